@@ -15,7 +15,12 @@
 // with 4 monitors and 2 filters each, the launcher with 20 boards and 40
 // tokens, the sequence skipper, the audio manager) against as many modules of
 // an empty type through the same manager: ms a step and the steady state's
-// heap requests close the run.
+// heap requests close the run. The characters: placing and drawing four
+// avatar heads (UpdateHeadLocators and RenderConsole over the avatar library
+// stand-in) against the four render-bridge reads alone; the animation
+// runtime's value callback for 28 variables of 8 characters against reading
+// the same floats from an array; a step of 8 characters (AI, animation, 4
+// monitors each) against as many modules of an empty type.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -37,12 +42,16 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/loop/MainLoopLogic.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
+#include "game/world/Modules/Shared/ModuleAnimateTenura.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
@@ -50,7 +59,11 @@
 #include "game/world/Modules/Shared/ModuleTileDangerZone.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
+#include "platform/avatar/PFL.h"
 #include "registration/Registration.h"
+#include "renderframework/Pruvo/Pruvo.h"
+#include "renderframework/Pruvo/PruvoModule.h"
+#include "renderframework/RenderScene.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQGameState.h"
@@ -104,6 +117,14 @@ void ReplaceWithEmptyModules(ManagerEntity& manager, u32 count)
         const SmallString name{"empty" + std::to_string(i)};
         (void)manager.CreateEntity("Empty", nullptr, &name, false, true, true);
     }
+}
+
+// One simulation step of 40 ms on the game clock through the manager.
+void StepManager(ManagerEntity& manager, cTime& now)
+{
+    now = cTime(static_cast<u32>(now.m_Ticks) + 160u);
+    KESTRA::Clocks::m_GameClock[0] = now;
+    manager.SimUpdate(now);
 }
 
 // The board scene; answers its number of board modules.
@@ -163,12 +184,7 @@ struct Scene
         for (u32 i = 0; i < 3; ++i)
             Step();
     }
-    void Step()
-    {
-        now = cTime(static_cast<u32>(now.m_Ticks) + 160u);
-        KESTRA::Clocks::m_GameClock[0] = now;
-        manager->SimUpdate(now);
-    }
+    void Step() { StepManager(*manager, now); }
 };
 
 void RunStep(benchmark::State& state, bool board)
@@ -698,9 +714,7 @@ struct World
 
     void Step()
     {
-        now = cTime(static_cast<u32>(now.m_Ticks) + 160u);
-        KESTRA::Clocks::m_GameClock[0] = now;
-        manager->SimUpdate(now);
+        StepManager(*manager, now);
         if (launcher != nullptr)
         {
             (void)launcher->SimUpdate(now);
@@ -733,6 +747,209 @@ void BM_WorldEmptyStep(benchmark::State& state)
     RunWorldStep(state, false);
 }
 
+// ---- the characters
+
+constexpr u32 kHeads = 4;
+
+// The render bridge on the global allocator, for the heads' locators.
+struct Bridge
+{
+    Bridge()
+    {
+        (void)TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096);
+        (void)cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    }
+    ~Bridge()
+    {
+        cPruvoModule::GetSingleton()->PostDeInit();
+        TarskSmallAlloc::DeInit();
+    }
+};
+
+struct Heads
+{
+    Bridge bridge;
+    ManagerAvatarRendererConsole avatars;
+    std::vector<u8> archive = std::vector<u8>(64, 1);
+    cPruvoWriter* writers[kHeads] = {};
+    cPruvoReader* readers[kHeads] = {};
+    cTime now{4000u};
+    sRenderScene scene;
+    sRenderView view;
+
+    Heads()
+    {
+        PFLTestReset();
+        PFLTestSetAvatars("a,b,c");
+        (void)avatars.Init();
+        avatars.SetPFLAsset(archive.data(), static_cast<u32>(archive.size()), nullptr);
+        cMatrix m;
+        m.BuildIdentity();
+        for (u32 i = 0; i < kHeads; ++i)
+        {
+            const std::string node = "Avatar//0000000" + std::to_string(i) + "//Avatar" + std::to_string(i);
+            writers[i] =
+                PRUVO::WriterCreate(nullptr, node.c_str(), "AvatarLocator", "cMatrix", now, 64, true, false);
+            PRUVO::WriterUpdate(writers[i], &m, now);
+            PRUVO::WriterUpdate(writers[i], &m, now);
+            readers[i] = PRUVO::ReaderCreate(nullptr, node.c_str(), "AvatarLocator", "cMatrix", now, 64);
+            const s32 id = avatars.CreateAvatar(0, -1);
+            (void)avatars.CreatePersonaHeadLocator(id, node.c_str(), "AvatarLocator", now);
+        }
+        view.mProjMat.BuildIdentity();
+        view.mCam.mDir = cVector(0, 0, -1, 0);
+        view.mCam.mUp = cVector(0, 1, 0, 0);
+        (void)avatars.RenderUpdate(scene, now);
+        (void)avatars.Render(view, now);
+    }
+    ~Heads()
+    {
+        for (u32 i = 0; i < kHeads; ++i)
+        {
+            PRUVO::ReaderDestroy(readers[i], now);
+            PRUVO::WriterDestroy(writers[i], now);
+        }
+        (void)avatars.DeInit();
+        PFLTestReset();
+    }
+};
+
+void BM_HeadsPlaceAndDraw(benchmark::State& state)
+{
+    Heads heads;
+    for (auto _ : state)
+    {
+        heads.avatars.UpdateHeadLocators(heads.now);
+        benchmark::DoNotOptimize(heads.avatars.RenderConsole());
+    }
+    state.counters["draws"] =
+        static_cast<double>(PFLTestGetCounts().drawOpa) / static_cast<double>(state.iterations());
+}
+
+void BM_HeadsBridgeReads(benchmark::State& state)
+{
+    Heads heads;
+    cMatrix out;
+    for (auto _ : state)
+    {
+        for (cPruvoReader* reader : heads.readers)
+            benchmark::DoNotOptimize(PRUVO::ReaderUpdate(reader, &out, heads.now));
+    }
+}
+
+// Eight characters, each an entity with an avatar AI, its animation and four
+// monitors (the aims and two set values).
+u32 BuildCharacters(ManagerEntity& manager)
+{
+    u32 modules = 0;
+    for (u32 c = 0; c < kCharacters; ++c)
+    {
+        std::vector<BlueprintModuleBase*> parts;
+        parts.push_back(BlueprintModuleAICharacterAvatar::Construct());
+        auto* animation = static_cast<BlueprintModuleAnimateTenuraCharacter*>(
+            BlueprintModuleAnimateTenuraCharacter::Construct());
+        const char* channels[4] = {"aim_yaw", "aim_pitch", "Happy", "LineUp"};
+        (void)animation->m_CharacterMonitorInfo.AllocateForLoad(
+            4, [](void* place) { (void)CharacterMonitorInfo::Construct(place); });
+        auto* records = static_cast<CharacterMonitorInfo*>(animation->m_CharacterMonitorInfo.GetData());
+        for (u32 m = 0; records != nullptr && m < 4; ++m)
+        {
+            records[m].m_Name = channels[m];
+            records[m].m_Index = m + 1;
+        }
+        parts.push_back(animation);
+        for (u32 m = 0; m < 4; ++m)
+        {
+            auto* monitor =
+                static_cast<BlueprintModulePropertyMonitor*>(BlueprintModulePropertyMonitor::Construct());
+            monitor->m_MonitorProperty = ModulePropertyMonitor::SET_VALUE;
+            monitor->m_OutputDataChannel = channels[m];
+            monitor->m_Seed = static_cast<s32>(m + 1);
+            parts.push_back(monitor);
+        }
+        modules += static_cast<u32>(parts.size());
+        BoardEntities::PlaceOne(manager, "Person" + std::to_string(c), parts);
+    }
+    return modules;
+}
+
+struct People
+{
+    std::unique_ptr<ManagerEntity> manager = std::make_unique<ManagerEntity>();
+    u32 modules = 0;
+    cTime now{40000u * 4};
+    explicit People(bool characters)
+    {
+        manager->Init();
+        modules = BuildCharacters(*manager);
+        if (!characters)
+            ReplaceWithEmptyModules(*manager, modules);
+        for (ManagerEntity::iterator it(MakeKindOfBits({KindOf::KINDOF_AI_CHARACTERBASE}), MatchAnyBits);
+             !it.end(); ++it)
+        {
+            for (ModuleBase* module : it.GetEntity()->GetModuleVectorRef())
+                module->OnStreamLoadFinished();
+        }
+        for (u32 i = 0; i < 3; ++i)
+            Step();
+    }
+    void Step() { StepManager(*manager, now); }
+};
+
+void RunPeopleStep(benchmark::State& state, bool characters)
+{
+    People people(characters);
+    for (auto _ : state)
+        people.Step();
+    state.counters["modules"] = people.modules;
+}
+
+void BM_CharactersStep(benchmark::State& state)
+{
+    RunPeopleStep(state, true);
+}
+
+void BM_CharactersEmptyStep(benchmark::State& state)
+{
+    RunPeopleStep(state, false);
+}
+
+void BM_KzvEval(benchmark::State& state)
+{
+    People people(true);
+    std::vector<ChrCntl_AnimViewInfo_s*> views;
+    for (ManagerEntity::iterator it(MakeKindOfBits({KindOf::KINDOF_ANIMATETENURACHARACTER}), MatchAnyBits);
+         !it.end(); ++it)
+    {
+        auto* animation = static_cast<ModuleAnimateTenuraCharacter*>(it.GetEntity()->FindModuleOfType(
+            KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+        views.push_back(&animation->GetPrimaryView());
+    }
+    for (auto _ : state)
+    {
+        f32 sum = 0.0f;
+        for (ChrCntl_AnimViewInfo_s* view : views)
+            for (s32 v = 0; v < KzvVariables::KzvVariables_TOTAL; ++v)
+                sum += ModuleAnimateGenericTenura::KzvVariableCallbackHandler(view, v);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["characters"] = static_cast<double>(views.size());
+}
+
+void BM_KzvArray(benchmark::State& state)
+{
+    std::vector<f32> values(kCharacters * KzvVariables::KzvVariables_TOTAL, 0.5f);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(values.data());
+        f32 sum = 0.0f;
+        for (u32 c = 0; c < kCharacters; ++c)
+            for (u32 v = 0; v < static_cast<u32>(KzvVariables::KzvVariables_TOTAL); ++v)
+                sum += values[c * KzvVariables::KzvVariables_TOTAL + v];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 const SpeedupComparison kComparisons[] = {
     {"launcher-walk", "BoardWorld/launcher-walk", "BoardWorld/plain-walk"},
     {"follow-step", "BoardWorld/follow-step", "BoardWorld/plain-follow"},
@@ -741,6 +958,9 @@ const SpeedupComparison kComparisons[] = {
     {"board-step", "BoardWorld/step", "BoardWorld/empty-step"},
     {"module-data-get", "BoardWorld/shared-get", "BoardWorld/switch-get"},
     {"board-data-load", "BoardWorld/load-entities", "BoardWorld/load-in-code"},
+    {"heads-vs-bridge-reads", "BoardWorld/heads-place-draw", "BoardWorld/heads-bridge-reads"},
+    {"kzv-eval-vs-array", "BoardWorld/kzv-eval", "BoardWorld/kzv-array"},
+    {"characters-step", "BoardWorld/characters-step", "BoardWorld/characters-empty-step"},
 };
 
 } // namespace
@@ -772,6 +992,12 @@ int main(int argc, char** argv)
     add("BoardWorld/improver-direct", BM_ImproverDirect);
     add("BoardWorld/world-step", BM_WorldStep);
     add("BoardWorld/world-empty-step", BM_WorldEmptyStep);
+    add("BoardWorld/heads-place-draw", BM_HeadsPlaceAndDraw);
+    add("BoardWorld/heads-bridge-reads", BM_HeadsBridgeReads);
+    add("BoardWorld/kzv-eval", BM_KzvEval);
+    add("BoardWorld/kzv-array", BM_KzvArray);
+    add("BoardWorld/characters-step", BM_CharactersStep);
+    add("BoardWorld/characters-empty-step", BM_CharactersEmptyStep);
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
@@ -779,5 +1005,7 @@ int main(int argc, char** argv)
     PrintSpeedups(reporter, kComparisons);
     std::printf("board-world-step %.4f ms a step, %u heap requests in the steady state\n",
                 reporter.Time("BoardWorld/world-step") * 1e-6, s_WorldHeapRequests);
+    std::printf("heads-place-draw %.4f ms for %u heads\n",
+                reporter.Time("BoardWorld/heads-place-draw") * 1e-6, kHeads);
     return 0;
 }

@@ -6,6 +6,7 @@
 // copies, switch updates and bookkeeping over plain arrays.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -60,6 +61,9 @@ struct World
     std::vector<f32> factors;
     std::vector<cVector> lastPositions;
     std::vector<cVector> travels;
+    std::vector<u8> movedFlags;
+    std::vector<s32> msecs;
+    std::vector<u32> previousTicks;
 };
 
 void AddBlueprint(ManagerEntity& manager, const char* name, std::vector<BlueprintModuleBase*> modules)
@@ -134,21 +138,48 @@ std::unique_ptr<World> BuildWorld(bool rails, bool constant)
         identity.BuildIdentity();
         world->locomotorWorlds.assign(kLocomotors, identity);
         world->worlds.assign(kLocomotors, identity);
-        world->switches.resize(2 * kLocomotors);
+        world->switches.resize(4 * kLocomotors);
         world->factors.assign(2 * kLocomotors, 0.0f);
         world->lastPositions.assign(kLocomotors, cVector(0, 0, 0, 0));
         world->travels.assign(kLocomotors, cVector(0, 0, 0, 0));
+        world->movedFlags.assign(kLocomotors, 0);
+        world->msecs.assign(kLocomotors, 0);
+        world->previousTicks.assign(kLocomotors, 0);
         for (Transition& t : world->switches)
             t.StartTransition(cTime(0u), 0, 1.0f, 1.0f);
     }
-    // The pending add-to-world hooks and the first (100-ms) updates run.
+    // The pending add-to-world hooks and the first (100-ms) updates run while
+    // a load is pending, so that every entity hears its loading finished (the
+    // rails attach to their path then), as after a bundle's load.
+    ManagerEntity::SetStreamsPendingQuery([] { return true; });
     manager.SimUpdate(cTime(world->ticks));
+    ManagerEntity::SetStreamsPendingQuery(nullptr);
     return world;
 }
 
-std::unique_ptr<World> g_Rails;
-std::unique_ptr<World> g_Constant;
-std::unique_ptr<World> g_Chains;
+enum class Kind
+{
+    Rails,
+    ConstantRails,
+    Chains,
+};
+
+// One world at a time: the modules find entities through the published entity
+// manager, which is the newest one, so a world is built when its benchmarks
+// start and the one before is released first.
+std::unique_ptr<World> g_World;
+Kind g_WorldKind = Kind::Rails;
+
+World& WorldOf(Kind kind)
+{
+    if (g_World == nullptr || g_WorldKind != kind)
+    {
+        g_World.reset();
+        g_World = BuildWorld(kind != Kind::Chains, kind == Kind::ConstantRails);
+        g_WorldKind = kind;
+    }
+    return *g_World;
+}
 
 void StepWorld(World& world)
 {
@@ -159,8 +190,14 @@ void StepWorld(World& world)
 
 void BM_Rails(benchmark::State& state, World* world)
 {
+    // A rail that stands still measures nothing: the first rail must move.
+    const Entity* first = world->manager->FindEntity(world->manager->FindEntityIdByName("Token0"));
+    const cVector start = first != nullptr ? first->GetPosition() : cVector(0, 0, 0, 0);
     for (auto _ : state)
         StepWorld(*world);
+    const cVector moved = first != nullptr ? first->GetPosition() - start : cVector(0, 0, 0, 0);
+    if (!(moved % moved > 0.0f))
+        state.SkipWithError("the rails did not move");
     state.counters["rails"] =
         benchmark::Counter(static_cast<double>(kRails), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -168,7 +205,7 @@ void BM_Rails(benchmark::State& state, World* world)
 // The floor: the evaluations a rail step makes, straight into a matrix node.
 void BM_RailsFloor(benchmark::State& state, u32 evaluations)
 {
-    const ModuleDataSpline& spline = *g_Rails->spline;
+    const ModuleDataSpline& spline = *WorldOf(evaluations > 1 ? Kind::ConstantRails : Kind::Rails).spline;
     SplineNodeMatrix node;
     node.AllocateMatrix();
     f32 t = 0.0f;
@@ -190,17 +227,20 @@ void BM_RailsFloor(benchmark::State& state, u32 evaluations)
 
 void BM_Chains(benchmark::State& state)
 {
+    World* world = &WorldOf(Kind::Chains);
     for (auto _ : state)
-        StepWorld(*g_Chains);
+        StepWorld(*world);
     state.counters["locomotors"] =
         benchmark::Counter(static_cast<double>(kLocomotors), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The same work over plain arrays: a copy of the locomotor matrix, two switch
-// updates and factors, the matrix to the entity, the travel bookkeeping.
+// The same work over plain arrays: a copy of the locomotor matrix; for each of
+// the two post-processes its two switches (on/off and forced on) updated and
+// the larger taken as its factor; the matrix to the entity; the moved-this-step
+// test, the step's clamped milliseconds and the travel bookkeeping.
 void BM_ChainsLoop(benchmark::State& state)
 {
-    World& w = *g_Chains;
+    World& w = WorldOf(Kind::Chains);
     u32 ticks = 0;
     for (auto _ : state)
     {
@@ -211,12 +251,18 @@ void BM_ChainsLoop(benchmark::State& state)
             cMatrix m = w.locomotorWorlds[i];
             for (u32 k = 0; k < 2; ++k)
             {
-                Transition& t = w.switches[2 * i + k];
-                t.Update(now);
-                w.factors[2 * i + k] = t.GetCurrentValue();
+                Transition& on = w.switches[4 * i + 2 * k];
+                Transition& forced = w.switches[4 * i + 2 * k + 1];
+                on.Update(now);
+                forced.Update(now);
+                w.factors[2 * i + k] = std::max(on.GetCurrentValue(), forced.GetCurrentValue());
             }
             w.worlds[i] = m;
-            w.travels[i] = m.wa - w.lastPositions[i];
+            const cVector moved = m.wa - w.lastPositions[i];
+            w.movedFlags[i] = moved % moved > 1.0e-4f;
+            w.msecs[i] = std::clamp(static_cast<s32>(ticks - w.previousTicks[i]) >> 2, 0, 100);
+            w.previousTicks[i] = ticks;
+            w.travels[i] = moved;
             w.lastPositions[i] = m.wa;
         }
         benchmark::DoNotOptimize(w.worlds.data());
@@ -236,18 +282,15 @@ int main(int argc, char** argv)
 {
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
-    g_Rails = BuildWorld(true, false);
-    g_Constant = BuildWorld(true, true);
-    g_Chains = BuildWorld(false, false);
     const auto add = [](const char* name, auto&& fn)
     {
         benchmark::RegisterBenchmark(name, fn)
             ->MinTime(BenchMinTime(kMinTime))
             ->Repetitions(BenchRepetitions(kRepetitions));
     };
-    add("RailStep", [](benchmark::State& s) { BM_Rails(s, g_Rails.get()); });
+    add("RailStep", [](benchmark::State& s) { BM_Rails(s, &WorldOf(Kind::Rails)); });
     add("RailStep/floor", [](benchmark::State& s) { BM_RailsFloor(s, 1); });
-    add("RailStepConstant", [](benchmark::State& s) { BM_Rails(s, g_Constant.get()); });
+    add("RailStepConstant", [](benchmark::State& s) { BM_Rails(s, &WorldOf(Kind::ConstantRails)); });
     add("RailStepConstant/floor", [](benchmark::State& s) { BM_RailsFloor(s, 1 + kAttempts); });
     add("LocomotorChain", BM_Chains);
     add("LocomotorChain/loop", BM_ChainsLoop);
@@ -256,8 +299,6 @@ int main(int argc, char** argv)
         return 1;
     // One "speedup NAME X" line per comparison: the baseline's time over ours.
     PrintSpeedups(reporter, kComparisons);
-    g_Chains.reset();
-    g_Constant.reset();
-    g_Rails.reset();
+    g_World.reset();
     return 0;
 }

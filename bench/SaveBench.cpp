@@ -16,6 +16,10 @@
 // - A whole load (mount, search, unmount, the load flow, three reads, both
 //   CRCs) against open + read + close of the same bytes, both from storage as
 //   at boot (the file's pages dropped after its sync).
+// - The same two through the game-facing interface, its message classes
+//   hidden: a save request, and a boot-up check that loads its autoload entry
+//   (the start-game check, the search and the load); the first save's cost,
+//   banner file included, is printed beside.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +36,8 @@
 #include "bench/BenchReporters.h"
 #include "platform/nand/NAND.h"
 #include "platform/os/OSThread.h"
+#include "storage/lib/cmn/McTaskManager.h"
+#include "storage/lib/cmn/MemcardInterfaceImpl.h"
 #include "storage/lib/rev/REVInterface.h"
 #include "storage/lib/rev/VrelmcMemory.h"
 #include "tests/storage/lib/FlowDriver.h"
@@ -284,6 +290,177 @@ void PingPongBaseline(benchmark::State& state)
 BENCHMARK(Handoff)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 BENCHMARK(PingPongBaseline)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
+// The game's path: the game-facing interface over the same core, every message
+// class hidden so that the interface answers the questions itself and ends the
+// delays, Update called every 10 ms of virtual time.
+class QuietGame final : public VrelmcIface::IGameInterface
+{
+public:
+    using CardStatus = VrelmcIface::CardStatus;
+    using TaskResult = VrelmcIface::TaskResult;
+    void ShowMessage(const char16_t*, u32, const char16_t**) override {}
+    void ClearMessage() override {}
+    void BootupCheckDone(CardStatus status, VrelmcIface::BootupCheckResults) override { good = status == 0; }
+    void SaveCheckDone(TaskResult, CardStatus) override {}
+    void ReturnToMenuScreen(TaskResult, CardStatus) override { good = false; }
+    void SaveDone(const char*) override { good = true; }
+    TaskStatus LoadReady(const char*, u32, u32, char*& header, char*& body) override
+    {
+        header = headerBuffer.data();
+        body = bodyBuffer.data();
+        return TASK_CONTINUE;
+    }
+    int CheckLoadedData(const char*) override { return 0; }
+    void LoadDone(const char*) override { loaded = true; }
+    void DeleteDone(const char*) override {}
+    void ClearEntries() override {}
+    void FoundEntry(const VrelmcIface::EntryInfo*) override {}
+    void FindEntriesDone(CardStatus) override {}
+    void Retry(CardStatus) override {}
+    void Failed(TaskResult, CardStatus) override { good = false; }
+    void CardChecked(const VrelmcIface::CardInfo*) override {}
+    void SetAutosaveDone(TaskResult, CardStatus, VrelmcIface::AutosaveState) override {}
+    void CardRemoved() override {}
+    void CardChanged(CardStatus) override {}
+
+    bool good = false;
+    bool loaded = false;
+    std::vector<char> headerBuffer = std::vector<char>(56);
+    std::vector<char> bodyBuffer = std::vector<char>(24576);
+};
+
+struct GamePath
+{
+    GamePath()
+    {
+        saveInfo.mHeaderSize = 56;
+        saveInfo.mBodySize = 24576;
+        params.mEntryNamePattern = pattern;
+        params.mNumSaveTypes = 1;
+        params.mSaveReqs = reqs;
+        iface = VrelmcIface::MemcardInterface::CreateInstance(&library.system, &game, &info);
+        if (iface != nullptr)
+            iface->SetMessage(VrelmcIface::MESSAGE_HIDE, 0xFFFFFFFFu);
+    }
+    ~GamePath()
+    {
+        if (iface != nullptr)
+        {
+            iface->~MemcardInterface();
+            FreeMemSize(iface, sizeof(VrelmcIface::MemcardInterface));
+        }
+    }
+    // Frames until the request ends.
+    void Run()
+    {
+        for (;;)
+        {
+            if (iface->Update(10) == VrelmcIface::TASK_NONE && iface->mImpl->GetTaskManager()->IsIdle())
+                return;
+            THREAD_yield(10);
+        }
+    }
+    bool Save()
+    {
+        game.good = false;
+        if (!iface->Save(name, header.data(), body.data(), &saveInfo, nullptr))
+            return false;
+        Run();
+        return game.good;
+    }
+    bool BootLoad()
+    {
+        game.good = false;
+        game.loaded = false;
+        VrelmcIface::AutoloadEntry entry{name, u"Profile"};
+        if (!iface->BootupCheck(&params, 1, &entry))
+            return false;
+        Run();
+        return game.good && game.loaded;
+    }
+
+    Library library;
+    QuietGame game;
+    VrelmcIface::GameInfo info{u"Title", 1, false, nullptr};
+    VrelmcIface::MemcardInterface* iface = nullptr;
+    VrelmcIface::SaveInfo saveInfo;
+    VrelmcIface::SaveReq req{1, &saveInfo};
+    VrelmcIface::SaveReq* reqs[1] = {&req};
+    VrelmcIface::BootupCheckParams params;
+    char pattern[16] = "VORLAINE*";
+    char name[16] = "VORLAINE0";
+    std::vector<char> header = std::vector<char>(56, 1);
+    std::vector<char> body = std::vector<char>(24576, 2);
+};
+
+void GameSave(benchmark::State& state)
+{
+    GamePath path;
+    if (path.iface == nullptr || !path.Save()) // the first save and the banner
+    {
+        state.SkipWithError("the first save failed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        if (!path.Save())
+        {
+            state.SkipWithError("a save failed");
+            return;
+        }
+    }
+}
+
+void GameLoad(benchmark::State& state)
+{
+    GamePath path;
+    if (path.iface == nullptr || !path.Save())
+    {
+        state.SkipWithError("the save failed");
+        return;
+    }
+    const std::string file = g_Folder + "/VORLAINE0";
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        DropPages(file);
+        state.ResumeTiming();
+        if (!path.BootLoad())
+        {
+            state.SkipWithError("a boot-up load failed");
+            return;
+        }
+    }
+}
+
+// The first save of a title also writes its banner file.
+void PrintFirstSaveCost()
+{
+    std::error_code ignored;
+    std::filesystem::remove(g_Folder + "/VORLAINE0", ignored);
+    std::filesystem::remove(g_Folder + "/banner.bin", ignored);
+    GamePath path;
+    if (path.iface == nullptr)
+    {
+        std::printf("first save: no interface\n");
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const bool first = path.Save();
+    const auto middle = std::chrono::steady_clock::now();
+    const bool second = path.Save();
+    const auto end = std::chrono::steady_clock::now();
+    if (!first || !second)
+        std::printf("first save: a save failed (%d %d)\n", first ? 1 : 0, second ? 1 : 0);
+    else
+        std::printf("first save (with the banner file) %.2f ms, a later save %.2f ms\n",
+                    std::chrono::duration<double, std::milli>(middle - start).count(),
+                    std::chrono::duration<double, std::milli>(end - middle).count());
+}
+
+BENCHMARK(GameSave)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
+BENCHMARK(GameLoad)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+
 // The round trip on the real clock, in a child process (the clock's mode is
 // the process's, fixed at its first reading).
 void PrintRealRoundTrip()
@@ -326,9 +503,12 @@ int main(int argc, char** argv)
         {"handoff_vs_pingpong", "Handoff", "PingPongBaseline"},
         {"save_vs_fsync_rename", "LibrarySave", "FsyncRename"},
         {"load_vs_read", "LibraryLoad", "PlainRead"},
+        {"save_game_vs_fsync_rename", "GameSave", "FsyncRename"},
+        {"load_game_vs_read", "GameLoad", "PlainRead"},
     };
     // One "speedup NAME X" line per comparison: the baseline's time over ours.
     PrintSpeedups(reporter, comparisons);
+    PrintFirstSaveCost();
     NANDHostShutdown();
     std::error_code ignored;
     std::filesystem::remove_all(g_Folder, ignored);

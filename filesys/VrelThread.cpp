@@ -29,11 +29,6 @@ void* ThreadEntry(void* arg)
     return nullptr;
 }
 
-void SleepAlarm(OSAlarm* alarm, OSContext*)
-{
-    SIGNAL_set(static_cast<SIGNAL*>(OSGetAlarmUserData(alarm)));
-}
-
 } // namespace
 
 void THREAD_init()
@@ -142,15 +137,9 @@ void THREAD_yield64(long long ticks)
         OSYieldThread();
         return;
     }
-    SIGNAL wake;
-    SIGNAL_create(&wake);
-    OSAlarm alarm;
-    OSCreateAlarm(&alarm);
-    OSSetAlarmUserData(&alarm, &wake);
-    OSSetAlarm(&alarm, ticks, &SleepAlarm);
-    SIGNAL_wait(&wake);
-    OSCancelAlarm(&alarm);
-    SIGNAL_destroy(&wake);
+    // A sleep on the OS time base: the same wait as an alarm posting a
+    // signal, without waking the alarm thread to hand the wake-up on.
+    OSSleepTicks(static_cast<OSTime>(ticks));
 }
 
 void THREAD_yield(int ms)

@@ -10,23 +10,36 @@
 // property-management screen present: the improvers' 30-46, the skip (29)
 // and a sound's end (262) to every entity that listens, and a skip forced
 // through the sequence skipper to the entity it registered last. The skipper
-// takes a step with the modules.
+// takes a step with the modules. The characters load over the avatar library
+// stand-in (three stored avatars): each character module ends its stream load
+// (so it may take a head), switches a named input from the input's bytes,
+// answers the animation runtime for a few variables and publishes its head;
+// each avatar sets its mood and pay status in the live game; then the avatar
+// renderer places and draws the heads and the menu's preview characters.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <vector>
 
+#include "charanim/ChrCntl.h"
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
 #include "entities/modules/ModuleTypes.h"
 #include "fuzz/BlueprintFuzzSupport.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/BoardScreens.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
+#include "game/world/Modules/Shared/ModuleAnimateTenura.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
+#include "platform/avatar/PFL.h"
 #include "registration/Registration.h"
+#include "renderframework/RenderScene.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQGameState.h"
@@ -155,6 +168,85 @@ void SendSequenceMessages(Entities::ManagerEntity& manager)
     board.SetSimulator(nullptr, nullptr);
 }
 
+ManagerAvatarRendererConsole& Avatars()
+{
+    static ManagerAvatarRendererConsole* s_Avatars = []
+    {
+        auto* avatars = new ManagerAvatarRendererConsole;
+        static_cast<void>(avatars->Init());
+        PFLTestSetAvatars("a,b,c");
+        static u8 s_Archive[64] = {1};
+        avatars->SetPFLAsset(s_Archive, sizeof s_Archive, nullptr);
+        return avatars;
+    }();
+    return *s_Avatars;
+}
+
+const char* const kInputNames[] = {"Happy", "Sad",    "Forward", "Backward", "Surprise",
+                                   "Angry", "LineUp", "Bored",   "x"};
+
+// Each character's stream load, a switched input, the runtime's reads and its
+// update; each avatar's mood and pay status; the renderer's frame.
+void StepCharacters(Entities::ManagerEntity& manager, Tenz::cTQCGameState* game)
+{
+    using namespace Entities;
+    std::vector<ModuleBase*> characters;
+    std::vector<ModuleAICharacterAvatar*> avatars;
+    (void)manager;
+    for (ManagerEntity::iterator it(
+             MakeKindOfBits({KindOf::KINDOF_ANIMATETENURACHARACTER, KindOf::KINDOF_AI_CHARACTERAVATAR}),
+             MatchAnyBits);
+         !it.end(); ++it)
+    {
+        for (ModuleBase* module : it.GetEntity()->GetModuleVectorRef())
+        {
+            if (module->GetKindOfBitSet().test(static_cast<size_t>(KindOf::KINDOF_ANIMATETENURACHARACTER)))
+                characters.push_back(module);
+            if (module->GetKindOfBitSet().test(static_cast<size_t>(KindOf::KINDOF_AI_CHARACTERAVATAR)))
+                avatars.push_back(static_cast<ModuleAICharacterAvatar*>(module));
+        }
+    }
+    u32 pick = s_SequenceSize > 0 ? s_pSequence[0] : 0;
+    for (ModuleBase* module : characters)
+    {
+        auto* character = static_cast<ModuleAnimateTenuraCharacter*>(module);
+        character->OnStreamLoadFinished();
+        const bool on = (pick & 1) != 0;
+        character->SetKZVBooleanVariable(kInputNames[pick++ % std::size(kInputNames)], on);
+        for (s32 variable : {-1, 0, 4, 10, 27, 28})
+            static_cast<void>(ModuleAnimateGenericTenura::KzvVariableCallbackHandler(
+                &character->GetPrimaryView(), variable));
+        if ((pick & 2) != 0)
+            character->ClearKZVBooleanVariable();
+    }
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.SetSimulator(nullptr, game);
+    for (ModuleAICharacterAvatar* avatar : avatars)
+    {
+        avatar->SetAvatarMood();
+        avatar->SetAvatarPayStatus();
+    }
+    board.SetSimulator(nullptr, nullptr);
+    static u32 s_Ticks = 4;
+    s_Ticks += 160;
+    static_cast<void>(manager.SimUpdate(cTime(s_Ticks)));
+    ManagerAvatarRendererConsole& renderer = Avatars();
+    static sRenderScene s_Scene;
+    static sRenderView s_View;
+    s_View.mProjMat.BuildIdentity();
+    s_View.mCam.mView.BuildIdentity();
+    s_View.mCam.mDir = cVector(0, 0, -1, 0);
+    s_View.mCam.mUp = cVector(0, 1, 0, 0);
+    static_cast<void>(renderer.InitPreviewCharacters());
+    for (u32 slot = 0; slot < 4; ++slot)
+        static_cast<void>(renderer.EnablePreviewCharacter(slot, pick % 4, 0.25f * slot, 0.5f, 10.0f));
+    static_cast<void>(renderer.RenderUpdate(s_Scene, cTime(s_Ticks)));
+    static_cast<void>(renderer.Render(s_View, cTime(s_Ticks)));
+    static_cast<void>(renderer.SimUpdate(cTime(s_Ticks)));
+    static_cast<void>(renderer.RenderConsole());
+    renderer.DeInitPreviewCharacters();
+}
+
 // Every module takes a step; the board entities are read and offered to the
 // rules' board load; the entities take their messages.
 void StepAndLoadBoard(Entities::ManagerEntity& manager)
@@ -177,6 +269,8 @@ void StepAndLoadBoard(Entities::ManagerEntity& manager)
     }
     SendSequenceMessages(manager);
     Skipper().Initialize();
+    static LiveGame s_CharacterGame;
+    StepCharacters(manager, s_CharacterGame.ready ? &s_CharacterGame.state : nullptr);
 }
 
 } // namespace

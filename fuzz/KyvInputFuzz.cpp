@@ -135,23 +135,13 @@ const Written& Menu()
 
 void Seed(const char* folder)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec) || !fs::is_empty(folder, ec))
-        return;
     // Hover, press and release a button; pad moves; a drag of the knob.
-    const std::vector<std::vector<u8>> seeds = {
-        {0, 1, 1, 0, 100, 0, 100, 1, 2, 0, 1, 1, 2, 1, 1},
-        {0, 2, 3, 1, 0, 2, 3, 2, 0, 2, 1, 3, 4, 0, 0},
-        {1, 1, 1, 1, 224, 1, 124, 2, 2, 0, 1, 1, 1, 2, 32, 1, 100, 1, 2, 1, 1},
-        {2, 1, 0, 0, 0, 0, 1, 4, 0, 9, 63, 0, 0, 0, 63, 0, 0, 0, 0},
-    };
-    int n = 0;
-    for (const std::vector<u8>& s : seeds)
-    {
-        std::ofstream out(std::string(folder) + "/seed-" + std::to_string(n++), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(s.data()), static_cast<std::streamsize>(s.size()));
-    }
+    SeedEmptyCorpus(folder, {
+                                {0, 1, 1, 0, 100, 0, 100, 1, 2, 0, 1, 1, 2, 1, 1},
+                                {0, 2, 3, 1, 0, 2, 3, 2, 0, 2, 1, 3, 4, 0, 0},
+                                {1, 1, 1, 1, 224, 1, 124, 2, 2, 0, 1, 1, 1, 2, 32, 1, 100, 1, 2, 1, 1},
+                                {2, 1, 0, 0, 0, 0, 1, 4, 0, 9, 63, 0, 0, 0, 63, 0, 0, 0, 0},
+                            });
 }
 } // namespace
 

@@ -79,19 +79,14 @@ public:
     [[nodiscard]] bool IsOff() const { return (mFlags & kFlagOff) != 0; }
     [[nodiscard]] bool IsDeferred() const { return mbIsDeferred_loading || mbIsDeferred_unloading; }
 
+    // What the manager's step reads of every object (its list link, type,
+    // flags, sleep and deferral, the mailbox) follows the matrix, in the line
+    // that holds the matrix's translation.
     cMatrix mPosition;
     u32 mTypeID = 0;
-    Hybrid* mNextInCell = nullptr;
-    Hybrid* mPrevInCell = nullptr;
     u32 mFlags = 0;
     Hybrid* mpNext = nullptr;
-    Hybrid* mpPrev = nullptr;
-    u32 mEntityNameHash = 0;            // ELF hash of the entity name, 0 without a name
-    const char* mpEntityName = nullptr; // into the asset; not owned
     cPrivateMailbox mMailBox;
-    Visibility::CellMask* mpPluginMask = nullptr; // not used
-    HybridRef* mpClients = nullptr;               // references bound to this object
-    s32 mCellID = -1;
     // Host only: the object's memory came from the global heap, not from its
     // stream buffer (the manager frees it after the destructor).
     u8 mbHostBlock : 1 = 0;
@@ -101,6 +96,14 @@ public:
     u8 mbIsAsleep = 0;
     u8 mbDontSleep = 0;
     u8 mbufferId = kNoBuffer;
+    Hybrid* mpPrev = nullptr;
+    Hybrid* mNextInCell = nullptr;
+    Hybrid* mPrevInCell = nullptr;
+    u32 mEntityNameHash = 0;                      // ELF hash of the entity name, 0 without a name
+    const char* mpEntityName = nullptr;           // into the asset; not owned
+    Visibility::CellMask* mpPluginMask = nullptr; // not used
+    HybridRef* mpClients = nullptr;               // references bound to this object
+    s32 mCellID = -1;
     Hybrid* mpHashNameNext = nullptr; // chain of the manager's name table
 };
 

@@ -94,15 +94,15 @@ void FogMap_Image::RegisterFogmap(const char* name, s32 tex)
         }
         const char* group = LayerManager::GetGroupName(g);
         m[FOG_IMAGE_OPAQUE] =
-            Reduced(LayerManager::_Register_Material(fog_tex, LayerManager::GROUP_DEFAULT_FOG, 9,
-                                                     kFogMaterialId, 0, LayerManager::LT_OPAQUE, nullptr),
+            Reduced(LayerManager::_Register_Material(TextureHandle(fog_tex), LayerManager::GROUP_DEFAULT_FOG,
+                                                     9, kFogMaterialId, 0, LayerManager::LT_OPAQUE, nullptr),
                     BLENDMODE_SRCALPHA_KEEP, ZDEPTHTEST_EQUAL, false);
         m[FOG_IMAGE_ALPHATEST] =
-            Reduced(LayerManager::_Register_Material(fog_tex, group, 10, kFogMaterialId, 0,
+            Reduced(LayerManager::_Register_Material(TextureHandle(fog_tex), group, 10, kFogMaterialId, 0,
                                                      LayerManager::LT_PRIORITY, nullptr),
                     BLENDMODE_SRCALPHA_KEEP, ZDEPTHTEST_EQUAL, true);
         m[FOG_IMAGE_TRANSPARENT] =
-            Reduced(LayerManager::_Register_Material(fog_tex, group, 21, kFogMaterialId, 0,
+            Reduced(LayerManager::_Register_Material(TextureHandle(fog_tex), group, 21, kFogMaterialId, 0,
                                                      LayerManager::LT_PRIORITY, nullptr),
                     BLENDMODE_SRCALPHA_KEEP, ZDEPTHTEST_EQUAL, false);
     }
@@ -129,7 +129,7 @@ void FogMap_Image::UnRegisterFogmap()
     }
     if (fog_tex != static_cast<s32>(EngineTextureManager::INVALID_TEXTURE_HANDLE))
     {
-        long handle = fog_tex;
+        long handle = TextureHandle(fog_tex);
         EngineTextureManager::UnRegister_Texture(handle);
     }
     fog_tex = static_cast<s32>(EngineTextureManager::INVALID_TEXTURE_HANDLE);

@@ -29,7 +29,6 @@ float g_fLODOffset = 0.0f;
 namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr u32 kMaxRegionsPerFrame = 8;
 const char* const kLetterboxRegion = "fullscreen4x3letterboxed";
 
 } // namespace
@@ -226,7 +225,6 @@ void cRenderFrameWork::ViewPortsUpdate()
 {
     using namespace KESTRA::Clocks;
     mRenderScene.mViewCount = 0;
-    u32 regionsMade = 0;
     for (u32 i = 0; i < kViewPortCount && mRenderScene.mViewCount < sRenderScene::kMaxViews; ++i)
     {
         const cRenderViewPort& viewPort = mViewPorts[i];
@@ -244,10 +242,12 @@ void cRenderFrameWork::ViewPortsUpdate()
         float aspect = mRenderAspect;
         if ((viewPort.mFlags & (cRenderViewPort::kOwnRegion | cRenderViewPort::kChildRegion)) != 0)
         {
-            // The scene holds eight regions a frame; a viewport past them
-            // builds no view rather than stopping the program.
-            if (regionsMade == kMaxRegionsPerFrame)
+            // The scene holds eight regions a frame, counted from its Begin
+            // (the main loop's and "shadow" among them); a viewport past
+            // them builds no view rather than stopping the program.
+            if (RenderRegionsLeft() == 0)
             {
+                ++mViewPortsWithoutRegion;
                 continue;
             }
             if ((viewPort.mFlags & cRenderViewPort::kOwnRegion) != 0)
@@ -275,7 +275,6 @@ void cRenderFrameWork::ViewPortsUpdate()
             {
                 continue;
             }
-            ++regionsMade;
         }
         else if (RenderRegionManager::GetRegion(region) != nullptr)
         {

@@ -101,6 +101,8 @@ public:
 
     float GetRenderAspect() const { return mRenderAspect; }
     void SetRenderAspect(float aspect) { mRenderAspect = aspect; }
+    // Viewports that found no render region left in their frame, so far.
+    u32 GetViewPortsWithoutRegion() const { return mViewPortsWithoutRegion; }
     float GetDisplayAspect() const { return mDisplayAspect; }
     void SetDisplayAspect(float aspect) { mDisplayAspect = aspect; }
     void SetColourScale(const cVector& scale) { mColourScale = scale; }
@@ -160,6 +162,7 @@ private:
     // kept but never change after start-up.
     u32 mVblCountLast = 0, mVblDropCount = 0, mVblFirstCount = 0, mUpdateCount = 0, mVblDisplayEnableFlag = 0;
     float mRenderAspect = dASPECT_NORMAL;
+    u32 mViewPortsWithoutRegion = 0;
     float mDisplayAspect = dASPECT_NORMAL;
     bool mbLoading = false;
     QXS::cRenderFrameWorkBridge* mQXS_RenderFrameWorkBridge = nullptr;

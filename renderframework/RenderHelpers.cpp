@@ -2,6 +2,7 @@
 
 #include "foundation/core/FloatToInt.h"
 #include "platform/os/OSMemory.h"
+#include "shadercore/RenderRegionManager.h"
 
 namespace
 {
@@ -100,6 +101,18 @@ u32 make_rgba_clamped(const cVector& colour)
 }
 
 bool gNoFastEnvReflection = true;
+
+s32 RenderRegionsLeft()
+{
+    const u32 taken =
+        RenderRegionManager::RenderRegions_InUseMask | RenderRegionManager::RenderRegions_ReservedMask;
+    s32 left = 0;
+    for (s32 i = 0; i < RenderRegionManager::kMaxRegions; ++i)
+    {
+        left += (taken & (1u << i)) == 0 ? 1 : 0;
+    }
+    return left;
+}
 
 namespace
 {

@@ -16,6 +16,17 @@ void TransformBounds(const cBound& in, const cMatrix& m, cBound& out);
 void CalcShadowCasterBounds(const cBound& in, const cMatrix& m, const cVector& aExtendDir,
                             const float& aExtendDist, cBound& out);
 
+// A texture handle kept in 32 bits (a console address) as the texture
+// manager takes it; -1 stays the invalid handle.
+inline long TextureHandle(s32 handle)
+{
+    return handle == -1 ? -1L : static_cast<long>(static_cast<u32>(handle));
+}
+
+// Render regions the frame can still make (the scene holds eight from its
+// Begin on).
+s32 RenderRegionsLeft();
+
 // The scene's frame copy of a matrix (rows x, y, z, translation), as the
 // processor's 3 x 4 matrix; null outside a frame or when the frame's stream
 // is full.

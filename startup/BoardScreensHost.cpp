@@ -1,9 +1,12 @@
 // The screens' side of the board world's modules: the property-management
 // screen exists while a game does and views nothing until its movie does; no
 // UI material can be registered on this host yet (the icons are refused), no
-// menu sound or deed shows.
+// menu sound or deed shows. The characters look at the camera manager's
+// camera.
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
+#include "hybrids/CameraManager.h"
 #include "startup/GameSessionServices.h"
 
 namespace QXS::StartUp
@@ -21,12 +24,20 @@ public:
     }
 };
 
+cVector CameraPosition()
+{
+    const CameraManager* cameras = CameraManager::GetSingleton();
+    // The camera stands where its inverse view puts the origin.
+    return cameras != nullptr ? cameras->GetInvViewMatrix().wa : cVector(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 } // namespace
 
 void InstallBoardScreens()
 {
     static GameBoardScreens s_Screens;
     Entities::SetBoardScreens(&s_Screens);
+    Entities::SetCameraPositionSource(&CameraPosition);
 }
 
 } // namespace QXS::StartUp

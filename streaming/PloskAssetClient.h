@@ -18,6 +18,9 @@ public:
     void* mpData = nullptr;
     u32 mSize = 0;
     cPloskAssetClient* mpNext = nullptr;
+    // Host only: the client before this one in its asset's list (null for the
+    // first), so that taking a client out does not search the list.
+    cPloskAssetClient* mpPrev = nullptr;
 
     virtual ~cPloskAssetClient() = default;
     virtual bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file)

@@ -4,6 +4,46 @@
 
 cPloskAssetManager gPloskAssetManager;
 
+namespace
+{
+
+// Makes client the first of target's clients.
+void PushClient(cPloskAsset* target, cPloskAssetClient* client)
+{
+    client->mpAsset = target;
+    client->mpPrev = nullptr;
+    client->mpNext = target->mpClients;
+    if (client->mpNext != nullptr)
+        client->mpNext->mpPrev = client;
+    target->mpClients = client;
+}
+
+// Takes client out of record's list: through its back link, or, should the
+// links not agree with the list, by searching it.
+void UnlinkClient(cPloskAsset* record, cPloskAssetClient* client)
+{
+    cPloskAssetClient* prev = client->mpPrev;
+    cPloskAssetClient** link = prev != nullptr ? &prev->mpNext : &record->mpClients;
+    if (*link != client)
+    {
+        prev = nullptr;
+        cPloskAssetClient* c = record->mpClients;
+        while (c != nullptr && c != client)
+        {
+            prev = c;
+            c = c->mpNext;
+        }
+        if (c == nullptr)
+            return;
+        link = prev != nullptr ? &prev->mpNext : &record->mpClients;
+    }
+    *link = client->mpNext;
+    if (client->mpNext != nullptr)
+        client->mpNext->mpPrev = prev;
+}
+
+} // namespace
+
 u32 cPloskAssetManager::HandlerBucket(u32 h)
 {
     return (h ^ (h >> 8) ^ (h >> 16) ^ (h >> 24)) & 0xFFu;
@@ -208,11 +248,9 @@ void cPloskAssetManager::AssetUnLoad(void* data, u32 /*size*/, const cPloskFileI
         for (cPloskAssetClient* client = record->mpClients; client != nullptr;)
         {
             cPloskAssetClient* next = client->mpNext;
-            client->mpAsset = other;
+            PushClient(other, client);
             client->mpData = other->mpData;
             client->mSize = other->mSize;
-            client->mpNext = other->mpClients;
-            other->mpClients = client;
             (void)client->OnRelocate(other->mpData, other->mSize, &other->mFileID);
             client = next;
         }
@@ -252,9 +290,7 @@ bool cPloskAssetManager::AssetClientAdd(cPloskAssetClient* client, const cPloskF
         record->mFileID = *id;
     }
     cPloskAsset* target = record->mpDuplicates != nullptr ? record->mpDuplicates : record;
-    client->mpNext = target->mpClients;
-    target->mpClients = client;
-    client->mpAsset = target;
+    PushClient(target, client);
     if (target->mpData != nullptr && target->IsLoaded())
     {
         client->mpData = target->mpData;
@@ -279,16 +315,10 @@ void cPloskAssetManager::AssetClientRemove(cPloskAssetClient* client)
     }
     client->mpData = nullptr;
     client->mSize = 0;
-    for (cPloskAssetClient** link = &record->mpClients; *link != nullptr; link = &(*link)->mpNext)
-    {
-        if (*link == client)
-        {
-            *link = client->mpNext;
-            break;
-        }
-    }
+    UnlinkClient(record, client);
     client->mpAsset = nullptr;
     client->mpNext = nullptr;
+    client->mpPrev = nullptr;
     if (record->mpClients != nullptr || record->mpData != nullptr)
     {
         return;

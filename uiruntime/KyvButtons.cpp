@@ -15,6 +15,7 @@
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Render/KyvRenderItem.h"
 #include "uiruntime/Render/KyvRenderingContext.h"
 
 KyvAnimationTarget::ButtonEntry* KyvAnimationTarget::saButtonInstanceList = nullptr;
@@ -549,6 +550,16 @@ void ListIn(KyvCIH* first, const KyvMatrix& parent)
         KyvCharacterInst* inst = c->GetCharacterInst();
         if (!c->getIsDefined() || !inst || !inst->GetIsVisible())
             continue; // an invisible subtree lists nothing
+        if (c->IsUnloaded())
+            continue;
+        if (KyvRenderItem* item = inst->GetRenderItem(); item && item->GetIsMask())
+        {
+            // quirk: a mask is drawn with at least alpha 51, so a transparent
+            // one still masks; its matrix is its parent's on the stage.
+            if (KyvCXForm* cx = inst->GetColorMatrixWritable(); cx && cx->scale.GetValue(0) < 51)
+                cx->scale.SetValue(0, 51);
+            item->SetMaskMatrix(&parent);
+        }
         KyvMatrix m;
         KyvRenderingContext::multMatrix(parent, inst->GetPositionMatrixConst(), m);
         if (inst->IsButton())

@@ -1,5 +1,6 @@
 #include "foundation/memory/TarskSmallAlloc.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -20,10 +21,99 @@ struct TarskSmallAlloc::sLSAPage
     u32 mAllocSize; // bytes taken from the allocator
     u8* mpData;
     sLSAPage* mpNext;
+    // Host index: bit s / 2 is set while bin s is not empty; pages are numbered
+    // in creation order, which is their order in the list.
+    u64 mBinBits[2];
+    u64 mSerial;
 };
 
 namespace
 {
+
+using Page = TarskSmallAlloc::sLSAPage;
+
+// Which pages hold free blocks of each size, so that a request finds its page
+// without walking the list: per bin, how many pages have it non-empty, and a
+// page no later than the first of them (null when there is none). A bin that
+// fills or empties keeps both up to date; the walk from the hint to the first
+// page moves the hint on, so the search stays short however many pages there
+// are. It chooses exactly the block the page-order walk would.
+struct BinIndex
+{
+    static constexpr u32 kBins = TarskSmallAlloc::kMaxBlockSize / 2 + 1;
+
+    u32 mPages[kBins];
+    Page* mpFirst[kBins];
+    u64 mSizes[2]; // bit s / 2 set while some page has bin s non-empty
+    u64 mNextSerial;
+};
+BinIndex s_Index{};
+
+bool HasBin(const u64* bits, u32 bin)
+{
+    return ((bits[bin >> 6] >> (bin & 63)) & 1u) != 0;
+}
+
+void SetBin(u64* bits, u32 bin, bool set)
+{
+    const u64 mask = u64{1} << (bin & 63);
+    bits[bin >> 6] = set ? (bits[bin >> 6] | mask) : (bits[bin >> 6] & ~mask);
+}
+
+// The smallest bin from bin on whose bit is set; kBins when none.
+u32 FirstBinFrom(const u64* bits, u32 bin)
+{
+    for (u32 word = bin >> 6; word < 2; ++word)
+    {
+        u64 w = bits[word];
+        if (word == bin >> 6)
+            w &= ~u64{0} << (bin & 63);
+        if (w != 0)
+            return word * 64 + static_cast<u32>(std::countr_zero(w));
+    }
+    return BinIndex::kBins;
+}
+
+void NoteBinFilled(Page* page, u32 size)
+{
+    const u32 bin = size / 2;
+    SetBin(page->mBinBits, bin, true);
+    if (s_Index.mPages[bin]++ == 0)
+    {
+        s_Index.mpFirst[bin] = page;
+        SetBin(s_Index.mSizes, bin, true);
+    }
+    else if (page->mSerial < s_Index.mpFirst[bin]->mSerial)
+    {
+        s_Index.mpFirst[bin] = page;
+    }
+}
+
+void NoteBinEmptied(Page* page, u32 size)
+{
+    const u32 bin = size / 2;
+    SetBin(page->mBinBits, bin, false);
+    if (--s_Index.mPages[bin] == 0)
+    {
+        s_Index.mpFirst[bin] = nullptr;
+        SetBin(s_Index.mSizes, bin, false);
+    }
+    else if (s_Index.mpFirst[bin] == page)
+    {
+        // The others lie further on.
+        s_Index.mpFirst[bin] = page->mpNext;
+    }
+}
+
+// The first page, in list order, whose bin is not empty (some page's is).
+Page* FirstPageWith(u32 bin)
+{
+    Page* page = s_Index.mpFirst[bin];
+    while (!HasBin(page->mBinBits, bin))
+        page = page->mpNext;
+    s_Index.mpFirst[bin] = page;
+    return page;
+}
 
 constexpr u32 kHeaderSize = (sizeof(TarskSmallAlloc::sLSAPage) + 15) & ~15u;
 constexpr u32 kGuardSize = 8;
@@ -63,9 +153,14 @@ TENURA_HEAP_NO_ASAN void BinItemLink(TarskSmallAlloc::sLSAPage* page, u8* block,
     SetLink(block, kPrev, 0);
     SetLink(block, kNext, head);
     if (head != 0)
+    {
         SetLink(page->mpData + head, kPrev, OffsetOf(page, block));
+    }
     else
+    {
         ++page->mFreeBinCount;
+        NoteBinFilled(page, size);
+    }
     page->mpFreeBins[size] = OffsetOf(page, block);
 }
 
@@ -80,7 +175,10 @@ TENURA_HEAP_NO_ASAN void BinItemUnlink(TarskSmallAlloc::sLSAPage* page, u8* bloc
     if (next != 0)
         SetLink(page->mpData + next, kPrev, prev);
     if (page->mpFreeBins[size] == 0)
+    {
         --page->mFreeBinCount;
+        NoteBinEmptied(page, size);
+    }
 }
 
 // Re-links a free range of t bytes (even, at least 8) as blocks of 8 to 254.
@@ -148,6 +246,7 @@ void TarskSmallAlloc::DeInit()
         mpAllocator->Free(page, page->mAllocSize);
     }
     mpAllocator = nullptr;
+    s_Index = BinIndex{};
 }
 
 TENURA_HEAP_NO_ASAN TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 pageSize)
@@ -159,6 +258,7 @@ TENURA_HEAP_NO_ASAN TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 p
         return nullptr;
     sLSAPage* page = static_cast<sLSAPage*>(memory);
     std::memset(page, 0, sizeof *page);
+    page->mSerial = s_Index.mNextSerial++;
     page->mAllocSize = pageSize;
     page->mpData = static_cast<u8*>(memory) + kHeaderSize;
     page->mPageSize = static_cast<s32>((pageSize - kHeaderSize) & ~1u);
@@ -181,6 +281,15 @@ void TarskSmallAlloc::PageFree(sLSAPage* page)
     {
         if (*link == page)
         {
+            for (u32 bin = FirstBinFrom(page->mBinBits, 0); bin < BinIndex::kBins;
+                 bin = FirstBinFrom(page->mBinBits, bin + 1))
+                NoteBinEmptied(page, 2 * bin);
+            // Hints that stop at this page move on to its successor.
+            for (Page*& first : s_Index.mpFirst)
+            {
+                if (first == page)
+                    first = page->mpNext;
+            }
             *link = page->mpNext;
             TENURA_HEAP_UNPOISON(page, page->mAllocSize);
             mpAllocator->Free(page, page->mAllocSize);
@@ -191,36 +300,31 @@ void TarskSmallAlloc::PageFree(sLSAPage* page)
 
 TENURA_HEAP_NO_ASAN u8* TarskSmallAlloc::BinBestAlloc(u32 blockSize)
 {
-    for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
-    {
-        if (page->mFreeBinCount == 0 || page->mpFreeBins[blockSize] == 0)
-            continue;
-        u8* block = page->mpData + page->mpFreeBins[blockSize];
-        BinItemUnlink(page, block, blockSize);
-        return TakeBlock(page, block, blockSize);
-    }
-    return nullptr;
+    // The first page with a free block of exactly this size.
+    if (s_Index.mPages[blockSize / 2] == 0)
+        return nullptr;
+    sLSAPage* page = FirstPageWith(blockSize / 2);
+    u8* block = page->mpData + page->mpFreeBins[blockSize];
+    BinItemUnlink(page, block, blockSize);
+    return TakeBlock(page, block, blockSize);
 }
 
 TENURA_HEAP_NO_ASAN u8* TarskSmallAlloc::BinSplitAlloc(sLSAPage* page, u32 blockSize)
 {
-    if (page->mFreeBinCount == 0)
+    // The smallest non-empty bin from the block size up.
+    const u32 bin = FirstBinFrom(page->mBinBits, blockSize / 2);
+    if (bin >= BinIndex::kBins)
         return nullptr;
-    for (u32 s = blockSize; s <= kMaxBlockSize; s += 2)
+    const u32 s = 2 * bin;
+    u8* block = page->mpData + page->mpFreeBins[s];
+    BinItemUnlink(page, block, s);
+    const u32 rest = s - blockSize;
+    if (rest >= kMinBlockSize)
     {
-        if (page->mpFreeBins[s] == 0)
-            continue;
-        u8* block = page->mpData + page->mpFreeBins[s];
-        BinItemUnlink(page, block, s);
-        const u32 rest = s - blockSize;
-        if (rest >= kMinBlockSize)
-        {
-            BinItemLink(page, block, rest);
-            return TakeBlock(page, block + rest, blockSize);
-        }
-        return TakeBlock(page, block, s);
+        BinItemLink(page, block, rest);
+        return TakeBlock(page, block + rest, blockSize);
     }
-    return nullptr;
+    return TakeBlock(page, block, s);
 }
 
 void* TarskSmallAlloc::Alloc(u32 size)
@@ -232,11 +336,17 @@ void* TarskSmallAlloc::Alloc(u32 size)
         return nullptr;
     if (u8* p = BinBestAlloc(blockSize))
         return p;
-    for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
+    // The split: the earliest page with any larger free block.
+    sLSAPage* earliest = nullptr;
+    for (u32 bin = FirstBinFrom(s_Index.mSizes, blockSize / 2); bin < BinIndex::kBins;
+         bin = FirstBinFrom(s_Index.mSizes, bin + 1))
     {
-        if (u8* p = BinSplitAlloc(page, blockSize))
-            return p;
+        sLSAPage* page = FirstPageWith(bin);
+        if (earliest == nullptr || page->mSerial < earliest->mSerial)
+            earliest = page;
     }
+    if (earliest != nullptr)
+        return BinSplitAlloc(earliest, blockSize);
     sLSAPage* page = PageCreate(mGrowthSize);
     return page != nullptr ? BinSplitAlloc(page, blockSize) : nullptr;
 }

@@ -11,6 +11,10 @@
 // did not hand out, or one already freed, stops the program: the heap never
 // goes on with broken size marks.
 //
+// A request finds its page through a small index of which pages hold free
+// blocks of each size, so its cost does not grow with the number of pages; it
+// takes the same block the walk over the pages in order would.
+//
 // Every data area stays below 65,536 bytes: free blocks link through 16-bit
 // offsets from the data area. In the sanitizer build everything of a page but
 // the callers' bytes of blocks in use is poisoned (to the sanitizer's 8-byte

@@ -247,6 +247,9 @@ void StartWorkers(u32 total)
         {
             break;
         }
+        // A worker draws the bands it is handed and the drawing thread waits
+        // for them all, so when it runs changes nothing.
+        OSSetThreadRunsBesideMain(thread, true);
         OSResumeThread(thread);
         ++s_Pool.mThreads;
     }

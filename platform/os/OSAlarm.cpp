@@ -112,14 +112,18 @@ bool NextAlarmLocked(OSTime& when)
     return true;
 }
 
+bool AlarmsCaughtUpLocked()
+{
+    return !s_pRunning && (!s_pPending || s_pPending->m_Fire > OSGetTime());
+}
+
 void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock)
 {
     if (!LockstepCounted() || std::this_thread::get_id() == s_AlarmThreadId)
     {
         return;
     }
-    ClockCondition().wait(lock,
-                          [] { return !s_pRunning && (!s_pPending || s_pPending->m_Fire > OSGetTime()); });
+    ClockCondition().wait(lock, &AlarmsCaughtUpLocked);
 }
 
 void WaitAlarmsCaughtUp()
@@ -129,8 +133,7 @@ void WaitAlarmsCaughtUp()
         return;
     }
     std::unique_lock<std::mutex> lock(ClockMutex());
-    ClockCondition().wait(lock,
-                          [] { return !s_pRunning && (!s_pPending || s_pPending->m_Fire > OSGetTime()); });
+    ClockCondition().wait(lock, &AlarmsCaughtUpLocked);
 }
 } // namespace OSDetail
 

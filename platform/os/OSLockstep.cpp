@@ -16,7 +16,23 @@ namespace
 {
 // Guarded by the clock lock.
 s32 s_Threads = 0; // counted threads alive
-s32 s_Running = 0; // counted threads not blocked
+s32 s_Running = 0; // counted threads not blocked (and alarm handlers running)
+// Of those: the main thread once it has taken its count back after a wait,
+// threads that run beside it (likewise), the alarm handlers, and other threads
+// that spin on a yield or wait for a contended mutex (blocked for the main
+// thread, running for the clock). What is left are the other threads that run
+// or have been woken and not yet run.
+s32 s_MainRunning = 0;
+s32 s_BesideRunning = 0;
+s32 s_Handlers = 0;
+s32 s_OthersAside = 0;
+// The turns: while the main thread runs, another counted thread coming back
+// from a wait (or starting) is held until the main thread waits again; a main
+// thread coming back from a wait goes on once every due alarm has run and
+// every other thread has blocked again. So what the others do between two of
+// the main thread's waits is all done, or not begun, whenever it looks.
+bool s_bMainTurn = true;
+bool s_bMainResuming = false; // the main thread waits for the others to block
 constexpr s32 kSleepers = 64;
 struct Sleeper
 {
@@ -28,7 +44,15 @@ Sleeper s_Sleepers[kSleepers];
 s32 s_Pausers = 0; // counted threads in OSHostPause
 u64 s_Jumps = 0;   // clock jumps so far
 
-thread_local s8 t_Counted = -1; // -1 unknown
+enum : s8
+{
+    kUnknown = -1,
+    kNotCounted = 0,
+    kMain = 1,
+    kOther = 2,
+    kBeside = 3, // runs beside the main thread, never held for it
+};
+thread_local s8 t_Counted = kUnknown;
 
 bool IsMainThread()
 {
@@ -51,6 +75,7 @@ bool LockstepOn()
             EnterSteppedQuietly();
             s_Threads = 1; // the main thread
             s_Running = 1;
+            s_MainRunning = 1;
         }
         return on;
     }();
@@ -63,12 +88,90 @@ bool LockstepCounted()
     {
         return false;
     }
-    if (t_Counted < 0)
+    if (t_Counted == kUnknown)
     {
-        t_Counted = IsMainThread() ? 1 : 0;
+        t_Counted = IsMainThread() ? kMain : kNotCounted;
     }
-    return t_Counted == 1;
+    return t_Counted != kNotCounted;
 }
+
+namespace
+{
+// The other counted threads that run: neither blocked nor set aside.
+s32 OthersRunningLocked()
+{
+    return s_Running - s_MainRunning - s_BesideRunning - s_Handlers - s_OthersAside;
+}
+
+// A main thread waiting for the others to block looks again.
+void TellMainLocked()
+{
+    if (s_bMainResuming)
+    {
+        ClockCondition().notify_all();
+    }
+}
+
+// The main thread's turn ends: held threads go.
+void EndMainTurnLocked()
+{
+    if (s_bMainTurn)
+    {
+        s_bMainTurn = false;
+        ClockCondition().notify_all();
+    }
+}
+
+// Wakes the sleepers whose deadline the clock has reached.
+void CreditDueSleepersLocked()
+{
+    const OSTime now = OSGetTime();
+    for (Sleeper& s : s_Sleepers)
+    {
+        if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
+        {
+            s.mbCredited = true;
+            ++s_Running;
+        }
+    }
+}
+
+// The calling counted thread stops counting as running.
+void BlockedLocked()
+{
+    --s_Running;
+    if (t_Counted == kMain)
+    {
+        s_MainRunning = 0;
+        EndMainTurnLocked();
+    }
+    else if (t_Counted == kBeside)
+    {
+        --s_BesideRunning;
+    }
+    else
+    {
+        TellMainLocked();
+    }
+}
+
+// The main thread goes on once every due alarm has run and every other thread
+// has blocked again (the clock lock held; it counts as running meanwhile).
+void MainResumeLocked(std::unique_lock<std::mutex>& lock)
+{
+    EndMainTurnLocked();
+    s_bMainResuming = true;
+    ClockCondition().wait(lock, [] { return OthersRunningLocked() <= 0 && AlarmsCaughtUpLocked(); });
+    s_bMainResuming = false;
+    s_bMainTurn = true;
+}
+
+// Another thread goes on only while the main thread waits.
+void HoldForMainLocked(std::unique_lock<std::mutex>& lock)
+{
+    ClockCondition().wait(lock, [] { return !s_bMainTurn; });
+}
+} // namespace
 
 void LockstepAdvanceLocked()
 {
@@ -97,15 +200,7 @@ void LockstepAdvanceLocked()
         s_Running += s_Pausers;
         s_Pausers = 0;
     }
-    const OSTime now = OSGetTime();
-    for (Sleeper& s : s_Sleepers)
-    {
-        if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
-        {
-            s.mbCredited = true;
-            ++s_Running;
-        }
-    }
+    CreditDueSleepersLocked();
     ClockCondition().notify_all();
 }
 
@@ -115,7 +210,7 @@ void LockstepBlockLocked()
     {
         return;
     }
-    --s_Running;
+    BlockedLocked();
     LockstepAdvanceLocked();
 }
 
@@ -130,7 +225,7 @@ s32 LockstepSleepLocked(OSTime deadline)
         if (!s_Sleepers[i].mbUsed)
         {
             s_Sleepers[i] = Sleeper{deadline, true, false};
-            --s_Running;
+            BlockedLocked();
             LockstepAdvanceLocked();
             return i;
         }
@@ -161,6 +256,44 @@ void LockstepBlock()
     LockstepBlockLocked();
 }
 
+void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
+{
+    if (!LockstepCounted())
+    {
+        return;
+    }
+    switch (t_Counted)
+    {
+    case kMain:
+        s_MainRunning = 1;
+        MainResumeLocked(lock);
+        break;
+    case kBeside:
+        ++s_BesideRunning;
+        if (clockWait)
+            WaitAlarmsDueLocked(lock);
+        break;
+    default:
+        // Held threads do not also wait for alarms: the main thread's wait
+        // that lets them go has seen the alarms through.
+        if (s_bMainTurn)
+            HoldForMainLocked(lock);
+        else if (clockWait)
+            WaitAlarmsDueLocked(lock);
+        break;
+    }
+}
+
+void LockstepResume()
+{
+    if (!LockstepCounted())
+    {
+        return;
+    }
+    std::unique_lock<std::mutex> lock(ClockMutex());
+    LockstepResumeLocked(lock, false);
+}
+
 void LockstepWake(u32 n)
 {
     if (!LockstepOn() || n == 0)
@@ -184,6 +317,7 @@ void LockstepHandlerBeginLocked()
     if (LockstepOn())
     {
         ++s_Running;
+        ++s_Handlers;
     }
 }
 
@@ -192,15 +326,26 @@ void LockstepHandlerEndLocked()
     if (LockstepOn())
     {
         --s_Running;
+        --s_Handlers;
         LockstepAdvanceLocked();
     }
 }
 
-void LockstepThreadAdopt()
+void LockstepThreadAdopt(bool besideMain)
 {
-    if (LockstepOn())
+    if (!LockstepOn())
     {
-        t_Counted = 1;
+        return;
+    }
+    std::unique_lock<std::mutex> lock(ClockMutex());
+    t_Counted = besideMain ? kBeside : kOther;
+    if (besideMain)
+    {
+        ++s_BesideRunning;
+    }
+    else if (s_bMainTurn)
+    {
+        HoldForMainLocked(lock);
     }
 }
 
@@ -223,9 +368,67 @@ void LockstepThreadEnd()
     }
     std::lock_guard<std::mutex> lock(ClockMutex());
     --s_Threads;
-    --s_Running;
-    t_Counted = 0;
+    BlockedLocked();
+    t_Counted = kNotCounted;
     LockstepAdvanceLocked();
+}
+
+bool LockstepYieldStart()
+{
+    if (!LockstepCounted() || t_Counted == kBeside)
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(ClockMutex());
+    if (t_Counted == kMain)
+    {
+        EndMainTurnLocked();
+    }
+    else
+    {
+        ++s_OthersAside;
+        TellMainLocked();
+    }
+    return true;
+}
+
+void LockstepYieldEnd()
+{
+    std::unique_lock<std::mutex> lock(ClockMutex());
+    if (t_Counted == kMain)
+    {
+        MainResumeLocked(lock);
+        return;
+    }
+    --s_OthersAside;
+    if (s_bMainTurn)
+    {
+        HoldForMainLocked(lock);
+    }
+}
+
+bool LockstepMainLetsOthersGo(const OSThread* owner)
+{
+    if (owner == nullptr || owner->m_pHost == nullptr || owner->m_bBesideMain)
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(ClockMutex());
+    EndMainTurnLocked();
+    return true;
+}
+
+bool LockstepMainThread()
+{
+    return LockstepCounted() && t_Counted == kMain;
+}
+
+void LockstepMainAdvancedClock()
+{
+    std::unique_lock<std::mutex> lock(ClockMutex());
+    CreditDueSleepersLocked();
+    ClockCondition().notify_all();
+    MainResumeLocked(lock);
 }
 } // namespace OSDetail
 
@@ -238,10 +441,10 @@ void OSHostPause()
     std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
     const u64 jumps = s_Jumps;
     ++s_Pausers;
-    --s_Running;
+    OSDetail::BlockedLocked();
     OSDetail::LockstepAdvanceLocked();
     OSDetail::ClockCondition().wait(lock, [&] { return s_Jumps != jumps; });
-    OSDetail::WaitAlarmsDueLocked(lock);
+    OSDetail::LockstepResumeLocked(lock, true);
 }
 
 void OSHostIdle(OSTime ticks)

@@ -37,7 +37,9 @@ std::condition_variable& ThreadChanged()
 }
 
 // Waits on an object's condition until pred holds. In lockstep a counted thread
-// reports that it blocks; the waker gives the count back (WakeAll).
+// reports that it blocks; the waker gives the count back (WakeAll). The woken
+// thread waits for its turn without the object's lock, so that the thread
+// whose turn it is can still use the object.
 template <class Object, class Pred>
 void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
 {
@@ -55,6 +57,9 @@ void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
         {
             object->m_Changed.wait(lock);
         } while (object->m_WakeGen == generation);
+        lock.unlock();
+        OSDetail::LockstepResume();
+        lock.lock();
     }
 }
 
@@ -88,7 +93,7 @@ void RunThread(OSThread* thread)
         std::unique_lock<std::mutex> lock(ThreadLock());
         ThreadChanged().wait(lock, [&] { return thread->m_SuspendCount <= 0; });
     }
-    OSDetail::LockstepThreadAdopt(); // counted by its first resume
+    OSDetail::LockstepThreadAdopt(thread->m_bBesideMain); // counted by its first resume
     void* result = thread->m_pEntry(thread->m_pArgument);
     std::lock_guard<std::mutex> lock(ThreadLock());
     thread->m_pResult = result;
@@ -153,6 +158,7 @@ bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* 
     thread->m_SuspendCount = 1;
     thread->m_bTerminated = false;
     thread->m_bLockstepStarted = false;
+    thread->m_bBesideMain = false;
     thread->m_pHost = nullptr;
     if (RefuseThisThread())
     {
@@ -214,12 +220,18 @@ s32 OSSuspendThread(OSThread* thread)
         // on for the thread on its way to the gate.
         const auto stopped = [&]
         { return thread->m_bParked || thread->m_SuspendCount <= 0 || thread->m_bTerminated; };
-        if (!stopped() && OSDetail::LockstepCounted())
+        const bool counted = !stopped() && OSDetail::LockstepCounted();
+        if (counted)
         {
             ++thread->m_SuspendWaiters;
             OSDetail::LockstepBlock();
         }
         ThreadChanged().wait(lock, stopped);
+        if (counted)
+        {
+            lock.unlock();
+            OSDetail::LockstepResume();
+        }
     }
     return previous;
 }
@@ -234,7 +246,8 @@ void OSCheckSuspend()
     }
     self->m_bParked = true;
     WakeSuspenders(self);
-    if (OSDetail::LockstepCounted())
+    const bool counted = OSDetail::LockstepCounted();
+    if (counted)
     {
         self->m_bLockstepParked = true;
         OSDetail::LockstepBlock();
@@ -242,6 +255,17 @@ void OSCheckSuspend()
     ThreadChanged().notify_all();
     ThreadChanged().wait(lock, [&] { return self->m_SuspendCount <= 0; });
     self->m_bParked = false;
+    if (counted)
+    {
+        lock.unlock();
+        OSDetail::LockstepResume();
+    }
+}
+
+void OSSetThreadRunsBesideMain(OSThread* thread, bool beside)
+{
+    std::lock_guard<std::mutex> lock(ThreadLock());
+    thread->m_bBesideMain = beside;
 }
 
 void OSSetThreadGated(OSThread* thread, bool gated)
@@ -262,18 +286,24 @@ bool OSJoinThread(OSThread* thread, void** result)
     {
         return false;
     }
+    bool counted = false;
     {
         std::lock_guard<std::mutex> lock(ThreadLock());
         if (!thread->m_bTerminated && OSDetail::LockstepCounted())
         {
             thread->m_bJoinWaiting = true;
             OSDetail::LockstepBlock();
+            counted = true;
         }
     }
     if (thread->m_pHost->m_bJoinable)
     {
         (void)pthread_join(thread->m_pHost->m_Thread, nullptr);
         thread->m_pHost->m_bJoinable = false;
+    }
+    if (counted)
+    {
+        OSDetail::LockstepResume();
     }
     delete thread->m_pHost;
     thread->m_pHost = nullptr;
@@ -313,7 +343,12 @@ bool OSSetThreadPriority(OSThread* thread, s32 priority)
 
 void OSYieldThread()
 {
+    const bool turns = OSDetail::LockstepYieldStart();
     (void)sched_yield();
+    if (turns)
+    {
+        OSDetail::LockstepYieldEnd();
+    }
 }
 
 void OSSleepTicks(OSTime ticks)
@@ -323,7 +358,10 @@ void OSSleepTicks(OSTime ticks)
     const s32 slot = OSDetail::LockstepSleepLocked(deadline);
     OSDetail::WaitForTime(lock, deadline, [] { return false; });
     OSDetail::LockstepSleepEndLocked(slot);
-    OSDetail::WaitAlarmsDueLocked(lock);
+    if (slot >= 0)
+        OSDetail::LockstepResumeLocked(lock, true);
+    else
+        OSDetail::WaitAlarmsDueLocked(lock);
 }
 
 void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count)
@@ -517,6 +555,31 @@ namespace OSDetail
 {
 void AcquireContended(OSMutex* mutex)
 {
+    if (OSDetail::LockstepMainThread())
+    {
+        // Lockstep: the owner may be a thread waiting for the main thread's
+        // turn to end; the main thread keeps looking at the owner.
+        bool letGo = false;
+        for (;;)
+        {
+            u32 expected = 0;
+            if (mutex->m_State.load(std::memory_order_relaxed) == 0 &&
+                mutex->m_State.compare_exchange_weak(expected, 1, std::memory_order_acquire))
+            {
+                break;
+            }
+            if (!letGo)
+            {
+                letGo = OSDetail::LockstepMainLetsOthersGo(mutex->m_pOwner.load(std::memory_order_relaxed));
+            }
+            (void)sched_yield();
+        }
+        if (letGo)
+        {
+            OSDetail::LockstepResume();
+        }
+        return;
+    }
     // Holders keep the lock briefly: try a bounded while before sleeping.
     for (int i = 0; i < kMutexSpin; ++i)
     {
@@ -528,10 +591,17 @@ void AcquireContended(OSMutex* mutex)
         }
         OSDetail::SpinPause();
     }
-    // Mark waiters and sleep until the holder hands over.
+    // Mark waiters and sleep until the holder hands over. In lockstep another
+    // thread counts as blocked for the main thread meanwhile (the holder may be
+    // the main thread) and then waits for its turn.
+    const bool turns = OSDetail::LockstepYieldStart();
     while (mutex->m_State.exchange(2, std::memory_order_acquire) != 0)
     {
         mutex->m_State.wait(2, std::memory_order_relaxed);
+    }
+    if (turns)
+    {
+        OSDetail::LockstepYieldEnd();
     }
 }
 

@@ -44,6 +44,7 @@ struct OSThread
     bool m_bJoinWaiting = false;     // lockstep: a thread blocks joining it (thread layer's lock)
     u8 m_SuspendWaiters = 0;         // lockstep: threads blocked until it parks (thread layer's lock)
     bool m_bLockstepStarted = false; // lockstep: counted since its first resume (thread layer's lock)
+    bool m_bBesideMain = false;      // lockstep: takes no turns with the main thread (thread layer's lock)
     OSDetail::HostThread* m_pHost = nullptr;
 };
 
@@ -84,6 +85,13 @@ void OSCheckSuspend();
 // enough to be waited for (the program's main thread: each main-loop pass and
 // each wait loop). Threads are not gated unless marked.
 void OSSetThreadGated(OSThread* thread, bool gated);
+// Lockstep: marks a thread OSCreateThread made, before its first resume, as one
+// that runs beside the main thread. In lockstep the main thread and the other
+// threads take turns (what the main thread sees of their work must not depend
+// on the host's scheduling); a thread whose results cannot depend on when it
+// runs (it works only on what it is handed, and hands back through a wait the
+// main thread makes) skips them and runs at once.
+void OSSetThreadRunsBesideMain(OSThread* thread, bool beside);
 // True while the thread is stopped in OSCheckSuspend.
 bool OSIsThreadParked(const OSThread* thread);
 // Waits for the thread's entry to return; result may be null.

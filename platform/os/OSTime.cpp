@@ -127,6 +127,11 @@ void OSAdvanceClock(OSTime ticks)
     {
         s_SteppedNow.fetch_add(ticks, std::memory_order_acq_rel);
     }
+    if (OSDetail::LockstepMainThread())
+    {
+        OSDetail::LockstepMainAdvancedClock();
+        return;
+    }
     OSDetail::ClockChanged();
     OSDetail::WaitAlarmsCaughtUp();
 }
@@ -140,7 +145,7 @@ void SetSteppedTimeLocked(OSTime t)
 
 void EnterSteppedQuietly()
 {
-    s_SteppedNow.store(RealNow());
+    s_SteppedNow.store(0); // every run's clock reads the same
     s_bStepped.store(true, std::memory_order_release);
 }
 

@@ -102,6 +102,7 @@ u32 OSParkWord(OSWord* word, u32 seen)
             {
                 OSDetail::ClockCondition().wait(lock);
             } while (word->m_LockstepWakes == wakes);
+            OSDetail::LockstepResumeLocked(lock, false);
         }
         return word->m_Value.load(std::memory_order_acquire);
     }

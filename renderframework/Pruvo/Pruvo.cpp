@@ -1,5 +1,6 @@
 #include "renderframework/Pruvo/Pruvo.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -138,6 +139,154 @@ void* AllocTable(Jx::Allocator::ITaggedAllocator* allocator, u64 bytes, const ch
     return allocator->Alloc(static_cast<u32>(bytes), name, 0, 8, 0);
 }
 
+// Every node but the root by its parent and name hash. Open addressing over a
+// power-of-two table; a removed node leaves a marker that searches step over,
+// and the table is rebuilt without them as it fills. Without memory for the
+// table it is given up until the next AppInit, and the siblings are walked.
+class ChildIndex
+{
+public:
+    // The child of parent with that hash and name; null when there is none.
+    // Answers false when the index is not in use (the caller walks).
+    bool Find(const cPruvoNode* parent, u32 id, const char* name, u32 length, cPruvoNode*& found) const
+    {
+        found = nullptr;
+        if (m_bGivenUp)
+            return false;
+        if (m_pSlots == nullptr)
+            return true; // no node yet
+        for (u32 i = SlotOf(parent, id);; i = (i + 1) & (m_Capacity - 1))
+        {
+            const Slot& slot = m_pSlots[i];
+            if (slot.node == nullptr)
+                return true;
+            if (slot.node != Removed() && slot.parent == parent && slot.id == id &&
+                SameText(slot.node->mpLocalName, name, length))
+            {
+                found = slot.node;
+                return true;
+            }
+        }
+    }
+    void Add(cPruvoNode* node)
+    {
+        if (m_bGivenUp)
+            return;
+        if ((m_Used + 1) * 2 > m_Capacity && !Grow())
+        {
+            GiveUp();
+            return;
+        }
+        u32 i = SlotOf(node->mpParent, node->mLocalID);
+        while (m_pSlots[i].node != nullptr && m_pSlots[i].node != Removed())
+            i = (i + 1) & (m_Capacity - 1);
+        if (m_pSlots[i].node == nullptr)
+            ++m_Used;
+        m_pSlots[i] = {node->mpParent, node, node->mLocalID};
+        ++m_Live;
+    }
+    void Remove(const cPruvoNode* node)
+    {
+        if (m_bGivenUp || m_pSlots == nullptr)
+            return;
+        for (u32 i = SlotOf(node->mpParent, node->mLocalID); m_pSlots[i].node != nullptr;
+             i = (i + 1) & (m_Capacity - 1))
+        {
+            if (m_pSlots[i].node == node)
+            {
+                m_pSlots[i].node = Removed();
+                // An empty tree holds no table.
+                if (--m_Live == 0)
+                    Free();
+                return;
+            }
+        }
+    }
+    // Empty again, and in use (AppInit and AppDeInit).
+    void Reset()
+    {
+        Free();
+        m_bGivenUp = false;
+    }
+
+private:
+    struct Slot
+    {
+        const cPruvoNode* parent;
+        cPruvoNode* node; // null: never used
+        u32 id;
+    };
+
+    static cPruvoNode* Removed()
+    {
+        static cPruvoNode s_Removed;
+        return &s_Removed;
+    }
+    // Multiplicative hashing of parent and hash together: the top bits of the
+    // product (names that differ only early still spread, which the low bits
+    // of an ELF hash would not).
+    u32 SlotOf(const cPruvoNode* parent, u32 id) const
+    {
+        const u64 key =
+            (static_cast<u64>(reinterpret_cast<uintptr_t>(parent)) >> 4) ^ (static_cast<u64>(id) << 29);
+        return static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(m_Capacity)));
+    }
+    bool Grow()
+    {
+        u32 capacity = 64;
+        while (capacity < (m_Live + 1) * 4)
+            capacity *= 2;
+        Jx::Allocator::ITaggedAllocator* allocator = PRUVO::GetAllocator();
+        auto* slots =
+            static_cast<Slot*>(AllocTable(allocator, u64(capacity) * sizeof(Slot), "Pruvo::ChildIndex::"));
+        if (slots == nullptr)
+            return false;
+        std::memset(slots, 0, u64(capacity) * sizeof(Slot));
+        Slot* old = m_pSlots;
+        const u32 oldCapacity = m_Capacity;
+        m_pSlots = slots;
+        m_Capacity = capacity;
+        m_Used = m_Live = 0;
+        for (u32 i = 0; i < oldCapacity; ++i)
+        {
+            if (old[i].node != nullptr && old[i].node != Removed())
+            {
+                u32 at = SlotOf(old[i].parent, old[i].id);
+                while (m_pSlots[at].node != nullptr)
+                    at = (at + 1) & (m_Capacity - 1);
+                m_pSlots[at] = old[i];
+                ++m_Used;
+                ++m_Live;
+            }
+        }
+        if (old != nullptr)
+            m_pAllocator->Free(old, oldCapacity * static_cast<u32>(sizeof(Slot)));
+        m_pAllocator = allocator;
+        return true;
+    }
+    void GiveUp()
+    {
+        Free();
+        m_bGivenUp = true;
+    }
+    void Free()
+    {
+        if (m_pSlots != nullptr)
+            m_pAllocator->Free(m_pSlots, m_Capacity * static_cast<u32>(sizeof(Slot)));
+        m_pSlots = nullptr;
+        m_pAllocator = nullptr;
+        m_Capacity = m_Used = m_Live = 0;
+    }
+
+    Slot* m_pSlots = nullptr;
+    Jx::Allocator::ITaggedAllocator* m_pAllocator = nullptr; // the one the table came from
+    u32 m_Capacity = 0;
+    u32 m_Used = 0; // slots live or removed
+    u32 m_Live = 0;
+    bool m_bGivenUp = false;
+};
+ChildIndex s_Children;
+
 cPruvoNode* NodeCreate(cPruvoNode* parent, const char* name, u32 length, u32 id)
 {
     cPruvoNode* node = SmallNew<cPruvoNode>();
@@ -154,9 +303,23 @@ cPruvoNode* NodeCreate(cPruvoNode* parent, const char* name, u32 length, u32 id)
     if (parent != nullptr)
     {
         node->mpNext = parent->mpChild;
+        if (node->mpNext != nullptr)
+            node->mpNext->mpPrev = node;
         parent->mpChild = node;
+        s_Children.Add(node);
     }
     return node;
+}
+
+// Takes node out of its parent's children.
+void NodeUnlink(cPruvoNode* parent, cPruvoNode* node)
+{
+    s_Children.Remove(node);
+    cPruvoNode*& link = node->mpPrev != nullptr ? node->mpPrev->mpNext : parent->mpChild;
+    link = node->mpNext;
+    if (node->mpNext != nullptr)
+        node->mpNext->mpPrev = node->mpPrev;
+    node->mpNext = node->mpPrev = nullptr;
 }
 
 cPruvoDataGroup* DataGroupFor(cPruvoNode* node)
@@ -212,6 +375,7 @@ bool PRUVO::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     AppDeInit();
     mpAllocator = allocator;
+    s_Children.Reset();
     mpRoot = NodeCreate(nullptr, "ROOT", 4, ELFHASH::BuildHash("ROOT"));
     if (mpRoot == nullptr)
         return false;
@@ -227,6 +391,7 @@ void PRUVO::AppDeInit()
         SmallFree(mpRoot);
         mpRoot = nullptr;
     }
+    s_Children.Reset();
 }
 
 // ---- nodes and events
@@ -267,10 +432,19 @@ cPruvoNode* PRUVO::NodeFind(cPruvoNode* node, const char* path, const cTime& tim
 cPruvoNode* PRUVO::FindOrCreateChild(cPruvoNode* parent, const char* segment, u32 length, const cTime& time)
 {
     const u32 id = HashOf(segment, length);
-    for (cPruvoNode* child = parent->mpChild; child != nullptr; child = child->mpNext)
+    cPruvoNode* found = nullptr;
+    if (s_Children.Find(parent, id, segment, length, found))
     {
-        if (child->mLocalID == id && SameText(child->mpLocalName, segment, length))
-            return child;
+        if (found != nullptr)
+            return found;
+    }
+    else
+    {
+        for (cPruvoNode* child = parent->mpChild; child != nullptr; child = child->mpNext)
+        {
+            if (child->mLocalID == id && SameText(child->mpLocalName, segment, length))
+                return child;
+        }
     }
     cPruvoNode* child = NodeCreate(parent, segment, length, id);
     if (child == nullptr)
@@ -349,9 +523,7 @@ void PRUVO::NodeDestroyAttempt(cPruvoNode* node, const cTime& time)
         NodeSendEvent(node, ePRUVO_CHILD_NODE_DESTROYED, time);
         cPruvoNode* parent = node->mpParent;
         if (parent != nullptr)
-        {
-            Unlink(parent->mpChild, node);
-        }
+            NodeUnlink(parent, node);
         SmallFree(node->mpLocalName);
         SmallFree(node);
         node = parent;

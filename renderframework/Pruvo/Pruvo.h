@@ -16,7 +16,10 @@
 // that runs out of memory answers null and leaves the tree as it was. A
 // variable lives while it has a writer or a reader, a node while it holds a
 // variable, a child, a watcher or a reference; empty branches are pruned up to,
-// not including, the root. Reports nothing in words. Main thread only.
+// not including, the root. Children are found by their parent and name hash
+// through an index from the AppInit allocator (without it, by walking the
+// siblings), so nodes with thousands of children cost no more to use. Reports
+// nothing in words. Main thread only.
 #pragma once
 
 #include "foundation/core/cTime.h"
@@ -168,6 +171,7 @@ public:
     cPruvoNode* mpChild;
     cPruvoNode* mpParent;
     cPruvoNode* mpNext;
+    cPruvoNode* mpPrev; // host only: the sibling before (null for the first child)
 };
 
 class cPruvoArray

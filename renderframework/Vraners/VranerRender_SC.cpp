@@ -1,5 +1,7 @@
 #include "renderframework/Vraners/VranerRender_SC.h"
 
+#include "renderframework/FogMapRender.h"
+
 #include "foundation/loop/Clocks.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
@@ -155,10 +157,17 @@ void cVranerRender_SC::MaterialPostRegister(u32& aBaseMaterialHandle, u32& aChil
     aChildMaterialHandle = VranerHandle(EngineMaterialManager::Reduce_Material(child));
 }
 
-bool cVranerRender_SC::FogBuild(void*, u32&)
+bool cVranerRender_SC::FogBuild(void* apReader, u32& aRGBA)
 {
-    // The effects runtime's fog table is not reached yet: nothing fogs.
-    return false;
+    const FogTableHook* table = cFogMapRender::GetFogTable();
+    cMatrix at;
+    if (table == nullptr || apReader == nullptr || !PRUVO::ReaderUpdate(Reader(apReader), &at, s_Time))
+    {
+        return false;
+    }
+    const cVector d = at.wa - s_Camera.mPos;
+    aRGBA = table->GetFoggedRGBA(qsqrtf(d % d), aRGBA);
+    return true;
 }
 
 void cVranerRender_SC::SetMipMapBias(u32 aHandle, f32 aBias)

@@ -45,14 +45,14 @@ struct TableLog
     u32 rgba[2] = {};
 };
 TableLog gLog;
-const FogTableHook kLogHook{
-    [] { ++gLog.enables; },
-    [] { ++gLog.disables; },
-    [](u32 planes, f32 near_z, f32 far_z) { gLog.planes = planes, gLog.near_z = near_z, gLog.far_z = far_z; },
-    [](u32, f32) {},
-    [](u32 index, u32 rgba) { gLog.rgba[index & 1] = rgba; },
-    [] { ++gLog.builds; },
-    [](f32, u32 rgba) { return rgba; }};
+const FogTableHook kLogHook{[] { ++gLog.enables; },
+                            [] { ++gLog.disables; },
+                            [](u32 planes, f32 near_z, f32 far_z)
+                            { gLog.planes = planes, gLog.near_z = near_z, gLog.far_z = far_z; },
+                            [](u32, f32) {},
+                            [](u32 index, u32 rgba) { gLog.rgba[index & 1] = rgba; },
+                            [] { ++gLog.builds; },
+                            [](f32, u32 rgba) { return rgba; }};
 
 class FogMaps : public ::testing::Test
 {
@@ -91,8 +91,8 @@ protected:
         view.mCam.mView = SetViewMatrix(at, at + cVector(0.0f, 0.0f, 1.0f), cVector(0.0f, 1.0f, 0.0f), at);
     }
 
-    FogMapInstance* Make(const cVector& centre, f32 radius, f32 falloff, const char* texture, f32 z_near = 2.0f,
-                         f32 z_far = 10.0f)
+    FogMapInstance* Make(const cVector& centre, f32 radius, f32 falloff, const char* texture,
+                         f32 z_near = 2.0f, f32 z_far = 10.0f)
     {
         FogMapInstance* f = fog->CreateFogMap();
         EXPECT_NE(f, nullptr);
@@ -156,7 +156,8 @@ TEST_F(FogMaps, ProjectionsMapDepthAndHeightAndGuardEmptyRanges)
     };
     for (const Case& c : cases)
     {
-        const cMatrix proj = cFogMapRender::CalcFogProjection(cam, c.type, c.fog_near, c.fog_far, c.top, c.bottom);
+        const cMatrix proj =
+            cFogMapRender::CalcFogProjection(cam, c.type, c.fog_near, c.fog_far, c.top, c.bottom);
         // The camera sits at the origin looking along +z, so camera space is
         // world space.
         const cVector uv = (cam.mView * proj).Apply(p);
@@ -239,7 +240,8 @@ TEST_F(FogMaps, FogMaterialsGoOnlyToFoggedGroupsAndAfterTheObject)
     out.fogmap_image = &f->fogmap_image;
     short fog_mat = 0;
     EXPECT_EQ(out.GetFogImageType(world, fog_mat), FOG_IMAGE_OPAQUE);
-    EXPECT_EQ(fog_mat, f->fogmap_image.image[LayerManager::GetGroupIndex(LayerManager::GROUP_DEFAULT_WORLD)][0]);
+    EXPECT_EQ(fog_mat,
+              f->fogmap_image.image[LayerManager::GetGroupIndex(LayerManager::GROUP_DEFAULT_WORLD)][0]);
     EXPECT_EQ(out.GetFogImageType(glass, fog_mat), FOG_IMAGE_TRANSPARENT);
     // A fog pass that would draw before the object is none.
     EXPECT_EQ(out.GetFogImageType(late, fog_mat), FOG_IMAGE_INVALID);

@@ -182,17 +182,17 @@ struct Case
 };
 
 const Case kCases[] = {
-    {{"cube", 0x1df820337e476e8bull, 0xabf891cfceaf4b19ull, 1},
+    {{"cube", 0x971229fe18b88c0dull, 0xabf891cfceaf4b19ull, 1},
      [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
-    {{"tile", 0x596e9613e167d41bull, 0xbb973708bc6a9a62ull, 1},
+    {{"tile", 0x1338a53ba7d04771ull, 0xbb973708bc6a9a62ull, 1},
      [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},
-    {{"field", 0x85bb79bfb4420b09ull, 0xf4d1a26b11525558ull, 2},
+    {{"field", 0x76f3258d3e554ca7ull, 0xf4d1a26b11525558ull, 2},
      [](World& w) { (void)w.Place("field", Placed(cVector(0, -2.5f, 8, 1), 0.4f)); }},
-    {{"tower_near", 0xb9ffc12a898b738ull, 0x68d7585f85bb9537ull, 2},
+    {{"tower_near", 0xae5a288e0bc95ef2ull, 0x68d7585f85bb9537ull, 2},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 6, 1), 0.5f)); }},
-    {{"tower_far", 0x1df820337e476e8bull, 0xd5b302516eda198eull, 1},
+    {{"tower_far", 0x971229fe18b88c0dull, 0xd5b302516eda198eull, 1},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 40, 1), 0.5f)); }},
-    {{"sign_fade", 0x17e3ac090503da34ull, 0x23d950f98d567dfaull, 4},
+    {{"sign_fade", 0x72c9ba700d2354a6ull, 0x23d950f98d567dfaull, 4},
      [](World& w)
      {
          (void)w.Place("cube", Placed(cVector(0, 0, 8, 1), 0.8f, 0.3f));
@@ -200,7 +200,7 @@ const Case kCases[] = {
          cModelInstanceManager::GetSingleton()->SetFadeEnable(sign, true);
          cModelInstanceManager::GetSingleton()->SetFadeLevel(sign, 0.5f);
      }},
-    {{"prop", 0x1df820337e476e8bull, 0xf142cff76892f74aull, 1},
+    {{"prop", 0x971229fe18b88c0dull, 0xf142cff76892f74aull, 1},
      [](World& w)
      {
          w.Load("cube");
@@ -218,7 +218,7 @@ const Case kCases[] = {
          PRUVO::WriterUpdateForTeleport(writer, &at, t);
      }},
     // The model benchmark's frame.
-    {{"crowd", 0x2efe61d0020e357dull, ModelCrowd::kPicture, ModelCrowd::kCount},
+    {{"crowd", 0xadbeaeb25ac1cf3full, ModelCrowd::kPicture, ModelCrowd::kCount},
      [](World& w)
      {
          for (u32 i = 0; i < ModelCrowd::kCount; ++i)

@@ -57,7 +57,6 @@ protected:
         cModelRender::gbShouldPrepareAsync = false;
         ASSERT_EQ(manager->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
         ASSERT_EQ(manager->Init(), eCALL_SUCCESS);
-        ShadowRender::GetSingleton()->ResetCallCounts();
         savedCulling = g_CullingDistance;
     }
     void TearDown() override

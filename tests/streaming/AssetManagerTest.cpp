@@ -118,6 +118,41 @@ TEST_F(AssetManager, HandlersAndClientsAreToldOfLoadAndUnloadInOrder)
     EXPECT_EQ(gPloskAssetList.mCount, 0u);
 }
 
+// Clients leave their asset's list from any place in it, the list stays whole:
+// a load afterwards reaches exactly those still listed, newest first.
+TEST_F(AssetManager, ClientsLeaveFromAnyPlaceOfTheList)
+{
+    const cPloskFileIdentifier id = Id("Models/Board.JX3", "JX3");
+    const struct
+    {
+        std::vector<int> removed; // by index of a, b, c, d (d added last: first)
+        Log told;
+    } cases[] = {
+        {{1}, {"d OnLoad first 6", "c OnLoad first 6", "a OnLoad first 6"}},
+        {{3}, {"c OnLoad first 6", "b OnLoad first 6", "a OnLoad first 6"}},
+        {{0}, {"d OnLoad first 6", "c OnLoad first 6", "b OnLoad first 6"}},
+        {{3, 0, 2}, {"b OnLoad first 6"}},
+        {{1, 2, 0, 3}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        Client a(&mLog, "a"), b(&mLog, "b"), cc(&mLog, "c"), d(&mLog, "d");
+        Client* clients[] = {&a, &b, &cc, &d};
+        for (Client* client : clients)
+            ASSERT_TRUE(gPloskAssetManager.AssetClientAdd(client, &id));
+        for (int i : c.removed)
+            gPloskAssetManager.AssetClientRemove(clients[i]);
+        mLog.clear();
+        EXPECT_TRUE(gPloskAssetManager.AssetLoad(mFirst, 6, &id));
+        EXPECT_EQ(mLog, c.told) << c.removed.size();
+        for (Client* client : clients)
+            gPloskAssetManager.AssetClientRemove(client);
+        gPloskAssetManager.AssetUnLoad(mFirst, 0, &id);
+        EXPECT_EQ(gPloskAssetList.mCount, 0u);
+        mLog.clear();
+    }
+}
+
 TEST_F(AssetManager, ARefusedAssetStaysUnloadedAndAnUnhandledOneIsRaw)
 {
     Handler handler(&mLog);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/uiruntime/ClipSnapshot.h"
 #include "tests/uiruntime/DisplayFixture.h"
+#include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 
 namespace
@@ -36,29 +38,8 @@ protected:
     {
         return {triggers, 0, "Push \"" + text + "\"\nTrace\nEnd\n"};
     }
-    // "depth character name created-frame x" of each clip of a list.
-    static std::vector<std::string> Snapshot(KyvCIH* parent)
-    {
-        std::vector<std::string> out;
-        const KyvCharacter table = parent->GetCharacterInst()->GetCharacterConst();
-        for (KyvCIH* c = parent->FirstChild(); c; c = c->mpNext)
-        {
-            s32 id = -1;
-            for (s32 i = 0; i < static_cast<s32>(table.TableSize()); ++i)
-                if (table.Sibling(i) == c->GetCharacterInst()->GetCharacterConst())
-                    id = i;
-            out.push_back(std::to_string(c->GetDepth()) + " " + std::to_string(id) + " " + c->mName.c_str() +
-                          " " + std::to_string(c->mnCreatedOnFrame) + " " +
-                          std::to_string(static_cast<int>(c->GetProceduralProperty(KyvCIH::kPropX))));
-        }
-        return out;
-    }
-    // Steps the clip frame by frame to f from the start (no seek).
-    static void PlayTo(KyvCIH* clip, s32 f)
-    {
-        for (s32 k = static_cast<s32>(FrameOf(clip)) + 1; k <= f; ++k)
-            clip->jumpToFrame(k);
-    }
+    static std::vector<std::string> Snapshot(KyvCIH* parent) { return ClipSnapshot::Of(parent, true); }
+    static void PlayTo(KyvCIH* clip, s32 f) { ClipSnapshot::PlayTo(clip, f); }
 };
 
 TEST_F(ClipTickTest, PlayingSpritesAdvanceWrapAndOneFrameSpritesStay)
@@ -172,10 +153,7 @@ TEST_F(ClipTickTest, SeeksLeaveTheListOfTheTargetFramePlayedFromTheStart)
         KyvCIH* a = Child(s, "a");
         s->jumpToFrame(to);
         EXPECT_EQ(FrameOf(s), to);
-        fresh->GetDisplayList()->clear(false);
-        fresh->SpriteInst()->mnFrame = -1;
-        PlayTo(fresh, to);
-        EXPECT_EQ(Snapshot(s), Snapshot(fresh)) << from << " -> " << to;
+        EXPECT_EQ(Snapshot(s), ClipSnapshot::Replayed(fresh, to, true)) << from << " -> " << to;
         // The clip placed by frame 0 at depth 1 keeps its identity.
         EXPECT_EQ(Child(s, "a"), a) << from << " -> " << to;
     }
@@ -238,6 +216,90 @@ TEST_F(ClipTickTest, ARemovedClipRunsItsUnloadAtOnceAndNoneOfItsQueuedHandlers)
     EXPECT_EQ(Child(root, "a"), nullptr);
     ScriptHarness::Pump();
     EXPECT_EQ(ScriptHarness::Lines(), (Lines{"b enter"}));
+}
+
+TEST_F(ClipTickTest, AClipWaitingForItsFirstTickGoesWithItsRemovedParent)
+{
+    // p and its child c wait for their first tick; p is removed while a
+    // script holds it, so c goes in a later cleaning round: the waiting list must let go of it
+    // then (a freed clip would be ticked next).
+    KyvAsm::Movie m = Movie(2, {});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}, {}};
+    KyvCIH* root = Load(m);
+    KyvDisplayLists::TickNewInsts();
+    const JxStringC np("p"), nc("c");
+    const KyvCharacter sprite = Id(root, 1);
+    KyvCIH* p = root->GetDisplayList()->placeObject(nullptr, 5, sprite, &np, root, false, -1, nullptr,
+                                                    nullptr, 0, 0.0f, nullptr, -1, 0, 0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->GetDisplayList()->placeObject(nullptr, 1, sprite, &nc, p, false, -1, nullptr, nullptr, 0,
+                                               0.0f, nullptr, -1, 0, 0),
+              nullptr);
+    EXPECT_EQ(KyvDisplayLists::NewInstCount(), 2u);
+    const JxStringC keep("keep");
+    root->Set(&keep, p); // a script holds p
+    root->GetDisplayList()->removeObject(p);
+    KyvDisplayLists::CleanRemList();
+    KyvDisplayLists::TickNewInsts();
+    EXPECT_EQ(KyvDisplayLists::NewInstCount(), 0u);
+    EXPECT_EQ(Child(root, "keep"), nullptr);
+}
+
+TEST_F(ClipTickTest, OneFrameStepRunsTimersThenTheTickThenTheQueueThenInput)
+{
+    // A timer, the next frame's script (queued by the level tick) and a
+    // pointer press heard by a listener, given in one step.
+    ASSERT_TRUE(harness.Load(
+        "order", ScriptHarness::FramesMovie({"DefineFunction \"t\" {\n Push \"timer\"\n Trace\n}\n"
+                                             "Push \"L\" 0\nInitObject\nSetVariable\n" +
+                                                 Handler("L", "onMouseDown", "input") + "End\n",
+                                             "Push \"frame 1\"\nTrace\nEnd\n"},
+                                            '7', true)));
+    ScriptHarness::Lines();
+    KyvCIH* root = ScriptHarness::Clip(0);
+    const JxStringC t("t"), l("L");
+    KyvAnimationTarget& target = *gpKyvAnimationTarget;
+    ASSERT_GT(target.AddIntervalTimer(root->Lookup(&t), nullptr, 0.0f, nullptr, 0), 0);
+    target.mMouseListenerSet.add(root->Lookup(&l));
+    target.AddInput(
+        KyvInputWord::Key(KyvInputType_MouseButton0, KyvInputState_Pressed, KyvInputController_Mouse));
+    // The input is routed after the batch: its handler is queued behind it
+    // and runs in the next step's batch, after that step's timers.
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"timer", "frame 1"}));
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"timer", "input"}));
+}
+
+TEST_F(ClipTickTest, ThePassGivesMasksTheirStageMatrixAndAtLeastAlpha51)
+{
+    // holder (at x 10) holds the mask m and the clip c it masks.
+    KyvAsm::Movie m = Movie(3, {At(Place(1, 1, "holder"), 10, 0)});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 2, "m"), Place(2, 2, "c")}, {}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    KyvCIH* root = Load(m);
+    KyvCIH* holder = Child(root, "holder");
+    ASSERT_NE(holder, nullptr);
+    KyvCIH* mask = Child(holder, "m");
+    ASSERT_TRUE(mask && Child(holder, "c"));
+    KyvSetClipMask(Child(holder, "c"), mask);
+    struct Row
+    {
+        float alpha;
+        s32 channel;
+    };
+    for (const Row& r : {Row{0.0f, 51}, Row{50.0f, 127}})
+    {
+        mask->SetProceduralProperty(KyvCIH::kPropAlpha, r.alpha, true);
+        ScriptHarness::Pump();
+        EXPECT_EQ(mask->GetCharacterInst()->GetColorMatrixConst().scale.GetValue(0), r.channel) << r.alpha;
+        const KyvMatrix* at = mask->GetCharacterInst()->GetRenderItem()->GetMaskPositionMatrix();
+        ASSERT_NE(at, nullptr);
+        EXPECT_EQ(at->tx, 10.0f);
+    }
 }
 
 } // namespace

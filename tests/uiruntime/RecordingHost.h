@@ -40,7 +40,8 @@ public:
     // What pfnGetRealTimeClock answers (1 January 2000, 00:00, both alike).
     KyvSysClock clockLocal{0, 0, 0, 6, 1, 0, 2000, 0};
     KyvSysClock clockUtc{0, 0, 0, 6, 1, 0, 2000, 0};
-    // Benchmarks turn the size logs off.
+    // Benchmarks and fuzz targets turn the size and call logs off (a long run
+    // would grow them without end).
     bool bKeepLogs = true;
     // Fuzz targets that only need the drawing callbacks reached turn the draw
     // log off (its lines are then not even formatted).
@@ -48,7 +49,11 @@ public:
 
     void* Alloc(std::uint32_t size);
     void Free(void* p);
-    void Log(const std::string& line) { calls.push_back(line); }
+    void Log(const std::string& line)
+    {
+        if (bKeepLogs)
+            calls.push_back(line);
+    }
     template <class Line> void Draw(Line&& line)
     {
         if (bKeepDraws)

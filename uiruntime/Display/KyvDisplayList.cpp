@@ -1111,18 +1111,19 @@ void CleanRemList()
     if (!sapDelayedReleaseList || sbCleaning)
         return;
     sbCleaning = true;
-    // A removed clip still waiting for its first tick leaves that list: it
-    // will never be ticked.
-    for (u32 i = 0; sapNewInsts && i < snNewInsts; ++i)
-        if (KyvCIH* c = sapNewInsts[i]; c && c->mbInRemList)
-        {
-            sapNewInsts[i] = nullptr;
-            c->Release();
-        }
     // Clips removed while cleaning (the children of a destroyed clip) join the
     // list again and are cleaned in the next round.
     while (snDelayedReleaseCount > 0)
     {
+        // A removed clip still waiting for its first tick leaves that list
+        // (it will never be ticked), in every round: a child that joined in
+        // the last one may be destroyed in this one.
+        for (u32 i = 0; sapNewInsts && i < snNewInsts; ++i)
+            if (KyvCIH* c = sapNewInsts[i]; c && c->mbInRemList)
+            {
+                sapNewInsts[i] = nullptr;
+                c->Release();
+            }
         std::vector<KyvCIH*> round(sapDelayedReleaseList, sapDelayedReleaseList + snDelayedReleaseCount);
         std::fill(sapDelayedReleaseList, sapDelayedReleaseList + snDelayedReleaseCount, nullptr);
         snDelayedReleaseCount = 0;

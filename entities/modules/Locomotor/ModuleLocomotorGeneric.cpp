@@ -253,6 +253,8 @@ void ModuleLocomotorGeneric::DoLocomotorPostProcessing(const cTime& now)
 
 void ModuleLocomotorGeneric::DoUpdateRigidBodyFromWorldTransform(f32 elapsedSeconds)
 {
+    if (m_CollideModuleCount == 0)
+        return;
     const bool hardKeyFrame = GetLocomotorBlueprint().m_UpdateRigidBodyUsingApplyHardKeyFrame;
     if (m_CollideModuleCount > 1)
     {
@@ -265,8 +267,6 @@ void ModuleLocomotorGeneric::DoUpdateRigidBodyFromWorldTransform(f32 elapsedSeco
         }
         return;
     }
-    if (m_CollideModuleCount == 0)
-        return;
     if (auto* collide = dynamic_cast<ModuleCollideBase*>(ActiveModule(KindOf::KINDOF_COLLIDE)))
         collide->DoUpdateRigidBodyFromWorldTransform(elapsedSeconds, hardKeyFrame);
 }

@@ -21,6 +21,9 @@ void WaitAlarmsCaughtUp();
 // that it sees their work whichever the host runs first. Nothing on the alarm
 // thread itself.
 void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock);
+// True once no alarm runs and none is due at the current time (the clock lock
+// held).
+bool AlarmsCaughtUpLocked();
 // The real-clock time point of an OS time.
 std::chrono::steady_clock::time_point RealTimePointOf(OSTime t);
 

@@ -1,15 +1,27 @@
-// Lockstep mode (TENURA_LOCKSTEP=1): virtual time that moves only when every
-// platform thread (the main thread and the threads OSCreateThread made) waits
-// in a platform call; the clock then jumps to the next alarm or sleep deadline.
+// Lockstep mode (TENURA_LOCKSTEP=1): virtual time that starts at 0 and moves
+// only when every platform thread (the main thread and the threads
+// OSCreateThread made) waits in a platform call; the clock then jumps to the
+// next alarm or sleep deadline.
 //
 // Each wait tells the count it blocks, and whoever wakes it gives the count
 // back before the waiter runs, so "everybody waits" is never seen early.
+//
+// The main thread and the others take turns, so that what the main thread
+// sees of their work never depends on the host's scheduling: after a wait the
+// main thread goes on once every due alarm has run and every other thread has
+// blocked again; another thread coming back from a wait, or starting, runs only
+// while the main thread waits. A thread spinning on a yield counts as blocked
+// for that; a main thread spinning on a yield, waiting for a mutex another
+// counted thread holds or moving the clock itself lets the others go. Threads
+// that run beside the main thread (OSSetThreadRunsBesideMain) take no turns.
 // Everything here does nothing when the mode is off (platform/os only).
 #pragma once
 
 #include <mutex>
 
 #include "platform/os/OSTime.h"
+
+struct OSThread;
 
 namespace OSDetail
 {
@@ -23,6 +35,14 @@ s32 LockstepSleepLocked(OSTime deadline);
 void LockstepSleepEndLocked(s32 slot);
 // Takes the clock lock.
 void LockstepBlock();
+// The end of a counted wait, once the waiter has its count back and has let go
+// of every other lock: the main thread waits for every due alarm and for the
+// others to block again, another thread for the main thread to wait; after a
+// wait on the clock (clockWait) another thread let go at once waits for the
+// due alarms (the Locked form with the clock lock held; the plain one takes
+// it and is for waits on other threads).
+void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait);
+void LockstepResume();
 // n blocked threads become runnable (takes the clock lock; the Locked form
 // with it held).
 void LockstepWake(u32 n);
@@ -34,10 +54,26 @@ void LockstepHandlerBeginLocked();
 void LockstepHandlerEndLocked();
 // A created thread is counted from the moment it is first resumed, by the
 // resumer (takes the clock lock), so that the clock cannot jump between the
-// resume and the thread's first step; the thread then adopts the count.
+// resume and the thread's first step; the thread then adopts the count (and
+// waits for its turn unless it runs beside the main thread).
 void LockstepThreadStart();
-void LockstepThreadAdopt();
+void LockstepThreadAdopt(bool besideMain);
 void LockstepThreadEnd();
+// Around a host yield of a counted thread: the main thread lets the others go
+// and takes its turn back once they block; another thread counts as blocked
+// for the main thread meanwhile. Start returns false when End is not to be
+// called.
+bool LockstepYieldStart();
+void LockstepYieldEnd();
+// The main thread waits for a mutex owner holds: when that is another counted
+// thread that takes turns, the main thread lets the others go (true; it takes
+// its turn back with LockstepResume once it has the mutex).
+bool LockstepMainLetsOthersGo(const OSThread* owner);
+// True on the main thread in lockstep.
+bool LockstepMainThread();
+// The main thread moved the stepped clock: the sleepers it reached are woken
+// and run, with every alarm due, before it goes on (takes the clock lock).
+void LockstepMainAdvancedClock();
 // Jumps the clock when every counted thread waits (the clock lock held).
 void LockstepAdvanceLocked();
 // The next alarm's time (the clock lock held); false when there is none.

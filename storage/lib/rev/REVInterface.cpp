@@ -193,7 +193,13 @@ int REVInterface::TaskThread(void*)
 {
     while (!mExitThread.load())
     {
-        RunOnePass();
+        // A flow that moved on without a word for the game takes its next
+        // step at once; it sleeps once it waits on the game, the driver or
+        // the clock, and after a bounded run of steps in any case.
+        int steps = 0;
+        while (RunOnePass() && ++steps < kStepsBeforeSleep && !mExitThread.load())
+        {
+        }
         if (gInterfaceThread != nullptr)
         {
             gInterfaceThread->Sleep(5);
@@ -202,16 +208,20 @@ int REVInterface::TaskThread(void*)
     return 0;
 }
 
-void REVInterface::RunOnePass()
+bool REVInterface::RunOnePass()
 {
     if (mpNewTaskMsg.load() != nullptr || mMessageInHand.load() || mTaskManager.CurrentTask() == nullptr)
     {
-        return;
+        return false;
     }
+    bool movedOn = false;
     Lock();
     Task* task = mTaskManager.CurrentTask();
     if (task != nullptr && mpNewTaskMsg.load() == nullptr && !mMessageInHand.load())
     {
+        const TaskState state = task->mState;
+        const TaskState substate = task->mSubstate;
+        const int depth = mTaskManager.mTaskStack.mNumTasks;
         mTaskMsg.Clear();
         mpNewTaskMsg.store(nullptr);
         Step(task);
@@ -219,8 +229,15 @@ void REVInterface::RunOnePass()
         {
             mpNewTaskMsg.store(&mTaskMsg);
         }
+        else
+        {
+            Task* now = mTaskManager.CurrentTask();
+            movedOn = now != nullptr && (now != task || now->mState != state || now->mSubstate != substate ||
+                                         mTaskManager.mTaskStack.mNumTasks != depth);
+        }
     }
     Unlock();
+    return movedOn;
 }
 
 void REVInterface::Step(Task* task)

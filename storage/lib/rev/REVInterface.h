@@ -12,7 +12,9 @@
 // it hands a message out, and the game interface clears it with
 // ReleaseMessage once it has acted (the next GetMessage clears a forgotten
 // one), so that the read or write a message asks for starts before the flow
-// steps again. The peeks made without the lock are atomics.
+// steps again. The peeks made without the lock are atomics. The task thread
+// sleeps 5 ms between passes, except that a step which moved the flow on
+// without a word for the game is followed at once by the next (a bounded run).
 //
 // Everything the library allocates comes from gAllocator; a null answer fails
 // the request (CR_ERROR, RESULT_FAILED), never the program.
@@ -140,8 +142,10 @@ public:
     // Host only: the game interface has acted on the message in hand.
     static void ReleaseMessage();
     // Host only: one pass of the task thread (without its sleep), for a test
-    // thread service whose Begin starts nothing.
-    static void RunOnePass();
+    // thread service whose Begin starts nothing. True when it stepped the
+    // flow on without posting a message, so that the next step can follow
+    // at once.
+    static bool RunOnePass();
     // Tests: the step of tasks whose id has none of its own.
     using HostStep = void (*)(Task* task);
     static void SetHostStep(HostStep step) { mHostStep = step; }
@@ -241,6 +245,8 @@ protected:
     void Destroy() override;
 
 private:
+    // Steps the task thread takes one after another before it sleeps.
+    static constexpr int kStepsBeforeSleep = 64;
     static int TaskThread(void* unused);
     static void Step(Task* task);
     static void Lock();

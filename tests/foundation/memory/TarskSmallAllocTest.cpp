@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,88 @@ TEST_F(SmallHeap, EmptiedGrowthPagesAreGivenBackTheMainPageKept)
     EXPECT_NE(TarskSmallAlloc::Alloc(252), nullptr);
     m_Pages.m_Fail = true;
     EXPECT_EQ(TarskSmallAlloc::Alloc(10), nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+}
+
+// Over many pages, fragmented by frees in a random order, every request takes
+// its block where the page-order rule says, read off the pages' free blocks
+// before it: the first page with a free block of exactly its size; else the
+// first page with a larger one (its smallest), split; else a new page.
+TEST_F(SmallHeap, RequestsOverManyPagesFollowThePageOrder)
+{
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 4096, 1024));
+    const auto snapshot = [this]
+    {
+        std::vector<std::vector<u32>> pages;
+        for (u32 i = 0; i < TarskSmallAlloc::GetPageCount(); ++i)
+        {
+            pages.push_back(FreeSizes(i));
+            std::sort(pages.back().begin(), pages.back().end());
+        }
+        return pages;
+    };
+    std::mt19937 random(7);
+    std::vector<void*> held;
+    u32 splits = 0, exact = 0, grown = 0;
+    for (u32 step = 0; step < 3000; ++step)
+    {
+        if (!held.empty() && random() % 5 < 2)
+        {
+            const size_t at = random() % held.size();
+            TarskSmallAlloc::DeAlloc(held[at]);
+            held[at] = held.back();
+            held.pop_back();
+            continue;
+        }
+        const u32 request = 1 + random() % 120;
+        const u32 block = TarskSmallAlloc::BlockSizeFor(request);
+        const auto before = snapshot();
+        auto expected = before;
+        size_t page = 0;
+        while (page < before.size() &&
+               std::find(before[page].begin(), before[page].end(), block) == before[page].end())
+            ++page;
+        if (page < before.size())
+        {
+            ++exact;
+            expected[page].erase(std::find(expected[page].begin(), expected[page].end(), block));
+        }
+        else
+        {
+            page = 0;
+            while (page < before.size() && (before[page].empty() || before[page].back() < block))
+                ++page;
+            if (page == before.size())
+            {
+                ++grown;
+                expected.emplace_back(); // a new page, split like the others
+            }
+            else
+            {
+                ++splits;
+                auto& sizes = expected[page];
+                const auto found = std::lower_bound(sizes.begin(), sizes.end(), block);
+                const u32 rest = *found - block;
+                sizes.erase(found);
+                if (rest >= TarskSmallAlloc::kMinBlockSize)
+                    sizes.insert(std::lower_bound(sizes.begin(), sizes.end(), rest), rest);
+            }
+        }
+        void* p = TarskSmallAlloc::Alloc(request);
+        ASSERT_NE(p, nullptr) << step;
+        held.push_back(p);
+        auto after = snapshot();
+        ASSERT_EQ(after.size(), expected.size()) << step;
+        if (page == before.size())
+            after.back() = expected.back() = {}; // the new page's rest is its own
+        ASSERT_EQ(after, expected) << "step " << step << ", block " << block;
+    }
+    EXPECT_GT(TarskSmallAlloc::GetPageCount(), 20u);
+    EXPECT_GT(exact, 100u);
+    EXPECT_GT(splits, 100u);
+    EXPECT_GT(grown, 20u);
+    for (void* p : held)
+        TarskSmallAlloc::DeAlloc(p);
     EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
 }
 

@@ -193,8 +193,8 @@ TEST_F(AvatarRenderer, HeadsFollowTheirLocatorsAndDrawWhenVisible)
     EXPECT_EQ(m_Avatars.RenderConsole(), Renderer::kCannotDraw) << "no camera known yet";
 
     const cTime now(static_cast<u32>(NowMs()) * 4);
-    cPruvoWriter* writer = PRUVO::WriterCreate(nullptr, "Avatar//00801234//Avatar1", "AvatarLocator", "cMatrix",
-                                               now, 64, true, false);
+    cPruvoWriter* writer = PRUVO::WriterCreate(nullptr, "Avatar//00801234//Avatar1", "AvatarLocator",
+                                               "cMatrix", now, 64, true, false);
     ASSERT_NE(writer, nullptr);
     cMatrix locator;
     locator.BuildIdentity();
@@ -210,14 +210,25 @@ TEST_F(AvatarRenderer, HeadsFollowTheirLocatorsAndDrawWhenVisible)
 
     const PFLTestCounts before = PFLTestGetCounts();
     EXPECT_EQ(m_Avatars.RenderConsole(), 0);
-    EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, 1u) << "the hidden head and the hidden preview are not drawn";
+    EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, 1u)
+        << "the hidden head and the hidden preview are not drawn";
     EXPECT_EQ(PFLTestGetCounts().drawXlu - before.drawXlu, 1u);
 
     // While the home menu shows, nothing is drawn, unless it is fading up.
-    Renderer::SetHomeMenuQuery([](s32& state) { state = 2; return true; });
+    Renderer::SetHomeMenuQuery(
+        [](s32& state)
+        {
+            state = 2;
+            return true;
+        });
     EXPECT_EQ(m_Avatars.RenderConsole(), 0);
     EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, 1u);
-    Renderer::SetHomeMenuQuery([](s32& state) { state = 4; return true; });
+    Renderer::SetHomeMenuQuery(
+        [](s32& state)
+        {
+            state = 4;
+            return true;
+        });
     EXPECT_EQ(m_Avatars.RenderConsole(), 0);
     EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, 2u);
     PRUVO::WriterDestroy(writer, now);
@@ -230,14 +241,14 @@ TEST_F(AvatarRenderer, PreviewCharactersAreThePedestriansAndArePlacedOnlyOnceAVi
     for (s32 i = 0; i < 3; ++i)
     {
         const std::string name = "Walker" + std::to_string(i);
-        AddBlueprint(("Print" + name).c_str(),
-                     {BlueprintModuleAIPedestrian::Construct(), BlueprintModuleAnimateTenuraCharacter::Construct()});
+        AddBlueprint(("Print" + name).c_str(), {BlueprintModuleAIPedestrian::Construct(),
+                                                BlueprintModuleAnimateTenuraCharacter::Construct()});
         ids.push_back(Create(("Print" + name).c_str(), name.c_str()));
     }
     EXPECT_FALSE(m_Avatars.InitPreviewCharacters()) << "three: no fade";
     EXPECT_EQ(m_Avatars.GetNumPreviewEntities(), 3u);
-    AddBlueprint("PrintWalker3",
-                 {BlueprintModuleAIPedestrian::Construct(), BlueprintModuleAnimateTenuraCharacter::Construct()});
+    AddBlueprint("PrintWalker3", {BlueprintModuleAIPedestrian::Construct(),
+                                  BlueprintModuleAnimateTenuraCharacter::Construct()});
     ids.push_back(Create("PrintWalker3", "Walker3"));
     EXPECT_TRUE(m_Avatars.InitPreviewCharacters()) << "four: the fade is asked for";
     EXPECT_FALSE(m_Avatars.EnablePreviewCharacter(4, 0, 0.5f, 0.5f, 10.0f));

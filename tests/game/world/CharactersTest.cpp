@@ -15,17 +15,21 @@
 #include "entities/HandlerBlueprintAsset.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
+#include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
+#include "platform/avatar/PFL.h"
 #include "platform/os/OSMemory.h"
 #include "platform/sound/SoundEngine.h"
+#include "renderframework/RenderScene.h"
 #include "rules/state/TQPlayerTurnState.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/game/world/BoardFiles.h"
+#include "tests/renderframework/Pruvo/PruvoTestSupport.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "tools/writers/SoundBankWriter.h"
 
@@ -43,6 +47,9 @@ protected:
     {
         InstallBoardModuleTypes();
         World::SetUp();
+        ASSERT_TRUE(TarskSmallAlloc::Init(&m_Heap, 65536, 4096));
+        ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&m_Heap), eCALL_SUCCESS);
+        PFLTestReset();
         SNDTestReset();
         SNDTestSetOutput(SNDOutput::kNull);
         m_Glue = std::make_unique<MirelAudioManager>();
@@ -67,8 +74,12 @@ protected:
     void TearDown() override
     {
         m_Manager->ClearAllEntities();
+        (void)m_Avatars.DeInit();
         m_Glue.reset();
         SNDTestReset();
+        PFLTestReset();
+        cPruvoModule::GetSingleton()->PostDeInit();
+        TarskSmallAlloc::DeInit();
         World::TearDown();
     }
 
@@ -153,6 +164,7 @@ protected:
         return module.m_DefaultDataInputValues[static_cast<u32>(position)];
     }
 
+    PruvoTest::HostAllocator m_Heap;
     std::unique_ptr<MirelAudioManager> m_Glue;
     ManagerTenuraAudio m_Audio;
     ManagerAvatarRendererConsole m_Avatars;
@@ -701,6 +713,117 @@ TEST_F(AvatarGame, ASkipRequestTeleportsTheTokenAtTheMovesEnd)
     Step();
     EXPECT_FALSE(Avatar(0).m_CheckToSkip);
     EXPECT_FALSE(Avatar(0).HasReceivedSkipRequest());
+}
+
+// During the opening roll a character looks at the current player's avatar
+// when it stands nearer than "MaxLookDist", else at the camera.
+TEST_F(AvatarGame, TheOpeningRollTurnsHeadsTowardsTheCurrentAvatar)
+{
+    SetCameraPositionSource(&CameraAhead);
+    ManagerMrTenzCameo cameo;
+    cameo.m_InIntroRoll = true;
+    m_Game.state.m_State = eTQCState::INTRO_ROLLDICE;
+    SpawnCharacter("Watcher", {BlueprintModuleAICharacterBase::Construct(),
+                               Character({{"aim_yaw", 1}, {"aim_pitch", 2}}), Monitor("aim_yaw", 1),
+                               Monitor("aim_pitch", 2)});
+    auto* watcher = ModuleOf<ModuleAICharacterBase>(m_LastId, KindOf::KINDOF_AI_CHARACTERBASE);
+    watcher->OnStreamLoadFinished();
+    const auto yawAfterAStep = [&](f32 avatarZ)
+    {
+        cMatrix at = EntityOf(m_Avatars[0]).GetWorldMatrix();
+        at.wa = cVector(0, 0, avatarZ, 1);
+        EntityOf(m_Avatars[0]).SetWorldMatrix(at, nullptr, true);
+        watcher->m_CurrentHeadYaw = 0;
+        Step();
+        return watcher->m_CurrentHeadYaw;
+    };
+    const f32 towardsCamera = ModuleAICharacterBase::DampenAngles(0, -180);
+    EXPECT_FLOAT_EQ(yawAfterAStep(-5), 0) << "the avatar behind, near";
+    EXPECT_FLOAT_EQ(yawAfterAStep(-60), towardsCamera) << "too far: the camera";
+    cameo.m_InIntroRoll = false;
+    EXPECT_FLOAT_EQ(yawAfterAStep(-5), towardsCamera) << "not the opening roll";
+    SetCameraPositionSource(nullptr);
+}
+
+// ---- a board's characters together
+
+class SkinnedBlueprint final : public BlueprintModuleBase
+{
+public:
+    SkinnedBlueprint() { SetKindOf(KindOf::KINDOF_RENDER_3D_SKINNED); }
+    ModuleBase* InstantiateModule(Entity& entity) override;
+};
+class SkinnedModule final : public ModuleBase
+{
+public:
+    using ModuleBase::ModuleBase;
+    bool HandleMessage(const Message&, u32) override { return false; }
+    void LoadPostProcess() override {}
+};
+ModuleBase* SkinnedBlueprint::InstantiateModule(Entity& entity)
+{
+    return new SkinnedModule(this, entity);
+}
+
+// Three stored avatars; an avatar with its token, and four drawn extras, on
+// the stepped clock: the avatar's emote plays, the extras take the stored
+// avatars and the first extra avatar, their locators move with them on the
+// bridge and the frame draws all four heads.
+TEST_F(Characters, ABoardsCharactersShowTheirHeadsAndEmotes)
+{
+    PFLTestSetAvatars("a,b,c");
+    std::vector<u8> archive(48, 7);
+    m_Avatars.SetPFLAsset(archive.data(), static_cast<u32>(archive.size()), nullptr);
+    ASSERT_EQ(m_Avatars.GetNumStoredPersonas(), 3u);
+
+    ModuleAnimateGenericTenura* token = nullptr;
+    ModuleAnimateTenuraCharacter& avatar = AvatarWithToken(token);
+    std::vector<u32> extras;
+    for (s32 i = 0; i < 4; ++i)
+    {
+        SpawnCharacter(("Extra" + std::to_string(i)).c_str(), {Character(), new SkinnedBlueprint});
+        extras.push_back(m_LastId);
+        ModuleOf<ModuleAnimateTenuraCharacter>(m_LastId, KindOf::KINDOF_ANIMATETENURACHARACTER)
+            ->OnStreamLoadFinished();
+    }
+    using P = std::pair<u32, u32>;
+    std::vector<P> sources;
+    for (const auto& head : m_Avatars.GetUserPersonas())
+        sources.emplace_back(head.m_PFLDataSource, head.m_nCreateIndex);
+    EXPECT_EQ(sources, (std::vector<P>{{0, 0}, {0, 1}, {0, 2}, {7, 0}}));
+
+    avatar.SetKZVBooleanVariable("Happy", true);
+    EXPECT_EQ(TakePosts(), std::vector<SNDId>{SNDGetIdFromString("VO_Happy")}) << "event 97";
+
+    sRenderScene scene;
+    sRenderView view;
+    view.mProjMat.BuildIdentity();
+    view.mCam.mDir = cVector(0, 0, -1, 0);
+    view.mCam.mUp = cVector(0, 1, 0, 0);
+    const auto frame = [&]
+    {
+        Step();
+        const cTime now(static_cast<u32>(NowMs()) * 4);
+        (void)m_Avatars.RenderUpdate(scene, now);
+        (void)m_Avatars.Render(view, now);
+        return m_Avatars.RenderConsole();
+    };
+    (void)frame();
+    (void)frame();
+    Entity& walker = EntityOf(extras[0]);
+    cMatrix moved = walker.GetWorldMatrix();
+    moved.wa = cVector(5, 0, 0, 1);
+    walker.SetWorldMatrix(moved, nullptr, true);
+    const u32 drawnBefore = PFLTestGetCounts().drawOpa;
+    EXPECT_EQ(frame(), 0);
+    (void)frame();
+    EXPECT_EQ(PFLTestGetCounts().drawOpa - drawnBefore, 8u) << "four heads in each of two frames";
+    const s32 head = ModuleOf<ModuleAnimateTenuraCharacter>(extras[0], KindOf::KINDOF_ANIMATETENURACHARACTER)
+                         ->m_nPersonaId;
+    EXPECT_FLOAT_EQ(m_Avatars.FindUserPersonaData(head)->m_renderMatrix[0][3], 5.0f)
+        << "the head follows its character's locator";
+    EXPECT_FLOAT_EQ(m_Avatars.FindUserPersonaData(head)->m_renderMatrix[1][3],
+                    ModuleAnimateTenuraCharacter::kHeadOffsetY);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,6 +92,158 @@ TEST(OSLockstep, ASuspenderWaitsOnTheClockForItsThreadToPark)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("TENURA_LOCKSTEP", "1", 1);
     EXPECT_EXIT(SuspendRun(), ::testing::ExitedWithCode(0), "resumed 30000000");
+    unsetenv("TENURA_LOCKSTEP");
+}
+} // namespace
+
+namespace
+{
+// The turns: workers count through a round's steps (telling the main thread
+// half way) while the main thread looks. It must only ever see a round not
+// begun (before its wait) or done (after it), never one half done.
+constexpr int kTurnWorkers = 3;
+constexpr int kTurnRounds = 200;
+constexpr int kTurnSteps = 2000;
+OSSemaphore g_Go[kTurnWorkers];
+OSSemaphore g_HalfWay;
+std::atomic<int> g_Progress[kTurnWorkers];
+std::atomic<bool> g_StopSpinning{false};
+
+void* TurnWorker(void* argument)
+{
+    const int index = static_cast<int>(reinterpret_cast<intptr_t>(argument));
+    for (int round = 0; round < kTurnRounds; ++round)
+    {
+        OSWaitSemaphore(&g_Go[index]);
+        for (int step = 1; step <= kTurnSteps; ++step)
+        {
+            g_Progress[index].store(round * kTurnSteps + step, std::memory_order_relaxed);
+            if (step == kTurnSteps / 2)
+            {
+                OSSignalSemaphore(&g_HalfWay);
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A thread that waits by spinning on a yield counts as blocked.
+void* Spinner(void*)
+{
+    while (!g_StopSpinning.load())
+    {
+        OSYieldThread();
+    }
+    return nullptr;
+}
+
+void TurnsRun()
+{
+    alarm(120); // a hang ends the child
+    const OSTime start = OSGetTime();
+    OSThread workers[kTurnWorkers];
+    OSThread spinner;
+    OSInitSemaphore(&g_HalfWay, 0);
+    for (int i = 0; i < kTurnWorkers; ++i)
+    {
+        OSInitSemaphore(&g_Go[i], 0);
+        if (!OSCreateThread(&workers[i], &TurnWorker, reinterpret_cast<void*>(static_cast<intptr_t>(i)),
+                            nullptr, 0, 16, 0))
+        {
+            std::exit(2);
+        }
+        OSResumeThread(&workers[i]);
+    }
+    if (!OSCreateThread(&spinner, &Spinner, nullptr, nullptr, 0, 16, 0))
+    {
+        std::exit(2);
+    }
+    OSResumeThread(&spinner);
+    int faults = 0;
+    for (int round = 0; round < kTurnRounds; ++round)
+    {
+        for (int i = 0; i < kTurnWorkers; ++i)
+        {
+            OSSignalSemaphore(&g_Go[i]);
+        }
+        for (int look = 0; look < 50; ++look)
+        {
+            for (int i = 0; i < kTurnWorkers; ++i)
+            {
+                faults += g_Progress[i].load(std::memory_order_relaxed) != round * kTurnSteps;
+            }
+            sched_yield();
+        }
+        for (int i = 0; i < kTurnWorkers; ++i)
+        {
+            OSWaitSemaphore(&g_HalfWay);
+        }
+        for (int i = 0; i < kTurnWorkers; ++i)
+        {
+            faults += g_Progress[i].load(std::memory_order_relaxed) != (round + 1) * kTurnSteps;
+        }
+    }
+    g_StopSpinning.store(true);
+    for (OSThread& worker : workers)
+    {
+        OSJoinThread(&worker, nullptr);
+    }
+    OSJoinThread(&spinner, nullptr);
+    std::fprintf(stderr, "faults %d start %lld\n", faults, static_cast<long long>(start));
+    std::exit(faults == 0 && start == 0 ? 0 : 1);
+}
+
+TEST(OSLockstep, TheMainThreadAndTheOthersTakeTurns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("TENURA_LOCKSTEP", "1", 1);
+    EXPECT_EXIT(TurnsRun(), ::testing::ExitedWithCode(0), "faults 0 start 0");
+    unsetenv("TENURA_LOCKSTEP");
+}
+
+// A thread that runs beside the main thread starts and works while the main
+// thread runs on; one that takes turns waits for the main thread's wait.
+OSSemaphore g_BesideGo;
+std::atomic<int> g_BesideDone{0};
+
+void* BesideWorker(void*)
+{
+    OSWaitSemaphore(&g_BesideGo);
+    g_BesideDone.store(1);
+    return nullptr;
+}
+
+void BesideRun(bool beside)
+{
+    alarm(60); // a held thread never answers the loop below
+    OSInitSemaphore(&g_BesideGo, 0);
+    OSThread thread;
+    if (!OSCreateThread(&thread, &BesideWorker, nullptr, nullptr, 0, 16, 0))
+    {
+        std::exit(2);
+    }
+    OSSetThreadRunsBesideMain(&thread, beside);
+    OSResumeThread(&thread);
+    OSSignalSemaphore(&g_BesideGo);
+    // The main thread makes no platform wait here.
+    int looks = 0;
+    while (g_BesideDone.load() == 0 && (beside || looks < 20000))
+    {
+        sched_yield();
+        ++looks;
+    }
+    const int doneInTurn = g_BesideDone.load();
+    OSJoinThread(&thread, nullptr);
+    std::fprintf(stderr, "done in the main thread's turn %d\n", doneInTurn);
+    std::exit(doneInTurn == (beside ? 1 : 0) && g_BesideDone.load() == 1 ? 0 : 1);
+}
+
+TEST(OSLockstep, AThreadBesideTheMainThreadTakesNoTurns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("TENURA_LOCKSTEP", "1", 1);
+    EXPECT_EXIT(BesideRun(true), ::testing::ExitedWithCode(0), "done in the main thread's turn 1");
+    EXPECT_EXIT(BesideRun(false), ::testing::ExitedWithCode(0), "done in the main thread's turn 0");
     unsetenv("TENURA_LOCKSTEP");
 }
 } // namespace

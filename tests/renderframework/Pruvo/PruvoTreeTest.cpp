@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@ namespace
 {
 
 using PruvoTest::Bridge;
+using PruvoTest::HostAllocator;
 using PruvoTest::T;
 
 TEST_F(Bridge, PathsIgnoreCaseAndSeparatorRuns)
@@ -89,6 +91,48 @@ TEST_F(Bridge, TheLastHolderPrunesUpToTheRoot)
     EXPECT_EQ(PRUVO::NodeFind(nullptr, "x", T(1))->mpChild, y) << "y still holds a variable";
     PRUVO::ReaderDestroy(keep, T(1)); // y and x go; the root stays
     EXPECT_EQ(PRUVO::GetRoot()->mpChild, nullptr);
+}
+
+// Hundreds of children under one node (as every placed object's node sits
+// under its type's) are found by path in any case, also after siblings around
+// them have gone; without memory for the bridge's child index the siblings
+// are walked, with the same answers.
+TEST_F(Bridge, ManySiblingsAreFoundWithOrWithoutTheChildIndex)
+{
+    for (const bool refused : {false, true})
+    {
+        m_Heap.m_FailCountdown = refused ? 1 : 0;
+        std::vector<cPruvoWriter*> writers;
+        for (u32 i = 0; i < 300; ++i)
+        {
+            char node[40];
+            std::snprintf(node, sizeof node, "Objects//%08x", 0x80100000u + 0x40u * i);
+            writers.push_back(PRUVO::WriterCreate(nullptr, node, "position", "U32", T(1), 0, true, false));
+            ASSERT_NE(writers.back(), nullptr) << i;
+        }
+        const HostAllocator::Request* index = m_Heap.LastNamed("Pruvo::ChildIndex::");
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(index->block == nullptr, refused);
+        const auto expectFound = [&](u32 i)
+        {
+            char node[40];
+            std::snprintf(node, sizeof node, "OBJECTS/%08X", 0x80100000u + 0x40u * i);
+            EXPECT_EQ(PRUVO::NodeFind(nullptr, node, T(1)), writers[i]->mpVar->mpGroup->mpNode) << i;
+        };
+        for (u32 i = 0; i < writers.size(); ++i)
+            expectFound(i);
+        for (u32 i = 0; i < writers.size(); i += 2)
+        {
+            PRUVO::WriterDestroy(writers[i], T(1));
+            writers[i] = nullptr;
+        }
+        for (u32 i = 1; i < writers.size(); i += 2)
+            expectFound(i);
+        for (cPruvoWriter* w : writers)
+            PRUVO::WriterDestroy(w, T(1));
+        EXPECT_EQ(PRUVO::GetRoot()->mpChild, nullptr);
+        m_Heap.m_Requests.clear();
+    }
 }
 
 class RecordingHandler final : public iPruvoEventHandler

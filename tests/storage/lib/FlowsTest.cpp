@@ -444,6 +444,37 @@ TEST_F(Flows, DeleteConfirmedDeclinedAndVanished)
     }
 }
 
+// The task thread takes the next step at once only after a pass that moved the
+// flow on without a word for the game; a flow waiting on a reply must not ask
+// for more passes (the thread would spin instead of sleeping).
+TEST_F(Flows, APassAsksForTheNextOnlyWhenTheFlowMovedOnSilently)
+{
+    PutSave();
+    EXPECT_FALSE(REVInterface::RunOnePass()) << "no task";
+    f.core->TrcDeleteFile(CardID{}, driver.SaveInfo());
+    Message* question = nullptr;
+    for (int pass = 0; pass < 50 && question == nullptr; ++pass)
+    {
+        const bool more = REVInterface::RunOnePass();
+        question = f.core->GetMessage(0);
+        EXPECT_FALSE(more && question != nullptr) << "a pass that posted asked for more";
+        if (question != nullptr && question->mMsg != LMSG_TRC)
+        {
+            REVInterface::ReleaseMessage();
+            question = nullptr;
+        }
+    }
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->info.trc.mMsgId, 48);
+    EXPECT_FALSE(REVInterface::RunOnePass()) << "the question is in hand";
+    REVInterface::ReleaseMessage();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(REVInterface::RunOnePass()) << "waiting on the reply";
+    EXPECT_EQ(f.core->GetMessage(0), nullptr);
+    f.core->SendMessage(UMSG_OPTION1, 0);
+    EXPECT_EQ(Describe(driver.Run()), (Lines{"done 7 2 0"}));
+}
+
 TEST_F(Flows, ListOverTwoFilesAndOverNone)
 {
     FileInfo pattern;

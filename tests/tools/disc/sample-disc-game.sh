@@ -58,11 +58,11 @@ for name in eight computers; do
   line=$(grep -v '^trace game' "$work/$name.log" | grep -m1 "refused\|damaged\|could not be opened") &&
     fail "a file of the disc was refused in the $name run: $line"
 done
-# The frames from 100 on (while the chapters load, the frame at which a loaded
-# piece first shows may differ by one between runs); the one-thread run's last
+# Every frame from the first (the stepped clock and the threads' turns make
+# the chapters load at the same frame in every run); the one-thread run's last
 # frame is the one the power button darkens.
 for name in eight again one; do
-  awk '$1 >= 100' "$work/$name.hash" >"$work/$name.frames"
+  cp "$work/$name.hash" "$work/$name.frames"
 done
 sed -i '$d' "$work/one.frames"
 cmp -s "$work/eight.frames" "$work/again.frames" || fail "two runs on eight threads gave different frames"

@@ -1,6 +1,8 @@
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <strings.h>
 
 #include "entities/Entity.h"
@@ -62,6 +64,24 @@ std::vector<KZVVariableData>& SharedVariables()
 }
 
 s32 s_ReferenceCount = 0;
+// The first position of the shared list naming each variable, -1 for none:
+// what the runtime's requests look up.
+s8 s_PositionOfVariable[KzvVariables::KzvVariables_TOTAL];
+
+void IndexSharedVariables()
+{
+    std::fill(std::begin(s_PositionOfVariable), std::end(s_PositionOfVariable), static_cast<s8>(-1));
+    const std::vector<KZVVariableData>& variables = SharedVariables();
+    for (u32 i = variables.size() < static_cast<u32>(KzvVariables::KzvVariables_TOTAL)
+                     ? static_cast<u32>(variables.size())
+                     : static_cast<u32>(KzvVariables::KzvVariables_TOTAL);
+         i-- > 0;)
+    {
+        const s32 value = variables[i].variableValue;
+        if (value >= 0 && value < KzvVariables::KzvVariables_TOTAL)
+            s_PositionOfVariable[value] = static_cast<s8>(i);
+    }
+}
 
 bool SameNoCase(const std::string& a, const char* b)
 {
@@ -102,7 +122,10 @@ ModuleAnimateGenericTenura::ModuleAnimateGenericTenura(BlueprintModuleAnimateGen
 ModuleAnimateGenericTenura::~ModuleAnimateGenericTenura()
 {
     if (--s_ReferenceCount == 0)
+    {
         SharedVariables().clear();
+        IndexSharedVariables();
+    }
 }
 
 const ChrCntl_VariableFnEntry* ModuleAnimateGenericTenura::GetVariableCallbackTable()
@@ -140,6 +163,7 @@ void ModuleAnimateGenericTenura::LoadPostProcess()
             }
             variables.push_back({value, data.m_KzvVariableDataChannel[static_cast<u32>(k)]});
         }
+        IndexSharedVariables();
     }
     for (u32 i = 0; i < static_cast<u32>(kVariables); ++i)
         m_DataInputValues[i] =
@@ -164,15 +188,11 @@ f32 ModuleAnimateGenericTenura::KzvVariableCallbackHandler(ChrCntl_AnimViewInfo_
     if (!owner->GetKindOfBitSet().test(static_cast<size_t>(KindOf::KINDOF_ANIMATE_TENURA)))
         return 0.0f;
     const auto* module = static_cast<const ModuleAnimateGenericTenura*>(owner);
-    const std::vector<KZVVariableData>& variables = SharedVariables();
-    for (u32 i = 0; i < variables.size() && i < static_cast<u32>(kVariables); ++i)
-    {
-        if (variables[i].variableValue != variable)
-            continue;
-        return module->m_DataInputValues[i] != nullptr ? *module->m_DataInputValues[i]
-                                                       : module->m_DefaultDataInputValues[i];
-    }
-    return 0.0f;
+    const s32 i = s_ReferenceCount > 0 ? s_PositionOfVariable[variable] : -1;
+    if (i < 0)
+        return 0.0f;
+    const f32* channel = module->m_DataInputValues[static_cast<u32>(i)];
+    return channel != nullptr ? *channel : module->m_DefaultDataInputValues[static_cast<u32>(i)];
 }
 
 s32 ModuleAnimateGenericTenura::SetDefaultDataInputValueByName(const std::string& name, f32 value)

@@ -1,6 +1,7 @@
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "entities/Entity.h"
 #include "entities/KilnorMessage.h"
@@ -9,6 +10,7 @@
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/BoardScreens.h"
+#include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
@@ -214,8 +216,30 @@ bool ModuleAICharacterBase::AimHead(const cVector& eye, const cVector& target, b
 void ModuleAICharacterBase::UpdateCameraLookAt()
 {
     const cVector eye = EyePoint();
-    const cVector camera = s_CameraSource != nullptr ? s_CameraSource() : cVector(0.0f, 0.0f, 0.0f, 1.0f);
-    (void)AimHead(eye, camera, false);
+    cVector target = s_CameraSource != nullptr ? s_CameraSource() : cVector(0.0f, 0.0f, 0.0f, 1.0f);
+    // During the opening roll: the current player's avatar, when it is near.
+    Tenz::cTQCGameState* state = RunningGame();
+    const ManagerHQTowers* towers = ManagerHQTowers::GetSingleton();
+    const ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
+    Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
+    if (player != nullptr && (towers == nullptr || !towers->mInTowerCameo) && cameo != nullptr &&
+        cameo->m_InIntroRoll && state->m_State == eTQCState::INTRO_ROLLDICE &&
+        player->GetPlayerStatus() != ePS_Bankrupt && player->GetPlayerStatus() != ePS_Inactive)
+    {
+        const Entity* avatar = AvatarOfToken(player->GetTokenID());
+        if (avatar != nullptr && std::strcmp(avatar->GetName().c_str(), m_Entity.GetName().c_str()) != 0)
+        {
+            const cVector at = avatar->GetPosition();
+            const cVector d(at.x - eye.x, at.y - eye.y, at.z - eye.z, 0.0f);
+            if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < m_MaxLookDist)
+            {
+                // The avatar's position plus this character's own head offset.
+                const cVector own = m_Entity.GetPosition();
+                target = cVector(at.x + eye.x - own.x, at.y + eye.y - own.y, at.z + eye.z - own.z, 1.0f);
+            }
+        }
+    }
+    (void)AimHead(eye, target, false);
 }
 
 void ModuleAICharacterBase::UpdateCameraLookAt_MrTenz()

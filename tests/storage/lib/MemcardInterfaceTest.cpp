@@ -1,0 +1,393 @@
+// The game-facing interface end to end over the test flash, the library core on
+// the manual thread: the game's requests, the callbacks it hears, the bytes in
+// the folder.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "storage/lib/cmn/McTaskManager.h"
+#include "storage/lib/cmn/MemcardInterfaceImpl.h"
+#include "storage/lib/cmn/VrelmcIface.h"
+#include "tests/storage/lib/CoreFixture.h"
+
+namespace
+{
+
+using namespace VrelmcIface;
+
+constexpr u32 kHeaderSize = 56;
+constexpr u32 kBodySize = 24576;
+
+// The game: records its callbacks, answers questions from a script (option 1
+// when it runs out) and leaves delays to the clock.
+class Game final : public IGameInterface
+{
+public:
+    void ShowMessage(const char16_t*, u32 numOptions, const char16_t**) override
+    {
+        log.push_back(numOptions == 0 ? "show delay" : "show question");
+        pendingQuestion = numOptions != 0;
+    }
+    void ClearMessage() override {}
+    void BootupCheckDone(CardStatus status, BootupCheckResults results) override
+    {
+        log.push_back("bootup " + std::to_string(status) + (results.mEntryFound ? " found" : " none"));
+    }
+    void SaveCheckDone(TaskResult, CardStatus) override {}
+    void ReturnToMenuScreen(TaskResult result, CardStatus status) override
+    {
+        log.push_back("menu " + std::to_string(result) + " " + std::to_string(status));
+    }
+    void SaveDone(const char* name) override { log.push_back(std::string("saved ") + name); }
+    Vrelmc::TaskStatus LoadReady(const char*, u32 h, u32 b, char*& header, char*& body) override
+    {
+        log.push_back("ready " + std::to_string(h) + " " + std::to_string(b));
+        if (cancelNextLoad)
+        {
+            cancelNextLoad = false;
+            return Vrelmc::TASK_CANCEL;
+        }
+        header = headerBuffer.data();
+        body = bodyBuffer.data();
+        return Vrelmc::TASK_CONTINUE;
+    }
+    int CheckLoadedData(const char*) override { return 0; }
+    void LoadDone(const char* name) override { log.push_back(std::string("loaded ") + name); }
+    void DeleteDone(const char* name) override { log.push_back(std::string("deleted ") + name); }
+    void ClearEntries() override {}
+    void FoundEntry(const EntryInfo* entry) override
+    {
+        log.push_back(std::string("entry ") + entry->mName + " " + std::to_string(entry->mEntryBlocks));
+    }
+    void FindEntriesDone(CardStatus status) override { log.push_back("found " + std::to_string(status)); }
+    void Retry(CardStatus status) override { log.push_back("retry " + std::to_string(status)); }
+    void Failed(TaskResult result, CardStatus status) override
+    {
+        log.push_back("failed " + std::to_string(result) + " " + std::to_string(status));
+    }
+    void CardChecked(const CardInfo*) override {}
+    void SetAutosaveDone(TaskResult result, CardStatus, AutosaveState state) override
+    {
+        log.push_back("autosave " + std::to_string(result) + " " + std::to_string(state));
+    }
+    void CardRemoved() override { log.push_back("removed"); }
+    void CardChanged(CardStatus) override {}
+
+    std::vector<std::string> log;
+    std::vector<MessageChoices> answers;
+    bool pendingQuestion = false;
+    bool cancelNextLoad = false;
+    std::vector<char> headerBuffer = std::vector<char>(kHeaderSize, 0);
+    std::vector<char> bodyBuffer = std::vector<char>(kBodySize, 0);
+};
+
+struct Interface : ::testing::Test
+{
+    Interface()
+    {
+        if (TestTexts::Table().empty())
+            TestTexts::Arguments();
+        system.mAllocator = &allocator;
+        system.mMutex = &mutex;
+        system.mThread = &manual;
+        system.mGetStrCallback = &TestTexts::Text;
+        info = GameInfo(u"Title", 1, false, nullptr);
+        iface = MemcardInterface::CreateInstance(&system, &game, &info);
+        saveInfo.mHeaderSize = kHeaderSize;
+        saveInfo.mBodySize = kBodySize;
+        saveInfo.mTypeName = u"Profile";
+        saveReq.mNumSaves = 1;
+        saveReq.mSaveInfo = &saveInfo;
+        params.mEntryNamePattern = pattern;
+        params.mNumSaveTypes = 1;
+        params.mSaveReqs = reqs;
+        header = SaveFixture::Pattern(kHeaderSize, 1);
+        body = SaveFixture::Pattern(kBodySize, 2);
+    }
+    ~Interface() override
+    {
+        if (iface != nullptr)
+        {
+            iface->~MemcardInterface();
+            Vrelmc::FreeMemSize(iface, sizeof(MemcardInterface));
+        }
+        Vrelmc::SetMemAllocator(nullptr);
+        EXPECT_EQ(allocator.LiveBlocks(), 0u);
+    }
+
+    // Frames of 100 ms until the request ends; the game answers each question
+    // on the frame after it saw it.
+    void Run(int frames = 3000)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (game.pendingQuestion)
+            {
+                game.pendingQuestion = false;
+                MessageChoices choice = CHOICE_OPTION1;
+                if (!game.answers.empty())
+                {
+                    choice = game.answers.front();
+                    game.answers.erase(game.answers.begin());
+                }
+                iface->MessageDone(choice);
+            }
+            const MemcardTask active = iface->Update(100);
+            if (active == TASK_NONE && iface->mImpl->GetTaskManager()->IsIdle())
+                return;
+            Vrelmc::REVInterface::RunOnePass();
+        }
+        ADD_FAILURE() << "the request did not end";
+    }
+    void BootUp(u32 nEntries = 1)
+    {
+        game.log.clear();
+        ASSERT_TRUE(iface->BootupCheck(&params, nEntries, &autoload));
+        Run();
+    }
+    void SaveNow()
+    {
+        game.log.clear();
+        ASSERT_TRUE(iface->Save(name, reinterpret_cast<char*>(header.data()),
+                                reinterpret_cast<char*>(body.data()), &saveInfo, nullptr));
+        Run();
+    }
+    std::string Joined() const
+    {
+        std::string all;
+        for (const std::string& line : game.log)
+            all += line + "; ";
+        return all;
+    }
+    std::vector<std::string> Last(std::size_t n) const
+    {
+        const auto& log = game.log;
+        return std::vector<std::string>(log.end() - static_cast<long>(std::min(n, log.size())), log.end());
+    }
+
+    TestFlash flash;
+    SaveFixture::TestAllocator allocator;
+    SharedMutex mutex;
+    ManualThread manual;
+    Vrelmc::SystemInterface system;
+    Game game;
+    GameInfo info;
+    MemcardInterface* iface = nullptr;
+    SaveInfo saveInfo;
+    SaveReq saveReq;
+    SaveReq* reqs[1] = {&saveReq};
+    char pattern[16] = "VORLAINE*";
+    char name[16] = "VORLAINE0";
+    BootupCheckParams params;
+    AutoloadEntry autoload{name, u"Profile"};
+    std::vector<u8> header;
+    std::vector<u8> body;
+};
+
+TEST_F(Interface, ABootUpCheckOfAnEmptyFolderFindsNothing)
+{
+    ASSERT_NE(iface, nullptr);
+    BootUp();
+    EXPECT_EQ(Last(2), (std::vector<std::string>{"failed 1 9", "bootup 9 none"}));
+}
+
+TEST_F(Interface, ASaveIsLoadedBackByTheNextBootUpCheck)
+{
+    SaveNow();
+    EXPECT_EQ(game.log.back(), "saved VORLAINE0");
+    EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
+    EXPECT_TRUE(flash.Has("banner.bin"));
+
+    BootUp();
+    EXPECT_EQ(Last(3), (std::vector<std::string>{"ready 56 24576", "loaded VORLAINE0", "bootup 0 found"}));
+    EXPECT_EQ(0, std::memcmp(game.headerBuffer.data(), header.data(), kHeaderSize));
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
+}
+
+TEST_F(Interface, AFileDeclaringMoreThanTheSaveDescriptionIsDamagedAndNothingIsRead)
+{
+    // A container that passes every header test but declares a 100,000-byte
+    // body.
+    flash.Put("VORLAINE0", SaveFixture::Container(header, SaveFixture::Pattern(100000, 3)));
+    BootUp();
+    EXPECT_EQ(std::count(game.log.begin(), game.log.end(), "ready 56 100000"), 0) << "the game is not asked";
+    EXPECT_NE(std::find(game.log.begin(), game.log.end(), "failed 2 8"), game.log.end()) << Joined();
+    EXPECT_EQ(std::count(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0), static_cast<long>(kBodySize));
+    EXPECT_TRUE(flash.Has("VORLAINE0")) << "the player chose to go on without loading";
+}
+
+TEST_F(Interface, EveryLoadStartsWithTheGamesConsent)
+{
+    SaveNow();
+    game.cancelNextLoad = true;
+    BootUp();
+    EXPECT_NE(std::find(game.log.begin(), game.log.end(), "failed 2 8"), game.log.end()) << Joined();
+    // The game now gives its buffers: the earlier cancel must not count.
+    game.log.clear();
+    ASSERT_TRUE(
+        iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile", nullptr, nullptr));
+    Run();
+    EXPECT_EQ(game.log.back(), "loaded VORLAINE0");
+}
+
+TEST_F(Interface, ARequestWhileAnotherRunsIsRefused)
+{
+    ASSERT_TRUE(iface->BootupCheck(&params, 0, nullptr));
+    EXPECT_FALSE(iface->Save(name, nullptr, nullptr, &saveInfo, nullptr));
+    EXPECT_FALSE(iface->FindEntries(pattern, nullptr));
+    Run();
+    EXPECT_EQ(game.log.back(), "bootup 0 none");
+    EXPECT_TRUE(iface->FindEntries(pattern, nullptr));
+    Run();
+}
+
+TEST_F(Interface, TheSaveWarningMakesAResetUnsafe)
+{
+    game.log.clear();
+    ASSERT_TRUE(iface->Save(name, reinterpret_cast<char*>(header.data()),
+                            reinterpret_cast<char*>(body.data()), &saveInfo, nullptr));
+    bool unsafeSeen = false;
+    for (int i = 0;
+         i < 3000 && !(iface->Update(100) == TASK_NONE && iface->mImpl->GetTaskManager()->IsIdle()); ++i)
+    {
+        if (game.pendingQuestion)
+        {
+            game.pendingQuestion = false;
+            iface->MessageDone(CHOICE_OPTION1);
+        }
+        unsafeSeen = unsafeSeen || !iface->mImpl->IsResettable();
+        Vrelmc::REVInterface::RunOnePass();
+    }
+    EXPECT_TRUE(unsafeSeen);
+    EXPECT_TRUE(iface->mImpl->IsResettable());
+    EXPECT_EQ(game.log.back(), "saved VORLAINE0");
+}
+
+TEST_F(Interface, FindEntriesCountsThePlayersBlocks)
+{
+    flash.Put("VORLAINE1", std::vector<u8>(32768));
+    flash.Put("VORLAINE2", std::vector<u8>(147456));
+    game.log.clear();
+    ASSERT_TRUE(iface->FindEntries(pattern, nullptr));
+    Run();
+    EXPECT_EQ(game.log, (std::vector<std::string>{"entry VORLAINE1 1", "entry VORLAINE2 2", "found 0"}));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Interface, ABootUpCheckTriesEachAutoloadEntryInOrder)
+{
+    SaveNow();
+    char missing[16] = "VORLAINE5";
+    AutoloadEntry entries[2] = {{missing, u"Other"}, {name, u"Profile"}};
+    game.log.clear();
+    ASSERT_TRUE(iface->BootupCheck(&params, 2, entries));
+    Run();
+    EXPECT_EQ(Last(5), (std::vector<std::string>{"failed 1 9", "show delay", "ready 56 24576",
+                                                 "loaded VORLAINE0", "bootup 9 found"}));
+}
+
+TEST_F(Interface, AFailedWriteFailsTheSaveAndTheOldSaveStillLoads)
+{
+    SaveNow();
+    const std::vector<u8> old = flash.Get("VORLAINE0");
+    body = SaveFixture::Pattern(kBodySize, 9);
+    NANDTestFailCall(NANDCall::Write, 1, NAND_RESULT_HOST);
+    game.answers = {CHOICE_OPTION2, CHOICE_OPTION1, CHOICE_OPTION1};
+    SaveNow();
+    EXPECT_EQ(game.log.back(), "failed 2 7") << Joined();
+    EXPECT_EQ(flash.Get("VORLAINE0"), old);
+    BootUp();
+    EXPECT_EQ(game.log.back(), "bootup 0 found") << Joined();
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), SaveFixture::Pattern(kBodySize, 2).data(), kBodySize));
+}
+
+// quirk: with autosave on, the save's questions (ready, overwrite) are
+// answered unseen, the overwrite with yes; the warning still shows.
+TEST_F(Interface, WithAutosaveOnTheSaveAsksNothing)
+{
+    SaveNow();
+    game.log.clear();
+    ASSERT_TRUE(iface->SetAutosave(AUTOSAVE_ENABLE, 0, nullptr, name, REV_FLASHMEMORY_PORT));
+    Run();
+    EXPECT_EQ(game.log, (std::vector<std::string>{"autosave 0 1"}));
+    body = SaveFixture::Pattern(kBodySize, 4);
+    SaveNow();
+    EXPECT_EQ(game.log, (std::vector<std::string>{"show delay", "saved VORLAINE0"}));
+    EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
+
+    game.log.clear();
+    ASSERT_TRUE(iface->SetAutosave(AUTOSAVE_DISABLE, 0, nullptr, name, REV_FLASHMEMORY_PORT));
+    EXPECT_EQ(game.log, (std::vector<std::string>{"autosave 0 0"}));
+    EXPECT_TRUE(iface->mImpl->GetTaskManager()->IsIdle());
+}
+
+TEST_F(Interface, ADeleteConfirmedMovesTheSaveAside)
+{
+    SaveNow();
+    game.log.clear();
+    game.answers = {CHOICE_OPTION2};
+    ASSERT_TRUE(iface->Delete(name, u"Profile"));
+    Run();
+    EXPECT_EQ(game.log.back(), "deleted VORLAINE0") << Joined();
+    EXPECT_FALSE(flash.Has("VORLAINE0"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Interface, ASaveWithoutAUserHeaderWritesTheContainerHeaderThenTheBody)
+{
+    saveInfo.mHeaderSize = 0;
+    game.log.clear();
+    ASSERT_TRUE(iface->Save(name, nullptr, reinterpret_cast<char*>(body.data()), &saveInfo, nullptr));
+    Run();
+    EXPECT_EQ(game.log.back(), "saved VORLAINE0");
+    EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container({}, body));
+}
+
+TEST_F(Interface, AHeaderNamingAnotherFileLengthIsDamagedAndTheUserPartsStayUnread)
+{
+    std::vector<u8> file = SaveFixture::Container(header, body);
+    SaveFixture::PutBE32(file, 12, 16384); // the header's file length; the file has two sectors
+    SaveFixture::Resign(file);
+    flash.Put("VORLAINE0", file);
+    BootUp();
+    EXPECT_EQ(std::count(game.log.begin(), game.log.end(), "ready 56 24576"), 0) << Joined();
+    EXPECT_NE(std::find(game.log.begin(), game.log.end(), "failed 2 8"), game.log.end()) << Joined();
+    EXPECT_EQ(std::count(game.headerBuffer.begin(), game.headerBuffer.end(), 0),
+              static_cast<long>(kHeaderSize));
+}
+
+} // namespace
+
+namespace
+{
+
+// A load whose read fails on the storage: the player picks retry, the game
+// hears Retry and the same load runs again at once.
+TEST_F(Interface, ALoadTheLibraryRetriesRunsAgain)
+{
+    SaveNow();
+    BootUp();                                              // the save description
+    NANDTestFailCall(NANDCall::Read, 2, NAND_RESULT_HOST); // the second sector
+    game.log.clear();
+    std::fill(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0);
+    ASSERT_TRUE(
+        iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile", nullptr, nullptr));
+    Run();
+    ASSERT_GE(game.log.size(), 2u) << Joined();
+    EXPECT_NE(std::find(game.log.begin(), game.log.end(), "retry 7"), game.log.end()) << Joined();
+    EXPECT_EQ(game.log.back(), "loaded VORLAINE0") << Joined();
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
+}
+
+} // namespace
