@@ -506,8 +506,7 @@ GXFifoObj* GXInit(void* base, u32 size)
     GXHostReset();
     // TENURA_NO_DRAW: the processor keeps its state and draws nothing (a run
     // that watches the game and not its pictures).
-    const char* noDraw = OSGetHostSetting("TENURA_NO_DRAW");
-    g_bRecordOnly = noDraw != nullptr && *noDraw != '\0' && std::strcmp(noDraw, "0") != 0;
+    g_bRecordOnly = OSHostSettingOn("TENURA_NO_DRAW");
     GXInitFifoBase(&s_InitFifo, base, size);
     GXSetCPUFifo(&s_InitFifo);
     GXSetGPFifo(&s_InitFifo);

@@ -25,6 +25,12 @@ const char* OSGetHostSetting(const char* name)
     return std::getenv(name);
 }
 
+bool OSHostSettingOn(const char* name)
+{
+    const char* v = OSGetHostSetting(name);
+    return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
+}
+
 bool OSHostTraceHas(const char* word)
 {
     const char* list = OSGetHostSetting("TENURA_TRACE");

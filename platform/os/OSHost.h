@@ -11,6 +11,10 @@
 // for the life of the process unless the setting is changed.
 const char* OSGetHostSetting(const char* name);
 
+// Whether an on/off host setting (TENURA_LOCKSTEP, TENURA_HEADLESS ...) is on:
+// set to anything but nothing or "0".
+bool OSHostSettingOn(const char* name);
+
 // Whether the host trace (TENURA_TRACE, a comma list) names the word or "all":
 // for the stand-ins below the foundation's trace, which read their word here.
 bool OSHostTraceHas(const char* word);

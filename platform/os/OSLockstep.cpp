@@ -66,8 +66,7 @@ bool LockstepOn()
 {
     static const bool s_bOn = []
     {
-        const char* v = OSGetHostSetting("TENURA_LOCKSTEP");
-        const bool on = v != nullptr && std::strcmp(v, "1") == 0;
+        const bool on = OSHostSettingOn("TENURA_LOCKSTEP");
         if (on)
         {
             // No lock: this runs once, at the first reading of the time, and

@@ -42,23 +42,14 @@ VITVFormat VIGetTvFormat()
     return std::strlen(code) >= 4 && code[3] == 'P' ? VI_PAL : VI_NTSC;
 }
 
-namespace
-{
-bool Flag(const char* name)
-{
-    const char* v = OSGetHostSetting(name);
-    return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
-}
-} // namespace
-
 u8 SCGetEuRgb60Mode()
 {
-    return Flag("TENURA_60HZ") ? 1 : 0;
+    return OSHostSettingOn("TENURA_60HZ") ? 1 : 0;
 }
 
 u8 SCGetProgressiveMode()
 {
-    return Flag("TENURA_PROGRESSIVE") ? 1 : 0;
+    return OSHostSettingOn("TENURA_PROGRESSIVE") ? 1 : 0;
 }
 
 namespace

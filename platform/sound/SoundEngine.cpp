@@ -184,12 +184,6 @@ void Trace(const char* fmt, ...)
         std::fprintf(stderr, "trace sound: %s\n", line);
 }
 
-bool Flag(const char* name)
-{
-    const char* v = OSGetHostSetting(name);
-    return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
-}
-
 SNDResult Step(SNDStep step, bool ready)
 {
     if (!ready)
@@ -1012,7 +1006,7 @@ SNDResult SNDEngineInit(u32 defaultPoolSize, u32 lowerPoolSize)
             std::fprintf(stderr, "sound: TENURA_AUDIO=%s is not understood (null or sdl): null output\n",
                          audio);
         else
-            device = !null && !Flag("TENURA_HEADLESS") && !Flag("TENURA_LOCKSTEP");
+            device = !null && !OSHostSettingOn("TENURA_HEADLESS") && !OSHostSettingOn("TENURA_LOCKSTEP");
         break;
     }
     }

@@ -65,12 +65,6 @@ OSTime PeriodOf(VITVFormat format)
     return format == VI_PAL ? kOSTimerClock / 50 : kOSTimerClock * 1001 / 60000;
 }
 
-bool Flag(const char* name)
-{
-    const char* v = OSGetHostSetting(name);
-    return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
-}
-
 // Whether frame n is in a list such as "1,10,20-30" (null or empty: all).
 bool InList(const char* list, u32 n)
 {
@@ -276,7 +270,7 @@ void Present(u32 retrace)
             DumpPicture(dir, s_LastFrame.mFrame, s_pPicture, width, height);
         }
     }
-    if (!Flag("TENURA_HEADLESS"))
+    if (!OSHostSettingOn("TENURA_HEADLESS"))
     {
         VIDetail::ShowInWindow(s_pPicture, width, height, SCGetAspectRatio() == 1);
     }
@@ -401,7 +395,7 @@ VIScanMode VIGetScanMode()
 
 u32 VIGetDTVStatus()
 {
-    return Flag("TENURA_PROGRESSIVE") ? 1u : 0u;
+    return OSHostSettingOn("TENURA_PROGRESSIVE") ? 1u : 0u;
 }
 
 f32 VIGetRefreshRate()
