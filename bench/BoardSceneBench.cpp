@@ -91,7 +91,7 @@ struct World
                 if (rulesTile != nullptr && rulesTile->GetType() == eTT_Property)
                 {
                     auto* property = static_cast<cTQPropertyTile*>(rulesTile);
-                    property->m_PropertyCondition = static_cast<s32>((step / 50) % 6);
+                    property->SetLevel(static_cast<s32>((step / 50) % 6));
                 }
             }
         }

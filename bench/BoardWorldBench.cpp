@@ -559,7 +559,7 @@ struct ImproverScene
         {
             cTQPropertyTile* property = game.GetProperty(static_cast<s32>(p));
             (void)game.GetPlayer(static_cast<s32>(p % 4))->BuyProperty(property, false, true, true);
-            property->m_PropertyCondition = static_cast<s32>(p % 5);
+            property->SetLevel(static_cast<s32>(p % 5));
             auto* b = BoardEntities::Make<BlueprintModuleTileImprover>("BlueprintModuleTileImprover");
             b->m_PropertyIndex = static_cast<s32>(p);
             ids[p] = BoardEntities::PlaceOne(*manager, "Improver" + std::to_string(p), b);

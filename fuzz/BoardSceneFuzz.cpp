@@ -95,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (tile->GetType() == eTT_Property && tile != &offBoard)
             {
                 auto* property = static_cast<cTQPropertyTile*>(tile);
-                property->m_PropertyCondition = level;
+                property->SetLevel(level);
                 property->m_LockLevel = lock;
-                property->m_Mortgaged = mortgage;
+                property->SetMortgaged(mortgage);
             }
             break;
         }

@@ -155,8 +155,8 @@ void SendSequenceMessages(Entities::ManagerEntity& manager)
             static_cast<void>(player->BuyProperty(property, false, true, true));
         if (property != nullptr)
         {
-            property->m_PropertyCondition = (what >> 5) % 6;
-            property->m_Mortgaged = (change & 0x10) != 0;
+            property->SetLevel((what >> 5) % 6);
+            property->SetMortgaged((change & 0x10) != 0);
         }
         s_Screen.viewed = (change & 0x08) != 0 ? change % 28 : -1;
         s_Screen.portfolio = (change & 0x04) != 0;

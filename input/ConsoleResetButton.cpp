@@ -107,6 +107,7 @@ void ConsoleResetButton::ReturnToMenu()
     ConsoleOSReport("ReturnToMenu\n");
     PreResetShutdown();
     ConsoleOSReport("OSReturnToMenu\n");
+    OSReport("The console would show its system menu now\n");
     OSReturnToMenu();
 }
 
@@ -115,6 +116,7 @@ void ConsoleResetButton::ReturnToDataManager()
     ConsoleOSReport("ReturnToDataManager\n");
     PreResetShutdown();
     ConsoleOSReport("OSReturnToDataManager\n");
+    OSReport("The console would show its data management screen now\n");
     OSReturnToDataManager();
 }
 

@@ -26,6 +26,7 @@ class cTQTenura;
 
 namespace Tenz
 {
+class cTQCAITradeWorth;
 
 // Where the opponents are likely to land on their next move: expected landings
 // per square over up to three rolls (doubles roll again), with the card decks'
@@ -136,204 +137,9 @@ public:
     cTQPropertyTile* maTradeOffers[kTradeHistorySize] = {}; // newest first
     s32 m_OpportunityTradeSize = kInitialOpportunityTradeSize;
     s32 m_TradesDoneThisTurn = 0;
-    // The seats' worth factors of the properties as they stand (no trade
-    // assumed), kept while one trade check or one answer to an offer runs:
-    // nothing on the board changes during either, so every look-up answers
-    // what the full valuation would.
-    // The kept trade values below are checked against the board once in that
-    // time, and which properties can be traded is read once each.
-    struct sStandingWorth
-    {
-        f32 m_Value[kNumSeats][kNumProperties]; // read only where m_Known has its bit
-        u64 m_Known[kNumSeats] = {};
-        bool m_TradeValuesChecked = false;
-        u32 m_TradableKnown = 0;
-        u32 m_Tradable = 0;
-        // Per seat: the player whose trades were found keepable in this check,
-        // and the premiums a listed property adds to the kept valuations with
-        // that player (mine and theirs).
-        const cTQPlayerState* m_KeptWith[kNumSeats] = {};
-        s64 m_MyPremium[kNumSeats] = {};
-        s64 m_OpponentPremium[kNumSeats] = {};
-        // Which properties can be traded, all read at the first ask.
-        bool m_TradableRead = false;
-        u32 m_TradableAll = 0;
-    };
-    sStandingWorth* m_pStandingWorth = nullptr;
-    // Whether property (at index) can change hands: kept from check to check
-    // with the kept trade values, else for the running check.
-    [[nodiscard]] bool CanTrade(const cTQPropertyTile& property, s32 index);
-    // Which properties can change hands (bit per index), read once a check.
-    [[nodiscard]] u32 TradableProperties();
-    // Checks the kept trade values against the board, once a check.
-    void RefreshTradeValues();
-    // The parts of the trade valuation kept from one trade check or answer to
-    // an offer to the next. What one group of properties (or a property
-    // without a group) adds to my value and to the opponent's, for one
-    // opponent and one choice of the traded properties within the group: all
-    // it depends on besides the group's owners, buildings and mortgages, which
-    // are read from the squares as each check starts and compared on every
-    // use. And whole trades (their lists and opponent; cash and cards are
-    // added to their sums on use), kept while every property's owner,
-    // building level and mortgage stand as they were kept with. Both are
-    // dropped when the game, the board's layout, a seat's personality or
-    // difficulty, the rules the values read or the card's worth changes. Used
-    // only while a trade check or an answer to an offer runs; direct-mapped, a
-    // miss is worked out and takes the slot.
-    struct sTradeValues
-    {
-        static constexpr u32 kNumSlots = 1024;
-        struct sEntry
-        {
-            u64 m_Key = 0;
-            u64 m_Holdings = 0; // the group's holdings it was worked out on
-            u64 m_Stamp = 0;    // the valid entries carry the current stamp
-            s64 m_ToMe = 0;
-            s64 m_ToOpponent = 0;
-        };
-        std::vector<sEntry> m_Slots;
-        u64 m_Stamp = 0;      // of the group entries
-        u64 m_TradeStamp = 0; // of the whole trades
-        u64 m_Layout = 0;
-        const cTQGameState* m_pGame = nullptr;
-        const cTQPlayerState* m_pMine = nullptr;
-        s32 m_CardValue = 0; // the jail card's trade worth the values were kept with
-        const sTQPersonalityData* m_pPersonality[kNumSeats] = {};
-        s32 m_Difficulty[kNumSeats] = {};
-        bool m_HasRules = false;
-        s32 m_MortgageRate = 0;
-        s32 m_SellRate = 0;
-        s32 m_WinCondition = 0;
-        bool m_TradeImproved = false;
-        u32 m_GroupMask[kNumProperties] = {}; // per property: its group's members (itself without one)
-        // Whether every property's group mask holds exactly its group's members
-        // and each member's mask is the same: only then are group entries kept.
-        bool m_GroupsKept = false;
-        // Per property, as the whole trades were kept with them: the owner,
-        // the building level and the mortgage; and which properties can be
-        // traded, as far as asked (kept as long).
-        const cTQPlayerState* m_Owner[kNumProperties] = {};
-        s32 m_Level[kNumProperties] = {};
-        bool m_Mortgaged[kNumProperties] = {};
-        u32 m_TradableKnown = 0;
-        u32 m_Tradable = 0;
-        // Whether every property stands on the checked game's board, as the
-        // running check found them.
-        bool m_AllOnBoard = false;
-        // Per group, at its lowest member: the members' owners (by seat) and
-        // holdings as the running check found them.
-        u32 m_GroupHoldings[kNumProperties] = {};
-        // The seats' players and the bank the holdings were read with.
-        const cTQPlayerState* m_HoldingsSeats[kNumSeats] = {};
-        const cTQPlayerState* m_pHoldingsBanker = nullptr;
-        // Per seat: the properties its player holds, read with the holdings.
-        u32 m_OwnedBy[kNumSeats] = {};
-
-        // Drops what no longer holds for this game, board and seat (mine), and
-        // reads the holdings for the check that starts.
-        void Refresh(const cTQGameState& game, const cTQPlayerState* mine);
-        // Starts over for this game, board and seat: new stamps, the group masks.
-        void Relayout(const cTQGameState& game, const cTQPlayerState* mine);
-        [[nodiscard]] sEntry& Slot(u64 key)
-        {
-            return m_Slots[static_cast<u32>((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNumSlots - 1)];
-        }
-        // A whole trade's sums without its cash and cards (which only move
-        // value from one side to the other): by its lists and opponent.
-        struct sTrade
-        {
-            u64 m_Stamp = 0;
-            u32 m_Get = 0;
-            u32 m_Give = 0;
-            s32 m_Opponent = -1;
-            s64 m_ForMe = 0;
-            s64 m_ForOpponent = 0;
-            s64 m_Received = 0;
-            s64 m_Given = 0;
-
-            [[nodiscard]] bool SameTrade(const sTrade& o) const
-            {
-                return m_Stamp == o.m_Stamp && m_Get == o.m_Get && m_Give == o.m_Give &&
-                       m_Opponent == o.m_Opponent;
-            }
-        };
-        // The trade of one property alone from its owner (seat), by property:
-        // kept while the property's group holdings and both premiums stand.
-        struct sSingle
-        {
-            u64 m_Stamp = 0; // the group entries' stamp
-            u32 m_Holdings = 0;
-            s32 m_Opponent = -1;
-            s64 m_MyPremium = 0;
-            s64 m_OpponentPremium = 0;
-            sNetValues m_Values;
-        };
-        sSingle m_Single[kNumProperties] = {};
-        // A group's part kept by seat and property while the group's holdings
-        // stand: what it adds to my value and to the other's, and a worth.
-        struct sKeptPart
-        {
-            u64 m_Stamp = 0; // the group entries' stamp
-            u32 m_Holdings = 0;
-            bool m_Variant = false; // as below
-            s64 m_ToMe = 0;
-            s64 m_ToOpponent = 0;
-            s64 m_Worth = 0;
-        };
-        // What one property adds to a trade with a seat in which no other
-        // member of its group is listed: its group's part with it alone listed
-        // (variant: on my give list, else on my get list) and its worth to
-        // the side that gets it.
-        sKeptPart m_AlonePart[kNumSeats][kNumProperties] = {};
-        // What a group's members are worth to me and to a seat as they stand
-        // (taken off both sides in a trade that moves one of them), at the
-        // group's lowest member (variant: with the buildings sold back).
-        sKeptPart m_BeforePart[kNumSeats][kNumProperties] = {};
-        // A seat's worth factor of its own property as the board stands, by
-        // seat and property: kept while the group's holdings stand.
-        struct sStanding
-        {
-            u64 m_Stamp = 0; // the group entries' stamp
-            u32 m_Holdings = 0;
-            f32 m_Value = 0.0f;
-        };
-        sStanding m_Standing[kNumSeats][kNumProperties] = {};
-        // The last check's trades of one property alone, best first (the most
-        // for me, then the lowest index), kept when every one was: with every
-        // owner the bank, no one or a seat, and the seats, those still playing
-        // and the premiums as then, a group's trades stand while its holdings
-        // and which of its members can be traded do; only the groups that
-        // moved are valued again and merged into the rest.
-        struct sAloneStanding
-        {
-            const cTQPlayerState* m_pSeats[kNumSeats] = {};
-            u32 m_Playing = 0; // bit per seat
-            u32 m_OnGame = 0;  // bit per seat: the seat's player reads this game
-            s64 m_MyPremium = 0;
-            s64 m_Premium[kNumSeats] = {};
-            bool operator==(const sAloneStanding&) const = default;
-        };
-        struct sAlone
-        {
-            s32 m_Index = 0;
-            sNetValues m_Values;
-        };
-        sAlone m_Alone[kNumProperties] = {};
-        s32 m_NumAlone = 0;
-        u64 m_AloneStamp = 0; // the group entries' stamp they were found with (0: none)
-        sAloneStanding m_AloneStanding;
-        u32 m_AloneHoldings[kNumProperties] = {}; // per group, at its lowest member
-        u32 m_AloneTradable = 0;
-        static constexpr u32 kNumTradeSlots = 512;
-        std::vector<sTrade> m_Trades;
-        [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
-        {
-            const u64 h =
-                u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56;
-            return m_Trades[static_cast<u32>((h * 0x9E3779B97F4A7C15ull) >> 55) & (kNumTradeSlots - 1)];
-        }
-    };
-    sTradeValues m_TradeValues;
+    // What a trade is worth to this seat, and what of that it keeps from one
+    // check to the next (TQCAITradeWorth.h).
+    std::unique_ptr<cTQCAITradeWorth> m_pTradeWorth;
     cTQCSquareEvaluator m_Evaluator;
     BasicGameTimer m_Timer;
     bool m_WaitingOnTimer = false;
@@ -399,43 +205,20 @@ public:
         s64 m_Received = 0; // the worth of the properties I get
         s64 m_Given = 0;
     };
-    // Whether the trade's values are kept while the running check lasts (its
-    // first use checks what was kept against the board).
-    [[nodiscard]] bool KeepsTradeValues(const cTradeFleshedOut& trade);
-    // A kept trade's sums, from the kept parts of the groups it touches.
-    void KeptTradeSums(const cTradeFleshedOut& trade, sTradeSums& sums);
-    // The kept trade, whose sums are given, with the property at index (mine:
-    // to my give list, else to my get list; on neither list yet) added, its
-    // values as RecalculateValues gives them, into out.
-    void ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
-                           cTradeFleshedOut& out);
-    // The values alone of that longer trade.
-    [[nodiscard]] sNetValues ValuesWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
-                                                s32 index);
-    // Its sums, without its cash and cards.
-    [[nodiscard]] sTradeSums SumsWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
-                                              s32 index);
     // The best trade of one property alone from a seat still playing that is
     // no recent target or is worth the opportunity size; false when none is.
     [[nodiscard]] bool BestTradeAlone(cTradeFleshedOut& best);
-    // The kept ranking of one-property trades with the trades of the groups
-    // in redo (their members' bits) valued again; false, the ranking as it
-    // was, when one of them cannot be valued from kept values.
-    [[nodiscard]] bool RerankTradesAlone(u32 redo, u32 tradable, const sTradeValues::sAloneStanding& seats);
-    // Whether the trade of the property at index alone, from its owner, is
-    // valued from kept values in the running check; its values when so.
-    [[nodiscard]] bool KeptValuesAlone(cTQPlayerState& owner, s32 index, sNetValues& values);
 
+    // Pads the trade with cards, cash and properties until it is worth needMe
+    // to me and needOpponent to the other, as far as it can be.
     bool FleshOutTrade(cTradeFleshedOut& trade, s32 needMe, s32 needOpponent);
     // At most one proposal; true when one was sent.
     bool CheckToTrade();
-    // CheckToTrade's work once the standing worth factors are kept.
+    // CheckToTrade's work inside one check of the trade values.
     bool CheckToTradeOnBoard();
-    // A seat's worth factor of a property (board index) as the board stands.
-    f32 StandingWorth(cTQPlayerState& who, const cTQPropertyTile& property, s32 index);
     // Answers the pending received offer (accept, decline or counter-offer).
     void CheckOffer();
-    // CheckOffer's work once the standing worth factors are kept.
+    // CheckOffer's work inside one check of the trade values.
     void CheckOfferOnBoard();
     [[nodiscard]] bool TradeMakesOpponentWin(const cTradeFleshedOut& trade);
     [[nodiscard]] bool IsAcceptableTradeOffer(const cTradeOffer& offer) const;
@@ -445,7 +228,10 @@ public:
     [[nodiscard]] s32 GetTradeOfferInput();
     // ---- end trading ----
 
-    cTQCAIClient() = default;
+    cTQCAIClient();
+    ~cTQCAIClient() override;
+    cTQCAIClient(const cTQCAIClient&) = delete;
+    cTQCAIClient& operator=(const cTQCAIClient&) = delete;
 
     // nowMs while a record waits, an update is owed or a request needs its
     // decision; kNoWork with no request, one that only waits for its answer's

@@ -60,6 +60,18 @@ void cTQPropertyTile::SetUpgradeCost(s32 cost)
     Tenz::sBoardVersion::BumpLayout();
 }
 
+void cTQPropertyTile::SetLevel(s32 level)
+{
+    m_PropertyCondition = level;
+    Tenz::sBoardVersion::BumpHoldings();
+}
+
+void cTQPropertyTile::SetMortgaged(bool mortgaged)
+{
+    m_Mortgaged = mortgaged;
+    Tenz::sBoardVersion::BumpHoldings();
+}
+
 bool cTQPropertyTile::IsSetComplete() const
 {
     return m_pTenura && m_pTenura->AnyPlayerHoldsTenura();

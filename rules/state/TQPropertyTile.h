@@ -61,6 +61,10 @@ public:
     // Every level costs the same.
     void SetUpgradeCost(s32 cost);
     void AddToTenura(cTQTenura* group) { m_pTenura = group; }
+    // A building level or a mortgage set outright (a board set up or restored):
+    // the board's holdings count moves, as with every change the rules make.
+    void SetLevel(s32 level);
+    void SetMortgaged(bool mortgaged);
 
     [[nodiscard]] Tenz::cTQPlayerState* GetOwner() const { return m_pOwnedPlayer; }
     [[nodiscard]] cTQTenura* GetTenura() const { return m_pTenura; }

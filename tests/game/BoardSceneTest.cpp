@@ -310,7 +310,7 @@ protected:
     // The level the rules set, and frames of 40 ms.
     void Level(s32 level, u32 frames = 1)
     {
-        property().m_PropertyCondition = level;
+        property().SetLevel(level);
         Frames(frames);
     }
     s32 Count(cTQGameSceneTile::Building::State state, cTQGameSceneTile::Building::Type type)
@@ -365,7 +365,7 @@ TEST_F(Buildings, HousesAndHotelsRiseAndFallOnTime)
     // The hotel to three houses: the hotel goes, three wait and appear
     // together once it has (its effect lasts no time); meanwhile the level
     // counts only them.
-    property().m_PropertyCondition = 3;
+    property().SetLevel(3);
     tile().UpdateBuildings(board.GetNow()); // within the frame of the change
     EXPECT_EQ(Count(B::DESTROYING, B::HOTEL), 1);
     EXPECT_EQ(Count(B::SPAWNING, B::HOUSE), 3);
@@ -389,7 +389,7 @@ TEST_F(Buildings, ALockLevelTheSlotsCannotShowStopsAfterSixChanges)
     property().m_LockLevel = 9;
     Level(9);
     EXPECT_EQ(Count(B::CREATING, B::HOTEL), 1);
-    property().m_PropertyCondition = 8;
+    property().SetLevel(8);
     tile().UpdateBuildings(board.GetNow()); // within the frame of the change
     EXPECT_EQ(Count(B::SPAWNING, B::HOUSE), 5);
     EXPECT_NE(tile().GetCurrentBuildingLevel(), 8);
@@ -402,7 +402,7 @@ TEST_F(Buildings, MortgageSignsDrawUnderTheFirstViewsMatrix)
     cMatrix view;
     view.BuildTranslation(cVector(0, 0, 3, 0));
     EXPECT_FALSE(tile().Render(view));
-    property().m_Mortgaged = true;
+    property().SetMortgaged(true);
     EXPECT_TRUE(tile().Render(view));
     EXPECT_FLOAT_EQ(tile().GetLastMortgageMatrix().wa.z, tile().GetPosition().z + 3.0f);
     EXPECT_FALSE(board.GetTile(0)->Render(view)); // not a property

@@ -207,7 +207,7 @@ TEST_F(SceneSquares, ALevelTheRulesChangeWhileTheSceneRestsShowsInTheNextFrame)
     game.Give(0, 3);
     RunTo(now + 40);
     ASSERT_TRUE(Rests());
-    game.OnSquare(1).m_PropertyCondition = 2;
+    game.OnSquare(1).SetLevel(2);
     EXPECT_FALSE(Rests());
     RunTo(now);
     EXPECT_EQ(Tile(1).GetCurrentBuildingLevel(), 2);
@@ -216,7 +216,7 @@ TEST_F(SceneSquares, ALevelTheRulesChangeWhileTheSceneRestsShowsInTheNextFrame)
     EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATING);
     RunTo(now + 80);
     EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATED);
-    game.OnSquare(1).m_PropertyCondition = 0;
+    game.OnSquare(1).SetLevel(0);
     RunTo(now);
     EXPECT_EQ(Tile(1).GetCurrentBuildingLevel(), 0);
 }

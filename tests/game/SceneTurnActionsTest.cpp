@@ -344,7 +344,7 @@ TEST_F(SceneChest, AnEarthquakeTakesALevelOffEveryWhollyOwnedBuiltGroup)
     for (s32 square : {1, 3, 6, 8, 9})
         game.Give(0, square);
     for (s32 square : {1, 3, 6, 8, 9})
-        game.OnSquare(square).m_PropertyCondition = 2;
+        game.OnSquare(square).SetLevel(2);
     Draw(CardType::EARTHQUAKE, 2);
     FramesWhile(gTolvaneChestAction, 100);
     for (s32 square : {1, 3, 6, 8, 9})
@@ -367,7 +367,7 @@ TEST_F(SceneChest, EachGroupAnEarthquakeShakesPlaysItsCameraAnimation)
     for (s32 square : {1, 3, 6, 8, 9})
     {
         game.Give(0, square);
-        game.OnSquare(square).m_PropertyCondition = 2;
+        game.OnSquare(square).SetLevel(2);
     }
     // Group 1's animation is missing: the path keeps group 0's.
     Draw(CardType::EARTHQUAKE, 2);

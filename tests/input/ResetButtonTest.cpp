@@ -192,11 +192,13 @@ TEST_F(ResetButton, TheExitsQuietTheConsoleOnce)
                                 "trace input: PreResetShutdown - Already Running, bailing\n";
     EXPECT_EXIT(run(&ConsoleResetButton::ReturnToMenu), ::testing::ExitedWithCode(kOSReturnToMenuExitCode),
                 std::string(kQuieting) + "trace input: ReturnToMenu\n" + kSecond +
-                    "trace input: OSReturnToMenu\n");
+                    "trace input: OSReturnToMenu\n"
+                    "The console would show its system menu now\n");
     EXPECT_EXIT(run(&ConsoleResetButton::ReturnToDataManager),
                 ::testing::ExitedWithCode(kOSReturnToDataManagerExitCode),
                 std::string("trace input: ReturnToDataManager\n") + kSecond +
-                    "trace input: OSReturnToDataManager\n");
+                    "trace input: OSReturnToDataManager\n"
+                    "The console would show its data management screen now\n");
     EXPECT_EXIT(run(&ConsoleResetButton::ResetSystem), ::testing::ExitedWithCode(kOSResetExitCode),
                 std::string("trace input: ResetSystem\n") + kSecond + "trace input: OSRestart\n");
 }

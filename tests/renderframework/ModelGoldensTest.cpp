@@ -26,6 +26,7 @@
 #include "renderframework/CameraMan.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/Lights.h"
 #include "renderframework/Models/ModelAssetManager.h"
 #include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Models/ModelPropManager.h"
@@ -184,6 +185,26 @@ struct Case
 const Case kCases[] = {
     {{"cube", 0x971229fe18b88c0dull, 0xabf891cfceaf4b19ull, 1},
      [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
+    // Lit by a warm directional light from the right, behind and below, and
+    // by a blue point light in front on the left.
+    {{"cube_lit", 0xe6d909143c7de180ull, 0xb9b2fdd39a4bb5e5ull, 1},
+     [](World& w)
+     {
+         cModelInstance* cube = w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
+         cube->mLightingType = cModelInstanceManager::eLIT;
+         cLightSettings& lights = cLights::GetSingleton()->world_lights;
+         const u32 sun = lights.CreateLight();
+         lights.SetDirectionalLight(sun, cVector(1.0f, 0.8f, 0.5f), cVector(0.577f, -0.577f, 0.577f),
+                                    cLight::kFlagShadow);
+         const u32 lamp = lights.CreateLight();
+         lights.SetPointLight(lamp, cVector(0.3f, 0.6f, 2.0f), cVector(-3, 0, 3, 1), 8.0f, 4.0f, 0);
+         for (u32 i : {sun, lamp})
+         {
+             lights.GetLight(i)->lightset = cLight::LIGHTSET_GLOBAL;
+             lights.GetLight(i)->localmask_type = cLight::LOCALMASK_OFF;
+         }
+         cLights::SetChanged(true);
+     }},
     {{"tile", 0x1338a53ba7d04771ull, 0xbb973708bc6a9a62ull, 1},
      [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},
     {{"field", 0x76f3258d3e554ca7ull, 0xf4d1a26b11525558ull, 2},

@@ -69,7 +69,8 @@ TEST(VranerModule, FogBuildFogsByTheDistanceOfTheReadersMatrix)
     const cTime t = cTime::FromMs(100);
     cMatrix at;
     at.BuildTranslation(cVector(3.0f, 0.0f, 4.0f, 1.0f));
-    cPruvoWriter* w = PRUVO::WriterCreate(nullptr, "fogbuild", "Locator", "cMatrix", t, sizeof(cMatrix), true, false);
+    cPruvoWriter* w =
+        PRUVO::WriterCreate(nullptr, "fogbuild", "Locator", "cMatrix", t, sizeof(cMatrix), true, false);
     ASSERT_NE(w, nullptr);
     PRUVO::WriterUpdateForTeleport(w, &at, t);
     cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "fogbuild", "Locator", "cMatrix", t, sizeof(cMatrix));

@@ -16,9 +16,9 @@ struct BankruptcyTest : Table
         game.Give(0, 3);
         game.Give(0, 5);
         game.Give(0, 39);
-        game.OnSquare(5).m_Mortgaged = true;
-        game.OnSquare(1).m_PropertyCondition = 2;
-        game.OnSquare(3).m_PropertyCondition = 2;
+        game.OnSquare(5).SetMortgaged(true);
+        game.OnSquare(1).SetLevel(2);
+        game.OnSquare(3).SetLevel(2);
         P(0).SetMoney(100);
         P(0).AddGetOutOfJailCard();
     }

@@ -31,8 +31,8 @@ struct BuildingTest : Table
     }
     void Levels(s32 a, s32 b)
     {
-        Prop(kBrownA).m_PropertyCondition = a;
-        Prop(kBrownB).m_PropertyCondition = b;
+        Prop(kBrownA).SetLevel(a);
+        Prop(kBrownB).SetLevel(b);
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(BuildingTest, BatchIsJudgedByItsEndStateAndMovesMoneyOnce)
     // Selling and mortgaging in one word passes: the sale happens in the end
     // state even though the mortgage word comes first.
     Levels(1, 0);
-    Prop(kBrownB).m_Mortgaged = false;
+    Prop(kBrownB).SetMortgaged(false);
     game.rules.mEvenlyBuildHouses = FREE_BUILD;
     Send(Batch(0, {Word(kBrownA, kMortgage | kSell, 1)}));
     EXPECT_TRUE(Prop(kBrownA).m_Mortgaged);
@@ -81,7 +81,7 @@ class BuildingRefusedTest : public BuildingTest, public ::testing::WithParamInte
 TEST_P(BuildingRefusedTest, ChangesNothing)
 {
     P(0).SetMoney(GetParam().money);
-    Prop(kStation).m_Mortgaged = false;
+    Prop(kStation).SetMortgaged(false);
     const s64 seats = SeatMoney();
     Send(Batch(0, GetParam().words));
     EXPECT_EQ(SeatMoney(), seats);
@@ -168,7 +168,7 @@ TEST_F(BuildingTest, OnlyCitiesBuildingRaisesHousesOnAPartlyHeldGroup)
     for (const auto& c : cases)
     {
         game.rules.mEvenlyBuildHouses = c.rule;
-        Prop(kLightA).m_PropertyCondition = 0;
+        Prop(kLightA).SetLevel(0);
         P(1).SetMoney(1500);
         Send(Packet(TenuraTransactionType::HOUSE_BOUGHT_SOLD, {1, kLightA, 1, 1}));
         EXPECT_EQ(Prop(kLightA).GetLevel(), c.level) << c.rule;
@@ -330,7 +330,7 @@ TEST_F(BuildingTest, AGroupSplitWithItsBuildingsTakesChangesThatRaiseNoBuilding)
     game.rules.mEvenlyBuildHouses = FREE_BUILD;
     game.Give(0, 8);
     game.Give(0, 9);
-    Prop(kLightB).m_PropertyCondition = 1;
+    Prop(kLightB).SetLevel(1);
     const auto mortgage = [](u32 property) {
         return Packet(TenuraTransactionType::PROPERTY_MORTGAGED, {property, 1u});
     };

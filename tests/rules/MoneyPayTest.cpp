@@ -160,7 +160,7 @@ TEST_P(MoneyRentTest, PaysTheOwner)
     const RentCase& c = GetParam();
     game.Give(1, c.square);
     game.Give(1, 5); // a second station
-    game.OnSquare(c.square).m_Mortgaged = c.mortgaged;
+    game.OnSquare(c.square).SetMortgaged(c.mortgaged);
     if (c.ownerJailed)
         P(1).m_CurrentPlayerStatus = ePS_InJail;
     game.rules.mCollectRentInJail = false;

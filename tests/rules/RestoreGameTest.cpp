@@ -97,9 +97,9 @@ struct SavedGame
         Tenz::cTQCGameState& gs = played.game.state;
         played.game.Give(2, 37);
         played.game.Give(2, 39);
-        played.game.OnSquare(39).m_PropertyCondition = 3;
+        played.game.OnSquare(39).SetLevel(3);
         played.game.Give(1, 15);
-        played.game.OnSquare(15).m_Mortgaged = true;
+        played.game.OnSquare(15).SetMortgaged(true);
         Tenz::cTQPlayerState& jailed = played.P(3);
         jailed.m_CurrentPlayerStatus = ePS_InJail;
         jailed.SetCurrentTile(gs.GetTile(10));

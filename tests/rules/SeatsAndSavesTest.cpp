@@ -478,8 +478,8 @@ TEST_F(Seats, LifetimeHousesEarnTheBuildersAchievements)
         shell.totals.m_Houses = c.lifetime;
         game.Give(0, 1);
         game.Give(0, 3);
-        game.OnSquare(1).m_PropertyCondition = 0;
-        game.OnSquare(3).m_PropertyCondition = 0;
+        game.OnSquare(1).SetLevel(0);
+        game.OnSquare(3).SetLevel(0);
         P(0).m_MetricsNumberHousesBuilt[1] = 0;
         sim.ProcessHouseBoughtSold(Packet(T::HOUSE_BOUGHT_SOLD, {0, 0, 1, 1}));
         ASSERT_EQ(game.OnSquare(1).m_PropertyCondition, 1);

@@ -925,7 +925,7 @@ TEST_F(FlowTable, TheHostMoveTakesTheFirstBankPropertyElseAnOpponentsUnmortgaged
         if (cTQPropertyTile* prop = game.state.GetProperty(game.state.GetPropertyID(square));
             prop != nullptr && prop->GetOwner() == &P(1))
         {
-            prop->m_Mortgaged = true; // the first opponent property is mortgaged
+            prop->SetMortgaged(true); // the first opponent property is mortgaged
             break;
         }
     (void)P(0).SetTurnState(S::SPEED_DIE_MR_TENURA_MOVE);

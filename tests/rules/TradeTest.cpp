@@ -278,7 +278,7 @@ TEST_F(TradeTable, BuildingsOfATradedGroupFollowTheRuleSet)
         game.Give(0, 3);
         for (s32 square : {1, 3})
         {
-            game.OnSquare(square).m_PropertyCondition = 0;
+            game.OnSquare(square).SetLevel(0);
             ASSERT_TRUE(game.OnSquare(square).AddBuilding());
             ASSERT_TRUE(game.OnSquare(square).AddBuilding());
         }

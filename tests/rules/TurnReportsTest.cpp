@@ -162,7 +162,7 @@ TEST_F(Reports, TheTurnBeginsWithTheMoveAndEndsWithTheSummaryAndAnEmptyPortfolio
 TEST_F(Reports, TheBankLiftingABankruptsMortgageIsEnteredBySquare)
 {
     game.Give(0, 39);
-    game.OnSquare(39).m_Mortgaged = true;
+    game.OnSquare(39).SetMortgaged(true);
     game.rules.mPropertiesOnBankrupt = PROPBANKRUPT_BANK;
     sim.BankruptPlayer(0, -1);
     EXPECT_EQ(portfolio.entries, (Lines{"lift 39"}));

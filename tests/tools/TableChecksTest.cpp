@@ -67,7 +67,7 @@ TEST(TableChecks, ABrokenHoldingIsToldAtEveryCheckWhileItLasts)
     cTQPropertyTile& site = game.OnSquare(1);
     const s32 k = game.state.GetPropertyID(1);
     // Building levels are written in place, the holdings count moved with them.
-    site.m_PropertyCondition = site.m_LockLevel + 1;
+    site.SetLevel(site.m_LockLevel + 1);
     sBoardVersion::BumpHoldings();
     EXPECT_EQ(check(2), 1u);
     EXPECT_EQ(lines.Take(), "2 invariant level " + std::to_string(k) + "\n");
@@ -79,7 +79,7 @@ TEST(TableChecks, ABrokenHoldingIsToldAtEveryCheckWhileItLasts)
     EXPECT_EQ(check(4), 2u);
     EXPECT_EQ(lines.Take(), "4 invariant bankrupt-owns 0\n4 invariant level " + std::to_string(k) + "\n");
 
-    site.m_PropertyCondition = 0;
+    site.SetLevel(0);
     game.Player(0).m_CurrentPlayerStatus = ePS_OnBoard;
     sBoardVersion::BumpHoldings();
     EXPECT_EQ(check(5), 0u);

@@ -302,4 +302,41 @@ TEST_F(ClipTickTest, ThePassGivesMasksTheirStageMatrixAndAtLeastAlpha51)
     }
 }
 
+TEST_F(ClipTickTest, ARegisteredClassBindsAPlacedClipWhoseConstructorMayChangeTheList)
+{
+    // Frame 0 registers "Item" (the export of sprite 1) with a constructor
+    // that makes and removes a clip in the list its clip is placed into, and
+    // an onEnterFrame on its prototype; frame 1 places the sprite.
+    const std::string trace =
+        " Push \"this\"\n GetVariable\n Push \"_name\"\n GetMember\n StringAdd\n Trace\n";
+    const std::string script =
+        "DefineFunction \"Item\" {\n Push \"ctor \"\n" + trace +
+        " Push 5 \"e\" 2\n Push \"_level0\"\n GetVariable\n Push \"createEmptyMovieClip\"\n CallMethod\n "
+        "Pop\n"
+        " Push 0\n Push \"_level0\"\n GetVariable\n Push \"e\"\n GetMember\n Push \"removeMovieClip\"\n"
+        " CallMethod\n Pop\n}\n"
+        "Push \"Item\"\nGetVariable\nPush \"prototype\"\nGetMember\nPush \"onEnterFrame\"\n"
+        "DefineFunction \"\" {\n Push \"enter \"\n" +
+        trace +
+        "}\nSetMember\n"
+        "Push \"Item\"\nGetVariable\nPush \"Item\" 2\nPush \"Object\"\nGetVariable\nPush \"registerClass\"\n"
+        "CallMethod\nPop\nEnd\n";
+    KyvAsm::Movie m = Movie(2, {Control::DoAction(script)});
+    m.characters[0].frames.push_back({Place(1, 1, "it"), Control::DoAction("Stop\nEnd\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    m.exports = {{"Item", 1}};
+    KyvCIH* root = Load(m);
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"ctor it", "enter it"}));
+    KyvCIH* it = Child(root, "it");
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(Child(root, "e"), nullptr);
+    EXPECT_EQ(root->FirstChild(), it);
+    EXPECT_EQ(it->mpNext, nullptr);
+    EXPECT_FALSE(it->mbInCtor);
+    ScriptHarness::Pump();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"enter it"}));
+}
+
 } // namespace

@@ -606,6 +606,11 @@ KyvCIH* KyvDisplayList::placeObject(KyvCIH* pItem, int nTargetDepth, KyvCharacte
                 setVariable(clip, nullptr, &it->Key, it->mValue, 1, 1, 0);
             }
     }
+    // A class constructor may change this list (and take the clip away):
+    // the placement is complete before it runs and nothing of the list is
+    // used after it.
+    if (bNew && inst->IsSpriteBased() && !clip->AssociateInstToClass())
+        return nullptr;
     return clip;
 }
 

@@ -177,6 +177,15 @@ public:
     // anything was queued or run. For a key press the input's top 15 bits
     // hold the key code the block must name.
     bool queueClipEvents(u32 nEventFlags, u32 input, bool bFromListenerSet);
+    // The handler names found through the clip, its prototypes and the
+    // globals join the member table's event flags; true when a mouse or key
+    // event joined.
+    bool FindAndSetEvents();
+    // A placed sprite whose character an export names that a registered
+    // class (registerClass) goes by: its prototype becomes the class's, its
+    // first frame is built and the class constructor runs with the clip as
+    // this. False when the constructor took the clip away.
+    bool AssociateInstToClass();
     // An event handler member written by a script: stored, its event bit set
     // or cleared, and a sprite joins or leaves the input set. 0 for other
     // names and for text fields.

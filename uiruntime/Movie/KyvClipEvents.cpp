@@ -9,11 +9,13 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvInitParms.h"
+#include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvScriptFunction.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Render/KyvRenderingContext.h"
+#include "uiruntime/String/StringPool.h"
 
 namespace
 {
@@ -256,4 +258,74 @@ void KyvCIH::GetGlobalBoundingRect(KyvRect* out) const
     if (!(r.fLeft <= r.fRight) || !(r.fTop <= r.fBottom))
         r = KyvRect{};
     *out = r;
+}
+
+// Class binding ------------------------------------------------------------------
+
+bool KyvCIH::FindAndSetEvents()
+{
+    bool input = false;
+    for (const EventRow& r : kClipEvents)
+    {
+        if (!(r.flag & 0xBFDFFu) || (mNativeHash.nEventHandlers & r.flag))
+            continue;
+        const JxStringC key(r.name);
+        KyvValue* fn = findChild(&key, this);
+        if (!fn || !fn->getIsDefined())
+            continue;
+        mNativeHash.nEventHandlers |= r.flag;
+        input |= (r.flag & kMouseAndKeyEvents) != 0;
+    }
+    return input;
+}
+
+bool KyvCIH::AssociateInstToClass()
+{
+    KyvCharacterSpriteInstBase* s = SpriteInst();
+    if (!s || s->GetCreatedDynamic() || !gpObjRegistrationHash || !getIsDefined())
+        return true;
+    KyvCharacterAnimationInst* movie = mpParent ? mpParent->RootMovie() : RootMovie();
+    if (!movie)
+        return true;
+    // The first export naming the clip's character decides.
+    const KyvCharacter main = movie->GetCharacterConst();
+    const KyvCharacter mine = s->GetCharacterConst();
+    const u32 nExports = main.W(kAnimExportCount), exports = main.W(kAnimExports);
+    const char* exportName = nullptr;
+    for (u32 i = 0; exports && i < nExports && !exportName; ++i)
+    {
+        const KyvCharacter e(exports + i * kExportSize);
+        const s32 id = e.S(kExportId);
+        if (main.Sibling(id < 0 ? -id : id) == mine)
+            exportName = e.Text(kExportName);
+    }
+    if (!exportName)
+        return true;
+    const JxStringC name(exportName);
+    KyvValue* ctor = gpObjRegistrationHash->Lookup(&name);
+    if (!ctor || !ctor->getIsDefined() ||
+        !(ctor->isScriptFunction() || ctor->GetKind() == KyvVFT_NativeFunction))
+        return true;
+    AddRef();
+    ctor->AddRef();
+    const JxStringC& prototype = StringPool::GetString(SC_prototype);
+    if (KyvNativeHash* table = ctor->GetNativeHashVirtual())
+        if (KyvValue* proto = table->Lookup(&prototype); proto && proto->getIsDefined())
+            mNativeHash.Set__Proto__(proto);
+    if (!gKyvInitParms.bUseNewClassInitOrder && s->mnFrame < 0)
+        tick(); // the first frame is built before the constructor runs
+    if (getIsDefined())
+    {
+        SetHasClass(1);
+        mbInCtor = true;
+        KyvCallAtOnce(this, ctor);
+        mbInCtor = false;
+    }
+    if (getIsDefined() && FindAndSetEvents())
+        if (KyvAnimationTarget* target = gpKyvAnimationTarget; target && !target->mInputSet.has(this))
+            target->mInputSet.add(this);
+    const bool defined = getIsDefined();
+    ctor->Release();
+    Release();
+    return defined;
 }

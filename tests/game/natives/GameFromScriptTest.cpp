@@ -392,11 +392,11 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     Entities::ModuleTileImprover& improver = *Entities::ModuleTileImprover::ForSquare(39);
     ASSERT_EQ(improver.GetPropertyIndex(), 27);
     EXPECT_EQ(Call("IsPropertyMortgaged", {boardwalk}), 0);
-    property.m_Mortgaged = true;
+    property.SetMortgaged(true);
     EXPECT_EQ(Call("IsPropertyMortgaged", {boardwalk}), 1);
-    property.m_Mortgaged = false;
+    property.SetMortgaged(false);
     EXPECT_EQ(Call("PropertyHasAHotel", {boardwalk}), 0);
-    property.m_PropertyCondition = rules.mHotelLockLevel;
+    property.SetLevel(rules.mHotelLockLevel);
     EXPECT_EQ(Call("PropertyHasAHotel", {boardwalk}), 1);
     for (const char* native : {"TenurizeProperty", "PlayBuyPropertySound", "PlayMortgagePropertySound",
                                "IsPropertyMortgaged", "PropertyHasAHotel"})
@@ -426,7 +426,7 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     screens.viewed = 28;
     EXPECT_EQ(Call("HidePortfolioViewBuilding", {}), 0);
     Entities::SetBoardScreens(nullptr);
-    property.m_PropertyCondition = 0;
+    property.SetLevel(0);
 
     // A token's owner is its module's; bankrupt when that player is.
     auto* tokenPrint = new Entities::BlueprintModuleToken();

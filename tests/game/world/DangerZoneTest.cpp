@@ -161,7 +161,7 @@ TEST(SquareTests, OwnersRentsAndFixedSquares)
     EXPECT_TRUE(IsThisTileSafe(10) && IsThisTileSafe(20) && !IsThisTileSafe(30));
     EXPECT_TRUE(IsThisTileCostDangerous(4) && IsThisTileCostDangerous(30) && IsThisTileCostDangerous(38));
     // The rent as it stands against the threshold, exactly at it and below.
-    g.OnSquare(1).m_PropertyCondition = 3;
+    g.OnSquare(1).SetLevel(3);
     const s32 rent = g.OnSquare(1).GetRent(3);
     EXPECT_TRUE(IsThisTileRentDangerous(s, 1, 0, rent));
     EXPECT_FALSE(IsThisTileRentDangerous(s, 1, 0, rent + 1));
@@ -176,7 +176,7 @@ TEST_F(DangerZone, SquaresLightByWhatLandingCosts)
     ASSERT_TRUE(g.loaded && g.initialised);
     g.Give(1, 6);
     g.Give(0, 8);
-    g.OnSquare(6).m_PropertyCondition = 2;
+    g.OnSquare(6).SetLevel(2);
     const s32 rent = g.OnSquare(6).GetRent(2);
     g.Player(0).SetCurrentTile(g.state.GetTile(0));
     const struct

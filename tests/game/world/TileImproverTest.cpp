@@ -250,7 +250,7 @@ TEST_F(Improvers, TheScriptKeysAreTheNameHashes)
     // quirk: a script may write any condition; the demo set-up ignores one
     // outside 1-9.
     EXPECT_TRUE(s.improver->SetKilnishModuleData(Hash("ModuleTileImproverSet"), 0, 42));
-    G().OnSquare(1).m_PropertyCondition = 1; // so that no step rewrites the condition
+    G().OnSquare(1).SetLevel(1); // so that no step rewrites the condition
     EXPECT_EQ(s.improver->m_PropertyCondition, 42);
     EXPECT_TRUE(Send(s, KilnorMessage::MESSAGE_IMPROVER_SETUPDEMO));
     EXPECT_TRUE(s.machine->states.empty()) << "bank-owned: the condition stays 42";
@@ -278,32 +278,29 @@ TEST_F(Improvers, EachMessageRunsItsSteps)
         {"restore sounds", 30, both, NOTIMPROVED, "......", 0, 0, true},
         {"buy, group incomplete", 31, [](St& g, Screens&) { g.Give(0, 1); }, IMPROVED, "......", 0, 0, true},
         {"buy the last of the group", 31, both, TENURIZED, "......", 0, 1, true},
-        {"buy a second house", 32,
-         [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 2; }, TWOHOUSES, "......",
-         0, 0, true},
-        {"a hotel", 32, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 5; }, HOTEL,
-         "......", 0, 0, true},
+        {"buy a second house", 32, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).SetLevel(2); },
+         TWOHOUSES, "......", 0, 0, true},
+        {"a hotel", 32, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).SetLevel(5); }, HOTEL, "......", 0,
+         0, true},
         {"sell the last house of a held group", 33, both, IMPROVED, "......", 0, 0, true},
         {"accept buys", 34, both, IMPROVED, "......", 0, 1, true},
-        {"accept sells", 35, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 1; },
-         ONEHOUSE, "......", 0, 0, true},
-        {"accept a mortgage", 36, [](St& g, Screens&) { g.Give(0, 1), g.OnSquare(1).m_Mortgaged = true; },
+        {"accept sells", 35, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).SetLevel(1); }, ONEHOUSE,
+         "......", 0, 0, true},
+        {"accept a mortgage", 36, [](St& g, Screens&) { g.Give(0, 1), g.OnSquare(1).SetMortgaged(true); },
          MORTGAGEDSHACK, "......", 1, 0, true},
-        {"demo set-up", 37, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 3; },
-         THREEHOUSES, ".RRR..", 3, 0, true},
-        {"saved set-up", 38, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 5; },
-         HOTEL, ".....R", 1, 0, true},
+        {"demo set-up", 37, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).SetLevel(3); }, THREEHOUSES,
+         ".RRR..", 3, 0, true},
+        {"saved set-up", 38, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).SetLevel(5); }, HOTEL,
+         ".....R", 1, 0, true},
         {"locomotor", 39, both, NOTIMPROVED, "......", 0, 0, true},
-        {"portfolio construct", 40,
-         [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 2; }, NOTIMPROVED, ".RR...",
-         2, 0, true},
+        {"portfolio construct", 40, [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).SetLevel(2); },
+         NOTIMPROVED, ".RR...", 2, 0, true},
         {"portfolio destruct to one house", 41,
-         [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).m_PropertyCondition = 1; }, ONEHOUSE, ".RDDD.", 1,
-         0, true},
-        {"portfolio mortgage", 42, [](St& g, Screens&) { g.Give(0, 1), g.OnSquare(1).m_Mortgaged = true; },
+         [&](St& g, Screens& s) { both(g, s), g.OnSquare(1).SetLevel(1); }, ONEHOUSE, ".RDDD.", 1, 0, true},
+        {"portfolio mortgage", 42, [](St& g, Screens&) { g.Give(0, 1), g.OnSquare(1).SetMortgaged(true); },
          MORTGAGEDSHACK, "......", 1, 0, true},
         {"portfolio lift", 43, [](St& g, Screens&) { g.Give(0, 1); }, NOTIMPROVED, "......", 0, 0, true},
-        {"mortgage", 44, [](St& g, Screens&) { g.Give(0, 1), g.OnSquare(1).m_Mortgaged = true; },
+        {"mortgage", 44, [](St& g, Screens&) { g.Give(0, 1), g.OnSquare(1).SetMortgaged(true); },
          MORTGAGEDSHACK, "......", 1, 0, true},
         // quirk: 45 and 46 run their steps and answer not handled.
         {"transfer ownership", 45, both, TENURIZED, "......", 0, 1, false},
@@ -360,7 +357,7 @@ TEST_F(Improvers, TransferringAGroupSetsEachMemberByItsState)
     Square& three = Place(3);
     G().Give(0, 1);
     G().Give(1, 3);
-    G().OnSquare(3).m_Mortgaged = true;
+    G().OnSquare(3).SetMortgaged(true);
     EXPECT_FALSE(Send(one, KilnorMessage::MESSAGE_IMPROVER_TRANSFERTENURA));
     EXPECT_EQ(one.improver->m_PropertyCondition, IMPROVED);
     EXPECT_EQ(three.improver->m_PropertyCondition, MORTGAGEDSHACK);
@@ -379,7 +376,7 @@ TEST_F(Improvers, AHotelAtLevelFourIsTestedBeforeTheHouses)
     Square& one = Place(1);
     G().Give(0, 1);
     G().Give(0, 3);
-    G().OnSquare(1).m_PropertyCondition = 4;
+    G().OnSquare(1).SetLevel(4);
     EXPECT_TRUE(Send(one, KilnorMessage::MESSAGE_IMPROVER_BUYHOUSE));
     EXPECT_EQ(one.improver->m_PropertyCondition, HOTEL);
     EXPECT_TRUE(Send(one, KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_CONSTRUCT));
@@ -446,7 +443,7 @@ TEST_F(Improvers, RestoringSoundsPlaysWhatTheOwnershipCalls)
     G().Give(0, 3);
     EXPECT_TRUE(Send(one, KilnorMessage::MESSAGE_IMPROVER_RESTORESFX));
     EXPECT_TRUE(Send(three, KilnorMessage::MESSAGE_IMPROVER_RESTORESFX));
-    G().OnSquare(1).m_Mortgaged = true;
+    G().OnSquare(1).SetMortgaged(true);
     EXPECT_TRUE(Send(one, KilnorMessage::MESSAGE_IMPROVER_RESTORESFX));
     const std::vector<std::string> posts = Posts();
     ASSERT_EQ(posts.size(), 2u);
@@ -482,7 +479,7 @@ TEST_F(Improvers, TheBoardRoutesTheRulesMessagesToTheSquaresImprover)
     Square& one = Place(1);
     Square& three = Place(3);
     G().Give(0, 1);
-    G().OnSquare(1).m_PropertyCondition = 4;
+    G().OnSquare(1).SetLevel(4);
     EXPECT_TRUE(Board().SendTileEntityMessage(1, KilnorMessage::MESSAGE_IMPROVER_BUYHOUSE));
     EXPECT_EQ(one.improver->m_PropertyCondition, FOURHOUSES);
     EXPECT_EQ(three.improver->m_PropertyCondition, NOTIMPROVED);

@@ -249,7 +249,7 @@ TEST_F(AIClient, TheHighestRentFollowsEveryOwnerAndLevelThatMoves)
         {"its group completed", [](StateTest::Game& g) { g.Give(2, 37); }},
         {"one utility handed over", [](StateTest::Game& g) { g.Give(2, 12); }},
         {"the second utility handed over", [](StateTest::Game& g) { g.Give(2, 28); }},
-        {"a level written on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 3; }},
+        {"a level written on the square", [](StateTest::Game& g) { g.OnSquare(39).SetLevel(3); }},
         {"a hotel level written on the square", [](StateTest::Game& g) { g.OnSquare(39).m_LockLevel = 2; }},
         {"the square bought by me", [](StateTest::Game& g) { g.Give(kSeat, 39); }},
     };
@@ -806,7 +806,7 @@ TEST_F(AIAccounts, LiftsMortgagesCompletingGroupsFirstWithinItsBudget)
         game.Give(c.holdBrown ? kSeat : 0, 1);
         game.Give(kSeat, 3);
         for (s32 square : {39, 1, 3})
-            game.OnSquare(square).m_Mortgaged = true;
+            game.OnSquare(square).SetMortgaged(true);
         Me().SetMoney(c.money);
         client.UpdateReserveLimits();
         client.m_MoneySpentOnUnmortgagingThisTurn = 0;
@@ -844,7 +844,7 @@ TEST_F(AIAccounts, RaisesOwedCashByMortgagingOrAnswersReady)
     EXPECT_EQ(r[0].Word(0), 39u);
     EXPECT_TRUE(Step().empty());
 
-    game.OnSquare(39).m_Mortgaged = true;
+    game.OnSquare(39).SetMortgaged(true);
     r = Request(TT::GENERATE_CASH, payload);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].type, TT::READY) << "nothing left to raise";
@@ -870,7 +870,7 @@ TEST_F(AIClient, SquareBenefits)
     game.Give(kSeat, 1);
     game.Give(0, 3);
     game.Give(0, 6);
-    game.OnSquare(6).m_Mortgaged = true;
+    game.OnSquare(6).SetMortgaged(true);
     Me().SetMoney(1500);
     const s32 unowned39 =
         static_cast<s32>(Me().WorthFactorOfProperty(&game.OnSquare(39), false, nullptr, 0) * 400.0f);

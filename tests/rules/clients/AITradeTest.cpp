@@ -13,6 +13,7 @@
 #include "foundation/loop/Clocks.h"
 #include "rules/Simulator.h"
 #include "rules/clients/TQCAIClient.h"
+#include "rules/clients/TQCAITradeWorth.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQPropertyTile.h"
 #include "tests/rules/clients/ClientTestSupport.h"
@@ -80,6 +81,7 @@ protected:
     }
 
     cTQPlayerState& Me() { return game.Player(kMe); }
+    cTQCAITradeWorth& Worth() { return *client.m_pTradeWorth; }
     cTQPlayerState& Other() { return game.Player(kOther); }
     s32 Index(s32 square) { return game.state.GetPropertyID(square); }
     u32 Bit(s32 square) { return 1u << Index(square); }
@@ -213,20 +215,20 @@ TEST_F(AITrade, KeptStandingWorthValuesTradesAsTheFullValuationAndLastsOneCheck)
     };
     const std::vector<s32> full3 = value(3);
     const std::vector<s32> full39 = value(39);
-    cTQCAIClient::sStandingWorth standing;
-    client.m_pStandingWorth = &standing;
-    EXPECT_EQ(value(3), full3);
-    EXPECT_NE(standing.m_Known[kOther], 0u);
-    EXPECT_EQ(value(39), full39);
-    EXPECT_EQ(value(3), full3); // read back from the kept factors
-    client.m_pStandingWorth = nullptr;
+    {
+        const cTQCAITradeWorth::cCheck check(Worth());
+        EXPECT_EQ(value(3), full3);
+        EXPECT_TRUE(Worth().ReadWith(kOther));
+        EXPECT_EQ(value(39), full39);
+        EXPECT_EQ(value(3), full3); // read back from the kept factors
+    }
 
     // A check and an answer keep theirs only while they run.
     ASSERT_TRUE(client.CheckToTrade());
-    EXPECT_EQ(client.m_pStandingWorth, nullptr);
+    EXPECT_FALSE(Worth().InCheck());
     static_cast<void>(sim.Drain());
     EXPECT_FALSE(Offer(Bit(39), 0, -50, 0).empty());
-    EXPECT_EQ(client.m_pStandingWorth, nullptr);
+    EXPECT_FALSE(Worth().InCheck());
 }
 
 // The parts of a valuation kept by the checks answer what a full one would,
@@ -240,14 +242,12 @@ TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
     const auto value = [this, &cash](s32 square, bool fresh)
     {
         if (fresh)
-            client.m_TradeValues = cTQCAIClient::sTradeValues{};
-        cTQCAIClient::sStandingWorth standing; // as a check keeps them
-        client.m_pStandingWorth = &standing;
+            Worth().Forget();
+        const cTQCAITradeWorth::cCheck check(Worth()); // as a check keeps them
         cTQCAIClient::cTradeFleshedOut trade = Getting(square);
         trade.mGivePropertiesList.Add(Index(6));
         trade.mGiveCash = cash;
         trade.RecalculateValues(&client, false);
-        client.m_pStandingWorth = nullptr;
         return std::vector<s32>{trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
     };
     const std::vector<s32> before = value(3, true);
@@ -272,11 +272,11 @@ TEST_F(AITrade, KeptTradeValuesFollowTheBoard)
     EXPECT_NE(built, owned);
 }
 
-// The kept values are checked against the squares themselves: a mortgage or a
-// building set straight on a square (no count moves), a purchase in another
-// group and a third seat buying into a traded group each leave every kept
-// value equal to a fresh valuation, and each changes what the trades are worth.
-TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
+// The kept values follow the squares: a mortgage or a building level set
+// outright on a square, a purchase in another group and a third seat buying
+// into a traded group each leave every kept value equal to a fresh valuation,
+// and each changes what the trades are worth.
+TEST_F(AITrade, KeptTradeValuesFollowEveryChangeOfTheSquares)
 {
     game.Give(kOther, 3);
     game.Give(kOther, 39);
@@ -285,29 +285,27 @@ TEST_F(AITrade, KeptTradeValuesAreCheckedAgainstTheSquaresThemselves)
     const auto values = [this](bool fresh)
     {
         if (fresh)
-            client.m_TradeValues = cTQCAIClient::sTradeValues{};
+            Worth().Forget();
         std::vector<s32> out;
         const s32 trades[][2] = {{3, -1}, {3, 6}, {39, 1}, {39, 6}};
         for (const auto& [get, give] : trades)
         {
-            cTQCAIClient::sStandingWorth standing; // as a check keeps them
-            client.m_pStandingWorth = &standing;
+            const cTQCAITradeWorth::cCheck check(Worth()); // as a check keeps them
             cTQCAIClient::cTradeFleshedOut trade = Getting(get);
             if (give >= 0)
                 trade.mGivePropertiesList.Add(Index(give));
             trade.RecalculateValues(&client, false);
-            client.m_pStandingWorth = nullptr;
             out.insert(out.end(),
                        {trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize});
         }
         return out;
     };
     const Change changes[] = {
-        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
-        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).SetMortgaged(true); }},
+        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).SetLevel(2); }},
         {"a purchase in another group", [](StateTest::Game& g) { g.Give(kMe, 8); }},
         {"a third seat buys into a traded group", [](StateTest::Game& g) { g.Give(2, 37); }},
-        {"the mortgage lifted on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = false; }},
+        {"the mortgage lifted on the square", [](StateTest::Game& g) { g.OnSquare(3).SetMortgaged(false); }},
     };
     std::vector<s32> before = values(true);
     for (const Change& c : changes)
@@ -328,24 +326,29 @@ TEST_F(AITrade, KeptTradeValuesStayWhileADifficultyResolvesAndGoWhenItChanges)
     game.Give(kMe, 1);
     const auto value = [this](bool kept)
     {
-        cTQCAIClient::sStandingWorth standing;
-        client.m_pStandingWorth = kept ? &standing : nullptr;
         cTQCAIClient::cTradeFleshedOut trade = Getting(3);
-        trade.RecalculateValues(&client, false);
-        client.m_pStandingWorth = nullptr;
+        if (kept)
+        {
+            const cTQCAITradeWorth::cCheck check(Worth());
+            trade.RecalculateValues(&client, false);
+        }
+        else
+        {
+            trade.RecalculateValues(&client, false);
+        }
         return std::vector<s32>{trade.mNetValueForMe, trade.mNetValueForOpponent, trade.mTradeOverallSize};
     };
     Me().m_eAIDifficultyLevel = cTQPlayerState::kUnresolvedDifficulty;
     const std::vector<s32> first = value(true);
     ASSERT_NE(Me().m_eAIDifficultyLevel, cTQPlayerState::kUnresolvedDifficulty);
-    const u64 stamp = client.m_TradeValues.m_Stamp;
+    const u64 stamp = Worth().Generation();
     EXPECT_EQ(value(true), first);
-    EXPECT_EQ(client.m_TradeValues.m_Stamp, stamp);
+    EXPECT_EQ(Worth().Generation(), stamp);
     EXPECT_EQ(value(false), first);
 
     Me().m_eAIDifficultyLevel = AIDifficultyLevel::AILEVELEASY;
     const std::vector<s32> easy = value(true);
-    EXPECT_NE(client.m_TradeValues.m_Stamp, stamp);
+    EXPECT_NE(Worth().Generation(), stamp);
     EXPECT_NE(easy, first);
     EXPECT_EQ(easy, value(false));
 }
@@ -366,7 +369,7 @@ TEST_F(AITrade, APropertyAloneAndTheTradablePropertiesFollowTheSquaresFromCheckT
     {
         std::vector<s32> kept;
         std::vector<s32> full;
-        cTQCAIClient::sStandingWorth standing; // one check
+        const cTQCAITradeWorth::cCheck check(Worth()); // one check
         u32 tradable = 0;
         for (s32 i = 0; i < cTQCAIClient::kNumProperties; ++i)
         {
@@ -376,31 +379,26 @@ TEST_F(AITrade, APropertyAloneAndTheTradablePropertiesFollowTheSquaresFromCheckT
             if (owner == nullptr || owner == &Me() || owner->IsBanker())
                 continue;
             cTQCAIClient::sNetValues values;
-            client.m_pStandingWorth = &standing;
-            EXPECT_TRUE(client.KeptValuesAlone(*owner, i, values)) << i;
-            client.m_pStandingWorth = nullptr;
+            EXPECT_TRUE(Worth().ValuesAlone(*owner, i, values)) << i;
             kept.insert(kept.end(),
                         {i, values.m_NetValueForMe, values.m_NetValueForOpponent, values.m_TradeOverallSize});
             cTQCAIClient::cTradeFleshedOut alone;
             alone.mpTradeWithPlayer = owner;
             alone.mGetPropertiesList.Add(i);
-            alone.RecalculateValues(&client, false); // valued in full
+            Worth().ValueInFull(alone);
             full.insert(full.end(),
                         {i, alone.mNetValueForMe, alone.mNetValueForOpponent, alone.mTradeOverallSize});
         }
-        client.m_pStandingWorth = &standing;
-        EXPECT_EQ(client.TradableProperties(), tradable);
-        client.m_pStandingWorth = nullptr;
+        EXPECT_EQ(Worth().Tradable(), tradable);
         EXPECT_EQ(kept, full);
         return kept;
     };
     const Change changes[] = {
-        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
-        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).SetMortgaged(true); }},
+        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).SetLevel(2); }},
         {"a purchase in another group", [](StateTest::Game& g) { g.Give(kOther, 15); }},
         {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 11); }},
-        {"the level taken off the square",
-         [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 0; }},
+        {"the level taken off the square", [](StateTest::Game& g) { g.OnSquare(39).SetLevel(0); }},
     };
     ExpectEachChangeRead(changes, read);
 }
@@ -419,12 +417,13 @@ TEST_F(AITrade, TheBestTradeAloneKeptFromCheckToCheckFollowsTheBoardTheSeatsAndT
     const auto best = [this](bool fresh)
     {
         if (fresh)
-            client.m_TradeValues = cTQCAIClient::sTradeValues{};
-        cTQCAIClient::sStandingWorth standing; // one check
-        client.m_pStandingWorth = &standing;
+            Worth().Forget();
         cTQCAIClient::cTradeFleshedOut trade;
-        const bool found = client.BestTradeAlone(trade);
-        client.m_pStandingWorth = nullptr;
+        bool found = false;
+        {
+            const cTQCAITradeWorth::cCheck check(Worth()); // one check
+            found = client.BestTradeAlone(trade);
+        }
         return std::vector<s64>{found,
                                 trade.mpTradeWithPlayer ? trade.mpTradeWithPlayer->GetPlayerID() : -1,
                                 trade.mGetPropertiesList.m_PropertyList,
@@ -447,7 +446,7 @@ TEST_F(AITrade, TheBestTradeAloneKeptFromCheckToCheckFollowsTheBoardTheSeatsAndT
     const Step steps[] = {
         {"unchanged", [] {}},
         {"the best property a recent target", [&] { target(39); }},
-        {"a mortgage set on the square", [this] { game.OnSquare(37).m_Mortgaged = true; }},
+        {"a mortgage set on the square", [this] { game.OnSquare(37).SetMortgaged(true); }},
         {"a seat leaves the game", [this] { game.Player(2).m_CurrentPlayerStatus = ePS_Bankrupt; }},
         {"its properties in play again", [this] { game.Player(2).m_CurrentPlayerStatus = ePS_OnBoard; }},
         {"the opportunity size under every value", [this] { client.m_OpportunityTradeSize = 0; }},
@@ -497,46 +496,41 @@ TEST_F(AITrade, TheRankingOfTradesAloneKeptPerGroupIsTheFreshRankingAfterEachCha
         bool otherRead = false;   // whether seat 0's holdings were valued again
         bool operator==(const Ranked&) const = default;
     };
-    const auto rank = [this](cTQCAIClient::sTradeValues& values)
+    const auto rank = [this](std::unique_ptr<cTQCAITradeWorth>& values)
     {
-        std::swap(client.m_TradeValues, values);
-        cTQCAIClient::sStandingWorth standing; // one check
-        client.m_pStandingWorth = &standing;
+        std::swap(client.m_pTradeWorth, values);
         cTQCAIClient::cTradeFleshedOut best;
-        const bool found = client.BestTradeAlone(best);
-        client.m_pStandingWorth = nullptr;
-        std::swap(client.m_TradeValues, values);
         Ranked r;
-        EXPECT_TRUE(found);
-        EXPECT_NE(values.m_AloneStamp, 0u); // every trade was valued from kept values
-        for (s32 k = 0; k < values.m_NumAlone; ++k)
         {
-            const cTQCAIClient::sTradeValues::sAlone& a = values.m_Alone[k];
-            r.ranking.insert(r.ranking.end(),
-                             {a.m_Index, a.m_Values.m_NetValueForMe, a.m_Values.m_NetValueForOpponent,
-                              a.m_Values.m_TradeOverallSize});
+            const cTQCAITradeWorth::cCheck check(Worth()); // one check
+            EXPECT_TRUE(client.BestTradeAlone(best));
+            r.otherRead = Worth().ReadWith(kOther);
         }
+        // Every trade was valued from kept values.
+        r.ranking = Worth().KeptRanking();
+        std::swap(client.m_pTradeWorth, values);
+        EXPECT_FALSE(r.ranking.empty());
+        if (r.ranking.empty())
+            return r;
         EXPECT_EQ(best.mGetPropertiesList.m_PropertyList, 1u << r.ranking.at(0));
         EXPECT_EQ(best.mNetValueForMe, r.ranking.at(1));
-        r.otherRead = standing.m_KeptWith[kOther] != nullptr;
         return r;
     };
     const auto fresh = [&]
     {
-        cTQCAIClient::sTradeValues none;
+        auto none = std::make_unique<cTQCAITradeWorth>(client);
         return rank(none).ranking;
     };
-    cTQCAIClient::sTradeValues kept;
+    auto kept = std::make_unique<cTQCAITradeWorth>(client);
     Ranked before = rank(kept);
     EXPECT_EQ(before.ranking, fresh());
     const Change changes[] = {
         {"a third seat buys into a group only it holds in", [](StateTest::Game& g) { g.Give(2, 18); }},
         {"I buy into another's group", [](StateTest::Game& g) { g.Give(kMe, 19); }},
-        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = true; }},
-        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
-        {"the level taken off the square",
-         [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 0; }},
-        {"the mortgage lifted", [](StateTest::Game& g) { g.OnSquare(3).m_Mortgaged = false; }},
+        {"a mortgage set on the square", [](StateTest::Game& g) { g.OnSquare(3).SetMortgaged(true); }},
+        {"a level set on the square", [](StateTest::Game& g) { g.OnSquare(39).SetLevel(2); }},
+        {"the level taken off the square", [](StateTest::Game& g) { g.OnSquare(39).SetLevel(0); }},
+        {"the mortgage lifted", [](StateTest::Game& g) { g.OnSquare(3).SetMortgaged(false); }},
         {"a purchase from the bank into a new group", [](StateTest::Game& g) { g.Give(kOther, 11); }},
     };
     for (const Change& c : changes)
@@ -567,7 +561,7 @@ TEST_F(AITrade, APropertyAddedToAKeptTradeIsValuedAsTheWholeTrade)
     for (const s32 square : {6, 8, 15, 37})
         game.Give(kMe, square);
     game.Give(2, 9);
-    game.OnSquare(39).m_Mortgaged = true;
+    game.OnSquare(39).SetMortgaged(true);
     ASSERT_TRUE(game.OnSquare(8).AddBuilding());
     struct Base
     {
@@ -579,17 +573,15 @@ TEST_F(AITrade, APropertyAddedToAKeptTradeIsValuedAsTheWholeTrade)
     const Base bases[] = {{3, -1, 0, 0}, {39, 6, 20, 0}, {1, 37, -35, 1}, {12, 15, 0, -1}};
     for (const Base& b : bases)
     {
-        cTQCAIClient::sStandingWorth standing;
-        client.m_pStandingWorth = &standing;
+        const cTQCAITradeWorth::cCheck check(Worth());
         cTQCAIClient::cTradeFleshedOut base = Getting(b.get);
         if (b.give >= 0)
             base.mGivePropertiesList.Add(Index(b.give));
         base.mGiveCash = b.cash;
         base.mGiveJailCards = b.cards;
         base.RecalculateValues(&client, false);
-        ASSERT_TRUE(client.KeepsTradeValues(base));
-        cTQCAIClient::sTradeSums sums;
-        client.KeptTradeSums(base, sums);
+        ASSERT_TRUE(Worth().Keeps(base));
+        const cTQCAIClient::sTradeSums sums = Worth().Sums(base);
         s32 added = 0;
         for (s32 i = 0; i < cTQCAIClient::kNumProperties; ++i)
         {
@@ -598,12 +590,10 @@ TEST_F(AITrade, APropertyAddedToAKeptTradeIsValuedAsTheWholeTrade)
                 (property.GetOwner() != &Me() && property.GetOwner() != &Other()))
                 continue;
             cTQCAIClient::cTradeFleshedOut longer;
-            client.m_pStandingWorth = &standing;
-            client.ValueWithProperty(base, sums, i, longer);
+            Worth().ValueWithProperty(base, sums, i, longer);
             cTQCAIClient::cTradeFleshedOut full = base;
             (property.GetOwner() == &Me() ? full.mGivePropertiesList : full.mGetPropertiesList).Add(i);
-            client.m_pStandingWorth = nullptr; // valued in full
-            full.RecalculateValues(&client, false);
+            Worth().ValueInFull(full);
             EXPECT_EQ(longer.mGetPropertiesList.m_PropertyList, full.mGetPropertiesList.m_PropertyList);
             EXPECT_EQ(longer.mGivePropertiesList.m_PropertyList, full.mGivePropertiesList.m_PropertyList);
             EXPECT_EQ(longer.mNetValueForMe, full.mNetValueForMe) << b.get << " + " << i;
@@ -612,7 +602,6 @@ TEST_F(AITrade, APropertyAddedToAKeptTradeIsValuedAsTheWholeTrade)
             ++added;
         }
         EXPECT_GE(added, 6) << b.get;
-        client.m_pStandingWorth = nullptr;
     }
 }
 
@@ -632,14 +621,12 @@ TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck
     {
         std::vector<s32> kept;
         std::vector<s32> full;
-        cTQCAIClient::sStandingWorth standing; // one check
-        client.m_pStandingWorth = &standing;
+        const cTQCAITradeWorth::cCheck check(Worth()); // one check
         cTQCAIClient::cTradeFleshedOut base = Getting(12);
         base.mGiveCash = 15;
         base.RecalculateValues(&client, false);
-        EXPECT_TRUE(client.KeepsTradeValues(base));
-        cTQCAIClient::sTradeSums sums;
-        client.KeptTradeSums(base, sums);
+        EXPECT_TRUE(Worth().Keeps(base));
+        const cTQCAIClient::sTradeSums sums = Worth().Sums(base);
         for (s32 i = 0; i < cTQCAIClient::kNumProperties; ++i)
         {
             const cTQPropertyTile& property = *game.state.GetProperty(i);
@@ -647,24 +634,21 @@ TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck
                 (property.GetOwner() != &Me() && property.GetOwner() != &Other()))
                 continue;
             cTQCAIClient::cTradeFleshedOut longer;
-            client.m_pStandingWorth = &standing;
-            client.ValueWithProperty(base, sums, i, longer);
+            Worth().ValueWithProperty(base, sums, i, longer);
             kept.insert(kept.end(),
                         {i, longer.mNetValueForMe, longer.mNetValueForOpponent, longer.mTradeOverallSize});
             cTQCAIClient::cTradeFleshedOut whole = base;
             (property.GetOwner() == &Me() ? whole.mGivePropertiesList : whole.mGetPropertiesList).Add(i);
-            client.m_pStandingWorth = nullptr; // valued in full
-            whole.RecalculateValues(&client, false);
+            Worth().ValueInFull(whole);
             full.insert(full.end(),
                         {i, whole.mNetValueForMe, whole.mNetValueForOpponent, whole.mTradeOverallSize});
         }
         // A third seat's property listed alone (as an offer may ask).
         cTQCAIClient::cTradeFleshedOut third = Getting(9);
         cTQCAIClient::cTradeFleshedOut thirdFull = third;
-        client.m_pStandingWorth = &standing;
         third.RecalculateValues(&client, false);
-        client.m_pStandingWorth = nullptr;
-        thirdFull.RecalculateValues(&client, false);
+        cTQCAITradeWorth::ListOfferedProperties(thirdFull);
+        Worth().ValueInFull(thirdFull);
         kept.insert(kept.end(), {third.mNetValueForMe, third.mNetValueForOpponent, third.mTradeOverallSize});
         full.insert(full.end(),
                     {thirdFull.mNetValueForMe, thirdFull.mNetValueForOpponent, thirdFull.mTradeOverallSize});
@@ -672,14 +656,14 @@ TEST_F(AITrade, APropertyAddedAloneToAKeptTradeFollowsTheSquaresFromCheckToCheck
         return kept;
     };
     const Change changes[] = {
-        {"a mortgage set on my square", [](StateTest::Game& g) { g.OnSquare(6).m_Mortgaged = true; }},
-        {"a level set on their square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"a mortgage set on my square", [](StateTest::Game& g) { g.OnSquare(6).SetMortgaged(true); }},
+        {"a level set on their square", [](StateTest::Game& g) { g.OnSquare(39).SetLevel(2); }},
         {"their square passes to me", [](StateTest::Game& g) { g.Give(kMe, 3); }},
         {"my square passes to them", [](StateTest::Game& g) { g.Give(kOther, 8); }},
         {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 37); }},
-        {"the mortgage lifted", [](StateTest::Game& g) { g.OnSquare(6).m_Mortgaged = false; }},
+        {"the mortgage lifted", [](StateTest::Game& g) { g.OnSquare(6).SetMortgaged(false); }},
         {"a mortgage set on a third seat's square",
-         [](StateTest::Game& g) { g.OnSquare(9).m_Mortgaged = true; }},
+         [](StateTest::Game& g) { g.OnSquare(9).SetMortgaged(true); }},
     };
     ExpectEachChangeRead(changes, read);
 }
@@ -707,11 +691,16 @@ TEST_F(AITrade, PaddingWithKeptValuesIsPaddingInFullAfterEachChange)
                 {
                     if (game.OnSquare(square).GetOwner() != &Other())
                         continue;
-                    cTQCAIClient::sStandingWorth standing; // one check
-                    client.m_pStandingWorth = keep ? &standing : nullptr;
                     cTQCAIClient::cTradeFleshedOut trade = Getting(square);
-                    EXPECT_TRUE(client.FleshOutTrade(trade, need, need / 4));
-                    client.m_pStandingWorth = nullptr;
+                    if (keep)
+                    {
+                        const cTQCAITradeWorth::cCheck check(Worth()); // one check
+                        EXPECT_TRUE(client.FleshOutTrade(trade, need, need / 4));
+                    }
+                    else
+                    {
+                        EXPECT_TRUE(client.FleshOutTrade(trade, need, need / 4));
+                    }
                     padded += keep && std::popcount(trade.mGetPropertiesList.m_PropertyList |
                                                     trade.mGivePropertiesList.m_PropertyList) > 1
                                   ? 1
@@ -728,9 +717,9 @@ TEST_F(AITrade, PaddingWithKeptValuesIsPaddingInFullAfterEachChange)
     const Change changes[] = {
         {"their square passes to me", [](StateTest::Game& g) { g.Give(kMe, 3); }},
         {"my square passes to them", [](StateTest::Game& g) { g.Give(kOther, 8); }},
-        {"a mortgage set on my square", [](StateTest::Game& g) { g.OnSquare(6).m_Mortgaged = true; }},
+        {"a mortgage set on my square", [](StateTest::Game& g) { g.OnSquare(6).SetMortgaged(true); }},
         {"a third seat buys into a group", [](StateTest::Game& g) { g.Give(2, 11); }},
-        {"a level set on their square", [](StateTest::Game& g) { g.OnSquare(39).m_PropertyCondition = 2; }},
+        {"a level set on their square", [](StateTest::Game& g) { g.OnSquare(39).SetLevel(2); }},
     };
     compare();
     for (const Change& c : changes)

@@ -354,12 +354,12 @@ TEST_F(RaisingCash, UtilitiesGoFirstAndHeldGroupsLast)
     EXPECT_EQ(r[0].Word(0), 28u);
     EXPECT_EQ(r[0].Word(1), 1u);
 
-    game.OnSquare(28).m_Mortgaged = true;
+    game.OnSquare(28).SetMortgaged(true);
     r = Step(true, 100);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].Word(0), 16u); // an incomplete group before the complete one
 
-    game.OnSquare(16).m_Mortgaged = true;
+    game.OnSquare(16).SetMortgaged(true);
     r = Step(true, 100);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].Word(0), 1u); // the complete group, when nothing else is left
@@ -373,8 +373,8 @@ TEST_F(RaisingCash, BuildingsAreSoldWhenNothingCanBeMortgaged)
 {
     game.Give(1, 1);
     game.Give(1, 3);
-    game.OnSquare(1).m_PropertyCondition = 1;
-    game.OnSquare(3).m_PropertyCondition = 1;
+    game.OnSquare(1).SetLevel(1);
+    game.OnSquare(3).SetLevel(1);
     P().SetMoney(0);
     const std::vector<Reply> r = Step(true, 100);
     ASSERT_EQ(r.size(), 1u);

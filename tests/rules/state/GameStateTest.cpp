@@ -324,14 +324,14 @@ TEST(GameStateTest, HousesAndHotelsLeftInTheBank)
     for (const Case& c : {Case{0, 29, 11}, Case{4, 45, 19}})
     {
         Game g(c.ruleTemplate);
-        g.OnSquare(1).m_PropertyCondition = 3;
-        g.OnSquare(3).m_PropertyCondition = 5;
+        g.OnSquare(1).SetLevel(3);
+        g.OnSquare(3).SetLevel(5);
         EXPECT_EQ(g.state.GetNumHousesLeft(), c.houses) << c.ruleTemplate;
         EXPECT_EQ(g.state.GetNumHotelsLeft(), c.hotels) << c.ruleTemplate;
     }
     // In template 2 the fourth level is the hotel.
     Game fast(2);
-    fast.OnSquare(1).m_PropertyCondition = 4;
+    fast.OnSquare(1).SetLevel(4);
     EXPECT_EQ(fast.state.GetNumHousesLeft(), 32);
     EXPECT_EQ(fast.state.GetNumHotelsLeft(), 11);
 }
@@ -442,9 +442,9 @@ TEST(SaveGame, TheRecordHoldsTheTurnPlayersPropertiesDecksAndPot)
     ben.m_MetricBankruptcyOrder = 2;
     ben.m_BankruptcyRound = 12;
     game.Give(1, 3);
-    game.OnSquare(3).m_PropertyCondition = 2;
+    game.OnSquare(3).SetLevel(2);
     game.Give(3, 39);
-    game.OnSquare(39).m_Mortgaged = true;
+    game.OnSquare(39).SetMortgaged(true);
     state.m_SkellanCards.ShuffleDeck(77);
     state.m_SkellanCards.m_Head = 4;
     state.m_TolvaneChestCards.m_GOOJFInUse = true;

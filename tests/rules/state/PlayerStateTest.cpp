@@ -124,7 +124,8 @@ TEST(PlayerStateTest, BuyingMovesThePropertyBetweenLists)
 
 // What reads the board keeps the version it saw: every change to a seat's
 // money or to what it owns or has built moves the full count, a change of
-// owner or building the holdings count too; a query moves neither.
+// owner, building or mortgage the holdings count too (also when a square's
+// level or mortgage is set outright); a query moves neither.
 TEST(PlayerStateTest, EveryChangeToWhatASeatHoldsMovesTheBoardVersion)
 {
     Game g;
@@ -147,6 +148,8 @@ TEST(PlayerStateTest, EveryChangeToWhatASeatHoldsMovesTheBoardVersion)
     moves("build", true, [&] { EXPECT_TRUE(g.OnSquare(1).AddBuilding()); });
     moves("sell a building", true, [&] { EXPECT_GT(g.OnSquare(1).SellBuilding(), 0); });
     moves("disown", true, [&] { cTQPlayerState::DisownProperty(&g.OnSquare(1)); });
+    moves("a level set outright", true, [&] { g.OnSquare(3).SetLevel(2); });
+    moves("a mortgage set outright", true, [&] { g.OnSquare(3).SetMortgaged(true); });
 
     const u64 before = Tenz::sBoardVersion::Get();
     static_cast<void>(anna.CalcMoneyFromAssets());
@@ -163,15 +166,15 @@ TEST(PlayerStateTest, WorthFigures)
     g.Give(0, 39);
     g.Give(0, 37);
     g.Give(0, 1);
-    g.OnSquare(39).m_PropertyCondition = 2;
-    g.OnSquare(37).m_Mortgaged = true;
+    g.OnSquare(39).SetLevel(2);
+    g.OnSquare(37).SetMortgaged(true);
     // 1500 + (400 + 2 x 200) + (350 - 175) + 60
     EXPECT_EQ(p.GetTotalWorth(), 2535);
     // 1500 + (200 + 2 x 100) + 30; the mortgaged one adds nothing
     EXPECT_EQ(p.CalcMoneyFromAssets(), 1930);
     // 1500 + 30: only unmortgaged properties without buildings
     EXPECT_EQ(p.CalcMoneyFromMortgaging(), 1530);
-    g.OnSquare(1).m_PropertyCondition = 5;
+    g.OnSquare(1).SetLevel(5);
     EXPECT_EQ(p.GetNumHouses(), 2);
     EXPECT_EQ(p.GetNumHotels(), 1);
     EXPECT_EQ(p.CalcNumUnlockedOwnedProperties(), 2);
@@ -455,7 +458,7 @@ TEST(ValuationTest, NeverBelowTheFloorUnlessMortgaged)
     cTQPropertyTile& utility = g.OnSquare(28);
     EXPECT_FLOAT_EQ(p.WorthFactorOfProperty(&utility, false, nullptr, 0), 0.45f);
     g.Give(3, 28);
-    utility.m_Mortgaged = true;
+    utility.SetMortgaged(true);
     // Another seat owns it and the bank the other utility: 0.7 x the own-all-but-two
     // boost x both dislikes.
     EXPECT_FLOAT_EQ(p.WorthFactorOfProperty(&utility, false, nullptr, 0), 0.7f * 1.0625f * 0.5f * 0.25f);
@@ -551,15 +554,15 @@ TEST(PlayerStateTest, TheBanksLastHotelEarnsItsBuilderAnAchievementUnderTheClass
     g.rules.mHotelLockLevel = 5;
     g.Give(0, 1);
     g.Give(2, 39);
-    g.OnSquare(39).m_PropertyCondition = 5;
+    g.OnSquare(39).SetLevel(5);
     cTQPropertyTile& site = g.OnSquare(1);
-    site.m_PropertyCondition = 3;
+    site.SetLevel(3);
     ASSERT_TRUE(site.AddBuilding()); // a house: one hotel still in the bank
     EXPECT_TRUE(host.earned.empty());
     host.ruleTemplate = 3;
     ASSERT_TRUE(site.AddBuilding()); // the last hotel, but not the classic rules
     EXPECT_TRUE(host.earned.empty());
-    site.m_PropertyCondition = 4;
+    site.SetLevel(4);
     host.ruleTemplate = 0;
     ASSERT_TRUE(site.AddBuilding());
     EXPECT_EQ(host.earned, (std::vector<std::pair<s32, s32>>{{0, 26}}));

@@ -21,14 +21,14 @@ TEST(RentTest, SitesPayTheirLevelAndDoubleForAnUnimprovedGroup)
     g.Give(1, 9);
     EXPECT_TRUE(a.IsSetComplete());
     EXPECT_EQ(a.GetRent(7), 12);
-    c.m_Mortgaged = true; // a mortgaged member does not matter
+    c.SetMortgaged(true); // a mortgaged member does not matter
     EXPECT_EQ(a.GetRent(7), 12);
     EXPECT_EQ(c.GetRent(7), 16);
-    a.m_PropertyCondition = 1;
+    a.SetLevel(1);
     EXPECT_EQ(a.GetRent(7), 30); // one house: not doubled
-    a.m_PropertyCondition = 4;
+    a.SetLevel(4);
     EXPECT_EQ(a.GetRent(7), 400);
-    a.m_PropertyCondition = 5;
+    a.SetLevel(5);
     EXPECT_EQ(a.GetRent(7), 550);
     EXPECT_EQ(b.GetRentFromHouses(3), 270);
     EXPECT_EQ(b.GetRentFromHouses(6), 0);
@@ -36,9 +36,9 @@ TEST(RentTest, SitesPayTheirLevelAndDoubleForAnUnimprovedGroup)
 
     // Template 2: the fourth level is the hotel.
     Game fast(2);
-    fast.OnSquare(39).m_PropertyCondition = 4;
+    fast.OnSquare(39).SetLevel(4);
     EXPECT_EQ(fast.OnSquare(39).GetRent(7), 2000);
-    fast.OnSquare(39).m_PropertyCondition = 3;
+    fast.OnSquare(39).SetLevel(3);
     EXPECT_EQ(fast.OnSquare(39).GetRent(7), 1400);
 }
 
@@ -94,7 +94,7 @@ TEST_P(EvenBuildTest, WhoMayBuildNext)
     for (s32 i = 0; i < 3; ++i)
     {
         g.Give(0, squares[i]);
-        g.OnSquare(squares[i]).m_PropertyCondition = c.levels[i];
+        g.OnSquare(squares[i]).SetLevel(c.levels[i]);
     }
     for (s32 i = 0; i < 3; ++i)
         EXPECT_EQ(g.OnSquare(squares[i]).CanBuild(), c.canBuild[i]) << i;
@@ -116,13 +116,13 @@ TEST(BuildTest, OnlySitesBuildAndMortgagesBlock)
     g.Give(0, 9);
     g.Give(0, 5);
     EXPECT_FALSE(g.OnSquare(5).CanBuild());
-    g.OnSquare(9).m_Mortgaged = true;
+    g.OnSquare(9).SetMortgaged(true);
     EXPECT_FALSE(g.OnSquare(6).CanBuild()); // even build: no member may be mortgaged
     EXPECT_FALSE(g.OnSquare(9).CanBuild());
     Game cities(4);
     cities.Give(0, 6);
     cities.Give(0, 8);
-    cities.OnSquare(8).m_Mortgaged = true;
+    cities.OnSquare(8).SetMortgaged(true);
     EXPECT_TRUE(cities.OnSquare(6).CanBuild()); // other rules: only this property counts
     EXPECT_FALSE(cities.OnSquare(8).CanBuild());
 
@@ -156,15 +156,15 @@ TEST(BuildTest, TheBankSupplyLimitsHousesAndHotels)
             cTQPropertyTile* site = g.state.GetProperty(p);
             if (site->GetPropertyType() != ePT_Site || site->GetTileID() == 37 || site->GetTileID() == 39)
                 continue;
-            site->m_PropertyCondition = 4;
+            site->SetLevel(4);
             used += 4;
         }
         ASSERT_EQ(g.state.GetNumHousesLeft(), 0) << c.ruleTemplate;
         g.Give(1, 37);
         g.Give(1, 39);
         EXPECT_FALSE(g.OnSquare(37).CanBuild()) << c.ruleTemplate; // no house left
-        g.OnSquare(37).m_PropertyCondition = 4;
-        g.OnSquare(39).m_PropertyCondition = 4;
+        g.OnSquare(37).SetLevel(4);
+        g.OnSquare(39).SetLevel(4);
         EXPECT_LT(g.state.GetNumHousesLeft(), 0);
         EXPECT_TRUE(g.OnSquare(37).CanBuild()) << c.ruleTemplate; // the hotel step needs a hotel
         // Every hotel of the bank on other sites (a hotel holds no houses).
@@ -174,7 +174,7 @@ TEST(BuildTest, TheBankSupplyLimitsHousesAndHotels)
             cTQPropertyTile* site = g.state.GetProperty(p);
             if (site->GetPropertyType() == ePT_Site && site->GetTileID() < 37)
             {
-                site->m_PropertyCondition = 5;
+                site->SetLevel(5);
                 ++hotels;
             }
         }
@@ -226,8 +226,8 @@ TEST(SellTest, HotelsNeedHousesBackAndEvenSelling)
     g.Give(0, 39);
     cTQPropertyTile& a = g.OnSquare(37);
     cTQPropertyTile& b = g.OnSquare(39);
-    a.m_PropertyCondition = 5;
-    b.m_PropertyCondition = 4;
+    a.SetLevel(5);
+    b.SetLevel(4);
     EXPECT_TRUE(a.CanSellHouse());
     EXPECT_FALSE(b.CanSellHouse()); // a member stands higher
     // Leave three houses in the bank: the hotel cannot go back to four houses.
@@ -238,7 +238,7 @@ TEST(SellTest, HotelsNeedHousesBackAndEvenSelling)
         if (site->GetPropertyType() != ePT_Site || site == &a || site == &b)
             continue;
         const s32 take = left - 3 >= 4 ? 4 : left - 3;
-        site->m_PropertyCondition = take;
+        site->SetLevel(take);
         left -= take;
     }
     ASSERT_EQ(g.state.GetNumHousesLeft(), 3);
@@ -247,8 +247,8 @@ TEST(SellTest, HotelsNeedHousesBackAndEvenSelling)
     Game cities(4);
     cities.Give(0, 37);
     cities.Give(0, 39);
-    cities.OnSquare(37).m_PropertyCondition = 1;
-    cities.OnSquare(39).m_PropertyCondition = 3;
+    cities.OnSquare(37).SetLevel(1);
+    cities.OnSquare(39).SetLevel(3);
     EXPECT_TRUE(cities.OnSquare(37).CanSellHouse());
 }
 
@@ -259,20 +259,20 @@ TEST(MortgageTest, MortgagingLiftingAndTrading)
     g.Give(0, 8);
     g.Give(0, 9);
     EXPECT_TRUE(g.OnSquare(6).CanMortgage());
-    g.OnSquare(9).m_PropertyCondition = 1;
+    g.OnSquare(9).SetLevel(1);
     EXPECT_FALSE(g.OnSquare(6).CanMortgage()); // even build: the group has a building
     EXPECT_FALSE(g.OnSquare(6).CanTrade());
     EXPECT_TRUE(g.OnSquare(5).CanMortgage());
     EXPECT_TRUE(g.OnSquare(5).CanTrade());
-    g.OnSquare(5).m_Mortgaged = true;
+    g.OnSquare(5).SetMortgaged(true);
     EXPECT_FALSE(g.OnSquare(5).CanMortgage());
-    g.OnSquare(9).m_PropertyCondition = 0;
+    g.OnSquare(9).SetLevel(0);
     EXPECT_TRUE(g.OnSquare(6).CanTrade());
 
     Game cities(4);
     cities.Give(0, 6);
     cities.Give(0, 8);
-    cities.OnSquare(8).m_PropertyCondition = 2;
+    cities.OnSquare(8).SetLevel(2);
     EXPECT_TRUE(cities.OnSquare(6).CanMortgage()); // only this property's buildings count
     EXPECT_FALSE(cities.OnSquare(8).CanMortgage());
     EXPECT_TRUE(cities.OnSquare(8).CanTrade()); // template 4 trades improved groups
@@ -317,8 +317,8 @@ TEST(GroupTest, HeldTestsAndIndices)
     EXPECT_FALSE(browns.Init(5));
     EXPECT_EQ(browns.GetNumProperties(), 2);
     EXPECT_FALSE(browns.FullyBuilt());
-    g.OnSquare(1).m_PropertyCondition = 5;
-    g.OnSquare(3).m_PropertyCondition = 5;
+    g.OnSquare(1).SetLevel(5);
+    g.OnSquare(3).SetLevel(5);
     EXPECT_TRUE(browns.FullyBuilt());
 
     cTQTenura& blues = *g.state.GetTenura(7);
@@ -340,9 +340,9 @@ TEST(GroupTest, SellingAGroupsBuildingsPaysTheOwner)
     g.Give(2, 6);
     g.Give(2, 8);
     g.Give(2, 9);
-    g.OnSquare(6).m_PropertyCondition = 2;
-    g.OnSquare(8).m_PropertyCondition = 3;
-    g.OnSquare(9).m_PropertyCondition = 5;
+    g.OnSquare(6).SetLevel(2);
+    g.OnSquare(8).SetLevel(3);
+    g.OnSquare(9).SetLevel(5);
     g.OnSquare(6).SellHousesOnTenura();
     EXPECT_EQ(g.Player(2).GetMoney(), 1500 + 10 * 25);
     EXPECT_EQ(g.state.GetBanker()->GetMoney(), 1000000000);
