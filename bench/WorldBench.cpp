@@ -1,16 +1,25 @@
-// The 3-D world's per-object work: finding the lights of an object among 128
-// world and 32 effect lights, against the floor of that search (every light's
-// point-light falloff and a stable sort of their strengths).
+// The 3-D world's per-object work:
+// - finding the lights of an object among 128 world and 32 effect lights,
+//   against the floor of that search (every light's point-light falloff and a
+//   stable sort of their strengths);
+// - the cells a box overlaps on a 128-cell grid level, flooded through the
+//   portals from a one-cell hint, against testing the box against every cell.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/BenchReporters.h"
+#include "platform/os/OSMemory.h"
 #include "renderframework/Lights.h"
 #include "renderframework/RenderScene.h"
+#include "renderframework/Visibility/VisibilityModule.h"
 #include "shadercore/SceneLights.h"
+#include "tools/writers/ZdfrWriter.h"
 
 namespace
 {
@@ -113,8 +122,106 @@ void BM_EvalAndSort(benchmark::State& state)
     }
 }
 
+// A 16 x 8 grid of 4 x 4 rooms with portals between neighbours, loaded as the
+// current level (its block in console memory, never freed).
+Visibility::Level* gLevel = nullptr;
+
+bool LoadGrid()
+{
+    ZdfrWriter::Level l;
+    for (int z = 0; z < 8; ++z)
+    {
+        for (int x = 0; x < 16; ++x)
+        {
+            const f32 x0 = 4.0f * static_cast<f32>(x);
+            const f32 z0 = 4.0f * static_cast<f32>(z);
+            l.cells.push_back(ZdfrWriter::BoxCell("CELL----g" + std::to_string(z * 16 + x),
+                                                  cVector(x0, 0, z0, 1),
+                                                  cVector(x0 + 4.0f, 4.0f, z0 + 4.0f, 1)));
+            if (x > 0)
+            {
+                l.cells.back().portals.push_back(
+                    ZdfrWriter::WallPortal(x0, 0.5f, 3.5f, z0 + 0.5f, z0 + 3.5f, z * 16 + x - 1));
+                l.cells[static_cast<size_t>(z * 16 + x - 1)].portals.push_back(
+                    ZdfrWriter::WallPortal(x0, 0.5f, 3.5f, z0 + 0.5f, z0 + 3.5f, z * 16 + x));
+            }
+        }
+    }
+    const std::vector<u8> bytes = ZdfrWriter::Write(l);
+    void* block = OSAllocStaticData(static_cast<u32>(bytes.size()), 32);
+    std::memcpy(block, bytes.data(), bytes.size());
+    gLevel = Visibility::Level::Load(block, static_cast<u32>(bytes.size()), nullptr);
+    Visibility::VisibilityModule::SetLevel(gLevel);
+    return gLevel != nullptr;
+}
+
+struct Box
+{
+    cMatrix at;
+    cVector half;
+    s32 cell;
+};
+
+std::vector<Box> Boxes()
+{
+    std::vector<Box> boxes;
+    Spread s;
+    for (u32 i = 0; i < 10000; ++i)
+    {
+        Box b;
+        b.at.BuildRotateY(3.0f * s.Next());
+        b.at.SetTrans(32.0f + 31.0f * s.Next(), 2.0f, 16.0f + 15.0f * s.Next());
+        b.half = cVector(0.5f + 0.4f * s.Next(), 0.5f, 0.5f + 0.4f * s.Next());
+        b.cell = Visibility::VisibilityModule::CellFromPoint(b.at.wa);
+        boxes.push_back(b);
+    }
+    return boxes;
+}
+
+void BM_BoxFlood(benchmark::State& state)
+{
+    const std::vector<Box> boxes = Boxes();
+    for (auto _ : state)
+    {
+        u32 bits = 0;
+        for (const Box& b : boxes)
+        {
+            Visibility::CellMask hint;
+            hint.SetBit(b.cell);
+            const Visibility::CellMask m =
+                Visibility::VisibilityModule::CellMaskFromOBBox(b.at, b.half, hint);
+            bits += m.mBits[0] ^ m.mBits[3];
+        }
+        benchmark::DoNotOptimize(bits);
+    }
+}
+
+void BM_BoxAllCells(benchmark::State& state)
+{
+    const std::vector<Box> boxes = Boxes();
+    const u32 cells = gLevel->NumCells();
+    for (auto _ : state)
+    {
+        u32 bits = 0;
+        for (const Box& b : boxes)
+        {
+            Visibility::CellMask m;
+            for (u32 c = 0; c < cells; ++c)
+            {
+                if (gLevel->Cells()[c].IntersectOBB(b.at, b.half))
+                {
+                    m.SetBit(static_cast<long>(c));
+                }
+            }
+            bits += m.mBits[0] ^ m.mBits[3];
+        }
+        benchmark::DoNotOptimize(bits);
+    }
+}
+
 const SpeedupComparison kComparisons[] = {
     {"find_lights_vs_floor", "FindLocalLights", "FindLocalLights/floor"},
+    {"obb_flood_vs_all_cells", "BoxFlood", "BoxFlood/all_cells"},
 };
 
 } // namespace
@@ -122,10 +229,21 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     PlaceLights();
+    if (!LoadGrid())
+    {
+        std::fprintf(stderr, "WorldBench: the grid level was refused\n");
+        return 1;
+    }
     benchmark::RegisterBenchmark("FindLocalLights", BM_FindLocalLights)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("FindLocalLights/floor", BM_EvalAndSort)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("BoxFlood", BM_BoxFlood)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("BoxFlood/all_cells", BM_BoxAllCells)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
