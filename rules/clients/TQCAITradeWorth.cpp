@@ -75,10 +75,10 @@ struct cTQCAITradeWorth::sKept
         s64 m_ToOpponent = 0;
     };
     std::vector<sEntry> m_Slots;
-    u64 m_Stamp = 0;      // of the group entries
-    u64 m_TradeStamp = 0; // of the whole trades
-    u64 m_Layout = 0;         // the board's layout count they were kept with
-    u64 m_HoldingsCount = 0;  // the board's holdings count the last check read
+    u64 m_Stamp = 0;         // of the group entries
+    u64 m_TradeStamp = 0;    // of the whole trades
+    u64 m_Layout = 0;        // the board's layout count they were kept with
+    u64 m_HoldingsCount = 0; // the board's holdings count the last check read
     const cTQGameState* m_pGame = nullptr;
     const cTQPlayerState* m_pMine = nullptr;
     s32 m_CardValue = 0; // the jail card's trade worth the values were kept with
@@ -221,8 +221,7 @@ struct cTQCAITradeWorth::sKept
     std::vector<sTrade> m_Trades;
     [[nodiscard]] sTrade& TradeSlot(const sTrade& key)
     {
-        const u64 h =
-            u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56;
+        const u64 h = u64{key.m_Get} | u64{key.m_Give} << 28 | u64(static_cast<u32>(key.m_Opponent)) << 56;
         return m_Trades[static_cast<u32>((h * 0x9E3779B97F4A7C15ull) >> 55) & (kNumTradeSlots - 1)];
     }
 };
@@ -354,8 +353,9 @@ struct cTQCAITradeWorth::sValuation
             return;
         cTQPlayerState* who = owner == mine ? mine : other;
         const s64 unmortgage = property.IsMortgaged() ? property.GetUnMortgageValue(rate) : 0;
-        const s64 before = Trunc(worth.StandingWorth(*who, property, i) * static_cast<f32>(property.m_Value)) -
-                           unmortgage + property.GetBuildingWorth();
+        const s64 before =
+            Trunc(worth.StandingWorth(*who, property, i) * static_cast<f32>(property.m_Value)) - unmortgage +
+            property.GetBuildingWorth();
         (owner == mine ? toMe : toOpponent) -= before;
         if (sellBuildings && property.GetLevel() > 0) // without buildings there is nothing to sell
             (owner == mine ? toMe : toOpponent) += property.GetHousesValue();
@@ -391,8 +391,7 @@ struct cTQCAITradeWorth::sValuation
                         static_cast<u64>(give.m_PropertyList & members) << 35;
         // The holdings pick the slot too: a group's earlier holdings, come
         // back, find their parts again.
-        sKept::sEntry& e =
-            kept.Slot(key ^ static_cast<u64>(holdings) * 0xD6E8FEB86659FD93ull);
+        sKept::sEntry& e = kept.Slot(key ^ static_cast<u64>(holdings) * 0xD6E8FEB86659FD93ull);
         if (e.m_Stamp != kept.m_Stamp || e.m_Key != key || e.m_Holdings != holdings)
         {
             e.m_ToMe = 0;
@@ -442,7 +441,6 @@ struct cTQCAITradeWorth::sValuation
         toOpponent += e.m_ToOpponent;
     }
 };
-
 
 namespace
 {
@@ -585,7 +583,8 @@ cTQCAITradeWorth::sTradeSums cTQCAITradeWorth::Sums(const cTradeFleshedOut& trad
     const u32 listed = v.get.m_PropertyList | v.give.m_PropertyList;
     sTradeSums sums;
     AddPremiums(*v.other,
-                std::popcount(v.get.m_PropertyList) - std::popcount(v.give.m_PropertyList & ~v.get.m_PropertyList),
+                std::popcount(v.get.m_PropertyList) -
+                    std::popcount(v.give.m_PropertyList & ~v.get.m_PropertyList),
                 sums.m_ForMe, sums.m_ForOpponent);
     for (u32 groups = listed; groups != 0;)
     {
@@ -996,16 +995,14 @@ bool cTQCAITradeWorth::ValuesAlone(cTQPlayerState& owner, s32 index, sNetValues&
         return false;
     cTradeFleshedOut wanted;
     wanted.mpTradeWithPlayer = &owner;
-    if (m_pCheck->m_KeptWith[seat] == &owner ? !m_pKept->m_GroupsKept
-                                                     : !Keeps(wanted))
+    if (m_pCheck->m_KeptWith[seat] == &owner ? !m_pKept->m_GroupsKept : !Keeps(wanted))
         return false;
     sKept::sSingle& single = m_pKept->m_Single[index];
     const u32 holdings = m_pKept->m_GroupHoldings[std::countr_zero(m_pKept->m_GroupMask[index])];
     const s64 myPremium = m_pCheck->m_MyPremium[seat];
     const s64 theirPremium = m_pCheck->m_OpponentPremium[seat];
-    if (single.m_Stamp != m_pKept->m_Stamp || single.m_Holdings != holdings ||
-        single.m_Opponent != seat || single.m_MyPremium != myPremium ||
-        single.m_OpponentPremium != theirPremium)
+    if (single.m_Stamp != m_pKept->m_Stamp || single.m_Holdings != holdings || single.m_Opponent != seat ||
+        single.m_MyPremium != myPremium || single.m_OpponentPremium != theirPremium)
     {
         values = Finish(SumsWithProperty(wanted, sTradeSums{}, index), Goods(wanted));
         single = {m_pKept->m_Stamp, holdings, seat, myPremium, theirPremium, values};
@@ -1038,8 +1035,7 @@ bool cTQCAITradeWorth::BestAlone(cTradeFleshedOut& best, const std::function<boo
         SetValues(best, values);
         best.mpTradeGetProperty = property;
     };
-    const bool lasting =
-        m_InCheck && m_pCheck->m_TradeValuesChecked && keptValues.m_AllOnBoard;
+    const bool lasting = m_InCheck && m_pCheck->m_TradeValuesChecked && keptValues.m_AllOnBoard;
     bool reuse = lasting && keptValues.m_GroupsKept && keptValues.m_AloneStamp == keptValues.m_Stamp &&
                  keptValues.m_AloneStanding == seats;
     if (reuse)

@@ -86,7 +86,8 @@ public:
     // The sums of the kept trade whose sums are given with the property at
     // index added (mine: to my give list, else to my get list; on neither
     // list yet).
-    [[nodiscard]] sTradeSums SumsWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index);
+    [[nodiscard]] sTradeSums SumsWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums,
+                                              s32 index);
     // That longer trade, valued, into out.
     void ValueWithProperty(const cTradeFleshedOut& trade, const sTradeSums& sums, s32 index,
                            cTradeFleshedOut& out);
