@@ -185,8 +185,8 @@ public:
 struct ModulationRecord
 {
     cVector modulation;
-    float depth;
-    float edge;
+    float depth = 0.0f;
+    float edge = 1.0f;
 };
 
 // The nearest modulation sample on one side of the object.
