@@ -230,14 +230,6 @@ void cTQBoardFixture::DestroyEntity(u32 entity)
         }
 }
 
-iTQSceneEntity* cTQBoardFixture::FindTag(u32 id)
-{
-    for (Record& tag : m_Tags)
-        if (tag.m_Id == id)
-            return tag.m_bDestroyed ? nullptr : &tag;
-    return nullptr;
-}
-
 u32 cTQBoardFixture::GetLiveTags() const
 {
     u32 n = 0;

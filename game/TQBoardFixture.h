@@ -244,8 +244,6 @@ public:
     [[nodiscard]] Record& GetTile(u32 i) { return m_Tiles[i < kNumTiles ? i : 0]; }
     [[nodiscard]] Record& GetToken(u32 i) { return m_Tokens[i < kNumTokens ? i : 0]; }
     [[nodiscard]] u32 GetLiveTags() const;
-    // A tag entity made and not yet destroyed (null: none).
-    [[nodiscard]] iTQSceneEntity* FindTag(u32 id);
 
 private:
     [[nodiscard]] Record* Find(u32 id);

@@ -261,22 +261,21 @@ void cTQBoardLevel::PlaceOnBoard(cTQGameSceneBoard& board, iTQPlacedObjects* obj
                                     ? objects->GetMatrix(m_DieModels[i].object)
                                     : Identity();
     }
-    const auto Pool = [&](const char* format, const char* first, sBuilding* pool, u32 capacity, u32& count)
+    // A pool ends at its first missing name; only an empty pool is missing.
+    const auto Pool = [&](const char* format, sBuilding* pool, u32 capacity, u32& count)
     {
-        for (count = 0; count < capacity && objects != nullptr; ++count)
+        for (count = 0; count < capacity; ++count)
         {
             std::snprintf(name, sizeof(name), format, static_cast<unsigned>(count));
-            pool[count].object = objects->Find(name);
+            pool[count].object = count == 0 ? Lookup(name) : objects->Find(name);
             if (pool[count].object == nullptr)
                 break;
             pool[count].matrix = objects->GetMatrix(pool[count].object);
             objects->SetShown(pool[count].object, false);
         }
-        if (count == 0)
-            (void)Lookup(first);
     };
-    Pool("House%u", "House0", m_Houses, kMaxHouses, m_NumHouses);
-    Pool("Hotel%u", "Hotel0", m_Hotels, kMaxHotels, m_NumHotels);
+    Pool("House%u", m_Houses, kMaxHouses, m_NumHouses);
+    Pool("Hotel%u", m_Hotels, kMaxHotels, m_NumHotels);
     if (missing > 0)
         Trace::Line(Trace::kFlow,
                     "board: the level lacks %u of its placed objects (the first \"%s\"): the game "
@@ -320,17 +319,17 @@ iTQSceneEntity* cTQBoardLevel::FindEntityById(u32 id)
 {
     if (Record* record = Find(id))
         return record;
-    // The tags (the same ids as the fixture's tokens and tags).
-    return m_TagRecords.FindTag(id);
+    // The tags: the fixture's records (its dice, tiles and tokens bear the
+    // same names, so only a tag is left to find there).
+    return m_TagRecords.FindEntityById(id);
 }
 
 const sTQTileData* cTQBoardLevel::GetTileData(u32 tileEntity) const
 {
-    for (u32 i = 0; i < kNumTiles; ++i)
-        if (m_Tiles[i].m_Id == tileEntity)
-            return m_pSquares != nullptr && i < m_pSquares->GetTileCount() ? &m_pSquares->GetTile(i)
-                                                                           : nullptr;
-    return nullptr;
+    const s32 square = TileSquare(static_cast<s32>(tileEntity));
+    return square >= 0 && m_pSquares != nullptr && static_cast<u32>(square) < m_pSquares->GetTileCount()
+               ? &m_pSquares->GetTile(static_cast<u32>(square))
+               : nullptr;
 }
 
 u32 cTQBoardLevel::GetOwnershipTagBlueprint(u32 tokenEntity, bool gold) const

@@ -1040,14 +1040,12 @@ bool cLights::FindLocalLights(sRenderView& aView, cSceneLights& lights, cVector&
             }
             inverse.wa.w = 1.0f;
         }
-        const cSceneLights world = lights;
-        TransformLocalLights(lights, inverse, nullptr, world);
+        TransformLocalLights(lights, inverse, nullptr, lights);
         break;
     }
     case eLIGHTSPACE_CAMERA:
     {
-        const cSceneLights world = lights;
-        TransformLocalLights(lights, aView.mRenderMat, nullptr, world);
+        TransformLocalLights(lights, aView.mRenderMat, nullptr, lights);
         for (u32 i = 0; i < lights.m_NumDirectionalLights; ++i)
         {
             lights.m_DirectionalLight[i].direction.z = -lights.m_DirectionalLight[i].direction.z;
@@ -1095,7 +1093,9 @@ bool cLights::FindLocalLights(sRenderView& aView, cSceneLights& lights, cVector&
 void cLights::TransformLocalLights(cSceneLights& obj_lights, const cMatrix& world_to_obj, const cMatrix*,
                                    const cSceneLights& world_lights)
 {
-    obj_lights = world_lights;
+    // In place when both are one table.
+    if (&obj_lights != &world_lights)
+        obj_lights = world_lights;
     const u32 count = world_lights.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights
                           ? world_lights.m_NumDirectionalLights
                           : cSceneLights::kMaxDirectionalLights;

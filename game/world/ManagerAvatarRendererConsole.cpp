@@ -730,7 +730,7 @@ void ManagerAvatarRendererConsole::DisablePreviewCharacter(u32 slot)
 void ManagerAvatarRendererConsole::UpdatePreviewCharacters()
 {
     // Without a view there is nothing to place the characters in front of.
-    if (!m_bViewRemembered)
+    if (!m_bViewRemembered || m_nNumPreviewEntities <= 0)
         return;
     cMatrix inverseProj;
     cMatrix inverseView;

@@ -111,6 +111,8 @@ public:
     static constexpr s32 kMaxHousesPerTurnEasy = 3;
     static constexpr s32 kMaxHousesPerTurn = 15;
     static constexpr s32 kNumProperties = static_cast<s32>(kBoardProperties);
+    // Every property's bit in a property list.
+    static constexpr u32 kAllProperties = (1u << kNumProperties) - 1u;
     // Auction slider inputs the base turns into directions.
     static constexpr s32 kAuctionInputUp = 1;
     static constexpr s32 kAuctionInputDown = 0;

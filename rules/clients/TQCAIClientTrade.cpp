@@ -36,13 +36,7 @@ constexpr s32 kMaxTradesPerTurn = 2;
 constexpr f32 kLateGameProportion = 0.75f;
 constexpr f32 kOfferPauseSeconds = 2.0f;
 constexpr f32 kContemplatePopupSeconds = 3.0f;
-constexpr u32 kPropertyMask = (1u << cTQCAIClient::kNumProperties) - 1u;
 constexpr s32 kNumGroups = static_cast<s32>(cTQTenura::kNumGroups);
-
-s32 Trunc(f32 value)
-{
-    return cTQCAIClient::Truncate(value);
-}
 
 // Whether the list holds at least n properties.
 bool AtLeast(cTQC_PropertyList list, s32 n)
@@ -51,12 +45,6 @@ bool AtLeast(cTQC_PropertyList list, s32 n)
     for (; n > 1 && left != 0; --n)
         left &= left - 1;
     return n <= 0 || left != 0;
-}
-
-s32 MortgageRate(const cTQCGameState* game)
-{
-    const cTenuraProfile::ClassicRuleSet* rules = game ? game->GetRuleSet() : nullptr;
-    return rules ? rules->mMortgageRate : 0;
 }
 
 void NarrowName(const char16_t* name, char (&out)[64])
@@ -315,13 +303,14 @@ bool cTQCAIClient::CheckToTradeOnBoard()
     }
 
     const s32 t = best.mNetValueForMe;
-    s32 want = Trunc(static_cast<f32>(best.mTradeOverallSize) * m_MistakeMultiplier * GetMyProfitMargin());
+    s32 want = cTQCAIClient::Truncate(static_cast<f32>(best.mTradeOverallSize) * m_MistakeMultiplier *
+                                      GetMyProfitMargin());
     (void)FleshOutTrade(best, want, 0);
     const f32 balance = GetMyGetTradeBalanceProfitMultiple();
     if (best.mNetValueForOpponent > 0 &&
         static_cast<f32>(best.mNetValueForMe) < static_cast<f32>(best.mNetValueForOpponent) * balance)
     {
-        want = Trunc(static_cast<f32>(best.mNetValueForOpponent) * balance);
+        want = cTQCAIClient::Truncate(static_cast<f32>(best.mNetValueForOpponent) * balance);
         (void)FleshOutTrade(best, want, 0);
     }
     if (best.IsEmpty() || best.mNetValueForMe < want || best.mNetValueForOpponent < 0 ||
@@ -365,8 +354,8 @@ void cTQCAIClient::CheckOfferOnBoard()
 
     cTradeFleshedOut trade;
     trade.mpTradeWithPlayer = proposer;
-    trade.mGetPropertiesList.m_PropertyList = offer.GivePropertyList & kPropertyMask;
-    trade.mGivePropertiesList.m_PropertyList = offer.WantPropertyList & kPropertyMask;
+    trade.mGetPropertiesList.m_PropertyList = offer.GivePropertyList & cTQCAIClient::kAllProperties;
+    trade.mGivePropertiesList.m_PropertyList = offer.WantPropertyList & cTQCAIClient::kAllProperties;
     trade.mGiveCash = offer.Money;
     // Cards a side does not hold cannot change hands (the simulator refuses
     // such a trade); an offer of more is valued at what the giver holds.
@@ -382,7 +371,7 @@ void cTQCAIClient::CheckOfferOnBoard()
     bool counter = false;
     if (!accept && static_cast<f32>(Rand(RAND_CLIENT, 0, 100)) < Personality()->m_TradeCounterPercentage)
     {
-        const s32 need = Trunc(std::max(margin, balance));
+        const s32 need = cTQCAIClient::Truncate(std::max(margin, balance));
         trade.mGiveCash = std::min(trade.mGiveCash, ReservedCashAvailable(true));
         trade.mGiveJailCards = std::min(trade.mGiveJailCards, m_pPlayer->GetNumGetOutOfJailCards());
         (void)FleshOutTrade(trade, need, 0);
@@ -545,14 +534,15 @@ s32 cTQCAIClient::GetTradeOfferInput()
             // The heads-up display comes with the game UI; the popup is logged.
             const cTQPlayerState* proposer =
                 m_pGameState->GetPlayer(static_cast<s32>(std::min<u32>(offer.FromPlayerID, 0x7fffffffu)));
-            const u32 lists = (offer.GivePropertyList | offer.WantPropertyList) & kPropertyMask;
+            const u32 lists =
+                (offer.GivePropertyList | offer.WantPropertyList) & cTQCAIClient::kAllProperties;
             s64 value = 0;
             s32 properties = 0;
             for (s32 i = 0; i < kNumProperties; ++i)
                 if (const cTQPropertyTile* p = m_pGameState->GetProperty(i); p && (lists >> i & 1u) != 0)
                 {
                     ++properties;
-                    value += cTQCAITradeWorth::TradeValue(*p, MortgageRate(m_pGameState));
+                    value += cTQCAITradeWorth::TradeValue(*p, cTQCAITradeWorth::MortgageRate(m_pGameState));
                 }
             const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
             const s64 cards = offer.NumGOJ < 0 ? -static_cast<s64>(offer.NumGOJ) : offer.NumGOJ;

@@ -18,7 +18,6 @@ namespace Tenz
 namespace
 {
 
-constexpr u32 kPropertyMask = (1u << cTQCAIClient::kNumProperties) - 1u;
 // A kept group part's key holds the property (5 bits), the opponent's seat
 // (2 bits) and both lists within the property's group (28 bits each).
 static_assert(cTQCAIClient::kNumProperties <= 28);
@@ -31,17 +30,6 @@ static_assert(5 + 2 + 28 + 28 <= 64);
 static_assert(cTQTenura::kMaxProperties <= 4);
 static_assert(cTQTenura::kMaxProperties * 7 <= 32);
 static_assert(cTQPropertyTile::kTopLevel < 8);
-
-s32 Trunc(f32 value)
-{
-    return cTQCAIClient::Truncate(value);
-}
-
-s32 MortgageRate(const cTQCGameState* game)
-{
-    const cTenuraProfile::ClassicRuleSet* rules = game ? game->GetRuleSet() : nullptr;
-    return rules ? rules->mMortgageRate : 0;
-}
 
 } // namespace
 
@@ -353,9 +341,9 @@ struct cTQCAITradeWorth::sValuation
             return;
         cTQPlayerState* who = owner == mine ? mine : other;
         const s64 unmortgage = property.IsMortgaged() ? property.GetUnMortgageValue(rate) : 0;
-        const s64 before =
-            Trunc(worth.StandingWorth(*who, property, i) * static_cast<f32>(property.m_Value)) - unmortgage +
-            property.GetBuildingWorth();
+        const s64 before = cTQCAIClient::Truncate(worth.StandingWorth(*who, property, i) *
+                                                  static_cast<f32>(property.m_Value)) -
+                           unmortgage + property.GetBuildingWorth();
         (owner == mine ? toMe : toOpponent) -= before;
         if (sellBuildings && property.GetLevel() > 0) // without buildings there is nothing to sell
             (owner == mine ? toMe : toOpponent) += property.GetHousesValue();
@@ -374,7 +362,7 @@ struct cTQCAITradeWorth::sValuation
                 ? who->WorthFactorInGroup(&property, after, after == mine ? shared->mine : shared->other)
                 : who->WorthFactorOfProperty(&property, false, whatIfs, 2);
         const s64 unmortgage = property.IsMortgaged() ? property.GetUnMortgageValue(rate) : 0;
-        s64 value = Trunc(factor * static_cast<f32>(property.m_Value)) - unmortgage;
+        s64 value = cTQCAIClient::Truncate(factor * static_cast<f32>(property.m_Value)) - unmortgage;
         if (!sellBuildings)
             value += property.GetBuildingWorth();
         (after == mine ? toMe : toOpponent) += value;
@@ -470,7 +458,7 @@ void cTQCAITradeWorth::AddPremiums(const cTQPlayerState& other, s64 count, s64& 
 
 s32 cTQCAITradeWorth::Premium(const sTQPersonalityData& p)
 {
-    return Trunc(p.m_TradePropertyMagnatePremium);
+    return cTQCAIClient::Truncate(p.m_TradePropertyMagnatePremium);
 }
 
 bool cTQCAITradeWorth::InGame(const cTQPlayerState* player)
@@ -491,8 +479,8 @@ void cTQCAITradeWorth::ListOfferedProperties(cTradeFleshedOut& trade)
         trade.mGetPropertiesList.Add(trade.mpTradeGetProperty->GetPropertyIndex());
     if (trade.mpTradeGiveProperty)
         trade.mGivePropertiesList.Add(trade.mpTradeGiveProperty->GetPropertyIndex());
-    trade.mGetPropertiesList.m_PropertyList &= kPropertyMask;
-    trade.mGivePropertiesList.m_PropertyList &= kPropertyMask;
+    trade.mGetPropertiesList.m_PropertyList &= cTQCAIClient::kAllProperties;
+    trade.mGivePropertiesList.m_PropertyList &= cTQCAIClient::kAllProperties;
 }
 
 void cTQCAITradeWorth::SetValues(cTradeFleshedOut& trade, const sNetValues& values)
@@ -506,6 +494,12 @@ cTQCAITradeWorth::sNetValues cTQCAITradeWorth::Finish(const sTradeSums& sums, s6
 {
     return {SaturateS32(sums.m_ForMe - goods), SaturateS32(sums.m_ForOpponent + goods),
             SaturateS32(std::max(sums.m_Received, sums.m_Given))};
+}
+
+s32 cTQCAITradeWorth::MortgageRate(const cTQCGameState* game)
+{
+    const cTenuraProfile::ClassicRuleSet* rules = game ? game->GetRuleSet() : nullptr;
+    return rules ? rules->mMortgageRate : 0;
 }
 
 s64 cTQCAITradeWorth::TradeValue(const cTQPropertyTile& property, s32 mortgageRate)
@@ -804,7 +798,7 @@ void cTQCAITradeWorth::sKept::Refresh(const cTQGameState& game, const cTQPlayerS
         ++m_TradeStamp;
         // Whether a property can be traded reads the building levels of its
         // group only (with the layout and the rules as they were).
-        u32 stale = kPropertyMask;
+        u32 stale = cTQCAIClient::kAllProperties;
         if (same && m_GroupsKept)
         {
             stale = 0;
@@ -826,7 +820,7 @@ void cTQCAITradeWorth::sKept::Refresh(const cTQGameState& game, const cTQPlayerS
     for (s32 seat = 0; seat < kNumSeats; ++seat)
         seats[seat] = game.GetPlayer(seat);
     const cTQPlayerState* banker = game.GetBanker();
-    u32 stale = kPropertyMask;
+    u32 stale = cTQCAIClient::kAllProperties;
     if (same && banker == m_pHoldingsBanker && std::equal(seats, seats + kNumSeats, m_HoldingsSeats))
     {
         stale = 0;
@@ -837,7 +831,8 @@ void cTQCAITradeWorth::sKept::Refresh(const cTQGameState& game, const cTQPlayerS
     std::copy(seats, seats + kNumSeats, m_HoldingsSeats);
     // The seats' properties: those that changed hands, or all of them when
     // the groups are read again.
-    for (u32 c = stale == kPropertyMask ? kPropertyMask : changed; c != 0; c &= c - 1)
+    for (u32 c = stale == cTQCAIClient::kAllProperties ? cTQCAIClient::kAllProperties : changed; c != 0;
+         c &= c - 1)
     {
         const s32 i = std::countr_zero(c);
         for (s32 seat = 0; seat < kNumSeats; ++seat)
@@ -946,10 +941,11 @@ u32 cTQCAITradeWorth::Tradable()
     Refresh();
     if (m_InCheck && m_pCheck->m_TradeValuesChecked && m_pKept->m_AllOnBoard)
     {
-        for (u32 unread = kPropertyMask & ~m_pKept->m_TradableKnown; unread != 0; unread &= unread - 1)
+        for (u32 unread = cTQCAIClient::kAllProperties & ~m_pKept->m_TradableKnown; unread != 0;
+             unread &= unread - 1)
             if (m_Me.m_pGameState->GetProperty(std::countr_zero(unread))->CanTrade())
                 m_pKept->m_Tradable |= unread & (0u - unread);
-        m_pKept->m_TradableKnown = kPropertyMask;
+        m_pKept->m_TradableKnown = cTQCAIClient::kAllProperties;
         m_pCheck->m_TradableRead = true;
         m_pCheck->m_TradableAll = m_pKept->m_Tradable;
         return m_pKept->m_Tradable;
@@ -1044,7 +1040,7 @@ bool cTQCAITradeWorth::BestAlone(cTradeFleshedOut& best, const std::function<boo
         // ranking was made (the kept groups are closed: the lowest member
         // left is its group's lowest).
         u32 redo = 0;
-        for (u32 heads = kPropertyMask; heads != 0;)
+        for (u32 heads = cTQCAIClient::kAllProperties; heads != 0;)
         {
             const s32 first = std::countr_zero(heads);
             const u32 members = keptValues.m_GroupMask[first];
@@ -1174,7 +1170,7 @@ u32 cTQCAITradeWorth::HeldBySides(const cTradeFleshedOut& trade) const
     const s32 seat = other ? other->GetPlayerID() : -1;
     if (!m_InCheck || mySeat < 0 || mySeat >= kNumSeats || seat < 0 || seat >= kNumSeats ||
         m_pKept->m_HoldingsSeats[mySeat] != m_Me.m_pPlayer || m_pKept->m_HoldingsSeats[seat] != other)
-        return kPropertyMask;
+        return cTQCAIClient::kAllProperties;
     return m_pKept->m_OwnedBy[mySeat] | m_pKept->m_OwnedBy[seat];
 }
 

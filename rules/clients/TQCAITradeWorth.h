@@ -117,6 +117,8 @@ public:
     [[nodiscard]] static bool InGame(const cTQPlayerState* player);
     // A property's worth in a trade: its price, less what lifting its mortgage costs.
     [[nodiscard]] static s64 TradeValue(const cTQPropertyTile& property, s32 mortgageRate);
+    // The game's mortgage rate (0 without rules).
+    [[nodiscard]] static s32 MortgageRate(const cTQCGameState* game);
 
     // For tests: the generation of the kept values, whether this check read
     // the kept values with the seat's player, and the kept ranking of

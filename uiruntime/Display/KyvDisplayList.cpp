@@ -798,7 +798,6 @@ u32 KyvDisplayList::tick(KyvAnimLevelE eAnimLevels, bool bUseDepthCompare)
 namespace
 {
 constexpr s32 kTimelineDepths = 16383;
-constexpr u32 kPlaceMatrix = 4, kPlaceCXForm = 8, kPlaceName = 32;
 
 KyvMatrix EntryMatrix(const KyvPseudoEntry& e)
 {
@@ -831,7 +830,7 @@ void Reapply(KyvCIH* clip, const KyvPseudoEntry& e, bool placesCharacter)
     KyvCharacterInst* inst = clip->mpCharacterInst;
     if (clip->mbASChange || !inst)
         return;
-    if (e.eFlags & kPlaceCXForm)
+    if (e.eFlags & kFlagCXForm)
     {
         if (KyvCXForm* cx = inst->GetColorMatrixWritable())
             cx->KyvUint32CXFormCopy(EntryCXForm(e));
@@ -841,7 +840,7 @@ void Reapply(KyvCIH* clip, const KyvPseudoEntry& e, bool placesCharacter)
         if (KyvCXForm* cx = inst->GetColorMatrixWritable())
             *cx = gIdentityCXForm;
     }
-    if (e.eFlags & kPlaceMatrix)
+    if (e.eFlags & kFlagMatrix)
         if (KyvMatrix* m = inst->GetPositionMatrixWritable())
             *m = EntryMatrix(e);
 }
@@ -859,14 +858,14 @@ void AddToDisplayList(KyvDisplayList& list, const KyvPseudoEntry& e, KyvCIH* par
         return; // an init action took the parent away
     KyvPlaceControl ctl;
     const bool read = e.pControl && KyvPlaceControl::Read(e.pControl, ctl);
-    const bool named = read && (ctl.eFlags & kPlaceName) && ctl.szName;
+    const bool named = read && (ctl.eFlags & kFlagName) && ctl.szName;
     const JxStringC name(named ? ctl.szName : "");
     const KyvMatrix m = EntryMatrix(e);
     const KyvUint32CXForm cx = EntryCXForm(e);
     const bool three = read && ctl.kind == kPlaceObject3;
     KyvCIH* clip = list.placeObjectNCXForm(
         nullptr, e.nDepth, c, named ? &name : nullptr, parent, true, read ? ctl.nClipDepth : -1,
-        (e.eFlags & kPlaceCXForm) ? &cx : nullptr, (e.eFlags & kPlaceMatrix) ? &m : nullptr, e.pActions,
+        (e.eFlags & kFlagCXForm) ? &cx : nullptr, (e.eFlags & kFlagMatrix) ? &m : nullptr, e.pActions,
         std::bit_cast<float>(e.fRatio), three ? static_cast<s32>(e.nBlendMode) : -1,
         three ? e.nNumFilters : 0, three ? e.ppFilters : 0);
     if (!clip)
