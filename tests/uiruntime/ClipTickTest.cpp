@@ -218,6 +218,28 @@ TEST_F(ClipTickTest, ARemovedClipRunsItsUnloadAtOnceAndNoneOfItsQueuedHandlers)
     EXPECT_EQ(ScriptHarness::Lines(), (Lines{"b enter"}));
 }
 
+TEST_F(ClipTickTest, AnUnloadHandlerCannotPutItsRemovedClipBackIntoTheInputSet)
+{
+    // a's onUnload gives a an onPress: the removed clip must not be left in
+    // the set the pointer is routed through.
+    KyvAsm::Movie m = Movie(
+        2, {Place(1, 1, "a"), Control::DoAction(Handler("a", "onUnload", "onUnload",
+                                                        " Push \"this\"\n GetVariable\n Push \"onPress\"\n"
+                                                        " DefineFunction \"\" {\n }\n SetMember\n") +
+                                                "End\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    KyvCIH* root = Load(m);
+    KyvCIH* a = Child(root, "a");
+    ASSERT_NE(a, nullptr);
+    const JxStringC keep("keep");
+    root->Set(&keep, a); // a script holds a
+    root->GetDisplayList()->removeObject(a);
+    KyvDisplayLists::CleanRemList();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"onUnload"}));
+    EXPECT_FALSE(gpKyvAnimationTarget->mInputSet.has(a));
+}
+
 TEST_F(ClipTickTest, AClipWaitingForItsFirstTickGoesWithItsRemovedParent)
 {
     // p and its child c wait for their first tick; p is removed while a
