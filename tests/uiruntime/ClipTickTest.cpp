@@ -240,6 +240,30 @@ TEST_F(ClipTickTest, AnUnloadHandlerCannotPutItsRemovedClipBackIntoTheInputSet)
     EXPECT_FALSE(gpKyvAnimationTarget->mInputSet.has(a));
 }
 
+TEST_F(ClipTickTest, ASeekGivesAPlacedClipItsClipActionsOnlyWhenThePlacementSaysSo)
+{
+    // Frame 0 of s places c with a clip-event set its flags do not name;
+    // frame 1 removes it. Played, c has no clip actions; seeking back to
+    // frame 0 must place it the same way.
+    Control placed = WithEvents(Place(1, 2, "c"), {On(0x2, "enter c")});
+    placed.flags &= ~128u;
+    KyvAsm::Movie m = Movie(3, {Place(1, 1, "s")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{placed}, {Control::Remove(1)}, {}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    KyvCIH* root = Load(m);
+    KyvCIH* s = Child(root, "s");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(Child(s, "c"), nullptr);
+    EXPECT_EQ(Child(s, "c")->HasClipEvent(0x2), 0u);
+    PlayTo(s, 2);
+    ASSERT_EQ(Child(s, "c"), nullptr);
+    s->jumpToFrame(0);
+    ASSERT_NE(Child(s, "c"), nullptr);
+    EXPECT_EQ(Child(s, "c")->HasClipEvent(0x2), 0u);
+}
+
 TEST_F(ClipTickTest, AClipWaitingForItsFirstTickGoesWithItsRemovedParent)
 {
     // p and its child c wait for their first tick; p is removed while a
