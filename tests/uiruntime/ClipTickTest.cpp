@@ -264,6 +264,27 @@ TEST_F(ClipTickTest, ASeekGivesAPlacedClipItsClipActionsOnlyWhenThePlacementSays
     EXPECT_EQ(Child(s, "c")->HasClipEvent(0x2), 0u);
 }
 
+TEST_F(ClipTickTest, ASeekNamesAClipAsPlayDoesWhenTwoPlacementsShareAName)
+{
+    // Frame 0 of s places two clips named "a"; the name stays with the first,
+    // played or rebuilt by a seek back from frame 2.
+    KyvAsm::Movie m = Movie(3, {Place(1, 1, "s")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {
+        {Place(1, 2, "a"), Place(2, 2, "a")}, {Control::Remove(1), Control::Remove(2)}, {}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    KyvCIH* root = Load(m);
+    KyvCIH* s = Child(root, "s");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(Child(s, "a"), nullptr);
+    EXPECT_EQ(Child(s, "a")->GetDepth(), 1);
+    PlayTo(s, 2);
+    s->jumpToFrame(0);
+    ASSERT_NE(Child(s, "a"), nullptr);
+    EXPECT_EQ(Child(s, "a")->GetDepth(), 1);
+}
+
 TEST_F(ClipTickTest, AClipWaitingForItsFirstTickGoesWithItsRemovedParent)
 {
     // p and its child c wait for their first tick; p is removed while a
