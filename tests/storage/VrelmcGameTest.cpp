@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "input/ConsoleResetButton.h"
+#include "platform/os/OSReset.h"
 #include "platform/os/OSTime.h"
 #include "storage/Icon.h"
 #include "storage/VrelmcGame.h"
@@ -47,6 +48,12 @@ public:
         system.mThread = manual;
         system.mMutex = mutex;
     }
+    void SaveDone(const char* entryName) override
+    {
+        if (reportSaveDone)
+            std::fprintf(stderr, "save done\n");
+        VrelmcGame::SaveDone(entryName);
+    }
     void Platform_ExitToCardManager(BootupCheckResults results) override
     {
         std::fprintf(stderr, "boot-up record %s\n", m_TaskBootupCheck.m_bCompleted ? "completed" : "open");
@@ -55,6 +62,7 @@ public:
 
     ManualThread* manual = nullptr;
     SharedMutex* mutex = nullptr;
+    bool reportSaveDone = false;
 };
 
 struct GameInterfaceTest : ::testing::Test
@@ -84,8 +92,9 @@ struct GameInterfaceTest : ::testing::Test
         EXPECT_EQ(allocator.LiveBlocks(), 0u);
     }
 
-    // Frames of 100 ms until the record completes; a question is answered
-    // with its first option on the next frame.
+    // Frames of 100 ms until the record completes; a question is answered on
+    // the next frame with the next of the answers (option 1 when none is
+    // left).
     void Run(const bool& completed, int frames = 3000)
     {
         for (int i = 0; i < frames && !completed; ++i)
@@ -97,7 +106,15 @@ struct GameInterfaceTest : ::testing::Test
     void Frame()
     {
         if (game.m_TRCMessages.m_bWaitingForResponse)
-            game.SelectOption(CHOICE_OPTION1);
+        {
+            MessageChoices choice = CHOICE_OPTION1;
+            if (!answers.empty())
+            {
+                choice = answers.front();
+                answers.erase(answers.begin());
+            }
+            game.SelectOption(choice);
+        }
         OSAdvanceClock(OSMillisecondsToTicks(100));
         game.Update();
     }
@@ -106,8 +123,11 @@ struct GameInterfaceTest : ::testing::Test
         game.TASK_BootupCheck();
         Run(game.m_TaskBootupCheck.m_bCompleted);
     }
+    // Over an existing save the player says yes to overwriting it.
     void Save()
     {
+        if (flash.Has("VORLAINE0"))
+            answers = {CHOICE_OPTION2};
         game.TASK_Save();
         Run(game.m_TaskSave.m_bCompleted);
     }
@@ -120,6 +140,7 @@ struct GameInterfaceTest : ::testing::Test
     ManualThread manual;
     TestGame game;
     KESTRA::MEMCARD::SInitParams params;
+    std::vector<MessageChoices> answers;
 };
 
 TEST_F(GameInterfaceTest, SavesTheProfileAndTheNextBootUpCheckLoadsIt)
@@ -188,9 +209,9 @@ TEST_F(GameInterfaceTest, AFailedWriteFailsTheSaveAndTheOldOneStillLoads)
     setenv("TENURA_FLASH_FAULT", "write-fail@20000", 1);
     flash.Restart();
     std::memset(Body(), 0x22, NStorage::VrelmcGame::kBodyBytes);
-    game.TASK_Save();
-    Run(game.m_TaskSave.m_bCompleted);
+    Save();
     EXPECT_NE(game.m_TaskSave.m_Result, RESULT_SUCCESS);
+    EXPECT_EQ(game.m_Card.m_Status, STATUS_CARD_ERROR) << "the write was tried";
     unsetenv("TENURA_FLASH_FAULT");
     flash.Restart();
 
@@ -199,6 +220,80 @@ TEST_F(GameInterfaceTest, AFailedWriteFailsTheSaveAndTheOldOneStillLoads)
     EXPECT_TRUE(game.m_TaskBootupCheck.WasEntryFound());
     EXPECT_EQ(Body()[0], 0x11);
     EXPECT_EQ(Body()[NStorage::VrelmcGame::kBodyBytes - 1], 0x11);
+}
+
+// The power goes after each flash operation of a save: the next start's boot-up
+// check loads the old save or the new one, never damaged data.
+TEST_F(GameInterfaceTest, APowerCutDuringASaveLeavesTheOldOrTheNewSave)
+{
+    game.Init(params);
+    BootUp();
+    std::memset(Body(), 0x11, NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    const std::vector<u8> oldFile = flash.Get("VORLAINE0");
+    const u64 before = flash.Sim().Operations();
+    std::memset(Body(), 0x22, NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    const u64 operations = flash.Sim().Operations() - before;
+    ASSERT_EQ(game.m_TaskSave.m_Result, RESULT_SUCCESS);
+    ASSERT_GT(operations, 4u);
+
+    bool sawNew = false;
+    for (u64 k = 0; k <= operations; ++k)
+    {
+        game.Shutdown();
+        flash.Put("VORLAINE0", oldFile);
+        game.Init(params);
+        std::memset(Body(), 0x22, NStorage::VrelmcGame::kBodyBytes);
+        flash.Sim().CutAfterOperations(k);
+        answers = {CHOICE_OPTION2};
+        game.TASK_Save();
+        for (int i = 0; i < 300 && !game.m_TaskSave.m_bCompleted; ++i)
+            Frame();
+        game.Shutdown();
+        flash.Reboot();
+
+        game.Init(params);
+        std::memset(Body(), 0, NStorage::VrelmcGame::kBodyBytes);
+        BootUp();
+        ASSERT_TRUE(game.m_TaskBootupCheck.WasEntryFound()) << "cut after operation " << k;
+        ASSERT_FALSE(game.m_TaskBootupCheck.IsLoadDataCorrupted()) << "cut after operation " << k;
+        const char first = Body()[0];
+        ASSERT_TRUE(first == 0x11 || first == 0x22) << "cut after operation " << k;
+        ASSERT_EQ(Body()[NStorage::VrelmcGame::kBodyBytes - 1], first) << "cut after operation " << k;
+        ASSERT_FALSE(sawNew && first != 0x22) << "a durable save stays: operation " << k;
+        sawNew = sawNew || first == 0x22;
+    }
+    EXPECT_TRUE(sawNew);
+}
+
+// The power button pressed while a save is written acts once the save is done.
+TEST_F(GameInterfaceTest, ThePowerButtonDuringASaveActsAfterIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    game.Init(params);
+    BootUp();
+    const auto run = [this]
+    {
+        ConsoleResetButton::Init();
+        game.reportSaveDone = true;
+        game.TASK_Save();
+        bool pressed = false;
+        for (int i = 0; i < 3000; ++i)
+        {
+            Frame();
+            // Pressed once the save warning is up: the file is being written.
+            if (!pressed && !game.m_Memcard->mImpl->IsResettable())
+            {
+                OSPressPowerButton();
+                pressed = true;
+            }
+            ConsoleResetButton::CheckResetStatus();
+        }
+        std::_Exit(9);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "save done\n(.*\n)*CheckResetStatus - Starting to shutdown");
 }
 
 TEST_F(GameInterfaceTest, ARequestWhileAnotherRunsCompletesItsOwnRecordAsFailed)
@@ -254,10 +349,12 @@ TEST_F(GameInterfaceTest, FoundEntriesKeepThreeWithTheirBlocksAndState)
     ASSERT_EQ(find.m_Count, 3);
     std::vector<std::string> rows;
     for (int i = 0; i < find.m_Count; ++i)
-        rows.push_back(std::string(find.m_FoundEntryInfo[i]) + " " + std::to_string(find.m_pEntryInfo[i]->mEntryBlocks) +
+        rows.push_back(std::string(find.m_FoundEntryInfo[i]) + " " +
+                       std::to_string(find.m_pEntryInfo[i]->mEntryBlocks) +
                        (find.m_bEntryFoundWasCorrupted[i] ? " damaged" : " good"));
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::string>{"VORLAINE0 1 good", "VORLAINE1 2 good", "VORLAINE2 1 damaged"}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"VORLAINE0 1 good", "VORLAINE1 2 good", "VORLAINE2 1 damaged"}));
 }
 
 TEST(GameInterface, FoundEntryIgnoresMissingEntriesAndAFourth)
@@ -289,8 +386,11 @@ TEST(GameInterface, WasEntryFoundFollowsTheStatus)
     {
         CardStatus status;
         bool found;
-    } rows[] = {{STATUS_OK, true}, {STATUS_ENTRY_CORRUPTED, true}, {STATUS_ENTRY_DELETED, false},
-                {STATUS_ENTRY_NOT_FOUND, false}, {STATUS_CARD_ERROR, false}};
+    } rows[] = {{STATUS_OK, true},
+                {STATUS_ENTRY_CORRUPTED, true},
+                {STATUS_ENTRY_DELETED, false},
+                {STATUS_ENTRY_NOT_FOUND, false},
+                {STATUS_CARD_ERROR, false}};
     for (const auto& row : rows)
     {
         KESTRA::MEMCARD::TaskBootupCheck check;
@@ -311,7 +411,7 @@ TEST(GameInterface, TheResetIsHeldThroughASaveUnlessASafeMessageWaits)
         bool resettable;
         bool held;
     } rows[] = {
-        {TASK_SAVE, false, false, true}, {TASK_SAVE, false, true, true}, {TASK_SAVE, true, false, true},
+        {TASK_SAVE, false, false, true}, {TASK_SAVE, false, true, true},   {TASK_SAVE, true, false, true},
         {TASK_SAVE, true, true, false},  {TASK_LOAD, false, false, false}, {TASK_NONE, true, false, false},
     };
     for (const auto& row : rows)
