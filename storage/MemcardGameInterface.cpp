@@ -325,7 +325,8 @@ void GameInterfaceOldAPI::DeleteDone(const char*)
 void GameInterfaceOldAPI::FoundEntry(const EntryInfo* entry)
 {
     TaskFindEntries& find = m_TaskFindEnteries;
-    if (entry == nullptr || entry->mStatus == STATUS_ENTRY_NOT_FOUND || find.m_Count >= TaskFindEntries::kMaxEntries)
+    if (entry == nullptr || entry->mStatus == STATUS_ENTRY_NOT_FOUND ||
+        find.m_Count >= TaskFindEntries::kMaxEntries)
         return;
     const int i = find.m_Count;
     CopyName(find.m_FoundEntryInfo[i], entry->mName, sizeof find.m_FoundEntryInfo[i]);
@@ -460,7 +461,8 @@ void GameInterfaceOldAPI::TASK_BootupCheck(bool)
     m_BootupParams.mDeleteScreen = m_TaskParams.mDeleteScreen;
     m_TaskBootupCheck.m_autoloadEntries.entryName = SaveEntryName();
     m_TaskBootupCheck.m_autoloadEntries.content = u"";
-    if (m_Memcard == nullptr || !m_Memcard->BootupCheck(&m_BootupParams, 1, &m_TaskBootupCheck.m_autoloadEntries))
+    if (m_Memcard == nullptr ||
+        !m_Memcard->BootupCheck(&m_BootupParams, 1, &m_TaskBootupCheck.m_autoloadEntries))
     {
         m_TaskBootupCheck.SetCompleted(STATUS_UNKNOWN, m_TaskBootupCheck.m_Results);
         return;
@@ -491,7 +493,8 @@ void GameInterfaceOldAPI::TASK_Load(bool header, bool body)
     m_TaskLoad.m_Result = RESULT_SUCCESS;
     if (m_Memcard == nullptr ||
         !m_Memcard->Load(SaveEntryName(), header ? m_TaskParams.m_pFileHeader : nullptr,
-                         body ? m_TaskParams.m_pFileBody : nullptr, m_TaskParams.m_ContentName, nullptr, nullptr))
+                         body ? m_TaskParams.m_pFileBody : nullptr, m_TaskParams.m_ContentName, nullptr,
+                         nullptr))
     {
         Refused(m_TaskLoad.m_bCompleted, m_TaskLoad.m_Result);
         return;
@@ -603,7 +606,8 @@ void GameInterfaceREV::Init(SInitParams& params)
     CopyWide(m_pIPLComment, params.m_pIPLComment, kBannerTextLength);
     if (const Icon* icons = Icon::GetSingleton())
     {
-        icons->SetUpPictures(m_RevIconDataInfo, m_RevBannerDataInfo, m_SaveBanner, m_pIPLTitle, m_pIPLComment);
+        icons->SetUpPictures(m_RevIconDataInfo, m_RevBannerDataInfo, m_SaveBanner, m_pIPLTitle,
+                             m_pIPLComment);
     }
     else
     {

@@ -363,7 +363,7 @@ public:
     GameInterfaceREV();
 
     void BootupCheckDone(VrelmcIface::CardStatus status, VrelmcIface::BootupCheckResults results) override;
-    [[noreturn]] void ReturnToMenuScreen(VrelmcIface::TaskResult result, VrelmcIface::CardStatus status) override;
+    void ReturnToMenuScreen(VrelmcIface::TaskResult result, VrelmcIface::CardStatus status) override;
     void SaveDone(const char* entryName) override;
     void Failed(VrelmcIface::TaskResult result, VrelmcIface::CardStatus status) override;
     // Then the reset inhibit: held through a save unless a message the
@@ -372,7 +372,7 @@ public:
     void SelectOption(VrelmcIface::MessageChoices choice) override;
     void CreateMemcardInstance(Vrelmc::SystemInterface& system, SInitParams& params) override;
     void Platform_UpdateSaveInfo() override {}
-    [[noreturn]] void Platform_ExitToCardManager(VrelmcIface::BootupCheckResults results) override;
+    void Platform_ExitToCardManager(VrelmcIface::BootupCheckResults results) override;
     void Init(SInitParams& params) override;
     void TASK_Save() override;
     VrelmcIface::REVSaveBanner* SaveBanner() override { return &m_SaveBanner; }
