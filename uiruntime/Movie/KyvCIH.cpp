@@ -9,6 +9,7 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvClipMethods.h"
+#include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvObject/KyvFilter.h"
 #include "uiruntime/KyvObject/KyvTextField.h"
@@ -816,7 +817,7 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
         return KyvFilter::CloneArray(static_cast<KyvArray*>(stored));
     }
     if (pName->c_str()[0] != '_')
-        return nullptr;
+        return KyvGlobalFunctionNamed(*pName);
     if (const NumericMember* member = NumericMemberOf(*pName))
     {
         float v = GetProceduralProperty(member->property);
@@ -861,12 +862,34 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
         KyvClipPath(self, path, false); // names an unnamed clip
         return KyvString::Create(mName);
     }
-    if (*pName == "_target")
+    if (*pName == "_target" || *pName == "_url")
     {
         JxStringC path;
-        if (!KyvClipPath(self, path, true))
+        if (!KyvClipPath(self, path, *pName == "_target"))
             return nullptr;
         return KyvString::Create(path);
+    }
+    if (*pName == "_droptarget")
+    {
+        const bool sprite = mpCharacterInst && mpCharacterInst->mnCharInstType == KyvCharacterType_Sprite;
+        return KyvString::Create(
+            sprite ? static_cast<const KyvCharacterSpriteInst*>(mpCharacterInst)->mszDropTarget
+                   : JxStringC());
+    }
+    if (*pName == "_xmouse" || *pName == "_ymouse")
+    {
+        // The pointer in the clip's own coordinates (none without an inverse).
+        KyvMatrix toStage, toClip;
+        GetGlobalMatrix(toStage);
+        float x = 0.0f, y = 0.0f;
+        if (toClip.KyvMatrixInverse(&toStage))
+        {
+            const float mx = static_cast<float>(KyvAnimationTarget::snXMousePos);
+            const float my = static_cast<float>(KyvAnimationTarget::snYMousePos);
+            x = toClip.a * mx + toClip.c * my + toClip.tx;
+            y = toClip.b * mx + toClip.d * my + toClip.ty;
+        }
+        return KyvFloat::Create(*pName == "_xmouse" ? x : y);
     }
     return nullptr;
 }
