@@ -888,13 +888,23 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
                 AddToDisplayList(*this, entries[p], pParent);
     };
     // Scripts run by removals and placements may change the list: the walk
-    // goes on from the first live clip above the depth it has dealt with.
+    // goes on from the first live clip above the depth it has dealt with,
+    // found from the last clip kept while that one is still linked here.
     s32 done = -1;
+    KyvCIH* kept = nullptr; // held
+    const auto keep = [&](KyvCIH* clip)
+    {
+        clip->AddRef();
+        if (kept)
+            kept->Release();
+        kept = clip;
+    };
     for (;;)
     {
         if (!pState || !pParent->getIsDefined())
             break;
-        KyvCIH* live = pState->pHead;
+        KyvCIH* live =
+            kept && kept->mpInList == pState && kept->GetDepth() <= done ? kept->mpNext : pState->pHead;
         while (live && live->GetDepth() <= done)
             live = live->mpNext;
         if (!live || live->GetDepth() > kTimelineDepths)
@@ -916,7 +926,10 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
         const KyvPseudoEntry& e = entries[p++];
         const KyvCharacterSpriteInstBase* sprite = live->SpriteInst();
         if (sprite && sprite->GetCreatedDynamic())
-            continue; // made by a script: the timeline leaves it
+        {
+            keep(live); // made by a script: the timeline leaves it
+            continue;
+        }
         if (e.bRemoved)
         {
             removeObject(live);
@@ -936,6 +949,7 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
         }
         if (stays || !c.IsValid())
         {
+            keep(live);
             Reapply(live, e, c.IsValid());
             continue;
         }
@@ -943,6 +957,8 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
         if (pParent->getIsDefined())
             AddToDisplayList(*this, e, pParent);
     }
+    if (kept)
+        kept->Release();
     addBelow(0x7FFFFFFF);
     pParent->Release();
 }

@@ -330,10 +330,10 @@ u32 KyvCIH::tick()
     // state.
     if (s->mbIsPlaying || (justLoaded && gKyvInitParms.bUseNewClassInitOrder) || s->mnFrame < 0)
     {
+        // Past the last frame (a one-frame clip on its frame too) the clip
+        // seeks back to its first.
         const long next = s->GetCreatedDynamic() ? 0 : s->mnFrame + 1;
-        if (next == 1 && frames == 1)
-            s->mnFrame = 0;
-        else if (next >= frames)
+        if (next >= frames)
         {
             if (frames == 0)
                 s->mnFrame = 0;
