@@ -7,7 +7,9 @@
 #include "tests/uiruntime/ClipSnapshot.h"
 #include "tests/uiruntime/DisplayFixture.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Render/KyvRenderItem.h"
 
 namespace
 {
@@ -367,6 +369,71 @@ TEST_F(ClipTickTest, ThePassGivesMasksTheirStageMatrixAndAtLeastAlpha51)
         ASSERT_NE(at, nullptr);
         EXPECT_EQ(at->tx, 10.0f);
     }
+}
+
+std::vector<std::string> sVisited;
+KyvCIH* sLevel = nullptr;
+u32 Visit(KyvCIH* clip, void*)
+{
+    if (clip->GetRoot() == sLevel)
+        sVisited.push_back(clip->GetParent() ? clip->mName.c_str() : "root");
+    return 0;
+}
+
+TEST_F(ClipTickTest, ThePassOffersVisibleClipsToItsHooksAndPutsThemBack)
+{
+    // holder holds the controls cc (typed) and plain; hidden holds the
+    // typed control hc.
+    KyvAsm::Movie m = Movie(4, {Place(1, 1, "holder"), Place(2, 3, "hidden")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 2, "cc"), Place(2, 2, "plain")}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    m.characters[3].kind = kSprite;
+    m.characters[3].frames = {{Place(1, 2, "hc")}};
+    KyvCIH* root = Load(m);
+    sLevel = root;
+    KyvCIH* holder = Child(root, "holder");
+    KyvCIH* hidden = Child(root, "hidden");
+    ASSERT_TRUE(holder && hidden);
+    KyvCIH* cc = Child(holder, "cc");
+    KyvCIH* plain = Child(holder, "plain");
+    KyvCIH* hc = Child(hidden, "hc");
+    ASSERT_TRUE(cc && plain && hc);
+    hidden->SetProceduralProperty(KyvCIH::kPropVisible, 0, true);
+    const JxStringC type("_type"), value("_value");
+    for (KyvCIH* c : {cc, hc})
+    {
+        c->Set(&type, KyvString::Create("slider"));
+        c->Set(&value, KyvInteger::Create(3));
+    }
+    sVisited.clear();
+    KyvCIH::sCIHProcessCb = Visit;
+    KyvProcessClipPass(KyvAnimLevel_ALL);
+    KyvCIH::sCIHProcessCb = nullptr;
+    // Drawing order; the hidden clip and all below it are passed over.
+    EXPECT_EQ(sVisited, (std::vector<std::string>{"root", "holder", "cc", "plain"}));
+    EXPECT_EQ(KyvCIH::sCIHProcessCb1, nullptr);
+    EXPECT_EQ(KyvCIH::sCIHProcessCb2, nullptr);
+    EXPECT_EQ(KyvCIH::sCIHButtonProcessCb, nullptr);
+    const auto kind = [](KyvCIH* c) { return c->GetCharacterInst()->GetRenderItem()->GetKind(); };
+    ASSERT_EQ(kind(cc), KyvCharacterType_CustomControl);
+    const auto* item =
+        static_cast<const KyvRenderItemCustomControl*>(cc->GetCharacterInst()->GetRenderItem());
+    EXPECT_STREQ(item->m_szType.c_str(), "slider");
+    EXPECT_STREQ(item->m_szTarget.c_str(), "/holder/cc");
+    EXPECT_STREQ(item->m_szProperties.c_str(), ""); // the host answered false
+    const auto update = gKyvFuncs.pfnCustomControlUpdate;
+    gKyvFuncs.pfnCustomControlUpdate = nullptr; // none: the members go every frame
+    KyvProcessClipPass(KyvAnimLevel_ALL);
+    gKyvFuncs.pfnCustomControlUpdate = update;
+    EXPECT_STREQ(item->m_szProperties.c_str(), "_value=3");
+    EXPECT_EQ(kind(plain), KyvCharacterType_Sprite);
+    EXPECT_EQ(kind(hc), KyvCharacterType_Sprite); // not reached while hidden
+    // The answer is kept: a clip found to be no control stays none.
+    plain->Set(&type, KyvString::Create("knob"));
+    KyvProcessClipPass(KyvAnimLevel_ALL);
+    EXPECT_EQ(kind(plain), KyvCharacterType_Sprite);
 }
 
 TEST_F(ClipTickTest, ARegisteredClassBindsAPlacedClipWhoseConstructorMayChangeTheList)

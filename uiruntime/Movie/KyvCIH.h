@@ -10,6 +10,7 @@
 // variables that still hold it see a dead clip.
 #pragma once
 
+#include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/Render/KyvMatrix.h"
 
@@ -196,6 +197,31 @@ public:
     bool IsParent(const KyvCIH* descendant) const;
     // This clip is drawn above other.
     bool CheckIfHigher(const KyvCIH* other) const;
+
+    // The per-frame pass over the tree: a defined, loaded, visible clip is
+    // offered to each installed hook in turn (sCIHProcessCb, sCIHProcessCb1,
+    // sCIHProcessCb2, sCIHButtonProcessCb), then sprites, movies and buttons
+    // pass their children on; an invisible subtree is skipped whole. pVoid
+    // is the stage matrix of the clip's parent (null: the identity). The
+    // answers are OR-ed.
+    using Process = u32 (*)(KyvCIH* clip, void* pVoid);
+    static Process sCIHProcessCb;
+    static Process sCIHProcessCb1;
+    static Process sCIHProcessCb2;
+    static Process sCIHButtonProcessCb;
+    static s32 nTreeDepth;
+    static u32 GeneralisedProcess(KyvCIH* pCIH, void* pVoid);
+    // The frame's pass over the selected levels with the button, custom
+    // control and mask hooks installed; the hooks before it are put back.
+    static void ProcessLevels(KyvCIH* firstLevel, KyvAnimLevelE eAnimLevels);
+    // The hooks: a button joins the hit-test list with its stage matrix; a
+    // sprite or movie is found to be a custom control once (a _type member:
+    // typed, a _CustomControlType member: one the host makes) and a control
+    // hands its members to its render item; a mask takes its parent's stage
+    // matrix and at least alpha 51.
+    static u32 ProcessButtonState(KyvCIH* pCIH, void* pVoid);
+    static u32 ProcessCustomControls(KyvCIH* pCIH, void* pVoid);
+    static u32 ProcessMaskMatricies(KyvCIH* pCIH, void* pVoid);
 
     KyvCIH* mpParent = nullptr; // held with a reference
     KyvCIH* mpPrev = nullptr;
