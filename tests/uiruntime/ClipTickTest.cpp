@@ -7,6 +7,7 @@
 #include "tests/uiruntime/ClipSnapshot.h"
 #include "tests/uiruntime/DisplayFixture.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Render/KyvRenderItem.h"
@@ -369,6 +370,68 @@ TEST_F(ClipTickTest, ThePassGivesMasksTheirStageMatrixAndAtLeastAlpha51)
         ASSERT_NE(at, nullptr);
         EXPECT_EQ(at->tx, 10.0f);
     }
+}
+
+TEST_F(ClipTickTest, OnlyClipsWithWorkBelowThemTick)
+{
+    // holder (two frames) holds kid (three frames) and a shape.
+    KyvAsm::Movie m = Movie(4, {Place(1, 1, "holder")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 2, "kid"), Place(2, 3, "shape")}, {}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}, {}, {}};
+    m.characters[3].kind = kShape;
+    KyvCIH* root = Load(m);
+    KyvCIH* holder = Child(root, "holder");
+    KyvCIH* kid = holder ? Child(holder, "kid") : nullptr;
+    KyvCIH* shape = holder ? Child(holder, "shape") : nullptr;
+    ASSERT_TRUE(kid && shape);
+    holder->SetIsPlaying(false);
+    kid->SetIsPlaying(false);
+    ScriptHarness::Pump();
+    const long stopped = FrameOf(kid);
+    EXPECT_FALSE(holder->IsDirty());
+    EXPECT_FALSE(kid->IsDirty());
+    EXPECT_FALSE(shape->IsDirty());
+    shape->SetDirtyState(true, true); // a shape never has work
+    EXPECT_FALSE(shape->IsDirty());
+    EXPECT_FALSE(holder->IsDirty());
+    // Playing marks the clip and its parents; the clip then moves on.
+    kid->SetIsPlaying(true);
+    EXPECT_TRUE(kid->IsDirty());
+    EXPECT_TRUE(holder->IsDirty());
+    ScriptHarness::Pump();
+    EXPECT_EQ(FrameOf(kid), (stopped + 1) % 3);
+    EXPECT_TRUE(holder->IsDirty()); // a child still plays
+    kid->SetIsPlaying(false);
+    ScriptHarness::Pump();
+    EXPECT_FALSE(holder->IsDirty());
+    // An enterFrame handler keeps a stopped clip ticking.
+    const JxStringC enter("onEnterFrame");
+    holder->SetEventMember(enter, KyvGlobalFunctionNamed(JxStringC("isNaN")));
+    EXPECT_TRUE(holder->IsDirty());
+    ScriptHarness::Pump();
+    EXPECT_TRUE(holder->IsDirty());
+    EXPECT_FALSE(kid->IsDirty());
+}
+
+TEST_F(ClipTickTest, ClipCountsGoBelowSpritesOnlyWhenAsked)
+{
+    KyvAsm::Movie m = Movie(4, {Place(1, 1, "holder")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 2, "kid"), Place(2, 3), Place(3, 3)}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{Place(1, 3)}};
+    m.characters[3].kind = kShape;
+    KyvCIH* holder = Child(Load(m), "holder");
+    ASSERT_NE(holder, nullptr);
+    KyvCIH::MovieclipInformation flat, deep;
+    holder->GetMovieclipInfo(flat, false);
+    holder->GetMovieclipInfo(deep, true);
+    EXPECT_EQ(flat.nMovieClips, 1u);
+    EXPECT_EQ(flat.nShapes, 0u);
+    EXPECT_EQ(deep.nMovieClips, 2u);
+    EXPECT_EQ(deep.nShapes, 3u);
 }
 
 std::vector<std::string> sVisited;

@@ -44,6 +44,19 @@ KyvCIH* KyvCIH::Create(KyvCIH* parent, KyvCharacterInst* inst)
     h->mpCharacterInst = inst;
     h->mName.Validate();
     h->AddRef();
+    switch (inst->mnCharInstType)
+    {
+    case KyvCharacterType_Level: // no character
+    case KyvCharacterType_Button:
+    case KyvCharacterType_Sprite:
+    case KyvCharacterType_Morph:
+    case KyvCharacterType_Animation:
+    case KyvCharacterType_CustomControl:
+        h->SetDirtyState(true, true);
+        break;
+    default:
+        break;
+    }
     return h;
 }
 
@@ -187,6 +200,8 @@ void KyvCIH::SetCharacterInst(KyvCharacterInst* inst, bool bKeepRenderData)
         old->PreDestroy();
         delete old;
     }
+    if (inst->IsSpriteBased())
+        SetDirtyState(true, true); // a movie loaded into the clip plays
     KyvCharacterInst::ItemMoved(this);
 }
 
@@ -222,6 +237,7 @@ void KyvCIH::ClearCIH(bool)
 {
     if (meState == kZombie || !getIsDefined())
         return;
+    SetDirtyState(false, false);
     const auto leaveTarget = [this]
     {
         if (KyvAnimationTarget* target = gpKyvAnimationTarget)
@@ -313,10 +329,13 @@ constexpr u32 kEventLoad = 0x1, kEventEnterFrame = 0x2;
 u32 KyvCIH::tick()
 {
     KyvCharacterInst* inst = mpCharacterInst;
-    if (!inst || !getIsDefined())
+    if (!inst || !getIsDefined() || !mbDirty)
         return 0;
     if (inst->IsButton())
-        return static_cast<KyvCharacterButtonInst*>(inst)->mDisplayList.tick(KyvAnimLevel_ALL, false);
+    {
+        mbDirty = static_cast<KyvCharacterButtonInst*>(inst)->mDisplayList.tick(KyvAnimLevel_ALL, false) != 0;
+        return mbDirty;
+    }
     KyvCharacterSpriteInstBase* s = SpriteInst();
     if (!s)
         return 0;
@@ -366,6 +385,8 @@ u32 KyvCIH::tick()
         if (!enterFrame && (!s->mbIsPlaying || frames == 1))
             dirty = children;
     }
+    if (mpCharacterInst == s)
+        mbDirty = dirty != 0;
     Release();
     return dirty;
 }
@@ -407,8 +428,67 @@ void KyvCIH::jumpToFrame(s32 f)
 
 void KyvCIH::SetIsPlaying(bool bPlaying)
 {
-    if (KyvCharacterSpriteInstBase* s = SpriteInst())
-        s->mbIsPlaying = bPlaying;
+    KyvCharacterSpriteInstBase* s = SpriteInst();
+    if (!s)
+        return;
+    s->mbIsPlaying = bPlaying;
+    if (bPlaying)
+        SetDirtyState(true, true);
+}
+
+void KyvCIH::SetDirtyState(bool bDirty, bool bPropagate)
+{
+    const u32 kind = mpCharacterInst ? mpCharacterInst->mnCharInstType : 0;
+    if (!bDirty || !mpCharacterInst || !getIsDefined() || kind == KyvCharacterType_Shape ||
+        kind == KyvCharacterType_Text || kind == KyvCharacterType_StaticText)
+    {
+        mbDirty = false;
+        return;
+    }
+    mbDirty = true;
+    if (bPropagate)
+        for (KyvCIH* p = mpParent; p && !p->mbDirty; p = p->mpParent)
+            p->mbDirty = true;
+}
+
+void KyvCIH::GetMovieclipInfo(MovieclipInformation& info, bool bRecurse) const
+{
+    const KyvCharacterInst* inst = mpCharacterInst;
+    const KyvRenderItem* item = inst ? inst->GetRenderItem() : nullptr;
+    if (!item)
+        return;
+    switch (item->GetKind())
+    {
+    case KyvCharacterType_Animation:
+        ++info.nAnimations;
+        break;
+    case KyvCharacterType_Sprite:
+        ++info.nMovieClips;
+        break;
+    case KyvCharacterType_Button:
+        ++info.nButtons;
+        break;
+    case KyvCharacterType_StaticText:
+        ++info.nStaticText;
+        break;
+    case KyvCharacterType_Text:
+        ++info.nDynamicText;
+        break;
+    case KyvCharacterType_Morph:
+        ++info.nMorph;
+        break;
+    case KyvCharacterType_Shape:
+        ++info.nShapes;
+        break;
+    case KyvCharacterType_CustomControl:
+        ++info.nCustomControls;
+        break;
+    default:
+        break;
+    }
+    if (inst->IsButton() || (bRecurse && inst->IsSpriteBased()))
+        for (const KyvCIH* c = FirstChild(); c; c = c->mpNext)
+            c->GetMovieclipInfo(info, bRecurse);
 }
 
 void KyvCIH::DestroyGCPointers()

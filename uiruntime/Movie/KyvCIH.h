@@ -127,7 +127,21 @@ public:
     // live one; the frame's script is queued. Nothing for a frame outside the
     // movie or the current one.
     void jumpToFrame(s32 f);
+    // Playing marks the clip and its parents for ticking.
     void SetIsPlaying(bool bPlaying);
+    // Whether the clip, or something below it, has work at each tick: a
+    // clean clip's tick does nothing. Marking propagates up to the first
+    // ancestor already marked; shapes and text never are.
+    void SetDirtyState(bool bDirty, bool bPropagate);
+    bool IsDirty() const { return mbDirty; }
+    // Counts of the clip (by the kind of its render item) and, for a button
+    // always and for sprites and movies with bRecurse, of those below it.
+    struct MovieclipInformation
+    {
+        u32 nAnimations = 0, nMovieClips = 0, nButtons = 0, nStaticText = 0, nDynamicText = 0, nMorph = 0,
+            nShapes = 0, nCustomControls = 0;
+    };
+    void GetMovieclipInfo(MovieclipInformation& info, bool bRecurse) const;
     // Takes the clip off the stage (its list's reference released): its
     // pending loads and queued actions go and it is emptied; a clip still
     // referenced loses its defined flag.
@@ -235,6 +249,7 @@ public:
     bool mbHasBlendMode = false;
     bool mbHasFilters = false;
     bool mbInCtor = false;
+    bool mbDirty = false;
     bool mbHasRot = false; // mfRot holds the last rotation a script wrote
     float mfRot = 0.0f;    // degrees
     s16 mnZombieCounter = 0;
