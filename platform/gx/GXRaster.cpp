@@ -3288,7 +3288,7 @@ constexpr u32 kSeenRuns = 32;
 u64 s_Seen[kSeenRuns];
 u32 s_SeenNext = 0;
 // A run reading more than this is not recorded.
-constexpr size_t kMaxRecordedRead = size_t{32} << 20;
+constexpr size_t kMaxRecordedRead = size_t{4} << 20;
 
 template <typename T> bool SameBytes(const T& a, const T& b)
 {

@@ -771,7 +771,8 @@ void ExecuteCopy(u32 control)
     }
     r->mBefore = 0;
     r->mAfter = EfbName();
-    if (r->mAfter == 0 || !(r->mLeft.Clear(), r->mLeft.Add(range.mOut, range.mBytes)))
+    r->mLeft.Clear();
+    if (r->mAfter == 0 || !r->mLeft.Add(range.mOut, range.mBytes))
     {
         return;
     }
