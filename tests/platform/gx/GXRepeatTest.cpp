@@ -11,10 +11,10 @@
 
 namespace
 {
-constexpr u32 kW = 64, kH = 48;           // the frame drawn and shown
-constexpr u32 kTexSize = 16 * 16 * 4;     // the texture drawn first (RGBA8)
-constexpr u32 kCopySize = 32 * 32 * 4;    // the copy drawn back (RGBA8)
-constexpr u32 kShownSize = kW * kH * 2;   // the display copy
+constexpr u32 kW = 64, kH = 48;         // the frame drawn and shown
+constexpr u32 kTexSize = 16 * 16 * 4;   // the texture drawn first (RGBA8)
+constexpr u32 kCopySize = 32 * 32 * 4;  // the copy drawn back (RGBA8)
+constexpr u32 kShownSize = kW * kH * 2; // the display copy
 
 class GXRepeats : public GXScene
 {
@@ -54,7 +54,8 @@ protected:
         GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
         PositionColourTexFormat();
         GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, ss[4] = {0, 1, 1, 0},
+                    ts[4] = {0, 0, 1, 1};
         for (u32 i = 0; i < 4; ++i)
         {
             GXPosition3f32(xs[i], ys[i], -0.5f);
