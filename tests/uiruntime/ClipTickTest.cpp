@@ -434,6 +434,34 @@ TEST_F(ClipTickTest, ClipCountsGoBelowSpritesOnlyWhenAsked)
     EXPECT_EQ(deep.nShapes, 3u);
 }
 
+TEST_F(ClipTickTest, EventsRunAtOnceOrQueueAtTheFrontOrTheBackByKind)
+{
+    // s has two initialise blocks; its own onPress and onRollOut trace.
+    const std::string handlers = "Push \"s\"\nGetVariable\nPush \"onPress\"\nDefineFunction \"\" {\n Push "
+                                 "\"press\"\n Trace\n}\nSetMember\n"
+                                 "Push \"s\"\nGetVariable\nPush \"onRollOut\"\nDefineFunction \"\" {\n Push "
+                                 "\"out\"\n Trace\n}\nSetMember\n";
+    KyvAsm::Movie m = Movie(2, {WithEvents(Place(1, 1, "s"), {On(0x200, "init 1"), On(0x200, "init 2")}),
+                                Control::DoAction(handlers + "End\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    std::string error;
+    ASSERT_TRUE(harness.Load("events", m, 0, &error)) << error;
+    // Only the first initialise block runs, at once, when s is placed.
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"init 1"}));
+    KyvCIH* s = Child(ScriptHarness::Clip(0), "s");
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->queueClipEvents(0x200, 0, true)); // and never again
+    // A press goes to the front and a roll-out to the back, whichever came first.
+    for (const bool pressFirst : {true, false})
+    {
+        for (const u32 kind : pressFirst ? std::vector<u32>{0x400, 0x4000} : std::vector<u32>{0x4000, 0x400})
+            EXPECT_TRUE(s->queueClipEvents(kind, 0, true));
+        KyvRunQueuedActions();
+        EXPECT_EQ(ScriptHarness::Lines(), (Lines{"press", "out"})) << pressFirst;
+    }
+}
+
 std::vector<std::string> sVisited;
 KyvCIH* sLevel = nullptr;
 u32 Visit(KyvCIH* clip, void*)

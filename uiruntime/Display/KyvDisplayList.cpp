@@ -584,7 +584,15 @@ KyvCIH* KyvDisplayList::placeObject(KyvCIH* pItem, int nTargetDepth, KyvCharacte
     if (inst->mnCharInstType == KyvCharacterType_Morph)
         static_cast<KyvCharacterMorphInst*>(inst)->SetRatio(fRatio);
     if (bNew)
+    {
+        // Initialise blocks run here and may take the clip away.
+        clip->AddRef();
         _addToSetCaches(clip, true);
+        const bool gone = !clip->getIsDefined() || clip->mpCharacterInst != inst;
+        clip->Release();
+        if (gone)
+            return nullptr;
+    }
     const bool blendable = inst->IsSpriteBased() || inst->IsText() || inst->IsButton();
     clip->mbHasBlendMode = false;
     if (nBlendMode != -1 && blendable)
@@ -1026,10 +1034,14 @@ void KyvDisplayList::_addToSetCaches(KyvCIH* pItem, bool bQueueClipEvents)
             target->mInputSet.add(pItem);
         if (bQueueClipEvents)
         {
-            // The initialise and construct events are queued with the clip
-            // class's events; until then nothing is queued.
-            s->mnObjectClipActions |= 0x40200u;
-            s->mnObjectClipActions &= ~0x40200u;
+            // The initialise and construct blocks run now, the first of each.
+            constexpr u32 kInitialize = 0x200u, kConstruct = 0x40000u;
+            s->mnObjectClipActions |= kInitialize | kConstruct;
+            pItem->queueClipEvents(kInitialize, 0, true);
+            if (pItem->getIsDefined() && pItem->mpCharacterInst == s)
+                pItem->queueClipEvents(kConstruct, 0, true);
+            if (pItem->mpCharacterInst == s)
+                s->mnObjectClipActions &= ~(kInitialize | kConstruct);
         }
         break;
     }
