@@ -243,6 +243,9 @@ CameraShotBase* CameraDirector::FindMostRecentlyActivatedShotThatIsOn()
     if (switches[i].Has(CameraShotSwitches::kUpdating))
         return SearchUpdatingFrom(i, LatestOn());
     LatestOn latest(switches[i].m_OnTime, shots[i]);
+    // Two shots a pass: one a pass ran half again as slow at some code
+    // placements.
+#pragma GCC unroll 2
     for (++i; i < count; ++i)
     {
         const CameraShotSwitches& shot = switches[i];
