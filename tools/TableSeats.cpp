@@ -1,8 +1,10 @@
 #include "tools/TableSeats.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/os/OSTime.h"
+#include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/NextWork.h"
 
@@ -27,43 +29,15 @@ void ScriptedHuman::Bind(cTQCPlayerClient* client, cTQCGameState* gameState, con
     m_pGameState = gameState;
     m_pSimulator = simulator;
     m_Seat = seat;
-    m_pFed = nullptr;
-    m_FedController = -1;
-    m_ReleasedAtFeed = kNotReleased;
 }
 
-void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
+void ScriptedHuman::FeedController(u32 frame, const cTQGameScene& scene, s32 activePlayer,
+                                   TableRemotes& remotes)
 {
-    const s32 controller = input.GetControllerIndexFromPlayerIndex(m_Seat);
-    m_pFed = nullptr;
-    m_ReleasedAtFeed = kNotReleased;
-    if (controller < 0)
+    if (m_pClient == nullptr || m_bOnRemote || frame % 2 != 0)
         return;
-    // The scripted seats are the only writers of the controllers' states and
-    // set nothing but the accept slot: a state that already reads as this
-    // frame's is left as it is.
-    const u32 index = static_cast<u32>(controller);
-    if (index < Jx::Input::InputManManager::kControllerCount)
-    {
-        m_pFed = &input.GetControllerState(index);
-        m_pFedInput = &input;
-        m_FedController = controller;
-        if (ReadsAs(*m_pFed, press))
-        {
-            m_ReleasedAtFeed = press ? kNotReleased : s_Feeds;
-            return;
-        }
-    }
-    Jx::Input::ControllerState state;
-    if (press)
-    {
-        state.mState[kAccept] = 1.0f;
-        state.mChangedOn[kAccept] = true;
-    }
-    input.SetControllerState(index, state);
-    ++s_Feeds;
-    if (!press && index < Jx::Input::InputManManager::kControllerCount)
-        m_ReleasedAtFeed = s_Feeds;
+    if (m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND || (scene.IsRolling() && activePlayer == m_Seat))
+        remotes.TapAccept(m_Seat);
 }
 
 void ScriptedHuman::DecideNow()
@@ -178,7 +152,7 @@ void ScriptedHuman::Build()
     }
 }
 
-void RemoteSeat::TakeRemoteForSetUp(s32 seat)
+void TableRemotes::TakeRemoteForSetUp(s32 seat)
 {
     Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
     if (input == nullptr)
@@ -190,7 +164,7 @@ void RemoteSeat::TakeRemoteForSetUp(s32 seat)
     static_cast<void>(input->SetPlayerToControllerMapProfileGame(seat, 0));
 }
 
-bool RemoteSeat::Start(s32 seat, u32 nowMs)
+bool TableRemotes::Start(u32 personSeats, s32 remoteSeat, u32 nowMs, u32 frameMs)
 {
     Stop();
     Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
@@ -207,14 +181,28 @@ bool RemoteSeat::Start(s32 seat, u32 nowMs)
         return false;
     }
     m_pInput = input;
-    m_Seat = seat;
-    m_bMapped = false;
-    m_StartMs = nowMs;
-    m_PlatformMs = nowMs;
+    m_RemoteSeat = remoteSeat;
+    m_bMapped = remoteSeat < 0;
+    m_FrameMs = frameMs;
+    m_StartMs = nowMs > kLeadMs ? nowMs - kLeadMs : 0;
+    m_PlatformMs = m_StartMs;
+    m_NowMs = nowMs;
+    m_Steps = 0;
+    for (s32 seat = 0; seat < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++seat)
+    {
+        if ((personSeats >> seat & 1u) == 0 || seat == remoteSeat)
+            continue;
+        const s32 controller = input->GetControllerIndexFromPlayerIndex(seat);
+        if (controller >= 0 && controller < static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
+            WPADHostConnect(controller);
+    }
+    // Half-way through the lead the module takes the connections, so that the
+    // first frame's step reads the remotes.
+    Step(m_StartMs + kLeadMs / 2);
     return true;
 }
 
-void RemoteSeat::Stop()
+void TableRemotes::Stop()
 {
     if (m_pInput == nullptr)
         return;
@@ -223,31 +211,62 @@ void RemoteSeat::Stop()
     OSUseSteppedClock(false);
 }
 
-void RemoteSeat::Step(u32 nowMs)
+s64 TableRemotes::SampleBefore(u32 ms) const
+{
+    const s64 since = static_cast<s64>(ms) - static_cast<s64>(m_StartMs);
+    return WPADHostSampleOfMilliseconds(since) - 2;
+}
+
+void TableRemotes::TapAccept(s32 seat)
 {
     if (m_pInput == nullptr)
         return;
+    const s32 controller = m_pInput->GetControllerIndexFromPlayerIndex(seat);
+    if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
+        return;
+    WPADHostEvent event;
+    event.mRemote = static_cast<s8>(controller);
+    event.mButtons = WPAD_BUTTON_1;
+    event.mKind = WPAD_EV_DOWN;
+    WPADHostPostAt(event, SampleBefore(m_NowMs));
+    event.mKind = WPAD_EV_UP;
+    WPADHostPostAt(event, SampleBefore(m_NowMs + m_FrameMs));
+}
+
+void TableRemotes::Step(u32 nowMs)
+{
+    if (m_pInput == nullptr)
+        return;
+    m_NowMs = nowMs;
+    bool due = m_pInput->WantsNextStep();
     if (nowMs > m_PlatformMs)
     {
+        const OSTime to = OSGetTime() + OSMillisecondsToTicks(nowMs - m_PlatformMs);
+        s64 at = 0;
+        due = due || (WPADHostNextEventTime(&at) && at <= to);
         OSAdvanceClock(OSMillisecondsToTicks(nowMs - m_PlatformMs));
         m_PlatformMs = nowMs;
     }
+    // A callback the clock ran leaves its notice for the step.
+    if (!due && !m_pInput->WantsNextStep())
+        return;
+    ++m_Steps;
     static_cast<void>(m_pInput->SimUpdate(cTime::FromMs(nowMs)));
     if (!m_bMapped && m_pInput->ControllerConnected(0))
     {
         // The seat takes remote 0; a seat that was on it takes the seat's own.
         for (s32 p = 0; p < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++p)
-            if (p != m_Seat && m_pInput->GetControllerIndexFromPlayerIndex(p) == 0)
-                static_cast<void>(m_pInput->SetPlayerToControllerMapProfileGame(p, m_Seat));
-        m_bMapped = m_pInput->SetPlayerToControllerMap(m_Seat, 0);
+            if (p != m_RemoteSeat && m_pInput->GetControllerIndexFromPlayerIndex(p) == 0)
+                static_cast<void>(m_pInput->SetPlayerToControllerMapProfileGame(p, m_RemoteSeat));
+        m_bMapped = m_pInput->SetPlayerToControllerMap(m_RemoteSeat, 0);
     }
-    if (m_pTrace != nullptr && m_pTrace->file != nullptr && m_bMapped)
+    if (m_pTrace != nullptr && m_pTrace->file != nullptr && m_RemoteSeat >= 0 && m_bMapped)
         TraceTurnedOn();
 }
 
-void RemoteSeat::TraceTurnedOn() const
+void TableRemotes::TraceTurnedOn() const
 {
-    const s32 controller = m_pInput->GetControllerIndexFromPlayerIndex(m_Seat);
+    const s32 controller = m_pInput->GetControllerIndexFromPlayerIndex(m_RemoteSeat);
     if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
         return;
     const Jx::Input::ControllerState& state = m_pInput->GetControllerState(static_cast<u32>(controller));
@@ -259,7 +278,7 @@ void RemoteSeat::TraceTurnedOn() const
         if (!any)
             std::fprintf(m_pTrace->file, "%u input remote %d seat %d on",
                          static_cast<unsigned>(m_pTrace->frame), static_cast<int>(controller),
-                         static_cast<int>(m_Seat));
+                         static_cast<int>(m_RemoteSeat));
         std::fprintf(m_pTrace->file, " %u", static_cast<unsigned>(slot));
         any = true;
     }
@@ -267,19 +286,32 @@ void RemoteSeat::TraceTurnedOn() const
         std::fputc('\n', m_pTrace->file);
 }
 
-u32 RemoteSeat::NextWork(u32 nowMs) const
+u32 TableRemotes::NextWork(u32 nowMs) const
 {
     if (m_pInput == nullptr)
         return Tenz::kNoWork;
-    if (m_pInput->WantsNextStep())
-        return nowMs;
+    bool any = false;
+    s64 due = 0;
+    cTime own;
+    if (m_pInput->NextOwnWork(own))
+    {
+        due = own.ToMs();
+        any = true;
+    }
     s64 at = 0;
-    if (!WPADHostNextEventTime(&at))
+    if (WPADHostNextEventTime(&at))
+    {
+        // The frame at or after the platform time of the event.
+        const s64 perMs = OSMillisecondsToTicks(1);
+        const s64 ms = (at - m_PlatformStart + perMs - 1) / perMs;
+        const s64 event = static_cast<s64>(m_StartMs) + (ms > 0 ? ms : 0);
+        due = any ? std::min(due, event) : event;
+        any = true;
+    }
+    if (!any)
         return Tenz::kNoWork;
-    // The frame at or after the platform time of the event.
-    const s64 perMs = OSMillisecondsToTicks(1);
-    const s64 ms = (at - m_PlatformStart + perMs - 1) / perMs;
-    const s64 due = static_cast<s64>(m_StartMs) + (ms > 0 ? ms : 0);
+    if (due <= static_cast<s64>(nowMs))
+        return nowMs;
     return due >= static_cast<s64>(Tenz::kNoWork) ? Tenz::kNoWork - 1 : static_cast<u32>(due);
 }
 
