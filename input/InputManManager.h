@@ -151,6 +151,8 @@ public:
     // when there is none. The step after a change is not among them: it only
     // clears edge flags, which a reader sees once the module steps before it.
     [[nodiscard]] bool NextOwnWork(cTime& at) const;
+    // Whether the last step saw a value turn on or off.
+    [[nodiscard]] bool ChangedLastStep() const { return m_bActive && m_bChangedLastStep; }
 
     // The package's callbacks.
     static void DeviceNotifyFunc(Device* device, bool available, void* context);

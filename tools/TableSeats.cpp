@@ -170,8 +170,9 @@ bool TableRemotes::Start(u32 personSeats, s32 remoteSeat, u32 nowMs, u32 frameMs
     Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
     if (input == nullptr)
         return false;
-    // The remote library samples on the platform clock, which from here on
-    // moves with the table's.
+    // The remote library samples on the stepped platform clock, which from
+    // here on moves with the table's, or (without a remote seat) a sample at
+    // a time.
     OSUseSteppedClock(true);
     m_PlatformStart = OSGetTime();
     if (input->Init() != eCALL_SUCCESS)
@@ -182,12 +183,16 @@ bool TableRemotes::Start(u32 personSeats, s32 remoteSeat, u32 nowMs, u32 frameMs
     }
     m_pInput = input;
     m_RemoteSeat = remoteSeat;
+    m_bFollow = remoteSeat >= 0;
     m_bMapped = remoteSeat < 0;
     m_FrameMs = frameMs;
     m_StartMs = nowMs > kLeadMs ? nowMs - kLeadMs : 0;
     m_PlatformMs = m_StartMs;
     m_NowMs = nowMs;
     m_Steps = 0;
+    m_bEventsTaken = false;
+    m_bPosted = false;
+    std::fill(std::begin(m_ReleaseAt), std::end(m_ReleaseAt), Tenz::kNoWork);
     for (s32 seat = 0; seat < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++seat)
     {
         if ((personSeats >> seat & 1u) == 0 || seat == remoteSeat)
@@ -198,7 +203,13 @@ bool TableRemotes::Start(u32 personSeats, s32 remoteSeat, u32 nowMs, u32 frameMs
     }
     // Half-way through the lead the module takes the connections, so that the
     // first frame's step reads the remotes.
-    Step(m_StartMs + kLeadMs / 2);
+    const u32 settle = std::min(m_StartMs + kLeadMs / 2, nowMs);
+    if (!m_bFollow)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(kLeadMs / 2));
+        m_bEventsTaken = true;
+    }
+    Step(settle);
     return true;
 }
 
@@ -227,10 +238,55 @@ void TableRemotes::TapAccept(s32 seat)
     WPADHostEvent event;
     event.mRemote = static_cast<s8>(controller);
     event.mButtons = WPAD_BUTTON_1;
+    if (!m_bFollow)
+    {
+        // Down for the next sample, which this frame's step takes, and up for
+        // the one after, which the next frame's takes.
+        const s64 next = WPADHostCurrentSample() + 1;
+        event.mKind = WPAD_EV_DOWN;
+        WPADHostPostAt(event, next);
+        event.mKind = WPAD_EV_UP;
+        WPADHostPostAt(event, next + 1);
+        m_ReleaseAt[controller] = m_NowMs + m_FrameMs;
+        m_bPosted = true;
+        return;
+    }
     event.mKind = WPAD_EV_DOWN;
     WPADHostPostAt(event, SampleBefore(m_NowMs));
     event.mKind = WPAD_EV_UP;
     WPADHostPostAt(event, SampleBefore(m_NowMs + m_FrameMs));
+}
+
+bool TableRemotes::TakeEvents(u32 nowMs)
+{
+    if (!m_bFollow)
+    {
+        // A sample takes this frame's presses and the releases owed by now.
+        bool posted = m_bPosted;
+        m_bPosted = false;
+        for (u32& release : m_ReleaseAt)
+            if (release <= nowMs)
+            {
+                release = Tenz::kNoWork;
+                posted = true;
+            }
+        if (!posted && !WPADHostNextEventTime(nullptr))
+            return false;
+        OSAdvanceClock(OSMillisecondsToTicks(1000 / kWPADSampleRate));
+        return true;
+    }
+    // The platform clock moves (a round trip to the alarms) only when the
+    // remotes have an event due by the frame: until then a poll reads what
+    // it would read at the frame.
+    if (nowMs <= m_PlatformMs)
+        return false;
+    const OSTime to = OSGetTime() + OSMillisecondsToTicks(nowMs - m_PlatformMs);
+    s64 at = 0;
+    if (!WPADHostNextEventTime(&at) || at > to)
+        return false;
+    OSAdvanceClock(OSMillisecondsToTicks(nowMs - m_PlatformMs));
+    m_PlatformMs = nowMs;
+    return true;
 }
 
 void TableRemotes::Step(u32 nowMs)
@@ -238,18 +294,13 @@ void TableRemotes::Step(u32 nowMs)
     if (m_pInput == nullptr)
         return;
     m_NowMs = nowMs;
-    bool due = m_pInput->WantsNextStep();
-    if (nowMs > m_PlatformMs)
-    {
-        const OSTime to = OSGetTime() + OSMillisecondsToTicks(nowMs - m_PlatformMs);
-        s64 at = 0;
-        due = due || (WPADHostNextEventTime(&at) && at <= to);
-        OSAdvanceClock(OSMillisecondsToTicks(nowMs - m_PlatformMs));
-        m_PlatformMs = nowMs;
-    }
-    // A callback the clock ran leaves its notice for the step.
-    if (!due && !m_pInput->WantsNextStep())
+    m_bEventsTaken = TakeEvents(nowMs) || m_bEventsTaken;
+    cTime own;
+    const bool due = m_bEventsTaken || m_pInput->ChangedLastStep() ||
+                     (m_pInput->NextOwnWork(own) && own.ToMs() <= static_cast<s32>(nowMs));
+    if (!due)
         return;
+    m_bEventsTaken = false;
     ++m_Steps;
     static_cast<void>(m_pInput->SimUpdate(cTime::FromMs(nowMs)));
     if (!m_bMapped && m_pInput->ControllerConnected(0))
@@ -292,21 +343,25 @@ u32 TableRemotes::NextWork(u32 nowMs) const
         return Tenz::kNoWork;
     bool any = false;
     s64 due = 0;
+    const auto earlier = [&](s64 t)
+    {
+        due = any ? std::min(due, t) : t;
+        any = true;
+    };
     cTime own;
     if (m_pInput->NextOwnWork(own))
-    {
-        due = own.ToMs();
-        any = true;
-    }
+        earlier(own.ToMs());
+    for (const u32 release : m_ReleaseAt)
+        if (release != Tenz::kNoWork)
+            earlier(release);
     s64 at = 0;
     if (WPADHostNextEventTime(&at))
     {
-        // The frame at or after the platform time of the event.
+        // Without the follow the next step's sample takes it; with it, the
+        // frame at or after the platform time of the event.
         const s64 perMs = OSMillisecondsToTicks(1);
         const s64 ms = (at - m_PlatformStart + perMs - 1) / perMs;
-        const s64 event = static_cast<s64>(m_StartMs) + (ms > 0 ? ms : 0);
-        due = any ? std::min(due, event) : event;
-        any = true;
+        earlier(m_bFollow ? static_cast<s64>(m_StartMs) + (ms > 0 ? ms : 0) : static_cast<s64>(nowMs));
     }
     if (!any)
         return Tenz::kNoWork;

@@ -84,16 +84,21 @@ private:
 };
 
 // The table's remotes: a remote per person seat, read by the input module on
-// the remote library from the game's first frame to its end, with the
-// platform clock following the table's. A scripted seat's remote is connected
-// at the start and its taps are posted to it ahead of time; a remote seat
-// (TENURA_INPUT) is on remote 0, which the input script connects and presses.
+// the remote library from the game's first frame to its end. A scripted
+// seat's remote is connected at the start and its taps are posted to it; a
+// remote seat (TENURA_INPUT) is on remote 0, which the input script connects
+// and presses. With a remote seat the platform clock follows the table's (the
+// script's times are the table's) and taps are posted for the samples a
+// sample before their frames; without one it moves a sample at a time, only
+// when the module is to take what was posted (a game's hour of table time
+// would otherwise run every periodic alarm of the platform), and a tap's
+// release is posted on the frame after its press.
 // The module steps before the clients' step of a frame stepped when it has
-// work due (an event the remotes took, a notice, a window or rumble running,
-// the step after a change), and as a participant of the session it answers
-// its next due time (the remotes' next event, a notice, the end of a window or
-// a rumble): the step after a change only clears edge flags, so it waits for
-// the next frame stepped.
+// work due (an event the remotes took, a notice, the end of a window or of a
+// rumble, the step after a change), and as a participant of the session it
+// answers its next due time (the remotes' next event, a notice, the end of a
+// window or a rumble): the step after a change only clears edge flags, so it
+// waits for the next frame stepped.
 class TableRemotes final : public iTenuraSessionParticipant
 {
 public:
@@ -114,8 +119,8 @@ public:
     bool Start(u32 personSeats, s32 remoteSeat, u32 nowMs, u32 frameMs);
     void Stop();
     // The seat's tap of accept for the frame at the clock last stepped to or
-    // set (SetNow): button 1 down a sample before it, up a sample before the
-    // next frame. Nothing before Start or for a seat without a controller.
+    // set (SetNow): button 1 down for this frame's step, up for the next
+    // frame's. Nothing before Start or for a seat without a controller.
     void TapAccept(s32 seat);
     // The frame's clock, before the seats tap.
     void SetNow(u32 nowMs) { m_NowMs = nowMs; }
@@ -137,6 +142,9 @@ public:
 
 private:
     void TraceTurnedOn() const;
+    // Lets the remotes take what is due by the frame; true when the clock
+    // moved for it.
+    bool TakeEvents(u32 nowMs);
     // The sample a sample before the table's time ms.
     [[nodiscard]] s64 SampleBefore(u32 ms) const;
 
@@ -146,8 +154,13 @@ private:
     bool m_bMapped = false;
     u32 m_FrameMs = 0;
     u32 m_NowMs = 0;
-    u32 m_StartMs = 0;    // the table's clock at the platform's start
-    u32 m_PlatformMs = 0; // the table's clock the platform's has reached
+    u32 m_StartMs = 0;           // the table's clock at the platform's start
+    u32 m_PlatformMs = 0;        // the table's clock the platform's has reached
+    bool m_bEventsTaken = false; // since the last step
+    bool m_bFollow = false;      // the platform clock follows the table's
+    bool m_bPosted = false;      // a tap posted since the last step (no follow)
+    // The table's time of each controller's owed release (no follow).
+    u32 m_ReleaseAt[Jx::Input::InputManManager::kControllerCount] = {};
     s64 m_PlatformStart = 0;
     u64 m_Steps = 0;
 };
