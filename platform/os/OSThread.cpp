@@ -599,6 +599,9 @@ void AcquireContended(OSMutex* mutex)
     {
         mutex->m_State.wait(2, std::memory_order_relaxed);
     }
+    // Owned before it may be held for the main thread's turn: a main thread
+    // waiting for this mutex meanwhile must see whom to let go.
+    mutex->m_pOwner.store(OSGetCurrentThread(), std::memory_order_relaxed);
     if (turns)
     {
         OSDetail::LockstepYieldEnd();

@@ -218,6 +218,73 @@ TEST_F(ClipTickTest, ARemovedClipRunsItsUnloadAtOnceAndNoneOfItsQueuedHandlers)
     EXPECT_EQ(ScriptHarness::Lines(), (Lines{"b enter"}));
 }
 
+TEST_F(ClipTickTest, AnUnloadHandlerCannotPutItsRemovedClipBackIntoTheInputSet)
+{
+    // a's onUnload gives a an onPress: the removed clip must not be left in
+    // the set the pointer is routed through.
+    KyvAsm::Movie m = Movie(
+        2, {Place(1, 1, "a"), Control::DoAction(Handler("a", "onUnload", "onUnload",
+                                                        " Push \"this\"\n GetVariable\n Push \"onPress\"\n"
+                                                        " DefineFunction \"\" {\n }\n SetMember\n") +
+                                                "End\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    KyvCIH* root = Load(m);
+    KyvCIH* a = Child(root, "a");
+    ASSERT_NE(a, nullptr);
+    const JxStringC keep("keep");
+    root->Set(&keep, a); // a script holds a
+    root->GetDisplayList()->removeObject(a);
+    KyvDisplayLists::CleanRemList();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"onUnload"}));
+    EXPECT_FALSE(gpKyvAnimationTarget->mInputSet.has(a));
+}
+
+TEST_F(ClipTickTest, ASeekGivesAPlacedClipItsClipActionsOnlyWhenThePlacementSaysSo)
+{
+    // Frame 0 of s places c with a clip-event set its flags do not name;
+    // frame 1 removes it. Played, c has no clip actions; seeking back to
+    // frame 0 must place it the same way.
+    Control placed = WithEvents(Place(1, 2, "c"), {On(0x2, "enter c")});
+    placed.flags &= ~128u;
+    KyvAsm::Movie m = Movie(3, {Place(1, 1, "s")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{placed}, {Control::Remove(1)}, {}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    KyvCIH* root = Load(m);
+    KyvCIH* s = Child(root, "s");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(Child(s, "c"), nullptr);
+    EXPECT_EQ(Child(s, "c")->HasClipEvent(0x2), 0u);
+    PlayTo(s, 2);
+    ASSERT_EQ(Child(s, "c"), nullptr);
+    s->jumpToFrame(0);
+    ASSERT_NE(Child(s, "c"), nullptr);
+    EXPECT_EQ(Child(s, "c")->HasClipEvent(0x2), 0u);
+}
+
+TEST_F(ClipTickTest, ASeekNamesAClipAsPlayDoesWhenTwoPlacementsShareAName)
+{
+    // Frame 0 of s places two clips named "a"; the name stays with the first,
+    // played or rebuilt by a seek back from frame 2.
+    KyvAsm::Movie m = Movie(3, {Place(1, 1, "s")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {
+        {Place(1, 2, "a"), Place(2, 2, "a")}, {Control::Remove(1), Control::Remove(2)}, {}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    KyvCIH* root = Load(m);
+    KyvCIH* s = Child(root, "s");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(Child(s, "a"), nullptr);
+    EXPECT_EQ(Child(s, "a")->GetDepth(), 1);
+    PlayTo(s, 2);
+    s->jumpToFrame(0);
+    ASSERT_NE(Child(s, "a"), nullptr);
+    EXPECT_EQ(Child(s, "a")->GetDepth(), 1);
+}
+
 TEST_F(ClipTickTest, AClipWaitingForItsFirstTickGoesWithItsRemovedParent)
 {
     // p and its child c wait for their first tick; p is removed while a

@@ -870,9 +870,7 @@ void AddToDisplayList(KyvDisplayList& list, const KyvPseudoEntry& e, KyvCIH* par
         three ? e.nNumFilters : 0, three ? e.ppFilters : 0);
     if (!clip)
         return;
-    clip->mnCreatedOnFrame = static_cast<s16>(e.nFrame);
-    if (!name.IsEmpty())
-        parent->Set(&name, clip);
+    clip->mnCreatedOnFrame = static_cast<s16>(e.nFrame); // the placement bound the name, as in play
 }
 } // namespace
 

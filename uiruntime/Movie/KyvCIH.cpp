@@ -221,18 +221,25 @@ void KyvCIH::ClearCIH(bool)
 {
     if (meState == kZombie || !getIsDefined())
         return;
-    if (KyvAnimationTarget* target = gpKyvAnimationTarget)
+    const auto leaveTarget = [this]
     {
-        target->RemoveClipFromSets(this);
-        if (AnimationInst())
-            target->RemoveTimerFunctions(this);
-    }
+        if (KyvAnimationTarget* target = gpKyvAnimationTarget)
+        {
+            target->RemoveClipFromSets(this);
+            if (AnimationInst())
+                target->RemoveTimerFunctions(this);
+        }
+    };
+    leaveTarget();
     // Mask links go both ways.
     KyvSetClipMask(this, nullptr);
     if (KyvValue* masked = Lookup(&StringPool::GetHidden(HSC_MaskSlave)))
         if (masked->GetKind() == KyvVFT_CharacterInstHandle)
             KyvSetClipMask(static_cast<KyvCIH*>(masked), nullptr);
     RunUnloadEvents();
+    // An unload handler that sets a mouse handler or an interval on its own
+    // clip must not put the clip it leaves back into the target's sets.
+    leaveTarget();
     if (meState == kZombie || !getIsDefined())
         return; // the unload handler took it away itself
     if (AnimationInst())

@@ -87,6 +87,8 @@ template <class F> void ForControls(const Loaded& l, u32 record, u32 frame, F&& 
                 return;
 }
 
+constexpr u32 kFlagMatrix = 4, kFlagCXForm = 8, kFlagRatio = 16, kFlagActions = 128;
+
 KyvPseudoEntry EntryOf(const Loaded& l, u32 ctl, s32 frame)
 {
     KyvPseudoEntry e;
@@ -99,7 +101,8 @@ KyvPseudoEntry EntryOf(const Loaded& l, u32 ctl, s32 frame)
     std::memcpy(e.matrix, l.d.data() + ctl + 16, 24);
     std::memcpy(e.cxform, l.d.data() + ctl + 40, 8);
     e.fRatio = l.W(ctl + 48);
-    e.pActions = l.W(ctl + kPlaceActions);
+    // As in play: the clip-event set counts only when the flags name it.
+    e.pActions = (e.eFlags & kFlagActions) ? l.W(ctl + kPlaceActions) : 0;
     if (l.W(ctl) == kPlaceObject3)
     {
         e.nBlendMode = l.W(ctl + kPlaceBlendMode);
@@ -108,8 +111,6 @@ KyvPseudoEntry EntryOf(const Loaded& l, u32 ctl, s32 frame)
     }
     return e;
 }
-
-constexpr u32 kFlagMatrix = 4, kFlagCXForm = 8, kFlagRatio = 16, kFlagActions = 128;
 
 } // namespace
 

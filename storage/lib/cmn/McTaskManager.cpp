@@ -204,7 +204,6 @@ bool TaskManager::Save(const char* entryName, char* header, char* body, const Sa
     save.mHeader = header;
     save.mBody = body;
     save.mSaveInfo = saveInfo;
-    save.mHasTitleInfo = titleInfo != nullptr;
     save.mTitleInfo = titleInfo != nullptr ? *titleInfo : TitleInfo{};
     StartTask();
     return true;
@@ -268,8 +267,8 @@ void TaskManager::StartTask()
         break;
     }
     case TASK_SAVE:
-        if (!task.mHasTitleInfo || task.mTitleInfo.mDataFormat == FORMAT_LAYER2)
-            mMemcardImpl->Save(task.mEntryName, task.mHeader, task.mBody, task.mSaveInfo);
+        // The container is the one save format.
+        mMemcardImpl->Save(task.mEntryName, task.mHeader, task.mBody, task.mSaveInfo);
         break;
     case TASK_DELETE:
         mMemcardImpl->Delete(task.mEntryName, task.mContentName);

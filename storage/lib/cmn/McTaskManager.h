@@ -64,7 +64,6 @@ struct McTask
     char* mBody = nullptr;
     const SaveInfo* mSaveInfo = nullptr;
     TitleInfo mTitleInfo;
-    bool mHasTitleInfo = false;
     const char16_t* mContentName = nullptr;
     AutosaveState mState = AUTOSAVE_DISABLE;
     u32 mNumSaveReqs = 0;
@@ -104,7 +103,6 @@ public:
     McTask mTaskList[3];
     u32 mCurTask = 0;
     MemcardTask mMainTask = TASK_NONE;
-    MonitorState mMonitorState = MONITOR_OFF;
     bool mCheckingMsgShown = false;
     bool mWarningMsgShown = false;
     u32 mLastMessageId = 0;

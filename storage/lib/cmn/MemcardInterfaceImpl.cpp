@@ -58,7 +58,6 @@ MemcardInterfaceImpl::MemcardInterfaceImpl(SystemInterface* system, IGameInterfa
 
 MemcardInterfaceImpl::~MemcardInterfaceImpl()
 {
-    ReleaseInsufficientSpaceMessage();
     if (mIMemcard != nullptr)
         mIMemcard->Release();
     mIMemcard = nullptr;
@@ -235,7 +234,6 @@ void MemcardInterfaceImpl::Delete(const char* entryName, const char16_t*)
     mFileInfo.fileName = mEntryName[0];
     mFileInfo.gameTitle = mGameInfo.mGameTitle;
     mActiveTask = TASK_DELETE;
-    mActiveSubtask = SUBTASK_DELETE_SINGLE;
     mIMemcard->TrcDeleteFile(mActiveCard, mFileInfo);
 }
 
@@ -383,15 +381,6 @@ void MemcardInterfaceImpl::ClearShownMessage()
     mIMemcard->SendMessage(UMSG_NONE, 0);
 }
 
-void MemcardInterfaceImpl::ReleaseInsufficientSpaceMessage()
-{
-    if (mInsufficientSpaceMsg != nullptr)
-    {
-        FreeMemSize(mInsufficientSpaceMsg, 0);
-        mInsufficientSpaceMsg = nullptr;
-    }
-}
-
 void MemcardInterfaceImpl::ProcessGuidelinesMessage(const Message& message)
 {
     const u32 filtered = mTaskManager->FilterGuidelinesMessage(message);
@@ -460,7 +449,6 @@ void MemcardInterfaceImpl::ProcessBootupCheck(const Message& message)
         break;
     }
     case LMSG_TRC_STARTGAME_DONE:
-        ReleaseInsufficientSpaceMessage();
         mBootupResults = BootupCheckResults{};
         mBootupResults.mFirstGoodCard = REV_FLASHMEMORY_PORT;
         mBootupResults.mEntryFound = mEntryFound;
@@ -535,7 +523,6 @@ void MemcardInterfaceImpl::ProcessSave(const Message& message)
         break;
     case LMSG_TRC_SAVECHECK_DONE:
     case LMSG_TRC_SAVEFILE_DONE:
-        ReleaseInsufficientSpaceMessage();
         EndStep(message, mEntryName[0]);
         break;
     default:
@@ -715,7 +702,7 @@ void MemcardInterfaceImpl::ProcessFindEntries(const Message& message)
         const u32 flashBlocks = size > 0 ? static_cast<u32>((size + blockSize - 1) / blockSize) : 0;
         mEntryInfo.mEntryBlocks = (flashBlocks + 7) / 8;
         mEntryInfo.mUserDataSize = data > 0 ? static_cast<u32>(data) : 0;
-        mEntryInfo.mStatus = (size > 0 || data >= 0) ? STATUS_OK : STATUS_ENTRY_CORRUPTED;
+        mEntryInfo.mStatus = (size > 0 && data >= 0) ? STATUS_OK : STATUS_ENTRY_CORRUPTED;
         mTaskManager->FoundEntry(&mEntryInfo);
         break;
     }
@@ -745,8 +732,6 @@ void MemcardInterfaceImpl::ProcessSetAutosave(const Message& message)
         mIsResettable = true;
         mActiveTask = TASK_NONE;
         ClearShownMessage();
-        if (message.mMsg == LMSG_TRC_SAVECHECK_DONE)
-            ReleaseInsufficientSpaceMessage();
         if (message.mCardStatus != Vrelmc::STATUS_OK)
         {
             mAutosaveEnabled = false;

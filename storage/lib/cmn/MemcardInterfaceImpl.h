@@ -34,26 +34,6 @@ enum MemcardSubtask : int
     SUBTASK_READ_FILE_HEADER,
     SUBTASK_READ_USER_HEADER,
     SUBTASK_READ_USER_BODY,
-    SUBTASK_FIND_DIRECTORIES,
-    SUBTASK_FIND_FILES,
-    SUBTASK_SAVE_OVERWRITE_CONFIRM,
-    SUBTASK_SAVE_WAIT_FOR_OVERWRITE_CONFIRMATION,
-    SUBTASK_SAVE_SAVE,
-    SUBTASK_SAVE_SHOW_TASK_RESULT,
-    SUBTASK_SAVE_WAIT_FOR_RESULT_DISMISSAL,
-    SUBTASK_SAVE_DONE,
-    SUBTASK_LOAD_LOAD,
-    SUBTASK_LOAD_SHOW_TASK_RESULT,
-    SUBTASK_LOAD_WAIT_FOR_RESULT_DISMISSAL,
-    SUBTASK_LOAD_DONE,
-    SUBTASK_DELETE_CONFIRM,
-    SUBTASK_DELETE_WAIT_FOR_DELETE_CONFIRMATION,
-    SUBTASK_DELETE_DELETE,
-    SUBTASK_DELETE_SHOW_TASK_RESULT,
-    SUBTASK_DELETE_WAIT_FOR_RESULT_DISMISSAL,
-    SUBTASK_DELETE_DONE,
-    SUBTASK_DELETE_SINGLE,
-    SUBTASK_DELETE_MULTIPLE,
 };
 
 inline constexpr u32 kEntryNameSlots = 16;
@@ -115,11 +95,9 @@ public:
     u32 mHiddenMessages = 0;
     u32 mForceMessages = 0;
     bool mIsResettable = true;
-    MonitorState mMonitorState = MONITOR_OFF;
     CardInfo mCardInfo;
     Vrelmc::StartGameInfo mStartGameInfo;
     char mEntryName[kEntryNameSlots][kEntryNameLength + 1] = {};
-    u32 mNumEntryNamePattern = 0;
     u32 mFileSize = 0;
     EntryInfo mEntryInfo;
     u32 mBlockSize = 0;
@@ -132,10 +110,6 @@ public:
     DataFormat mDataFormat = FORMAT_LAYER2;
     Vrelmc::TaskStatus mTaskStatus = Vrelmc::TASK_CONTINUE;
     u32 mBlocksNeeded = 0;
-    char** mEntryList = nullptr;
-    u32 mNumEntries = 0;
-    u32 mCurEntry = 0;
-    char16_t* mInsufficientSpaceMsg = nullptr;
     u32 mFilesNeeded = 0;
 
     // The largest user header and body of the boot-up check's save types: a
@@ -160,7 +134,6 @@ private:
     void ClearShownMessage();
     void ProcessGuidelinesMessage(const Vrelmc::Message& message);
     void ShowGuidelinesMessage(const Vrelmc::Message& message);
-    void ReleaseInsufficientSpaceMessage();
     void FinishTransfer(Vrelmc::UserMessage complete);
     void WriteUserHeaderOrOn();
     void WriteUserBodyOrFinish();

@@ -18,6 +18,7 @@
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
 #include "platform/sound/SoundEngine.h"
@@ -572,6 +573,53 @@ TEST_F(GameNatives, CameoPortfolioAndAudioNativesWithoutTheirModules)
         {"TriggerTenuraAudioEvent", {3}, 1},
         {"AudioChapterCleanup", {}, 1},
     });
+}
+
+// The cameo natives on a real cameo machine (no skipper, no sound bank): its
+// answers follow the machine from inactive through started to forced off.
+TEST_F(GameNatives, CameoNativesDriveTheCameoMachine)
+{
+    const s32 host = static_cast<s32>(Make("CameoHost", {{{KindOf::KINDOF_VARIABLE}}}));
+    auto* data = static_cast<Entities::BlueprintModuleHFStateMachineMrTenzCameo*>(
+        Entities::BlueprintModuleHFStateMachineMrTenzCameo::Construct());
+    data->m_CameoMrTenz = static_cast<u32>(host);
+    data->m_InitialActivated = false;
+    const s32 cameo = static_cast<s32>(MakeWith("Cameo", {data}));
+    const s32 token = static_cast<s32>(MakeWith("CameoToken", {Entities::BlueprintModuleToken::Construct()}));
+    const auto moduleOf = [&](s32 id, KindOf::KindOf kind)
+    {
+        return m_Manager->FindEntity(static_cast<u32>(id))
+            ->FindModuleOfType(kind, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0);
+    };
+    auto* tokenModule = static_cast<Entities::ModuleToken*>(moduleOf(token, KindOf::KINDOF_TOKEN));
+    ASSERT_NE(tokenModule, nullptr);
+    tokenModule->m_tokenOwner = 2;
+    Run({
+        {"IsMrTenzCameoDone", {cameo}, 1}, // not started: done without asking
+        {"IsMrTenzCameoPaused", {cameo}, 0},
+        {"StartMrTenzCameo", {cameo}, 1},
+        {"IsMrTenzCameoDone", {cameo}, 0},
+        {"GetCameoMrTenz", {cameo, -7}, 1, {{1, host}}},
+        {"GetCameoMrTenz", {host, -7}, 0, {{1, -7}}},
+        {"TriggerMrTenzCameoVO", {cameo, 999}, 0}, // a literal never returned
+        {"TriggerMrTenzCameoVO", {cameo, Lit("VO_InNoBank")}, 1},
+        {"WaitingOnMrTenzVO", {cameo}, 0}, // nothing plays: not waited for
+        {"TriggerAvatarCameoVO", {cameo, 97}, 1},
+        {"TriggerInactiveAvatarCameoVO", {cameo, token, 97}, 1},
+        {"TriggerInactiveAvatarCameoVO", {cameo, host, 97}, 0}, // no token module
+        {"PauseMrTenzCameo", {cameo, 1}, 1},
+        {"IsMrTenzCameoPaused", {cameo}, 1},
+        {"IsMrTenzCameoDone", {cameo}, 1}, // paused reads as done
+        {"PauseMrTenzCameo", {cameo, 0}, 1},
+        {"InMrTenzTutorialMode", {cameo}, 0}, // no live game
+        {"ForceMrTenzCameoEnd", {cameo}, 1},
+        {"IsMrTenzCameoDone", {cameo}, 1},
+        {"ForceMrTenzCameoEnd", {host}, 0},
+    });
+    EXPECT_FALSE(moduleOf(cameo, KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO)->IsActivated());
+    // A token without a seat would play the current player's line: nothing.
+    tokenModule->m_tokenOwner = -1;
+    Run({{"TriggerInactiveAvatarCameoVO", {cameo, token, 97}, 0}});
 }
 
 TEST_F(GameNatives, CharacterNativesPauseTheTokenAndBroadcastToPedestrians)

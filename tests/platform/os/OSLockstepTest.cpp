@@ -246,4 +246,58 @@ TEST(OSLockstep, AThreadBesideTheMainThreadTakesNoTurns)
     EXPECT_EXIT(BesideRun(false), ::testing::ExitedWithCode(0), "done in the main thread's turn 0");
     unsetenv("TENURA_LOCKSTEP");
 }
+
+// A counted thread that wins a contended mutex while the main thread runs is
+// held for the main thread's turn with the mutex in its hands; a main thread
+// then asking for the same mutex must see whom to let go.
+OSMutex g_Shared;
+std::atomic<int> g_SharedTaken{0};
+
+void* SharedLocker(void*)
+{
+    OSLockMutex(&g_Shared);
+    g_SharedTaken.fetch_add(1);
+    OSUnlockMutex(&g_Shared);
+    return nullptr;
+}
+
+void SharedMutexRun()
+{
+    alarm(60); // a hang ends the child
+    OSInitMutex(&g_Shared);
+    OSLockMutex(&g_Shared);
+    OSThread thread;
+    if (!OSCreateThread(&thread, &SharedLocker, nullptr, nullptr, 0, 16, 0))
+    {
+        std::exit(2);
+    }
+    OSResumeThread(&thread);
+    // The main thread's yields let the locker start; it finds the mutex held
+    // and sleeps on it.
+    while (g_Shared.m_State.load() != 2)
+    {
+        OSYieldThread();
+    }
+    OSUnlockMutex(&g_Shared);
+    // The locker wakes and takes the mutex, then waits for this turn to end.
+    while (OSTryLockMutex(&g_Shared))
+    {
+        OSUnlockMutex(&g_Shared);
+        sched_yield();
+    }
+    OSLockMutex(&g_Shared);
+    const int taken = g_SharedTaken.load();
+    OSUnlockMutex(&g_Shared);
+    OSJoinThread(&thread, nullptr);
+    std::fprintf(stderr, "taken %d\n", taken);
+    std::exit(taken == 1 ? 0 : 1);
+}
+
+TEST(OSLockstep, AMainThreadWaitingForAMutexLetsItsHeldOwnerGo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("TENURA_LOCKSTEP", "1", 1);
+    EXPECT_EXIT(SharedMutexRun(), ::testing::ExitedWithCode(0), "taken 1");
+    unsetenv("TENURA_LOCKSTEP");
+}
 } // namespace

@@ -391,3 +391,42 @@ TEST_F(Interface, ALoadTheLibraryRetriesRunsAgain)
 }
 
 } // namespace
+
+namespace
+{
+
+// The container is the one save format: a title description naming any other
+// still saves (a format check once left such a save never ending).
+TEST_F(Interface, ASaveGivenATitleDescriptionIsWritten)
+{
+    TitleInfo title;
+    title.mDataFormat = static_cast<DataFormat>(3);
+    game.log.clear();
+    ASSERT_TRUE(iface->Save(name, reinterpret_cast<char*>(header.data()),
+                            reinterpret_cast<char*>(body.data()), &saveInfo, &title));
+    Run();
+    EXPECT_EQ(game.log.back(), "saved VORLAINE0");
+    EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
+}
+
+// An all-zero header and body: the file's prefix, container header and length,
+// and the library's named blocks.
+TEST_F(Interface, AZeroSaveHasTheKnownFileBytes)
+{
+    header.assign(kHeaderSize, 0);
+    body.assign(kBodySize, 0);
+    SaveNow();
+    const std::vector<u8> file = flash.Get("VORLAINE0");
+    ASSERT_EQ(file.size(), 32768u);
+    const u8 expected[36] = {0x00, 0x00, 0x60, 0x5c, 0x00, 0x00, 0x60, 0x54, 0x4d, 0x43, 0x30, 0x32,
+                             0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x38, 0x00, 0x00, 0x60, 0x00,
+                             0x0d, 0xf0, 0xd4, 0x33, 0xaf, 0x39, 0xa4, 0x93, 0xd1, 0xa2, 0x8b, 0x98};
+    EXPECT_EQ(std::vector<u8>(file.begin(), file.begin() + 36), std::vector<u8>(expected, expected + 36));
+    std::vector<std::string> names;
+    for (const char* n : allocator.Names())
+        names.emplace_back(n != nullptr ? n : "");
+    EXPECT_NE(std::find(names.begin(), names.end(), "Memcard I/O Buffer"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Nandbanner"), names.end());
+}
+
+} // namespace

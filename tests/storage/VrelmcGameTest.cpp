@@ -1,0 +1,489 @@
+// The game's memory-card interface over the save library on the test flash:
+// the library's task passes run on the test's thread (the main thread's yield),
+// the clock is stepped, the texts come from a table.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "input/ConsoleResetButton.h"
+#include "platform/os/OSReset.h"
+#include "platform/os/OSTime.h"
+#include "storage/Icon.h"
+#include "storage/VrelmcGame.h"
+#include "storage/lib/cmn/McTaskManager.h"
+#include "storage/lib/cmn/MemcardInterfaceImpl.h"
+#include "tests/platform/os/SteppedClock.h"
+#include "tests/storage/StorageHeap.h"
+#include "tests/storage/lib/CoreFixture.h"
+
+namespace
+{
+
+using namespace VrelmcIface;
+using KESTRA::MEMCARD::GameInterfaceREV;
+using KESTRA::MEMCARD::TRCMessages;
+
+int StandardGameChapter()
+{
+    return 3;
+}
+
+void RunTaskPasses(int)
+{
+    for (int i = 0; i < 8; ++i)
+        Vrelmc::REVInterface::RunOnePass();
+}
+
+// The game's interface with the test thread services put in (slot 29).
+class TestGame final : public NStorage::VrelmcGame
+{
+public:
+    void SetSystemInterface(Vrelmc::SystemInterface& system, KESTRA::MEMCARD::SInitParams& params) override
+    {
+        VrelmcGame::SetSystemInterface(system, params);
+        system.mThread = manual;
+        system.mMutex = mutex;
+    }
+    void SaveDone(const char* entryName) override
+    {
+        if (reportSaveDone)
+            std::fprintf(stderr, "save done\n");
+        VrelmcGame::SaveDone(entryName);
+    }
+    void Platform_ExitToCardManager(BootupCheckResults results) override
+    {
+        std::fprintf(stderr, "boot-up record %s\n", m_TaskBootupCheck.m_bCompleted ? "completed" : "open");
+        VrelmcGame::Platform_ExitToCardManager(results);
+    }
+
+    ManualThread* manual = nullptr;
+    SharedMutex* mutex = nullptr;
+    bool reportSaveDone = false;
+};
+
+struct GameInterfaceTest : ::testing::Test
+{
+    GameInterfaceTest()
+    {
+        if (TestTexts::Table().empty())
+            TestTexts::Arguments();
+        NStorage::VrelmcGame::SetServices({nullptr, &StandardGameChapter});
+        game.manual = &manual;
+        game.mutex = &mutex;
+        game.SetLibraryHeap(&allocator);
+        game.SetYield(&RunTaskPasses);
+        params.pGameTitle = u"Title";
+        params.m_pIPLTitle = u"Banner title";
+        params.m_pIPLComment = u"Banner comment";
+        params.pTypeName = u"Profile";
+        params.pContentName = u"Profile";
+        params.m_pfnPlatformLocaleGetStrCallback = &TestTexts::Text;
+    }
+    ~GameInterfaceTest() override
+    {
+        game.Shutdown();
+        Vrelmc::SetMemAllocator(nullptr);
+        NStorage::VrelmcGame::SetServices({});
+        ConsoleResetButton::InhibitReset(false);
+        EXPECT_EQ(allocator.LiveBlocks(), 0u);
+    }
+
+    // Frames of 100 ms until the record completes; a question is answered on
+    // the next frame with the next of the answers (option 1 when none is
+    // left).
+    void Run(const bool& completed, int frames = 3000)
+    {
+        for (int i = 0; i < frames && !completed; ++i)
+            Frame();
+        EXPECT_TRUE(completed) << "the request did not end";
+        for (int i = 0; i < 5; ++i)
+            Frame();
+    }
+    void Frame()
+    {
+        if (game.m_TRCMessages.m_bWaitingForResponse)
+        {
+            MessageChoices choice = CHOICE_OPTION1;
+            if (!answers.empty())
+            {
+                choice = answers.front();
+                answers.erase(answers.begin());
+            }
+            game.SelectOption(choice);
+        }
+        OSAdvanceClock(OSMillisecondsToTicks(100));
+        game.Update();
+    }
+    void BootUp()
+    {
+        game.TASK_BootupCheck();
+        Run(game.m_TaskBootupCheck.m_bCompleted);
+    }
+    // Over an existing save the player says yes to overwriting it.
+    void Save()
+    {
+        if (flash.Has("VORLAINE0"))
+            answers = {CHOICE_OPTION2};
+        game.TASK_Save();
+        Run(game.m_TaskSave.m_bCompleted);
+    }
+    char* Body() { return game.m_TaskParams.m_pFileBody; }
+
+    SteppedClock clock;
+    TestFlash flash;
+    SaveFixture::TestAllocator allocator;
+    SharedMutex mutex;
+    ManualThread manual;
+    TestGame game;
+    KESTRA::MEMCARD::SInitParams params;
+    std::vector<MessageChoices> answers;
+};
+
+TEST_F(GameInterfaceTest, SavesTheProfileAndTheNextBootUpCheckLoadsIt)
+{
+    StorageHeap heap;
+    KESTRA::MEMCARD::Icon icons(&heap);
+    std::vector<std::vector<u8>> frames(8, std::vector<u8>(KESTRA::MEMCARD::kIconFrameBytes, 7));
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(icons.RegisterAsset(("icon" + std::to_string(i + 1) + ".ico").c_str(), frames[i].data(),
+                                        KESTRA::MEMCARD::kIconFrameBytes));
+    game.Init(params);
+    ASSERT_NE(game.m_Memcard, nullptr);
+
+    BootUp();
+    EXPECT_FALSE(game.m_TaskBootupCheck.WasEntryFound()) << "an empty folder holds no save";
+    EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, STATUS_ENTRY_NOT_FOUND);
+
+    for (u32 i = 0; i < NStorage::VrelmcGame::kBodyBytes; ++i)
+        Body()[i] = static_cast<char>(i * 7 + 1);
+    const std::vector<char> saved(Body(), Body() + NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    EXPECT_EQ(game.m_TaskSave.m_Result, RESULT_SUCCESS);
+    EXPECT_FALSE(ConsoleResetButton::ms_bInhibitReset.load()) << "released once the save is done";
+
+    const std::vector<u8> file = flash.Get("VORLAINE0");
+    ASSERT_EQ(file.size(), 32768u);
+    EXPECT_EQ(file[36 + 3], 1u) << "the header's version";
+    EXPECT_EQ(file[84 + 3], 3u) << "the chapter: a standard game";
+    EXPECT_EQ(file[77] | file[78] | file[79], 0);
+    EXPECT_EQ(0, std::memcmp(file.data() + 36, game.HeaderImage(), NStorage::SProfileHeader::kBytes));
+    EXPECT_EQ(0, std::memcmp(file.data() + 92, saved.data(), saved.size()));
+    EXPECT_EQ(flash.Get("banner.bin").size(), 61600u) << "24,736 bytes and eight frames";
+    EXPECT_FALSE(flash.Has("VORLAINE*"));
+
+    std::memset(Body(), 0, NStorage::VrelmcGame::kBodyBytes);
+    BootUp();
+    EXPECT_TRUE(game.m_TaskBootupCheck.WasEntryFound());
+    EXPECT_FALSE(game.m_TaskBootupCheck.IsLoadDataCorrupted());
+    EXPECT_TRUE(game.m_TaskLoad.m_bCompleted);
+    EXPECT_EQ(game.m_TaskLoad.m_Result, RESULT_SUCCESS);
+    EXPECT_EQ(0, std::memcmp(Body(), saved.data(), saved.size()));
+}
+
+TEST_F(GameInterfaceTest, ADamagedSaveIsReportedAndKept)
+{
+    game.Init(params);
+    BootUp();
+    Save();
+    std::vector<u8> file = flash.Get("VORLAINE0");
+    file[92 + 100] ^= 0x40;
+    flash.Put("VORLAINE0", file);
+
+    BootUp();
+    EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, STATUS_ENTRY_CORRUPTED);
+    EXPECT_TRUE(game.m_TaskBootupCheck.IsLoadDataCorrupted());
+    EXPECT_TRUE(game.m_TaskBootupCheck.WasEntryFound());
+    EXPECT_EQ(flash.Get("VORLAINE0"), file) << "the file stays in place";
+}
+
+TEST_F(GameInterfaceTest, AFailedWriteFailsTheSaveAndTheOldOneStillLoads)
+{
+    game.Init(params);
+    BootUp();
+    std::memset(Body(), 0x11, NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    setenv("TENURA_FLASH_FAULT", "write-fail@20000", 1);
+    flash.Restart();
+    std::memset(Body(), 0x22, NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    EXPECT_NE(game.m_TaskSave.m_Result, RESULT_SUCCESS);
+    EXPECT_EQ(game.m_Card.m_Status, STATUS_CARD_ERROR) << "the write was tried";
+    unsetenv("TENURA_FLASH_FAULT");
+    flash.Restart();
+
+    std::memset(Body(), 0, NStorage::VrelmcGame::kBodyBytes);
+    BootUp();
+    EXPECT_TRUE(game.m_TaskBootupCheck.WasEntryFound());
+    EXPECT_EQ(Body()[0], 0x11);
+    EXPECT_EQ(Body()[NStorage::VrelmcGame::kBodyBytes - 1], 0x11);
+}
+
+// The power goes after each flash operation of a save: the next start's boot-up
+// check loads the old save or the new one, never damaged data.
+TEST_F(GameInterfaceTest, APowerCutDuringASaveLeavesTheOldOrTheNewSave)
+{
+    game.Init(params);
+    BootUp();
+    std::memset(Body(), 0x11, NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    const std::vector<u8> oldFile = flash.Get("VORLAINE0");
+    const u64 before = flash.Sim().Operations();
+    std::memset(Body(), 0x22, NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    const u64 operations = flash.Sim().Operations() - before;
+    ASSERT_EQ(game.m_TaskSave.m_Result, RESULT_SUCCESS);
+    ASSERT_GT(operations, 4u);
+
+    bool sawNew = false;
+    for (u64 k = 0; k <= operations; ++k)
+    {
+        game.Shutdown();
+        flash.Put("VORLAINE0", oldFile);
+        game.Init(params);
+        std::memset(Body(), 0x22, NStorage::VrelmcGame::kBodyBytes);
+        flash.Sim().CutAfterOperations(k);
+        answers = {CHOICE_OPTION2};
+        game.TASK_Save();
+        for (int i = 0; i < 300 && !game.m_TaskSave.m_bCompleted; ++i)
+            Frame();
+        game.Shutdown();
+        flash.Reboot();
+
+        game.Init(params);
+        std::memset(Body(), 0, NStorage::VrelmcGame::kBodyBytes);
+        BootUp();
+        ASSERT_TRUE(game.m_TaskBootupCheck.WasEntryFound()) << "cut after operation " << k;
+        ASSERT_FALSE(game.m_TaskBootupCheck.IsLoadDataCorrupted()) << "cut after operation " << k;
+        const char first = Body()[0];
+        ASSERT_TRUE(first == 0x11 || first == 0x22) << "cut after operation " << k;
+        ASSERT_EQ(Body()[NStorage::VrelmcGame::kBodyBytes - 1], first) << "cut after operation " << k;
+        ASSERT_FALSE(sawNew && first != 0x22) << "a durable save stays: operation " << k;
+        sawNew = sawNew || first == 0x22;
+    }
+    EXPECT_TRUE(sawNew);
+}
+
+// The power button pressed while a save is written acts once the save is done.
+TEST_F(GameInterfaceTest, ThePowerButtonDuringASaveActsAfterIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    game.Init(params);
+    BootUp();
+    const auto run = [this]
+    {
+        ConsoleResetButton::Init();
+        game.reportSaveDone = true;
+        game.TASK_Save();
+        bool pressed = false;
+        for (int i = 0; i < 3000; ++i)
+        {
+            Frame();
+            // Pressed once the save warning is up: the file is being written.
+            if (!pressed && !game.m_Memcard->mImpl->IsResettable())
+            {
+                OSPressPowerButton();
+                pressed = true;
+            }
+            ConsoleResetButton::CheckResetStatus();
+        }
+        std::_Exit(9);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "save done\n(.*\n)*CheckResetStatus - Starting to shutdown");
+}
+
+TEST_F(GameInterfaceTest, ARequestWhileAnotherRunsCompletesItsOwnRecordAsFailed)
+{
+    game.Init(params);
+    game.TASK_BootupCheck();
+    ASSERT_FALSE(game.m_TaskBootupCheck.m_bCompleted);
+    game.TASK_Save();
+    EXPECT_TRUE(game.m_TaskSave.m_bCompleted);
+    EXPECT_EQ(game.m_TaskSave.m_Result, RESULT_FAILED);
+    game.TASK_Delete();
+    EXPECT_TRUE(game.m_TaskDelete.m_bCompleted);
+    EXPECT_EQ(game.m_TaskDelete.m_Result, RESULT_FAILED);
+    Run(game.m_TaskBootupCheck.m_bCompleted);
+    EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, STATUS_ENTRY_NOT_FOUND) << "the running one goes on";
+}
+
+TEST_F(GameInterfaceTest, AutosaveAlreadyOnMakesNoRequest)
+{
+    game.Init(params);
+    BootUp();
+    game.SetAutosave(true);
+    ASSERT_FALSE(game.m_TaskSetAutosave.m_bCompleted);
+    Run(game.m_TaskSetAutosave.m_bCompleted);
+    ASSERT_TRUE(game.m_TaskSetAutosave.m_bAutosaveEnabled);
+
+    game.SetAutosave(true);
+    EXPECT_TRUE(game.m_TaskSetAutosave.m_bCompleted);
+    EXPECT_TRUE(game.m_Memcard->mImpl->GetTaskManager()->IsIdle());
+
+    // With autosave on, a message without options is not shown.
+    game.ShowMessage(u"Saving", 0, nullptr);
+    EXPECT_EQ(game.m_TRCMessages.GetTRCMessage(), nullptr);
+    const char16_t* options[] = {u"yes", u"no"};
+    game.ShowMessage(u"Overwrite?", 2, options);
+    EXPECT_EQ(Wide(game.m_TRCMessages.GetTRCMessage()), u"Overwrite?");
+    game.m_TRCMessages.m_bWaitingForResponse = false;
+}
+
+// A 10-byte file is shorter than the container header: damaged. Three entries
+// are kept; their player blocks follow their sizes.
+TEST_F(GameInterfaceTest, FoundEntriesKeepThreeWithTheirBlocksAndState)
+{
+    game.Init(params);
+    flash.Put("VORLAINE0", std::vector<u8>(32768, 1));
+    flash.Put("VORLAINE1", std::vector<u8>(147456, 1));
+    flash.Put("VORLAINE2", std::vector<u8>(10, 1));
+    flash.Put("VORLAINE3", std::vector<u8>(32768, 1));
+    game.TASK_FindEntries();
+    Run(game.m_TaskFindEnteries.m_bCompleted);
+    const KESTRA::MEMCARD::TaskFindEntries& find = game.m_TaskFindEnteries;
+    EXPECT_EQ(find.m_Result, RESULT_SUCCESS);
+    ASSERT_EQ(find.m_Count, 3);
+    std::vector<std::string> rows;
+    for (int i = 0; i < find.m_Count; ++i)
+        rows.push_back(std::string(find.m_FoundEntryInfo[i]) + " " +
+                       std::to_string(find.m_pEntryInfo[i]->mEntryBlocks) +
+                       (find.m_bEntryFoundWasCorrupted[i] ? " damaged" : " good"));
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"VORLAINE0 1 good", "VORLAINE1 2 good", "VORLAINE2 1 damaged"}));
+}
+
+TEST(GameInterface, FoundEntryIgnoresMissingEntriesAndAFourth)
+{
+    NStorage::VrelmcGame game;
+    game.m_TaskFindEnteries.Init();
+    char names[5][16] = {"a", "b", "missing", "c", "d"};
+    const CardStatus statuses[5] = {STATUS_OK, STATUS_ENTRY_CORRUPTED, STATUS_ENTRY_NOT_FOUND, STATUS_OK,
+                                    STATUS_OK};
+    for (int i = 0; i < 5; ++i)
+    {
+        EntryInfo entry;
+        entry.mName = names[i];
+        entry.mStatus = statuses[i];
+        game.FoundEntry(&entry);
+    }
+    const auto& find = game.m_TaskFindEnteries;
+    ASSERT_EQ(find.m_Count, 3);
+    EXPECT_STREQ(find.m_FoundEntryInfo[0], "a");
+    EXPECT_STREQ(find.m_FoundEntryInfo[1], "b");
+    EXPECT_STREQ(find.m_FoundEntryInfo[2], "c");
+    EXPECT_TRUE(find.m_bEntryFoundWasCorrupted[1]);
+    EXPECT_FALSE(find.m_bEntryFoundWasCorrupted[2]);
+}
+
+TEST(GameInterface, WasEntryFoundFollowsTheStatus)
+{
+    const struct
+    {
+        CardStatus status;
+        bool found;
+    } rows[] = {{STATUS_OK, true},
+                {STATUS_ENTRY_CORRUPTED, true},
+                {STATUS_ENTRY_DELETED, false},
+                {STATUS_ENTRY_NOT_FOUND, false},
+                {STATUS_CARD_ERROR, false}};
+    for (const auto& row : rows)
+    {
+        KESTRA::MEMCARD::TaskBootupCheck check;
+        BootupCheckResults results;
+        results.mEntryFound = true;
+        check.SetCompleted(row.status, results);
+        EXPECT_EQ(check.WasEntryFound(), row.found) << row.status;
+        EXPECT_EQ(check.IsLoadDataCorrupted(), row.status == STATUS_ENTRY_CORRUPTED) << row.status;
+    }
+}
+
+TEST(GameInterface, TheResetIsHeldThroughASaveUnlessASafeMessageWaits)
+{
+    const struct
+    {
+        MemcardTask active;
+        bool waiting;
+        bool resettable;
+        bool held;
+    } rows[] = {
+        {TASK_SAVE, false, false, true}, {TASK_SAVE, false, true, true},   {TASK_SAVE, true, false, true},
+        {TASK_SAVE, true, true, false},  {TASK_LOAD, false, false, false}, {TASK_NONE, true, false, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(GameInterfaceREV::ResetInhibited(row.active, row.waiting, row.resettable), row.held)
+            << row.active << " " << row.waiting << " " << row.resettable;
+
+    // Before the library exists the rule still applies to the active request.
+    NStorage::VrelmcGame game;
+    game.m_ActiveTask = TASK_SAVE;
+    game.Update();
+    EXPECT_EQ(game.m_ActiveTask, TASK_SAVE);
+    EXPECT_TRUE(ConsoleResetButton::ms_bInhibitReset.load());
+    game.m_ActiveTask = TASK_NONE;
+    game.Update();
+    EXPECT_FALSE(ConsoleResetButton::ms_bInhibitReset.load());
+}
+
+TEST(GameInterface, TheMessageStoreKeepsWhatFits)
+{
+    TRCMessages store;
+    const std::u16string fits(1023, u'x');
+    const std::u16string tooLong(1024, u'x');
+    store.Store(fits.c_str(), 0, nullptr);
+    EXPECT_EQ(Wide(store.GetTRCMessage()), fits);
+    store.Store(nullptr, 0, nullptr);
+    EXPECT_EQ(Wide(store.GetTRCMessage()), fits) << "no text keeps the stored one";
+    store.Store(tooLong.c_str(), 0, nullptr);
+    EXPECT_EQ(store.GetTRCMessage(), nullptr);
+    EXPECT_FALSE(store.m_bWaitingForResponse);
+
+    const std::u16string option126(126, u'o');
+    const std::u16string option127(127, u'o');
+    const char16_t* options[] = {u"first", option126.c_str(), option127.c_str(), u"fourth", u"fifth"};
+    store.Store(u"Question", 5, options);
+    EXPECT_EQ(store.m_nOptions, 5);
+    EXPECT_EQ(Wide(store.GetMessageOption(0)), u"first");
+    EXPECT_EQ(Wide(store.GetMessageOption(1)), option126);
+    EXPECT_EQ(store.GetMessageOption(2), nullptr);
+    EXPECT_EQ(Wide(store.GetMessageOption(3)), u"fourth");
+    EXPECT_EQ(store.GetMessageOption(4), nullptr);
+    EXPECT_TRUE(store.m_bWaitingForResponse);
+    store.Store(u"Two", 2, options);
+    EXPECT_EQ(store.GetMessageOption(3), nullptr) << "slots past the count emptied";
+
+    store.Clear(false);
+    EXPECT_EQ(Wide(store.GetTRCMessage()), u"Two");
+    EXPECT_EQ(store.m_nOptions, 0);
+    EXPECT_EQ(store.GetMessageOption(0), nullptr);
+    EXPECT_TRUE(store.m_bWaitingForResponse) << "clearing leaves the waiting flag";
+    store.Clear(true);
+    EXPECT_EQ(store.GetTRCMessage(), nullptr);
+}
+
+TEST(GameInterfaceDeathTest, LeavingForTheSystemMenuComesBeforeTheRecordCompletes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TestGame game;
+            game.m_TaskBootupCheck.Prepare();
+            game.BootupCheckDone(STATUS_EXIT_TO_CARD_MANAGER, BootupCheckResults{});
+        },
+        ::testing::ExitedWithCode(5), "boot-up record open");
+    // Asked for the menu screen before the boot-up check ended: the data
+    // management screen.
+    EXPECT_EXIT(
+        {
+            NStorage::VrelmcGame game;
+            game.m_TaskBootupCheck.Prepare();
+            game.ReturnToMenuScreen(RESULT_MENU_SCREEN, STATUS_OK);
+        },
+        ::testing::ExitedWithCode(6), "data management");
+}
+
+} // namespace
