@@ -415,6 +415,25 @@ TEST_F(HostCameos, TheTutorialIsOfferedUntilAPersonHasSeenIt)
     Tenura::GetSingleton()->SetTutorialEnabled(saved);
 }
 
+// Disc data that names no host, or no stop sound: the cameo runs and ends
+// without placing or hiding anyone, and a skip posts nothing.
+TEST_F(HostCameos, ACameoWithoutAHostOrAStopSoundStillRunsAndEnds)
+{
+    Cameo& cameo = Build();
+    m_CameoData->m_CameoMrTenz = 0x0BADF00Du;
+    m_CameoData->m_StopVOAudioEvent.clear();
+    cameo.StartCameo();
+    EXPECT_TRUE(cameo.IsActivated());
+    EXPECT_EQ(cameo.GetMrTenzForCameo(), nullptr);
+    cameo.PlayCameoVoiceOver("VO_Line");
+    (void)TakePosts();
+    EXPECT_TRUE(cameo.ForceEndOfCameo());
+    EXPECT_TRUE(TakePosts().empty()) << "no stop sound named";
+    EXPECT_FALSE(cameo.IsActivated());
+    Step();
+    EXPECT_FLOAT_EQ(HostAt().x, 50.0f) << "the real host was never named";
+}
+
 // While the host speaks and stands on screen the other characters look at
 // him rather than at the camera; the host looks at the current avatar.
 TEST_F(HostCameos, CharactersLookAtTheHostWhileHeSpeaks)

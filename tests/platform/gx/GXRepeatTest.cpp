@@ -15,6 +15,8 @@ constexpr u32 kW = 64, kH = 48;         // the frame drawn and shown
 constexpr u32 kTexSize = 16 * 16 * 4;   // the texture drawn first (RGBA8)
 constexpr u32 kCopySize = 32 * 32 * 4;  // the copy drawn back (RGBA8)
 constexpr u32 kShownSize = kW * kH * 2; // the display copy
+constexpr u32 kIndexedSize = 8 * 8 / 2; // a 4-bit colour-indexed texture
+constexpr u32 kPaletteSize = 16 * 2;    // its palette (RGB565)
 
 class GXRepeats : public GXScene
 {
@@ -25,12 +27,24 @@ protected:
         static u8* s_pTex = static_cast<u8*>(GXTestAlloc(kTexSize));
         static u8* s_pCopy = static_cast<u8*>(GXTestAlloc(kCopySize));
         static u8* s_pShown = static_cast<u8*>(GXTestAlloc(kShownSize));
+        static u8* s_pIndexed = static_cast<u8*>(GXTestAlloc(kIndexedSize));
+        static u8* s_pPalette = static_cast<u8*>(GXTestAlloc(kPaletteSize));
         mTex = s_pTex;
         mCopy = s_pCopy;
         mShown = s_pShown;
+        mIndexed = s_pIndexed;
+        mPalette = s_pPalette;
         for (u32 i = 0; i < kTexSize; ++i)
         {
             mTex[i] = u8(i * 151u + 7u);
+        }
+        for (u32 i = 0; i < kIndexedSize; ++i)
+        {
+            mIndexed[i] = u8(i * 37u + 0x1Fu);
+        }
+        for (u32 i = 0; i < kPaletteSize; ++i)
+        {
+            mPalette[i] = u8(i * 89u + 11u);
         }
         std::memset(mCopy, 0, kCopySize);
         std::memset(mShown, 0, kShownSize);
@@ -46,6 +60,10 @@ protected:
     {
         GXTexObj obj;
         GXInitTexObj(&obj, image, size, size, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+        TexturedQuad(obj, x0, y0, x1, y1, rgba);
+    }
+    static void TexturedQuad(GXTexObj& obj, float x0, float y0, float x1, float y1, u32 rgba)
+    {
         GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
         GXLoadTexObj(&obj, GX_TEXMAP0);
         GXSetNumTexGens(1);
@@ -65,12 +83,19 @@ protected:
         GXEnd();
     }
 
-    // The idle frame in small: a textured picture, part of it copied out
-    // (clearing it) and drawn back, then shown (clearing the frame buffer).
+    // The idle frame in small: a textured picture with a colour-indexed
+    // corner, part of it copied out (clearing it) and drawn back, then shown
+    // (clearing the frame buffer).
     void Frame(u32 rgba)
     {
         GXSetZMode(true, GX_ALWAYS, true);
         TexturedQuad(mTex, 16, 0, 0, kW, kH, rgba);
+        GXTlutObj tlut;
+        GXInitTlutObj(&tlut, mPalette, GX_TL_RGB565, 16);
+        GXLoadTlut(&tlut, GX_TLUT0);
+        GXTexObj indexed;
+        GXInitTexObjCI(&indexed, mIndexed, 8, 8, GX_TF_C4, GX_CLAMP, GX_CLAMP, false, GX_TLUT0);
+        TexturedQuad(indexed, 0, 0, 16, 16, 0xFFFFFFFFu);
         GXSetTexCopySrc(0, 0, 32, 32);
         GXSetTexCopyDst(32, 32, GX_TF_RGBA8, false);
         GXSetCopyClear(GXColor{10, 20, 30, 255}, 0x123456);
@@ -126,6 +151,8 @@ protected:
     u8* mTex = nullptr;
     u8* mCopy = nullptr;
     u8* mShown = nullptr;
+    u8* mIndexed = nullptr;
+    u8* mPalette = nullptr;
 };
 
 TEST_F(GXRepeats, ARepeatedFrameGivesTheSameResultsWithRepeatsOnAndOff)
@@ -159,6 +186,7 @@ TEST_F(GXRepeats, AChangeToWhatAFrameReadsOrDoesDrawsItAgain)
         {"a texel byte", 0xFFFFFFFFu, [this] { mTex[4 * 16 + 3] ^= 0x5A; }, true},
         {"a byte of the copy's destination", 0xFFFFFFFFu, [this] { mCopy[100] ^= 0x5A; }, false},
         {"a byte of the shown frame buffer", 0xFFFFFFFFu, [this] { mShown[700] ^= 0x5A; }, false},
+        {"a palette entry", 0xFFFFFFFFu, [this] { mPalette[6] ^= 0x5A; }, true},
         {"a command's colour", 0xFF00FFFFu, [] {}, true},
         {"a frame-buffer pixel outside the picture", 0xFFFFFFFFu,
          [] { GXHostPokeColour(kW + 2, 20, 0x11223344u); }, true},
