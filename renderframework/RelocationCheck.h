@@ -225,13 +225,13 @@ public:
     // Notes [at, at + bytes) as read: false when a byte of it is rewritten.
     bool Read(u32 at, u64 bytes)
     {
-        if (bytes <= 32 && u64{at} + bytes <= mSize)
+        if (at % 64u + bytes <= 64u && u64{at} + bytes <= mSize)
         {
-            // A few bytes: at most two words.
-            const u32 n = static_cast<u32>(bytes);
-            const u64 written = Bits(mWritten, at, n);
-            SetBits(mMarked, at, n, Bits(mMarked, at, n) | (~written & ((u64{1} << n) - 1u)));
-            return written == 0;
+            // Within one word (most reads).
+            const u64 mask = (bytes == 64u ? ~u64{0} : (u64{1} << bytes) - 1u) << (at % 64u);
+            const u64 written = mWritten[2 * (at / 64u)];
+            mMarked[2 * (at / 64u)] |= mask & ~written;
+            return (written & mask) == 0;
         }
         const u64 end = u64{at} + bytes < mSize ? u64{at} + bytes : mSize;
         bool clear = true;
