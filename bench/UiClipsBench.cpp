@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tests/uiruntime/RecordingHost.h"
@@ -158,6 +159,15 @@ void BM_FlatPass(benchmark::State& state)
     const std::vector<KyvCIH*>& clips = s_World->clips;
     std::vector<KyvMatrix> stage(clips.size());
     const KyvMatrix root = ScriptHarness::Clip(0)->GetCharacterInst()->GetPositionMatrixConst();
+    // Each clip's parent slot (parents come first), -1 under the root.
+    std::vector<s32> parent(clips.size(), -1);
+    std::unordered_map<const KyvCIH*, s32> slot;
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        slot[clips[i]] = static_cast<s32>(i);
+        if (const auto it = slot.find(clips[i]->GetParent()); it != slot.end())
+            parent[i] = it->second;
+    }
     u32 visible = 0;
     for (auto _ : state)
     {
@@ -167,7 +177,8 @@ void BM_FlatPass(benchmark::State& state)
             if (!inst || !inst->GetIsVisible())
                 continue;
             ++visible;
-            KyvRenderingContext::multMatrix(root, inst->GetPositionMatrixConst(), stage[i]);
+            const KyvMatrix& above = parent[i] < 0 ? root : stage[static_cast<size_t>(parent[i])];
+            KyvRenderingContext::multMatrix(above, inst->GetPositionMatrixConst(), stage[i]);
         }
         benchmark::DoNotOptimize(stage.data());
     }

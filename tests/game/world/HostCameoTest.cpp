@@ -14,6 +14,7 @@
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
+#include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraAudio.h"
@@ -415,6 +416,25 @@ TEST_F(HostCameos, TheTutorialIsOfferedUntilAPersonHasSeenIt)
     Tenura::GetSingleton()->SetTutorialEnabled(saved);
 }
 
+// Disc data that names no host, or no stop sound: the cameo runs and ends
+// without placing or hiding anyone, and a skip posts nothing.
+TEST_F(HostCameos, ACameoWithoutAHostOrAStopSoundStillRunsAndEnds)
+{
+    Cameo& cameo = Build();
+    m_CameoData->m_CameoMrTenz = 0x0BADF00Du;
+    m_CameoData->m_StopVOAudioEvent.clear();
+    cameo.StartCameo();
+    EXPECT_TRUE(cameo.IsActivated());
+    EXPECT_EQ(cameo.GetMrTenzForCameo(), nullptr);
+    cameo.PlayCameoVoiceOver("VO_Line");
+    (void)TakePosts();
+    EXPECT_TRUE(cameo.ForceEndOfCameo());
+    EXPECT_TRUE(TakePosts().empty()) << "no stop sound named";
+    EXPECT_FALSE(cameo.IsActivated());
+    Step();
+    EXPECT_FLOAT_EQ(HostAt().x, 50.0f) << "the real host was never named";
+}
+
 // While the host speaks and stands on screen the other characters look at
 // him rather than at the camera; the host looks at the current avatar.
 TEST_F(HostCameos, CharactersLookAtTheHostWhileHeSpeaks)
@@ -470,6 +490,15 @@ TEST_F(HostCameos, CharactersLookAtTheHostWhileHeSpeaks)
     cameo.m_WaitingOnVoiceOver = false;
     EXPECT_EQ(yawAfterAStep(host), 0.0f);
     EXPECT_FLOAT_EQ(yawAfterAStep(watching), atCamera);
+
+    // The towers' cameo: silent, he is looked at all the same, and he turns
+    // towards the camera.
+    {
+        ManagerHQTowers towers;
+        towers.mInTowerCameo = true;
+        EXPECT_NEAR(yawAfterAStep(watching), expected, 1e-3f);
+        EXPECT_NE(yawAfterAStep(host), 0.0f);
+    }
 
     // Off screen he is not looked at.
     cameo.m_WaitingOnVoiceOver = true;
