@@ -30,34 +30,35 @@ KyvMatrix StageMatrix(const KyvCharacterInst& inst, const void* pParent)
     return m;
 }
 
-u32 PassOn(KyvCIH* clip, void* pVoid)
-{
-    return KyvCIH::GeneralisedProcess(clip, pVoid);
-}
 } // namespace
 
 u32 KyvCIH::GeneralisedProcess(KyvCIH* pCIH, void* pVoid)
 {
+    // The hooks report on the clips and never take one off the stage.
     KyvCharacterInst* inst = pCIH ? pCIH->mpCharacterInst : nullptr;
     if (!inst || !pCIH->getIsDefined() || pCIH->IsUnloaded() || !inst->GetIsVisible())
-        return 0;   // an invisible subtree is passed over whole
-    pCIH->AddRef(); // a hook may take the clip away
+        return 0; // an invisible subtree is passed over whole
     u32 result = 0;
-    for (Process hook : {sCIHProcessCb, sCIHProcessCb1, sCIHProcessCb2, sCIHButtonProcessCb})
-        if (hook && pCIH->getIsDefined() && pCIH->mpCharacterInst == inst)
-            result |= hook(pCIH, pVoid);
-    const bool lists =
-        inst->IsSpriteBased() || inst->IsButton() || inst->mnCharInstType == KyvCharacterType_Level;
-    if (lists && pCIH->getIsDefined() && pCIH->mpCharacterInst == inst)
-        if (KyvDisplayList* children = inst->GetDisplayList())
-        {
-            // The nesting limit of placements bounds this descent.
-            KyvMatrix m = StageMatrix(*inst, pVoid);
-            ++nTreeDepth;
-            result |= children->GeneralisedProcess(PassOn, &m, KyvAnimLevel_ALL, false);
-            --nTreeDepth;
-        }
-    pCIH->Release();
+    if (sCIHProcessCb)
+        result |= sCIHProcessCb(pCIH, pVoid);
+    if (sCIHProcessCb1)
+        result |= sCIHProcessCb1(pCIH, pVoid);
+    if (sCIHProcessCb2)
+        result |= sCIHProcessCb2(pCIH, pVoid);
+    if (sCIHButtonProcessCb)
+        result |= sCIHButtonProcessCb(pCIH, pVoid);
+    if (!inst->IsSpriteBased() && !inst->IsButton() && inst->mnCharInstType != KyvCharacterType_Level)
+        return result;
+    const KyvDisplayList* children = inst->GetDisplayList();
+    KyvCIH* first = children ? children->Head() : nullptr;
+    if (!first)
+        return result;
+    // The nesting limit of placements bounds this descent.
+    KyvMatrix m = StageMatrix(*inst, pVoid);
+    ++nTreeDepth;
+    for (KyvCIH* c = first; c; c = c->mpNext)
+        result |= GeneralisedProcess(c, &m);
+    --nTreeDepth;
     return result;
 }
 
