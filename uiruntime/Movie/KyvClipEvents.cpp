@@ -339,3 +339,8 @@ bool KyvCIH::AssociateInstToClass()
     Release();
     return defined;
 }
+
+void KyvCIH::ResetInitActions()
+{
+    KyvMovieFrames::Of(this).ResetInitActions();
+}
