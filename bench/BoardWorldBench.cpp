@@ -13,7 +13,8 @@
 // step directly. The whole board world's step (40 tiles with the 28
 // improvers, 40 danger zones, 4 tokens with follow locomotors, 8 characters
 // with 4 monitors and 2 filters each, the launcher with 20 boards and 40
-// tokens, the sequence skipper, the audio manager) against as many modules of
+// tokens, the sequence skipper, the audio manager, a running host cameo: the
+// host's AI and locomotor, the cameo machine) against as many modules of
 // an empty type through the same manager: ms a step and the steady state's
 // heap requests close the run. The characters: placing and drawing four
 // avatar heads (UpdateHeadLocators and RenderConsole over the avatar library
@@ -26,6 +27,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
+#include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/events/EventHandler.h"
@@ -660,6 +663,18 @@ u32 BuildWorld(ManagerEntity& manager)
         modules += static_cast<u32>(parts.size());
         BoardEntities::PlaceOne(manager, "Character" + std::to_string(c), parts);
     }
+    // The host and his cameo at the first square, started by the world.
+    const u32 host = BoardEntities::PlaceOne(
+        manager, "Host",
+        {BoardEntities::Make<BlueprintModuleAICharacterMrTenura>("BlueprintModuleAICharacterMrTenura"),
+         BoardEntities::Make<BlueprintModuleLocomotorGeneric>("BlueprintModuleLocomotorGeneric")});
+    auto* cameo = BoardEntities::Make<BlueprintModuleHFStateMachineMrTenzCameo>(
+        "BlueprintModuleHFStateMachineMrTenzCameo");
+    cameo->m_CameoMrTenz = host;
+    cameo->m_CameoPlacementMarker = squares[0];
+    cameo->m_InitialActivated = false;
+    BoardEntities::PlaceOne(manager, "Cameo", cameo);
+    modules += 3;
     return modules;
 }
 
@@ -701,6 +716,18 @@ struct World
             skipper->RegisterSkippable(manager->FindEntityIdByName("Token0"));
             audio = std::make_unique<ManagerTenuraAudio>();
             (void)audio->Init();
+            const Entity* cameoEntity = manager->FindEntity(manager->FindEntityIdByName("Cameo"));
+            auto* cameo =
+                cameoEntity != nullptr
+                    ? static_cast<ModuleHFStateMachineMrTenzCameo*>(cameoEntity->FindModuleOfType(
+                          KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                    : nullptr;
+            if (cameo == nullptr)
+            {
+                std::fprintf(stderr, "BoardWorldBench: the host cameo did not load\n");
+                std::exit(1);
+            }
+            cameo->StartCameo();
         }
         else
         {

@@ -48,7 +48,7 @@ void BM_CameraStep(benchmark::State& state)
     auto manager = std::make_unique<CameraManager>();
     manager->Initialise();
     BenchShot shot("Bench");
-    shot.m_IsOn = true;
+    shot.SetOn(true);
     shot.m_State.m_Position.Set(3, 10, -4);
     shot.m_State.m_TargetPosition.Set(0, 0, 0);
     for (auto _ : state)
@@ -110,8 +110,8 @@ void BM_ShotSearch(benchmark::State& state)
         char name[16];
         std::snprintf(name, sizeof name, "Shot%d", i);
         shots.push_back(std::make_unique<BenchShot>(name));
-        shots.back()->m_IsOn = true;
-        shots.back()->m_OnTime = cTime(static_cast<u32>(1000 + 8 * i));
+        shots.back()->SetOn(true);
+        shots.back()->SetOnTime(cTime(static_cast<u32>(1000 + 8 * i)));
     }
     CameraDirector& director = manager->GetDirector();
     for (auto _ : state)

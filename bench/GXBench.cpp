@@ -6,7 +6,10 @@
 // checked against the tests' golden. The anti-aliasing resolve of an idle
 // 512 × 448 frame (a flat clear with depth, colour and depth copied out, the
 // colour drawn back at half its width into each half of the frame, with
-// depth) runs its fast paths against the general ways (GXHostSetGeneralPaths).
+// depth) runs its fast paths against the general ways (GXHostSetGeneralPaths),
+// and the same frame repeated, given from the frame before (GXHostSetRepeats),
+// against drawing it on the fast paths. Every other figure draws each frame
+// (repeats off).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -136,17 +139,19 @@ void ResolveFrame()
     GXHostPeekColour(0, 0); // waits for the tiles
 }
 
-void Resolve(benchmark::State& state, bool general)
+void Resolve(benchmark::State& state, bool general, bool repeats = false)
 {
     GXHostSetThreads(static_cast<u32>(state.range(0)));
     GXInit(g_pFifo, kFifoSize);
     GoldenScenes::Setup2D(kResolveW, kResolveH);
     GoldenScenes::TexturedVertices(GX_S16, 12);
     GXHostSetGeneralPaths(general);
+    GXHostSetRepeats(repeats);
     for (auto _ : state)
     {
         ResolveFrame();
     }
+    GXHostSetRepeats(false);
     GXHostSetGeneralPaths(false);
 }
 
@@ -216,7 +221,12 @@ void ResolveFast8t(benchmark::State& s)
 {
     Resolve(s, false);
 }
+void ResolveRepeated1t(benchmark::State& s)
+{
+    Resolve(s, false, true);
+}
 BENCHMARK(ResolveGeneral1t)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResolveRepeated1t)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ResolveFast1t)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ResolveGeneral8t)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ResolveFast8t)->Arg(8)->Unit(benchmark::kMicrosecond);
@@ -238,6 +248,7 @@ int main(int argc, char** argv)
     {
         return 1;
     }
+    GXHostSetRepeats(false);
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
     {
@@ -256,5 +267,7 @@ int main(int argc, char** argv)
                 us("ResolveFast1t"), us("ResolveGeneral1t"), us("ResolveFast8t"), us("ResolveGeneral8t"));
     std::printf("speedup resolve_1t %.3f\n", ratio(us("ResolveGeneral1t"), us("ResolveFast1t")));
     std::printf("speedup resolve_8t %.3f\n", ratio(us("ResolveGeneral8t"), us("ResolveFast8t")));
+    std::printf("repeated resolve: %.0f us a frame on 1 thread\n", us("ResolveRepeated1t"));
+    std::printf("speedup resolve_repeated_1t %.3f\n", ratio(us("ResolveFast1t"), us("ResolveRepeated1t")));
     return 0;
 }

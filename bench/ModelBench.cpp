@@ -512,6 +512,9 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
+    // Each frame is drawn: the same crowd again would otherwise be given from
+    // the frame before.
+    GXHostSetRepeats(false);
     benchmark::RegisterBenchmark("model_load/ours", BM_LoadOurs)
         ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMicrosecond);

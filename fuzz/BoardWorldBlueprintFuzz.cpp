@@ -16,6 +16,9 @@
 // answers the animation runtime for a few variables and publishes its head;
 // each avatar sets its mood and pay status in the live game; then the avatar
 // renderer places and draws the heads and the menu's preview characters.
+// Each host cameo is started (host sequences skipped or not, from the input),
+// speaks, is paused and resumed, steps with the characters watching it, and is
+// polled to its end or forced to end.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -30,6 +33,7 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
+#include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuriesGained.h"
@@ -247,6 +251,53 @@ void StepCharacters(Entities::ManagerEntity& manager, Tenz::cTQCGameState* game)
     renderer.DeInitPreviewCharacters();
 }
 
+// Each cameo's calls, as scripts make them, from the input's second byte on;
+// the cameo is found again after the step (a step may delete entities).
+void StepCameos(Entities::ManagerEntity& manager)
+{
+    using namespace Entities;
+    static ManagerMrTenzCameo s_Settings;
+    std::vector<u32> ids;
+    for (ManagerEntity::iterator it(MakeKindOfBits({KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO}), MatchAnyBits);
+         !it.end(); ++it)
+        ids.push_back(it.GetId());
+    const auto cameoOf = [&manager](u32 id)
+    {
+        Entity* entity = manager.FindEntity(id);
+        return entity != nullptr
+                   ? static_cast<ModuleHFStateMachineMrTenzCameo*>(entity->FindModuleOfType(
+                         KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                   : nullptr;
+    };
+    u32 pick = s_SequenceSize > 1 ? s_pSequence[1] : 0;
+    static u32 s_Ticks = 4;
+    for (u32 id : ids)
+    {
+        ModuleHFStateMachineMrTenzCameo* cameo = cameoOf(id);
+        if (cameo == nullptr)
+            continue;
+        s_Settings.SetSkipMrTenzSequences((pick & 1) != 0);
+        cameo->StartCameo();
+        cameo->PlayCameoVoiceOver((pick & 2) != 0 ? "VO_Line" : "");
+        cameo->PlayAvatarCameoVoiceOver(static_cast<TenuraAudioEvent::TenuraAudioEvent>(pick % 150),
+                                        static_cast<s32>((pick >> 2) % 6) - 1);
+        cameo->PauseCameo((pick & 4) != 0);
+        cameo->PauseCameo((pick & 8) != 0);
+        static_cast<void>(cameo->IsCameoPaused());
+        static_cast<void>(cameo->InMrTenzTutorialMode());
+        static_cast<void>(cameo->GetMrTenzForCameo());
+        s_Ticks += 160;
+        static_cast<void>(manager.SimUpdate(cTime(s_Ticks)));
+        cameo = cameoOf(id);
+        if (cameo != nullptr && (pick & 16) != 0)
+            static_cast<void>(cameo->ForceEndOfCameo());
+        else if (cameo != nullptr)
+            static_cast<void>(cameo->IsCameoDone());
+        pick = pick * 31u + 7u;
+    }
+    s_Settings.SetSkipMrTenzSequences(false);
+}
+
 // Every module takes a step; the board entities are read and offered to the
 // rules' board load; the entities take their messages.
 void StepAndLoadBoard(Entities::ManagerEntity& manager)
@@ -268,6 +319,7 @@ void StepAndLoadBoard(Entities::ManagerEntity& manager)
         static_cast<void>(s_State.Load(board));
     }
     SendSequenceMessages(manager);
+    StepCameos(manager);
     Skipper().Initialize();
     static LiveGame s_CharacterGame;
     StepCharacters(manager, s_CharacterGame.ready ? &s_CharacterGame.state : nullptr);

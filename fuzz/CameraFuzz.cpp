@@ -113,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2:
             if (shot != nullptr)
             {
-                shot->m_IsOn = (in.Byte() & 1) == 0;
-                shot->m_OnTime = cTime(in.Word());
-                shot->m_UpdateAlways = (in.Byte() & 1) != 0;
-                shot->m_InTransition = (in.Byte() & 1) != 0;
+                shot->SetOn((in.Byte() & 1) == 0);
+                shot->SetOnTime(cTime(in.Word()));
+                shot->SetUpdateAlways((in.Byte() & 1) != 0);
+                shot->SetInTransition((in.Byte() & 1) != 0);
                 shot->m_SkipRenderInterpolation = (in.Byte() & 1) != 0;
             }
             break;

@@ -56,14 +56,14 @@ void cBoardView::Step()
         m_pCamera = nullptr;
         if (director.m_pCurrentShot == this)
             director.m_pCurrentShot = nullptr;
-        m_IsOn = false;
+        SetOn(false);
         return;
     }
     m_pCamera = name;
     CameraShotBase* shot = cameras->GetShotByName(name);
     if (shot != nullptr && shot != this)
     {
-        m_IsOn = false;
+        SetOn(false);
         director.m_pCurrentShot = shot;
         return;
     }
@@ -74,7 +74,7 @@ void cBoardView::Step()
         m_NearClipDistance = kNear;
         m_FarClipDistance = kFar;
     }
-    m_IsOn = true;
+    SetOn(true);
     if (director.m_pCurrentShot != this)
     {
         director.m_pCurrentShot = this;

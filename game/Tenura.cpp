@@ -8,6 +8,7 @@
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQGameHost.h"
+#include "rules/state/TenuraProfileHooks.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "script/ManagerScriptKilnish.h"
 
@@ -204,30 +205,32 @@ void Tenura::SaveProfile(bool endGame)
         ++m_Saves.m_ProfileEndGame;
     if (!OwnsGame() || !IsTaskingEnabled())
         return;
-    const bool maySave = MaySaveGame();
+    cTenuraProfile* profile = CurrentProfile();
     // The end of a game is saved even within the minute after a round's save:
     // dropped, the finished game would stay resumable and its statistics unsaved.
     const bool held = m_AutoSaveTimer.IsRunning() && !endGame;
-    if (maySave)
+    if (MaySaveGame())
     {
+        cTenuraProfile::ClassicGameSlot& slot = profile->mClassicGameSlot;
         if (endGame)
-            m_SlotFlags &= ~1u;
+            slot.mFlags &= ~cTenuraProfile::ClassicGameSlot::kUnfinishedGame;
         else
-            m_SlotFlags |= 1u;
+            slot.mFlags |= cTenuraProfile::ClassicGameSlot::kUnfinishedGame;
         if (held)
             return;
-        // The saved-game record comes with the profiles; none is filled yet.
-        m_pSimulator->SaveGame(nullptr);
+        FillSaveRecord(*slot.GetSaveData());
+        profile->mInUse = true;
         StatisticsStep();
         StartStorageTask();
         return;
     }
-    if (!m_SaveSettings.m_ProfileFlag2 || held)
+    if (!IsCurrentProfileValid() || held)
         return;
     if (!m_bSavingGameData)
     {
-        m_SaveGameIdx = 3;
-        m_LoadGameIdx = 3;
+        m_SaveGameIdx = cTenuraProfile::kWorkingEntry;
+        profile->mClassicGameSlot.mSaveGameIdx = cTenuraProfile::kWorkingEntry;
+        profile->mClassicGameSlot.mLoadGameIdx = cTenuraProfile::kWorkingEntry;
     }
     StatisticsStep();
     StartStorageTask();
@@ -236,19 +239,54 @@ void Tenura::SaveProfile(bool endGame)
 void Tenura::SaveGameData()
 {
     ++m_Saves.m_GameData;
-    if (!OwnsGame() || !IsTaskingEnabled())
+    if (!OwnsGame() || !IsTaskingEnabled() || !MaySaveGame())
         return;
-    const bool maySave = MaySaveGame();
-    if (!maySave)
-        return;
-    m_pSimulator->SaveGame(nullptr);
-    ++m_StorageActivations;
+    cTenuraProfile* profile = CurrentProfile();
+    FillSaveRecord(*profile->mClassicGameSlot.GetSaveData());
+    profile->mInUse = true;
+    StartStorageTask(false);
+}
+
+void Tenura::FillSaveRecord(Tenz::cTQBoardSaveData& record)
+{
+    m_pSimulator->SaveGame(&record);
+    record.m_GameTime = static_cast<s32>(m_TotalGameElapseTime);
+    if (m_pGameState != nullptr && m_pGameState->GetRuleSet() != nullptr)
+        record.CreateCurrentRuleSet(*m_pGameState->GetRuleSet());
+    record.m_InUse = true;
+    const sTenuraProfileHooks& hooks = TenuraProfileHooks();
+    char16_t date[16] = {};
+    char16_t time[16] = {};
+    if (hooks.m_PrintDate != nullptr)
+        hooks.m_PrintDate(date, 16);
+    if (hooks.m_PrintTime != nullptr)
+        hooks.m_PrintTime(time, 16);
+    record.SetSaveTimeString(date, time);
+}
+
+bool Tenura::IsCurrentProfileValid()
+{
+    const TenuraProfileManager* profiles = Profiles();
+    return profiles != nullptr &&
+           profiles->GetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
+}
+
+Tenz::cTQBoardSaveData* Tenura::SlotRecord()
+{
+    cTenuraProfile* profile = CurrentProfile();
+    return profile != nullptr ? profile->mClassicGameSlot.GetSaveData() : nullptr;
+}
+
+bool Tenura::IsLoadingProfileGame() const
+{
+    return m_pSaveManager != nullptr && m_pSaveManager->GetLoadProfileGame() != -1 && SlotRecord() != nullptr;
 }
 
 bool Tenura::MaySaveGame() const
 {
-    return (m_SaveSettings.m_ProfileOptionFlags & 2u) != 0 && IsAutoSaveEnabled() &&
-           m_SaveSettings.m_ProfileFlag2 && m_bSavingGameData;
+    const cTenuraProfile* profile = CurrentProfile();
+    return profile != nullptr && (profile->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) != 0 &&
+           IsAutoSaveEnabled() && IsCurrentProfileValid() && m_bSavingGameData;
 }
 
 void Tenura::StatisticsStep()
@@ -273,10 +311,13 @@ bool Tenura::IsAutoSaveEnabled() const
     return m_pSaveManager == nullptr || m_pSaveManager->IsAutoSaveEnabled();
 }
 
-void Tenura::StartStorageTask()
+void Tenura::StartStorageTask(bool startTimer)
 {
     ++m_StorageActivations;
-    m_AutoSaveTimer.Start(60.0f);
+    if (m_pSaveManager != nullptr)
+        m_pSaveManager->ActivateSaveLoad(iTenuraSaveManager::MODE_AUTO_SAVE);
+    if (startTimer)
+        m_AutoSaveTimer.Start(60.0f);
 }
 
 bool Tenura::GetSavedStartingPlayer(s32& player) const

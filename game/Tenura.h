@@ -11,14 +11,17 @@
 // are empty. It starts, ticks and stops the achievements, and answers who
 // plays where for them.
 //
-// Saving of a game this module owns follows the memory-card and profile
-// settings it holds (sSaveSettings) and the 60-second auto-save timer of game
-// time; a save starts the storage task, which is only counted (nothing is
-// written), and no profile game is ever loaded. The end of a game is saved even
-// while the timer runs. A game played by another program (the table) keeps its
-// own seats: that program answers the seats' difficulties (SetGameHost) and
-// hands a seat to a computer client (SetSeatReplacer), and its save requests
-// are only counted.
+// Saving of a game this module owns follows the current profile (its auto-save
+// option, the profile manager's valid flag), the memory-card manager's switches
+// and the 60-second auto-save timer of game time: the rules engine fills the
+// slot's selected saved game (with the time played, the rules in force and the
+// save time) and the save manager's save/load task stores the profile. The end
+// of a game is saved even while the timer runs. When the save manager names a
+// saved game to resume, the game is set up from the slot's record: its seats'
+// kinds, its rules (kept as the slot's rule set 19), its board and its time of
+// play; the intro asks the save manager to load the profile game. A game played by another program (the
+// table) keeps its own seats: that program answers the seats' difficulties (SetGameHost) and hands a seat to
+// a computer client (SetSeatReplacer), and its save requests are only counted.
 //
 // The game cycle (SimUpdate, once a step): SET_CONTROLLER_MAPPING, then
 // LANGUAGESELECT until InitGameUpdate builds the rules engine (four computer and
@@ -346,23 +349,11 @@ public:
     void SetSaveManager(iTenuraSaveManager* saveManager) { m_pSaveManager = saveManager; }
     [[nodiscard]] iTenuraSaveManager* GetSaveManager() const { return m_pSaveManager; }
 
-    // The profile's settings that saving reads, until the profiles come with
-    // the game shell; the memory-card glue's switches (tasking, auto-save) are
-    // read through the save manager.
-    struct sSaveSettings
-    {
-        u32 m_ProfileOptionFlags = 2;
-        bool m_ProfileFlag2 = true;
-    };
-    sSaveSettings m_SaveSettings;
     // The fly-by state's orbit around the board (nothing enters that state).
     cTQOrbitCamera mOrbitCam;
     // The tile selection's input switch as the pause found it.
     bool m_bTileSelectionInputStatus = true;
-    // The current slot's flags (bit 0: the saved game is unfinished) and indexes.
-    u32 m_SlotFlags = 0;
-    s32 m_LoadGameIdx = -1;
-    // Storage tasks started (MODE_AUTO_SAVE); a save is recorded, never written.
+    // Storage tasks started (MODE_AUTO_SAVE).
     u32 m_StorageActivations = 0;
     static constexpr u32 kNumProfileSlots = 4;
     static constexpr s32 kHardDifficulty = 3;
@@ -529,8 +520,21 @@ private:
     void ClearSeats();
     [[nodiscard]] bool OwnsGame() const { return m_pDealer != nullptr; }
     [[nodiscard]] bool MaySaveGame() const;
+    // The profile manager's valid flag of the current profile (no profiles:
+    // false).
+    [[nodiscard]] static bool IsCurrentProfileValid();
+    // The current profile's selected saved game (none without profiles).
+    [[nodiscard]] static Tenz::cTQBoardSaveData* SlotRecord();
+    // A saved game of the current profile is being resumed: the save manager
+    // names one and the slot holds its record.
+    [[nodiscard]] bool IsLoadingProfileGame() const;
+    // The running game into the record: the rules engine's turn, players,
+    // board and decks, the time played, the rules in force, the in-use flags
+    // and the save time.
+    void FillSaveRecord(Tenz::cTQBoardSaveData& record);
     void StatisticsStep();
-    void StartStorageTask();
+    // Starts the storage task: with restart, the 60-second timer too.
+    void StartStorageTask(bool startTimer = true);
     // The memory-card glue's switches through the save manager (none: no
     // tasks, auto-save on).
     [[nodiscard]] bool IsTaskingEnabled() const;

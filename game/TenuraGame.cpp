@@ -23,6 +23,7 @@
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/Stream.h"
@@ -159,6 +160,8 @@ void Tenura::StepCycle(const cTime& now)
         break;
     case GAME_INTRO:
         m_StreamsLoaded = true;
+        if (m_pSaveManager != nullptr)
+            m_pSaveManager->LoadProfileGame();
         SendToFirstOfKind(Entities::KindOf::KINDOF_HUD, Entities::KilnorMessage::MESSAGE_INIT_HUD);
         SendToFirstOfKind(Entities::KindOf::KINDOF_SPEEDDIE,
                           Entities::KilnorMessage::MESSAGE_LAUNCH_SPEEDDIESELECTION);
@@ -229,13 +232,19 @@ bool Tenura::InitGameUpdate()
         ReleaseEngine();
         return false;
     }
-    // The seats: type 0 of the set-up is a person, every other type a computer.
+    // The seats: type 0 is a person, every other type a computer; a resumed
+    // game takes the types it was saved with, a new one those of the set-up.
+    Tenz::cTQBoardSaveData* record = SlotRecord();
+    const bool loading = IsLoadingProfileGame();
     for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
     {
-        const bool human = m_pLoadOptions != nullptr && m_pLoadOptions->mPlayerTypes[seat] == 0;
+        const bool human = loading ? record->m_OriginalPlayerTypes[seat] == 0
+                                   : m_pLoadOptions != nullptr && m_pLoadOptions->mPlayerTypes[seat] == 0;
         SetSeat(seat, human ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat]);
     }
     SeedRandomNumbers();
+    if (record != nullptr && !loading)
+        record->m_NumberPlayers = static_cast<s16>(m_NumClientsToInit);
     m_bAllReady = false;
     m_State = LOAD_STREAMS;
     return true;
@@ -302,17 +311,41 @@ void Tenura::StreamsLoadedUpdate()
 bool Tenura::SetupGame()
 {
     const cTenuraProfile::ClassicRuleSet* rules = m_pWorld != nullptr ? m_pWorld->GetRuleSet() : nullptr;
+    const Tenz::cTQBoardSaveData* record = IsLoadingProfileGame() ? SlotRecord() : nullptr;
+    if (record != nullptr)
+    {
+        // A resumed game plays by the rules it was saved with, kept as the
+        // slot's rule set 19.
+        cTenuraProfile::ClassicGameSlot& slot =
+            TenuraProfileManager::GetSingleton()->GetSlot()->mClassicGameSlot;
+        cTenuraProfile::ClassicRuleSet* loaded = slot.GetRuleSet(cTenuraProfile::kLoadedGameRuleSet);
+        if (!record->RestoreCurrentRuleSet(*loaded))
+        {
+            Trace::Line(Trace::kFlow, "game: the saved game's rules are refused; the game is not resumed");
+            return false;
+        }
+        slot.SetRuleSetIdx(cTenuraProfile::kLoadedGameRuleSet);
+        rules = loaded;
+    }
     if (rules == nullptr || m_pLoadOptions == nullptr)
         return false;
     m_pGameState->m_uiNumPlayers = static_cast<u32>(m_NumClientsToInit);
     m_pGameState->SetHost(this);
-    if (!m_pGameState->Initialise(*m_pLoadOptions, rules))
+    if (record != nullptr ? !m_pGameState->Initialise(*m_pLoadOptions, record, rules, true)
+                          : !m_pGameState->Initialise(*m_pLoadOptions, rules))
+    {
+        if (record != nullptr)
+            Trace::Line(Trace::kFlow, "game: the saved game does not fit this game; the game is not resumed");
         return false;
+    }
+    if (record != nullptr)
+        m_TotalGameElapseTime = record->m_GameTime;
     // The people hold their personality before the computer seats draw theirs
     // (each at its client's Init, in seat order), so that no computer draws a
     // person's.
     for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
-        if (m_pLoadOptions->mPlayerTypes[seat] == 0)
+        if ((record != nullptr ? record->m_OriginalPlayerTypes[seat] : m_pLoadOptions->mPlayerTypes[seat]) ==
+            0)
             if (Tenz::cTQPlayerState* player = m_pGameState->GetPlayer(seat))
                 player->SetPlayerType(Tenz::ePT_Human);
     cTQCClient::SetGameSetup(m_pLoadOptions, false);
@@ -331,6 +364,13 @@ bool Tenura::SetupGame()
     }
     m_pSimulator->SetNumPlayersInStartRoll(static_cast<u32>(m_NumClientsToInit));
     static_cast<void>(m_NetworkRouter.Init(m_bLocalHost, static_cast<u32>(m_SimID)));
+    if (record != nullptr)
+    {
+        m_pSimulator->SetPlayersInStartRoll(static_cast<u32>(record->m_CurrentPlayerIdx));
+        for (s32 player = 0; player < 4; ++player)
+            if (Tenz::cTQPlayerState* state = m_pGameState->GetPlayer(player))
+                state->ClearSavedMetrics();
+    }
     return true;
 }
 

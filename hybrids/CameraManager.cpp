@@ -61,6 +61,7 @@ CameraManager::CameraManager() : BasicSingleton<CameraManager>(this)
 
 CameraManager::~CameraManager()
 {
+    ReleaseShots();
     for (u16& cam : m_BridgeCamArray)
     {
         if (cam != kNoBridgeCamera)
@@ -91,9 +92,8 @@ void CameraManager::Initialise()
         LinkMsg(QXS::iMsg_SetEnableDirectorsCamera, nullptr, kEventPriority);
     if (!IsLinked(QXS::iMsg_SetDisableDirectorsCamera))
         LinkMsg(QXS::iMsg_SetDisableDirectorsCamera, nullptr, kEventPriority);
-    std::memset(static_cast<void*>(m_ppShots), 0, sizeof(m_ppShots));
+    ReleaseShots();
     m_NumAvailableShots = kMaxShots;
-    m_NumActiveShots = 0;
     m_Director.Initialise(this);
 }
 
@@ -101,9 +101,20 @@ void CameraManager::Clean()
 {
     m_Director.Shutdown();
     m_Director.Initialise(this);
+    ReleaseShots();
+    m_NumAvailableShots = kMaxShots;
+}
+
+void CameraManager::ReleaseShots()
+{
+    for (s32 i = 0; i < m_NumActiveShots; ++i)
+    {
+        CameraShotBase* shot = m_ppShots[i];
+        shot->m_OwnSwitches = m_ShotSwitches[i];
+        shot->m_pSwitches = &shot->m_OwnSwitches;
+    }
     std::memset(static_cast<void*>(m_ppShots), 0, sizeof(m_ppShots));
     m_NumActiveShots = 0;
-    m_NumAvailableShots = kMaxShots;
 }
 
 bool CameraManager::RegisterShot(CameraShotBase* shot)
@@ -112,6 +123,8 @@ bool CameraManager::RegisterShot(CameraShotBase* shot)
         GetShotByName(shot->m_Name.c_str()) != nullptr)
         return false;
     shot->m_ID = m_NumActiveShots;
+    m_ShotSwitches[m_NumActiveShots] = *shot->m_pSwitches;
+    shot->m_pSwitches = &m_ShotSwitches[m_NumActiveShots];
     m_ppShots[m_NumActiveShots++] = shot;
     return true;
 }
@@ -122,9 +135,15 @@ void CameraManager::UnRegisterShot(CameraShotBase* shot)
     {
         if (m_ppShots[i] != shot)
             continue;
+        shot->m_OwnSwitches = m_ShotSwitches[i];
+        shot->m_pSwitches = &shot->m_OwnSwitches;
         // quirk: the later shots keep their m_ID.
         for (s32 j = i + 1; j < m_NumActiveShots; ++j)
+        {
             m_ppShots[j - 1] = m_ppShots[j];
+            m_ShotSwitches[j - 1] = m_ShotSwitches[j];
+            m_ppShots[j - 1]->m_pSwitches = &m_ShotSwitches[j - 1];
+        }
         m_ppShots[--m_NumActiveShots] = nullptr;
         if (m_Director.m_pCurrentShot == shot)
             m_Director.m_pCurrentShot = nullptr;

@@ -72,8 +72,10 @@ public:
     CameraShotBase* GetShotByID(s32 index) const;
     [[nodiscard]] s32 GetNumActiveShots() const { return m_NumActiveShots; }
     [[nodiscard]] bool IsShotRegistered(const CameraShotBase* shot) const;
-    // The table in registration order, GetNumActiveShots long.
+    // The table in registration order, GetNumActiveShots long, and beside it
+    // the registered shots' switches and on-times.
     [[nodiscard]] CameraShotBase* const* GetShots() const { return m_ppShots; }
+    [[nodiscard]] const CameraShotSwitches* GetShotSwitches() const { return m_ShotSwitches; }
 
     // One step: the director (with a shot registered), then the render camera.
     void Process(bool force);
@@ -96,7 +98,11 @@ public:
     [[nodiscard]] const sCameraUpdate& GetLastCameraUpdate() const { return m_LastCameraUpdate; }
 
 private:
+    // Every registered shot takes its switches back: the table is emptied.
+    void ReleaseShots();
+
     CameraShotBase* m_ppShots[kMaxShots] = {};
+    CameraShotSwitches m_ShotSwitches[kMaxShots];
     s32 m_NumAvailableShots = kMaxShots;
     s32 m_NumActiveShots = 0;
     bool m_QXSDirectorCameraEnabled = false;

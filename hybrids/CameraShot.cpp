@@ -1,7 +1,6 @@
 #include "hybrids/CameraShot.h"
 
 #include <cmath>
-#include <optional>
 
 #include "foundation/loop/Clocks.h"
 #include "hybrids/CameraManager.h"
@@ -99,12 +98,9 @@ CameraShotBase::~CameraShotBase()
 void CameraShotBase::Init(const char* name, bool registerShot)
 {
     m_Name.Assign(name);
-    m_IsOn = false;
-    m_OnTime = cTime();
+    *m_pSwitches = CameraShotSwitches();
     m_NearClipDistance = ms_DefaultNearClipDistance;
     m_FarClipDistance = ms_DefaultFarClipDistance;
-    m_UpdateAlways = false;
-    m_InTransition = false;
     m_SkipRenderInterpolation = false;
     if (registerShot && !m_Name.IsEmpty())
     {
@@ -155,7 +151,7 @@ CameraShotState* CameraDirector::CallMeSpielberg(f32 step)
         for (s32 i = 0; i < m_pManager->GetNumActiveShots() && m_pCurrentShot != nullptr; ++i)
         {
             CameraShotBase* shot = m_pManager->GetShotByID(i);
-            if (shot != m_pCurrentShot && shot->m_UpdateAlways)
+            if (shot != m_pCurrentShot && shot->IsUpdateAlways())
                 (void)shot->UpdateShotState();
         }
     }
@@ -191,23 +187,28 @@ CameraShotState* CameraDirector::CallMeSpielberg(f32 step)
     return &m_OutputState;
 }
 
-namespace
-{
-
-// The latest on-time of the shots weighed after the first: 32-bit tick
-// differences from the first one's, so a wrapped clock still picks the
-// latest; a shot weighed later wins within one millisecond.
-class LatestOn
+// The latest on-time of the shots weighed: 32-bit tick differences from the
+// first one's, so a wrapped clock still picks the latest; a shot weighed later
+// wins within one millisecond.
+class CameraDirector::LatestOn
 {
 public:
-    explicit LatestOn(CameraShotBase* first)
-        : m_pFound(first), m_FirstTicks(static_cast<u32>(first->m_OnTime.m_Ticks))
+    LatestOn() = default;
+    LatestOn(const cTime& onTime, CameraShotBase* first)
+        : m_pFound(first), m_FirstTicks(static_cast<u32>(onTime.m_Ticks))
     {
     }
-    void Weigh(CameraShotBase* shot)
+    void Weigh(const cTime& onTime, CameraShotBase* shot)
+    {
+        if (m_pFound == nullptr)
+            *this = LatestOn(onTime, shot);
+        else
+            WeighAfterFirst(onTime, shot);
+    }
+    void WeighAfterFirst(const cTime& onTime, CameraShotBase* shot)
     {
         // Winners lie at most 3 ticks a shot below the first: no overflow.
-        const s32 since = static_cast<s32>(static_cast<u32>(shot->m_OnTime.m_Ticks) - m_FirstTicks);
+        const s32 since = static_cast<s32>(static_cast<u32>(onTime.m_Ticks) - m_FirstTicks);
         if (since >= m_WinsFrom)
         {
             m_pFound = shot;
@@ -217,54 +218,54 @@ public:
     [[nodiscard]] CameraShotBase* Found() const { return m_pFound; }
 
 private:
-    CameraShotBase* m_pFound;
-    u32 m_FirstTicks;
+    CameraShotBase* m_pFound = nullptr;
+    u32 m_FirstTicks = 0;
     s32 m_WinsFrom = -kSameMillisecondTicks;
 };
-
-} // namespace
 
 CameraShotBase* CameraDirector::FindMostRecentlyActivatedShotThatIsOn()
 {
     if (m_pManager == nullptr)
         return nullptr;
+    if (m_pCurrentShot != nullptr)
+        return SearchUpdatingFrom(0, LatestOn());
+    // Nothing changes during the walk before the first shot that is updated on
+    // the way: up to it the on-times are weighed as they stand, and from it the
+    // walk goes on updating.
     CameraShotBase* const* shots = m_pManager->GetShots();
+    const CameraShotSwitches* switches = m_pManager->GetShotSwitches();
     const s32 count = m_pManager->GetNumActiveShots();
-    // Most searches pass no shot to update: then nothing changes on the way
-    // and one plain pass over the table answers.
-    bool updates = false;
     s32 i = 0;
-    for (; i < count && !shots[i]->m_IsOn; ++i)
-    {
-        updates |= shots[i]->m_UpdateAlways;
-        updates |= shots[i]->m_InTransition;
-    }
+    while (i < count && switches[i].m_Bits == 0)
+        ++i;
     if (i == count)
-        return updates ? SearchUpdatingOnTheWay() : nullptr;
-    LatestOn latest(shots[i]);
-    for (; i < count; ++i)
+        return nullptr;
+    if (switches[i].Has(CameraShotSwitches::kUpdating))
+        return SearchUpdatingFrom(i, LatestOn());
+    LatestOn latest(switches[i].m_OnTime, shots[i]);
+    // Two shots a pass: one a pass ran half again as slow at some code
+    // placements.
+#pragma GCC unroll 2
+    for (++i; i < count; ++i)
     {
-        CameraShotBase* shot = shots[i];
-        updates |= shot->m_UpdateAlways;
-        updates |= shot->m_InTransition;
-        if (shot->m_IsOn)
-            latest.Weigh(shot);
+        const CameraShotSwitches& shot = switches[i];
+        if (shot.Has(CameraShotSwitches::kUpdating))
+            return SearchUpdatingFrom(i, latest);
+        if (shot.m_Bits != 0)
+            latest.WeighAfterFirst(shot.m_OnTime, shots[i]);
     }
-    if (updates)
-        return SearchUpdatingOnTheWay();
-    return m_pCurrentShot != nullptr ? nullptr : latest.Found();
+    return latest.Found();
 }
 
-CameraShotBase* CameraDirector::SearchUpdatingOnTheWay()
+CameraShotBase* CameraDirector::SearchUpdatingFrom(s32 first, LatestOn latest)
 {
     CameraShotBase* const* shots = m_pManager->GetShots();
     s32 count = m_pManager->GetNumActiveShots();
     bool searching = m_pCurrentShot == nullptr;
-    std::optional<LatestOn> latest;
-    for (s32 i = 0; i < count; ++i)
+    for (s32 i = first; i < count; ++i)
     {
         CameraShotBase* shot = shots[i];
-        if ((shot->m_UpdateAlways || shot->m_InTransition) && shot != m_pCurrentShot)
+        if ((shot->IsUpdateAlways() || shot->IsInTransition()) && shot != m_pCurrentShot)
         {
             (void)shot->UpdateShotState();
             // The update may have unregistered shots or made one current: a
@@ -274,14 +275,10 @@ CameraShotBase* CameraDirector::SearchUpdatingOnTheWay()
             if (i >= count || shots[i] != shot)
                 continue;
         }
-        if (!searching || !shot->m_IsOn)
-            continue;
-        if (latest.has_value())
-            latest->Weigh(shot);
-        else
-            latest.emplace(shot);
+        if (searching && shot->IsOn())
+            latest.Weigh(shot->GetOnTime(), shot);
     }
-    return m_pCurrentShot != nullptr || !latest.has_value() ? nullptr : latest->Found();
+    return m_pCurrentShot != nullptr ? nullptr : latest.Found();
 }
 
 void CameraDirector::ProcessShake()

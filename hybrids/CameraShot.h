@@ -2,15 +2,16 @@
 //
 // A shot says each step where the camera is and what it looks at
 // (UpdateShotState); it registers with the camera manager under its name and
-// is switched on by its owner (m_IsOn, m_OnTime). The director keeps one
+// is switched on by its owner (SetOn, SetOnTime). The director keeps one
 // current shot: with none it takes the shot switched on last (a shot
 // registered later wins within one millisecond), evaluates it, applies the
 // shake and hands the result to the manager. A change of shot is a cut; there
 // is no blending between shots. Owners may make their shot current directly
 // (m_pCurrentShot); the manager clears it when that shot unregisters, and the
 // director looks again in the same step. A shot whose update unregisters shots
-// (itself or others) never leaves the director holding a stale shot. Main
-// thread only.
+// (itself or others) never leaves the director holding a stale shot. While a
+// shot is registered its switches and on-time sit in the manager's table, so
+// the search walks one array. Main thread only.
 #pragma once
 
 #include "foundation/core/ConstantString.h"
@@ -61,6 +62,23 @@ public:
     u32 m_WorldIndex = 0;
 };
 
+// What the director's search reads of a shot: whether it is on, updated
+// always or in transition, and when it was switched on.
+struct CameraShotSwitches
+{
+    static constexpr u8 kOn = 1;
+    static constexpr u8 kUpdateAlways = 2;
+    static constexpr u8 kInTransition = 4;
+    // Shots with either are updated during the search even when not current.
+    static constexpr u8 kUpdating = kUpdateAlways | kInTransition;
+
+    [[nodiscard]] bool Has(u8 bit) const { return (m_Bits & bit) != 0; }
+    void Set(u8 bit, bool set) { m_Bits = static_cast<u8>(set ? m_Bits | bit : m_Bits & ~bit); }
+
+    u8 m_Bits = 0;
+    cTime m_OnTime;
+};
+
 class CameraShotBase
 {
 public:
@@ -90,17 +108,34 @@ public:
     // Unregisters the shot when a shot of its name is registered.
     void DeInit();
 
+    // The director's search reads these of every shot: they live in the
+    // camera manager's table while the shot is registered, in the shot while
+    // it is not.
+    [[nodiscard]] bool IsOn() const { return m_pSwitches->Has(CameraShotSwitches::kOn); }
+    [[nodiscard]] bool IsUpdateAlways() const { return m_pSwitches->Has(CameraShotSwitches::kUpdateAlways); }
+    [[nodiscard]] bool IsInTransition() const { return m_pSwitches->Has(CameraShotSwitches::kInTransition); }
+    [[nodiscard]] cTime GetOnTime() const { return m_pSwitches->m_OnTime; }
+    void SetOn(bool on) { m_pSwitches->Set(CameraShotSwitches::kOn, on); }
+    void SetUpdateAlways(bool always) { m_pSwitches->Set(CameraShotSwitches::kUpdateAlways, always); }
+    void SetInTransition(bool inTransition)
+    {
+        m_pSwitches->Set(CameraShotSwitches::kInTransition, inTransition);
+    }
+    void SetOnTime(const cTime& onTime) { m_pSwitches->m_OnTime = onTime; }
+
     ConstantString m_Name;
     s32 m_ID = 0;
-    // What the director's search reads of every shot, side by side.
-    bool m_IsOn = false;
-    bool m_UpdateAlways = false;
-    bool m_InTransition = false;
-    cTime m_OnTime;
     f32 m_NearClipDistance = ms_DefaultNearClipDistance;
     f32 m_FarClipDistance = ms_DefaultFarClipDistance;
     bool m_SkipRenderInterpolation = false;
     CameraShotState m_State;
+
+private:
+    friend class CameraManager;
+
+    CameraShotSwitches m_OwnSwitches;
+    // m_OwnSwitches, or the manager's table entry while registered.
+    CameraShotSwitches* m_pSwitches = &m_OwnSwitches;
 };
 
 class CameraDirector
@@ -132,8 +167,11 @@ public:
     CameraShake m_Shake;
 
 private:
+    class LatestOn;
+
     // Makes a found shot current and runs its EnterShot; false when none.
     bool TakeNewShot();
-    // The search when shots are to be updated on the way.
-    CameraShotBase* SearchUpdatingOnTheWay();
+    // The search from that table index on, updating shots on the way; latest
+    // holds what the walk weighed before it.
+    CameraShotBase* SearchUpdatingFrom(s32 first, LatestOn latest);
 };

@@ -404,6 +404,32 @@ bool InputManManager::WantsNextStep() const
     return false;
 }
 
+bool InputManManager::NextOwnWork(cTime& at) const
+{
+    if (!m_bActive)
+        return false;
+    bool any = false;
+    const auto earlier = [&](const cTime& t)
+    {
+        if (!any || (t - at).m_Ticks < 0)
+            at = t;
+        any = true;
+    };
+    for (u32 c = 0; c < kControllerCount; ++c)
+    {
+        if (m_ControllerNotifications[c].bHasChanged.load(std::memory_order_acquire))
+            earlier(m_LastTime);
+        // The window closes at the first step under 10 ms before its end.
+        if (m_DeviceTimerRunning[c] && ControllerConnected(c))
+            earlier(m_DeviceTimerLast[c] +
+                    cTime::FromMs(static_cast<u32>(std::max(m_DeviceTimerLeftMs[c] - 9, 0))));
+        // A tick past the truncated seconds, so that the step there stops it.
+        if (m_RumbleTimer[c] > 0.0f)
+            earlier(m_LastTime + cTime(m_RumbleTimer[c], nullptr) + cTime(1u));
+    }
+    return any;
+}
+
 bool InputManManager::IsControllerConnected(s32 controller) const
 {
     if (controller < 0 || controller >= static_cast<s32>(kControllerCount) || !m_bActive)

@@ -145,6 +145,14 @@ public:
     // rumble timer runs. Otherwise only the remotes' next event can change a
     // record.
     [[nodiscard]] bool WantsNextStep() const;
+    // The earliest time at which the module has work of its own without new
+    // input from the remotes: the last step's time while a connection notice
+    // waits, else the end of a connection window or of a timed rumble; false
+    // when there is none. The step after a change is not among them: it only
+    // clears edge flags, which a reader sees once the module steps before it.
+    [[nodiscard]] bool NextOwnWork(cTime& at) const;
+    // Whether the last step saw a value turn on or off.
+    [[nodiscard]] bool ChangedLastStep() const { return m_bActive && m_bChangedLastStep; }
 
     // The package's callbacks.
     static void DeviceNotifyFunc(Device* device, bool available, void* context);

@@ -31,25 +31,9 @@ constexpr unsigned long kDebugMaterialId = 0x4C494748; // "LIGH"
 constexpr cVector kModulationIdentity(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr cVector kOffMap(0.0f, 0.0f, 0.0f, -1.0f);
 
-float Length(const cVector& v)
-{
-    return qsqrtf(v % v);
-}
-
-cVector NormaliseOrZero(const cVector& v)
-{
-    return v * v.RecipLength();
-}
-
 bool NonZero(const cVector& v)
 {
     return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
-}
-
-cVector Rotate3x3(const cMatrix& m, const cVector& d)
-{
-    return cVector(d.x * m.xa.x + d.y * m.ya.x + d.z * m.za.x, d.x * m.xa.y + d.y * m.ya.y + d.z * m.za.y,
-                   d.x * m.xa.z + d.y * m.ya.z + d.z * m.za.z, 0.0f);
 }
 
 cVector WithW(const cVector& v, float w)
@@ -81,7 +65,7 @@ void cLight::Init()
 cVector EvalPointLight(const cVector& diffuse_colour, const cVector& pos, float radius, float falloff_start,
                        const cVector& lit_point)
 {
-    const float d = Length(pos - lit_point);
+    const float d = (pos - lit_point).Length();
     float attenuation = 0.0f;
     if (d <= falloff_start)
     {
@@ -157,10 +141,10 @@ bool cLight::MapMixerLight(cLightMixer& mixer, u32 type_mask) const
             return false;
         }
         const cVector to = position - mixer.lit_point;
-        m.tag_length = Length(to);
+        m.tag_length = to.Length();
         // quirk: a point light at the lit point keeps a zero direction: it
         // counts in grouping but adds no colour.
-        m.dir = NormaliseOrZero(to);
+        m.dir = to.NormalisedOrZero();
         break;
     }
     case eRIM:
@@ -353,12 +337,12 @@ void cLightModulator::SetPos(const cVector& map_origin, const cVector& u, const 
     origin = map_origin;
     basis_u = u;
     basis_v = v;
-    mod_width = Length(u);
-    mod_height = Length(v);
+    mod_width = u.Length();
+    mod_height = v.Length();
     cMatrix m;
     m.xa = WithW(u, 0.0f);
     m.ya = WithW(v, 0.0f);
-    m.za = WithW(NormaliseOrZero(u * v), 0.0f);
+    m.za = WithW((u * v).NormalisedOrZero(), 0.0f);
     m.SetTrans(map_origin);
     world_to_modmap = m.Invert4x3();
 }
@@ -460,7 +444,7 @@ void cLightMixer::Init(const sRenderView* aView, const cBound& bounds, const cMa
     lightset = inst_lightset | cLight::LIGHTSET_GLOBAL;
     view = aView;
     debug_lights = debug;
-    scale = Length(xform.xa);
+    scale = xform.xa.Length();
     inv_scale = scale != 0.0f ? 1.0f / scale : 0.0f;
     ambient.Zero();
     inv_inst_xform = xform.Invert4x3();
@@ -496,7 +480,7 @@ void cLightMixer::AddLight(const sMixerLight& in)
         col = Modulated(col, l);
         ++modulated_lights;
     }
-    l.priority = Length(col);
+    l.priority = col.Length();
     sMixerLight** link = &unmixed;
     while (*link != nullptr)
     {
@@ -534,9 +518,9 @@ void cLightMixer::AddRimLight()
 {
     const cVector cam_pos = view != nullptr ? view->mCam.mPos : VectorZero;
     const cVector cam_up = view != nullptr ? view->mCam.mUp : VectorYAxis;
-    const cVector eye = NormaliseOrZero(cam_pos - lit_point);
-    const cVector side = NormaliseOrZero(eye * cam_up);
-    const cVector up = NormaliseOrZero(side * eye);
+    const cVector eye = (cam_pos - lit_point).NormalisedOrZero();
+    const cVector side = (eye * cam_up).NormalisedOrZero();
+    const cVector up = (side * eye).NormalisedOrZero();
     cVector key = key_dir;
     if (!NonZero(key) && unmixed != nullptr)
     {
@@ -548,7 +532,7 @@ void cLightMixer::AddRimLight()
     cQuat vertical;
     vertical.Build(side, -vert_offset * deg);
     sMixerLight m;
-    m.dir = NormaliseOrZero(vertical.Apply(horizontal.Apply(-eye)));
+    m.dir = vertical.Apply(horizontal.Apply(-eye)).NormalisedOrZero();
     float brightness = kRimSideEnable ? std::fabs(side % key) : 1.0f;
     if (kRimEyeEnable)
     {
@@ -756,7 +740,7 @@ void cLightMixer::MixLight(u32 group, cSceneLights& out, cVector& shadow_dir, fl
             shadow_priority += sp;
         }
     }
-    mixdir = NormaliseOrZero(mixdir);
+    mixdir = mixdir.NormalisedOrZero();
     cVector colour = VectorZero;
     for (const sMixerLight* l = mixed[group]; l != nullptr; l = l->next)
     {
@@ -793,7 +777,7 @@ void cLightMixer::MixLights(cSceneLights& out, u32 wanted, cVector& shadow_dir, 
     }
     if (NonZero(shadow_dir))
     {
-        shadow_dir = NormaliseOrZero(shadow_dir);
+        shadow_dir = shadow_dir.NormalisedOrZero();
         float level = shadow_priority != 0.0f ? shadow_level / shadow_priority : 1.0f;
         level *= kShadowModulation;
         shadow_level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
@@ -1036,7 +1020,7 @@ bool cLights::FindLocalLights(sRenderView& aView, cSceneLights& lights, cVector&
         {
             for (cVector* axis : {&inverse.xa, &inverse.ya, &inverse.za})
             {
-                *axis = WithW(NormaliseOrZero(*axis), 0.0f);
+                *axis = WithW(axis->NormalisedOrZero(), 0.0f);
             }
             inverse.wa.w = 1.0f;
         }
@@ -1079,11 +1063,11 @@ bool cLights::FindLocalLights(sRenderView& aView, cSceneLights& lights, cVector&
         dir *= n;
         col *= n;
         const cMatrix& view = aView.mCam.mView;
-        const cVector d = Rotate3x3(view, dir);
+        const cVector d = view.Apply3x3(dir);
         cSceneLights::sSceneSpecularLight& s = lights.m_SpecularLight[0];
         s.diffuse_colour = WithW(col, 1.0f);
         s.direction = d;
-        s.halfangle = NormaliseOrZero((WithW(view.za, 0.0f) + d) / -2.0f);
+        s.halfangle = ((WithW(view.za, 0.0f) + d) / -2.0f).NormalisedOrZero();
         s.shinyness = aShinyness;
         lights.m_NumSpecularLights = 1;
     }
@@ -1102,6 +1086,6 @@ void cLights::TransformLocalLights(cSceneLights& obj_lights, const cMatrix& worl
     for (u32 i = 0; i < count; ++i)
     {
         obj_lights.m_DirectionalLight[i].direction =
-            Rotate3x3(world_to_obj, world_lights.m_DirectionalLight[i].direction);
+            world_to_obj.Apply3x3(world_lights.m_DirectionalLight[i].direction);
     }
 }

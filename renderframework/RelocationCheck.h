@@ -39,6 +39,8 @@ public:
     cBits& operator=(const cBits&) = delete;
 
     bool Ready() const { return mBits != nullptr; }
+    // Clears the first `count` places.
+    void Clear(u32 count) { std::memset(mBits, 0, count / 8u + 1u < mBytes ? count / 8u + 1u : mBytes); }
     void Set(u32 i) { mBits[i / 8] = static_cast<u8>(mBits[i / 8] | (1u << (i & 7u))); }
     bool Get(u32 i) const { return i / 8 < mBytes && (mBits[i / 8] & (1u << (i & 7u))) != 0; }
 
@@ -166,6 +168,216 @@ private:
     u32 mPlane;
     u32 mBytes;
     u8* mBits = nullptr;
+};
+
+// What one check walk has seen of a block of `size` bytes, so that neither
+// the check nor the relocation needs a second walk: the bytes the relocation
+// will rewrite (4-byte offset fields and 16-byte groups of a record's words)
+// and the bytes the check read as values. Two bit planes over the block, a
+// bit a byte, in 64-bit words taken in turns (a word of each covers the same
+// 64 bytes, side by side): `written` marks the rewritten bytes; `marked`
+// marks, on a rewritten byte, where an offset field starts, and on any other
+// byte that it was read. A byte read and rewritten, or two rewritten fields
+// across each other, is a conflict, whichever came first. The fields and
+// groups are also listed in the order met, each once, for the relocation.
+class cTouches
+{
+public:
+    enum class eField
+    {
+        kNew,     // first seen: noted
+        kAgain,   // the same field (or group) reached again
+        kWritten, // across another rewritten field
+        kRead,    // across bytes the check read (noted all the same)
+    };
+
+    explicit cTouches(u32 size) : mSize(size), mWords(size / 64u + 2u)
+    {
+        mWritten = static_cast<u64*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(
+            2u * mWords * static_cast<u32>(sizeof(u64)), "block check", 0, 8, 0));
+        if (mWritten != nullptr)
+        {
+            std::memset(mWritten, 0, 2u * mWords * sizeof(u64));
+            mMarked = mWritten + 1;
+        }
+    }
+    ~cTouches()
+    {
+        if (mWritten != nullptr)
+        {
+            KESTRA::GlobalAllocator::GetSingleton().Free(mWritten,
+                                                         2u * mWords * static_cast<u32>(sizeof(u64)));
+        }
+    }
+    cTouches(const cTouches&) = delete;
+    cTouches& operator=(const cTouches&) = delete;
+
+    bool Ready() const { return mWritten != nullptr; }
+    // False when a list could not grow: the block cannot be relocated.
+    bool Listed() const { return mFields.Complete() && mGroups.Complete(); }
+
+    // The offset fields, and the first byte of each group, to rewrite.
+    const u32* Fields() const { return mFields.Data(); }
+    u32 FieldCount() const { return mFields.Count(); }
+    const u32* Groups() const { return mGroups.Data(); }
+    u32 GroupCount() const { return mGroups.Count(); }
+
+    // Notes [at, at + bytes) as read: false when a byte of it is rewritten.
+    bool Read(u32 at, u64 bytes)
+    {
+        if (at % 64u + bytes <= 64u && u64{at} + bytes <= mSize)
+        {
+            // Within one word (most reads).
+            const u64 mask = (bytes == 64u ? ~u64{0} : (u64{1} << bytes) - 1u) << (at % 64u);
+            const u64 written = mWritten[2 * (at / 64u)];
+            mMarked[2 * (at / 64u)] |= mask & ~written;
+            return (written & mask) == 0;
+        }
+        const u64 end = u64{at} + bytes < mSize ? u64{at} + bytes : mSize;
+        bool clear = true;
+        for (u64 i = at; i < end;)
+        {
+            const u32 w = static_cast<u32>(i / 64u);
+            const u32 from = static_cast<u32>(i % 64u);
+            const u64 run = end - i < 64u - from ? end - i : 64u - from;
+            const u64 mask = (run == 64u ? ~u64{0} : ((u64{1} << run) - 1u)) << from;
+            clear = clear && (mWritten[2 * w] & mask) == 0;
+            mMarked[2 * w] |= mask & ~mWritten[2 * w];
+            i += run;
+        }
+        return clear;
+    }
+
+    // Notes the 4-byte offset field at `at`.
+    eField Field(u32 at)
+    {
+        const u64 written = Bits(mWritten, at, 4);
+        const u64 marked = Bits(mMarked, at, 4);
+        if (written == 0xFu && marked == 0x1u)
+        {
+            return eField::kAgain;
+        }
+        if (written != 0)
+        {
+            return eField::kWritten;
+        }
+        SetBits(mWritten, at, 4, 0xFu);
+        SetBits(mMarked, at, 4, 0x1u);
+        mFields.Add(at);
+        return marked == 0 ? eField::kNew : eField::kRead;
+    }
+
+    // Notes the 16 bytes at `at` (16-byte aligned in the block) that the
+    // relocation rewrites together; reaching them again is no conflict.
+    eField Group(u32 at)
+    {
+        const u64 written = Bits(mWritten, at, 16);
+        const u64 marked = Bits(mMarked, at, 16);
+        if (written == 0xFFFFu && marked == 0)
+        {
+            return eField::kAgain;
+        }
+        if (written != 0)
+        {
+            return eField::kWritten;
+        }
+        SetBits(mWritten, at, 16, 0xFFFFu);
+        SetBits(mMarked, at, 16, 0);
+        mGroups.Add(at);
+        return marked == 0 ? eField::kNew : eField::kRead;
+    }
+
+private:
+    // A list of block offsets from the global heap, doubling as it fills.
+    class cList
+    {
+    public:
+        cList() = default;
+        ~cList()
+        {
+            if (mItems != nullptr)
+            {
+                KESTRA::GlobalAllocator::GetSingleton().Free(mItems, mCapacity * 4u);
+            }
+        }
+        cList(const cList&) = delete;
+        cList& operator=(const cList&) = delete;
+
+        void Add(u32 at)
+        {
+            if (mCount == mCapacity && !Grow())
+            {
+                mComplete = false;
+                return;
+            }
+            mItems[mCount++] = at;
+        }
+        const u32* Data() const { return mItems; }
+        u32 Count() const { return mCount; }
+        bool Complete() const { return mComplete; }
+
+    private:
+        bool Grow()
+        {
+            const u32 capacity = mCapacity == 0 ? 256u : 2u * mCapacity;
+            u32* items = static_cast<u32*>(
+                KESTRA::GlobalAllocator::GetSingleton().Alloc(capacity * 4u, "block check", 0, 4, 0));
+            if (items == nullptr)
+            {
+                return false;
+            }
+            if (mItems != nullptr)
+            {
+                std::memcpy(items, mItems, mCount * 4u);
+                KESTRA::GlobalAllocator::GetSingleton().Free(mItems, mCapacity * 4u);
+            }
+            mItems = items;
+            mCapacity = capacity;
+            return true;
+        }
+
+        u32* mItems = nullptr;
+        u32 mCount = 0;
+        u32 mCapacity = 0;
+        bool mComplete = true;
+    };
+
+    // The `n` (at most 32) bits from bit `at`; bits past the block read 0.
+    static u64 Bits(const u64* plane, u32 at, u32 n)
+    {
+        const u32 w = at / 64u;
+        const u32 from = at % 64u;
+        u64 v = plane[2 * w] >> from;
+        if (from + n > 64u)
+        {
+            v |= plane[2 * w + 2] << (64u - from);
+        }
+        return v & ((u64{1} << n) - 1u);
+    }
+    // Sets the `n` bits from bit `at` to `value`.
+    void SetBits(u64* plane, u32 at, u32 n, u64 value)
+    {
+        if (u64{at} + n > mSize)
+        {
+            return; // the walk never notes a field past the block
+        }
+        const u32 w = at / 64u;
+        const u32 from = at % 64u;
+        const u64 mask = (u64{1} << n) - 1u;
+        plane[2 * w] = (plane[2 * w] & ~(mask << from)) | (value << from);
+        if (from + n > 64u)
+        {
+            const u32 high = 64u - from;
+            plane[2 * w + 2] = (plane[2 * w + 2] & ~(mask >> high)) | (value >> high);
+        }
+    }
+
+    u32 mSize;
+    u32 mWords; // in each plane, one more than the block needs
+    u64* mWritten = nullptr;
+    u64* mMarked = nullptr;
+    cList mFields;
+    cList mGroups;
 };
 
 } // namespace RelocationCheck

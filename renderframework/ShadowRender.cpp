@@ -25,22 +25,6 @@ constexpr u32 k2DFlags = 0x8030;
 constexpr u32 kQuadFlags = 0x8020;
 constexpr u32 kSilhouetteColour = 0x80808080u;
 
-f32 Length(const cVector& v)
-{
-    return qsqrtf(v % v);
-}
-
-cVector Normalised(const cVector& v)
-{
-    return v * v.RecipLength();
-}
-
-cVector Rotate3x3(const cMatrix& m, const cVector& d)
-{
-    return cVector(d.x * m.xa.x + d.y * m.ya.x + d.z * m.za.x, d.x * m.xa.y + d.y * m.ya.y + d.z * m.za.y,
-                   d.x * m.xa.z + d.y * m.ya.z + d.z * m.za.z, 0.0f);
-}
-
 cMatrix Identity()
 {
     cMatrix m;
@@ -223,8 +207,12 @@ void ShadowRender::StartFrame()
     active = false;
     if (RenderRegionsLeft() == 0)
     {
-        ++mRegionlessFrames;
-        Trace::Line(Trace::kWorld, "frame without a region for shadows: its silhouettes are skipped");
+        // Said once; every such frame is counted.
+        if (++mRegionlessFrames == 1)
+        {
+            Trace::Line(Trace::kWorld,
+                        "a frame without a region for shadows: such frames skip their silhouettes");
+        }
         return;
     }
     silhouette_region =
@@ -413,8 +401,8 @@ void ShadowRender::QuadShadowCorners(const cMatrix& shadow_loc, const cVector& s
     a.y = 0.0f;
     b.y = 0.0f;
     // Square on the ground: the shorter edge turns to 90° from the longer.
-    const f32 la = Length(a);
-    const f32 lb = Length(b);
+    const f32 la = a.Length();
+    const f32 lb = b.Length();
     if (la >= lb)
     {
         const cVector d = a * a.RecipLength();
@@ -505,7 +493,7 @@ bool ShadowRender::CalcShadowProj(const cMatrix& inst_mat, const cVector& shadow
 {
     shadow_proj.BuildIdentity();
     const cMatrix inverse = inst_mat.Invert4x3();
-    const cVector t = Rotate3x3(inverse, shadow_dir);
+    const cVector t = inverse.Apply3x3(shadow_dir);
     if (std::fabs(t.y) < kProjectionTolerance || std::fabs(shadow_size.x) < kProjectionTolerance ||
         std::fabs(shadow_size.y) < kProjectionTolerance || std::fabs(shadow_size.z) < kProjectionTolerance)
     {
@@ -594,8 +582,8 @@ bool ShadowRender::FindBoxShadow(const cVector& light, const cBound& box, const 
     shadow_proj.BuildIdentity();
     shadow_axis = 0;
     const cVector light_dir = -light;
-    cVector side = Normalised(cVector(0.0f, 1.0f, 0.0f) * light_dir);
-    cVector up = Normalised(light_dir * side);
+    cVector side = (cVector(0.0f, 1.0f, 0.0f) * light_dir).NormalisedOrZero();
+    cVector up = (light_dir * side).NormalisedOrZero();
     if (side % side < 0.5f || up % up < 0.5f)
     {
         side = VectorXAxis;
@@ -631,7 +619,7 @@ bool ShadowRender::FindBoxShadow(const cVector& light, const cBound& box, const 
         {
             continue;
         }
-        const f32 z = Rotate3x3(obj_to_light, axes[k]).z;
+        const f32 z = obj_to_light.Apply3x3(axes[k]).z;
         const bool plus_lit = z < -kFaceTolerance;
         const bool minus_lit = -z < -kFaceTolerance;
         if (plus_lit == minus_lit)
@@ -658,8 +646,8 @@ bool ShadowRender::FindBoxShadow(const cVector& light, const cBound& box, const 
     cVector e1 = obj_to_world.Apply(best_quad[1]) - q0;
     const cVector e2 = obj_to_world.Apply(best_quad[2]) - q0;
     const u32 k = best_axis == AXIS_X_MASK ? 0u : (best_axis == AXIS_Y_MASK ? 1u : 2u);
-    const f32 box_length = Length(Rotate3x3(obj_to_world, axes[k] * ((&box.max.x)[k] - (&box.min.x)[k])));
-    cVector n = Normalised(e2 * e1) * box_length;
+    const f32 box_length = obj_to_world.Apply3x3(axes[k] * ((&box.max.x)[k] - (&box.min.x)[k])).Length();
+    cVector n = (e2 * e1).NormalisedOrZero() * box_length;
     cVector origin = q0;
     if (n % light < 0.0f)
     {
@@ -667,11 +655,11 @@ bool ShadowRender::FindBoxShadow(const cVector& light, const cBound& box, const 
         e1 = -e1;
         origin = obj_to_world.Apply(best_quad[1]);
     }
-    const cVector size(Length(e1), Length(n), Length(e2));
+    const cVector size(e1.Length(), n.Length(), e2.Length());
     cMatrix shadow_frame;
-    shadow_frame.xa = Normalised(e1);
-    shadow_frame.ya = Normalised(n);
-    shadow_frame.za = Normalised(e2);
+    shadow_frame.xa = e1.NormalisedOrZero();
+    shadow_frame.ya = n.NormalisedOrZero();
+    shadow_frame.za = e2.NormalisedOrZero();
     shadow_frame.SetTrans(origin);
     shadow_axis = best_axis;
     return CalcShadowProj(shadow_frame, VectorZero, size, light_dir, shadow_proj);

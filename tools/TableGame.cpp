@@ -794,7 +794,7 @@ public:
     ScriptedHuman* scripted[kNumSeats] = {};
     s32 numScripted = 0;
     bool decide = true; // the scripted seats choose (the world shows the screens)
-    RemoteSeat* remote = nullptr;
+    TableRemotes* remotes = nullptr;
     const cTQCSimulator* sim = nullptr;
     const cTQGameScene* scene = nullptr;
     u32 frame = 0;
@@ -809,14 +809,17 @@ public:
     }
     void BeforeClients() override
     {
-        // The input module steps at the pass's time, before the seats read
-        // their controllers.
-        if (remote != nullptr)
-            remote->Step(static_cast<u32>(
-                cTime::TicksToMs(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)));
+        // The scripted seats tap their remotes, then the input module steps
+        // at the pass's time, before the seats read their controllers.
+        if (remotes == nullptr)
+            return;
+        const u32 nowMs = static_cast<u32>(
+            cTime::TicksToMs(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+        remotes->SetNow(nowMs);
         const s32 active = static_cast<s32>(sim->GetActivePlayerID());
         for (s32 k = 0; k < numScripted; ++k)
-            scripted[k]->FeedController(frame, *scene, active);
+            scripted[k]->FeedController(frame, *scene, active, *remotes);
+        remotes->Step(nowMs);
     }
     void AfterClients() override
     {
@@ -1063,7 +1066,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     };
     for (s32 i = 0; i < numSeats; ++i)
         if (o.seats[static_cast<size_t>(i)] == "remote")
-            RemoteSeat::TakeRemoteForSetUp(i);
+            TableRemotes::TakeRemoteForSetUp(i);
     if (!module.Open(setup, numSeats))
     {
         static_cast<void>(finish());
@@ -1196,24 +1199,28 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     watch.invariants = &invariants;
     StallWatch stall;
     session.AddParticipant(&stall);
-    // A seat on a remote: the input module runs from here to the game's end.
-    RemoteSeat remote;
+    // The people's remotes: the input module runs from here to the game's end.
+    TableRemotes remotes;
+    u32 people = 0;
+    s32 remoteSeat = -1;
     for (s32 i = 0; i < numSeats; ++i)
     {
-        if (o.seats[static_cast<size_t>(i)] != "remote")
-            continue;
-        if (!remote.Start(i, static_cast<u32>(cTime::TicksToMs(
-                                 KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks))))
-        {
-            session.RemoveParticipant(&stall);
-            cTQPlayerState::s_pMoneyObserver = nullptr;
-            return false;
-        }
-        session.AddParticipant(&remote);
-        remote.SetTrace(&trace);
-        watch.remote = &remote;
-        break;
+        people |= scripted[i] ? 1u << i : 0u;
+        if (o.seats[static_cast<size_t>(i)] == "remote")
+            remoteSeat = i;
     }
+    if (!remotes.Start(people, remoteSeat,
+                       static_cast<u32>(cTime::TicksToMs(
+                           KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)),
+                       kMsPerFrame))
+    {
+        session.RemoveParticipant(&stall);
+        cTQPlayerState::s_pMoneyObserver = nullptr;
+        return false;
+    }
+    session.AddParticipant(&remotes);
+    remotes.SetTrace(&trace);
+    watch.remotes = &remotes;
 
     s32 lastAccepted = 0;
     s32 lastRefused = 0;
@@ -1406,12 +1413,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         frame += idleFrames;
     }
     session.RemoveParticipant(&stall);
-    if (remote.IsStarted())
-    {
-        session.RemoveParticipant(&remote);
-        watch.remote = nullptr;
-        remote.Stop();
-    }
+    session.RemoveParticipant(&remotes);
+    watch.remotes = nullptr;
+    remotes.Stop();
     result.frames = static_cast<u64>(frame) + 1;
     result.tradesAccepted = sim.m_NumTradesAccepted;
     result.tradesRefused = sim.m_NumTradesRefused;

@@ -12,8 +12,9 @@
 // ticks. The table keeps only its seats (scripted humans, pinned
 // personalities), its observers (trace, story, invariants, stall report), its
 // figures and its world.
-// Seats are scripted humans (the human client driven by TableSeats), a person
-// on remote 0 (its buttons from the input script, TableSeats' RemoteSeat), or
+// Seats are scripted humans (the human client driven by TableSeats, tapping
+// its own remote), a person on remote 0 (its buttons from the input script;
+// TableSeats' TableRemotes runs the people's remotes), or
 // computer opponents of the seat's difficulty; a computer seat's personality is
 // drawn on the client channel unless pinned by name.
 // A game stops when the game state reaches EXIT_GAME_TO_FE or the shell is

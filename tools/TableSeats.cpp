@@ -1,8 +1,10 @@
 #include "tools/TableSeats.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/os/OSTime.h"
+#include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/NextWork.h"
 
@@ -27,43 +29,15 @@ void ScriptedHuman::Bind(cTQCPlayerClient* client, cTQCGameState* gameState, con
     m_pGameState = gameState;
     m_pSimulator = simulator;
     m_Seat = seat;
-    m_pFed = nullptr;
-    m_FedController = -1;
-    m_ReleasedAtFeed = kNotReleased;
 }
 
-void ScriptedHuman::Feed(Jx::Input::InputManManager& input, bool press)
+void ScriptedHuman::FeedController(u32 frame, const cTQGameScene& scene, s32 activePlayer,
+                                   TableRemotes& remotes)
 {
-    const s32 controller = input.GetControllerIndexFromPlayerIndex(m_Seat);
-    m_pFed = nullptr;
-    m_ReleasedAtFeed = kNotReleased;
-    if (controller < 0)
+    if (m_pClient == nullptr || m_bOnRemote || frame % 2 != 0)
         return;
-    // The scripted seats are the only writers of the controllers' states and
-    // set nothing but the accept slot: a state that already reads as this
-    // frame's is left as it is.
-    const u32 index = static_cast<u32>(controller);
-    if (index < Jx::Input::InputManManager::kControllerCount)
-    {
-        m_pFed = &input.GetControllerState(index);
-        m_pFedInput = &input;
-        m_FedController = controller;
-        if (ReadsAs(*m_pFed, press))
-        {
-            m_ReleasedAtFeed = press ? kNotReleased : s_Feeds;
-            return;
-        }
-    }
-    Jx::Input::ControllerState state;
-    if (press)
-    {
-        state.mState[kAccept] = 1.0f;
-        state.mChangedOn[kAccept] = true;
-    }
-    input.SetControllerState(index, state);
-    ++s_Feeds;
-    if (!press && index < Jx::Input::InputManManager::kControllerCount)
-        m_ReleasedAtFeed = s_Feeds;
+    if (m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND || (scene.IsRolling() && activePlayer == m_Seat))
+        remotes.TapAccept(m_Seat);
 }
 
 void ScriptedHuman::DecideNow()
@@ -178,7 +152,7 @@ void ScriptedHuman::Build()
     }
 }
 
-void RemoteSeat::TakeRemoteForSetUp(s32 seat)
+void TableRemotes::TakeRemoteForSetUp(s32 seat)
 {
     Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
     if (input == nullptr)
@@ -190,14 +164,15 @@ void RemoteSeat::TakeRemoteForSetUp(s32 seat)
     static_cast<void>(input->SetPlayerToControllerMapProfileGame(seat, 0));
 }
 
-bool RemoteSeat::Start(s32 seat, u32 nowMs)
+bool TableRemotes::Start(u32 personSeats, s32 remoteSeat, u32 nowMs, u32 frameMs)
 {
     Stop();
     Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
     if (input == nullptr)
         return false;
-    // The remote library samples on the platform clock, which from here on
-    // moves with the table's.
+    // The remote library samples on the stepped platform clock, which from
+    // here on moves with the table's, or (without a remote seat) a sample at
+    // a time.
     OSUseSteppedClock(true);
     m_PlatformStart = OSGetTime();
     if (input->Init() != eCALL_SUCCESS)
@@ -207,14 +182,38 @@ bool RemoteSeat::Start(s32 seat, u32 nowMs)
         return false;
     }
     m_pInput = input;
-    m_Seat = seat;
-    m_bMapped = false;
-    m_StartMs = nowMs;
-    m_PlatformMs = nowMs;
+    m_RemoteSeat = remoteSeat;
+    m_bFollow = remoteSeat >= 0;
+    m_bMapped = remoteSeat < 0;
+    m_FrameMs = frameMs;
+    m_StartMs = nowMs > kLeadMs ? nowMs - kLeadMs : 0;
+    m_PlatformMs = m_StartMs;
+    m_NowMs = nowMs;
+    m_Steps = 0;
+    m_bEventsTaken = false;
+    m_bPosted = false;
+    std::fill(std::begin(m_ReleaseAt), std::end(m_ReleaseAt), Tenz::kNoWork);
+    for (s32 seat = 0; seat < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++seat)
+    {
+        if ((personSeats >> seat & 1u) == 0 || seat == remoteSeat)
+            continue;
+        const s32 controller = input->GetControllerIndexFromPlayerIndex(seat);
+        if (controller >= 0 && controller < static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
+            WPADHostConnect(controller);
+    }
+    // Half-way through the lead the module takes the connections, so that the
+    // first frame's step reads the remotes.
+    const u32 settle = std::min(m_StartMs + kLeadMs / 2, nowMs);
+    if (!m_bFollow)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(kLeadMs / 2));
+        m_bEventsTaken = true;
+    }
+    Step(settle);
     return true;
 }
 
-void RemoteSeat::Stop()
+void TableRemotes::Stop()
 {
     if (m_pInput == nullptr)
         return;
@@ -223,31 +222,102 @@ void RemoteSeat::Stop()
     OSUseSteppedClock(false);
 }
 
-void RemoteSeat::Step(u32 nowMs)
+s64 TableRemotes::SampleBefore(u32 ms) const
+{
+    const s64 since = static_cast<s64>(ms) - static_cast<s64>(m_StartMs);
+    return WPADHostSampleOfMilliseconds(since) - 2;
+}
+
+void TableRemotes::TapAccept(s32 seat)
 {
     if (m_pInput == nullptr)
         return;
-    if (nowMs > m_PlatformMs)
+    const s32 controller = m_pInput->GetControllerIndexFromPlayerIndex(seat);
+    if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
+        return;
+    WPADHostEvent event;
+    event.mRemote = static_cast<s8>(controller);
+    event.mButtons = WPAD_BUTTON_1;
+    if (!m_bFollow)
     {
-        OSAdvanceClock(OSMillisecondsToTicks(nowMs - m_PlatformMs));
-        m_PlatformMs = nowMs;
+        // Down for the next sample, which this frame's step takes, and up for
+        // the one after, which the next frame's takes.
+        const s64 next = WPADHostCurrentSample() + 1;
+        event.mKind = WPAD_EV_DOWN;
+        WPADHostPostAt(event, next);
+        event.mKind = WPAD_EV_UP;
+        WPADHostPostAt(event, next + 1);
+        m_ReleaseAt[controller] = m_NowMs + m_FrameMs;
+        m_bPosted = true;
+        return;
     }
+    event.mKind = WPAD_EV_DOWN;
+    WPADHostPostAt(event, SampleBefore(m_NowMs));
+    event.mKind = WPAD_EV_UP;
+    WPADHostPostAt(event, SampleBefore(m_NowMs + m_FrameMs));
+}
+
+bool TableRemotes::TakeEvents(u32 nowMs)
+{
+    if (!m_bFollow)
+    {
+        // A sample takes this frame's presses and the releases owed by now.
+        bool posted = m_bPosted;
+        m_bPosted = false;
+        for (u32& release : m_ReleaseAt)
+            if (release <= nowMs)
+            {
+                release = Tenz::kNoWork;
+                posted = true;
+            }
+        if (!posted && !WPADHostNextEventTime(nullptr))
+            return false;
+        OSAdvanceClock(OSMillisecondsToTicks(1000 / kWPADSampleRate));
+        return true;
+    }
+    // The platform clock moves (a round trip to the alarms) only when the
+    // remotes have an event due by the frame: until then a poll reads what
+    // it would read at the frame.
+    if (nowMs <= m_PlatformMs)
+        return false;
+    const OSTime to = OSGetTime() + OSMillisecondsToTicks(nowMs - m_PlatformMs);
+    s64 at = 0;
+    if (!WPADHostNextEventTime(&at) || at > to)
+        return false;
+    OSAdvanceClock(OSMillisecondsToTicks(nowMs - m_PlatformMs));
+    m_PlatformMs = nowMs;
+    return true;
+}
+
+void TableRemotes::Step(u32 nowMs)
+{
+    if (m_pInput == nullptr)
+        return;
+    m_NowMs = nowMs;
+    m_bEventsTaken = TakeEvents(nowMs) || m_bEventsTaken;
+    cTime own;
+    const bool due = m_bEventsTaken || m_pInput->ChangedLastStep() ||
+                     (m_pInput->NextOwnWork(own) && own.ToMs() <= static_cast<s32>(nowMs));
+    if (!due)
+        return;
+    m_bEventsTaken = false;
+    ++m_Steps;
     static_cast<void>(m_pInput->SimUpdate(cTime::FromMs(nowMs)));
     if (!m_bMapped && m_pInput->ControllerConnected(0))
     {
         // The seat takes remote 0; a seat that was on it takes the seat's own.
         for (s32 p = 0; p < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++p)
-            if (p != m_Seat && m_pInput->GetControllerIndexFromPlayerIndex(p) == 0)
-                static_cast<void>(m_pInput->SetPlayerToControllerMapProfileGame(p, m_Seat));
-        m_bMapped = m_pInput->SetPlayerToControllerMap(m_Seat, 0);
+            if (p != m_RemoteSeat && m_pInput->GetControllerIndexFromPlayerIndex(p) == 0)
+                static_cast<void>(m_pInput->SetPlayerToControllerMapProfileGame(p, m_RemoteSeat));
+        m_bMapped = m_pInput->SetPlayerToControllerMap(m_RemoteSeat, 0);
     }
-    if (m_pTrace != nullptr && m_pTrace->file != nullptr && m_bMapped)
+    if (m_pTrace != nullptr && m_pTrace->file != nullptr && m_RemoteSeat >= 0 && m_bMapped)
         TraceTurnedOn();
 }
 
-void RemoteSeat::TraceTurnedOn() const
+void TableRemotes::TraceTurnedOn() const
 {
-    const s32 controller = m_pInput->GetControllerIndexFromPlayerIndex(m_Seat);
+    const s32 controller = m_pInput->GetControllerIndexFromPlayerIndex(m_RemoteSeat);
     if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
         return;
     const Jx::Input::ControllerState& state = m_pInput->GetControllerState(static_cast<u32>(controller));
@@ -259,7 +329,7 @@ void RemoteSeat::TraceTurnedOn() const
         if (!any)
             std::fprintf(m_pTrace->file, "%u input remote %d seat %d on",
                          static_cast<unsigned>(m_pTrace->frame), static_cast<int>(controller),
-                         static_cast<int>(m_Seat));
+                         static_cast<int>(m_RemoteSeat));
         std::fprintf(m_pTrace->file, " %u", static_cast<unsigned>(slot));
         any = true;
     }
@@ -267,19 +337,36 @@ void RemoteSeat::TraceTurnedOn() const
         std::fputc('\n', m_pTrace->file);
 }
 
-u32 RemoteSeat::NextWork(u32 nowMs) const
+u32 TableRemotes::NextWork(u32 nowMs) const
 {
     if (m_pInput == nullptr)
         return Tenz::kNoWork;
-    if (m_pInput->WantsNextStep())
-        return nowMs;
+    bool any = false;
+    s64 due = 0;
+    const auto earlier = [&](s64 t)
+    {
+        due = any ? std::min(due, t) : t;
+        any = true;
+    };
+    cTime own;
+    if (m_pInput->NextOwnWork(own))
+        earlier(own.ToMs());
+    for (const u32 release : m_ReleaseAt)
+        if (release != Tenz::kNoWork)
+            earlier(release);
     s64 at = 0;
-    if (!WPADHostNextEventTime(&at))
+    if (WPADHostNextEventTime(&at))
+    {
+        // Without the follow the next step's sample takes it; with it, the
+        // frame at or after the platform time of the event.
+        const s64 perMs = OSMillisecondsToTicks(1);
+        const s64 ms = (at - m_PlatformStart + perMs - 1) / perMs;
+        earlier(m_bFollow ? static_cast<s64>(m_StartMs) + (ms > 0 ? ms : 0) : static_cast<s64>(nowMs));
+    }
+    if (!any)
         return Tenz::kNoWork;
-    // The frame at or after the platform time of the event.
-    const s64 perMs = OSMillisecondsToTicks(1);
-    const s64 ms = (at - m_PlatformStart + perMs - 1) / perMs;
-    const s64 due = static_cast<s64>(m_StartMs) + (ms > 0 ? ms : 0);
+    if (due <= static_cast<s64>(nowMs))
+        return nowMs;
     return due >= static_cast<s64>(Tenz::kNoWork) ? Tenz::kNoWork - 1 : static_cast<u32>(due);
 }
 

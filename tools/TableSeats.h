@@ -1,5 +1,5 @@
 // The seats of the table program: a scripted human is the real human client,
-// fed through its controller state and the message box's choice.
+// fed through its remote's button and the message box's choice.
 //
 // Its policy: accept the round; stop the dice; buy when cash >= price + 200,
 // else auction; never bid; always leave jail at once (a held card, else bail);
@@ -27,6 +27,7 @@ namespace TableSim
 {
 
 class GameTrace;
+class TableRemotes;
 
 class ScriptedHuman
 {
@@ -38,33 +39,11 @@ public:
 
     void Bind(Tenz::cTQCPlayerClient* client, Tenz::cTQCGameState* gameState,
               const Tenz::cTQCSimulator* simulator, s32 seat);
-    // Before the clients' step: this frame's controller (accept is tapped, one
-    // frame pressed and one released, while the round waits or the seat's dice
-    // tumble). A controller that already reads as this frame's is left as it is.
-    void FeedController(u32 frame, const Tenz::cTQGameScene& scene, s32 activePlayer)
-    {
-        if (m_pClient == nullptr || m_bOnRemote)
-            return;
-        Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
-        const bool wantsAccept = m_pClient->m_CurrentTransaction == TenuraTransactionType::C_BEGIN_ROUND ||
-                                 (scene.IsRolling() && activePlayer == m_Seat);
-        // While no prompt of this seat is up, a controller it found or left
-        // released stays so until a seat writes a controller again (a person's
-        // controller is given at the game's set-up; the rules hand only the
-        // computer seats' on). The manager it was fed through is never null.
-        if (!wantsAccept && m_ReleasedAtFeed == s_Feeds && input == m_pFedInput)
-            return;
-        if (input == nullptr)
-            return;
-        const bool press = wantsAccept && frame % 2 == 0;
-        if (m_pFed != nullptr && input == m_pFedInput &&
-            input->GetControllerIndexFromPlayerIndex(m_Seat) == m_FedController && ReadsAs(*m_pFed, press))
-        {
-            m_ReleasedAtFeed = press ? kNotReleased : s_Feeds;
-            return;
-        }
-        Feed(*input, press);
-    }
+    // Before the clients' step: this frame's taps. While the round waits or
+    // the seat's dice tumble, accept (button 1) is tapped on the seat's remote
+    // on even frames: pressed a sample before this frame and released a sample
+    // before the next.
+    void FeedController(u32 frame, const Tenz::cTQGameScene& scene, s32 activePlayer, TableRemotes& remotes);
     // After the clients' step: the popup's choice, trade answers and building.
     // Nothing is to be done while the seat's packet is the one seen last (and
     // no trade offer), no bonus-die choice is asked and no choice of this
@@ -87,14 +66,6 @@ public:
     void SetOnRemote(bool onRemote) { m_bOnRemote = onRemote; }
 
 private:
-    static constexpr u32 kAccept = Tenz::cTQCPlayerClient::kSlotAccept;
-    // Whether a controller's state is the one fed for press.
-    static bool ReadsAs(const Jx::Input::ControllerState& state, bool press)
-    {
-        return state.mState[kAccept] == (press ? 1.0f : 0.0f) && state.mChangedOn[kAccept] == press &&
-               !state.mChangedOff[kAccept];
-    }
-    void Feed(Jx::Input::InputManManager& input, bool press);
     void DecideNow();
     // Whether the seat owes money: a payment of its own waits to be settled, or
     // cash is being raised for it.
@@ -110,58 +81,88 @@ private:
     // The packet type that leaves nothing to do when it is the seat's packet
     // again: the last one seen, but never after a trade offer (a type is 32 bits).
     u64 m_QuietPacketType = 0xffffffffu;
-    // The controller's state record as last fed or found fed, its manager and
-    // its index; the count of the seats' writes to the controllers at the time
-    // it was left or found released (kNotReleased while it was pressed).
-    static constexpr u64 kNotReleased = ~u64{0};
-    const Jx::Input::ControllerState* m_pFed = nullptr;
-    const Jx::Input::InputManManager* m_pFedInput = nullptr;
-    s32 m_FedController = -1;
-    u64 m_ReleasedAtFeed = kNotReleased;
-    // The scripted seats are the only writers of the controllers' states.
-    static inline u64 s_Feeds = 0;
 };
 
-// A person's seat on remote 0, fed by the input script (TENURA_INPUT): the
-// input module runs on the remote library with the platform clock following
-// the table's, steps before the clients' step of each frame stepped, and gives
-// the seat remote 0 once it is connected (the front end's job). As a
-// participant of the session it answers its next due time: now while its last
-// step changed a value or a connection window or rumble runs, else the
-// remotes' next event.
-class RemoteSeat final : public iTenuraSessionParticipant
+// The table's remotes: a remote per person seat, read by the input module on
+// the remote library from the game's first frame to its end. A scripted
+// seat's remote is connected at the start and its taps are posted to it; a
+// remote seat (TENURA_INPUT) is on remote 0, which the input script connects
+// and presses. With a remote seat the platform clock follows the table's (the
+// script's times are the table's) and taps are posted for the samples a
+// sample before their frames; without one it moves a sample at a time, only
+// when the module is to take what was posted (a game's hour of table time
+// would otherwise run every periodic alarm of the platform), and a tap's
+// release is posted on the frame after its press.
+// The module steps before the clients' step of a frame stepped when it has
+// work due (an event the remotes took, a notice, the end of a window or of a
+// rumble, the step after a change), and as a participant of the session it
+// answers its next due time (the remotes' next event, a notice, the end of a
+// window or a rumble): the step after a change only clears edge flags, so it
+// waits for the next frame stepped.
+class TableRemotes final : public iTenuraSessionParticipant
 {
 public:
-    RemoteSeat() = default;
-    ~RemoteSeat() { Stop(); }
-    RemoteSeat(const RemoteSeat&) = delete;
-    RemoteSeat& operator=(const RemoteSeat&) = delete;
+    TableRemotes() = default;
+    ~TableRemotes() { Stop(); }
+    TableRemotes(const TableRemotes&) = delete;
+    TableRemotes& operator=(const TableRemotes&) = delete;
 
     // Gives the seat remote 0 (and the player that had it the seat's own
     // controller) before the game is set up, as the front end does: the
     // seat's client reads its controller once, at set-up.
     static void TakeRemoteForSetUp(s32 seat);
-    // Starts the module with the table's clock at nowMs; false (and a line)
-    // when the remote library does not come up.
-    bool Start(s32 seat, u32 nowMs);
+    // Starts the module with the table's clock at nowMs and connects the
+    // remotes of the person seats in the mask (bit per seat) other than
+    // remoteSeat (-1 for none), whose remote 0 the input script feeds; a tap
+    // lasts frameMs. False (and a line) when the remote library does not come
+    // up.
+    bool Start(u32 personSeats, s32 remoteSeat, u32 nowMs, u32 frameMs);
     void Stop();
+    // The seat's tap of accept for the frame at the clock last stepped to or
+    // set (SetNow): button 1 down for this frame's step, up for the next
+    // frame's. Nothing before Start or for a seat without a controller.
+    void TapAccept(s32 seat);
+    // The frame's clock, before the seats tap.
+    void SetNow(u32 nowMs) { m_NowMs = nowMs; }
+    // Moves the platform clock to the frame's and steps the module when it has
+    // work due.
     void Step(u32 nowMs);
     [[nodiscard]] u32 NextWork(u32 nowMs) const override;
     [[nodiscard]] bool IsStarted() const { return m_pInput != nullptr; }
-    // With a trace, each step that turns on slots of the seat's controller
-    // writes them: "F input remote 0 seat S on SLOT...". Not owned.
+    // The module's steps since Start.
+    [[nodiscard]] u64 GetSteps() const { return m_Steps; }
+    // With a trace, each step that turns on slots of the remote seat's
+    // controller writes them: "F input remote 0 seat S on SLOT...". Not owned.
     void SetTrace(GameTrace* trace) { m_pTrace = trace; }
+
+    // The platform clock starts this far behind the table's: the remotes
+    // connect and the module takes them half-way, and the first frame's taps
+    // fall on samples before it.
+    static constexpr u32 kLeadMs = 100;
 
 private:
     void TraceTurnedOn() const;
+    // Lets the remotes take what is due by the frame; true when the clock
+    // moved for it.
+    bool TakeEvents(u32 nowMs);
+    // The sample a sample before the table's time ms.
+    [[nodiscard]] s64 SampleBefore(u32 ms) const;
 
     Jx::Input::InputManManager* m_pInput = nullptr;
     GameTrace* m_pTrace = nullptr;
-    s32 m_Seat = -1;
+    s32 m_RemoteSeat = -1;
     bool m_bMapped = false;
-    u32 m_StartMs = 0;    // the table's clock when the module started
-    u32 m_PlatformMs = 0; // the table's clock the platform's has reached
+    u32 m_FrameMs = 0;
+    u32 m_NowMs = 0;
+    u32 m_StartMs = 0;           // the table's clock at the platform's start
+    u32 m_PlatformMs = 0;        // the table's clock the platform's has reached
+    bool m_bEventsTaken = false; // since the last step
+    bool m_bFollow = false;      // the platform clock follows the table's
+    bool m_bPosted = false;      // a tap posted since the last step (no follow)
+    // The table's time of each controller's owed release (no follow).
+    u32 m_ReleaseAt[Jx::Input::InputManManager::kControllerCount] = {};
     s64 m_PlatformStart = 0;
+    u64 m_Steps = 0;
 };
 
 } // namespace TableSim

@@ -101,6 +101,12 @@ public:
                        v.x * xa.y + v.y * ya.y + v.z * za.y + wa.y,
                        v.x * xa.z + v.y * ya.z + v.z * za.z + wa.z);
     }
+    // A direction: v.x*xa + v.y*ya + v.z*za, w = 0 (no translation).
+    cVector Apply3x3(const cVector& v) const
+    {
+        return cVector(v.x * xa.x + v.y * ya.x + v.z * za.x, v.x * xa.y + v.y * ya.y + v.z * za.y,
+                       v.x * xa.z + v.y * ya.z + v.z * za.z);
+    }
     // The inverse of a rigid transform: (v - wa) dotted with each axis, w = 0.
     void ApplyInv(const cVector& v, cVector& out) const
     {

@@ -120,6 +120,11 @@ public:
     float operator%(const cVector& v) const { return x * v.x + y * v.y + z * v.z; }
     float Dot(const cVector& v) const { return x * v.x + y * v.y + z * v.z; }
 
+    // The length of x, y and z.
+    float Length() const { return qsqrtf(Dot(*this)); }
+    // x, y and z over their length (w = 0), or the zero vector for a zero vector.
+    cVector NormalisedOrZero() const { return *this * RecipLength(); }
+
     // 1 / length, or 0 for a zero vector.
     float RecipLength() const
     {

@@ -1,6 +1,6 @@
 // Host cameos, skippable sub-states, the portfolio view and the buildings on
-// it, and the game's audio events. The cameo is not built yet: its natives
-// answer as for a missing module (an absent cameo is done and paused). The
+// it, and the game's audio events. The cameo natives find the cameo machine
+// on the entity given first (an absent cameo is done and paused). The
 // viewed property is the one the board screens name while the
 // property-management screen exists; its buildings are its square's tile
 // improver's. The audio natives bind and play through the game's audio
@@ -10,8 +10,10 @@
 #include "game/natives/NativesAccess.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 #include "rules/state/TQPropertyTile.h"
 #include "ui/ModulePropertyManagement.h"
 
@@ -76,52 +78,92 @@ ViewedProperty Viewed()
 
 } // namespace
 
-// The cameo state machine is not built: every entity lacks it.
-s32 StartMrTenzCameo(RegisterSlot**)
+// The entity's cameo machine (its first, active or not), or null.
+Entities::ModuleHFStateMachineMrTenzCameo* Cameo(RegisterSlot* const* args)
 {
-    return 0;
+    return FirstOfType<Entities::ModuleHFStateMachineMrTenzCameo>(
+        EntityArg(args, 0), Entities::KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO);
 }
-s32 TriggerMrTenzCameoVO(RegisterSlot**)
+
+s32 StartMrTenzCameo(RegisterSlot** args)
 {
-    return 0;
+    Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    if (cameo != nullptr)
+        cameo->StartCameo();
+    return Answer(cameo != nullptr);
 }
-s32 TriggerAvatarCameoVO(RegisterSlot**)
+s32 TriggerMrTenzCameoVO(RegisterSlot** args)
 {
-    return 0;
-}
-s32 TriggerInactiveAvatarCameoVO(RegisterSlot**)
-{
-    return 0;
-}
-s32 WaitingOnMrTenzVO(RegisterSlot**)
-{
-    return 0;
-}
-// quirk: an absent cameo is done.
-s32 IsMrTenzCameoDone(RegisterSlot**)
-{
+    Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    const char* name = Name(args, 1);
+    if (cameo == nullptr || name == nullptr)
+        return 0;
+    cameo->PlayCameoVoiceOver(name);
     return 1;
 }
-s32 ForceMrTenzCameoEnd(RegisterSlot**)
+s32 TriggerAvatarCameoVO(RegisterSlot** args)
 {
-    return 0;
+    Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    if (cameo != nullptr)
+        cameo->PlayAvatarCameoVoiceOver(EventArg(args, 1), -1);
+    return Answer(cameo != nullptr);
 }
-s32 PauseMrTenzCameo(RegisterSlot**)
+// The line of the player whose token is given; a token without a seat (owner
+// -1) would play the current player's line instead, so it plays nothing.
+s32 TriggerInactiveAvatarCameoVO(RegisterSlot** args)
 {
-    return 0;
+    Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    const auto* token =
+        FirstOfType<Entities::ModuleToken>(EntityArg(args, 1), Entities::KindOf::KINDOF_TOKEN);
+    if (cameo == nullptr || token == nullptr || token->m_tokenOwner < 0)
+        return 0;
+    cameo->PlayAvatarCameoVoiceOver(EventArg(args, 2), token->m_tokenOwner);
+    return 1;
+}
+s32 WaitingOnMrTenzVO(RegisterSlot** args)
+{
+    const Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    return Answer(cameo != nullptr && cameo->m_WaitingOnVoiceOver);
+}
+// quirk: an absent or inactive cameo is done.
+s32 IsMrTenzCameoDone(RegisterSlot** args)
+{
+    Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    return Answer(cameo == nullptr || !cameo->IsActivated() || cameo->IsCameoDone());
+}
+s32 ForceMrTenzCameoEnd(RegisterSlot** args)
+{
+    Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    if (cameo != nullptr)
+        (void)cameo->ForceEndOfCameo();
+    return Answer(cameo != nullptr);
+}
+s32 PauseMrTenzCameo(RegisterSlot** args)
+{
+    Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    if (cameo != nullptr)
+        cameo->PauseCameo(Bool(args, 1));
+    return Answer(cameo != nullptr);
 }
 // quirk: an absent cameo is paused.
-s32 IsMrTenzCameoPaused(RegisterSlot**)
+s32 IsMrTenzCameoPaused(RegisterSlot** args)
 {
+    const Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    return Answer(cameo == nullptr || cameo->IsCameoPaused());
+}
+s32 GetCameoMrTenz(RegisterSlot** args)
+{
+    const Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    const Entity* host = cameo != nullptr ? cameo->GetMrTenzForCameo() : nullptr;
+    if (host == nullptr)
+        return 0;
+    SetInt(args, 1, static_cast<s32>(host->GetId()));
     return 1;
 }
-s32 GetCameoMrTenz(RegisterSlot**)
+s32 InMrTenzTutorialMode(RegisterSlot** args)
 {
-    return 0;
-}
-s32 InMrTenzTutorialMode(RegisterSlot**)
-{
-    return 0;
+    const Entities::ModuleHFStateMachineMrTenzCameo* cameo = Cameo(args);
+    return Answer(cameo != nullptr && cameo->InMrTenzTutorialMode());
 }
 
 // The entity's turn sub-machine (its first, active or not).

@@ -362,9 +362,17 @@ s32 GetWinnerTokenID(RegisterSlot** args)
     return 0;
 }
 
-// The inactive players' avatars are not built: the entity keeps its value.
-s32 GetWinnerAvatarID(RegisterSlot**)
+// The winner's avatar character: the avatar its token stands for, when that
+// entity has an avatar character module; else the entity keeps its value.
+s32 GetWinnerAvatarID(RegisterSlot** args)
 {
+    const cTQCSimulator* simulator = Simulator();
+    const cTQPlayerState* winner = simulator != nullptr ? simulator->GetWinnerPlayer() : nullptr;
+    Entity* token = winner != nullptr ? PlayerTokenEntity(*winner) : nullptr;
+    auto* module = FirstOfType<Entities::ModuleToken>(token, Entities::KindOf::KINDOF_TOKEN);
+    Entity* avatar = module != nullptr ? FindEntity(module->GetAvatar()) : nullptr;
+    if (FirstOfType<Entities::ModuleBase>(avatar, Entities::KindOf::KINDOF_AI_CHARACTERAVATAR) != nullptr)
+        SetInt(args, 0, static_cast<s32>(avatar->GetId()));
     return 0;
 }
 

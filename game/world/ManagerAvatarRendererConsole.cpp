@@ -350,11 +350,10 @@ void ManagerAvatarRendererConsole::InitBufferedPersonas()
             PFLInitCharModel(&model.m_PFLModel, source, index, db, model.m_pBufferData, m_PFLResolution,
                              m_nExpressionCreateFlags) == PFL_RESULT_SUCCESS;
     };
-    for (u16 i = 0; i < kMaxStoredPersonas; ++i)
-    {
-        if (m_abOfficialIsAvailable[i])
-            build(m_aoOfficialPersonaData[i], PFL_DATASOURCE_OFFICIAL, i, nullptr);
-    }
+    // The n-th stored avatar's model is buffer n, whichever console slot holds it.
+    for (u32 n = 0; n < m_nNumStoredPersonas; ++n)
+        build(m_aoOfficialPersonaData[n], PFL_DATASOURCE_OFFICIAL, static_cast<u16>(GetOfficialDBNthEntry(n)),
+              nullptr);
     for (u16 i = 0; i < kMiddleDBEntries; ++i)
         build(m_aoMiddleDBPersonaData[i], PFL_DATASOURCE_MIDDLEDB, i, &m_PFLMiddleDB);
     m_bPersonasCreated = true;
@@ -527,8 +526,11 @@ ManagerAvatarRendererConsole::ModelFor(const UserPersonaData& record)
     if (record.m_PFLDataSource != kSourceOfficial)
         return record.m_nCreateIndex < kMiddleDBEntries ? &m_aoMiddleDBPersonaData[record.m_nCreateIndex]
                                                         : nullptr;
-    return record.m_nCreateIndex < kMaxStoredPersonas ? &m_aoOfficialPersonaData[record.m_nCreateIndex]
-                                                      : nullptr;
+    const u32 slot = record.m_nCreateIndex;
+    if (slot >= kPFLOfficialSlots || !m_abOfficialIsAvailable[slot])
+        return nullptr;
+    const u32 n = GetPersonaDBFromOfficialDB(slot);
+    return n < m_nNumStoredPersonas ? &m_aoOfficialPersonaData[n] : nullptr;
 }
 
 void ManagerAvatarRendererConsole::UpdateHeadLocators(const cTime& time)

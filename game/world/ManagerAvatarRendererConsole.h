@@ -105,6 +105,8 @@ public:
     bool ChangePersonaSourceData(s32 id, u32 personaIndex);
     bool CreatePersonaHeadLocator(s32 id, const char* node, const char* variable, const cTime& time);
     void UpdateAvatarVisibility(s32 id, bool visible);
+    // The ready model of the index-th stored avatar (counting stored ones only,
+    // whatever console slot holds it) or of an extra one; null otherwise.
     [[nodiscard]] const PFLCharModel* GetPFLCharModel(u32 source, u32 index) const;
 
     void UpdateHeadLocators(const cTime& time);

@@ -14,13 +14,15 @@ class ManagerEntityInputProject final : public ManagerEntityInput
 {
 public:
     static ManagerEntityInputProject* GetSingleton();
+    // The program's layer is the singleton; a test builds a fresh one to run
+    // as a new program would.
+    ManagerEntityInputProject();
 
     void SendEventToRegisteredEntities(EventState state, InputType::InputType type,
                                        PlayerNum player) override;
     void ModuleInputRegistrations(ModuleInput* module, RegistrationFunction f) override;
 
 private:
-    ManagerEntityInputProject();
     static ManagerEntityInputProject s_Singleton;
 };
 

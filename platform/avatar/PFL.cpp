@@ -57,7 +57,7 @@ void ReadAvatars(const char* list)
         return;
     const std::string text(list);
     size_t at = 0;
-    u32 dropped = 0;
+    u32 position = 0;
     u32 overCap = 0;
     while (at <= text.size() && !text.empty())
     {
@@ -66,6 +66,8 @@ void ReadAvatars(const char* list)
             end = text.size();
         std::string name = text.substr(at, end - at);
         at = end + 1;
+        // The name's place in the list, counting every name, kept or not.
+        ++position;
         bool printable = !name.empty();
         for (unsigned char c : name)
             printable = printable && c >= 0x20 && c < 0x7f;
@@ -73,9 +75,7 @@ void ReadAvatars(const char* list)
         {
             OSReport(
                 "TENURA_AVATARS: name %u is %s; names are 1-%u printable ASCII characters, it is left out\n",
-                static_cast<unsigned>(avatars.size() + dropped + 1), name.empty() ? "empty" : "not ASCII",
-                kPFLNameLength);
-            ++dropped;
+                static_cast<unsigned>(position), name.empty() ? "empty" : "not ASCII", kPFLNameLength);
             if (end == text.size())
                 break;
             continue;

@@ -27,6 +27,7 @@ struct GXHostCounters
     u64 mBadGeometry;  // primitives dropped for NaN or huge coordinates
     u64 mFifoOverflow; // bytes dropped because a ring was full
     u64 mNoFifo;       // bytes written with no write FIFO set
+    u64 mRepeats;      // runs of triangles and copies given the results of the same work before
 };
 
 GXHostCounters GXHostGetCounters();
@@ -51,6 +52,11 @@ u32 GXHostGetThreads();
 // fast paths aside (which give the same bytes), so that tests and benchmarks
 // can hold the two side by side.
 void GXHostSetGeneralPaths(bool general);
+// Work that repeats work before it exactly (the same frame-buffer contents,
+// commands and state, and every byte it reads the same) is given that work's
+// results instead of being done again: on unless turned off here. The output
+// is the same either way.
+void GXHostSetRepeats(bool repeats);
 
 // Embedded frame buffer: colour as 0xRRGGBBAA and 24-bit depth. Reading waits
 // for every queued draw.

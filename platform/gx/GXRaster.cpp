@@ -3266,6 +3266,193 @@ void RunParallel(void (*job)(void*), void* context)
     OSUnlockMutex(&s_Pool.mLock);
 }
 
+// ---- repeated runs --------------------------------------------------------------
+
+// A run drawn before: what it started from, its triangles and their state,
+// the texture and palette bytes it read, and what it left.
+struct RunRecord
+{
+    u64 mBefore = 0, mAfter = 0; // frame-buffer pictures; mBefore 0: no record
+    u64 mUsed = 0;
+    u32 mQueued = 0, mSnapshots = 0, mCapacity = 0;
+    Triangle* mQueue = nullptr;
+    Snapshot* mSnapshotTable = nullptr; // kMaxSnapshots
+    KeptBytes mRead;
+};
+constexpr u32 kRunRecords = 8;
+RunRecord s_Runs[kRunRecords];
+u64 s_RunClock = 0;
+// Work of runs not recorded: a run is recorded the second time its work is
+// seen, so that a picture that changes every frame costs no records.
+constexpr u32 kSeenRuns = 32;
+u64 s_Seen[kSeenRuns];
+u32 s_SeenNext = 0;
+// A run reading more than this is not recorded.
+constexpr size_t kMaxRecordedRead = size_t{4} << 20;
+
+template <typename T> bool SameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Equal as drawn: the corner values (planes before set-up), each field alone
+// so that padding never matters, and the coordinate planes shading reads.
+bool SameTriangle(const Triangle& a, const Triangle& b)
+{
+    if (!(SameBytes(a.x, b.x) && SameBytes(a.y, b.y) && a.area2 == b.area2 &&
+          SameBytes(a.topLeft, b.topLeft) && a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX &&
+          a.maxY == b.maxY && SameBytes(a.invW, b.invW) && SameBytes(a.z, b.z) &&
+          SameBytes(a.colour, b.colour) && a.snapshot == b.snapshot))
+    {
+        return false;
+    }
+    const u32 gens = s_pSnapshots[a.snapshot].bp[GXBP::kGenMode] & 15;
+    return std::memcmp(a.tex, b.tex, sizeof a.tex[0] * (gens < 8 ? gens : 8)) == 0;
+}
+
+// The queued run's work in a word, to tell runs seen before (a match is
+// checked in full).
+u64 RunWork()
+{
+    u64 h = 14695981039346656037ull;
+    auto mix = [&](u64 v) { h = (h ^ v) * 1099511628211ull; };
+    mix(s_Queued);
+    mix(s_Snapshots);
+    for (u32 i = 0; i < s_Snapshots; ++i)
+    {
+        for (u32 v : s_pSnapshots[i].bp)
+        {
+            mix(v);
+        }
+    }
+    for (u32 i = 0; i < s_Queued && i < 256; ++i)
+    {
+        const Triangle& t = s_pQueue[i];
+        mix(u64(t.x[0]) ^ u64(t.y[1]) << 20 ^ u64(t.x[2]) << 40);
+        mix(u64(t.y[0]) ^ u64(t.x[1]) << 20 ^ u64(t.y[2]) << 40);
+        mix(u64(u32(t.minX)) << 32 | u32(t.maxY));
+    }
+    return h;
+}
+
+// Keeps what the prepared run reads: every level of every map a combiner
+// argument or an indirect stage samples (the others are never read), and a
+// colour-indexed level's palette slot.
+bool KeepReads(KeptBytes& read)
+{
+    read.Clear();
+    for (u32 i = 0; i < s_Snapshots; ++i)
+    {
+        const Prepared& p = s_pPrepared[i];
+        for (u32 m = 0; m < 8; ++m)
+        {
+            for (u32 l = 0; p.mapSampled[m] && l < p.maps[m].levels; ++l)
+            {
+                const TexMap& t = p.maps[m].level[l];
+                if (!read.Add(t.mImage, t.mImageBytes))
+                {
+                    return false;
+                }
+                const u32 format = t.mFormat & 15;
+                if (format == GX_TF_C4 || format == GX_TF_C8 || format == GX_TF_C14X2)
+                {
+                    const u32 slot = u32((t.mTlut - g_pState->tlut[0]) / 16384);
+                    if (!read.Add(g_pState->tlut[slot], sizeof g_pState->tlut[slot]) ||
+                        !read.Add(&g_pState->tlutFormat[slot], sizeof g_pState->tlutFormat[slot]))
+                    {
+                        return false;
+                    }
+                }
+            }
+        }
+        if (read.mUsed > kMaxRecordedRead)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A record of the queued (prepared) run on what the frame buffer holds now:
+// the frame buffer then holds what it left.
+bool RunRepeats()
+{
+    const u64 before = EfbName();
+    if (!g_bRepeats || before == 0)
+    {
+        return false;
+    }
+    for (RunRecord& r : s_Runs)
+    {
+        if (r.mBefore != before || r.mQueued != s_Queued || r.mSnapshots != s_Snapshots ||
+            std::memcmp(r.mSnapshotTable, s_pSnapshots, s_Snapshots * sizeof(Snapshot)) != 0)
+        {
+            continue;
+        }
+        bool same = true;
+        for (u32 i = 0; i < s_Queued && same; ++i)
+        {
+            same = SameTriangle(r.mQueue[i], s_pQueue[i]);
+        }
+        if (same && r.mRead.Same() && EfbBecomes(r.mAfter))
+        {
+            r.mUsed = ++s_RunClock;
+            ++g_Counters.mRepeats;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Starts a record of the queued (prepared) run before it is drawn, when its
+// work was seen before; null: not recorded.
+RunRecord* RecordRun()
+{
+    if (!g_bRepeats)
+    {
+        return nullptr;
+    }
+    const u64 work = RunWork();
+    if (std::find(std::begin(s_Seen), std::end(s_Seen), work) == std::end(s_Seen))
+    {
+        s_Seen[s_SeenNext] = work;
+        s_SeenNext = (s_SeenNext + 1) % kSeenRuns;
+        return nullptr;
+    }
+    RunRecord* r = &s_Runs[0];
+    for (RunRecord& other : s_Runs)
+    {
+        r = other.mUsed < r->mUsed ? &other : r;
+    }
+    r->mBefore = 0;
+    if (r->mSnapshotTable == nullptr)
+    {
+        r->mSnapshotTable = static_cast<Snapshot*>(std::malloc(kMaxSnapshots * sizeof(Snapshot)));
+    }
+    if (r->mCapacity < s_Queued)
+    {
+        std::free(r->mQueue);
+        r->mQueue = static_cast<Triangle*>(std::malloc(s_Queued * sizeof(Triangle)));
+        r->mCapacity = r->mQueue != nullptr ? s_Queued : 0;
+    }
+    if (r->mSnapshotTable == nullptr || r->mQueue == nullptr || !KeepReads(r->mRead))
+    {
+        return nullptr;
+    }
+    const u64 before = KeepEfb();
+    if (before == 0)
+    {
+        return nullptr;
+    }
+    std::copy_n(s_pQueue, s_Queued, r->mQueue);
+    std::memcpy(r->mSnapshotTable, s_pSnapshots, s_Snapshots * sizeof(Snapshot));
+    r->mQueued = s_Queued;
+    r->mSnapshots = s_Snapshots;
+    r->mBefore = before;
+    r->mUsed = ++s_RunClock;
+    return r;
+}
+
 void FinishDrawing()
 {
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
@@ -3277,7 +3464,18 @@ void FinishDrawing()
     const u32 threads = ThreadsWanted();
     StartWorkers(threads);
     PrepareRun(threads);
-    RunParallel([](void*) { RunTiles(); }, nullptr);
+    if (!RunRepeats())
+    {
+        RunRecord* record = RecordRun();
+        EfbLive();
+        RunParallel([](void*) { RunTiles(); }, nullptr);
+        EfbChanged(record != nullptr);
+        if (record != nullptr)
+        {
+            record->mAfter = EfbName();
+            record->mBefore = record->mAfter != 0 ? record->mBefore : 0;
+        }
+    }
     s_Queued = 0;
     s_Snapshots = 0;
 }
@@ -3286,6 +3484,7 @@ void ResetRaster()
 {
     EnsureBuffers();
     FinishDrawing();
+    EfbChanged(false); // all of it written below
     // The first depth row of a run is filled and copied to the others: copies
     // cost less than a fill loop (far less in an instrumented build).
     ParallelRows(kEfbH, 64,
@@ -3326,6 +3525,7 @@ u32 GXHostPeekColour(u32 x, u32 y)
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
     EnsureBuffers();
     FinishDrawing();
+    EfbLive();
     return x < kEfbW && y < kEfbH ? g_pEfbColour[y * kEfbW + x] : 0;
 }
 
@@ -3334,6 +3534,7 @@ u32 GXHostPeekDepth(u32 x, u32 y)
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
     EnsureBuffers();
     FinishDrawing();
+    EfbLive();
     return x < kEfbW && y < kEfbH ? g_pEfbDepth[y * kEfbW + x] : 0;
 }
 
@@ -3342,9 +3543,11 @@ void GXHostPokeColour(u32 x, u32 y, u32 rgba)
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
     EnsureBuffers();
     FinishDrawing();
+    EfbLive();
     if (x < kEfbW && y < kEfbH)
     {
         g_pEfbColour[y * kEfbW + x] = rgba;
+        EfbChanged(false);
     }
 }
 
@@ -3353,8 +3556,10 @@ void GXHostPokeDepth(u32 x, u32 y, u32 depth)
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
     EnsureBuffers();
     FinishDrawing();
+    EfbLive();
     if (x < kEfbW && y < kEfbH)
     {
         g_pEfbDepth[y * kEfbW + x] = depth & 0xFFFFFF;
+        EfbChanged(false);
     }
 }

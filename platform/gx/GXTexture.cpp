@@ -638,9 +638,154 @@ void CopyLines(u8* out, const CopyBlocks& to, u32 left, u32 top, u32 dw, u32 dh,
         }
     }
 }
+
+// The bytes a copy writes into, as a range of console memory: null when the
+// range is not inside it.
+struct CopyRange
+{
+    u8* mOut;
+    u32 mBytes;
+};
+
+// The texture copy's layout: blocks across, in a line of the destination and
+// lines of blocks.
+struct TextureCopyLayout
+{
+    u32 dw, dh, stride, bw, bh, blockBytes, across, lineBlocks, lines, bytes;
+    TextureCopyLayout(const State& s, u32 control, u32 width, u32 height)
+    {
+        const u32 format = (control >> 3) & 63;
+        const bool box = (control >> 2) & 1;
+        dw = box ? width / 2 : width;
+        dh = box ? height / 2 : height;
+        // The destination's width sets the line stride, as the console's
+        // copy does: a copy narrower than its destination fills the left
+        // part of each line of blocks and leaves the rest as it was (a tile
+        // of a wider texture). It is never narrower than the copy.
+        stride = std::max(dw, (s.bp[GXBP::kCopyDstSize] & 0x3FF) + 1);
+        BlockShift(CopyLayout(format), bw, bh, blockBytes);
+        across = (std::max(dw, 1u) + bw - 1) / bw;
+        lineBlocks = (stride + bw - 1) / bw;
+        lines = (std::max(dh, 1u) + bh - 1) / bh;
+        bytes = ((lines - 1) * lineBlocks + across) * blockBytes;
+    }
+};
+
+// The display copy's layout: the line stride and the lines written.
+struct DisplayCopyLayout
+{
+    u32 dw, stride, scale, lines;
+    DisplayCopyLayout(const State& s, u32 height)
+    {
+        dw = s.bp[GXBP::kDispDst] & 0x3FF;
+        stride = ((dw + 15) & ~15u) * 2;
+        scale = s.bp[GXBP::kDispYScale] < 256 ? 256 : s.bp[GXBP::kDispYScale];
+        lines = height * scale / 256;
+    }
+};
+
+CopyRange CopyRangeOf(const State& s, u32 control)
+{
+    const u32 wh = s.bp[GXBP::kCopySrcWH];
+    const u32 width = (wh & 0x3FF) + 1, height = ((wh >> 10) & 0x3FF) + 1;
+    const u32 dst = s.bp[GXBP::kCopyDst] << 5;
+    u32 bytes = 0;
+    if (control & 1)
+    {
+        const DisplayCopyLayout d(s, height);
+        bytes = d.stride * d.lines;
+    }
+    else
+    {
+        bytes = TextureCopyLayout(s, control, width, height).bytes;
+    }
+    return CopyRange{TranslateWritable(dst, bytes), bytes};
+}
+
+// A copy done before: what the frame buffer held, the state, what it left in
+// memory and in the frame buffer.
+struct CopyRecord
+{
+    u64 mBefore = 0, mAfter = 0; // frame-buffer pictures; mBefore 0: no record
+    u64 mUsed = 0;
+    u32 mControl = 0;
+    u32 mBp[256] = {};
+    CopyRange mRange{};
+    KeptBytes mLeft;
+};
+constexpr u32 kCopyRecords = 8;
+CopyRecord s_Copies[kCopyRecords];
+u64 s_CopyClock = 0;
+
+// A record of this copy on what the frame buffer holds now, whose bytes the
+// destination still holds: the frame buffer then holds what it left.
+bool CopyRepeats(const State& s, u32 control, const CopyRange& range)
+{
+    const u64 before = EfbName();
+    if (!g_bRepeats || before == 0 || range.mOut == nullptr)
+    {
+        return false;
+    }
+    for (CopyRecord& r : s_Copies)
+    {
+        if (r.mBefore == before && r.mControl == control && r.mRange.mOut == range.mOut &&
+            r.mRange.mBytes == range.mBytes && std::memcmp(r.mBp, s.bp, sizeof r.mBp) == 0 &&
+            r.mLeft.Same() && EfbBecomes(r.mAfter))
+        {
+            r.mUsed = ++s_CopyClock;
+            ++g_Counters.mRepeats;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CopyNow(u32 control);
 } // namespace
 
 void ExecuteCopy(u32 control)
+{
+    const State& s = *g_pState;
+    const CopyRange range = CopyRangeOf(s, control);
+    if (CopyRepeats(s, control, range))
+    {
+        return;
+    }
+    // A copy from a named picture is recorded (a run before it was).
+    const u64 before = g_bRepeats && range.mOut != nullptr ? EfbName() : 0;
+    EfbLive();
+    CopyNow(control);
+    const bool clear = (control >> 1) & 1;
+    if (clear)
+    {
+        EfbChanged(before != 0);
+    }
+    if (before == 0)
+    {
+        return;
+    }
+    CopyRecord* r = &s_Copies[0];
+    for (CopyRecord& other : s_Copies)
+    {
+        r = other.mUsed < r->mUsed ? &other : r;
+    }
+    r->mBefore = 0;
+    r->mAfter = EfbName();
+    r->mLeft.Clear();
+    if (r->mAfter == 0 || !r->mLeft.Add(range.mOut, range.mBytes))
+    {
+        return;
+    }
+    r->mControl = control;
+    std::memcpy(r->mBp, s.bp, sizeof r->mBp);
+    r->mRange = range;
+    r->mBefore = before;
+    r->mUsed = ++s_CopyClock;
+}
+
+namespace
+{
+void CopyNow(u32 control)
 {
     const State& s = *g_pState;
     const u32 tl = s.bp[GXBP::kCopySrcTL], wh = s.bp[GXBP::kCopySrcWH];
@@ -651,11 +796,8 @@ void ExecuteCopy(u32 control)
     bool clearLines = false; // cleared with the copy
     if (display)
     {
-        const u32 dd = s.bp[GXBP::kDispDst];
-        const u32 dw = dd & 0x3FF;
-        const u32 stride = ((dw + 15) & ~15u) * 2;
-        const u32 scale = s.bp[GXBP::kDispYScale] < 256 ? 256 : s.bp[GXBP::kDispYScale];
-        const u32 lines = height * scale / 256;
+        const DisplayCopyLayout layout(s, height);
+        const u32 dw = layout.dw, stride = layout.stride, scale = layout.scale, lines = layout.lines;
         u8* out = TranslateWritable(dst, stride * lines);
         if (out == nullptr)
         {
@@ -717,17 +859,10 @@ void ExecuteCopy(u32 control)
     else
     {
         const u32 format = (control >> 3) & 63;
-        const u32 dw = box ? width / 2 : width, dh = box ? height / 2 : height;
-        // The destination's width sets the line stride, as the console's
-        // copy does: a copy narrower than its destination fills the left
-        // part of each line of blocks and leaves the rest as it was (a tile
-        // of a wider texture). It is never narrower than the copy.
-        const u32 stride = std::max(dw, (s.bp[GXBP::kCopyDstSize] & 0x3FF) + 1);
-        u32 bw, bh, blockBytes;
-        BlockShift(CopyLayout(format), bw, bh, blockBytes);
-        const u32 across = (std::max(dw, 1u) + bw - 1) / bw, lineBlocks = (stride + bw - 1) / bw;
-        const u32 lines = (std::max(dh, 1u) + bh - 1) / bh;
-        const u32 bytes = ((lines - 1) * lineBlocks + across) * blockBytes;
+        const TextureCopyLayout layout(s, control, width, height);
+        const u32 dw = layout.dw, dh = layout.dh, stride = layout.stride, bh = layout.bh;
+        const u32 blockBytes = layout.blockBytes, across = layout.across, lineBlocks = layout.lineBlocks;
+        const u32 lines = layout.lines, bytes = layout.bytes;
         u8* out = TranslateWritable(dst, bytes);
         if (out == nullptr)
         {
@@ -766,6 +901,7 @@ void ExecuteCopy(u32 control)
         ClearEfb(left, top, width, height);
     }
 }
+} // namespace
 } // namespace GXDetail
 
 u32 GXHostDecodeTexel(const void* image, u32 width, u32 height, u32 format, const u8* palette,

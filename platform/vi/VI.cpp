@@ -42,6 +42,10 @@ GXRenderModeObj s_Mode = GXNtsc480Int;
 u8* s_pPicture = nullptr; // host copy of the last picture
 u32 s_PictureCapacity = 0;
 VIHostFrame s_LastFrame{};
+// What s_pPicture holds: the picture s_LastFrame's hash is of (its size from
+// s_LastFrame's), and whether it is the black shown without a frame buffer.
+bool s_bPictureHashed = false;
+bool s_bPictureBlack = false;
 
 VITVFormat FormatOf(const GXRenderModeObj& mode)
 {
@@ -225,11 +229,16 @@ void Present(u32 retrace)
         std::free(s_pPicture);
         s_pPicture = static_cast<u8*>(std::malloc(size)); // host memory, not the program's heaps
         s_PictureCapacity = s_pPicture ? size : 0;
+        s_bPictureHashed = false;
         if (s_pPicture == nullptr)
         {
             return;
         }
     }
+    // A picture byte for byte the last one keeps its hash: a screen that does
+    // not change costs a comparison each retrace, not a copy and a hash.
+    const bool sameSize = s_bPictureHashed && s_LastFrame.mWidth == width && s_LastFrame.mHeight == height;
+    bool unchanged = false;
     void* xfb = s_pCurrentFrameBuffer.load();
     if (xfb != nullptr && !s_bBlack.load() && OSIsHostInConsoleMemory(xfb, size))
     {
@@ -239,22 +248,33 @@ void Present(u32 retrace)
 #if defined(TENURA_TSAN)
         AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
 #endif
-        std::memcpy(s_pPicture, xfb, size);
+        unchanged = sameSize && std::memcmp(s_pPicture, xfb, size) == 0;
+        if (!unchanged)
+        {
+            std::memcpy(s_pPicture, xfb, size);
+        }
 #if defined(TENURA_TSAN)
         AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
 #endif
+        s_bPictureBlack = false;
     }
     else
     {
-        for (u32 i = 0; i < size; i += 2)
+        unchanged = sameSize && s_bPictureBlack;
+        for (u32 i = 0; i < size && !unchanged; i += 2)
         {
             s_pPicture[i] = 16; // black
             s_pPicture[i + 1] = 128;
         }
+        s_bPictureBlack = true;
     }
     s_LastFrame.mFrame += 1;
     s_LastFrame.mRetrace = retrace;
-    s_LastFrame.mHash = VIHostHashPicture(s_pPicture, size, width, height);
+    if (!unchanged)
+    {
+        s_LastFrame.mHash = VIHostHashPicture(s_pPicture, size, width, height);
+        s_bPictureHashed = true;
+    }
     s_LastFrame.mWidth = width;
     s_LastFrame.mHeight = height;
     if (std::FILE* f = HashFile())

@@ -747,6 +747,17 @@ void OnAlarm(OSAlarm*, OSContext*)
     OSRaiseInterrupt(&RunDue, nullptr, 0);
 }
 
+// Puts a stamped event among the waiting ones in sample order, after those of
+// its sample: a script's later events do not hold it back.
+void Queue(State& s, const WPADHostEvent& e)
+{
+    const auto at =
+        std::upper_bound(s.mEvents.begin() + static_cast<std::ptrdiff_t>(s.mControl), s.mEvents.end(),
+                         e.mSample, [](s64 k, const WPADHostEvent& queued) { return k < queued.mSample; });
+    s.mEvents.insert(at, e);
+    Arm(s);
+}
+
 void PostLocked(State& s, WPADHostEvent e, bool live)
 {
     if (e.mKind >= WPAD_EV_KIND_COUNT)
@@ -758,10 +769,18 @@ void PostLocked(State& s, WPADHostEvent e, bool live)
     if (live && s.mpScript != nullptr)
         return;
     e.mSample = s.mbInited ? CurrentSample(s) + 1 : 0;
-    if (!s.mEvents.empty())
-        e.mSample = std::max(e.mSample, s.mEvents.back().mSample);
-    s.mEvents.push_back(e);
-    Arm(s);
+    Queue(s, e);
+}
+
+// Queues an event for a sample still to come, after the events queued for it
+// or earlier: no sample up to the current one has passed the place, so no
+// cursor is behind it.
+void PostAtLocked(State& s, WPADHostEvent e, s64 sample)
+{
+    if (e.mKind >= WPAD_EV_KIND_COUNT || !ValidChannel(e.mRemote) || !s.mbInited)
+        return;
+    e.mSample = std::max(sample, CurrentSample(s) + 1);
+    Queue(s, e);
 }
 
 // Sets one of the twin's knobs.
@@ -1247,6 +1266,13 @@ void WPADHostPost(WPADHostEvent event)
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mLock);
     PostLocked(s, event, false);
+}
+
+void WPADHostPostAt(WPADHostEvent event, s64 sample)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    PostAtLocked(s, event, sample);
 }
 
 void WPADHostConnect(s32 chan)

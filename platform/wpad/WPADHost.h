@@ -8,7 +8,8 @@
 //    the first game controller, connected when the window opens; further
 //    controllers become remotes 1-3 as they come and go (WPADHostLive.cpp has
 //    the mapping; TENURA_KEYS and TENURA_PAD change it);
-//  - tests, through WPADHostPost: an event now.
+//  - tests and the table program, through WPADHostPost: an event now (or
+//    WPADHostPostAt: at a sample to come).
 // TENURA_RECORD=FILE writes every event the remotes took, in the script's own
 // text, stamped with the sample that took it and flushed a line at a time; in
 // lockstep a recording replays to the same records.
@@ -123,6 +124,10 @@ bool WPADHostRecordTo(const char* path);
 // The twin: an event from the calling test, taken by the next sample. Remote
 // out of 0-3 (or not -1 for the console's events) is ignored.
 void WPADHostPost(WPADHostEvent event);
+// An event of a remote (0-3) for the given sample counted from WPADInit (the
+// next one if that has passed), queued in sample order among the waiting
+// events, a script's too; ignored before WPADInit.
+void WPADHostPostAt(WPADHostEvent event, s64 sample);
 void WPADHostConnect(s32 chan);
 void WPADHostDisconnect(s32 chan);
 void WPADHostAttach(s32 chan, s32 devType);

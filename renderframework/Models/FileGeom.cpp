@@ -1,6 +1,7 @@
 #include "renderframework/Models/FileGeom.h"
 
 #include <cstring>
+#include <optional>
 
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSCache.h"
@@ -147,32 +148,19 @@ struct VertexLayout
     u32 mFetches = 0;
 };
 
-using RelocationCheck::cRewrites;
+using RelocationCheck::cTouches;
 
-// One walk over every record of the block, in the relocation's order. The
-// check walks read offsets and leave the block as it was (one relocates a
-// primitive header for the vertex walk and puts it back): the first checks
-// every record and notes the fields the relocation will rewrite, the second
-// (given those) refuses a block where a value the checks read, a primitive's
-// header or command data, or blend-shape deltas lie in such a field, since
-// the relocation would change what was checked. The relocation walk (run only
-// on a block that passed) writes each offset field's console address and
-// relocates each primitive header. A field that already holds an address (its
-// record is shared, and was reached before) is left as it is.
+// One walk over every record of the block, reading it and leaving it as it
+// was: it checks every record, notes (in `touches`) the fields the relocation
+// will rewrite and the bytes it read as values, and refuses a block where a
+// value it read, a primitive's header or command data, or blend-shape deltas
+// lie in such a field, since the relocation would change what was checked.
+// A record reached again (shared by two parents) has its fields noted once.
 class cBlockWalk
 {
 public:
-    enum class ePass
-    {
-        kCheck,
-        kOverlap,
-        kRelocate,
-    };
-
-    cBlockWalk(u8* data, u32 size, u32 address, ePass pass, cRewrites* rewrites)
-        : d(data), sz(size), base(address), reloc(pass == ePass::kRelocate),
-          mCollect(pass == ePass::kCheck ? rewrites : nullptr),
-          mOverlaps(pass == ePass::kOverlap ? rewrites : nullptr)
+    cBlockWalk(const u8* data, u32 size, u32 address, cTouches& touches)
+        : d(data), sz(size), base(address), mTouches(touches)
     {
     }
 
@@ -202,8 +190,8 @@ private:
         mRefusal.mAt = at;
         return false;
     }
-    // Value reads: in the overlap walk, the first one from a rewritten field
-    // is noted (the walk goes on over the untouched block).
+    // Value reads: the first one from a rewritten field is noted (the walk
+    // goes on over the untouched block; another refusal comes first).
     u32 W(u32 at)
     {
         Value(at, 4);
@@ -221,36 +209,37 @@ private:
     }
     void Value(u32 at, u64 bytes)
     {
-        if (mOverlaps != nullptr && mOverlapAt == kNoOverlap && !mOverlaps->Untouched(at, bytes))
+        if (!mTouches.Read(at, bytes))
         {
-            mOverlapAt = at;
+            Overlap(at);
         }
     }
+    void Overlap(u32 at) { mOverlapAt = mOverlapAt == kNoOverlap ? at : mOverlapAt; }
+    // Notes what the relocation rewrites (a field, or a header's group of
+    // words): false when it lies across another such field.
+    bool Rewritten(cTouches::eField seen, u32 at)
+    {
+        if (seen == cTouches::eField::kWritten)
+        {
+            return Fail(eCheck::kOverlap, at);
+        }
+        if (seen == cTouches::eField::kRead)
+        {
+            Overlap(at);
+        }
+        return true;
+    }
     // A field the relocation rewrites when it holds an offset.
-    bool Rewritten(u32 at) { return mCollect == nullptr || mCollect->Add(at) || Fail(eCheck::kOverlap, at); }
+    bool Rewritten(u32 at) { return Rewritten(mTouches.Field(at), at); }
 
     // The offset field at `at`: its target's block offset in t (0 when an
     // optional field is absent). The target and `bytes` after it must lie
     // inside the block, strictly after its first byte; with an alignment, the
-    // target's console address must be aligned. `fresh` tells whether the
-    // field held an offset (false: it was relocated before).
-    bool Ref(u32 at, u64 bytes, bool required, eCheck check, u32& t, u32 align = 1, bool* fresh = nullptr,
+    // target's console address must be aligned.
+    bool Ref(u32 at, u64 bytes, bool required, eCheck check, u32& t, u32 align = 1,
              eCheck alignCheck = eCheck::kNone)
     {
         const u32 v = Bytes::LoadBE32(d + at);
-        if (fresh != nullptr)
-        {
-            *fresh = true;
-        }
-        if (reloc && v >= base)
-        {
-            t = v - base;
-            if (fresh != nullptr)
-            {
-                *fresh = false;
-            }
-            return true;
-        }
         if (v == 0)
         {
             // A null field stays as it is, so it must not lie in a field the
@@ -268,10 +257,6 @@ private:
             return Fail(alignCheck, at);
         }
         t = v;
-        if (reloc)
-        {
-            Bytes::StoreBE32(d + at, base + v);
-        }
         return Rewritten(at);
     }
 
@@ -312,7 +297,7 @@ private:
             return false;
         }
         mMaterials = materials;
-        mMorphTargetIndex = reloc ? 0 : Bytes::LoadBE32(d + g + 144);
+        mMorphTargetIndex = Bytes::LoadBE32(d + g + 144);
         mPrimitiveBase = primitiveBase;
         for (u32 i = 0; i < submodels; ++i)
         {
@@ -436,19 +421,15 @@ private:
         return true;
     }
 
-    bool MaterialIndex(u32 at)
-    {
-        return reloc || (H(at) & 0x7FFFu) < mMaterials || Fail(eCheck::kMaterialIndex, at);
-    }
+    bool MaterialIndex(u32 at) { return (H(at) & 0x7FFFu) < mMaterials || Fail(eCheck::kMaterialIndex, at); }
 
     // A primitive header: 16-byte aligned, "PH", its padded command data and
-    // the vertex arrays its format names inside the block. Relocated once.
+    // the vertex arrays its format names inside the block. Its four array
+    // words are relocated together, once.
     bool Header(u32 at, u32* header = nullptr)
     {
         u32 h = 0;
-        bool fresh = true;
-        if (!Ref(at, PRIMITIVE_HEADER::kBytes, true, eCheck::kPrimitive, h, 16, &fresh,
-                 eCheck::kPrimitiveAlignment))
+        if (!Ref(at, PRIMITIVE_HEADER::kBytes, true, eCheck::kPrimitive, h, 16, eCheck::kPrimitiveAlignment))
         {
             return false;
         }
@@ -456,27 +437,19 @@ private:
         {
             *header = h;
         }
-        if (reloc)
-        {
-            if (fresh)
-            {
-                Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(d + h), base + mPrimitiveBase);
-            }
-            return true;
-        }
-        if (B(h) != 'P' || B(h + 1) != 'H')
+        Value(h, 16); // the words below
+        if (d[h] != 'P' || d[h + 1] != 'H')
         {
             return Fail(eCheck::kPrimitiveHeader, h);
         }
-        Value(h, 16);
-        const u32 size = W(h + 12);
+        const u32 size = Bytes::LoadBE32(d + h + 12);
         if ((size & 31u) != 0 || size > sz - h - PRIMITIVE_HEADER::kBytes)
         {
             return Fail(eCheck::kPrimitiveData, h + 12);
         }
         // Only the arrays the format word names are ever read; a zero offset
         // of another array is kept as it is.
-        const u32 format = W(h + 8);
+        const u32 format = Bytes::LoadBE32(d + h + 8);
         const bool named[4] = {(format & 0xC0000u) != 0, (format & 0x8C00000u) != 0,
                                (format & 0x3000000u) != 0, (format & 0x300000u) != 0};
         for (u32 k = 0; k < 4; ++k)
@@ -488,26 +461,53 @@ private:
             }
         }
         Value(h + PRIMITIVE_HEADER::kBytes, size);
-        if (mCollect != nullptr && !mCollect->AddGroup(h, h + 16, 16))
-        {
-            return Fail(eCheck::kOverlap, h + 16);
-        }
-        return mCollect == nullptr || Commands(h, nullptr);
+        // The command data of a header reached again was checked the first time.
+        const cTouches::eField group = mTouches.Group(h + 16);
+        return group == cTouches::eField::kAgain || (Rewritten(group, h + 16) && Commands(h, nullptr));
     }
 
-    // The command data of the primitive at h: only no-ops and whole draws in
-    // the first vertex format (the one the scene sets), and every index a
-    // vertex holds within its array inside the block. With `positions`, the
-    // byte (from the header) where each vertex's position starts is marked.
+    // The layout of a format word: the last one worked out is kept, since a
+    // block's primitives mostly share one.
+    const VertexLayout& Layout(u32 format)
+    {
+        if (format != mLayoutFormat)
+        {
+            mLayout = VertexLayout(format);
+            mLayoutFormat = format;
+        }
+        return mLayout;
+    }
+
+    // The command data of the primitive at h (its header read): only no-ops
+    // and whole draws in the first vertex format (the one the scene sets),
+    // and every index a vertex holds within its array inside the block. With
+    // `positions`, only the byte (from the header) where each vertex's
+    // position starts is marked instead of checking indices.
     bool Commands(u32 h, cBits* positions)
     {
-        const VertexLayout layout(W(h + 8));
+        const VertexLayout& layout = Layout(Bytes::LoadBE32(d + h + 8));
         if (!layout.mOk)
         {
             return Fail(eCheck::kVertexFormat, h + 8);
         }
+        // The bytes each attribute's array has after its first element up to
+        // the block's end (negative: not even that element fits). Only an
+        // attribute whose indices can reach past that needs them read.
+        s64 room[VertexLayout::kMaxFetches] = {};
+        u32 scanned[VertexLayout::kMaxFetches] = {};
+        u32 scans = 0;
+        for (u32 k = 0; positions == nullptr && k < layout.mFetches; ++k)
+        {
+            const VertexLayout::Fetch& f = layout.mFetch[k];
+            room[k] = s64{sz} - s64{mPrimitiveBase} - Bytes::LoadBE32(d + h + f.mArrayWord) - f.mBytes;
+            const s64 reach = ((s64{1} << (8 * f.mIndexBytes)) - 1) * f.mStride;
+            if (room[k] >= 0 && room[k] < reach)
+            {
+                scanned[scans++] = k;
+            }
+        }
         u32 most[VertexLayout::kMaxFetches] = {};
-        const u32 size = W(h + 12);
+        const u32 size = Bytes::LoadBE32(d + h + 12);
         u32 p = h + PRIMITIVE_HEADER::kBytes;
         const u32 end = p + size;
         while (p < end)
@@ -515,6 +515,12 @@ private:
             const u8 command = d[p++];
             if (command == 0)
             {
+                // No-ops (the padding), eight at a look where they run on.
+                u64 eight = 0;
+                while (end - p >= 8 && (std::memcpy(&eight, d + p, 8), eight == 0))
+                {
+                    p += 8;
+                }
                 continue;
             }
             if ((command & 0x7u) != 0 || command < 0x80 || command > 0xB8 || command == 0x88 || end - p < 2)
@@ -532,40 +538,53 @@ private:
                 positions->Set(p + v * layout.mStep + layout.mPosition - h);
             }
             // Each index of the batch, one attribute at a time.
-            for (u32 k = 0; k < layout.mFetches; ++k)
+            for (u32 j = 0; j < scans; ++j)
             {
-                const VertexLayout::Fetch& f = layout.mFetch[k];
-                const u8* at = d + p + f.mAt;
-                u32 m = most[k];
-                if (f.mIndexBytes == 1)
-                {
-                    for (u32 v = 0; v < n; ++v, at += layout.mStep)
-                    {
-                        m = at[0] > m ? at[0] : m;
-                    }
-                }
-                else
-                {
-                    for (u32 v = 0; v < n; ++v, at += layout.mStep)
-                    {
-                        const u32 i = (u32{at[0]} << 8) | at[1];
-                        m = i > m ? i : m;
-                    }
-                }
-                most[k] = m;
+                const u32 k = scanned[j];
+                most[k] = MostIndex(d + p + layout.mFetch[k].mAt, n, layout.mStep,
+                                    layout.mFetch[k].mIndexBytes, most[k]);
             }
             p += n * layout.mStep;
         }
-        for (u32 k = 0; k < layout.mFetches; ++k)
+        for (u32 k = 0; positions == nullptr && k < layout.mFetches; ++k)
         {
-            const VertexLayout::Fetch& f = layout.mFetch[k];
-            const u64 array = u64{mPrimitiveBase} + Bytes::LoadBE32(d + h + f.mArrayWord);
-            if (array + u64{most[k]} * f.mStride + f.mBytes > sz)
+            if (room[k] < 0 || s64{most[k]} * layout.mFetch[k].mStride > room[k])
             {
-                return Fail(eCheck::kVertexFetch, h + f.mArrayWord);
+                return Fail(eCheck::kVertexFetch, h + layout.mFetch[k].mArrayWord);
             }
         }
         return true;
+    }
+
+    // The largest of `most` and the n big-endian indices of `bytes` each (1
+    // or 2) from `at`, `step` apart.
+    static u32 MostIndex(const u8* at, u32 n, u32 step, u32 bytes, u32 most)
+    {
+        // Two running maxima, so that neither waits on the other.
+        u32 a = most;
+        u32 b = most;
+        u32 v = 0;
+        if (bytes == 1)
+        {
+            for (; v + 2 <= n; v += 2, at += 2 * step)
+            {
+                a = at[0] > a ? at[0] : a;
+                b = at[step] > b ? at[step] : b;
+            }
+            a = v < n && at[0] > a ? at[0] : a;
+        }
+        else
+        {
+            for (; v + 2 <= n; v += 2, at += 2 * step)
+            {
+                const u32 i = Bytes::LoadBE16(at);
+                const u32 j = Bytes::LoadBE16(at + step);
+                a = i > a ? i : a;
+                b = j > b ? j : b;
+            }
+            a = v < n && Bytes::LoadBE16(at) > a ? Bytes::LoadBE16(at) : a;
+        }
+        return a > b ? a : b;
     }
 
     bool Prim(u32 at)
@@ -606,12 +625,12 @@ private:
             if (data != 0)
             {
                 Value(data, bytes);
-                if (mCollect != nullptr && !Deltas(h, data, bytes))
+                if (!Deltas(h, data, bytes))
                 {
                     return false;
                 }
             }
-            if (!reloc && mMorphTargetIndex != 0)
+            if (mMorphTargetIndex != 0)
             {
                 const u64 entry = u64{mMorphTargetIndex} + first + j;
                 if (entry >= sz || B(static_cast<u32>(entry)) >= kMaxMorphTargets)
@@ -632,12 +651,18 @@ private:
         const VertexLayout layout(format);
         const u32 element = (format & 0x2u) != 0 ? 12u : 6u;
         const u32 primBytes = PRIMITIVE_HEADER::kBytes + W(h + 12);
-        // An indexed position marks nothing: no delta may fall anywhere.
-        cBits positions(primBytes);
+        // An indexed position marks nothing: no delta may fall anywhere. One
+        // set of marks, as large as the block, serves every blend shape.
+        if (!mPositions.has_value())
+        {
+            mPositions.emplace(sz);
+        }
+        cBits& positions = *mPositions;
         if (!positions.Ready())
         {
             return Fail(eCheck::kCheckRoom, h);
         }
+        positions.Clear(primBytes);
         if (!layout.mPositionIndexed && !Commands(h, &positions))
         {
             return false;
@@ -691,7 +716,7 @@ private:
     {
         const u32 count = B(at + 4);
         u32 entries = 0;
-        if (!reloc && count == 0)
+        if (count == 0)
         {
             return Fail(eCheck::kMaterialTextures, at + 4);
         }
@@ -699,7 +724,7 @@ private:
         {
             return false;
         }
-        for (u32 k = 0; !reloc && k < count; ++k)
+        for (u32 k = 0; k < count; ++k)
         {
             if (H(entries + k * FileMaterialTexture::kSize) >= textures)
             {
@@ -754,10 +779,6 @@ private:
         {
             return false;
         }
-        if (reloc)
-        {
-            return true;
-        }
         for (u32 i = 0; index != 0 && i < multi * 4; ++i)
         {
             if (B(index + i) >= real)
@@ -777,13 +798,14 @@ private:
 
     static constexpr u32 kNoOverlap = ~0u;
 
-    u8* d;
+    const u8* d;
     u32 sz;
     u32 base;
-    bool reloc;
-    cRewrites* mCollect;
-    cRewrites* mOverlaps;
+    cTouches& mTouches;
     u32 mOverlapAt = kNoOverlap;
+    u32 mLayoutFormat = 0;
+    VertexLayout mLayout{0};
+    std::optional<cBits> mPositions;
     u32 mMaterials = 0;
     u32 mMorphTargetIndex = 0;
     u32 mPrimitiveBase = 0;
@@ -815,27 +837,41 @@ bool Walk(void* data, u32 size, bool relocate, sRefusal* refusal)
         r = {eCheck::kSizeMismatch, 4};
         return false;
     }
-    cRewrites rewrites(size);
-    if (!rewrites.Ready())
+    cTouches touches(size);
+    if (!touches.Ready())
     {
         r.mCheck = eCheck::kCheckRoom;
         return false;
     }
     u8* const block = static_cast<u8*>(data);
     const u32 address = OSHostToConsole(data);
-    for (cBlockWalk::ePass pass : {cBlockWalk::ePass::kCheck, cBlockWalk::ePass::kOverlap})
+    cBlockWalk check(block, size, address, touches);
+    if (!check.Run())
     {
-        cBlockWalk check(block, size, address, pass, &rewrites);
-        if (!check.Run())
-        {
-            r = check.mRefusal;
-            return false;
-        }
+        r = check.mRefusal;
+        return false;
+    }
+    if (!touches.Listed())
+    {
+        r.mCheck = eCheck::kCheckRoom;
+        return false;
     }
     if (relocate)
     {
-        cBlockWalk fix(block, size, address, cBlockWalk::ePass::kRelocate, nullptr);
-        (void)fix.Run();
+        // Each offset becomes its target's console address; each primitive's
+        // arrays become the graphics processor's addresses. The primitive
+        // base is read before its own field changes.
+        const u32 primitives = address + Bytes::LoadBE32(block + 12);
+        const u32* fields = touches.Fields();
+        for (u32 i = 0; i < touches.FieldCount(); ++i)
+        {
+            Bytes::StoreBE32(block + fields[i], address + Bytes::LoadBE32(block + fields[i]));
+        }
+        const u32* groups = touches.Groups();
+        for (u32 i = 0; i < touches.GroupCount(); ++i)
+        {
+            Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(block + groups[i] - 16), primitives);
+        }
     }
     return true;
 }

@@ -60,11 +60,6 @@ cMatrix Identity()
     return m;
 }
 
-f32 Length(const cVector& v)
-{
-    return std::sqrt(v % v);
-}
-
 u32 ModelKind(const cModelRender& model)
 {
     const FileGeomModelGroup group = model.GetModel();
@@ -405,11 +400,11 @@ const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMa
     // Into object space through the inverse world matrix, its axes
     // normalised when the world matrix scales.
     cMatrix inverse = aInstMat.Invert4x3();
-    if (std::fabs(Length(aInstMat.xa) - 1.0f) > kMoved)
+    if (std::fabs(aInstMat.xa.Length() - 1.0f) > kMoved)
     {
         for (cVector* axis : {&inverse.xa, &inverse.ya, &inverse.za})
         {
-            const f32 l = Length(*axis);
+            const f32 l = axis->Length();
             const f32 s = l != 0.0f ? 1.0f / l : 0.0f;
             axis->Set(axis->x * s, axis->y * s, axis->z * s, 0.0f);
         }
@@ -422,7 +417,7 @@ const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMa
 void cModelInstance::ShadowDistanceCull(const cVector& camPos, f32 shadowMinDist, f32 shadowMaxDist,
                                         f32& shadowLevel) const
 {
-    const f32 d = Length(mShadowLocator.wa - camPos);
+    const f32 d = (mShadowLocator.wa - camPos).Length();
     if (d < shadowMinDist)
     {
         return;
@@ -844,7 +839,7 @@ void cModelInstanceManager::DrawShadow(sRenderView& view, cModelInstance& ins, c
     case ePROJECTED:
     {
         const cVector toCentre = worldBounds.center() - view.mCam.mPos;
-        const f32 d = Length(toCentre);
+        const f32 d = toCentre.Length();
         if (d >= g_ShadowCullDistance)
         {
             break;

@@ -149,8 +149,8 @@ public:
     explicit LookShot(const char* name)
     {
         Init(name, true);
-        m_IsOn = true;
-        m_OnTime = cTime(1);
+        SetOn(true);
+        SetOnTime(cTime(1));
     }
     CameraShotState& UpdateShotState() override { return m_State; }
 };

@@ -41,6 +41,7 @@
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
+#include "rules/state/TenuraProfileHooks.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "script/GameShell.h"
 #include "script/ManagerScriptKilnish.h"
@@ -335,14 +336,21 @@ struct RunningGame : GameCycle
         ASSERT_NE(person, nullptr);
         ASSERT_NE(computer, nullptr);
     }
+    // The game quit and torn down as the front-end chapter loads.
+    bool QuitToFrontEnd()
+    {
+        game.QuitGame();
+        g_GameState = Tenura::kGameStateLoadChapter;
+        const bool unloading = RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10);
+        g_GameState = Tenura::kGameStateLevelManagerControl;
+        const bool back = unloading && RunUntil(Tenura::FRONTEND, 2000);
+        g_GameState = 0;
+        return back;
+    }
     cTQCPlayerClient* person = nullptr;
     cTQCAIClient* computer = nullptr;
     f32 step = 0.0f; // the simulation step, in seconds
-    ~RunningGame() override
-    {
-        game.m_SaveSettings = Tenura::sSaveSettings();
-        game.m_bSavingGameData = false;
-    }
+    ~RunningGame() override { game.m_bSavingGameData = false; }
 };
 
 TEST_F(RunningGame, ASeatedPersonIsHandedToTheComputerInPlace)
@@ -376,12 +384,7 @@ TEST_F(RunningGame, ASeatsKindFollowsItsClientFromGameToGame)
     EXPECT_EQ(game.GetSteppingSeatKind(0), Tenura::eSeatKind::COMPUTER);
     EXPECT_EQ(game.GetSeatPerson(0), nullptr);
     EXPECT_EQ(game.GetSeatComputer(0), game.GetSeatClient(0));
-    game.QuitGame();
-    g_GameState = Tenura::kGameStateLoadChapter;
-    ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
-    g_GameState = Tenura::kGameStateLevelManagerControl;
-    ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
-    g_GameState = 0;
+    ASSERT_TRUE(QuitToFrontEnd());
     for (s32 seat = 0; seat < 4; ++seat)
         EXPECT_EQ(game.GetSteppingSeatKind(seat), Tenura::eSeatKind::NONE) << seat;
     // The next game has its person at seat 1 and computers elsewhere.
@@ -407,38 +410,92 @@ TEST_F(RunningGame, AnUnseatedPlayerTakesTheFirstFreeSeat)
     EXPECT_EQ(game.GetNumClientsToInit(), 4);
 }
 
-TEST_F(RunningGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
+// The memory-card manager as saving reaches it: tasks run, a saved game may
+// be named for resuming, and the save/load task's starts and the profile
+// game's loads are counted.
+struct TaskingSaves final : iTenuraSaveManager
+{
+    bool IsTaskingEnabled() const override { return true; }
+    bool IsAutoSaveEnabled() const override { return true; }
+    bool IsSavingGameData() const override { return true; }
+    s32 GetLoadProfileGame() const override { return loadGame; }
+    void SetLoadProfileGame(s32 index) override { loadGame = index; }
+    void ActivateSaveLoad(eMode) override { ++activations; }
+    void LoadProfileGame() override { ++profileGameLoads; }
+
+    s32 loadGame = -1;
+    u32 activations = 0;
+    u32 profileGameLoads = 0;
+};
+
+void PrintFixed(char16_t* out, u32 numChars, const char16_t* text)
+{
+    u32 i = 0;
+    for (; i + 1 < numChars && text[i] != 0; ++i)
+        out[i] = text[i];
+    out[i] = 0;
+}
+
+// Profile 0 with auto-save on and backed by a save, the memory-card manager
+// above, and the save time printed as fixed texts.
+struct SavingGame : RunningGame
+{
+    SavingGame()
+    {
+        profiles.SetDefaults();
+        profiles.GetSlot()->mOptions.mFlags |= cTenuraProfile::Options::kAutoSave;
+        profiles.SetFlag(TenuraProfileManager::PROFILE_VALID, 0);
+        previousSaves = game.GetSaveManager();
+        game.SetSaveManager(&saves);
+        game.m_bSavingGameData = true;
+        savedHooks = TenuraProfileHooks();
+        TenuraProfileHooks().m_PrintDate = [](char16_t* out, u32 n) { PrintFixed(out, n, u"29/12/26"); };
+        TenuraProfileHooks().m_PrintTime = [](char16_t* out, u32 n) { PrintFixed(out, n, u"16:20"); };
+    }
+    ~SavingGame() override
+    {
+        TenuraProfileHooks() = savedHooks;
+        game.SetSaveManager(previousSaves);
+    }
+    cTenuraProfile::ClassicGameSlot& Slot() { return profiles.GetSlot()->mClassicGameSlot; }
+
+    TenuraProfileManager profiles;
+    TaskingSaves saves;
+    iTenuraSaveManager* previousSaves = nullptr;
+    sTenuraProfileHooks savedHooks;
+};
+
+TEST_F(SavingGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
 {
     Start(4);
-    // The memory-card glue lets storage tasks run.
-    struct TaskingSaves final : iTenuraSaveManager
-    {
-        bool IsTaskingEnabled() const override { return true; }
-        bool IsAutoSaveEnabled() const override { return true; }
-        bool IsSavingGameData() const override { return true; }
-        s32 GetLoadProfileGame() const override { return -1; }
-        void SetLoadProfileGame(s32) override {}
-        void ActivateSaveLoad(eMode) override {}
-        void LoadProfileGame() override {}
-    };
-    TaskingSaves saves;
-    iTenuraSaveManager* const previousSaves = game.GetSaveManager();
-    game.SetSaveManager(&saves);
-    game.m_bSavingGameData = true;
+    for (s32 i = 0; i < 50; ++i)
+        Pass();
     const u32 before = game.m_StorageActivations;
+    const u32 tasks = saves.activations;
     game.SaveProfile(false);
     EXPECT_EQ(game.m_StorageActivations, before + 1);
+    EXPECT_EQ(saves.activations, tasks + 1);
     EXPECT_TRUE(game.GetAutoSaveTimer().IsRunning());
-    EXPECT_EQ(game.m_SlotFlags & 1u, 1u);
+    EXPECT_EQ(Slot().mFlags & 1, 1);
+    // The slot's selected saved game holds the game as it stands.
+    const Tenz::cTQBoardSaveData& record = *Slot().GetSaveData();
+    EXPECT_TRUE(record.m_InUse);
+    EXPECT_TRUE(profiles.GetSlot()->mInUse);
+    EXPECT_EQ(record.m_GameTime, static_cast<s32>(game.GetTotalGameElapseTime()));
+    EXPECT_GT(record.m_GameTime, 0);
+    EXPECT_EQ(std::u16string(record.m_SaveTimeStr), u"29/12/26 - 16:20");
+    EXPECT_EQ(record.m_CurrentRuleSet.mStartCash, world.GetRuleSet()->mStartCash);
+    EXPECT_EQ(record.m_pPlayers[0].m_Money, game.GetGameState()->GetPlayer(0)->GetMoney());
+
     // quirk: a round's save within the minute is dropped; the slot's flag still follows.
-    game.m_SlotFlags = 0;
+    Slot().mFlags = 0;
     game.SaveProfile(false);
     EXPECT_EQ(game.m_StorageActivations, before + 1);
-    EXPECT_EQ(game.m_SlotFlags & 1u, 1u);
+    EXPECT_EQ(Slot().mFlags & 1, 1);
     // The end of the game is saved at once: it is no longer resumable.
     game.SaveProfile(true);
     EXPECT_EQ(game.m_StorageActivations, before + 2);
-    EXPECT_EQ(game.m_SlotFlags & 1u, 0u);
+    EXPECT_EQ(Slot().mFlags & 1, 0);
     // Past the minute of game time a round's save is made again.
     for (s32 i = 0; i < 25 * 61 && game.GetState() == Tenura::IN_GAME; ++i)
         Pass();
@@ -446,7 +503,71 @@ TEST_F(RunningGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
     EXPECT_FALSE(game.GetAutoSaveTimer().IsRunning());
     game.SaveProfile(false);
     EXPECT_EQ(game.m_StorageActivations, before + 3);
-    game.SetSaveManager(previousSaves);
+    EXPECT_EQ(saves.activations, tasks + 3);
+}
+
+// Without the auto-save option the game is not saved, but a profile backed by
+// a save still stores its statistics: the working saved game is selected.
+TEST_F(SavingGame, WithoutAutoSaveOnlyTheProfileIsStored)
+{
+    profiles.GetSlot()->mOptions.mFlags &= ~cTenuraProfile::Options::kAutoSave;
+    game.m_bSavingGameData = false;
+    Start(4);
+    for (s32 i = 0; i < 25 * 61 && game.GetAutoSaveTimer().IsRunning(); ++i)
+        Pass();
+    ASSERT_FALSE(game.GetAutoSaveTimer().IsRunning());
+    const u32 tasks = saves.activations;
+    game.SaveProfile(false);
+    EXPECT_EQ(saves.activations, tasks + 1);
+    EXPECT_FALSE(Slot().GetSaveDataIndexed(0)->m_InUse) << "no game is saved";
+    EXPECT_EQ(Slot().mSaveGameIdx, cTenuraProfile::kWorkingEntry);
+    EXPECT_EQ(Slot().mLoadGameIdx, cTenuraProfile::kWorkingEntry);
+    EXPECT_EQ(Slot().mFlags & 1, 0);
+    // A profile not backed by a save stores nothing.
+    profiles.ClearFlag(TenuraProfileManager::PROFILE_VALID, 0);
+    for (s32 i = 0; i < 25 * 61 && game.GetAutoSaveTimer().IsRunning(); ++i)
+        Pass();
+    game.SaveProfile(false);
+    EXPECT_EQ(saves.activations, tasks + 1);
+}
+
+// A game saved mid-play resumes with the saved seats' kinds, money, time of
+// play and rules (kept as rule set 19), and the intro asks for the profile
+// game.
+TEST_F(SavingGame, AResumedGameTakesItsSeatsMoneyRulesAndTime)
+{
+    Start(4);
+    for (s32 i = 0; i < 3000 && !game.GetGameState()->m_bGameStarted; ++i)
+        Pass();
+    ASSERT_EQ(game.GetState(), Tenura::IN_GAME);
+    ASSERT_TRUE(game.GetGameState()->m_bGameStarted);
+    for (s32 i = 0; i < 25 * 61 && game.GetAutoSaveTimer().IsRunning(); ++i)
+        Pass();
+    game.SaveProfile(false);
+    Tenz::cTQBoardSaveData& record = *Slot().GetSaveData();
+    ASSERT_TRUE(record.m_InUse);
+    const s32 savedTime = record.m_GameTime;
+    // The saved game's seats: a person at seat 2 (the set-up has one at 0).
+    const s32 types[4] = {1, 2, 0, 3};
+    for (s32 seat = 0; seat < 4; ++seat)
+        record.m_OriginalPlayerTypes[seat] = types[seat];
+    record.m_pPlayers[1].m_Money = 1234;
+    record.m_CurrentRuleSet.mSalary = 250;
+    ASSERT_TRUE(QuitToFrontEnd());
+
+    saves.loadGame = Slot().mSaveGameIdx;
+    const u32 loads = saves.profileGameLoads;
+    ASSERT_TRUE(game.InitGameUpdate());
+    EXPECT_FALSE(game.IsSeatHuman(0));
+    EXPECT_TRUE(game.IsSeatHuman(2)) << "the record's seat kinds, not the set-up's";
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingResume.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+    EXPECT_EQ(saves.profileGameLoads, loads + 1);
+    EXPECT_EQ(game.GetGameState()->GetPlayer(1)->GetMoney(), 1234);
+    EXPECT_EQ(Slot().GetRuleSetIdx(), cTenuraProfile::kLoadedGameRuleSet);
+    EXPECT_EQ(game.GetGameState()->GetRuleSet()->mSalary, 250);
+    EXPECT_GE(game.GetTotalGameElapseTime(), savedTime) << "play time goes on from the saved game's";
+    saves.loadGame = -1;
 }
 
 // The game's step drains the router's queue whenever a packet waits in it;

@@ -25,6 +25,7 @@
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/ShadowRender.h"
 #include "renderframework/Vraners/VranerRender_SC.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -100,10 +101,15 @@ protected:
     }
 
     // One record-only frame: the main view's camera at `camera`, looking +z,
-    // and the module pass's renders.
-    void Frame(const cVector& camera = cVector(0, 0, 0, 1))
+    // and the module pass's renders (with the shadow renderer's region when
+    // `shadows`).
+    void Frame(const cVector& camera = cVector(0, 0, 0, 1), bool shadows = false)
     {
         ASSERT_TRUE(Scene::Begin());
+        if (shadows)
+        {
+            ShadowRender::BeginFrame();
+        }
         view.mRegionHandle =
             RenderRegionManager::Create("instances", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
         RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
@@ -114,6 +120,49 @@ protected:
         cRenderFrameWork::GetMe()->ViewInit(view, &record);
         view.mWorldIndex = 0;
         cModuleManager::GetMe()->Render(view, cTime::FromMs(100));
+    }
+
+    // The records of a material in the view's region this frame (in the
+    // region's list, or for an unsorted material its layer's); the colour of
+    // the last.
+    size_t MaterialRecords(short material, u32* rgba = nullptr) const
+    {
+        const long r = view.mRegionHandle;
+        if (material < 0 || (Scene::RenderRegionList_MaterialMask[material] & (1u << r)) == 0)
+        {
+            return 0;
+        }
+        size_t n = 0;
+        const EngineMaterial* m = EngineMaterialManager::GetMaterial(material);
+        if (m != nullptr && m->sort_type == 1)
+        {
+            for (const UnsortedPrimitiveParameters* u = Scene::m_UnsortedPrim_Start[m->layer]; u != nullptr;
+                 u = u->params.next != 0
+                         ? static_cast<const UnsortedPrimitiveParameters*>(OSConsoleToHost(u->params.next))
+                         : nullptr)
+            {
+                if (u->material() == material && u->region == static_cast<u32>(r))
+                {
+                    ++n;
+                    if (rgba != nullptr)
+                    {
+                        *rgba = u->params.rgba;
+                    }
+                }
+            }
+            return n;
+        }
+        const Scene::PrimitiveParameters* p = RenderRegionManager::PrimitiveList_list[r].start[material];
+        for (; p != nullptr && n < 1000; ++n)
+        {
+            if (rgba != nullptr)
+            {
+                *rgba = p->rgba;
+            }
+            p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
+                             : nullptr;
+        }
+        return n;
     }
 
     // The records of the instance's model's material m in the frame.
@@ -127,24 +176,7 @@ protected:
         {
             return 0;
         }
-        const short material = EngineHandle(VRANERS::GetBaseMaterial(model.vraner[m]));
-        const long r = view.mRegionHandle;
-        if (material < 0 || (Scene::RenderRegionList_MaterialMask[material] & (1u << r)) == 0)
-        {
-            return 0;
-        }
-        size_t n = 0;
-        const Scene::PrimitiveParameters* p = RenderRegionManager::PrimitiveList_list[r].start[material];
-        for (; p != nullptr && n < 1000; ++n)
-        {
-            if (rgba != nullptr)
-            {
-                *rgba = p->rgba;
-            }
-            p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
-                             : nullptr;
-        }
-        return n;
+        return MaterialRecords(EngineHandle(VRANERS::GetBaseMaterial(model.vraner[m])), rgba);
     }
 
     IM* manager = IM::GetSingleton();
@@ -250,6 +282,61 @@ TEST_F(Instances, ACharacterWithABoneMapIsLeftToTheSkins)
     Frame();
     EXPECT_EQ(Records(character), 0u);
     EXPECT_GT(Records(prop), 0u);
+}
+
+TEST_F(Instances, AProjectedShadowFadesOverTheLastTenthOfItsCullDistance)
+{
+    // One shadow-casting light overhead (a light's direction points to it) at
+    // full shadow level; a lit cube casting a projected shadow onto a cube
+    // below it, both d from the camera (the shadow locator stays at the
+    // camera: no distance fade of its own).
+    ShadowRender* shadows = ShadowRender::GetSingleton();
+    ASSERT_EQ(shadows->Init(), eCALL_SUCCESS);
+    cLights* lights = cLights::GetSingleton();
+    lights->PreInit(nullptr);
+    const u32 sun = lights->world_lights.CreateLight();
+    lights->world_lights.SetDirectionalLight(sun, cVector(1, 1, 1), cVector(0, 1, 0, 0), cLight::kFlagShadow);
+    cLight* light = lights->world_lights.GetLight(sun);
+    light->lightset = cLight::LIGHTSET_ALL;
+    light->localmask_type = cLight::LOCALMASK_OFF;
+    light->shadow_level = 1.0f;
+    RpmWriter::Model m;
+    ASSERT_TRUE(RpmWriter::Demo("cube", m));
+    m.flags = 1; // lit
+    Load("lit_cube", m);
+    LoadDemo("cube");
+    struct Row
+    {
+        f32 d;
+        size_t records; // of the receiver
+        u32 alpha;
+    };
+    // 1 - (24² - 22.5²) / (25² - 22.5²) = 0.41263158: 128 x that is 52.8.
+    for (const Row r : {Row{20.0f, 1, 128}, Row{24.0f, 1, 52}, Row{25.0f, 0, 0}})
+    {
+        cModelInstance* caster = Make("lit_cube", At(0, 0, r.d));
+        ASSERT_EQ(caster->mLightingType, IM::eLIT);
+        manager->SetShadowType(caster, IM::ePROJECTED);
+        cModelInstance* receiver = Make("demo_cube", At(0, -2.5f, r.d));
+        manager->SetShadowReceive(receiver, true);
+        Frame(cVector(0, 0, 0, 1), true);
+        const short material =
+            caster->mShadowPrepass ? caster->mShadowPrepassMaterial : shadows->GetDynamicShadowImage();
+        u32 rgba = 0;
+        EXPECT_EQ(MaterialRecords(material, &rgba), r.records) << r.d;
+        if (r.records != 0)
+        {
+            EXPECT_EQ(rgba, (manager->mSilhouetteColour & 0x00FFFFFFu) | (r.alpha << 24)) << r.d;
+        }
+        Scene::End(false);
+        for (cModelInstance* ins : {caster, receiver})
+        {
+            manager->Destroy(ins);
+            made.pop_back();
+        }
+    }
+    lights->PreInit(nullptr);
+    shadows->DeInit();
 }
 
 TEST_F(Instances, CreateReadsTheIdentifiersNameHashBigEndian)

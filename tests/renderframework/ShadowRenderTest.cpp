@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/Trace.h"
 #include "platform/os/OSMemory.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/RenderFrameWork.h"
@@ -345,11 +346,19 @@ TEST_F(ShadowFrames, AFrameWithNoRegionLeftSkipsItsSilhouettes)
     }
     const u32 regionless = Shadows()->GetRegionlessFrames();
     const u32 refused = Shadows()->GetRefusedSilhouettes();
+    u32 lines = 0;
+    Trace::SetChannels(Trace::kWorld);
+    Trace::SetSink([](Trace::Channel, const char*, void* c) { ++*static_cast<u32*>(c); }, &lines);
     ShadowRender::BeginFrame();
     EXPECT_EQ(Shadows()->GetSilhouetteRegion(), -1);
-    EXPECT_EQ(Shadows()->GetRegionlessFrames(), regionless + 1);
     EXPECT_FALSE(Shadows()->Create(true, false));
+    ShadowRender::BeginFrame();
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    EXPECT_EQ(Shadows()->GetRegionlessFrames(), regionless + 2);
     EXPECT_EQ(Shadows()->GetRefusedSilhouettes(), refused + 1);
+    // Every such frame is counted; the line is written for the first only.
+    EXPECT_EQ(lines, regionless == 0 ? 1u : 0u);
 }
 
 } // namespace

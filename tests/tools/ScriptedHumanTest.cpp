@@ -5,6 +5,8 @@
 #include "game/TQGameScene.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
+#include "platform/wpad/WPADHost.h"
+#include "rules/NextWork.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
 #include "rules/clients/TQCPlayerClient.h"
@@ -128,62 +130,49 @@ TEST_F(ScriptedHumanBuilding, EveryTradeOfferIsRefusedAlsoTwoInARow)
     EXPECT_EQ(refusals(), 0);
 }
 
-// The seat's controller taps accept while the round waits for it, pressed on
-// even frames and released on odd ones, and reads released once the seat has
-// nothing to accept, whatever it read before.
-TEST_F(ScriptedHumanBuilding, TheControllerTapsAcceptWhileTheRoundWaits)
+// The seat taps accept on its remote while the round waits for it: the input
+// module reads it pressed on even frames and released on odd ones. A tap's
+// release is work due on the next frame, so a table skipping idle frames steps
+// it and the next tap reads as a press again; once the seat has nothing to
+// accept the remote stays released and nothing waits.
+TEST_F(ScriptedHumanBuilding, TheSeatTapsAcceptOnItsRemote)
 {
+    constexpr u32 kStartMs = 1000;
+    constexpr u32 kFrameMs = 40;
+    WPADHostReset();
     Jx::Input::InputManManager input;
     input.SetPlayerToControllerMapProfileGame(kSeat, 2);
     const cTQGameScene scene;
-    const auto pressed = [&input]
+    TableSim::TableRemotes remotes;
+    ASSERT_TRUE(remotes.Start(1u << kSeat, -1, kStartMs, kFrameMs));
+    const auto at = [](u32 frame) { return kStartMs + frame * kFrameMs; };
+    const auto step = [&](u32 frame)
     {
+        remotes.SetNow(at(frame));
+        human.FeedController(frame, scene, -1, remotes);
+        remotes.Step(at(frame));
         const Jx::Input::ControllerState& state = input.GetControllerState(2);
-        const bool on = state.mState[cTQCPlayerClient::kSlotAccept] == 1.0f;
-        EXPECT_EQ(state.mChangedOn[cTQCPlayerClient::kSlotAccept], on);
+        const bool on = state.mState[cTQCPlayerClient::kSlotAccept] != 0.0f;
+        EXPECT_EQ(state.mChangedOn[cTQCPlayerClient::kSlotAccept], on) << frame;
         return on;
     };
     client.m_CurrentTransaction = TT::C_BEGIN_ROUND;
     for (u32 frame = 0; frame < 5; ++frame)
-    {
-        human.FeedController(frame, scene, -1);
-        EXPECT_EQ(pressed(), frame % 2 == 0) << frame;
-    }
-    human.FeedController(6, scene, -1);
+        EXPECT_EQ(step(frame), frame % 2 == 0) << frame;
+    EXPECT_TRUE(input.ControllerConnected(2));
+    // The tap of frame 4 ends on frame 5, which is due; after it nothing is.
     client.m_CurrentTransaction = cTQCClient::kNoTransaction;
-    for (u32 frame = 8; frame < 11; ++frame)
-    {
-        human.FeedController(frame, scene, -1);
-        EXPECT_FALSE(pressed()) << frame;
-    }
-}
-
-// A seat with nothing to accept leaves the controller it left released alone,
-// but once another seat on that controller pressed it, it releases it again.
-TEST_F(ScriptedHumanBuilding, AControllerAnotherSeatPressedIsReleasedAgain)
-{
-    constexpr s32 kOther = 2;
-    Jx::Input::InputManManager input;
-    input.SetPlayerToControllerMapProfileGame(kSeat, 2);
-    input.SetPlayerToControllerMapProfileGame(kOther, 2);
-    const cTQGameScene scene;
-    const auto pressed = [&input]
-    { return input.GetControllerState(2).mState[cTQCPlayerClient::kSlotAccept] == 1.0f; };
-    cTQCPlayerClient otherClient;
-    otherClient.m_CurrentTransaction = TT::C_BEGIN_ROUND;
-    TableSim::ScriptedHuman other;
-    other.Bind(&otherClient, &game.state, sim.get(), kOther);
+    EXPECT_EQ(remotes.NextWork(at(5)), at(5));
+    EXPECT_FALSE(step(5));
+    EXPECT_EQ(remotes.NextWork(at(6)), Tenz::kNoWork);
+    // Frames 6 and 7 skipped; the round of frame 8 reads a fresh press.
+    client.m_CurrentTransaction = TT::C_BEGIN_ROUND;
+    EXPECT_TRUE(step(8));
     client.m_CurrentTransaction = cTQCClient::kNoTransaction;
-
-    human.FeedController(0, scene, -1);
-    human.FeedController(1, scene, -1);
-    EXPECT_FALSE(pressed());
-    other.FeedController(2, scene, -1);
-    EXPECT_TRUE(pressed());
-    human.FeedController(3, scene, -1);
-    EXPECT_FALSE(pressed());
-    human.FeedController(4, scene, -1);
-    EXPECT_FALSE(pressed());
+    for (u32 frame = 9; frame < 12; ++frame)
+        EXPECT_FALSE(step(frame)) << frame;
+    remotes.Stop();
+    WPADHostReset();
 }
 
 } // namespace

@@ -16,33 +16,40 @@ ModuleLocomotorPostProcessBase::ModuleLocomotorPostProcessBase(
 
 void ModuleLocomotorPostProcessBase::OnPostProcess(cMatrix&, const cTime& now)
 {
-    if (!IsActivated())
+    if (!IsActivated() || m_SwitchesSettled)
         return;
     m_OnOffTransition.Update(now);
     m_ForceOnTransition.Update(now);
     const f32 on = m_OnOffTransition.GetCurrentValue();
     const f32 forced = m_ForceOnTransition.GetCurrentValue();
     m_OnFactor = on > forced ? on : forced;
+    m_SwitchesSettled = !m_OnOffTransition.IsTransitioning() && !m_ForceOnTransition.IsTransitioning();
 }
 
 void ModuleLocomotorPostProcessBase::TurnOn(s32 msecs)
 {
-    SwitchTransition(m_OnOffTransition, GameNow(), msecs, 1.0f);
+    Switch(m_OnOffTransition, msecs, 1.0f);
 }
 
 void ModuleLocomotorPostProcessBase::TurnOff(s32 msecs)
 {
-    SwitchTransition(m_OnOffTransition, GameNow(), msecs, 0.0f);
+    Switch(m_OnOffTransition, msecs, 0.0f);
 }
 
 void ModuleLocomotorPostProcessBase::ForceOn(s32 msecs)
 {
-    SwitchTransition(m_ForceOnTransition, GameNow(), msecs, 1.0f);
+    Switch(m_ForceOnTransition, msecs, 1.0f);
 }
 
 void ModuleLocomotorPostProcessBase::RemoveForceOn(s32 msecs)
 {
-    SwitchTransition(m_ForceOnTransition, GameNow(), msecs, 0.0f);
+    Switch(m_ForceOnTransition, msecs, 0.0f);
+}
+
+void ModuleLocomotorPostProcessBase::Switch(Transition& transition, s32 msecs, f32 target)
+{
+    SwitchTransition(transition, GameNow(), msecs, target);
+    m_SwitchesSettled = false;
 }
 
 bool ModuleLocomotorPostProcessBase::GetKilnishModuleData(s32 variableEnumTypeHash,

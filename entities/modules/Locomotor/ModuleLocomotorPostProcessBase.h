@@ -10,7 +10,9 @@
 // and force-on (ForceOn, RemoveForceOn), so a forced-on effect stays on
 // whatever TurnOff asks. Switches start at the current game time and are read
 // only while the module is activated; an inactive post-process is still called
-// and keeps its last factor. Each kind overrides OnPostProcess and calls the
+// and keeps its last factor. Once both switches have reached their ends they
+// are not stepped until one starts again, so a clock that goes back cannot
+// move a settled factor. Each kind overrides OnPostProcess and calls the
 // base first. Main thread only.
 #pragma once
 
@@ -58,6 +60,14 @@ public:
     Transition m_OnOffTransition;
     Transition m_ForceOnTransition;
     f32 m_OnFactor = 0.0f;
+
+private:
+    // Starts the switch towards target from where it stands, now.
+    void Switch(Transition& transition, s32 msecs, f32 target);
+
+    // Both switches have reached their ends and the factor is theirs: until a
+    // switch starts again the steps leave them (and the factor) as they are.
+    bool m_SwitchesSettled = false;
 };
 
 } // namespace Entities

@@ -295,4 +295,51 @@ u32 FetchTexel(const TexMap& map, u32 x, u32 y);
 // FetchTexel of every texel of line y, into out[0, width).
 void DecodeRow(const TexMap& map, u32 y, u32* out);
 u32 TexBytes(u32 width, u32 height, u32 format);
+
+// Repeated work (repeat.cpp). A run of triangles or a copy that does exactly
+// what one before it did (the same frame-buffer contents, commands and state,
+// every byte it reads the same) is given that one's results instead of being
+// done again. The frame buffer is the stand-in's own memory, so its contents
+// can be named: every change to them goes through the calls below.
+extern bool g_bRepeats; // GXHostSetRepeats
+// The name of what the frame buffer holds, or 0 when it is unnamed.
+u64 EfbName();
+// Makes the buffers hold what the name says: before anything reads or
+// writes g_pEfbColour or g_pEfbDepth.
+void EfbLive();
+// Names what the buffers hold (an equal picture kept before gives its name),
+// keeping a copy; 0 when no host memory is left for one.
+u64 KeepEfb();
+// After work that was done changed the buffers: keep names the result, else
+// it is unnamed.
+void EfbChanged(bool keep);
+// Work repeated: the frame buffer holds what `name` names from now on; false
+// (nothing changed) when that picture is no longer kept.
+bool EfbBecomes(u64 name);
+
+// Ranges of memory as some work read or left them, kept to compare with
+// later. Plain data: a table of them lives for the process.
+struct KeptBytes
+{
+    struct Range
+    {
+        const u8* mAt;
+        u32 mSize;
+    };
+    Range* mRanges = nullptr;
+    u32 mRangeCount = 0, mRangeCapacity = 0;
+    u8* mBytes = nullptr;
+    size_t mUsed = 0, mCapacity = 0;
+
+    void Clear()
+    {
+        mRangeCount = 0;
+        mUsed = 0;
+    }
+    // Keeps [at, at + size) as it is now (a range kept already is not kept
+    // twice); false when no host memory is left.
+    bool Add(const void* at, u32 size);
+    // Every range holds the bytes it held when kept.
+    bool Same() const;
+};
 } // namespace GXDetail

@@ -22,6 +22,7 @@
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneToken.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/natives/GameNatives.h"
@@ -34,6 +35,7 @@
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
@@ -448,6 +450,30 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
         held.m_CurrentPlayerStatus = status;
     }
     EXPECT_EQ(Call("IsThisPlayerBankrupt", {go}), 0);
+
+    // The winner's avatar: the avatar character the winner's token stands for.
+    const u32 avatar = BoardEntities::PlaceOne(
+        *entities, "WinnerAvatar",
+        static_cast<Entities::BlueprintModuleBase*>(Entities::BlueprintModuleAICharacterAvatar::Construct()));
+    auto* winnerPrint = new Entities::BlueprintModuleToken();
+    winnerPrint->m_AvatarEntityID = avatar;
+    const u32 winnerToken = BoardEntities::PlaceOne(*entities, "WinnerToken", winnerPrint);
+    cTQGameSceneBoard& scene = *cTQGameSceneBoard::GetSingleton();
+    cTQGameSceneToken* record = scene.GetToken(player.GetTokenID());
+    ASSERT_NE(record, nullptr);
+    const u32 ownToken = record->m_EntityId;
+    cTQCSimulator& simulator = *game.GetSimulator();
+    EXPECT_EQ(Call("GetWinnerAvatarID", {-7}), 0);
+    EXPECT_EQ(world.args[0].Get(0), -7) << "no winner yet";
+    simulator.m_pWinnerPlayer = &player;
+    record->m_EntityId = winnerToken;
+    EXPECT_EQ(Call("GetWinnerAvatarID", {-7}), 0);
+    EXPECT_EQ(world.args[0].Get(0), static_cast<s32>(avatar));
+    winnerPrint->m_AvatarEntityID = winnerToken; // a token is no avatar character
+    EXPECT_EQ(Call("GetWinnerAvatarID", {-7}), 0);
+    EXPECT_EQ(world.args[0].Get(0), -7);
+    record->m_EntityId = ownToken;
+    simulator.m_pWinnerPlayer = nullptr;
 
     state.m_pRuleSet = wasRules;
     player = saved;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include "game/world/BoardModuleViews.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
 #include "platform/sound/SoundEngine.h"
@@ -25,6 +28,7 @@
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
 #include "tests/script/ScriptTestWorld.h"
+#include "tools/writers/SoundBankWriter.h"
 
 namespace ActionTest
 {
@@ -572,6 +576,156 @@ TEST_F(GameNatives, CameoPortfolioAndAudioNativesWithoutTheirModules)
         {"TriggerTenuraAudioEvent", {3}, 1},
         {"AudioChapterCleanup", {}, 1},
     });
+}
+
+// The cameo natives on a real cameo machine (no skipper, no sound bank): its
+// answers follow the machine from inactive through started to forced off.
+TEST_F(GameNatives, CameoNativesDriveTheCameoMachine)
+{
+    const s32 host = static_cast<s32>(Make("CameoHost", {{{KindOf::KINDOF_VARIABLE}}}));
+    auto* data = static_cast<Entities::BlueprintModuleHFStateMachineMrTenzCameo*>(
+        Entities::BlueprintModuleHFStateMachineMrTenzCameo::Construct());
+    data->m_CameoMrTenz = static_cast<u32>(host);
+    data->m_InitialActivated = false;
+    const s32 cameo = static_cast<s32>(MakeWith("Cameo", {data}));
+    const s32 token = static_cast<s32>(MakeWith("CameoToken", {Entities::BlueprintModuleToken::Construct()}));
+    const auto moduleOf = [&](s32 id, KindOf::KindOf kind)
+    {
+        return m_Manager->FindEntity(static_cast<u32>(id))
+            ->FindModuleOfType(kind, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0);
+    };
+    auto* tokenModule = static_cast<Entities::ModuleToken*>(moduleOf(token, KindOf::KINDOF_TOKEN));
+    ASSERT_NE(tokenModule, nullptr);
+    tokenModule->m_tokenOwner = 2;
+    Run({
+        {"IsMrTenzCameoDone", {cameo}, 1}, // not started: done without asking
+        {"IsMrTenzCameoPaused", {cameo}, 0},
+        {"StartMrTenzCameo", {cameo}, 1},
+        {"IsMrTenzCameoDone", {cameo}, 0},
+        {"GetCameoMrTenz", {cameo, -7}, 1, {{1, host}}},
+        {"GetCameoMrTenz", {host, -7}, 0, {{1, -7}}},
+        {"TriggerMrTenzCameoVO", {cameo, 999}, 0}, // a literal never returned
+        {"TriggerMrTenzCameoVO", {cameo, Lit("VO_InNoBank")}, 1},
+        {"WaitingOnMrTenzVO", {cameo}, 0}, // nothing plays: not waited for
+        {"TriggerAvatarCameoVO", {cameo, 97}, 1},
+        {"TriggerInactiveAvatarCameoVO", {cameo, token, 97}, 1},
+        {"TriggerInactiveAvatarCameoVO", {cameo, host, 97}, 0}, // no token module
+        {"PauseMrTenzCameo", {cameo, 1}, 1},
+        {"IsMrTenzCameoPaused", {cameo}, 1},
+        {"IsMrTenzCameoDone", {cameo}, 1}, // paused reads as done
+        {"PauseMrTenzCameo", {cameo, 0}, 1},
+        {"InMrTenzTutorialMode", {cameo}, 0}, // no live game
+        {"ForceMrTenzCameoEnd", {cameo}, 1},
+        {"IsMrTenzCameoDone", {cameo}, 1},
+        {"ForceMrTenzCameoEnd", {host}, 0},
+    });
+    EXPECT_FALSE(moduleOf(cameo, KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO)->IsActivated());
+    // A token without a seat would play the current player's line: nothing.
+    tokenModule->m_tokenOwner = -1;
+    Run({{"TriggerInactiveAvatarCameoVO", {cameo, token, 97}, 0}});
+}
+
+// A whole cameo driven by scripts on the stepped clock: the cameo's creation
+// script builds its machine (a state in which the host speaks a line of 2 s,
+// then a done state once he is silent); a scene script starts the cameo; a
+// poll script reads whether he still speaks and whether the cameo is done,
+// once a step, until it is.
+TEST_F(GameNatives, ScriptsPlayAWholeCameo)
+{
+    namespace W = SoundBankWriter;
+    OSUseSteppedClock(true);
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    auto glue = std::make_unique<MirelAudioManager>();
+    ASSERT_EQ(glue->Init(), eCALL_SUCCESS);
+    Entities::ManagerTenuraAudio audio;
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    W::BankSpec bank;
+    bank.name = "Cameo";
+    W::Sound line;
+    line.name = "TwoSeconds";
+    line.length = 96000;
+    bank.sounds = {line};
+    bank.events.push_back({"VO_Line", {{W::kPlay, 0, "TwoSeconds", "", 0.0f}}});
+    const std::vector<u8> image = W::WriteBank(bank);
+    ASSERT_EQ(SNDLoadBank(image.data(), static_cast<u32>(image.size()), nullptr), SND_SUCCESS);
+
+    // The speaking state has the host speak a line as it is entered (phase 0).
+    LoadAsset("NAME \"Speak\"\nRUNONCALL\nPARAM INT#1\nPARAM INT#2\n"
+              "DEFFP FUNCTION#0 \"TriggerMrTenzCameoVO\"\nDEFSTR STR#0 \"VO_Line\"\nDEFI INT#9 \"0\"\nCODE\n"
+              "JUMPT (INT#1, INT#9) INT#7\nPUSHARG INT#2\nPUSHARG STR#0\nCALL INT#8 FUNCTION#0\nLABEL INT#7\n"
+              "NAME \"Over\"\nRUNONCALL\nPARAM INT#1\nPARAM INT#2\nCODE\n"
+              // The condition: the host is silent.
+              "NAME \"Silent\"\nRUNONCALL\nPARAM INT#1\nPARAM INT#2\n"
+              "DEFFP FUNCTION#0 \"WaitingOnMrTenzVO\"\nDEFI INT#9 \"0\"\nCODE\n"
+              "PUSHARG INT#2\nCALL INT#8 FUNCTION#0\nNOT INT#1 (INT#8, INT#9)\n"
+              "NAME \"CameoMachine\"\nRUNONCALL\nPARAM INT#1\n"
+              "DEFFP FUNCTION#0 \"AddTransitionToHFSMGeneric\"\nDEFFP FUNCTION#1 \"DefineHFSMGenericState\"\n"
+              "DEFFP FUNCTION#2 \"DefineParentDoneState\"\n"
+              "DEFSCR SCRIPT#0 \"Speak\"\nDEFSCR SCRIPT#1 \"Over\"\nDEFSCR SCRIPT#2 \"Silent\"\nCODE\n"
+              "PUSHARG INT#1\nPUSHARG SCRIPT#1\nPUSHARG SCRIPT#2\nCALL INT#9 FUNCTION#0\n"
+              "PUSHARG INT#1\nPUSHARG SCRIPT#0\nCALL INT#9 FUNCTION#1\n"
+              "PUSHARG INT#1\nPUSHARG SCRIPT#1\nCALL INT#9 FUNCTION#2\n"
+              "NAME \"CameoScene\"\nRUNONCALL\nPARAM INT#1\n"
+              "DEFFP FUNCTION#0 \"StartMrTenzCameo\"\nDEFFP FUNCTION#1 \"WaitingOnMrTenzVO\"\nCODE\n"
+              "PUSHARG INT#1\nCALL INT#10 FUNCTION#0\n"
+              "PUSHARG INT#1\nCALL INT#11 FUNCTION#1\n"
+              "NAME \"CameoPoll\"\nRUNONCALL\nPARAM INT#1\n"
+              "DEFFP FUNCTION#0 \"WaitingOnMrTenzVO\"\nDEFFP FUNCTION#1 \"IsMrTenzCameoDone\"\nCODE\n"
+              "PUSHARG INT#1\nCALL INT#10 FUNCTION#0\n"
+              "PUSHARG INT#1\nCALL INT#11 FUNCTION#1\n");
+    const s32 host = static_cast<s32>(Make("SceneHost", {{{KindOf::KINDOF_VARIABLE}}}));
+    auto* data = static_cast<Entities::BlueprintModuleHFStateMachineMrTenzCameo*>(
+        Entities::BlueprintModuleHFStateMachineMrTenzCameo::Construct());
+    data->m_CameoMrTenz = static_cast<u32>(host);
+    data->m_CreationScriptName = "CameoMachine";
+    data->m_InitialActivated = false;
+    const s32 cameo = static_cast<s32>(MakeWith("SceneCameo", {data}));
+    auto& machine = *static_cast<Entities::ModuleHFStateMachineMrTenzCameo*>(
+        m_Manager->FindEntity(static_cast<u32>(cameo))
+            ->FindModuleOfType(KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO,
+                               Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    machine.OnStreamLoadFinished();
+    ASSERT_EQ(machine.GetMachine().GetNumberOfStates(), 2);
+
+    const auto run = [&](const char* name, s32 first, s32 second)
+    {
+        const s32 id = m_Scripts->GetScriptIdByName(name);
+        s32 values[1] = {cameo};
+        EXPECT_TRUE(m_Scripts->ExecuteScript(id, cTime(0u), values, 1)) << name;
+        ScriptKilnish& script = *m_Scripts->GetScript(id);
+        EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 10), first) << name;
+        EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 11), second) << name;
+    };
+    run("CameoScene", 1, 1);
+    EXPECT_TRUE(machine.IsActivated());
+    cTime now(4000u);
+    s32 steps = 0;
+    s32 silentAt = -1;
+    for (; steps < 100; ++steps)
+    {
+        const s32 id = m_Scripts->GetScriptIdByName("CameoPoll");
+        s32 values[1] = {cameo};
+        ASSERT_TRUE(m_Scripts->ExecuteScript(id, now, values, 1));
+        const ScriptKilnish& poll = *m_Scripts->GetScript(id);
+        if (silentAt < 0 && ScriptTest::Reg(poll, RT_INT, 10) == 0)
+            silentAt = steps;
+        if (ScriptTest::Reg(poll, RT_INT, 11) == 1)
+            break;
+        OSAdvanceClock(OSMillisecondsToTicks(40));
+        now = cTime(static_cast<u32>(now.m_Ticks) + 160u);
+        (void)glue->SimUpdate(now);
+        m_Manager->SimUpdate(now);
+    }
+    // The line ends in the 50th step (2 s); the machine leaves its speaking
+    // state at its next update, and the poll after that sees the cameo done.
+    EXPECT_EQ(silentAt, 50);
+    EXPECT_EQ(steps, 51);
+    EXPECT_FALSE(machine.IsActivated()) << "ended";
+    run("CameoPoll", 0, 1);
+    glue.reset();
+    SNDTestReset();
+    OSUseSteppedClock(false);
 }
 
 TEST_F(GameNatives, CharacterNativesPauseTheTokenAndBroadcastToPedestrians)

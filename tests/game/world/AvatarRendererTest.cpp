@@ -131,6 +131,23 @@ TEST_F(AvatarRenderer, TheDatabaseAnswersBySlotAndPositionAndChecksItsIndex)
     EXPECT_FALSE(m_Avatars.GetCreateIDFromDatabaseIndex(0, nullptr));
 }
 
+// The console keeps up to 100 slots: an avatar stored in a slot past the
+// fortieth still gets its model and its head is drawn.
+TEST_F(AvatarRenderer, AnAvatarInAHighSlotGetsItsModelAndIsDrawn)
+{
+    PFLTestPlaceAvatar(3, "Third");
+    PFLTestPlaceAvatar(70, "Seventieth");
+    Start("");
+    ASSERT_EQ(m_Avatars.GetNumStoredPersonas(), 2u);
+    const s32 high = m_Avatars.CreateAvatar(0, 1);
+    EXPECT_EQ(Source(m_Avatars.FindUserPersonaData(high)), (std::pair<u32, u32>{0, 70}));
+    Frame();
+    EXPECT_NE(m_Avatars.GetPFLCharModel(0, 1), nullptr) << "the second stored avatar's model";
+    const PFLTestCounts before = PFLTestGetCounts();
+    EXPECT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, 1u);
+}
+
 TEST_F(AvatarRenderer, EachStartFailureMarksTheDatabaseCorrupt)
 {
     struct Case

@@ -29,6 +29,7 @@
 #include "rules/state/TQPlayerTurnState.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/game/world/BoardFiles.h"
+#include "tests/game/world/CharacterBlueprints.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "tools/writers/SoundBankWriter.h"
@@ -39,6 +40,8 @@ namespace
 using namespace Entities;
 namespace W = SoundBankWriter;
 namespace K = KzvVariables;
+using CharacterBlueprints::Character;
+using CharacterBlueprints::Monitor;
 
 class Characters : public ModuleTest::World
 {
@@ -108,36 +111,6 @@ protected:
         return posts;
     }
 
-    // A property monitor of set values publishing channel under seed.
-    static BlueprintModulePropertyMonitor* Monitor(const char* channel, s32 seed)
-    {
-        auto* monitor =
-            static_cast<BlueprintModulePropertyMonitor*>(BlueprintModulePropertyMonitor::Construct());
-        monitor->m_MonitorProperty = ModulePropertyMonitor::SET_VALUE;
-        monitor->m_OutputDataChannel = channel;
-        monitor->m_Seed = seed;
-        return monitor;
-    }
-    // A character blueprint with monitored inputs (name, seed).
-    static BlueprintModuleAnimateTenuraCharacter*
-    Character(const std::vector<std::pair<const char*, u32>>& monitored = {})
-    {
-        auto* character = static_cast<BlueprintModuleAnimateTenuraCharacter*>(
-            BlueprintModuleAnimateTenuraCharacter::Construct());
-        if (!monitored.empty())
-        {
-            EXPECT_TRUE(character->m_CharacterMonitorInfo.AllocateForLoad(
-                static_cast<u32>(monitored.size()),
-                [](void* place) { (void)CharacterMonitorInfo::Construct(place); }));
-            auto* records = static_cast<CharacterMonitorInfo*>(character->m_CharacterMonitorInfo.GetData());
-            for (u32 i = 0; i < monitored.size(); ++i)
-            {
-                records[i].m_Name = monitored[i].first;
-                records[i].m_Index = monitored[i].second;
-            }
-        }
-        return character;
-    }
     ModuleAnimateTenuraCharacter& SpawnCharacter(const char* name, std::vector<BlueprintModuleBase*> modules)
     {
         const std::string print = std::string("Print") + name;
@@ -577,7 +550,7 @@ protected:
             const u32 tokenId = Create(("Print" + tokenName).c_str(), tokenName.c_str());
             m_Game.Player(p).m_TokenID = 10 + p;
             cTQGameSceneBoard::GetSingleton()->SetToken(p, 10 + p, tokenId);
-            Avatar(p).m_TokenEntity = tokenId;
+            EXPECT_EQ(Avatar(p).m_TokenEntity, tokenId) << "the token tells its avatar at load";
         }
         m_Game.state.m_CurrentPlayer = 0;
         (void)Listener("Walker",

@@ -239,9 +239,9 @@ TEST(CameraFrame, AShotACutAndAShakeMatchTheirPins)
                 // The director takes the shot switched on last.
                 KESTRA::Clocks::m_GameClock[eTIMELINE_INGAME] = cTime(kStartTicks);
                 director.Shutdown();
-                world.above->m_IsOn = false;
-                world.front->m_IsOn = true;
-                world.front->m_OnTime = KESTRA::Clocks::m_GameClock[eTIMELINE_INGAME];
+                world.above->SetOn(false);
+                world.front->SetOn(true);
+                world.front->SetOnTime(KESTRA::Clocks::m_GameClock[eTIMELINE_INGAME]);
                 world.Step();
                 ASSERT_EQ(director.m_pCurrentShot, world.front.get());
                 const u16 frontCamera = manager.GetShownBridgeCamera();
@@ -253,8 +253,8 @@ TEST(CameraFrame, AShotACutAndAShakeMatchTheirPins)
                 EXPECT_LE(FrameGolden::ShadeAt(straight, 100, 224).y, kLit);
 
                 // Its owner cuts to the second shot.
-                world.above->m_IsOn = true;
-                world.above->m_OnTime = KESTRA::Clocks::m_GameClock[eTIMELINE_INGAME];
+                world.above->SetOn(true);
+                world.above->SetOnTime(KESTRA::Clocks::m_GameClock[eTIMELINE_INGAME]);
                 director.m_pCurrentShot = world.above.get();
                 world.Step();
                 EXPECT_NE(manager.GetShownBridgeCamera(), frontCamera) << "a cut flips the shown camera";

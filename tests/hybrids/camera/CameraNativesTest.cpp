@@ -50,7 +50,7 @@ protected:
         m_Manager = std::make_unique<CameraManager>();
         m_Manager->Initialise();
         m_Shot = std::make_unique<Shot>();
-        m_Shot->m_IsOn = true;
+        m_Shot->SetOn(true);
         m_Shot->m_State.m_Position.Set(0, 0, 0);
         m_Shot->m_State.m_TargetPosition.Set(0, 0, 10);
     }

@@ -55,8 +55,8 @@ public:
     }
     void SwitchOn(u32 ticks)
     {
-        m_IsOn = true;
-        m_OnTime = cTime(ticks);
+        SetOn(true);
+        SetOnTime(cTime(ticks));
     }
 
     std::function<void()> m_OnUpdate;
@@ -331,18 +331,94 @@ TEST_F(Cameras, TheDirectorTakesTheShotSwitchedOnLast)
     {
         m_Manager->GetDirector().m_pCurrentShot = nullptr;
         a.SwitchOn(k.onA);
-        a.m_IsOn = k.aIsOn;
+        a.SetOn(k.aIsOn);
         b.SwitchOn(k.onB);
         c.SwitchOn(k.onC);
         EXPECT_EQ(m_Manager->GetDirector().FindMostRecentlyActivatedShotThatIsOn(), k.winner) << k.what;
     }
-    b.m_IsOn = false;
+    b.SetOn(false);
     m_Manager->GetDirector().m_pCurrentShot = nullptr;
     Step();
     EXPECT_EQ(m_Manager->GetDirector().m_pCurrentShot, &a);
     EXPECT_EQ(a.m_Entered, 1);
     EXPECT_EQ(m_Manager->GetDirector().FindMostRecentlyActivatedShotThatIsOn(), nullptr)
         << "a shot is current";
+}
+
+TEST_F(Cameras, ASearchPastAShotUpdatedOnTheWayKeepsWhatItWeighedBefore)
+{
+    // Three shots registered in the order given; 'U' is in transition and its
+    // update switches it on at onU (0: it stays off).
+    struct Case
+    {
+        const char* order;
+        u32 onA, onB, onU;
+        char winner;
+    } cases[] = {
+        {"UAB", 400, 800, 900, 'U'}, {"AUB", 800, 400, 0, 'A'},   {"AUB", 400, 800, 0, 'B'},
+        {"ABU", 800, 400, 0, 'A'},   {"ABU", 400, 800, 600, 'B'}, {"AUB", 400, 300, 900, 'U'},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(testing::Message() << k.order << " winner " << k.winner);
+        std::vector<std::unique_ptr<TestShot>> shots;
+        TestShot* named[3] = {};
+        for (int i = 0; i < 3; ++i)
+        {
+            const char name[2] = {k.order[i], '\0'};
+            shots.push_back(std::make_unique<TestShot>(name));
+            named[k.order[i] == 'A' ? 0 : k.order[i] == 'B' ? 1 : 2] = shots.back().get();
+        }
+        TestShot* updated = named[2];
+        named[0]->SwitchOn(k.onA);
+        named[1]->SwitchOn(k.onB);
+        updated->SetInTransition(true);
+        updated->m_OnUpdate = [updated, &k]
+        {
+            if (k.onU != 0)
+                updated->SwitchOn(k.onU);
+        };
+        const CameraShotBase* winner = named[k.winner == 'A' ? 0 : k.winner == 'B' ? 1 : 2];
+        EXPECT_EQ(m_Manager->GetDirector().FindMostRecentlyActivatedShotThatIsOn(), winner);
+        EXPECT_EQ(updated->m_Updates, 1);
+    }
+}
+
+TEST_F(Cameras, AShotKeepsItsSwitchesAcrossTheTableChanging)
+{
+    TestShot early("Early");
+    TestShot late("Late", false);
+    late.SwitchOn(800);
+    ASSERT_TRUE(m_Manager->RegisterShot(&late));
+    early.SwitchOn(400);
+    CameraDirector& director = m_Manager->GetDirector();
+    EXPECT_EQ(director.FindMostRecentlyActivatedShotThatIsOn(), &late) << "switched on before registering";
+
+    m_Manager->UnRegisterShot(&early);
+    EXPECT_TRUE(early.IsOn());
+    EXPECT_EQ(early.GetOnTime().m_Ticks, 400);
+    late.SetOn(false);
+    EXPECT_EQ(director.FindMostRecentlyActivatedShotThatIsOn(), nullptr) << "moved down a place";
+    late.SwitchOn(1200);
+    EXPECT_EQ(director.FindMostRecentlyActivatedShotThatIsOn(), &late);
+    ASSERT_TRUE(m_Manager->RegisterShot(&early));
+    EXPECT_EQ(director.FindMostRecentlyActivatedShotThatIsOn(), &late);
+    early.SwitchOn(1600);
+    EXPECT_EQ(director.FindMostRecentlyActivatedShotThatIsOn(), &early);
+
+    m_Manager->Clean();
+    early.SetOn(false);
+    EXPECT_TRUE(late.IsOn()) << "kept by the shot after the table is emptied";
+    EXPECT_EQ(late.GetOnTime().m_Ticks, 1200);
+    ASSERT_TRUE(m_Manager->RegisterShot(&early));
+    EXPECT_EQ(director.FindMostRecentlyActivatedShotThatIsOn(), nullptr) << "switched off while out";
+
+    // Shots outliving their manager keep their switches (ASan watches).
+    m_Manager.reset();
+    early.SwitchOn(2000);
+    EXPECT_TRUE(early.IsOn());
+    m_Manager = std::make_unique<CameraManager>();
+    m_Manager->Initialise();
 }
 
 TEST_F(Cameras, AShotThatUnregistersMidStepLeavesTheStepToTheNextOne)
@@ -364,7 +440,7 @@ TEST_F(Cameras, AShotThatUnregistersMidStepLeavesTheStepToTheNextOne)
     // An always-updated shot's update unregisters others, itself last: the
     // walk and the current shot stay valid (ASan watches the shots' memory).
     auto doomed = std::make_unique<TestShot>("Doomed");
-    always->m_UpdateAlways = true;
+    always->SetUpdateAlways(true);
     always->m_OnUpdate = [&]
     {
         doomed.reset();

@@ -57,21 +57,18 @@ protected:
         std::vector<std::vector<s32>> heard; // per view
         s32 randomSeed;
     };
-    // Eight steps of two views; A is down in steps 3 and 4; the pointer moves.
-    Outcome Run()
+    // The player's entity through steps of two views from a seeded stream,
+    // input(step) giving each step's records before the module passes.
+    template <class Input> Outcome Run(u32 steps, Input input)
     {
         m_Heard.clear();
         m_Random->SetNonCriticalSeed(5678);
         const u32 id = Create("InputPlayer", "player");
         Outcome out;
         cModuleManager* modules = cModuleManager::GetMe();
-        for (u32 step = 0; step < 8; ++step)
+        for (u32 step = 0; step < steps; ++step)
         {
-            const bool down = step == 3 || step == 4;
-            Feed(0, {{16, down ? 1.0f : 0.0f, step == 3, step == 5},
-                     {2, 10.0f * static_cast<f32>(step)},
-                     {3, -4.0f},
-                     {0, 0.5f}});
+            input(step);
             modules->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
             for (u32 v = 0; v < kViews; ++v)
             {
@@ -88,6 +85,33 @@ protected:
         m_Manager->DeleteEntity(id, false, false);
         return out;
     }
+    // Eight steps; A is down in steps 3 and 4; the pointer moves.
+    Outcome Run()
+    {
+        return Run(8,
+                   [this](u32 step)
+                   {
+                       const bool down = step == 3 || step == 4;
+                       Feed(0, {{16, down ? 1.0f : 0.0f, step == 3, step == 5},
+                                {2, 10.0f * static_cast<f32>(step)},
+                                {3, -4.0f},
+                                {0, 0.5f}});
+                   });
+    }
+    // Every view heard the pointer and the stick, and the join from the first
+    // step to the last.
+    static void ExpectJoins(const Outcome& outcome, u32 steps, u32 first, u32 last)
+    {
+        ASSERT_EQ(outcome.heard.size(), steps * kViews);
+        for (size_t v = 0; v < outcome.heard.size(); ++v)
+        {
+            const u32 step = static_cast<u32>(v / kViews);
+            std::vector<s32> expected = {97, 96};
+            if (step >= first && step <= last)
+                expected.push_back(260);
+            EXPECT_EQ(outcome.heard[v], expected) << "view " << v;
+        }
+    }
 
     ManagerEntityInputProject* m_Project = nullptr;
     Image m_File;
@@ -96,16 +120,8 @@ protected:
 TEST_F(Passes, AnEntityFromItsFileHearsEveryViewAndTheGamesJoin)
 {
     const Outcome first = Run();
-    ASSERT_EQ(first.heard.size(), 8u * kViews);
-    for (size_t v = 0; v < first.heard.size(); ++v)
-    {
-        const u32 step = static_cast<u32>(v / kViews);
-        std::vector<s32> expected = {97, 96};
-        // Pressed in step 3 (both views start it), held in 4, released in 5.
-        if (step >= 3 && step <= 5)
-            expected.push_back(260);
-        EXPECT_EQ(first.heard[v], expected) << "view " << v;
-    }
+    // Pressed in step 3 (both views start it), held in 4, released in 5.
+    ExpectJoins(first, 8, 3, 5);
     // The pointer reseeded the presentation stream; the same input again gives
     // the same messages (a fresh layer's stream repeats too: see the reseed test).
     EXPECT_NE(first.randomSeed, 5678);
@@ -113,39 +129,51 @@ TEST_F(Passes, AnEntityFromItsFileHearsEveryViewAndTheGamesJoin)
     EXPECT_EQ(second.heard, first.heard);
 }
 
-// The remotes from an input script: remote 0 connects, A goes down at 200 ms
-// and up at 320 ms. The records come from the remote, so the join is heard on
-// the step that first sees the press (the sample at 205 ms, seen by the step at
-// 240 ms) until the one that sees the release.
-TEST_F(Passes, AScriptsPressReachesTheEntityThroughTheRemote)
+// The remotes from an input script, as TENURA_INPUT gives it: remote 0
+// connects, its pointer moves, A goes down at 200 ms and up at 320 ms. The
+// records come from the remote, so every view brings the pointer and the stick
+// and the join is heard on the steps from the one that first sees the press
+// (the sample at 205 ms, seen by the step at 240 ms) to the one that sees the
+// release. The layer's pointer sum lives as long as the layer (its Init keeps
+// it), so a second run of the program is a second, fresh layer: it hears the
+// same and leaves the same non-critical random state.
+TEST_F(Passes, AScriptsRemoteReachesTheEntityTheSameOnEveryRun)
 {
-    const char text[] = "tenura-input 1\n0 0 connect\n200 0 down a\n320 0 up a\n";
-    WPADScriptStatus status;
-    WPADScript* script = WPADHostReadScript(text, sizeof(text) - 1, &status);
-    ASSERT_NE(script, nullptr) << status.mProblem;
-    WPADHostReset();
-    WPADHostUseScript(script);
-    ASSERT_EQ(m_Input->Init(), eCALL_SUCCESS);
-    m_Heard.clear();
-    const u32 id = Create("InputPlayer", "player");
-    cModuleManager* modules = cModuleManager::GetMe();
-    std::vector<u32> joined; // the steps that heard 260
-    for (u32 step = 0; step < 12; ++step)
+    const char text[] = "tenura-input 1\n0 0 connect\n"
+                        "100 0 pointer 300 -200\n200 0 down a\n250 0 pointer -40 90\n320 0 up a\n";
+    u32 pointerSum = 0;
+    const auto run = [&]()
     {
+        WPADScriptStatus status;
+        WPADScript* script = WPADHostReadScript(text, sizeof(text) - 1, &status);
+        EXPECT_NE(script, nullptr) << status.mProblem;
+        WPADHostReset();
+        WPADHostUseScript(script);
+        // A fresh program: a new layer of the game's, the static one idle.
+        ManagerEntityInputProject layer;
+        m_Project->mIsModuleDisabled = true;
+        EXPECT_EQ(layer.Init(), eCALL_SUCCESS);
+        EXPECT_EQ(m_Input->Init(), eCALL_SUCCESS);
         // The input module steps with the game services, before the entities.
-        m_Input->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
-        modules->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
-        const size_t before = m_Heard.size();
-        modules->Render(m_View, KESTRA::Clocks::GetActiveGameClock());
-        for (size_t i = before; i < m_Heard.size(); ++i)
-            if (m_Heard[i].id == 260)
-                joined.push_back(step);
-        Advance(kStepMs);
-    }
-    EXPECT_EQ(joined, (std::vector<u32>{6, 7, 8, 9}));
-    m_Manager->DeleteEntity(id, false, false);
-    m_Input->DeInit();
-    WPADHostReset();
+        const Outcome out =
+            Run(12, [this](u32) { m_Input->SimUpdate(KESTRA::Clocks::GetActiveGameClock()); });
+        pointerSum = layer.GetRandomSeed();
+        m_Input->DeInit();
+        WPADHostReset();
+        layer.DeInit();
+        m_Project->mIsModuleDisabled = false;
+        g_ManagerEntityInput = m_Project;
+        return out;
+    };
+    const Outcome first = run();
+    const u32 firstSum = pointerSum;
+    ExpectJoins(first, 12, 6, 9);
+    // The pointer reseeded the presentation stream.
+    EXPECT_NE(first.randomSeed, 5678);
+    const Outcome second = run();
+    EXPECT_EQ(second.heard, first.heard);
+    EXPECT_EQ(second.randomSeed, first.randomSeed);
+    EXPECT_EQ(pointerSum, firstSum);
 }
 
 } // namespace

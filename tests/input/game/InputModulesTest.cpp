@@ -1,12 +1,20 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "entities/ScriptHost.h"
 #include "entities/modules/Render/ModuleRender2DSprite.h"
 #include "game/world/ManagerEntityInputProject.h"
 #include "input/InputMan/InputMan.h"
 #include "platform/wpad/WPADHost.h"
+#include "registration/Registration.h"
+#include "script/IntrinsicInfo.h"
+#include "script/ManagerScriptKilnish.h"
+#include "streaming/PlatformResource.h"
 #include "tests/input/game/InputGameSupport.h"
+#include "tools/writers/ScriptAssembler.h"
 
 namespace InputGameTest
 {
@@ -31,6 +39,19 @@ protected:
         const std::string blueprint = std::string("Input") + name;
         AddBlueprint(blueprint.c_str(), {new ModuleTest::ListenerBlueprint(std::move(ids), m_Heard), input});
         return Create(blueprint.c_str(), name);
+    }
+    // An entity with the three modules: the input watching player 3, the
+    // remap's B on grid up, the cursor on player 3.
+    u32 TablesEntity(const char* name)
+    {
+        auto* inputData = static_cast<BlueprintModuleInput*>(BlueprintModuleInput::Construct());
+        inputData->m_WatchPlayer3 = true;
+        auto* remapData = static_cast<BlueprintModuleInputRemap*>(BlueprintModuleInputRemap::Construct());
+        remapData->m_ButtonB = InputType::INPUT_GRID_UP;
+        auto* cursorData = static_cast<BlueprintModuleGUICursor*>(BlueprintModuleGUICursor::Construct());
+        cursorData->m_PlayerIndex = 3;
+        AddBlueprint(name, {inputData, remapData, cursorData});
+        return Create(name, name);
     }
     std::vector<s32> RegisteredIds(u32 entity) const
     {
@@ -184,14 +205,7 @@ TEST_F(Modules, ARemapModuleFillsEveryPlayersTable)
 // table goes to the module base, which knows none of them.
 TEST_F(Modules, ScriptTablesAnswerByTheirHashes)
 {
-    auto* inputData = static_cast<BlueprintModuleInput*>(BlueprintModuleInput::Construct());
-    inputData->m_WatchPlayer3 = true;
-    auto* remapData = static_cast<BlueprintModuleInputRemap*>(BlueprintModuleInputRemap::Construct());
-    remapData->m_ButtonB = InputType::INPUT_GRID_UP;
-    auto* cursorData = static_cast<BlueprintModuleGUICursor*>(BlueprintModuleGUICursor::Construct());
-    cursorData->m_PlayerIndex = 3;
-    AddBlueprint("Tables", {inputData, remapData, cursorData});
-    const u32 id = Create("Tables", "tables");
+    const u32 id = TablesEntity("Tables");
     Entity& e = EntityOf(id);
     struct Case
     {
@@ -246,6 +260,59 @@ TEST_F(Modules, ScriptTablesAnswerByTheirHashes)
     EXPECT_EQ(value, 1);
     ASSERT_TRUE(cursor->GetKilnishModuleData(static_cast<s32>(0x0548CB24u), 0, value));
     EXPECT_EQ(value, 1);
+}
+
+// A script reads the modules' data by the tables' names: the assembler turns
+// "ModuleInputGet::WatchPlayer3" into the table's name hash and the entry's
+// index through the registered tables, GetModuleAttribute asks the entity, and
+// the values the script hands on are the blueprint's.
+TEST_F(Modules, AnAssembledScriptReadsTheBlueprintValuesByTheTablesHashes)
+{
+    Registration::RegisterAll();
+    Script::ClearIntrinsics();
+    Script::RegisterScriptIntrinsics();
+    static std::vector<s32> s_Read;
+    s_Read.clear();
+    Script::IntrinsicInfo record{"Record", [](Script::RegisterSlot** args)
+                                 {
+                                     s_Read.push_back(args[0]->Get(0));
+                                     return 1;
+                                 }};
+    ASSERT_TRUE(Script::RegisterIntrinsic(record));
+    Script::ManagerScriptKilnish scripts;
+    ASSERT_EQ(scripts.Init(), eCALL_SUCCESS);
+    SetScriptHost(&scripts);
+
+    const u32 id = TablesEntity("Scripted");
+
+    // Each entry read into a register of its own and handed to Record.
+    const char* entries[] = {"ModuleInputGet::WatchPlayer1", "ModuleInputGet::WatchPlayer3",
+                             "ModuleInputGet::WatchPlayer4", "ModuleInputRemapGet::ButtonB",
+                             "ModuleInputRemapGet::ButtonA", "ModuleGUICursorGet::PlayerIndex"};
+    std::string text = "NAME \"Read\"\nRUNONCALL\nPARAM INT#1\nDEFFP FUNCTION#0 \"GetModuleAttribute\"\n"
+                       "DEFFP FUNCTION#1 \"Record\"\n";
+    std::string code = "CODE\n";
+    for (size_t k = 0; k < std::size(entries); ++k)
+    {
+        const std::string n = std::to_string(k);
+        const std::string value = "INT#" + std::to_string(20 + k);
+        text += "DEFEN ENUM#" + n + " \"" + entries[k] + "\"\nVARDECL " + value + " \"1\"\n";
+        code += "PUSHARG INT#1\nPUSHARG ENUM#" + n + "\nPUSHARG " + value +
+                "\nCALL INT#9 FUNCTION#0\nPUSHARG " + value + "\nCALL INT#9 FUNCTION#1\n";
+    }
+    text += code;
+    std::vector<u8> asset;
+    std::string error;
+    ASSERT_TRUE(Script::AssembleScript(text, asset, &error)) << error;
+    scripts.LoadScripts(asset.data(), static_cast<u32>(asset.size()));
+    scripts.StreamLoaded(PlatformResource::GetCurrentContext());
+    s32 values[1] = {static_cast<s32>(id)};
+    ASSERT_TRUE(scripts.ExecuteScript(scripts.GetScriptIdByName("Read"), cTime(0u), values, 1));
+    EXPECT_EQ(s_Read, (std::vector<s32>{1, 1, 0, InputType::INPUT_GRID_UP, InputType::INPUT_NONE, 3}));
+
+    scripts.UnloadScripts(asset.data(), 0);
+    SetScriptHost(nullptr);
+    Script::ClearIntrinsics();
 }
 
 class Cursor : public Modules

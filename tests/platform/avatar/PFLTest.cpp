@@ -41,18 +41,22 @@ TEST(AvatarLibrary, TheDatabaseComesFromTheListWithEachBadNameOneLine)
         const char* list;
         std::vector<std::u16string> names;
         size_t lines;
+        const char* says = "";
     };
     std::string many;
     for (int i = 0; i < 43; ++i)
         many += (i ? "," : "") + std::string("n") + std::to_string(i);
+    // A bad name past the stored ones is named by its place in the whole list.
+    const std::string manyThenBad = many + ",,x";
     const Case cases[] = {
         {nullptr, {}, 0},
         {"", {}, 0},
         {"a,b,c", {u"a", u"b", u"c"}, 0},
-        {"a,,b", {u"a", u"b"}, 1},
+        {"a,,b,", {u"a", u"b"}, 2, "name 4 is empty"},
         {"averyverylongname,b", {u"averyveryl", u"b"}, 1},
-        {"caf\xc3\xa9,b", {u"b"}, 1},
+        {"caf\xc3\xa9,b", {u"b"}, 1, "name 1 is not ASCII"},
         {many.c_str(), {}, 1},
+        {manyThenBad.c_str(), {}, 2, "name 44 is empty"},
     };
     for (const Case& c : cases)
     {
@@ -63,7 +67,8 @@ TEST(AvatarLibrary, TheDatabaseComesFromTheListWithEachBadNameOneLine)
         for (char ch : library.lines)
             lines += ch == '\n' ? 1 : 0;
         EXPECT_EQ(lines, c.lines) << library.lines;
-        if (c.list == many.c_str())
+        EXPECT_NE(library.lines.find(c.says), std::string::npos) << library.lines;
+        if (c.list == many.c_str() || c.list == manyThenBad.c_str())
         {
             EXPECT_EQ(PFLGetAvailableOfficialDataNum(), 40u);
             EXPECT_EQ(Name(39), u"n39");

@@ -82,13 +82,7 @@ protected:
     // and 0..1, depth z0 on the left to z1 on the right.
     static void TexturedQuad(float x0, float y0, float x1, float y1, float u, float z0, float z1)
     {
-        GXClearVtxDesc();
-        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
-        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
-        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+        PositionColourTexFormat();
         GXBegin(GX_QUADS, GX_VTXFMT1, 4);
         const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, ss[4] = {u, u + 1, u + 1, u},
                     ts[4] = {0, 0, 1, 1};

@@ -54,6 +54,19 @@ protected:
         return obj;
     }
 
+    // Vertices of format 1 given directly: a position, a colour and one pair
+    // of texture coordinates, as floats and RGBA8.
+    static void PositionColourTexFormat()
+    {
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_CLR0, GX_CLR_RGBA, GX_RGBA8, 0);
+        GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    }
+
     // A rectangle of pixels [x0, x1) × [y0, y1) at depth z (0 near, 1 far).
     static void Quad(float x0, float y0, float x1, float y1, u32 rgba, float z = 0.5f)
     {

@@ -115,6 +115,52 @@ TEST_F(VIFrames, AFlushShowsAtTheNextRetraceAsOnePresentedFrame)
     EXPECT_EQ(VIHostGetLastFrame().mFrame, shown.mFrame);
 }
 
+// An unchanged picture keeps its hash without being hashed again: each shown
+// frame's hash is still the hash of what it shows, whatever came before.
+TEST_F(VIFrames, EachFramesHashIsOfItsPictureWhenPicturesRepeatOrChange)
+{
+    const u32 size = kW * kH * 2;
+    std::vector<u8> black(size);
+    for (u32 i = 0; i < size; i += 2)
+    {
+        black[i] = 16;
+        black[i + 1] = 128;
+    }
+    Fill(0x00FF00FF);
+    const std::vector<u8> green(mXfb, mXfb + size);
+    struct Shown
+    {
+        const char* what;
+        bool black; // the display blackened
+        u32 changedByte;
+        const std::vector<u8>* expected; // null: the frame buffer as changed
+    };
+    const Shown table[] = {
+        {"green", false, ~0u, &green},
+        {"green again", false, ~0u, &green},
+        {"one byte changed", false, 100, nullptr},
+        {"the same change", false, ~0u, nullptr},
+        {"blackened", true, ~0u, &black},
+        {"black again", true, ~0u, &black},
+        {"shown again", false, ~0u, nullptr},
+    };
+    for (const Shown& row : table)
+    {
+        SCOPED_TRACE(row.what);
+        if (row.changedByte != ~0u)
+        {
+            mXfb[row.changedByte] ^= 0x55;
+        }
+        VISetBlack(row.black);
+        VISetNextFrameBuffer(mXfb);
+        VIFlush();
+        Retrace();
+        const u8* picture = row.expected != nullptr ? row.expected->data() : mXfb;
+        EXPECT_EQ(VIHostGetLastFrame().mHash, VIHostHashPicture(picture, size, kW, kH));
+    }
+    VISetBlack(false);
+}
+
 TEST_F(VIFrames, HashLinesAndPngDumpsOfTheChosenFrames)
 {
     const std::string dir = ::testing::TempDir();

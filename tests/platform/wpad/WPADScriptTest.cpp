@@ -236,4 +236,41 @@ TEST_F(WPADRecording, TwinEventsAreTakenByTheNextSampleAndRecordedLikeScriptedOn
     std::filesystem::remove(path);
 }
 
+// An event posted for a sample to come goes among a script's waiting events
+// in sample order (a script's later ones do not hold it back), a sample that
+// has passed is the next one, and the recording has them as taken.
+TEST_F(WPADRecording, EventsPostedForALaterSampleAreTakenThereAmongTheScripts)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("wpad-at-" + std::to_string(::getpid()) + ".txt");
+    WPADScriptStatus status;
+    WPADHostUseScript(Read("tenura-input 1\n0 0 connect\n100 0 down a\n", &status));
+    ASSERT_TRUE(WPADHostRecordTo(path.c_str()));
+    WPADHostEvent early;
+    early.mKind = WPAD_EV_CONNECT;
+    early.mRemote = 1;
+    WPADHostPostAt(early, 3); // before WPADInit: ignored
+    WPADInit();
+    WPADHostEvent down;
+    down.mKind = WPAD_EV_DOWN;
+    down.mRemote = 1;
+    down.mButtons = WPAD_BUTTON_1;
+    WPADHostEvent up = down;
+    up.mKind = WPAD_EV_UP;
+    WPADHostConnect(1);
+    WPADHostPostAt(up, 8);
+    WPADHostPostAt(down, 6);
+    s64 at = 0;
+    ASSERT_TRUE(WPADHostNextEventTime(&at));
+    Samples(4);
+    WPADHostEvent late = down;
+    late.mButtons = WPAD_BUTTON_2;
+    WPADHostPostAt(late, 2); // passed: the next sample, 5
+    Samples(30);
+    WPADHostRecordTo(nullptr);
+    EXPECT_EQ(Slurp(path), "tenura-input 1\n0 0 connect\n0 1 connect\n20 1 down two\n25 1 down one\n"
+                           "35 1 up one\n100 0 down a\n");
+    std::filesystem::remove(path);
+}
+
 } // namespace

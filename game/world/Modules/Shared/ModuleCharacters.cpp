@@ -78,7 +78,97 @@ Entity* AvatarOfToken(s32 tokenId)
     return module != nullptr && manager != nullptr ? manager->FindEntity(module->GetAvatar()) : nullptr;
 }
 
+Entity* EntityById(u32 id)
+{
+    const ManagerEntity* manager = ManagerEntity::GetSingleton();
+    return manager != nullptr ? manager->FindEntity(id) : nullptr;
+}
+
+// The current cameo's machine, or null when no cameo runs.
+const ModuleHFStateMachineMrTenzCameo* CurrentCameo()
+{
+    const ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
+    const Entity* entity = cameo != nullptr ? EntityById(cameo->mCurrentCameoEntity) : nullptr;
+    return entity != nullptr
+               ? static_cast<const ModuleHFStateMachineMrTenzCameo*>(entity->FindModuleOfType(
+                     KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+               : nullptr;
+}
+
+bool InTowerCameo()
+{
+    const ManagerHQTowers* towers = ManagerHQTowers::GetSingleton();
+    return towers != nullptr && towers->mInTowerCameo;
+}
+
+const ModuleAnimateTenuraCharacter* CharacterAnimation(const Entity& entity)
+{
+    return static_cast<const ModuleAnimateTenuraCharacter*>(entity.FindModuleOfType(
+        KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+}
+
+// The world point of the named bone of the entity's skeleton (an unknown
+// bone, as on a host without the animation runtime, is the root, as for the
+// eye point); false when the entity has no character animation.
+bool BonePoint(const Entity& entity, const std::string& bone, cVector& out)
+{
+    const ModuleAnimateTenuraCharacter* animation = CharacterAnimation(entity);
+    if (animation == nullptr)
+        return false;
+    const cVector offset = animation->GetRootToBoneMatrix(animation->GetBoneIdFromName(bone.c_str())).wa;
+    const cMatrix& world = entity.GetWorldMatrix();
+    out = world.wa;
+    out.x += offset.x * world.xa.x + offset.y * world.ya.x + offset.z * world.za.x;
+    out.y += offset.x * world.xa.y + offset.y * world.ya.y + offset.z * world.za.y;
+    out.z += offset.x * world.xa.z + offset.y * world.ya.z + offset.z * world.za.z;
+    out.w = 1.0f;
+    return true;
+}
+
+f32 Distance(const cVector& a, const cVector& b)
+{
+    const f32 x = a.x - b.x;
+    const f32 y = a.y - b.y;
+    const f32 z = a.z - b.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+// While a cameo runs and the host speaks (or the towers' cameo is on), the
+// host's point named by bone, when it is on screen.
+bool HostLookTarget(const std::string& bone, cVector& out)
+{
+    const ModuleHFStateMachineMrTenzCameo* cameo = CurrentCameo();
+    const ManagerEntity* manager = ManagerEntity::GetSingleton();
+    const Entity* host =
+        cameo != nullptr && manager != nullptr
+            ? manager->FindFirstEntityByKindOf(MakeKindOfBits({KindOf::KINDOF_AI_CHARACTERMRTENURA}))
+            : nullptr;
+    const auto* ai = host != nullptr
+                         ? static_cast<const ModuleAICharacterBase*>(host->FindModuleOfType(
+                               KindOf::KINDOF_AI_CHARACTERMRTENURA, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                         : nullptr;
+    cVector point;
+    if (ai == nullptr || !BonePoint(*host, bone, point))
+        return false;
+    if (!ai->IsOnScreen(point, 0.9f) || !(InTowerCameo() || cameo->m_WaitingOnVoiceOver))
+        return false;
+    out = point;
+    return true;
+}
+
 } // namespace
+
+cVector BoardCameraPosition()
+{
+    return s_CameraSource != nullptr ? s_CameraSource() : cVector(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+Entity* CurrentPlayersAvatar()
+{
+    Tenz::cTQCGameState* state = RunningGame();
+    Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
+    return player != nullptr ? AvatarOfToken(player->GetTokenID()) : nullptr;
+}
 
 namespace CharacterHeadings
 {
@@ -216,15 +306,20 @@ bool ModuleAICharacterBase::AimHead(const cVector& eye, const cVector& target, b
 void ModuleAICharacterBase::UpdateCameraLookAt()
 {
     const cVector eye = EyePoint();
-    cVector target = s_CameraSource != nullptr ? s_CameraSource() : cVector(0.0f, 0.0f, 0.0f, 1.0f);
-    // During the opening roll: the current player's avatar, when it is near.
+    cVector target = BoardCameraPosition();
+    // The host while he speaks; else, during the opening roll, the current
+    // player's avatar when it is near.
+    if (HostLookTarget(CharacterData().m_LookAtBoneName, target))
+    {
+        (void)AimHead(eye, target, false);
+        return;
+    }
     Tenz::cTQCGameState* state = RunningGame();
-    const ManagerHQTowers* towers = ManagerHQTowers::GetSingleton();
     const ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
     Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
-    if (player != nullptr && (towers == nullptr || !towers->mInTowerCameo) && cameo != nullptr &&
-        cameo->m_InIntroRoll && state->m_State == eTQCState::INTRO_ROLLDICE &&
-        player->GetPlayerStatus() != ePS_Bankrupt && player->GetPlayerStatus() != ePS_Inactive)
+    if (player != nullptr && !InTowerCameo() && cameo != nullptr && cameo->m_InIntroRoll &&
+        state->m_State == eTQCState::INTRO_ROLLDICE && player->GetPlayerStatus() != ePS_Bankrupt &&
+        player->GetPlayerStatus() != ePS_Inactive)
     {
         const Entity* avatar = AvatarOfToken(player->GetTokenID());
         if (avatar != nullptr && std::strcmp(avatar->GetName().c_str(), m_Entity.GetName().c_str()) != 0)
@@ -245,11 +340,26 @@ void ModuleAICharacterBase::UpdateCameraLookAt()
 void ModuleAICharacterBase::UpdateCameraLookAt_MrTenz()
 {
     const ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
-    // Towards the camera only while a roll of the opening or the end is on.
-    if (cameo == nullptr || !(cameo->m_InIntroRoll || cameo->m_InEndgameRoll))
+    const bool inRoll = cameo != nullptr && (cameo->m_InIntroRoll || cameo->m_InEndgameRoll);
+    const cVector eye = EyePoint();
+    // While he speaks in a cameo (no roll, no towers' cameo): the current
+    // player's avatar, when it is near.
+    const ModuleHFStateMachineMrTenzCameo* running = CurrentCameo();
+    const Entity* avatar = running != nullptr && running->m_WaitingOnVoiceOver && !InTowerCameo() && !inRoll
+                               ? CurrentPlayersAvatar()
+                               : nullptr;
+    cVector point;
+    if (avatar != nullptr && BonePoint(*avatar, CharacterData().m_LookAtBoneName, point) &&
+        Distance(avatar->GetPosition(), eye) < m_MaxLookDist)
+    {
+        (void)AimHead(eye, point, true);
         return;
-    const cVector camera = s_CameraSource != nullptr ? s_CameraSource() : cVector(0.0f, 0.0f, 0.0f, 1.0f);
-    (void)AimHead(EyePoint(), camera, true);
+    }
+    // Else towards the camera, only during the towers' cameo or a roll of the
+    // opening or the end.
+    if (!inRoll && !InTowerCameo())
+        return;
+    (void)AimHead(eye, BoardCameraPosition(), true);
 }
 
 // ---- ModuleAICharacterAvatar

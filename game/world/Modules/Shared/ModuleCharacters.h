@@ -10,9 +10,19 @@
 // from the square the current player reached (and tells the pedestrians),
 // reacts to paying and collecting rent and lets the player skip the token's
 // walk. Both read the running game through the board scene's game state.
-// Headings are compass headings on the ground plane, 0-360 degrees. The host character, the demo game, the
-// pedestrians and the cameo machine keep their blueprints' settings and answer scripts that read them; they
-// do nothing more yet, and their set keys take nothing. Main thread only.
+// Headings are compass headings on the ground plane, 0-360 degrees. While
+// the host speaks in a cameo and stands on screen the other characters look
+// at him; while he speaks he looks at the current player's avatar when it is
+// near.
+//
+// The host character is a character AI whose head uses the host's own yaw.
+// A cameo is an entity with the cameo machine: it places the host at its
+// marker (or at the current player's avatar), plays his voice-overs and waits
+// for their end (90 s at most), lets the player skip it while registered with
+// the sequence skipper, and when its machine is done or it was skipped hides
+// the host and ends. The demo game and the pedestrians keep their blueprints'
+// settings and answer scripts that read them; they do nothing more yet. The
+// set keys of these modules take nothing. Main thread only.
 #pragma once
 
 #include <string>
@@ -20,8 +30,11 @@
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/modules/HFStateMachine/ModuleHFStateMachine.h"
 #include "entities/modules/ModuleDeclare.h"
+#include "foundation/core/cTime.h"
+#include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "game/world/BoardModuleViews.h"
+#include "game/world/TenuraAudioEvent.h"
 
 namespace Entities
 {
@@ -110,6 +123,11 @@ namespace CharacterHeadings
 // source its owner installs (none: the origin).
 using CameraPositionSource = cVector (*)();
 void SetCameraPositionSource(CameraPositionSource source);
+[[nodiscard]] cVector BoardCameraPosition();
+
+// The character standing for the running game's current player (through the
+// player's token), or null outside a game.
+[[nodiscard]] Entity* CurrentPlayersAvatar();
 
 // The character AI: the AI state machine, plus the head's aim.
 class ModuleAICharacterBase : public ModuleHFStateMachineAI
@@ -220,11 +238,64 @@ public:
     KILNOR_SCRIPT_ACCESS_DECL;
 };
 
+// A host cameo: the scripted machine that places the host, speaks through
+// him and ends the scene. Scripts drive it through the cameo natives.
 class ModuleHFStateMachineMrTenzCameo final : public ModuleHFStateMachineGeneric
 {
 public:
+    // A voice-over whose end is never reported is waited for this long.
+    static constexpr s32 kVoiceOverTimeoutSeconds = 90;
+    // Where the host goes when a cameo ends.
+    static constexpr f32 kOutOfSightHeight = -1000.0f;
+
     using ModuleHFStateMachineGeneric::ModuleHFStateMachineGeneric;
     KILNOR_SCRIPT_ACCESS_DECL;
+
+    void LoadPostProcess() override;
+    // While active: the end of a voice-over stops the wait, a skip request
+    // plays the skip sound and marks the cameo skipped. Always true.
+    bool HandleMessage(const Message& message, u32 senderId) override;
+    s32 Update(const cTime& now) override;
+
+    // The host's entity, or null.
+    [[nodiscard]] Entity* GetMrTenzForCameo() const;
+    // Nothing while host sequences are skipped; else places the host, starts
+    // the machine afresh, becomes the current cameo and, when skippable,
+    // registers with the skipper.
+    void StartCameo();
+    // Plays the named sound event on the cameo's entity, after stopping every
+    // voice, and waits for its end; nothing playing (or no audio) ends the wait.
+    void PlayCameoVoiceOver(const std::string& eventName);
+    // The same for a game audio event of the player (-1: the current one),
+    // without stopping the other voices.
+    void PlayAvatarCameoVoiceOver(TenuraAudioEvent::TenuraAudioEvent event, s32 player);
+    [[nodiscard]] bool InMrTenzTutorialMode() const;
+    [[nodiscard]] bool IsCameoPaused() const;
+    void PauseCameo(bool paused);
+    // Whether the cameo is over (or skipped, or paused); the first answer that
+    // it is over cleans the cameo up.
+    bool IsCameoDone();
+    bool ForceEndOfCameo();
+    void PlaceMrTenzForCameo();
+    // The host's matrix at a marker facing away from the camera: a look from
+    // the marker away from the camera at the marker's height, turned -pi/2
+    // about y, standing at the marker.
+    [[nodiscard]] static cMatrix CameraFacingMatrix(const cVector& marker, const cVector& camera);
+
+    [[nodiscard]] const BlueprintModuleHFStateMachineMrTenzCameo& CameoData() const
+    {
+        return *static_cast<const BlueprintModuleHFStateMachineMrTenzCameo*>(m_pBlueprint);
+    }
+
+    bool m_WaitingOnVoiceOver = false;
+    bool m_SequenceSkipped = false;
+    bool m_CameoPaused = false;
+    bool m_HasTutorialBeenDone = false;
+    cTime m_StartAudioTime;
+
+private:
+    void EndVoiceOverStart(u32 playing);
+    void HideMrTenz(Entity& host);
 };
 
 } // namespace Entities

@@ -12,6 +12,7 @@
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "rules/state/TQBasePlayer.h"
 
 namespace Entities
@@ -48,6 +49,14 @@ void ModuleToken::LoadPostProcess()
     m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION, this);
     m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LOCOMOTION_RAILCONTINUEMOTION, this);
     static_cast<void>(BuildRirTokenMaterials());
+    // The avatar character learns which token it stands for.
+    const ManagerEntity* manager = ManagerEntity::GetSingleton();
+    Entity* avatar = manager != nullptr ? manager->FindEntity(GetData().m_AvatarEntityID) : nullptr;
+    if (auto* character = avatar != nullptr
+                              ? dynamic_cast<ModuleAICharacterAvatar*>(avatar->FindModuleOfType(
+                                    KindOf::KINDOF_AI_CHARACTERAVATAR, ModuleSearchType::MS_ACTIVE_ONLY, 0))
+                              : nullptr)
+        character->m_TokenEntity = m_Entity.GetId();
 }
 
 void ModuleToken::OnStreamLoadFinished()

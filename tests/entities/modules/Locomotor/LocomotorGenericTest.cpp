@@ -355,6 +355,24 @@ TEST_F(PostProcessTest, TheChainRunsInBlueprintOrderFromTheLocomotorMatrixEachUp
     EXPECT_EQ(EntityOf(id).GetPosition().x, 2.0f) << "post-processes never accumulate";
 }
 
+TEST_F(PostProcessTest, ASettledFactorStaysWhenTheClockGoesBackUntilASwitchStarts)
+{
+    const u32 id = Make("Rewound", {new BlueprintModuleLocomotorGeneric(), Post("P")}, cVector(0, 0, 0));
+    RecordingPostProcess& post = PostOf(id);
+    Step();
+    post.TurnOff(400);
+    for (int i = 0; i < 12; ++i)
+        Step();
+    ASSERT_EQ(post.GetOnFactor(), 0.0f);
+    // Back into the switch's 400 ms: the settled switches are not stepped again.
+    KESTRA::Clocks::m_GameClock[0] = cTime(static_cast<u32>(KESTRA::Clocks::m_GameClock[0].m_Ticks) - 1200u);
+    Step();
+    EXPECT_EQ(post.GetOnFactor(), 0.0f);
+    post.TurnOn(0);
+    Step();
+    EXPECT_EQ(post.GetOnFactor(), 1.0f);
+}
+
 TEST_F(PostProcessTest, AnInactivePostProcessIsCalledAndKeepsItsFactor)
 {
     const u32 id = Make("Paused", {new BlueprintModuleLocomotorGeneric(), Post("P")}, cVector(0, 0, 0));
