@@ -36,6 +36,7 @@
 #include "bench/BenchReporters.h"
 #include "platform/nand/NAND.h"
 #include "platform/os/OSThread.h"
+#include "storage/VrelmcGame.h"
 #include "storage/lib/cmn/McTaskManager.h"
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
 #include "storage/lib/rev/REVInterface.h"
@@ -290,107 +291,77 @@ void PingPongBaseline(benchmark::State& state)
 BENCHMARK(Handoff)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 BENCHMARK(PingPongBaseline)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
-// The game's path: the game-facing interface over the same core, every message
-// class hidden so that the interface answers the questions itself and ends the
-// delays, Update called every 10 ms of virtual time.
-class QuietGame final : public VrelmcIface::IGameInterface
+// The game's path: the game's memory-card interface over the same core (its
+// thread and mutex the library's), every message class hidden so that the
+// interface answers the questions itself and ends the delays; each frame's
+// Update yields 10 ms to the task thread while a request runs.
+class BenchGame final : public NStorage::VrelmcGame
 {
 public:
-    using CardStatus = VrelmcIface::CardStatus;
-    using TaskResult = VrelmcIface::TaskResult;
-    void ShowMessage(const char16_t*, u32, const char16_t**) override {}
-    void ClearMessage() override {}
-    void BootupCheckDone(CardStatus status, VrelmcIface::BootupCheckResults) override { good = status == 0; }
-    void SaveCheckDone(TaskResult, CardStatus) override {}
-    void ReturnToMenuScreen(TaskResult, CardStatus) override { good = false; }
-    void SaveDone(const char*) override { good = true; }
-    TaskStatus LoadReady(const char*, u32, u32, char*& header, char*& body) override
+    explicit BenchGame(Library& library) : m_Library(library) {}
+    void SetSystemInterface(Vrelmc::SystemInterface& system, KESTRA::MEMCARD::SInitParams& params) override
     {
-        header = headerBuffer.data();
-        body = bodyBuffer.data();
-        return TASK_CONTINUE;
+        VrelmcGame::SetSystemInterface(system, params);
+        system.mThread = m_Library.system.mThread;
+        system.mMutex = m_Library.system.mMutex;
+        system.mAllocator = m_Library.system.mAllocator;
     }
-    int CheckLoadedData(const char*) override { return 0; }
-    void LoadDone(const char*) override { loaded = true; }
-    void DeleteDone(const char*) override {}
-    void ClearEntries() override {}
-    void FoundEntry(const VrelmcIface::EntryInfo*) override {}
-    void FindEntriesDone(CardStatus) override {}
-    void Retry(CardStatus) override {}
-    void Failed(TaskResult, CardStatus) override { good = false; }
-    void CardChecked(const VrelmcIface::CardInfo*) override {}
-    void SetAutosaveDone(TaskResult, CardStatus, VrelmcIface::AutosaveState) override {}
-    void CardRemoved() override {}
-    void CardChanged(CardStatus) override {}
+    void ReturnToMenuScreen(VrelmcIface::TaskResult, VrelmcIface::CardStatus) override { left = true; }
+    void Platform_ExitToCardManager(VrelmcIface::BootupCheckResults) override { left = true; }
 
-    bool good = false;
-    bool loaded = false;
-    std::vector<char> headerBuffer = std::vector<char>(56);
-    std::vector<char> bodyBuffer = std::vector<char>(24576);
+    bool left = false;
+
+private:
+    Library& m_Library;
 };
 
 struct GamePath
 {
     GamePath()
     {
-        saveInfo.mHeaderSize = 56;
-        saveInfo.mBodySize = 24576;
-        params.mEntryNamePattern = pattern;
-        params.mNumSaveTypes = 1;
-        params.mSaveReqs = reqs;
-        iface = VrelmcIface::MemcardInterface::CreateInstance(&library.system, &game, &info);
+        KESTRA::MEMCARD::SInitParams params;
+        params.pGameTitle = u"Title";
+        params.pTypeName = u"Profile";
+        params.pContentName = u"Profile";
+        params.m_pfnPlatformLocaleGetStrCallback = &NoText;
+        game.Init(params);
+        iface = game.m_Memcard;
         if (iface != nullptr)
             iface->SetMessage(VrelmcIface::MESSAGE_HIDE, 0xFFFFFFFFu);
-    }
-    ~GamePath()
-    {
+        for (u32 i = 0; i < NStorage::VrelmcGame::kBodyBytes; ++i)
+            game.m_TaskParams.m_pFileBody[i] = 2;
+        // The game saves only after its boot-up check, which gives the save
+        // its description.
         if (iface != nullptr)
         {
-            iface->~MemcardInterface();
-            FreeMemSize(iface, sizeof(VrelmcIface::MemcardInterface));
+            game.TASK_BootupCheck();
+            Run(game.m_TaskBootupCheck.m_bCompleted);
         }
     }
-    // Frames until the request ends.
-    void Run()
+    ~GamePath() { game.Shutdown(); }
+    // Frames until the request's record completes and the library idles.
+    void Run(const bool& completed)
     {
-        for (;;)
-        {
-            if (iface->Update(10) == VrelmcIface::TASK_NONE && iface->mImpl->GetTaskManager()->IsIdle())
-                return;
-            THREAD_yield(10);
-        }
+        while (!game.left && !(completed && iface->mImpl->GetTaskManager()->IsIdle()))
+            game.Update();
     }
     bool Save()
     {
-        game.good = false;
-        if (!iface->Save(name, header.data(), body.data(), &saveInfo, nullptr))
-            return false;
-        Run();
-        return game.good;
+        game.TASK_Save();
+        Run(game.m_TaskSave.m_bCompleted);
+        return game.m_TaskSave.m_Result == VrelmcIface::RESULT_SUCCESS;
     }
     bool BootLoad()
     {
-        game.good = false;
-        game.loaded = false;
-        VrelmcIface::AutoloadEntry entry{name, u"Profile"};
-        if (!iface->BootupCheck(&params, 1, &entry))
-            return false;
-        Run();
-        return game.good && game.loaded;
+        game.TASK_BootupCheck();
+        Run(game.m_TaskBootupCheck.m_bCompleted);
+        return game.m_TaskBootupCheck.WasEntryFound() && !game.m_TaskBootupCheck.IsLoadDataCorrupted() &&
+               game.m_TaskLoad.m_bCompleted && game.m_TaskLoad.m_Result == VrelmcIface::RESULT_SUCCESS;
     }
 
     Library library;
-    QuietGame game;
-    VrelmcIface::GameInfo info{u"Title", 1, false, nullptr};
+    BenchGame game{library};
     VrelmcIface::MemcardInterface* iface = nullptr;
-    VrelmcIface::SaveInfo saveInfo;
-    VrelmcIface::SaveReq req{1, &saveInfo};
-    VrelmcIface::SaveReq* reqs[1] = {&req};
-    VrelmcIface::BootupCheckParams params;
-    char pattern[16] = "VORLAINE*";
-    char name[16] = "VORLAINE0";
-    std::vector<char> header = std::vector<char>(56, 1);
-    std::vector<char> body = std::vector<char>(24576, 2);
 };
 
 void GameSave(benchmark::State& state)

@@ -6,8 +6,9 @@
 // per-clip pass; the microseconds a frame are printed (goal: at most 500).
 //
 // The pass alone against a flat loop doing the same per-clip work (the
-// visibility test and the composed stage matrix) over the same clips from a
-// std::vector: "speedup ui-clip-pass X".
+// visibility test, the pass's hooks given the parent's stage matrix, and the
+// composed stage matrix) over the same clips from a std::vector: "speedup
+// ui-clip-pass X".
 //
 // The seek back from the last frame of a 100-frame clip whose 50 depths
 // change across its frames (25 replaced, 25 moved) to its first, against
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tests/uiruntime/RecordingHost.h"
@@ -150,24 +152,38 @@ void BM_Pass(benchmark::State& state)
         KyvProcessClipPass(KyvAnimLevel_ALL);
 }
 
-// The same clips from a vector: the visibility test and the stage matrix
-// composed from the parent's, kept per clip.
+// The same clips from a vector: the visibility test, the pass's hooks and the
+// stage matrix composed from the parent's, kept per clip.
 void BM_FlatPass(benchmark::State& state)
 {
     Start();
     const std::vector<KyvCIH*>& clips = s_World->clips;
     std::vector<KyvMatrix> stage(clips.size());
-    const KyvMatrix root = ScriptHarness::Clip(0)->GetCharacterInst()->GetPositionMatrixConst();
+    KyvMatrix root = ScriptHarness::Clip(0)->GetCharacterInst()->GetPositionMatrixConst();
+    // Each clip's parent slot (parents come first), -1 under the root.
+    std::vector<s32> parent(clips.size(), -1);
+    std::unordered_map<const KyvCIH*, s32> slot;
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        slot[clips[i]] = static_cast<s32>(i);
+        if (const auto it = slot.find(clips[i]->GetParent()); it != slot.end())
+            parent[i] = it->second;
+    }
     u32 visible = 0;
     for (auto _ : state)
     {
+        KyvAnimationTarget::ClearBIL();
         for (size_t i = 0; i < clips.size(); ++i)
         {
-            const KyvCharacterInst* inst = clips[i]->GetCharacterInst();
+            KyvCIH* clip = clips[i];
+            const KyvCharacterInst* inst = clip->GetCharacterInst();
             if (!inst || !inst->GetIsVisible())
                 continue;
             ++visible;
-            KyvRenderingContext::multMatrix(root, inst->GetPositionMatrixConst(), stage[i]);
+            KyvMatrix& above = parent[i] < 0 ? root : stage[static_cast<size_t>(parent[i])];
+            visible += KyvCIH::ProcessCustomControls(clip, &above) |
+                       KyvCIH::ProcessMaskMatricies(clip, &above) | KyvCIH::ProcessButtonState(clip, &above);
+            KyvRenderingContext::multMatrix(above, inst->GetPositionMatrixConst(), stage[i]);
         }
         benchmark::DoNotOptimize(stage.data());
     }

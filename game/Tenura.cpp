@@ -226,7 +226,7 @@ void Tenura::SaveProfile(bool endGame)
     }
     if (!IsCurrentProfileValid() || held)
         return;
-    if (!m_bSavingGameData)
+    if (!IsSaveManagerSavingGameData())
     {
         m_SaveGameIdx = cTenuraProfile::kWorkingEntry;
         profile->mClassicGameSlot.mSaveGameIdx = cTenuraProfile::kWorkingEntry;
@@ -286,7 +286,12 @@ bool Tenura::MaySaveGame() const
 {
     const cTenuraProfile* profile = CurrentProfile();
     return profile != nullptr && (profile->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) != 0 &&
-           IsAutoSaveEnabled() && IsCurrentProfileValid() && m_bSavingGameData;
+           IsAutoSaveEnabled() && IsCurrentProfileValid() && IsSaveManagerSavingGameData();
+}
+
+bool Tenura::IsSaveManagerSavingGameData() const
+{
+    return m_pSaveManager != nullptr && m_pSaveManager->IsSavingGameData();
 }
 
 void Tenura::StatisticsStep()

@@ -539,6 +539,9 @@ private:
     // tasks, auto-save on).
     [[nodiscard]] bool IsTaskingEnabled() const;
     [[nodiscard]] bool IsAutoSaveEnabled() const;
+    // The memory-card manager's answer (none: false): not in an online game or
+    // while play without a profile is allowed.
+    [[nodiscard]] bool IsSaveManagerSavingGameData() const;
 
     State m_State = SET_CONTROLLER_MAPPING;
     State m_TempState = SET_CONTROLLER_MAPPING;

@@ -56,6 +56,9 @@ void Tenura::RemoveAllTenuries()
 
 s32 Tenura::GetLoadProfileGame() const
 {
+    // The memory-card manager names the saved game being resumed.
+    if (m_pSaveManager != nullptr)
+        return m_pSaveManager->GetLoadProfileGame();
     return m_pWorld != nullptr ? m_pWorld->GetLoadProfileGame() : m_NeutralShell.GetLoadProfileGame();
 }
 

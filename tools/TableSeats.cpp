@@ -189,7 +189,6 @@ bool TableRemotes::Start(u32 personSeats, s32 remoteSeat, u32 nowMs, u32 frameMs
     m_StartMs = nowMs > kLeadMs ? nowMs - kLeadMs : 0;
     m_PlatformMs = m_StartMs;
     m_NowMs = nowMs;
-    m_Steps = 0;
     m_bEventsTaken = false;
     m_bPosted = false;
     std::fill(std::begin(m_ReleaseAt), std::end(m_ReleaseAt), Tenz::kNoWork);
@@ -301,7 +300,6 @@ void TableRemotes::Step(u32 nowMs)
     if (!due)
         return;
     m_bEventsTaken = false;
-    ++m_Steps;
     static_cast<void>(m_pInput->SimUpdate(cTime::FromMs(nowMs)));
     if (!m_bMapped && m_pInput->ControllerConnected(0))
     {

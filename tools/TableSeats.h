@@ -92,7 +92,8 @@ private:
 // sample before their frames; without one it moves a sample at a time, only
 // when the module is to take what was posted (a game's hour of table time
 // would otherwise run every periodic alarm of the platform), and a tap's
-// release is posted on the frame after its press.
+// release, posted for the sample after its press, is taken by the next
+// frame's step.
 // The module steps before the clients' step of a frame stepped when it has
 // work due (an event the remotes took, a notice, the end of a window or of a
 // rumble, the step after a change), and as a participant of the session it
@@ -124,13 +125,11 @@ public:
     void TapAccept(s32 seat);
     // The frame's clock, before the seats tap.
     void SetNow(u32 nowMs) { m_NowMs = nowMs; }
-    // Moves the platform clock to the frame's and steps the module when it has
-    // work due.
+    // Lets the remotes take what is due by the frame and steps the module
+    // when it has work due.
     void Step(u32 nowMs);
     [[nodiscard]] u32 NextWork(u32 nowMs) const override;
     [[nodiscard]] bool IsStarted() const { return m_pInput != nullptr; }
-    // The module's steps since Start.
-    [[nodiscard]] u64 GetSteps() const { return m_Steps; }
     // With a trace, each step that turns on slots of the remote seat's
     // controller writes them: "F input remote 0 seat S on SLOT...". Not owned.
     void SetTrace(GameTrace* trace) { m_pTrace = trace; }
@@ -162,7 +161,6 @@ private:
     // The table's time of each controller's owed release (no follow).
     u32 m_ReleaseAt[Jx::Input::InputManManager::kControllerCount] = {};
     s64 m_PlatformStart = 0;
-    u64 m_Steps = 0;
 };
 
 } // namespace TableSim

@@ -86,22 +86,27 @@ void CallAsEntry(KyvValue* self, KyvValue* fn, KyvValue* const* args, s32 nArgs)
     in.EndEntry(e);
 }
 
-} // namespace
-
-void KyvCallAtOnce(KyvValue* self, KyvValue* fn)
+// The same with self on the this stack, self and fn held meanwhile.
+void CallWithThis(KyvValue* self, KyvValue* fn, KyvValue* const* args, s32 nArgs)
 {
     KyvActionInterpreter& in = gKyvActionInterpreter;
-    if (!self || !fn)
-        return;
     self->AddRef();
     fn->AddRef();
     if (in.scopePush(in.thisStack, self))
     {
-        CallAsEntry(self, fn, nullptr, 0);
+        CallAsEntry(self, fn, args, nArgs);
         in.thisStack.pop();
     }
     fn->Release();
     self->Release();
+}
+
+} // namespace
+
+void KyvCallAtOnce(KyvValue* self, KyvValue* fn)
+{
+    if (self && fn)
+        CallWithThis(self, fn, nullptr, 0);
 }
 
 namespace
@@ -354,8 +359,6 @@ void KyvActionQueueC::RunActions()
                     break;
                 continue;
             }
-            self->AddRef();
-            fn->AddRef();
             // A pointer release, wheel or move passes the amount (the type
             // field, negated for the wheel down) and the clip under the
             // pointer; parameters declared beyond those read undefined.
@@ -380,15 +383,9 @@ void KyvActionQueueC::RunActions()
                     nArgs = 2;
                 }
             }
-            if (in.scopePush(in.thisStack, self))
-            {
-                CallAsEntry(self, fn, args, nArgs);
-                in.thisStack.pop();
-            }
+            CallWithThis(self, fn, args, nArgs);
             for (s32 k = 0; k < nArgs; ++k)
                 args[k]->Release();
-            fn->Release();
-            self->Release();
         }
         if (in.stack.Depth() > depth)
             in.stack.Pop(in.stack.Depth() - depth);

@@ -178,8 +178,6 @@ public:
     static void AppendButtonToBIL(KyvCIH* clip, const KyvMatrix* matrix);
     static void RemoveFromBIL(const KyvCIH* clip);
     static void ClearBIL();
-    // Lists the visible buttons below the levels, in drawing order.
-    static void ListButtons(KyvCIH* firstLevel, KyvAnimLevelE eAnimLevels);
     static s32 BILCount() { return snBILCount; }
     KyvCIH* GetButton(int x, int y) const;
     static bool IsPointInButtonHitTestRegion(const KyvCharacter& button, const KyvMatrix* m, float x,

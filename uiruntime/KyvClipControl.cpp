@@ -1,7 +1,9 @@
 #include "uiruntime/KyvClipControl.h"
 
 #include "uiruntime/Display/KyvCharacterInst.h"
+#include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvClipMethods.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
 #include "uiruntime/detail/KyvActionHandlers.h"
@@ -9,7 +11,8 @@
 namespace
 {
 
-class ThinClipOperations final : public IKyvClipOperations
+// The operations on the display tree.
+class TreeClipOperations final : public IKyvClipOperations
 {
 public:
     s32 CurrentFrame(KyvCIH* clip) override { return static_cast<s32>(clip->GetFrame()); }
@@ -23,17 +26,44 @@ public:
     {
         KyvMovieFrames::Of(clip).runFrameActions(clip, frame);
     }
-    KyvCIH* InsertChild(KyvCIH* parent, KyvCIH*, s32 depth, const JxStringC& name, KyvValue*) override
+    KyvCIH* InsertChild(KyvCIH* parent, KyvCIH* source, s32 depth, const JxStringC& name,
+                        KyvValue* pInitObject) override
     {
-        KyvCIH* child = KyvCIH::Create(parent, depth, KyvCIH::kSprite, name.c_str());
-        if (child && !parent->AddChild(child))
-        {
-            child->Release();
+        KyvDisplayList* list = parent ? parent->GetDisplayList() : nullptr;
+        if (!list)
             return nullptr;
+        // The source's character with its clip-event actions; a clip of no
+        // character (made by a script) gives another empty clip.
+        KyvCharacter character;
+        u32 actions = 0;
+        bool dynamic = false;
+        if (const KyvCharacterInst* inst = source ? source->GetCharacterInst() : nullptr)
+            character = inst->GetCharacterConst();
+        if (const KyvCharacterSpriteInstBase* s = source ? source->SpriteInst() : nullptr)
+        {
+            actions = s->mpClipActions;
+            dynamic = s->GetCreatedDynamic();
         }
+        if (!character.IsValid())
+        {
+            character = KyvCharacterHelper::MovieCharacter();
+            dynamic = true;
+        }
+        KyvCIH* child = list->placeObject(nullptr, depth, character, &name, parent, true, -1, nullptr,
+                                          nullptr, actions, 0.0f, pInitObject, -1, 0, 0);
+        if (!child)
+            return nullptr;
+        if (KyvCharacterSpriteInstBase* s = child->SpriteInst(); s && dynamic)
+            s->SetCreatedDynamic(true);
+        child->AddRef();
         return child;
     }
-    void CopyRenderDataFrom(KyvCIH*, KyvCIH*) override {}
+    void CopyRenderDataFrom(KyvCIH* to, KyvCIH* from) override
+    {
+        // The placement (matrix and colour), not the depth.
+        if (to && from && to->GetCharacterInst() && from->GetCharacterInst())
+            to->GetCharacterInst()->CopyRenderDataFrom(from->GetCharacterInst());
+    }
     void removeClonedObject(KyvCIH* clip) override
     {
         KyvCIH* parent = clip->GetParent();
@@ -48,18 +78,46 @@ public:
             table && table->Lookup(&clip->mName) == clip)
             table->Unset(&clip->mName);
     }
-    void TickNewInsts() override {}
-    void GetPosition(KyvCIH*, float& x, float& y) override { x = y = 0.0f; }
-    bool GetBounds(KyvCIH*, float (&)[4]) override { return false; }
+    void TickNewInsts() override { KyvDisplayLists::TickNewInsts(); }
+    void GetPosition(KyvCIH* clip, float& x, float& y) override
+    {
+        x = clip->GetProceduralProperty(KyvCIH::kPropX);
+        y = clip->GetProceduralProperty(KyvCIH::kPropY);
+    }
+    bool GetBounds(KyvCIH* clip, float (&rect)[4]) override
+    {
+        if (!clip->GetCharacterInst())
+            return false;
+        KyvRect r;
+        clip->GetBoundingRect(&r);
+        rect[0] = r.fLeft;
+        rect[1] = r.fTop;
+        rect[2] = r.fRight;
+        rect[3] = r.fBottom;
+        return true;
+    }
     void GetPointer(float& x, float& y) override
     {
         x = static_cast<float>(KyvAnimationTarget::snXMousePos);
         y = static_cast<float>(KyvAnimationTarget::snYMousePos);
     }
-    void RootChildren(std::vector<KyvCIH*>&) override {}
-    void SetDropTarget(KyvCIH*, const JxStringC&) override {}
+    void RootChildren(std::vector<KyvCIH*>& out) override
+    {
+        out.clear();
+        if (!gpKyvAnimationTarget)
+            return;
+        for (KyvCIH* root = gpKyvAnimationTarget->mDisplayList.Head(); root; root = root->mpNext)
+            for (KyvCIH* child = root->FirstChild(); child; child = child->mpNext)
+                out.push_back(child);
+    }
+    void SetDropTarget(KyvCIH* clip, const JxStringC& path) override
+    {
+        if (KyvCharacterInst* inst = clip->GetCharacterInst();
+            inst && inst->mnCharInstType == KyvCharacterType_Sprite)
+            static_cast<KyvCharacterSpriteInst*>(inst)->mszDropTarget = path;
+    }
 };
-ThinClipOperations sThin;
+TreeClipOperations sTree;
 
 KyvCIH* AsClip(KyvValue* v)
 {
@@ -116,11 +174,11 @@ bool IsInteger(const KyvValue* v)
 
 } // namespace
 
-IKyvClipOperations* gpKyvClipOperations = &sThin;
+IKyvClipOperations* gpKyvClipOperations = &sTree;
 
-IKyvClipOperations* KyvThinClipOperations()
+IKyvClipOperations* KyvDefaultClipOperations()
 {
-    return &sThin;
+    return &sTree;
 }
 
 KyvValue* _doCloneSprite(KyvCIH* pContext, KyvValue* pWith, KyvValue* pTarget, KyvValue* pName, int nDepthInt,

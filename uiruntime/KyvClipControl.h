@@ -2,12 +2,12 @@
 // clips, dragging.
 //
 // What these actions ask of the display tree goes through IKyvClipOperations.
-// The default operations: a jump sets the clip's frame, labels and frame
-// actions come from the clip's movie, a duplicate is a new empty sprite clip
-// placed in its parent's display list at the depth (the source's character
-// comes with the clip methods), a removal takes the clip out of its parent's
-// display list (released late while scripts name it), and no clip has a
-// bounding rectangle or a playing state to keep yet.
+// The default operations work on the display tree: a jump seeks the clip,
+// labels and frame actions come from the clip's movie, a duplicate places the
+// source's character with its clip-event actions in the parent's display
+// list at the depth, a removal takes the clip out of its parent's display
+// list (released late while scripts name it), positions and bounds are the
+// clip's in its parent's coordinates, and the drop target is a sprite's.
 #pragma once
 
 #include <vector>
@@ -48,7 +48,7 @@ public:
 
 // The operations in force (never null once the runtime has started).
 extern IKyvClipOperations* gpKyvClipOperations;
-IKyvClipOperations* KyvThinClipOperations();
+IKyvClipOperations* KyvDefaultClipOperations();
 
 // Duplicates the clip pTarget names as a child of its parent at depth
 // nDepthInt named by pName, copying the init object's members; answers the

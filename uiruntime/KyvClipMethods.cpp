@@ -171,7 +171,7 @@ KyvValue* DuplicateMovieClip(KyvValue* pThis, int nParams)
     s32 depth;
     if (!c || nParams < 2 || !ScriptDepth(Arg(1), depth))
         return Undefined();
-    return _doCloneSprite(c, nullptr, c, Arg(0), depth - kScriptDepthBase, nParams >= 3 ? Arg(2) : nullptr);
+    return _doCloneSprite(c, nullptr, c, Arg(0), depth, nParams >= 3 ? Arg(2) : nullptr);
 }
 
 KyvValue* RemoveMovieClip(KyvValue* pThis, int)

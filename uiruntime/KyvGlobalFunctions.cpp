@@ -282,6 +282,14 @@ void KyvReleaseGlobalFunctions()
     KyvReleaseSharedMethods(sGlobals, kNumGlobals);
 }
 
+KyvValue* KyvGlobalFunctionNamed(const JxStringC& name)
+{
+    for (int i = 0; i < kNumGlobals; ++i)
+        if (kGlobals[i].body != ASSetPropFlags && name == kGlobals[i].name)
+            return sGlobals[i];
+    return nullptr;
+}
+
 KyvNativeFunctionPtr KyvGlobalFunctionBody(int index)
 {
     return index >= 0 && index < kNumGlobals ? kGlobals[index].body : nullptr;

@@ -8,6 +8,9 @@
 // Puts the global functions on _global (start-up); false without memory.
 bool KyvInstallGlobalFunctions();
 void KyvReleaseGlobalFunctions();
+// The shared function value a clip also answers under the name (setInterval
+// to parseFloat, not ASSetPropFlags); null for other names or before start-up.
+KyvValue* KyvGlobalFunctionNamed(const JxStringC& name);
 // The bodies by index, for the natives' fuzz target.
 KyvNativeFunctionPtr KyvGlobalFunctionBody(int index);
 int KyvGlobalFunctionCount();

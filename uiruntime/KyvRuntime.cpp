@@ -570,7 +570,7 @@ void KyvProcessClipPass(KyvAnimLevelE eAnimLevels)
 {
     KyvAnimationTarget::ClearBIL();
     if (gpCurrentTargetSim)
-        KyvAnimationTarget::ListButtons(gpCurrentTargetSim->FirstLevel(), eAnimLevels);
+        KyvCIH::ProcessLevels(gpCurrentTargetSim->FirstLevel(), eAnimLevels);
 }
 
 // Calls by name --------------------------------------------------------------

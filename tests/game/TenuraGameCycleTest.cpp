@@ -417,12 +417,13 @@ struct TaskingSaves final : iTenuraSaveManager
 {
     bool IsTaskingEnabled() const override { return true; }
     bool IsAutoSaveEnabled() const override { return true; }
-    bool IsSavingGameData() const override { return true; }
+    bool IsSavingGameData() const override { return saving; }
     s32 GetLoadProfileGame() const override { return loadGame; }
     void SetLoadProfileGame(s32 index) override { loadGame = index; }
     void ActivateSaveLoad(eMode) override { ++activations; }
     void LoadProfileGame() override { ++profileGameLoads; }
 
+    bool saving = true;
     s32 loadGame = -1;
     u32 activations = 0;
     u32 profileGameLoads = 0;
@@ -511,7 +512,7 @@ TEST_F(SavingGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
 TEST_F(SavingGame, WithoutAutoSaveOnlyTheProfileIsStored)
 {
     profiles.GetSlot()->mOptions.mFlags &= ~cTenuraProfile::Options::kAutoSave;
-    game.m_bSavingGameData = false;
+    saves.saving = false;
     Start(4);
     for (s32 i = 0; i < 25 * 61 && game.GetAutoSaveTimer().IsRunning(); ++i)
         Pass();

@@ -195,6 +195,21 @@ TEST_F(ButtonTest, AButtonMovedBetweenFramesIsHitWhereItIsNow)
     EXPECT_EQ(Name(t.GetButton(61, 5)), "none");
 }
 
+TEST_F(ButtonTest, TheSameStateKeepsTheButtonsChildrenAndAnotherRebuildsThem)
+{
+    KyvCIH* b = Child(Stage({Place(1, 3, "b")}, ""), "b");
+    ASSERT_NE(b, nullptr);
+    KyvCIH* shown = b->FirstChild();
+    ASSERT_NE(shown, nullptr);
+    shown->AddRef();
+    KyvAnimationTarget::GotoButtonState(b, StateOf(b));
+    EXPECT_EQ(b->FirstChild(), shown);
+    KyvAnimationTarget::GotoButtonState(b, 2); // over: the same record, placed anew
+    EXPECT_NE(b->FirstChild(), shown);
+    EXPECT_FALSE(shown->getIsDefined() && shown->GetParent() == b && shown->mpInList);
+    shown->Release();
+}
+
 TEST_F(ButtonTest, TheNeighbourSearchStopsAfterThirtyTwoLevels)
 {
     // Plain sprites with grid names nested n deep, a gridded button at the

@@ -35,7 +35,7 @@ public:
     {
         log.push_back("insert " + Name(source) + " as " + name.c_str() + " at " + std::to_string(depth) +
                       (init ? " with init" : ""));
-        return KyvThinClipOperations()->InsertChild(parent, source, depth, name, init);
+        return KyvDefaultClipOperations()->InsertChild(parent, source, depth, name, init);
     }
     void CopyRenderDataFrom(KyvCIH* to, KyvCIH* from) override
     {
@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        gpKyvClipOperations = KyvThinClipOperations();
+        gpKyvClipOperations = KyvDefaultClipOperations();
         NativesFixture::TearDown();
     }
     // Runs the script with a sprite "src" (and "a", "b") under the root.

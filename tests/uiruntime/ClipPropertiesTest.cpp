@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/uiruntime/DisplayFixture.h"
+#include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 
@@ -31,6 +32,8 @@ protected:
         m.characters[2].frames = {{Place(1, 1)}, {}, {}};
         m.characters[0].frames.push_back({Control::DoAction(script + "End\n")});
         Load(m);
+        KyvAnimationTarget::snXMousePos = pointer[0];
+        KyvAnimationTarget::snYMousePos = pointer[1];
         ScriptHarness::Step({{0, 1}});
         KyvRunQueuedActions();
         return ScriptHarness::Lines();
@@ -44,6 +47,13 @@ protected:
     {
         return "Push \"s\"\nGetVariable\nPush \"" + name + "\"\nGetMember\nTrace\n";
     }
+    static std::string Call(const std::string& clip, const std::string& method, const std::string& args,
+                            int n)
+    {
+        return "Push " + args + " " + std::to_string(n) + " \"" + clip + "\"\nGetVariable\nPush \"" + method +
+               "\"\nCallMethod\n";
+    }
+    long pointer[2] = {0, 0};
 };
 
 TEST_F(ClipPropertiesTest, WritesReadBackByTheClipsRules)
@@ -88,6 +98,38 @@ TEST_F(ClipPropertiesTest, NamesBlendModesAndARemovedClip)
     EXPECT_EQ(Run("Push \"h\" \"s\"\nGetVariable\nSetVariable\nPush \"s\"\nRemoveSprite\nPush "
                   "\"h\"\nGetVariable\nPush \"_x\"\nGetMember\nTrace\n"),
               (std::vector<std::string>{"undefined"}));
+}
+
+TEST_F(ClipPropertiesTest, PathsThePointerAndTheGlobalFunctions)
+{
+    // The pointer 30, 40 over s at 10, 0 scaled 200 %: 10, 20 in s's own units.
+    pointer[0] = 30;
+    pointer[1] = 40;
+    EXPECT_EQ(Run(Trace("_url") + Trace("_target") + Trace("_droptarget") + Trace("_xmouse") +
+                  Trace("_ymouse") + SetAndTrace("_x", "10") + SetAndTrace("_xscale", "200") +
+                  SetAndTrace("_yscale", "200") + Trace("_xmouse") + Trace("_ymouse") +
+                  "Push \"s\"\nGetVariable\nPush \"isNaN\"\nGetMember\nTypeOf\nTrace\n" +
+                  Call("s", "escape", "\"a b\"", 1) + "Trace\n" + Call("s", "parseInt", "\"12px\"", 1) +
+                  "Trace\n"),
+              (std::vector<std::string>{"_level0.s", "/s", "", "30", "40", "10", "200", "200", "10", "20",
+                                        "function", "a%20b", "12"}));
+}
+
+TEST_F(ClipPropertiesTest, ADuplicateShowsItsSourceWhereItStandsAndCatchesADrop)
+{
+    // t copies s's character, placement and colour at its own depth; s dragged
+    // and dropped over t records t.
+    EXPECT_EQ(Run(SetAndTrace("_x", "1") + SetAndTrace("_alpha", "50") +
+                  Call("s", "duplicateMovieClip", "3 \"t\"", 2) +
+                  "Pop\nPush \"t\"\nGetVariable\nPush \"_x\"\nGetMember\nTrace\n"
+                  "Push \"t\"\nGetVariable\nPush \"_alpha\"\nGetMember\nTrace\n"
+                  "Push \"t\"\nGetVariable\nPush \"_width\"\nGetMember\nTrace\n" +
+                  Call("t", "getDepth", "", 0) + "Trace\n" +
+                  "Push undefined 0 \"s\"\nStartDragMovie\nStopDragMovie\n" + Trace("_droptarget") +
+                  "Push \"t\"\nGetVariable\nPush \"_name\" \"s\"\nSetMember\n" +
+                  Call("s", "getDepth", "", 0) + "Trace\n"),
+              // quirk: of two clips named alike the parent's table names the last
+              (std::vector<std::string>{"1", "49.803921", "1", "49.803921", "2", "3", "/t", "3"}));
 }
 
 TEST_F(ClipPropertiesTest, AColumnOfZerosReadsNoRotationAndScalesUnrotated)

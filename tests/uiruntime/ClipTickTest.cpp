@@ -7,7 +7,10 @@
 #include "tests/uiruntime/ClipSnapshot.h"
 #include "tests/uiruntime/DisplayFixture.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvGlobalFunctions.h"
+#include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
+#include "uiruntime/Render/KyvRenderItem.h"
 
 namespace
 {
@@ -367,6 +370,161 @@ TEST_F(ClipTickTest, ThePassGivesMasksTheirStageMatrixAndAtLeastAlpha51)
         ASSERT_NE(at, nullptr);
         EXPECT_EQ(at->tx, 10.0f);
     }
+}
+
+TEST_F(ClipTickTest, OnlyClipsWithWorkBelowThemTick)
+{
+    // holder (two frames) holds kid (three frames) and a shape.
+    KyvAsm::Movie m = Movie(4, {Place(1, 1, "holder")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 2, "kid"), Place(2, 3, "shape")}, {}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}, {}, {}};
+    m.characters[3].kind = kShape;
+    KyvCIH* root = Load(m);
+    KyvCIH* holder = Child(root, "holder");
+    KyvCIH* kid = holder ? Child(holder, "kid") : nullptr;
+    KyvCIH* shape = holder ? Child(holder, "shape") : nullptr;
+    ASSERT_TRUE(kid && shape);
+    holder->SetIsPlaying(false);
+    kid->SetIsPlaying(false);
+    ScriptHarness::Pump();
+    const long stopped = FrameOf(kid);
+    EXPECT_FALSE(holder->IsDirty());
+    EXPECT_FALSE(kid->IsDirty());
+    EXPECT_FALSE(shape->IsDirty());
+    shape->SetDirtyState(true, true); // a shape never has work
+    EXPECT_FALSE(shape->IsDirty());
+    EXPECT_FALSE(holder->IsDirty());
+    // Playing marks the clip and its parents; the clip then moves on.
+    kid->SetIsPlaying(true);
+    EXPECT_TRUE(kid->IsDirty());
+    EXPECT_TRUE(holder->IsDirty());
+    ScriptHarness::Pump();
+    EXPECT_EQ(FrameOf(kid), (stopped + 1) % 3);
+    EXPECT_TRUE(holder->IsDirty()); // a child still plays
+    kid->SetIsPlaying(false);
+    ScriptHarness::Pump();
+    EXPECT_FALSE(holder->IsDirty());
+    // An enterFrame handler keeps a stopped clip ticking.
+    const JxStringC enter("onEnterFrame");
+    holder->SetEventMember(enter, KyvGlobalFunctionNamed(JxStringC("isNaN")));
+    EXPECT_TRUE(holder->IsDirty());
+    ScriptHarness::Pump();
+    EXPECT_TRUE(holder->IsDirty());
+    EXPECT_FALSE(kid->IsDirty());
+}
+
+TEST_F(ClipTickTest, ClipCountsGoBelowSpritesOnlyWhenAsked)
+{
+    KyvAsm::Movie m = Movie(4, {Place(1, 1, "holder")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 2, "kid"), Place(2, 3), Place(3, 3)}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{Place(1, 3)}};
+    m.characters[3].kind = kShape;
+    KyvCIH* holder = Child(Load(m), "holder");
+    ASSERT_NE(holder, nullptr);
+    KyvCIH::MovieclipInformation flat, deep;
+    holder->GetMovieclipInfo(flat, false);
+    holder->GetMovieclipInfo(deep, true);
+    EXPECT_EQ(flat.nMovieClips, 1u);
+    EXPECT_EQ(flat.nShapes, 0u);
+    EXPECT_EQ(deep.nMovieClips, 2u);
+    EXPECT_EQ(deep.nShapes, 3u);
+}
+
+TEST_F(ClipTickTest, EventsRunAtOnceOrQueueAtTheFrontOrTheBackByKind)
+{
+    // s has two initialise blocks; its own onPress and onRollOut trace.
+    const std::string handlers = "Push \"s\"\nGetVariable\nPush \"onPress\"\nDefineFunction \"\" {\n Push "
+                                 "\"press\"\n Trace\n}\nSetMember\n"
+                                 "Push \"s\"\nGetVariable\nPush \"onRollOut\"\nDefineFunction \"\" {\n Push "
+                                 "\"out\"\n Trace\n}\nSetMember\n";
+    KyvAsm::Movie m = Movie(2, {WithEvents(Place(1, 1, "s"), {On(0x200, "init 1"), On(0x200, "init 2")}),
+                                Control::DoAction(handlers + "End\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    std::string error;
+    ASSERT_TRUE(harness.Load("events", m, 0, &error)) << error;
+    // Only the first initialise block runs, at once, when s is placed.
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"init 1"}));
+    KyvCIH* s = Child(ScriptHarness::Clip(0), "s");
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->queueClipEvents(0x200, 0, true)); // and never again
+    // A press goes to the front and a roll-out to the back, whichever came first.
+    for (const bool pressFirst : {true, false})
+    {
+        for (const u32 kind : pressFirst ? std::vector<u32>{0x400, 0x4000} : std::vector<u32>{0x4000, 0x400})
+            EXPECT_TRUE(s->queueClipEvents(kind, 0, true));
+        KyvRunQueuedActions();
+        EXPECT_EQ(ScriptHarness::Lines(), (Lines{"press", "out"})) << pressFirst;
+    }
+}
+
+std::vector<std::string> sVisited;
+KyvCIH* sLevel = nullptr;
+u32 Visit(KyvCIH* clip, void*)
+{
+    if (clip->GetRoot() == sLevel)
+        sVisited.push_back(clip->GetParent() ? clip->mName.c_str() : "root");
+    return 0;
+}
+
+TEST_F(ClipTickTest, ThePassOffersVisibleClipsToItsHooksAndPutsThemBack)
+{
+    // holder holds the controls cc (typed) and plain; hidden holds the
+    // typed control hc.
+    KyvAsm::Movie m = Movie(4, {Place(1, 1, "holder"), Place(2, 3, "hidden")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 2, "cc"), Place(2, 2, "plain")}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    m.characters[3].kind = kSprite;
+    m.characters[3].frames = {{Place(1, 2, "hc")}};
+    KyvCIH* root = Load(m);
+    sLevel = root;
+    KyvCIH* holder = Child(root, "holder");
+    KyvCIH* hidden = Child(root, "hidden");
+    ASSERT_TRUE(holder && hidden);
+    KyvCIH* cc = Child(holder, "cc");
+    KyvCIH* plain = Child(holder, "plain");
+    KyvCIH* hc = Child(hidden, "hc");
+    ASSERT_TRUE(cc && plain && hc);
+    hidden->SetProceduralProperty(KyvCIH::kPropVisible, 0, true);
+    const JxStringC type("_type"), value("_value");
+    for (KyvCIH* c : {cc, hc})
+    {
+        c->Set(&type, KyvString::Create("slider"));
+        c->Set(&value, KyvInteger::Create(3));
+    }
+    sVisited.clear();
+    KyvCIH::sCIHProcessCb = Visit;
+    KyvProcessClipPass(KyvAnimLevel_ALL);
+    KyvCIH::sCIHProcessCb = nullptr;
+    // Drawing order; the hidden clip and all below it are passed over.
+    EXPECT_EQ(sVisited, (std::vector<std::string>{"root", "holder", "cc", "plain"}));
+    EXPECT_EQ(KyvCIH::sCIHProcessCb1, nullptr);
+    EXPECT_EQ(KyvCIH::sCIHProcessCb2, nullptr);
+    EXPECT_EQ(KyvCIH::sCIHButtonProcessCb, nullptr);
+    const auto kind = [](KyvCIH* c) { return c->GetCharacterInst()->GetRenderItem()->GetKind(); };
+    ASSERT_EQ(kind(cc), KyvCharacterType_CustomControl);
+    const auto* item =
+        static_cast<const KyvRenderItemCustomControl*>(cc->GetCharacterInst()->GetRenderItem());
+    EXPECT_STREQ(item->m_szType.c_str(), "slider");
+    EXPECT_STREQ(item->m_szTarget.c_str(), "/holder/cc");
+    EXPECT_STREQ(item->m_szProperties.c_str(), ""); // the host answered false
+    const auto update = gKyvFuncs.pfnCustomControlUpdate;
+    gKyvFuncs.pfnCustomControlUpdate = nullptr; // none: the members go every frame
+    KyvProcessClipPass(KyvAnimLevel_ALL);
+    gKyvFuncs.pfnCustomControlUpdate = update;
+    EXPECT_STREQ(item->m_szProperties.c_str(), "_value=3");
+    EXPECT_EQ(kind(plain), KyvCharacterType_Sprite);
+    EXPECT_EQ(kind(hc), KyvCharacterType_Sprite); // not reached while hidden
+    // The answer is kept: a clip found to be no control stays none.
+    plain->Set(&type, KyvString::Create("knob"));
+    KyvProcessClipPass(KyvAnimLevel_ALL);
+    EXPECT_EQ(kind(plain), KyvCharacterType_Sprite);
 }
 
 TEST_F(ClipTickTest, ARegisteredClassBindsAPlacedClipWhoseConstructorMayChangeTheList)

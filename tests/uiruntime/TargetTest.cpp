@@ -248,6 +248,28 @@ TEST_F(TargetTest, AMovieLoadsIntoAClipNamedByItsPathAndOtherNamesAreIgnored)
     holder->Release();
 }
 
+TEST_F(TargetTest, AMovieLoadsIntoANestedClipByAnyFormOfItsPath)
+{
+    KyvCIH* level0 = target->GetAnimationAtLevel(0);
+    KyvCIH* outer = KyvCIH::Create(level0, 5, KyvCIH::kSprite, "outer");
+    KyvCIH* inner = KyvCIH::Create(outer, 1, KyvCIH::kSprite, "inner");
+    for (const char* path : {"outer.inner", "_level0.outer.inner", "/outer/inner", "_root.outer.inner"})
+    {
+        target->GetLinker()->Load("menu", path, nullptr);
+        EXPECT_TRUE(target->GetLinker()->HasRequest(inner)) << path;
+        target->GetLinker()->CancelLoad(inner);
+    }
+    target->GetLinker()->Load("menu", "outer.inner", nullptr);
+    target->GetLinker()->Update();
+    ASSERT_TRUE(disc.Complete(target->GetLoader()->findFile("menu").get(), "menu"));
+    target->GetLinker()->Update();
+    EXPECT_NE(inner->AnimationInst(), nullptr); // the clip shows the movie now
+    EXPECT_EQ(outer->AnimationInst(), nullptr);
+    EXPECT_EQ(Count("pfnLoadAnimationCompleted(\"menu\",\"_level0.outer.inner\")"), 1);
+    inner->Release();
+    outer->Release();
+}
+
 TEST_F(TargetTest, AClipThatGoesAwayDropsItsPendingLoad)
 {
     ASSERT_TRUE(disc.Add("other", KyvAsm::NewMovie()));

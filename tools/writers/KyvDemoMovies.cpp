@@ -510,12 +510,66 @@ Demo Loader()
     return d;
 }
 
+// A move of the clip at the depth to a position.
+Control MoveTo(u32 depth, float x, float y)
+{
+    Control c = Control::Place(depth, -1);
+    c.flags = 1;
+    c.hasMatrix = true;
+    c.matrix[4] = x;
+    c.matrix[5] = y;
+    return c;
+}
+
+Control Say(const std::string& text)
+{
+    return Control::DoAction("Push \"" + text + "\"\nTrace\nEnd\n");
+}
+
+Demo Timeline()
+{
+    Demo d{
+        "timeline",
+        "a three-frame loop: a block steps across, a dot comes and goes, a cross turned by its onEnterFrame; "
+        "every other pass the last frame seeks back to the second",
+        {},
+        {},
+        {},
+        {},
+        {}};
+    KyvAsm::Movie m = Stage(6);
+    Shape(m, d.units, 1, {Background()});
+    Shape(m, d.units, 2, {Fill(0xE05050FF).Rect(-40, -40, 40, 40)});
+    Shape(m, d.units, 3,
+          {Fill(0x60C060FF).Rect(-90, -10, 90, 10).Rect(-10, -90, 10, -10).Rect(-10, 10, 10, 90)});
+    Shape(m, d.units, 4, {Fill(0xF0D020FF).Polygon(KyvUnits::RegularPolygon(0, 0, 24, 24))});
+    Sprite(m, 5, {Put(1, 3, 0, 0)});
+    // The cross turns 15 degrees a frame; frame 3 goes back to frame 2
+    // (gotoAndPlay(2)) on every other pass, the first included.
+    const std::string turn =
+        "Push \"cross\"\nGetVariable\nPush \"onEnterFrame\"\nDefineFunction \"\" {\n"
+        " Push \"this\"\n GetVariable\n Push \"_rotation\"\n Push \"this\"\n GetVariable\n"
+        " Push \"_rotation\"\n GetMember\n Push 15\n Add2\n SetMember\n}\nSetMember\n";
+    const std::string back = "Push \"back\"\nPush \"back\"\nGetVariable\nNot\nSetVariable\n"
+                             "Push \"back\"\nGetVariable\nNot\nBranchIfTrue done\n"
+                             "Push \"back to frame 2\"\nTrace\nPush 2\nGotoFrame2 1\ndone:\n";
+    m.characters[0].frames = {
+        {Put(1, 1, 0, 0), Put(2, 2, 120, 360, 0, 1, "block"), Put(3, 5, 320, 200, 0, 1, "cross"),
+         Control::DoAction("Push \"frame 1\"\nTrace\n" + turn + "End\n")},
+        {MoveTo(2, 320, 360), Put(4, 4, 520, 100, 0, 1, "dot"), Say("frame 2")},
+        {MoveTo(2, 520, 360), Control::Remove(4),
+         Control::DoAction("Push \"frame 3\"\nTrace\n" + back + "End\n")},
+    };
+    d.movie = m;
+    return d;
+}
+
 } // namespace
 
 const std::vector<Demo>& Demos()
 {
-    static const std::vector<Demo> s_Demos = {Shapes(), Sprites(), ClipLayer(), Mask(),
-                                              Morph(),  Text(),    Menu(),      Loader()};
+    static const std::vector<Demo> s_Demos = {Shapes(), Sprites(), ClipLayer(), Mask(),    Morph(),
+                                              Text(),   Menu(),    Loader(),    Timeline()};
     return s_Demos;
 }
 

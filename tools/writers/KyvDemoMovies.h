@@ -1,7 +1,8 @@
 // Demo UI movies with their unit sets, for kyv-view, the picture goldens and
 // the fuzz corpus: coloured shapes, nested rotated sprites, a clip layer, a
-// script mask, morphs, static text, a menu of buttons and a loader. Each is one
-// frame on a 640 x 480 stage.
+// script mask, morphs, static text, a menu of buttons, a loader and a timeline
+// that loops and seeks. Each is on a 640 x 480 stage, one frame but for the
+// timeline's three.
 #pragma once
 
 #include <string>

@@ -584,7 +584,15 @@ KyvCIH* KyvDisplayList::placeObject(KyvCIH* pItem, int nTargetDepth, KyvCharacte
     if (inst->mnCharInstType == KyvCharacterType_Morph)
         static_cast<KyvCharacterMorphInst*>(inst)->SetRatio(fRatio);
     if (bNew)
+    {
+        // Initialise blocks run here and may take the clip away.
+        clip->AddRef();
         _addToSetCaches(clip, true);
+        const bool gone = !clip->getIsDefined() || clip->mpCharacterInst != inst;
+        clip->Release();
+        if (gone)
+            return nullptr;
+    }
     const bool blendable = inst->IsSpriteBased() || inst->IsText() || inst->IsButton();
     clip->mbHasBlendMode = false;
     if (nBlendMode != -1 && blendable)
@@ -888,13 +896,23 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
                 AddToDisplayList(*this, entries[p], pParent);
     };
     // Scripts run by removals and placements may change the list: the walk
-    // goes on from the first live clip above the depth it has dealt with.
+    // goes on from the first live clip above the depth it has dealt with,
+    // found from the last clip kept while that one is still linked here.
     s32 done = -1;
+    KyvCIH* kept = nullptr; // held
+    const auto keep = [&](KyvCIH* clip)
+    {
+        clip->AddRef();
+        if (kept)
+            kept->Release();
+        kept = clip;
+    };
     for (;;)
     {
         if (!pState || !pParent->getIsDefined())
             break;
-        KyvCIH* live = pState->pHead;
+        KyvCIH* live =
+            kept && kept->mpInList == pState && kept->GetDepth() <= done ? kept->mpNext : pState->pHead;
         while (live && live->GetDepth() <= done)
             live = live->mpNext;
         if (!live || live->GetDepth() > kTimelineDepths)
@@ -916,7 +934,10 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
         const KyvPseudoEntry& e = entries[p++];
         const KyvCharacterSpriteInstBase* sprite = live->SpriteInst();
         if (sprite && sprite->GetCreatedDynamic())
-            continue; // made by a script: the timeline leaves it
+        {
+            keep(live); // made by a script: the timeline leaves it
+            continue;
+        }
         if (e.bRemoved)
         {
             removeObject(live);
@@ -936,6 +957,7 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
         }
         if (stays || !c.IsValid())
         {
+            keep(live);
             Reapply(live, e, c.IsValid());
             continue;
         }
@@ -943,6 +965,8 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
         if (pParent->getIsDefined())
             AddToDisplayList(*this, e, pParent);
     }
+    if (kept)
+        kept->Release();
     addBelow(0x7FFFFFFF);
     pParent->Release();
 }
@@ -1010,10 +1034,14 @@ void KyvDisplayList::_addToSetCaches(KyvCIH* pItem, bool bQueueClipEvents)
             target->mInputSet.add(pItem);
         if (bQueueClipEvents)
         {
-            // The initialise and construct events are queued with the clip
-            // class's events; until then nothing is queued.
-            s->mnObjectClipActions |= 0x40200u;
-            s->mnObjectClipActions &= ~0x40200u;
+            // The initialise and construct blocks run now, the first of each.
+            constexpr u32 kInitialize = 0x200u, kConstruct = 0x40000u;
+            s->mnObjectClipActions |= kInitialize | kConstruct;
+            pItem->queueClipEvents(kInitialize, 0, true);
+            if (pItem->getIsDefined() && pItem->mpCharacterInst == s)
+                pItem->queueClipEvents(kConstruct, 0, true);
+            if (pItem->mpCharacterInst == s)
+                s->mnObjectClipActions &= ~(kInitialize | kConstruct);
         }
         break;
     }

@@ -9,6 +9,7 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvClipMethods.h"
+#include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvObject/KyvFilter.h"
 #include "uiruntime/KyvObject/KyvTextField.h"
@@ -43,6 +44,19 @@ KyvCIH* KyvCIH::Create(KyvCIH* parent, KyvCharacterInst* inst)
     h->mpCharacterInst = inst;
     h->mName.Validate();
     h->AddRef();
+    switch (inst->mnCharInstType)
+    {
+    case KyvCharacterType_Level: // no character
+    case KyvCharacterType_Button:
+    case KyvCharacterType_Sprite:
+    case KyvCharacterType_Morph:
+    case KyvCharacterType_Animation:
+    case KyvCharacterType_CustomControl:
+        h->SetDirtyState(true, true);
+        break;
+    default:
+        break;
+    }
     return h;
 }
 
@@ -186,6 +200,8 @@ void KyvCIH::SetCharacterInst(KyvCharacterInst* inst, bool bKeepRenderData)
         old->PreDestroy();
         delete old;
     }
+    if (inst->IsSpriteBased())
+        SetDirtyState(true, true); // a movie loaded into the clip plays
     KyvCharacterInst::ItemMoved(this);
 }
 
@@ -221,6 +237,7 @@ void KyvCIH::ClearCIH(bool)
 {
     if (meState == kZombie || !getIsDefined())
         return;
+    SetDirtyState(false, false);
     const auto leaveTarget = [this]
     {
         if (KyvAnimationTarget* target = gpKyvAnimationTarget)
@@ -312,10 +329,13 @@ constexpr u32 kEventLoad = 0x1, kEventEnterFrame = 0x2;
 u32 KyvCIH::tick()
 {
     KyvCharacterInst* inst = mpCharacterInst;
-    if (!inst || !getIsDefined())
+    if (!inst || !getIsDefined() || !mbDirty)
         return 0;
     if (inst->IsButton())
-        return static_cast<KyvCharacterButtonInst*>(inst)->mDisplayList.tick(KyvAnimLevel_ALL, false);
+    {
+        mbDirty = static_cast<KyvCharacterButtonInst*>(inst)->mDisplayList.tick(KyvAnimLevel_ALL, false) != 0;
+        return mbDirty;
+    }
     KyvCharacterSpriteInstBase* s = SpriteInst();
     if (!s)
         return 0;
@@ -329,10 +349,10 @@ u32 KyvCIH::tick()
     // state.
     if (s->mbIsPlaying || (justLoaded && gKyvInitParms.bUseNewClassInitOrder) || s->mnFrame < 0)
     {
+        // Past the last frame (a one-frame clip on its frame too) the clip
+        // seeks back to its first.
         const long next = s->GetCreatedDynamic() ? 0 : s->mnFrame + 1;
-        if (next == 1 && frames == 1)
-            s->mnFrame = 0;
-        else if (next >= frames)
+        if (next >= frames)
         {
             if (frames == 0)
                 s->mnFrame = 0;
@@ -365,6 +385,8 @@ u32 KyvCIH::tick()
         if (!enterFrame && (!s->mbIsPlaying || frames == 1))
             dirty = children;
     }
+    if (mpCharacterInst == s)
+        mbDirty = dirty != 0;
     Release();
     return dirty;
 }
@@ -406,8 +428,67 @@ void KyvCIH::jumpToFrame(s32 f)
 
 void KyvCIH::SetIsPlaying(bool bPlaying)
 {
-    if (KyvCharacterSpriteInstBase* s = SpriteInst())
-        s->mbIsPlaying = bPlaying;
+    KyvCharacterSpriteInstBase* s = SpriteInst();
+    if (!s)
+        return;
+    s->mbIsPlaying = bPlaying;
+    if (bPlaying)
+        SetDirtyState(true, true);
+}
+
+void KyvCIH::SetDirtyState(bool bDirty, bool bPropagate)
+{
+    const u32 kind = mpCharacterInst ? mpCharacterInst->mnCharInstType : 0;
+    if (!bDirty || !mpCharacterInst || !getIsDefined() || kind == KyvCharacterType_Shape ||
+        kind == KyvCharacterType_Text || kind == KyvCharacterType_StaticText)
+    {
+        mbDirty = false;
+        return;
+    }
+    mbDirty = true;
+    if (bPropagate)
+        for (KyvCIH* p = mpParent; p && !p->mbDirty; p = p->mpParent)
+            p->mbDirty = true;
+}
+
+void KyvCIH::GetMovieclipInfo(MovieclipInformation& info, bool bRecurse) const
+{
+    const KyvCharacterInst* inst = mpCharacterInst;
+    const KyvRenderItem* item = inst ? inst->GetRenderItem() : nullptr;
+    if (!item)
+        return;
+    switch (item->GetKind())
+    {
+    case KyvCharacterType_Animation:
+        ++info.nAnimations;
+        break;
+    case KyvCharacterType_Sprite:
+        ++info.nMovieClips;
+        break;
+    case KyvCharacterType_Button:
+        ++info.nButtons;
+        break;
+    case KyvCharacterType_StaticText:
+        ++info.nStaticText;
+        break;
+    case KyvCharacterType_Text:
+        ++info.nDynamicText;
+        break;
+    case KyvCharacterType_Morph:
+        ++info.nMorph;
+        break;
+    case KyvCharacterType_Shape:
+        ++info.nShapes;
+        break;
+    case KyvCharacterType_CustomControl:
+        ++info.nCustomControls;
+        break;
+    default:
+        break;
+    }
+    if (inst->IsButton() || (bRecurse && inst->IsSpriteBased()))
+        for (const KyvCIH* c = FirstChild(); c; c = c->mpNext)
+            c->GetMovieclipInfo(info, bRecurse);
 }
 
 void KyvCIH::DestroyGCPointers()
@@ -816,7 +897,7 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
         return KyvFilter::CloneArray(static_cast<KyvArray*>(stored));
     }
     if (pName->c_str()[0] != '_')
-        return nullptr;
+        return KyvGlobalFunctionNamed(*pName);
     if (const NumericMember* member = NumericMemberOf(*pName))
     {
         float v = GetProceduralProperty(member->property);
@@ -861,12 +942,34 @@ KyvValue* KyvCIH::objectMemberLookup(KyvValue*, const JxStringC* pName) const
         KyvClipPath(self, path, false); // names an unnamed clip
         return KyvString::Create(mName);
     }
-    if (*pName == "_target")
+    if (*pName == "_target" || *pName == "_url")
     {
         JxStringC path;
-        if (!KyvClipPath(self, path, true))
+        if (!KyvClipPath(self, path, *pName == "_target"))
             return nullptr;
         return KyvString::Create(path);
+    }
+    if (*pName == "_droptarget")
+    {
+        const bool sprite = mpCharacterInst && mpCharacterInst->mnCharInstType == KyvCharacterType_Sprite;
+        return KyvString::Create(
+            sprite ? static_cast<const KyvCharacterSpriteInst*>(mpCharacterInst)->mszDropTarget
+                   : JxStringC());
+    }
+    if (*pName == "_xmouse" || *pName == "_ymouse")
+    {
+        // The pointer in the clip's own coordinates (none without an inverse).
+        KyvMatrix toStage, toClip;
+        GetGlobalMatrix(toStage);
+        float x = 0.0f, y = 0.0f;
+        if (toClip.KyvMatrixInverse(&toStage))
+        {
+            const float mx = static_cast<float>(KyvAnimationTarget::snXMousePos);
+            const float my = static_cast<float>(KyvAnimationTarget::snYMousePos);
+            x = toClip.a * mx + toClip.c * my + toClip.tx;
+            y = toClip.b * mx + toClip.d * my + toClip.ty;
+        }
+        return KyvFloat::Create(*pName == "_xmouse" ? x : y);
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 // variables that still hold it see a dead clip.
 #pragma once
 
+#include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/Render/KyvMatrix.h"
 
@@ -126,7 +127,21 @@ public:
     // live one; the frame's script is queued. Nothing for a frame outside the
     // movie or the current one.
     void jumpToFrame(s32 f);
+    // Playing marks the clip and its parents for ticking.
     void SetIsPlaying(bool bPlaying);
+    // Whether the clip, or something below it, has work at each tick: a
+    // clean clip's tick does nothing. Marking propagates up to the first
+    // ancestor already marked; shapes and text never are.
+    void SetDirtyState(bool bDirty, bool bPropagate);
+    bool IsDirty() const { return mbDirty; }
+    // Counts of the clip (by the kind of its render item) and, for a button
+    // always and for sprites and movies with bRecurse, of those below it.
+    struct MovieclipInformation
+    {
+        u32 nAnimations = 0, nMovieClips = 0, nButtons = 0, nStaticText = 0, nDynamicText = 0, nMorph = 0,
+            nShapes = 0, nCustomControls = 0;
+    };
+    void GetMovieclipInfo(MovieclipInformation& info, bool bRecurse) const;
     // Takes the clip off the stage (its list's reference released): its
     // pending loads and queued actions go and it is emptied; a clip still
     // referenced loses its defined flag.
@@ -197,6 +212,31 @@ public:
     // This clip is drawn above other.
     bool CheckIfHigher(const KyvCIH* other) const;
 
+    // The per-frame pass over the tree: a defined, loaded, visible clip is
+    // offered to each installed hook in turn (sCIHProcessCb, sCIHProcessCb1,
+    // sCIHProcessCb2, sCIHButtonProcessCb), then sprites, movies and buttons
+    // pass their children on; an invisible subtree is skipped whole. pVoid
+    // is the stage matrix of the clip's parent (null: the identity). The
+    // answers are OR-ed.
+    using Process = u32 (*)(KyvCIH* clip, void* pVoid);
+    static Process sCIHProcessCb;
+    static Process sCIHProcessCb1;
+    static Process sCIHProcessCb2;
+    static Process sCIHButtonProcessCb;
+    static s32 nTreeDepth;
+    static u32 GeneralisedProcess(KyvCIH* pCIH, void* pVoid);
+    // The frame's pass over the selected levels with the button, custom
+    // control and mask hooks installed; the hooks before it are put back.
+    static void ProcessLevels(KyvCIH* firstLevel, KyvAnimLevelE eAnimLevels);
+    // The hooks: a button joins the hit-test list with its stage matrix; a
+    // sprite or movie is found to be a custom control once (a _type member:
+    // typed, a _CustomControlType member: one the host makes) and a control
+    // hands its members to its render item; a mask takes its parent's stage
+    // matrix and at least alpha 51.
+    static u32 ProcessButtonState(KyvCIH* pCIH, void* pVoid);
+    static u32 ProcessCustomControls(KyvCIH* pCIH, void* pVoid);
+    static u32 ProcessMaskMatricies(KyvCIH* pCIH, void* pVoid);
+
     KyvCIH* mpParent = nullptr; // held with a reference
     KyvCIH* mpPrev = nullptr;
     KyvCIH* mpNext = nullptr;
@@ -209,6 +249,7 @@ public:
     bool mbHasBlendMode = false;
     bool mbHasFilters = false;
     bool mbInCtor = false;
+    bool mbDirty = false;
     bool mbHasRot = false; // mfRot holds the last rotation a script wrote
     float mfRot = 0.0f;    // degrees
     s16 mnZombieCounter = 0;

@@ -110,6 +110,23 @@ KyvCIH* KyvTarget::ResolveTarget(const JxStringC& name)
     KyvCIH* level0 = GetAnimationAtLevel(0);
     if (!level0)
         return nullptr;
+    if (s[0] == '/')
+    {
+        // A slash path from level 0's root: "/menu/button".
+        KyvCIH* clip = level0;
+        for (const char* at = s + 1; *at && clip;)
+        {
+            const char* end = std::strchr(at, '/');
+            const u32 n = static_cast<u32>(end ? end - at : std::strlen(at));
+            if (n > 0)
+            {
+                const JxStringC part(at, n);
+                clip = part == ".." ? clip->GetParent() : KyvDefinedClip(clip->Lookup(&part));
+            }
+            at += n + (end ? 1 : 0);
+        }
+        return clip;
+    }
     KyvValue* v = getVariable(level0, nullptr, &name, 1, 1, 0);
     if (!v || v->GetKind() != KyvVFT_CharacterInstHandle || !v->getIsDefined())
         return nullptr;

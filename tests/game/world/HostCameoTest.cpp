@@ -14,6 +14,7 @@
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
+#include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraAudio.h"
@@ -489,6 +490,15 @@ TEST_F(HostCameos, CharactersLookAtTheHostWhileHeSpeaks)
     cameo.m_WaitingOnVoiceOver = false;
     EXPECT_EQ(yawAfterAStep(host), 0.0f);
     EXPECT_FLOAT_EQ(yawAfterAStep(watching), atCamera);
+
+    // The towers' cameo: silent, he is looked at all the same, and he turns
+    // towards the camera.
+    {
+        ManagerHQTowers towers;
+        towers.mInTowerCameo = true;
+        EXPECT_NEAR(yawAfterAStep(watching), expected, 1e-3f);
+        EXPECT_NE(yawAfterAStep(host), 0.0f);
+    }
 
     // Off screen he is not looked at.
     cameo.m_WaitingOnVoiceOver = true;

@@ -1,0 +1,144 @@
+// The profile's save/load task over the simulated flash: the body through the
+// hooks into "profile.tqsd", the boot read of a missing, good or refused file,
+// and the refused file kept as "profile.bad" by the first save.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "storage/ProfileSaveTask.h"
+#include "tests/platform/nand/TestFlash.h"
+
+namespace
+{
+
+using StorageTasks::sProfileBodyHooks;
+using StorageTasks::Task_SaveLoad;
+
+// The profile as the hooks see it: its body's bytes, whether a body read is
+// refused, and the valid flag.
+struct Profile
+{
+    std::vector<u8> body = std::vector<u8>(sProfileBodyHooks::kBodySize, 0);
+    bool refuse = false;
+    bool valid = false;
+    u32 reads = 0;
+};
+Profile g_Profile;
+
+struct ProfileSaveTask : ::testing::Test
+{
+    ProfileSaveTask()
+    {
+        g_Profile = Profile();
+        Task_SaveLoad::Reset();
+        sProfileBodyHooks hooks;
+        hooks.m_Serialise = [](u8* body) { std::copy(g_Profile.body.begin(), g_Profile.body.end(), body); };
+        hooks.m_Deserialise = [](const u8* body, u32 size)
+        {
+            ++g_Profile.reads;
+            if (g_Profile.refuse || size != sProfileBodyHooks::kBodySize)
+                return false;
+            g_Profile.body.assign(body, body + size);
+            return true;
+        };
+        hooks.m_SetProfileValid = [] { g_Profile.valid = true; };
+        Task_SaveLoad::SetHooks(hooks);
+        Task_SaveLoad::SetEnabled(true);
+    }
+    ~ProfileSaveTask() override
+    {
+        Task_SaveLoad::SetEnabled(false);
+        Task_SaveLoad::Reset();
+    }
+    static std::vector<u8> Body(u8 fill) { return std::vector<u8>(sProfileBodyHooks::kBodySize, fill); }
+
+    TestFlash flash;
+};
+
+TEST_F(ProfileSaveTask, ASavedBodyIsReadBackAtTheNextBoot)
+{
+    g_Profile.body = Body(0x5a);
+    ASSERT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+    EXPECT_EQ(flash.Get("profile.tqsd"), Body(0x5a));
+    EXPECT_EQ(Task_SaveLoad::GetSavesWritten(), 1u);
+
+    flash.Restart();
+    g_Profile.body = Body(0);
+    EXPECT_TRUE(Task_SaveLoad::BootRead());
+    EXPECT_EQ(g_Profile.body, Body(0x5a));
+    EXPECT_TRUE(g_Profile.valid);
+    // A manual load reads the file again.
+    g_Profile.body = Body(1);
+    EXPECT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_MANUAL_LOAD));
+    EXPECT_EQ(g_Profile.body, Body(0x5a));
+}
+
+TEST_F(ProfileSaveTask, WithoutAFileTheProfileIsNewAndValid)
+{
+    EXPECT_TRUE(Task_SaveLoad::BootRead());
+    EXPECT_EQ(g_Profile.reads, 0u) << "nothing to read";
+    EXPECT_TRUE(g_Profile.valid);
+    EXPECT_FALSE(flash.Has("profile.bad"));
+}
+
+// A refused body: the defaults stay, one line says why, the file stays as it
+// is until the first save keeps it as profile.bad; later saves keep no more.
+TEST_F(ProfileSaveTask, ARefusedFileIsKeptAsTheBadOneByTheFirstSave)
+{
+    const std::vector<u8> damaged = Body(0x77);
+    flash.Put("profile.tqsd", damaged);
+    g_Profile.refuse = true;
+    g_Profile.body = Body(3);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Task_SaveLoad::BootRead());
+    const std::string line = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(line.find("profile: profile.tqsd is damaged"), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    EXPECT_EQ(g_Profile.body, Body(3)) << "the defaults stay";
+    EXPECT_TRUE(g_Profile.valid) << "as the damaged-save message's continue";
+    EXPECT_EQ(flash.Get("profile.tqsd"), damaged);
+    EXPECT_FALSE(flash.Has("profile.bad"));
+
+    ASSERT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+    EXPECT_EQ(flash.Get("profile.bad"), damaged);
+    EXPECT_EQ(flash.Get("profile.tqsd"), Body(3));
+    g_Profile.body = Body(4);
+    ASSERT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+    EXPECT_EQ(flash.Get("profile.bad"), damaged) << "kept once";
+    EXPECT_EQ(flash.Get("profile.tqsd"), Body(4));
+}
+
+TEST_F(ProfileSaveTask, AFailedWriteKeepsTheOldFile)
+{
+    g_Profile.body = Body(1);
+    ASSERT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+    setenv("TENURA_FLASH_FAULT", "write-fail@1000", 1);
+    flash.Restart();
+    g_Profile.body = Body(2);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(lines.find("could not be written"), std::string::npos) << lines;
+    unsetenv("TENURA_FLASH_FAULT");
+    flash.Restart();
+    EXPECT_EQ(flash.Get("profile.tqsd"), Body(1));
+}
+
+TEST_F(ProfileSaveTask, DisabledOrWithoutHooksItDoesNothing)
+{
+    Task_SaveLoad::SetEnabled(false);
+    EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+    EXPECT_FALSE(Task_SaveLoad::BootRead());
+    Task_SaveLoad::SetEnabled(true);
+    Task_SaveLoad::SetHooks(sProfileBodyHooks{});
+    EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_MANUAL_SAVE));
+    EXPECT_FALSE(flash.Has("profile.tqsd"));
+    EXPECT_FALSE(g_Profile.valid);
+    EXPECT_EQ(Task_SaveLoad::GetActivations(), 2u) << "each call counts";
+}
+
+} // namespace
