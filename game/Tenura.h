@@ -197,6 +197,7 @@ public:
     eCallResult DeInit() override;
     eCallResult SimUpdate(const cTime& time) override
     {
+        ++m_Steps;
         if (m_State == IN_GAME)
             InGameStep(time);
         else
@@ -568,8 +569,12 @@ private:
     bool m_OnlineGameStarted = false;
     iTenuraWorld* m_pWorld = nullptr;
     iTenuraSaveManager* m_pSaveManager = nullptr;
+    // A wait is the steps in a row one state waited: its state, its length and
+    // the step it last waited on.
+    u32 m_Steps = 0;
     State m_WaitState = SET_CONTROLLER_MAPPING;
     s32 m_WaitSteps = 0;
+    u32 m_LastWaitStep = 0;
     TenuraSession m_Session;
     Script::NeutralGameShell m_NeutralShell;
 
