@@ -197,6 +197,7 @@ public:
     eCallResult DeInit() override;
     eCallResult SimUpdate(const cTime& time) override
     {
+        ++m_Steps;
         if (m_State == IN_GAME)
             InGameStep(time);
         else
@@ -328,8 +329,11 @@ public:
 
     // The game host of the rules engine: difficulties from the seats' clients.
     [[nodiscard]] s32 GetClientDifficulty(s32 playerId) const override;
-    [[nodiscard]] s32 FindScript(const char*) override { return kNoScript; }
-    void RunScript(s32, s32) override {}
+    // The rules' scripts ("SetCameraOnToken", "OnGameStateEnter") are the
+    // loaded scripts of the script manager; without one, or without a script
+    // of the name, none. A script runs on the game clock with its one value.
+    [[nodiscard]] s32 FindScript(const char* name) override;
+    void RunScript(s32 scriptId, s32 argument) override;
     void TriggerAchievement(s32 playerId, s32 achievement) override;
     // The player's token stands on the square (the board's ActivateToken with
     // the player's token id).
@@ -565,8 +569,12 @@ private:
     bool m_OnlineGameStarted = false;
     iTenuraWorld* m_pWorld = nullptr;
     iTenuraSaveManager* m_pSaveManager = nullptr;
+    // A wait is the steps in a row one state waited: its state, its length and
+    // the step it last waited on.
+    u32 m_Steps = 0;
     State m_WaitState = SET_CONTROLLER_MAPPING;
     s32 m_WaitSteps = 0;
+    u32 m_LastWaitStep = 0;
     TenuraSession m_Session;
     Script::NeutralGameShell m_NeutralShell;
 

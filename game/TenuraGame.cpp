@@ -112,11 +112,14 @@ eCallResult Tenura::DeInit()
 
 void Tenura::Wait(const char* what)
 {
-    if (m_WaitState != m_State)
+    // A new wait, not one going on, when the state changed or the last step
+    // did not wait: a later game's wait in the same state starts afresh.
+    if (m_WaitState != m_State || m_LastWaitStep + 1 != m_Steps)
     {
         m_WaitState = m_State;
         m_WaitSteps = 0;
     }
+    m_LastWaitStep = m_Steps;
     if (++m_WaitSteps % kWaitTraceSteps == 0)
         Trace::Line(Trace::kFlow, "game: state %d has waited %d steps for %s", static_cast<int>(m_State),
                     m_WaitSteps, what);

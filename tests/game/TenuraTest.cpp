@@ -154,6 +154,27 @@ TEST_F(TenuraCycle, LoadingWaitsWithoutTimeOutAndTracesPastTheThreshold)
     EXPECT_EQ(lines[0], "game: state 11 has waited 250 steps for the game's stream loads to be queued");
 }
 
+TEST_F(TenuraCycle, ALaterGamesWaitInTheSameStateCountsFromItsOwnStart)
+{
+    Step();
+    ASSERT_TRUE(game.InitGameUpdate());
+    Step(Tenura::kWaitTraceSteps - 50); // the first game waits, then goes
+    ASSERT_EQ(game.Init(), eCALL_SUCCESS);
+    Step();
+    ASSERT_TRUE(game.InitGameUpdate());
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kFlow);
+    Trace::SetSink(&KeepLine, &lines);
+    Step(Tenura::kWaitTraceSteps - 1);
+    const size_t early = lines.size();
+    Step();
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    EXPECT_EQ(early, 0u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "game: state 11 has waited 250 steps for the game's stream loads to be queued");
+}
+
 TEST_F(TenuraCycle, AQuitTearsTheGameDownThroughTheChapterChangeAndTheStreams)
 {
     Step();

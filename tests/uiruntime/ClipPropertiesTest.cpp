@@ -125,8 +125,11 @@ TEST_F(ClipPropertiesTest, ADuplicateShowsItsSourceWhereItStandsAndCatchesADrop)
                   "Push \"t\"\nGetVariable\nPush \"_alpha\"\nGetMember\nTrace\n"
                   "Push \"t\"\nGetVariable\nPush \"_width\"\nGetMember\nTrace\n" +
                   Call("t", "getDepth", "", 0) + "Trace\n" +
-                  "Push undefined 0 \"s\"\nStartDragMovie\nStopDragMovie\n" + Trace("_droptarget")),
-              (std::vector<std::string>{"1", "49.803921", "1", "49.803921", "2", "3", "/t"}));
+                  "Push undefined 0 \"s\"\nStartDragMovie\nStopDragMovie\n" + Trace("_droptarget") +
+                  "Push \"t\"\nGetVariable\nPush \"_name\" \"s\"\nSetMember\n" +
+                  Call("s", "getDepth", "", 0) + "Trace\n"),
+              // quirk: of two clips named alike the parent's table names the last
+              (std::vector<std::string>{"1", "49.803921", "1", "49.803921", "2", "3", "/t", "3"}));
 }
 
 TEST_F(ClipPropertiesTest, AColumnOfZerosReadsNoRotationAndScalesUnrotated)
