@@ -274,6 +274,17 @@ TEST_F(HostCameos, ASkipPostsTheStopSoundHidesTheHostAndLeavesTheTutorial)
     }
 }
 
+// A cameo forced to end before it started leaves another current cameo in
+// place.
+TEST_F(HostCameos, ACameoEndedBeforeItStartedLeavesTheCurrentCameo)
+{
+    Cameo& cameo = Build();
+    const u32 other = m_Cameo + 1000;
+    m_Cameos.mCurrentCameoEntity = other;
+    EXPECT_TRUE(cameo.ForceEndOfCameo());
+    EXPECT_EQ(m_Cameos.mCurrentCameoEntity, other);
+}
+
 TEST_F(HostCameos, WithHostSequencesSkippedNothingStartsAndTheCameoIsDone)
 {
     Cameo& cameo = Build();

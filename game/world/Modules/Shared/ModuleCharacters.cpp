@@ -8,6 +8,7 @@
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "entities/modules/ModuleSupport.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerHQTowers.h"
@@ -78,17 +79,11 @@ Entity* AvatarOfToken(s32 tokenId)
     return module != nullptr && manager != nullptr ? manager->FindEntity(module->GetAvatar()) : nullptr;
 }
 
-Entity* EntityById(u32 id)
-{
-    const ManagerEntity* manager = ManagerEntity::GetSingleton();
-    return manager != nullptr ? manager->FindEntity(id) : nullptr;
-}
-
 // The current cameo's machine, or null when no cameo runs.
 const ModuleHFStateMachineMrTenzCameo* CurrentCameo()
 {
     const ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
-    const Entity* entity = cameo != nullptr ? EntityById(cameo->mCurrentCameoEntity) : nullptr;
+    const Entity* entity = cameo != nullptr ? FindEntity(cameo->mCurrentCameoEntity) : nullptr;
     return entity != nullptr
                ? static_cast<const ModuleHFStateMachineMrTenzCameo*>(entity->FindModuleOfType(
                      KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
@@ -138,9 +133,11 @@ f32 Distance(const cVector& a, const cVector& b)
 bool HostLookTarget(const std::string& bone, cVector& out)
 {
     const ModuleHFStateMachineMrTenzCameo* cameo = CurrentCameo();
+    if (cameo == nullptr || !(InTowerCameo() || cameo->m_WaitingOnVoiceOver))
+        return false; // the cheap answer first: no look while the host is silent
     const ManagerEntity* manager = ManagerEntity::GetSingleton();
     const Entity* host =
-        cameo != nullptr && manager != nullptr
+        manager != nullptr
             ? manager->FindFirstEntityByKindOf(MakeKindOfBits({KindOf::KINDOF_AI_CHARACTERMRTENURA}))
             : nullptr;
     const auto* ai = host != nullptr
@@ -150,7 +147,7 @@ bool HostLookTarget(const std::string& bone, cVector& out)
     cVector point;
     if (ai == nullptr || !BonePoint(*host, bone, point))
         return false;
-    if (!ai->IsOnScreen(point, 0.9f) || !(InTowerCameo() || cameo->m_WaitingOnVoiceOver))
+    if (!ai->IsOnScreen(point, 0.9f))
         return false;
     out = point;
     return true;

@@ -6,6 +6,7 @@
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "entities/modules/ModuleSupport.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
@@ -38,12 +39,6 @@ bool SequencesSkipped()
 {
     const ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
     return cameo != nullptr && cameo->GetSkipMrTenzSequences();
-}
-
-Entity* EntityById(u32 id)
-{
-    const ManagerEntity* manager = ManagerEntity::GetSingleton();
-    return manager != nullptr ? manager->FindEntity(id) : nullptr;
 }
 
 ModuleLocomotorGeneric* FirstLocomotor(Entity& entity)
@@ -103,7 +98,7 @@ s32 ModuleHFStateMachineMrTenzCameo::Update(const cTime& now)
 Entity* ModuleHFStateMachineMrTenzCameo::GetMrTenzForCameo() const
 {
     // The id comes from data: looked up on every use.
-    return EntityById(CameoData().m_CameoMrTenz);
+    return FindEntity(CameoData().m_CameoMrTenz);
 }
 
 cMatrix ModuleHFStateMachineMrTenzCameo::CameraFacingMatrix(const cVector& marker, const cVector& camera)
@@ -121,7 +116,7 @@ cMatrix ModuleHFStateMachineMrTenzCameo::CameraFacingMatrix(const cVector& marke
 
 void ModuleHFStateMachineMrTenzCameo::PlaceMrTenzForCameo()
 {
-    Entity* marker = EntityById(CameoData().m_CameoPlacementMarker);
+    Entity* marker = FindEntity(CameoData().m_CameoPlacementMarker);
     const bool atMarker = marker != nullptr;
     if (!atMarker)
         marker = CurrentPlayersAvatar();
@@ -245,7 +240,10 @@ bool ModuleHFStateMachineMrTenzCameo::IsCameoDone()
         ManagerSequenceSkipper* skipper = ManagerSequenceSkipper::GetSingleton();
         if (CameoData().m_Skippable && skipper != nullptr)
             skipper->UnregisterSkippable(m_Entity.GetId());
-        if (ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton())
+        // Only this cameo's own end clears the current one: a cameo ended
+        // before it started must not take another's place away.
+        ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
+        if (cameo != nullptr && cameo->mCurrentCameoEntity == m_Entity.GetId())
             cameo->mCurrentCameoEntity = ManagerMrTenzCameo::kNoCameoEntity;
     }
     return done || SequencesSkipped() || m_CameoPaused;

@@ -7,6 +7,7 @@
 #include "entities/Message.h"
 #include "entities/MessagePayloads.h"
 #include "entities/modules/Contain/ModuleContain.h"
+#include "entities/modules/ModuleSupport.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
@@ -50,8 +51,7 @@ void ModuleToken::LoadPostProcess()
     m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LOCOMOTION_RAILCONTINUEMOTION, this);
     static_cast<void>(BuildRirTokenMaterials());
     // The avatar character learns which token it stands for.
-    const ManagerEntity* manager = ManagerEntity::GetSingleton();
-    Entity* avatar = manager != nullptr ? manager->FindEntity(GetData().m_AvatarEntityID) : nullptr;
+    Entity* avatar = FindEntity(GetData().m_AvatarEntityID);
     if (auto* character = avatar != nullptr
                               ? dynamic_cast<ModuleAICharacterAvatar*>(avatar->FindModuleOfType(
                                     KindOf::KINDOF_AI_CHARACTERAVATAR, ModuleSearchType::MS_ACTIVE_ONLY, 0))
