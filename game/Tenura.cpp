@@ -1,5 +1,6 @@
 #include "game/Tenura.h"
 
+#include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
@@ -9,6 +10,7 @@
 #include "rules/state/TQGameHost.h"
 #include "rules/state/TenuraProfileHooks.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "script/ManagerScriptKilnish.h"
 
 using namespace Tenz;
 
@@ -150,6 +152,20 @@ void Tenura::TriggerAchievement(s32 playerId, s32 achievement)
     // Negative ids are no achievement.
     if (achievement > 0)
         Tenz::gAchievementManager.TriggerAchievement(playerId, static_cast<u32>(achievement), false);
+}
+
+s32 Tenura::FindScript(const char* name)
+{
+    const Script::ManagerScriptKilnish* scripts = Script::ManagerScriptKilnish::GetSingleton();
+    const s32 id = scripts != nullptr && name != nullptr ? scripts->GetScriptIdByName(name) : -1;
+    return id >= 0 ? id : kNoScript;
+}
+
+void Tenura::RunScript(s32 scriptId, s32 argument)
+{
+    if (Script::ManagerScriptKilnish* scripts = Script::ManagerScriptKilnish::GetSingleton())
+        static_cast<void>(
+            scripts->ExecuteScript(scriptId, KESTRA::Clocks::GetActiveGameClock(), &argument, 1));
 }
 
 s32 Tenura::GetProfilePropertiesBought() const

@@ -329,8 +329,11 @@ public:
 
     // The game host of the rules engine: difficulties from the seats' clients.
     [[nodiscard]] s32 GetClientDifficulty(s32 playerId) const override;
-    [[nodiscard]] s32 FindScript(const char*) override { return kNoScript; }
-    void RunScript(s32, s32) override {}
+    // The rules' scripts ("SetCameraOnToken", "OnGameStateEnter") are the
+    // loaded scripts of the script manager; without one, or without a script
+    // of the name, none. A script runs on the game clock with its one value.
+    [[nodiscard]] s32 FindScript(const char* name) override;
+    void RunScript(s32 scriptId, s32 argument) override;
     void TriggerAchievement(s32 playerId, s32 achievement) override;
     // The player's token stands on the square (the board's ActivateToken with
     // the player's token id).

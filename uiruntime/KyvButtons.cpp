@@ -406,8 +406,9 @@ void KyvAnimationTarget::GotoButtonState(KyvCIH* button, u32 state)
             continue;
         const KyvMatrix m = rec.Matrix(12);
         const KyvCXForm cx = rec.FloatCXForm(36);
-        inst->mDisplayList.placeObject(nullptr, static_cast<int>(rec.S(8)), shown, nullptr, button, true, -1,
-                                       &cx, &m, 0, 0.0f, nullptr, -1, 0, 0);
+        // Each record has the depth of its place among the records.
+        inst->mDisplayList.placeObject(nullptr, static_cast<int>(r), shown, nullptr, button, true, -1, &cx,
+                                       &m, 0, 0.0f, nullptr, -1, 0, 0);
     }
 }
 

@@ -631,6 +631,11 @@ KyvCharacter KyvCharacterHelper::MovieCharacter()
     return spMovieCharacter ? KyvCharacter(OSHostToConsole(spMovieCharacter)) : KyvCharacter();
 }
 
+bool KyvCharacterHelper::IsMovieCharacter(KyvCharacter c)
+{
+    return spMovieCharacter && c == KyvCharacter(OSHostToConsole(spMovieCharacter));
+}
+
 KyvCharacter KyvCharacterHelper::TextCharacter()
 {
     if (!spTextCharacter)

@@ -29,6 +29,8 @@ struct KyvCharacterHelper
 {
     // A sprite of no frames (createEmptyMovieClip).
     static KyvCharacter MovieCharacter();
+    // Whether c is that sprite (false before it is first made).
+    static bool IsMovieCharacter(KyvCharacter c);
     // A single-line dynamic text of box (-2, -2)-(2, 2), font height 12, in
     // the level-0 movie with its first font (createTextField).
     static KyvCharacter TextCharacter();

@@ -380,6 +380,33 @@ TEST(GameInterface, FoundEntryIgnoresMissingEntriesAndAFourth)
     EXPECT_FALSE(find.m_bEntryFoundWasCorrupted[2]);
 }
 
+// The buffers handed out are 56 and 24,576 bytes: a file announcing more is
+// cancelled with nothing handed out.
+TEST(GameInterface, LoadReadyHandsOutItsBuffersOnlyForPartsThatFit)
+{
+    NStorage::VrelmcGame game;
+    const struct
+    {
+        u32 header, body;
+        Vrelmc::TaskStatus answer;
+    } rows[] = {{56, 24576, Vrelmc::TASK_CONTINUE},
+                {0, 100, Vrelmc::TASK_CONTINUE},
+                {57, 24576, Vrelmc::TASK_CANCEL},
+                {56, 24577, Vrelmc::TASK_CANCEL},
+                {0, 100000, Vrelmc::TASK_CANCEL}};
+    for (const auto& row : rows)
+    {
+        char* header = nullptr;
+        char* body = nullptr;
+        EXPECT_EQ(game.LoadReady("VORLAINE0", row.header, row.body, header, body), row.answer)
+            << row.header << " " << row.body;
+        const bool given = row.answer == Vrelmc::TASK_CONTINUE;
+        EXPECT_EQ(header, given ? game.m_TaskParams.m_pFileHeader : nullptr);
+        EXPECT_EQ(body, given ? game.m_TaskParams.m_pFileBody : nullptr);
+        EXPECT_FALSE(game.m_TaskLoad.m_bCompleted) << "the load is under way";
+    }
+}
+
 TEST(GameInterface, WasEntryFoundFollowsTheStatus)
 {
     const struct

@@ -210,6 +210,38 @@ TEST_F(ButtonTest, TheSameStateKeepsTheButtonsChildrenAndAnotherRebuildsThem)
     shown->Release();
 }
 
+TEST_F(ButtonTest, EachRecordOfTheStateIsPlacedAtTheDepthOfItsPlaceAmongTheRecords)
+{
+    // Button 2's records all name layer 5: up shows records 0 and 1, over
+    // record 1 (at x 20) and record 2.
+    KyvAsm::Movie m = Movie(3, {Place(1, 2, "b")});
+    m.characters[1].kind = kShape;
+    KyvAsm::Character& button = m.characters[2];
+    button.kind = kButton;
+    for (const u32 states : {1u, 1u | 2u, 2u})
+    {
+        KyvAsm::ButtonRecord r;
+        r.states = states;
+        r.character = 1;
+        r.layer = 5;
+        r.matrix[4] = 20.0f * static_cast<float>(button.buttonRecords.size());
+        button.buttonRecords.push_back(r);
+    }
+    KyvCIH* b = Child(Load(m), "b");
+    ASSERT_NE(b, nullptr);
+    const auto shown = [&]
+    {
+        std::vector<std::pair<s32, float>> out;
+        for (KyvCIH* c = b->FirstChild(); c; c = c->mpNext)
+            out.emplace_back(c->GetDepth(), c->GetCharacterInst()->GetPositionMatrixConst().tx);
+        return out;
+    };
+    EXPECT_EQ(StateOf(b), 1u);
+    EXPECT_EQ(shown(), (std::vector<std::pair<s32, float>>{{0, 0.0f}, {1, 20.0f}}));
+    KyvAnimationTarget::GotoButtonState(b, 2);
+    EXPECT_EQ(shown(), (std::vector<std::pair<s32, float>>{{1, 20.0f}, {2, 40.0f}}));
+}
+
 TEST_F(ButtonTest, TheNeighbourSearchStopsAfterThirtyTwoLevels)
 {
     // Plain sprites with grid names nested n deep, a gridded button at the

@@ -9,6 +9,8 @@
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvGlobalFunctions.h"
 #include "uiruntime/KyvUserFunctions.h"
+#include "uiruntime/KyvValue/KyvObject.h"
+#include "uiruntime/KyvValue/KyvScriptFunction.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Render/KyvRenderItem.h"
 
@@ -565,3 +567,64 @@ TEST_F(ClipTickTest, ARegisteredClassBindsAPlacedClipWhoseConstructorMayChangeTh
 }
 
 } // namespace
+
+TEST_F(ClipTickTest, EveryPlacedClipReachesTheMovieClipPrototypeThroughAPrototypeOfItsOwn)
+{
+    // Frame 0 adds a method to the MovieClip prototype and makes an empty
+    // clip; a and b are plain placed sprites of no class.
+    const std::string script =
+        "Push \"MovieClip\"\nGetVariable\nPush \"prototype\"\nGetMember\nPush \"hello\"\n"
+        "DefineFunction \"\" {\n Push \"hi \"\n Push \"this\"\n GetVariable\n"
+        " Push \"_name\"\n GetMember\n StringAdd\n Trace\n}\nSetMember\n"
+        "Push 7 \"e\" 2\nPush \"_level0\"\nGetVariable\nPush \"createEmptyMovieClip\"\n"
+        "CallMethod\nPop\n"
+        "Push 0\nPush \"a\"\nGetVariable\nPush \"hello\"\nCallMethod\nPop\n"
+        "Push 0\nPush \"e\"\nGetVariable\nPush \"hello\"\nCallMethod\nPop\nEnd\n";
+    KyvAsm::Movie m = Movie(2, {Place(1, 1, "a"), Place(2, 1, "b"), Control::DoAction(script)});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    std::string error;
+    ASSERT_TRUE(harness.Load("protos", m, 0, &error)) << error;
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"hi a", "hi e"}));
+    KyvCIH* root = ScriptHarness::Clip(0);
+    KyvCIH* a = Child(root, "a");
+    KyvCIH* b = Child(root, "b");
+    KyvCIH* e = Child(root, "e");
+    ASSERT_TRUE(a && b && e);
+    for (KyvCIH* c : {a, b, e})
+        EXPECT_EQ(c->mNativeHash.mp__proto__, gpGlobalMovieclipPrototype) << c->mName.c_str();
+    ASSERT_NE(a->mNativeHash.mpPrototype, nullptr);
+    EXPECT_NE(a->mNativeHash.mpPrototype, b->mNativeHash.mpPrototype);
+    EXPECT_EQ(a->mNativeHash.mpPrototype->GetKind(), KyvVFT_Prototype);
+}
+
+TEST_F(ClipTickTest, AnInheritedHandlerMadeInAnotherClipRunsAsACopyBoundToTheClip)
+{
+    // The root's frame script gives the class Item an onPress that traces
+    // the _name its scope resolves; a and b are placed Items.
+    const std::string script =
+        "DefineFunction \"Item\" {\n}\n"
+        "Push \"Item\"\nGetVariable\nPush \"prototype\"\nGetMember\nPush \"onPress\"\n"
+        "DefineFunction \"\" {\n Push \"_name\"\n GetVariable\n Trace\n}\nSetMember\n"
+        "Push \"Item\"\nGetVariable\nPush \"Item\" 2\nPush \"Object\"\nGetVariable\nPush \"registerClass\"\n"
+        "CallMethod\nPop\nEnd\n";
+    KyvAsm::Movie m = Movie(2, {Control::DoAction(script)});
+    m.characters[0].frames.push_back({Place(1, 1, "a"), Place(2, 1, "b"), Control::DoAction("Stop\nEnd\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    m.exports = {{"Item", 1}};
+    KyvCIH* root = Load(m);
+    ScriptHarness::Pump();
+    KyvCIH* a = Child(root, "a");
+    KyvCIH* b = Child(root, "b");
+    ASSERT_TRUE(a && b);
+    const JxStringC press("onPress");
+    EXPECT_EQ(a->Lookup(&press), nullptr); // only the prototype has it
+    for (KyvCIH* c : {a, b, a})
+        EXPECT_TRUE(c->queueClipEvents(0x400, 0, true));
+    KyvRunQueuedActions();
+    // Each runs in the clip it was queued for.
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"a", "b", "a"}));
+    auto* original = static_cast<KyvScriptFunctionBase*>(a->findChild(&press, a));
+    EXPECT_EQ(original->mpCIH, root); // the prototype's function is left as it was
+}

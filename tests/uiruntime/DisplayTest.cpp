@@ -284,7 +284,7 @@ TEST_F(DisplayTest, BlendModesResetAndInitObjectsCopy)
     KyvCIH* t = PlaceIn(root, 2, Id(root, 1), "t", init);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Lookup(&x)->toInteger(), 4);
-    EXPECT_EQ(t->mNativeHash.mpPrototype, nullptr);
+    EXPECT_NE(t->mNativeHash.mpPrototype, init->mNativeHash.mpPrototype); // the clip keeps its own
     init->Release();
 }
 

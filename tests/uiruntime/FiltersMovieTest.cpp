@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -6,8 +7,10 @@
 #include "tests/uiruntime/RuntimeFixture.h"
 #include "tests/uiruntime/ScriptHarness.h"
 #include "tools/writers/KyvFiltersMovie.h"
+#include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/Movie/KyvCIH.h"
 #include "uiruntime/Movie/KyvFiltersMovie.h"
+#include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
 #include "uiruntime/Movie/KyvTarget.h"
@@ -135,6 +138,31 @@ TEST_F(FiltersMovieTest, ThePreloadAttachesToLevel24AtTheFirstUpdateWithoutTheHo
     ASSERT_TRUE(KyvAsm::WriteMovie(KyvAsm::FiltersMovie(), image, consts));
     EXPECT_EQ(image, Image());
     gpKyvScriptRunner = nullptr;
+}
+
+TEST_F(FiltersMovieTest, AnImageGivenTheBuiltInHandleIsCheckedUnlessItIsTheBuiltInMovie)
+{
+    // The built-in image loads again and again; the same handle with other
+    // bytes (the built-in image cut short) is refused each time.
+    for (int round = 0; round < 2; ++round)
+    {
+        KyvTarget target;
+        ASSERT_TRUE(KyvPreloadFilterKYVFile(&target));
+        target.GetLinker()->Load("damaged", "_level7", nullptr);
+        KyvFilePtr file = target.GetLoader()->findFile("damaged");
+        ASSERT_TRUE(file);
+        file->setState(KyvFile::WaitingForData);
+        const u32 size = g_nFiltersKyvFileSize / 2;
+        void* image = KyvNonGCAllocSaveSize(size);
+        ASSERT_NE(image, nullptr);
+        std::memcpy(image, g_arrFiltersKyvFile, size);
+        std::vector<u8> consts = Consts();
+        EXPECT_FALSE(target.GetLoader()->CompleteLoad(file, image, size, consts.data(),
+                                                      static_cast<u32>(consts.size()), kKyvBuiltInMovie));
+        EXPECT_EQ(file->GetState(), KyvFile::Invalid);
+        KyvNonGCFreeSavedSize(image); // a refused built-in image stays the caller's
+        target.Shutdown();
+    }
 }
 
 TEST_F(FiltersMovieTest, TheFirstUpdateAfterStartUpPassesTheBuiltInMoviesColourOnce)

@@ -156,7 +156,9 @@ TEST_F(TargetTest, ReplacingAClipsMovieReArmsItsFirstInitActionAndDropsItsRefere
     target->GetLinker()->Update();
     ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
     target->GetLinker()->Update();
-    EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue", "queue"}));
+    // Each attach arms the first frame's init actions again: level 1 runs both too.
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue", "init", "init", "queue"}));
+    runner.log.clear();
     KyvLoadAnimation(target.get(), "other", "_level0");
     target->GetLinker()->Update();
     ASSERT_TRUE(disc.Complete(Requested("other").get(), "other"));
@@ -164,7 +166,7 @@ TEST_F(TargetTest, ReplacingAClipsMovieReArmsItsFirstInitActionAndDropsItsRefere
     // quirk: ending level 0's instance re-armed only the first init action.
     KyvMovieFrames(Requested("menu").get(), Requested("menu")->GetMainCharacter())
         .doFrameControls(nullptr, target->GetAnimationAtLevel(1), 0);
-    EXPECT_EQ(runner.log, (std::vector<std::string>{"init", "init", "queue", "queue", "init"}));
+    EXPECT_EQ(runner.log, (std::vector<std::string>{"init"}));
     target->Shutdown();
     EXPECT_TRUE(disc.Restored("menu")); // reference counts are back at 0
 }

@@ -196,11 +196,16 @@ public:
     // globals join the member table's event flags; true when a mouse or key
     // event joined.
     bool FindAndSetEvents();
-    // A placed sprite whose character an export names that a registered
-    // class (registerClass) goes by: its prototype becomes the class's, its
-    // first frame is built and the class constructor runs with the clip as
-    // this. False when the constructor took the clip away.
+    // A placed sprite gets a prototype of its own and the MovieClip
+    // prototype as its __proto__. When an export names its character and a
+    // registered class (registerClass) goes by that name: its __proto__
+    // becomes the class's prototype, its first frame is built and the class
+    // constructor runs with the clip as this. False when the constructor
+    // took the clip away.
     bool AssociateInstToClass();
+    // Arms again the init actions of the first frame of the clip's movie
+    // that have run, so a movie attached anew runs them again.
+    void ResetInitActions();
     // An event handler member written by a script: stored, its event bit set
     // or cleared, and a sprite joins or leaves the input set. 0 for other
     // names and for text fields.

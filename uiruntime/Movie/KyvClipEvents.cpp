@@ -8,6 +8,7 @@
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvClipMethods.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvScriptFunction.h"
@@ -285,7 +286,13 @@ bool KyvCIH::FindAndSetEvents()
 bool KyvCIH::AssociateInstToClass()
 {
     KyvCharacterSpriteInstBase* s = SpriteInst();
-    if (!s || s->GetCreatedDynamic() || !gpObjRegistrationHash || !getIsDefined())
+    if (!s || s->GetCreatedDynamic() || !getIsDefined())
+        return true;
+    // Every placed clip is a MovieClip with a prototype of its own.
+    if (KyvPrototype* own = KyvPrototype::Create())
+        mNativeHash.SetPrototype(own);
+    mNativeHash.Set__Proto__(gpGlobalMovieclipPrototype);
+    if (KyvCharacterHelper::IsMovieCharacter(s->GetCharacterConst()) || !gpObjRegistrationHash)
         return true;
     KyvCharacterAnimationInst* movie = mpParent ? mpParent->RootMovie() : RootMovie();
     if (!movie)
@@ -331,4 +338,9 @@ bool KyvCIH::AssociateInstToClass()
     ctor->Release();
     Release();
     return defined;
+}
+
+void KyvCIH::ResetInitActions()
+{
+    KyvMovieFrames::Of(this).ResetInitActions();
 }

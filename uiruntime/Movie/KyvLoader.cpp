@@ -9,6 +9,7 @@
 #include "uiruntime/KyvValue/HULVA_PoolManager.h"
 #include "uiruntime/KyvValue/KyvValue.h"
 #include "uiruntime/Movie/KyvCharacterAnimation.h"
+#include "uiruntime/Movie/KyvFiltersMovie.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
 
@@ -307,6 +308,24 @@ bool KyvLoader::AllImportsAvailable(const KyvFilePtr& file) const
     return true;
 }
 
+namespace
+{
+// The built-in filters movie is the program's own constant image, loaded at
+// every start of the runtime: its bytes are checked once a process. Any other
+// image, whatever handle it comes with, is checked at each load.
+KyvMovieCheck CheckImage(std::span<const u8> image, std::span<const u8> consts, bool builtIn)
+{
+    const bool filters = builtIn && image.size() == g_nFiltersKyvFileSize &&
+                         consts.size() == g_nFiltersConstFileSize &&
+                         std::memcmp(image.data(), g_arrFiltersKyvFile, image.size()) == 0 &&
+                         std::memcmp(consts.data(), g_arrFiltersConstFile, consts.size()) == 0;
+    if (!filters)
+        return KyvValidateMovie(image, consts);
+    static const KyvMovieCheck sFilters = KyvValidateMovie(image, consts);
+    return sFilters;
+}
+} // namespace
+
 bool KyvLoader::CompleteLoad(const KyvFilePtr& file, void* pData, u32 nDataSize, void* pConstTable,
                              u32 nConstSize, KyvHandle pUserData)
 {
@@ -320,7 +339,7 @@ bool KyvLoader::CompleteLoad(const KyvFilePtr& file, void* pData, u32 nDataSize,
     if (!OSIsHostInConsoleMemory(pData, nDataSize))
         check.status = KyvMovieStatus::OffsetOutside;
     else
-        check = KyvValidateMovie(image, consts);
+        check = CheckImage(image, consts, builtIn);
     if (!check.ok())
     {
         // Refused: both buffers go back untouched.

@@ -327,6 +327,18 @@ void KyvMovieFrames::queueFrameActions(KyvCIH* clip, int frame)
                 });
 }
 
+void KyvMovieFrames::ResetInitActions()
+{
+    const Loaded l(mpFile);
+    ForControls(l, mRecord, 0,
+                [&](u32 ctl)
+                {
+                    if (l.W(ctl) == kDoInitAction && static_cast<s32>(l.W(ctl + kInitActionSprite)) < 0)
+                        l.Set(ctl + kInitActionSprite, Negated(l.W(ctl + kInitActionSprite)));
+                    return true;
+                });
+}
+
 // Init actions -------------------------------------------------------------
 
 void ExecuteInitActions(KyvFile* file, KyvCIH* clip, s32 id)

@@ -83,6 +83,8 @@ public:
     void DoTemporaryFrameControls(KyvPseudoDisplayList* pseudo, int frame);
     void runFrameActions(KyvCIH* clip, int frame);
     void queueFrameActions(KyvCIH* clip, int frame);
+    // Every init action of frame 0 that has run is armed again.
+    void ResetInitActions();
 
 private:
     u32 ControlAt(int frame, u32 index, u32& count) const;

@@ -370,6 +370,7 @@ void KyvLinker::Attach(const KyvFilePtr& file, Entry& e)
     clip->meState = KyvCIH::kNormal;
     clip->SetCharacterInst(movie, true);
     clip->setIsDefined(true);
+    clip->ResetInitActions();
     // One tick: frame 0 runs.
     clip->tick();
     if (gKyvFuncs.pfnLoadAnimationCompleted)

@@ -7,6 +7,7 @@
 // ended the game module goes back to the front end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <string>
@@ -476,6 +477,49 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
 
     state.m_pRuleSet = wasRules;
     player = saved;
+}
+
+// The rules' own scripts are the loaded scripts of the script manager: the
+// game-state machine runs "OnGameStateEnter" with each state it enters, and
+// each round's start runs "SetCameraOnToken" with the first active player's
+// token.
+TEST_F(ScriptedGame, TheRulesScriptsAreTheLoadedScriptsOfTheirNames)
+{
+    static std::vector<std::pair<s32, s32>> s_Runs; // (which script, its value)
+    s_Runs.clear();
+    static Script::IntrinsicInfo record{"RecordRulesScript", [](Script::RegisterSlot** a)
+                                        {
+                                            s_Runs.emplace_back(a[0]->Get(0), a[1]->Get(0));
+                                            return 1;
+                                        }};
+    ASSERT_TRUE(Script::RegisterIntrinsic(record));
+    const auto recorder = [](const char* name, const char* which)
+    {
+        return std::string("NAME \"") + name + "\"\nRUNONCALL\nPARAM INT#0\n" +
+               "DEFFP FUNCTION#0 \"RecordRulesScript\"\nDEFI INT#1 \"" + which + "\"\nVARDECL INT#2\n" +
+               "CODE\nPUSHARG INT#1\nPUSHARG INT#0\nCALL INT#2 FUNCTION#0\n";
+    };
+    std::vector<u8> asset;
+    ASSERT_TRUE(Script::AssembleScript(recorder("SetCameraOnToken", "1") + recorder("OnGameStateEnter", "2"),
+                                       asset, nullptr));
+    world.scripts->LoadScripts(asset.data(), static_cast<u32>(asset.size()));
+    world.scripts->StreamLoaded(PlatformResource::GetCurrentContext());
+    ASSERT_GE(game.FindScript("SetCameraOnToken"), 0);
+    EXPECT_EQ(game.FindScript("NoSuchScript"), iTQGameHost::kNoScript);
+
+    Frame();
+    RunFrontEndScript();
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingScriptedGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    const auto ran = [](s32 which, s32 value)
+    { return std::find(s_Runs.begin(), s_Runs.end(), std::make_pair(which, value)) != s_Runs.end(); };
+    for (s32 i = 0; i < 20000 && !(ran(1, game.GetGameState()->GetPlayer(0)->GetTokenID()) &&
+                                   ran(2, eTQCState::ROLL_DICE));
+         ++i)
+        Frame();
+    EXPECT_TRUE(ran(1, game.GetGameState()->GetPlayer(0)->GetTokenID())) << "the first round's start";
+    EXPECT_TRUE(ran(2, eTQCState::BEGIN_ROUND));
+    EXPECT_TRUE(ran(2, eTQCState::ROLL_DICE));
 }
 
 } // namespace
