@@ -1,15 +1,23 @@
 #include "platform/os/OSAlarm.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/os/detail/OSClockWait.h"
 #include "platform/os/detail/OSLockstep.h"
+#include "platform/os/detail/OSSpin.h"
 
 namespace
 {
 OSAlarm* s_pPending = nullptr; // sorted by fire time; guarded by the clock lock
 OSAlarm* s_pRunning = nullptr;
 std::thread::id s_AlarmThreadId;
+std::atomic<u64> s_Handled{0}; // handlers run so far
+std::atomic<u64> s_Changes{0}; // changes to the pending alarms so far
+// How long a thread that moved the stepped clock watches the alarm thread
+// catch up before it sleeps: about a wake-up's cost.
+constexpr auto kCatchUpSpin = std::chrono::microseconds(40);
 
 void Insert(OSAlarm* alarm)
 {
@@ -21,6 +29,7 @@ void Insert(OSAlarm* alarm)
     alarm->m_pNext = *link;
     *link = alarm;
     alarm->m_bPending = true;
+    s_Changes.fetch_add(1, std::memory_order_release);
 }
 
 void Remove(OSAlarm* alarm)
@@ -35,6 +44,57 @@ void Remove(OSAlarm* alarm)
     }
     alarm->m_pNext = nullptr;
     alarm->m_bPending = false;
+    s_Changes.fetch_add(1, std::memory_order_release);
+}
+
+// Takes the clock lock back after a spin: while its holder is about to let go
+// the caller keeps spinning rather than sleep on it.
+void RelockSpinning(std::unique_lock<std::mutex>& lock)
+{
+    const auto until = std::chrono::steady_clock::now() + kCatchUpSpin;
+    while (!lock.try_lock())
+    {
+        if (std::chrono::steady_clock::now() >= until)
+        {
+            lock.lock();
+            return;
+        }
+        for (int i = 0; i < 16; ++i)
+        {
+            OSDetail::SpinPause();
+        }
+    }
+}
+
+// On the stepped clock the thread that moves it often comes back soon: for a
+// moment the alarm thread watches for the clock to reach fire (or the alarms
+// to change) rather than sleep, so that a move that makes an alarm due needs
+// no wake-up. True when it did (the clock lock held on entry and exit).
+bool WatchForClockMove(std::unique_lock<std::mutex>& lock, OSTime fire)
+{
+    if (!OSIsClockStepped() || OSDetail::LockstepOn())
+    {
+        return false;
+    }
+    const u64 changes = s_Changes.load(std::memory_order_acquire);
+    auto moved = [&]
+    {
+        return OSGetTime() >= fire || s_Changes.load(std::memory_order_acquire) != changes ||
+               !OSIsClockStepped();
+    };
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + kCatchUpSpin;
+    bool seen = moved();
+    while (!seen && std::chrono::steady_clock::now() < until)
+    {
+        for (int i = 0; i < 64 && !seen; ++i)
+        {
+            OSDetail::SpinPause();
+            seen = moved();
+        }
+    }
+    RelockSpinning(lock);
+    return seen;
 }
 
 [[noreturn]] void AlarmThread()
@@ -51,6 +111,10 @@ void Remove(OSAlarm* alarm)
         if (OSGetTime() < alarm->m_Fire)
         {
             const OSTime fire = alarm->m_Fire;
+            if (WatchForClockMove(lock, fire))
+            {
+                continue;
+            }
             OSDetail::WaitForTime(lock, fire, [&] { return s_pPending != alarm || alarm->m_Fire != fire; });
             continue;
         }
@@ -67,6 +131,7 @@ void Remove(OSAlarm* alarm)
         handler(alarm, nullptr);
         lock.lock();
         s_pRunning = nullptr;
+        s_Handled.fetch_add(1, std::memory_order_release);
         OSDetail::ClockCondition().notify_all();
         OSDetail::LockstepHandlerEndLocked();
     }
@@ -96,6 +161,13 @@ void Set(OSAlarm* alarm, OSTime fire, OSTime period, OSAlarmHandler handler)
     alarm->m_Fire = fire;
     alarm->m_Period = period > 0 ? period : 0;
     Insert(alarm);
+    if (OSIsClockStepped() && fire > OSGetTime() && !OSDetail::LockstepOn())
+    {
+        // The alarm thread need not look before the clock reaches the alarm:
+        // the move that does wakes it.
+        OSDetail::NoteSteppedDeadlineLocked(fire);
+        return;
+    }
     OSDetail::ClockCondition().notify_all();
 }
 } // namespace
@@ -133,6 +205,27 @@ void WaitAlarmsCaughtUp()
         return;
     }
     std::unique_lock<std::mutex> lock(ClockMutex());
+    if (!LockstepOn())
+    {
+        // A handler is short: watching the alarm thread for a moment costs
+        // less than sleeping and being woken.
+        const auto until = std::chrono::steady_clock::now() + kCatchUpSpin;
+        while (!AlarmsCaughtUpLocked())
+        {
+            const u64 handled = s_Handled.load(std::memory_order_acquire);
+            lock.unlock();
+            bool more = true;
+            while (s_Handled.load(std::memory_order_acquire) == handled &&
+                   (more = std::chrono::steady_clock::now() < until))
+            {
+                for (int i = 0; i < 64; ++i)
+                    SpinPause();
+            }
+            RelockSpinning(lock);
+            if (!more)
+                break;
+        }
+    }
     ClockCondition().wait(lock, &AlarmsCaughtUpLocked);
 }
 } // namespace OSDetail

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include "platform/os/detail/OSClockWait.h"
 #include "platform/os/detail/OSLockstep.h"
@@ -19,6 +20,11 @@ Clock::time_point StartTime()
 
 std::atomic<bool> s_bStepped{false};
 std::atomic<OSTime> s_SteppedNow{0};
+// The earliest time a waiter on the stepped clock has waited for since the
+// clock last woke them (guarded by the clock lock). It may be earlier than any
+// waiter's deadline still waited for, never later.
+constexpr OSTime kNoSteppedWaiter = std::numeric_limits<OSTime>::max();
+OSTime s_SteppedWakeAt = kNoSteppedWaiter;
 
 OSTime RealNow()
 {
@@ -132,7 +138,28 @@ void OSAdvanceClock(OSTime ticks)
         OSDetail::LockstepMainAdvancedClock();
         return;
     }
-    OSDetail::ClockChanged();
+    if (OSDetail::LockstepOn())
+    {
+        OSDetail::ClockChanged();
+        OSDetail::WaitAlarmsCaughtUp();
+        return;
+    }
+    // Only a waiter whose time has come is woken: a move short of every
+    // deadline (the alarms' too) costs no thread a wake-up. The wake comes
+    // after the lock is let go, so the woken do not wait for it.
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(OSDetail::ClockMutex());
+        if (s_SteppedWakeAt <= OSGetTime())
+        {
+            s_SteppedWakeAt = kNoSteppedWaiter;
+            wake = true;
+        }
+    }
+    if (wake)
+    {
+        OSDetail::ClockCondition().notify_all();
+    }
     OSDetail::WaitAlarmsCaughtUp();
 }
 
@@ -165,6 +192,14 @@ std::condition_variable& ClockCondition()
 {
     static std::condition_variable* const s_pCondition = new std::condition_variable;
     return *s_pCondition;
+}
+
+void NoteSteppedDeadlineLocked(OSTime deadline)
+{
+    if (deadline < s_SteppedWakeAt)
+    {
+        s_SteppedWakeAt = deadline;
+    }
 }
 
 void ClockChanged()

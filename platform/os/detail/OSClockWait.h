@@ -12,8 +12,11 @@ namespace OSDetail
 // One lock and condition for everything that waits on time (sleeps, alarms).
 std::mutex& ClockMutex();
 std::condition_variable& ClockCondition();
-// Wakes every waiter: the stepped clock moved, or the clock in use changed.
+// Wakes every waiter: the clock in use changed, or what a waiter waits for.
 void ClockChanged();
+// A waiter on the stepped clock (the clock lock held) tells the time it waits
+// for, so that moving the clock wakes the waiters only once one is due.
+void NoteSteppedDeadlineLocked(OSTime deadline);
 // On the stepped clock: returns once every alarm due at the current time has run.
 void WaitAlarmsCaughtUp();
 // Lockstep: a counted thread that woke at a clock jump waits (the clock lock
@@ -34,7 +37,10 @@ template <class Done> void WaitForTime(std::unique_lock<std::mutex>& lock, OSTim
     while (!done() && OSGetTime() < deadline)
     {
         if (OSIsClockStepped())
+        {
+            NoteSteppedDeadlineLocked(deadline);
             ClockCondition().wait(lock);
+        }
         else
             ClockCondition().wait_until(lock, RealTimePointOf(deadline));
     }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "platform/os/OSWord.h"
 #include "tests/platform/os/SteppedClock.h"
 
 namespace
@@ -235,6 +237,79 @@ TEST(OSAlarm, PeriodicAlarmsFollowTheSteppedClock)
     OSSetAlarm(&once, period, [](OSAlarm*, OSContext*) { s_Fired += 100; });
     OSAdvanceClock(period * 5);
     EXPECT_EQ(s_Fired.load(), 106);
+}
+
+// What each alarm handler saw: its tag and the time it ran at.
+struct Firing
+{
+    u32 tag;
+    OSTime at;
+};
+Firing s_Firings[8];
+std::atomic<int> s_FiringCount{0};
+
+void RecordFiring(OSAlarm* alarm, OSContext*)
+{
+    const int i = s_FiringCount.fetch_add(1);
+    if (i < 8)
+        s_Firings[i] = Firing{alarm->m_Tag, OSGetTime()};
+}
+
+TEST(OSAlarm, EachMoveOfTheSteppedClockWakesTheWaitersWhoseTimeHasCome)
+{
+    // An alarm set early while the alarm thread waits for a later one, a
+    // timed waiter between the two and moves short of every deadline: each
+    // runs at its own time, in time order. A lost wake-up hangs here. In some
+    // rounds the alarm thread has had time to go to sleep first.
+    SteppedClock stepped;
+    const OSTime ms = OSMillisecondsToTicks(1);
+    for (int round = 0; round < 6; ++round)
+    {
+        s_FiringCount = 0;
+        const OSTime t0 = OSGetTime();
+        OSAlarm late;
+        OSCreateAlarm(&late);
+        late.m_Tag = 2;
+        OSSetAlarm(&late, 50 * ms, &RecordFiring);
+        OSWord word;
+        OSInitWord(&word, 0);
+        std::atomic<bool> ended{false};
+        std::thread waiter(
+            [&]
+            {
+                EXPECT_FALSE(OSWaitWordUntil(&word, 0, t0 + 30 * ms));
+                ended = true;
+            });
+        OSAdvanceClock(10 * ms);
+        if (round % 2 == 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        OSAlarm early;
+        OSCreateAlarm(&early);
+        early.m_Tag = 1;
+        OSSetAlarm(&early, 10 * ms, &RecordFiring);
+        // Each move, and how many alarms have run once it returns.
+        const struct
+        {
+            s32 ms;
+            int fired;
+        } kMoves[] = {{5, 0}, {5, 1}, {10, 1}, {15, 1}, {5, 2}};
+        for (const auto& move : kMoves)
+        {
+            OSAdvanceClock(move.ms * ms);
+            const OSTime at = OSGetTime() - t0;
+            EXPECT_EQ(s_FiringCount.load(), move.fired) << "round " << round << " at " << at / ms << " ms";
+            if (at < 30 * ms)
+                EXPECT_FALSE(ended.load());
+            else if (waiter.joinable())
+                waiter.join();
+        }
+        const Firing expected[] = {{1, t0 + 20 * ms}, {2, t0 + 50 * ms}};
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(s_Firings[i].tag, expected[i].tag) << "round " << round;
+            EXPECT_EQ(s_Firings[i].at, expected[i].at) << "round " << round;
+        }
+    }
 }
 
 TEST(OSCond, WaitReleasesARecursiveMutexCompletely)
