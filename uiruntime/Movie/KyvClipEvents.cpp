@@ -180,7 +180,6 @@ int KyvCIH::SetEventMember(const JxStringC& name, KyvValue* pValue)
     const bool defined = pValue && pValue->getIsDefined();
     mNativeHash.nEventHandlers =
         defined ? (mNativeHash.nEventHandlers | flag) : (mNativeHash.nEventHandlers & ~flag);
-    constexpr u32 kEnterFrame = 0x2;
     if (defined && flag == kEnterFrame)
         SetDirtyState(true, true);
     KyvAnimationTarget* target = gpKyvAnimationTarget;
