@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/os/OS.h"
+#include "platform/os/detail/OSLasting.h"
 
 namespace
 {
@@ -33,10 +34,7 @@ struct InterruptLock
 
 InterruptLock& Lock()
 {
-    // Never destroyed, and not from the program's heaps.
-    alignas(InterruptLock) static unsigned char s_Storage[sizeof(InterruptLock)];
-    static InterruptLock* s_pLock = new (s_Storage) InterruptLock();
-    return *s_pLock;
+    return OSDetail::Lasting<InterruptLock, struct InterruptLockTag>();
 }
 
 // Runs the queue with the lock taken by the calling thread; called with mLock

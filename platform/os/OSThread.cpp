@@ -5,6 +5,7 @@
 
 #include "platform/os/OS.h"
 #include "platform/os/detail/OSClockWait.h"
+#include "platform/os/detail/OSLasting.h"
 #include "platform/os/detail/OSLockstep.h"
 #include "platform/os/detail/OSSpin.h"
 
@@ -27,13 +28,11 @@ std::atomic<u32> s_RefuseThreads{0};
 // destroyed, since threads may still use them while the process exits.
 std::mutex& ThreadLock()
 {
-    static std::mutex* const s_pLock = new std::mutex;
-    return *s_pLock;
+    return OSDetail::Lasting<std::mutex, struct ThreadLockTag>();
 }
 std::condition_variable& ThreadChanged()
 {
-    static std::condition_variable* const s_pChanged = new std::condition_variable;
-    return *s_pChanged;
+    return OSDetail::Lasting<std::condition_variable, struct ThreadChangedTag>();
 }
 
 // Waits on an object's condition until pred holds. In lockstep a counted thread

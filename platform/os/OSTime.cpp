@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/os/detail/OSClockWait.h"
+#include "platform/os/detail/OSLasting.h"
 #include "platform/os/detail/OSLockstep.h"
 
 namespace
@@ -184,14 +185,12 @@ std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)
 // Never destroyed: the alarm thread waits on them until the process ends.
 std::mutex& ClockMutex()
 {
-    static std::mutex* const s_pMutex = new std::mutex;
-    return *s_pMutex;
+    return Lasting<std::mutex, struct ClockMutexTag>();
 }
 
 std::condition_variable& ClockCondition()
 {
-    static std::condition_variable* const s_pCondition = new std::condition_variable;
-    return *s_pCondition;
+    return Lasting<std::condition_variable, struct ClockConditionTag>();
 }
 
 void NoteSteppedDeadlineLocked(OSTime deadline)

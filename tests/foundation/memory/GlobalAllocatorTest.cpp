@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <set>
@@ -19,6 +20,7 @@
 #include "foundation/memory/ProgramMalloc.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSMemory.h"
+#include "platform/os/OSTime.h"
 
 namespace
 {
@@ -261,6 +263,27 @@ TEST(GlobalAllocator, FailNextAllocationsRefusesThatManyOnTheCallingThreadOnly)
     Global().Free(other, 0);
     Global().Free(after, 0);
     Global().Free(cleared, 0);
+}
+
+// The platform's clock lock and condition are not taken from the program's
+// heaps: in lockstep a contended heap lock takes the clock lock, so a clock
+// lock built from a heap could wait for itself. In a fresh process with every
+// allocation of the main thread refused, the clock's first wait works.
+namespace
+{
+void ClockWithoutTheHeap()
+{
+    GlobalAllocator::FailNextAllocations(1000000);
+    OSSleepTicks(OSMillisecondsToTicks(1));
+    GlobalAllocator::FailNextAllocations(0);
+    std::_Exit(0);
+}
+} // namespace
+
+TEST(GlobalAllocator, ThePlatformsClockLockComesFromNoHeap)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ClockWithoutTheHeap(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LocalAllocator, CarvesANamedSubHeap)
