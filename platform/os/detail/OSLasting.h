@@ -11,8 +11,7 @@
 namespace OSDetail
 {
 // One object per Tag.
-template <typename T, typename Tag>
-T& Lasting()
+template <typename T, typename Tag> T& Lasting()
 {
     alignas(T) static unsigned char s_Storage[sizeof(T)];
     static T* const s_pObject = new (s_Storage) T();
