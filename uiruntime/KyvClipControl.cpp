@@ -1,5 +1,7 @@
 #include "uiruntime/KyvClipControl.h"
 
+#include <limits>
+
 #include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/Display/KyvDisplayList.h"
 #include "uiruntime/KyvAnimationTarget.h"
@@ -154,7 +156,11 @@ s32 FrameOf(KyvValue* a, KyvCtx& ctx)
         return gpKyvClipOperations->labelToFrame(clip, label);
     }
     if (a->GetKind() == KyvVFT_Integer || (a->GetKind() == KyvVFT_Float && a->getIsDefined()))
-        return a->toInteger() - 1;
+    {
+        // The lowest integer has no frame before it: none.
+        const s32 n = a->toInteger();
+        return n != std::numeric_limits<s32>::min() ? n - 1 : -1;
+    }
     return -1;
 }
 

@@ -126,6 +126,8 @@ TEST_F(ClipControlTest, Timeline)
               (Log{"jump src 2", "stop src", "play src", "stop root"}));
     EXPECT_EQ(Calls("Push 2\nCallFrame\nPush \"intro\"\nCallFrame\nPush \"nope\"\nCallFrame"),
               (Log{"run root 1", "run root 4"}));
+    // The lowest integer names no frame (one before it would overflow).
+    EXPECT_EQ(Calls("Push -2147483648\nCallFrame\nPush -2147483648\nGotoFrame2 1"), (Log{}));
 }
 
 TEST_F(ClipControlTest, TimelineOpcodesWithoutAClipDoNothing)
