@@ -92,7 +92,15 @@ void FogMap_Image::RegisterFogmap(const char* name, s32 tex)
             m[FOG_IMAGE_OPAQUE] = m[FOG_IMAGE_ALPHATEST] = m[FOG_IMAGE_TRANSPARENT] = m[FOG_IMAGE_INVALID];
             continue;
         }
-        const char* group = LayerManager::GetGroupName(g);
+        // Group g by its index among the registered groups: the remapped name
+        // answers "( ? )" until the first layer mapping, which would put the
+        // fog passes in a group of their own.
+        const char* group = LayerManager::GetLayerGroupName(g);
+        if (group == nullptr)
+        {
+            m[FOG_IMAGE_OPAQUE] = m[FOG_IMAGE_ALPHATEST] = m[FOG_IMAGE_TRANSPARENT] = m[FOG_IMAGE_INVALID];
+            continue;
+        }
         m[FOG_IMAGE_OPAQUE] =
             Reduced(LayerManager::_Register_Material(TextureHandle(fog_tex), LayerManager::GROUP_DEFAULT_FOG,
                                                      9, kFogMaterialId, 0, LayerManager::LT_OPAQUE, nullptr),

@@ -236,6 +236,15 @@ TEST_F(FogMaps, FogMaterialsGoOnlyToFoggedGroupsAndAfterTheObject)
     const short fe = LayerManager::_Register_Material(tex, LayerManager::GROUP_DEFAULT_FE, 0, 0x59, 0,
                                                       LayerManager::LT_OPAQUE, nullptr);
     LayerManager::UpdateLayerMapping();
+    // The fog passes of a group are in that group, though the fog map was
+    // made before the layers were first mapped.
+    const int glassGroup = LayerManager::GetGroupIndex(LayerManager::GROUP_DEFAULT_GLASS);
+    const EngineMaterial* glassFog =
+        EngineMaterialManager::GetMaterial(f->fogmap_image.image[glassGroup][FOG_IMAGE_TRANSPARENT]);
+    ASSERT_NE(glassFog, nullptr);
+    ASSERT_NE(LayerManager::GetLayerMap(glassFog->layer), nullptr);
+    ASSERT_NE(LayerManager::GetLayerMap(glassFog->layer)->group, nullptr);
+    EXPECT_EQ(LayerManager::GetLayerMap(glassFog->layer)->group->index, glassGroup);
     Fogmap out;
     out.fogmap_image = &f->fogmap_image;
     short fog_mat = 0;
