@@ -469,8 +469,12 @@ struct SavingGame : RunningGame
 TEST_F(SavingGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
 {
     Start(4);
-    for (s32 i = 0; i < 50; ++i)
+    // The first round's start saves the game; its minute is waited out, so the
+    // saves below begin afresh however many passes the start took.
+    for (s32 i = 0; i < 2 * 25 * 61 && (saves.activations == 0 || game.GetAutoSaveTimer().IsRunning()); ++i)
         Pass();
+    ASSERT_GT(saves.activations, 0u);
+    ASSERT_FALSE(game.GetAutoSaveTimer().IsRunning());
     const u32 before = game.m_StorageActivations;
     const u32 tasks = saves.activations;
     game.SaveProfile(false);
