@@ -42,6 +42,17 @@ TEST(VranerModule, AnimatedMaterialAndBindingGroupBlocksAttachWhileLoaded)
     gPloskAssetManager.AssetUnLoad(gbs.data(), static_cast<u32>(gbs.size()), &b);
     EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before);
 
+    // quirk: the text forms have no handler: a block written as text goes to
+    // the binary loader like any other, unread, and nothing is stored over
+    // its first word.
+    std::vector<u8> text = {'p', 'a', 's', 's', ' ', 'w', 'a', 't', 'e', 'r', ' ', '{', ' ', '}', '\n', 0};
+    const std::vector<u8> written = text;
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(text.data(), static_cast<u32>(text.size()), &a));
+    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before + 1);
+    EXPECT_EQ(text, written);
+    gPloskAssetManager.AssetUnLoad(text.data(), static_cast<u32>(text.size()), &a);
+    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before);
+
     // Without the module the blocks find no handler.
     ASSERT_EQ(module->PostDeInit(), eCALL_SUCCESS);
     ASSERT_TRUE(gPloskAssetManager.AssetLoad(gpr.data(), static_cast<u32>(gpr.size()), &a));
