@@ -10,6 +10,7 @@
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvDiscData.h"
 #include "ui/KyvRenderingUnits.h"
+#include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvLoader.h"
@@ -164,6 +165,7 @@ void FillFunctions()
     f.pfnFreeRenderingUnit = [](KyvHandle) {};
     KyvDiscData::FillCallbacks(f);
     KyvAuxRender::FillCallbacks(f);
+    KyvUiText::FillCallbacks(f);
 }
 } // namespace
 
@@ -249,6 +251,7 @@ void KyvUiHost::Stop()
         s_bRunning = false;
     }
     KyvDiscData::Reset();
+    KyvUiText::Reset();
     gpKyvXmlImpl = nullptr;
     s_pRender.reset();
     for (Movie& m : s_Movies)
