@@ -117,7 +117,7 @@ ILocaleHandler* Locale()
 void Put(std::vector<u16>& out, u32 code)
 {
     out.push_back(code == 0 || code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF) ? kReplacement
-                                                                                    : static_cast<u16>(code));
+                                                                                   : static_cast<u16>(code));
 }
 
 void PutBreak(std::vector<u16>& out)
@@ -339,7 +339,8 @@ u32 KyvUiText::GetFontID(const char* typeface)
 cVrelFont* KyvUiText::FontFor(const char* typeface)
 {
     if (const KESTRA::FontDataManager* registry = KESTRA::FontDataManager::GetSingleton())
-        if (const KESTRA::SFontResource* r = registry->GetResourceFromFontName(GetAssociatedFontName(typeface)))
+        if (const KESTRA::SFontResource* r =
+                registry->GetResourceFromFontName(GetAssociatedFontName(typeface)))
         {
             const s32 slot = static_cast<s32>(r - registry->m_FontInfo.m_Resource);
             cVrelFont* font = KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(slot);
@@ -481,14 +482,16 @@ void KyvUiText::Draw(KyvHandle handle)
         return;
     if (r->GetActiveMaskCount() == 0)
         r->UpdateRenderLayer(1);
+    // Scripts give background and border colours as RGB: both are opaque.
     if (p.bBackground)
-        r->DrawRect(p.x0, p.y0, p.x1, p.y1, p.nBackColor);
+        r->DrawRect(p.x0, p.y0, p.x1, p.y1, p.nBackColor | 0xFF000000u);
     if (p.bBorder)
     {
-        r->DrawRect(p.x0, p.y0, p.x1, p.y0 + 1.0f, p.nBorderColor);
-        r->DrawRect(p.x0, p.y1 - 1.0f, p.x1, p.y1, p.nBorderColor);
-        r->DrawRect(p.x0, p.y0, p.x0 + 1.0f, p.y1, p.nBorderColor);
-        r->DrawRect(p.x1 - 1.0f, p.y0, p.x1, p.y1, p.nBorderColor);
+        const u32 border = p.nBorderColor | 0xFF000000u;
+        r->DrawRect(p.x0, p.y0, p.x1, p.y0 + 1.0f, border);
+        r->DrawRect(p.x0, p.y1 - 1.0f, p.x1, p.y1, border);
+        r->DrawRect(p.x0, p.y0, p.x0 + 1.0f, p.y1, border);
+        r->DrawRect(p.x1 - 1.0f, p.y0, p.x1, p.y1, border);
     }
     // The glyphs, in the field's units, under the vertex matrix at the layer.
     const float z = r->GetRenderLayerZ();

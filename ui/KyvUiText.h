@@ -23,8 +23,8 @@
 // lays out only the lines shown, from the field's first line on.
 //
 // Drawing: outside a mask each field takes the next render layer, inside one
-// it draws at the masked layer; background and border are untextured
-// rectangles, the glyphs are built with the layout font and drawn under the
+// it draws at the masked layer; background and border are opaque untextured
+// rectangles (their colours are RGB), the glyphs are built with the layout font and drawn under the
 // render service's vertex matrix at the layer's depth, with the font's
 // material made to test depth (so masks clip text). A field whose colour
 // comes out transparent, or whose box lies wholly off the screen, draws

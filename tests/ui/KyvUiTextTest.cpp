@@ -99,7 +99,7 @@ TEST_F(KyvUiTextTest, ThreeWrappedLinesAreMeasuredAndScrollShowsTheLaterOnes)
     EXPECT_NEAR(p.fTextWidth, 8 * kAdvance - kBearing, 1e-3);
     EXPECT_EQ(p.nMaxScroll, 2); // three lines, two shown
     EXPECT_FLOAT_EQ(p.fStrLen, static_cast<float>(text.size()));
-    EXPECT_FLOAT_EQ(p.x1, 110.0f); // no auto-size: the box stays
+    EXPECT_FLOAT_EQ(p.x1, 110.0f);                      // no auto-size: the box stays
     EXPECT_EQ(Shown(h), u"abcdefgh ijklmnop qrstuvwx"); // from line 1
     // From line 2 on; a line offset past the limit shows the last lines.
     for (const s32 offset : {2, 9})
@@ -147,17 +147,17 @@ TEST_F(KyvUiTextTest, TextIsMadeFromTheRequestsBytesOnly)
     };
     const Case cases[] = {
         {"plain", 5, u"plain"},
-        {"abcdef", 3, u"abc"},                                // the length bounds the copy
-        {std::string("a\0b", 3), 3, u"a\uFFFDb"},             // a zero byte ends nothing
-        {"\xC3\xA9t\xC3\xA9", 5, u"\u00E9t\u00E9"},           // UTF-8
-        {"\xE2\x82\xAC", 3, u"\u20AC"},                       // three bytes
-        {"x\xFFy", 3, u"x\uFFFDy"},                           // a byte that starts nothing
-        {"x\xC3", 2, u"x\uFFFD"},                             // cut short at the end
-        {"\xC0\xAF", 2, u"\uFFFD"},                           // overlong
-        {"\xED\xA0\x80", 3, u"\uFFFD"},                       // a surrogate
-        {"\xF0\x9F\x98\x80!", 5, u"\uFFFD!"},                 // beyond 16 bits
-        {"one\r\ntwo", 8, u"one\\ntwo"},                      // the layout's break
-        {"a\\Cff0000b", 10, u"a\\Cff0000b"},                  // markup stays the font's
+        {"abcdef", 3, u"abc"},                      // the length bounds the copy
+        {std::string("a\0b", 3), 3, u"a\uFFFDb"},   // a zero byte ends nothing
+        {"\xC3\xA9t\xC3\xA9", 5, u"\u00E9t\u00E9"}, // UTF-8
+        {"\xE2\x82\xAC", 3, u"\u20AC"},             // three bytes
+        {"x\xFFy", 3, u"x\uFFFDy"},                 // a byte that starts nothing
+        {"x\xC3", 2, u"x\uFFFD"},                   // cut short at the end
+        {"\xC0\xAF", 2, u"\uFFFD"},                 // overlong
+        {"\xED\xA0\x80", 3, u"\uFFFD"},             // a surrogate
+        {"\xF0\x9F\x98\x80!", 5, u"\uFFFD!"},       // beyond 16 bits
+        {"one\r\ntwo", 8, u"one\\ntwo"},            // the layout's break
+        {"a\\Cff0000b", 10, u"a\\Cff0000b"},        // markup stays the font's
     };
     for (const Case& c : cases)
     {
@@ -305,8 +305,8 @@ protected:
         }
         m.characters[0].frames = {first};
         for (size_t i = 0; i < scripts.size(); ++i)
-            m.characters[0].frames.push_back(
-                {KyvAsm::Control::DoAction(scripts[i] + (i + 1 == scripts.size() ? "Push 0\nStop\n" : "") + "End\n")});
+            m.characters[0].frames.push_back({KyvAsm::Control::DoAction(
+                scripts[i] + (i + 1 == scripts.size() ? "Push 0\nStop\n" : "") + "End\n")});
         std::vector<u8> image, consts;
         std::string error;
         ASSERT_TRUE(KyvAsm::WriteMovie(m, image, consts, &error)) << error;
