@@ -60,13 +60,20 @@ constexpr u32 kDepthMaterials = 8;
 struct Field
 {
     KyvAllocateStringParameters params{};
-    std::string fontName;
-    std::vector<u16> wide;       // terminated
-    std::vector<u32> lineStarts; // the first character of each line
+    const char* resource = nullptr; // the font table's
+    std::vector<u16> wide;          // terminated
+    std::vector<u32> lineStarts;    // the first character of each line
     float glyphScale = 1.0f;
     float lineHeight = 0.0f;
     float widest = 0.0f;
     u32 firstLine = 0;
+    bool customGlyphs = false; // "\\[" markup: the glyph pass draws them
+    // The glyphs last built (header and display list), for the colour and
+    // font they were built with: a frame with both the same copies them.
+    std::vector<u8> built;
+    u32 builtColour = 0;
+    const cVrelFont* builtFont = nullptr;
+    long builtTexture = -1;
 };
 
 struct Slot
@@ -338,9 +345,13 @@ u32 KyvUiText::GetFontID(const char* typeface)
 
 cVrelFont* KyvUiText::FontFor(const char* typeface)
 {
+    return FontOfResource(GetAssociatedFontName(typeface));
+}
+
+cVrelFont* KyvUiText::FontOfResource(const char* resource)
+{
     if (const KESTRA::FontDataManager* registry = KESTRA::FontDataManager::GetSingleton())
-        if (const KESTRA::SFontResource* r =
-                registry->GetResourceFromFontName(GetAssociatedFontName(typeface)))
+        if (const KESTRA::SFontResource* r = registry->GetResourceFromFontName(resource))
         {
             const s32 slot = static_cast<s32>(r - registry->m_FontInfo.m_Resource);
             cVrelFont* font = KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(slot);
@@ -400,7 +411,8 @@ u32 KyvUiText::Allocations()
 
 KyvHandle KyvUiText::Allocate(KyvAllocateStringParameters& p)
 {
-    const cVrelFont* font = FontFor(p.szFontName);
+    const char* resource = GetAssociatedFontName(p.szFontName);
+    const cVrelFont* font = FontOfResource(resource);
     if (font == nullptr)
         return 0;
     u32 index = 0;
@@ -419,8 +431,10 @@ KyvHandle KyvUiText::Allocate(KyvAllocateStringParameters& p)
     Slot& slot = s_Slots[index];
     slot.field = std::make_unique<Field>();
     Field& f = *slot.field;
-    f.fontName = p.szFontName != nullptr ? p.szFontName : "";
+    f.resource = resource;
     MakeText(p, f.wide);
+    for (size_t i = 0; i + 1 < f.wide.size() && !f.customGlyphs; ++i)
+        f.customGlyphs = f.wide[i] == kBackslash && f.wide[i + 1] == u'[';
     LayOut(f, p, *font);
     f.params = p;
     f.params.szFontName = nullptr;
@@ -450,11 +464,11 @@ const u16* KyvUiText::TextOf(KyvHandle handle)
 
 void KyvUiText::Draw(KyvHandle handle)
 {
-    const Field* f = Find(handle);
+    Field* f = Find(handle);
     KyvAuxRender* r = KyvAuxRender::Get();
     if (f == nullptr || r == nullptr || f->wide.size() <= 1)
         return;
-    cVrelFont* font = FontFor(f->fontName.c_str());
+    cVrelFont* font = FontOfResource(f->resource);
     if (font == nullptr)
         return;
     const KyvAllocateStringParameters& p = f->params;
@@ -508,14 +522,41 @@ void KyvUiText::Draw(KyvHandle handle)
     info.justification = Justification(p.eAlignment);
     const float x2 = p.bWordWrap ? p.x1 - g : std::max(p.x1 - g, p.x0 + g + f->widest + 1.0f);
     info.cliprect = {p.x0 + g, p.y0 + g, std::max(p.x0 + g + 1.0f, x2), p.y1 - g + 0.01f};
-    PRIMITIVE_BUILDER builder;
-    builder.Begin(cVrelFont::kFormatText, 0, PBT_DYNAMIC);
-    const u32 quads = font->ConstructPrimitives(builder, info, false);
-    const unsigned long* prim = builder.End();
-    if (quads > 0 && prim != nullptr)
-        cVrelFont::RenderPrim(prim, DepthTested(*font), info.pMat);
-    PRIMITIVE_BUILDER glyphs;
-    (void)font->ConstructPrimitives(glyphs, info, true);
+    const short material = DepthTested(*font);
+    if (f->builtFont == font && f->builtTexture == font->fonttexture_id && f->builtColour == colour)
+    {
+        // The same glyphs as last time: a copy into this frame.
+        if (!f->built.empty())
+            if (u8* copy = Scene::StreamAlloc(static_cast<u32>(f->built.size()), 32))
+            {
+                std::memcpy(copy, f->built.data(), f->built.size());
+                cVrelFont::RenderPrim(reinterpret_cast<const unsigned long*>(static_cast<const void*>(copy)),
+                                      material, info.pMat);
+            }
+    }
+    else
+    {
+        PRIMITIVE_BUILDER builder;
+        builder.Begin(cVrelFont::kFormatText, 0, PBT_DYNAMIC);
+        const u32 quads = font->ConstructPrimitives(builder, info, false);
+        const unsigned long* prim = builder.End();
+        f->built.clear();
+        if (quads > 0 && prim != nullptr)
+        {
+            const auto* header = reinterpret_cast<const PRIMITIVE_HEADER*>(static_cast<const void*>(prim));
+            const u8* bytes = header->mBytes;
+            f->built.assign(bytes, bytes + PRIMITIVE_HEADER::kBytes + header->DataSize());
+            cVrelFont::RenderPrim(prim, material, info.pMat);
+        }
+        f->builtFont = prim != nullptr || quads == 0 ? font : nullptr;
+        f->builtTexture = font->fonttexture_id;
+        f->builtColour = colour;
+    }
+    if (f->customGlyphs)
+    {
+        PRIMITIVE_BUILDER glyphs;
+        (void)font->ConstructPrimitives(glyphs, info, true);
+    }
 }
 
 } // namespace Mirel::Kyv

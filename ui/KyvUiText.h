@@ -20,7 +20,9 @@
 // those that fit, plus 1) and, for an auto-sized field, the box of the text
 // and its gutter (the width only without word wrap). The handle keeps the
 // request, the wide text and the first character of every line, so a draw
-// lays out only the lines shown, from the field's first line on.
+// lays out only the lines shown, from the field's first line on; it keeps the
+// glyphs it last built too, and a draw in the same colour and font copies
+// them into the frame instead of building them again.
 //
 // Drawing: outside a mask each field takes the next render layer, inside one
 // it draws at the masked layer; background and border are opaque untextured
@@ -61,6 +63,8 @@ public:
     // The layout font that draws the typeface: the registry's, else the
     // built-in one (null only when even that cannot load).
     static KESTRA::RFW::cVrelFont* FontFor(const char* typeface);
+    // The same for a font resource name.
+    static KESTRA::RFW::cVrelFont* FontOfResource(const char* resource);
 
     // Puts the three text callbacks into the runtime's table.
     static void FillCallbacks(KyvUserFunctions& funcs);

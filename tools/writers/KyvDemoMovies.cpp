@@ -599,7 +599,7 @@ Demo Fields()
 {
     Demo d{"fields",
            "text fields in the built-in font: a counter bound to its variable, a centred auto-sized field, "
-           "a scrolled field of wrapped lines, text under a round mask and a clip tinted by Color",
+           "a scrolled field of wrapped lines, text under a round mask and a clip whose Color tint changes",
            {},
            {},
            {},
@@ -632,7 +632,12 @@ Demo Fields()
         " Push \"this\"\n GetVariable\n Push \"k\"\n Push \"this\"\n GetVariable\n Push \"k\"\n GetMember\n"
         " Push 1\n Add2\n SetMember\n"
         " Push \"this\"\n GetVariable\n Push \"label\"\n Push \"dynamic text, frame \"\n Push \"this\"\n"
-        " GetVariable\n Push \"k\"\n GetMember\n Add2\n SetMember\n}\nSetMember\n";
+        " GetVariable\n Push \"k\"\n GetMember\n Add2\n SetMember\n"
+        // The tint gains red each frame (so a field's glyphs are built again).
+        " Push 4259839\n Push \"this\"\n GetVariable\n Push \"k\"\n GetMember\n Push 3145728\n Multiply\n"
+        " Add2\n Push 1 \"_root\"\n GetVariable\n Push \"c\"\n GetMember\n Push \"setRGB\"\n CallMethod\n "
+        "Pop\n"
+        "}\nSetMember\n";
     const std::string centred =
         SetOn("centred", "autoSize", "\"center\"") + SetOn("centred", "background", "1") +
         SetOn("centred", "backgroundColor", "3166320") + SetOn("centred", "border", "1") +
