@@ -78,7 +78,8 @@ KyvAsm::Movie FieldsMovie()
               "Push \"this\"\nGetVariable\nPush \"onEnterFrame\"\nDefineFunction \"\" {\n"
               " Push \"k\" \"k\"\n GetVariable\n Increment\n SetVariable\n";
     for (u32 i = 0; i < kChanging; ++i)
-        script += " Push \"" + Variable(i) + "\" \"value " + std::to_string(i) + ": \" \"k\"\n GetVariable\n"
+        script += " Push \"" + Variable(i) + "\" \"value " + std::to_string(i) +
+                  ": \" \"k\"\n GetVariable\n"
                   " Add2\n SetVariable\n";
     script += "}\nSetMember\n";
     root.push_back(KyvAsm::Control::DoAction(script + "End\n"));
@@ -119,8 +120,8 @@ bool StartHost()
     return s_bOk;
 }
 
-u32 s_WorstFrame = 0;     // the most layouts one frame asked for
-u32 s_EmptyFrames = 0;    // frames that asked for none
+u32 s_WorstFrame = 0;  // the most layouts one frame asked for
+u32 s_EmptyFrames = 0; // frames that asked for none
 u64 s_HostFrames = 0;
 
 void BM_Host(benchmark::State& state)
@@ -203,8 +204,9 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
-    std::printf("fields: %u fields, %u change a frame; %llu frames, at most %u laid out in one, %u laid out none\n",
-                kFields, kChanging, static_cast<unsigned long long>(s_HostFrames), s_WorstFrame, s_EmptyFrames);
+    std::printf(
+        "fields: %u fields, %u change a frame; %llu frames, at most %u laid out in one, %u laid out none\n",
+        kFields, kChanging, static_cast<unsigned long long>(s_HostFrames), s_WorstFrame, s_EmptyFrames);
     std::printf("fields: %.1f us a frame through the host\n", reporter.Time("fields/host") / 1e3);
     PrintSpeedups(reporter, kComparisons);
     KyvUiHost::Stop();

@@ -9,6 +9,7 @@
 #include "platform/os/OSTime.h"
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvDiscData.h"
+#include "ui/KyvManager.h"
 #include "ui/KyvRenderingUnits.h"
 #include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
@@ -166,6 +167,12 @@ void FillFunctions()
     KyvDiscData::FillCallbacks(f);
     KyvAuxRender::FillCallbacks(f);
     KyvUiText::FillCallbacks(f);
+    KyvUiText::SetLocaleSource(
+        []() -> ILocaleHandler*
+        {
+            const KyvManager* manager = KyvManager::GetSingleton();
+            return manager != nullptr ? manager->GetLocaleHandler() : nullptr;
+        });
 }
 } // namespace
 

@@ -16,7 +16,7 @@
 #include "text/fonts/FontGraphicsAdapter.h"
 #include "text/fonts/VrelFont.h"
 #include "ui/KyvAuxRender.h"
-#include "ui/KyvManager.h"
+#include "ui/KyvManager.h" // ILocaleHandler
 #include "uiruntime/KyvObject/KyvTextFormat.h"
 
 namespace Mirel::Kyv
@@ -87,6 +87,7 @@ std::vector<u32> s_Free;
 u32 s_Live = 0;
 u32 s_Allocations = 0;
 ILocaleHandler* s_pLocale = nullptr;
+ILocaleHandler* (*s_pLocaleSource)() = nullptr;
 std::unique_ptr<cVrelFont> s_pBuiltIn;
 bool s_bBuiltInFailed = false;
 
@@ -117,8 +118,7 @@ ILocaleHandler* Locale()
 {
     if (s_pLocale != nullptr)
         return s_pLocale;
-    const KyvManager* manager = KyvManager::GetSingleton();
-    return manager != nullptr ? manager->GetLocaleHandler() : nullptr;
+    return s_pLocaleSource != nullptr ? s_pLocaleSource() : nullptr;
 }
 
 void Put(std::vector<u16>& out, u32 code)
@@ -380,6 +380,11 @@ void KyvUiText::FillCallbacks(KyvUserFunctions& f)
 void KyvUiText::SetLocaleHandler(ILocaleHandler* handler)
 {
     s_pLocale = handler;
+}
+
+void KyvUiText::SetLocaleSource(ILocaleHandler* (*source)())
+{
+    s_pLocaleSource = source;
 }
 
 void KyvUiText::Reset()

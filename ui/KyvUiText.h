@@ -68,8 +68,11 @@ public:
 
     // Puts the three text callbacks into the runtime's table.
     static void FillCallbacks(KyvUserFunctions& funcs);
-    // The locale handler asked for text ids (null: the manager's, if any).
+    // The locale handler asked for text ids; without one, the handler the
+    // source answers at each request (the host installs the UI movie
+    // manager's), if any.
     static void SetLocaleHandler(ILocaleHandler* handler);
+    static void SetLocaleSource(ILocaleHandler* (*source)());
     // Frees every field, the built-in font and the depth-tested materials.
     static void Reset();
 
