@@ -322,9 +322,10 @@ s32 GetTowerValueChange(RegisterSlot** args)
     return Answer(change != 0);
 }
 
-// The towers' avatar animations are not built.
 s32 AnimatePlayersAtHQ(RegisterSlot**)
 {
+    if (Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton())
+        towers->SetHQAvatarAnimations();
     return 1;
 }
 
@@ -367,9 +368,10 @@ s32 ClearAllPlayersInJailAnimation(RegisterSlot**)
     return 1;
 }
 
-// The towers' bankruptcy picture is not built.
 s32 BankruptPlayer(RegisterSlot**)
 {
+    if (Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton())
+        towers->BankruptPlayer();
     return 1;
 }
 

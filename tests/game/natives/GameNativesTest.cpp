@@ -21,11 +21,14 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
+#include "game/world/Modules/Shared/ModuleHQTower.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "tests/game/world/TowerCallbacks.h"
+#include "tests/rules/state/StateTestSupport.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
 #include "tests/script/ScriptTestWorld.h"
 #include "tools/writers/SoundBankWriter.h"
@@ -178,11 +181,14 @@ protected:
 
     u32 MakeListener(const char* name) { return MakeWith(name, {new LowMessageBlueprint(m_Log)}); }
     // An entity of a blueprint of the same name with those modules.
-    u32 MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules)
+    u32 MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules,
+                 const Entities::KindOfBits& kinds = {})
     {
         auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
         for (Entities::BlueprintModuleBase* module : modules)
             blueprint->AddBlueprintModule(module);
+        if (kinds.any())
+            blueprint->SetKindOfBitSet(kinds);
         Blueprints().AddBlueprint(std::move(blueprint));
         cMatrix m;
         m.BuildIdentity();
@@ -752,6 +758,91 @@ TEST_F(GameNatives, CharacterNativesPauseTheTokenAndBroadcastToPedestrians)
         {"TenurizeProperty", {token}, 0},
         {"PlayBuyPropertySound", {token}, 0},
     });
+}
+
+// The towers of players 0 and 1 (height = worth / 100) in a game of four:
+// heights, the once-only questions after a change, the scene's start, the
+// players' moods and the bankruptcies the scripts carry out.
+TEST_F(GameNatives, TowerNativesDriveTheTowers)
+{
+    StateTest::Game game;
+    TowerTest::BankruptcyRecorder callbacks;
+    m_Towers.Initialize();
+    m_Towers.BindGame(&game.state);
+    m_Towers.Bind(&callbacks);
+    const s32 worths[] = {500, 1200, 0, 0};
+    for (s32 p = 0; p < 4; ++p)
+        game.Player(p).SetMoney(worths[p]);
+    s32 towers[2] = {};
+    for (s32 p = 0; p < 2; ++p)
+    {
+        auto* tower =
+            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
+        tower->m_Seed = p;
+        ASSERT_TRUE(tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct));
+        tower->m_StateLevels[0] = {0, 0};
+        tower->m_StateLevels[1] = {19, 1900};
+        towers[p] = static_cast<s32>(
+            MakeWith(p == 0 ? "Tower0" : "Tower1",
+                     {tower, Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct()},
+                     Entities::MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER})));
+    }
+    const s32 plain = static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_HQTOWER}}}));
+    m_Towers.SetupHQs();
+    const auto motion = [&](s32 p)
+    {
+        return dynamic_cast<Entities::ModuleAnimateTenuraHeadquarters*>(
+            EntityOf(static_cast<u32>(towers[p]))
+                .FindModuleOfType(KindOf::KINDOF_ANIMATETENURAHEADQUARTERS,
+                                  Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    };
+    motion(1)->m_StartMove = false;
+    Run({
+        {"GetTowerHeight", {0, -7}, 1, {{1, 5}}},
+        {"GetTowerHeight", {1, -7}, 1, {{1, 12}}},
+        {"GetTowerHeight", {2, -7}, 0, {{1, 0}}}, // no tower
+        {"GetTowerHeight", {-1, -7}, 0, {{1, -7}}},
+        {"GetTallestTowerHeight", {-7}, 1, {{0, 12}}},
+        {"StartSingleHQAnimating", {4}, 0},
+        {"StartSingleHQAnimating", {-1}, 0},
+        {"StartSingleHQAnimating", {1}, 1},
+        {"DisplayHQ", {towers[0], 1}, 1},
+        {"DisplayHQ", {plain, 1}, 0},    // a module of the kind that is no tower
+        {"SetHQVraner", {towers[0]}, 0}, // no animated materials
+        {"SetHQVraner", {4242}, 0},
+        {"IsHQChangeSignificant", {}, 0},
+    });
+    EXPECT_TRUE(motion(1)->m_StartMove);
+    game.Player(1).SetMoney(1500);
+    Run({
+        {"DetermineHQSignificantChange", {}, 1},
+        {"IsHQChangeSignificant", {}, 1},
+        {"IsHQGrowth", {towers[1]}, 1},
+        {"IsHQGrowth", {towers[1]}, 0}, // once a change
+        {"IsHQDecay", {towers[1]}, 0},
+        {"IsHQBankrupt", {towers[1]}, 0},
+        {"IsHQGrowth", {towers[0]}, 0},
+        {"IsHQGrowth", {plain}, 0},
+        {"GetTowerValueChange", {1, -7}, 1, {{1, 1}}},
+        {"GetTowerValueChange", {9, -7}, 0, {{1, -7}}},
+        {"ClearHQSignificantChange", {}, 1},
+        {"IsHQChangeSignificant", {}, 0},
+        {"StartHQAnimating", {}, 1},
+        {"StartPiPs", {}, 1},
+        {"AnimatePlayersAtHQ", {}, 1},
+    });
+    EXPECT_TRUE(m_Towers.mProcessedFirstMoneyTransfer);
+    EXPECT_TRUE(m_Towers.mStartThePiPs);
+    const cTQGameSceneBoard::sAvatarAnimationRequest& mood =
+        cTQGameSceneBoard::GetSingleton()->GetLastAvatarAnimation();
+    EXPECT_EQ(mood.m_Player, 1);
+    EXPECT_STREQ(mood.m_Name, "Happy") << "the leader, whose tower grew";
+    m_Towers.StartBankruptcy(0, 1);
+    Run({{"BankruptPlayer", {}, 1}});
+    EXPECT_EQ(callbacks.bankrupted, (std::vector<std::pair<s32, s32>>{{0, 1}}));
+    m_Towers.BindGame(nullptr);
+    m_Towers.Bind(nullptr);
+    Run({{"GetTowerHeight", {1, -7}, 0, {{1, 0}}}}); // no game: no players
 }
 
 // The demo game, the avatar and the character's animation flags through
