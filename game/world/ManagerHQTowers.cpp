@@ -53,7 +53,8 @@ void ManagerHQTowers::Initialize()
 
 void ManagerHQTowers::StartBankruptcy(u32 payer, s32 payee)
 {
-    SceneLog::Write("towers bankruptcy player %u to %d", static_cast<unsigned>(payer), static_cast<int>(payee));
+    SceneLog::Write("towers bankruptcy player %u to %d", static_cast<unsigned>(payer),
+                    static_cast<int>(payee));
     if (IsTowerSceneEnabled())
     {
         SetBankruptPlayer(static_cast<s32>(payer), payee);
@@ -93,7 +94,8 @@ void ManagerHQTowers::BuildListOfHQTowers()
     if (manager == nullptr)
         return;
     auto delegate = Delegates::Delegate1<u32, void>::FromFunction(
-        [](void* self, u32 id) { static_cast<ManagerHQTowers*>(self)->m_HQTowerEntitiesIDList.push_back(id); },
+        [](void* self, u32 id)
+        { static_cast<ManagerHQTowers*>(self)->m_HQTowerEntitiesIDList.push_back(id); },
         this);
     manager->EnumerateEntitiesByKindOf(MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER}), delegate,
                                        MatchAnyBits);
@@ -133,10 +135,9 @@ Entity* ManagerHQTowers::FindTokenEntity(s32 player) const
 Entity* ManagerHQTowers::FindTowerTopEntity(s32 player) const
 {
     Entity* token = FindTokenEntity(player);
-    const auto* module =
-        token != nullptr ? dynamic_cast<const ModuleToken*>(token->FindModuleOfType(
-                               KindOf::KINDOF_TOKEN, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
-                         : nullptr;
+    const auto* module = token != nullptr ? dynamic_cast<const ModuleToken*>(token->FindModuleOfType(
+                                                KindOf::KINDOF_TOKEN, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                                          : nullptr;
     return module != nullptr ? FindEntity(module->GetData().m_HQTopEntityID) : nullptr;
 }
 
@@ -152,7 +153,8 @@ void ManagerHQTowers::ShowHQEntities(s32 player, bool show)
         MakeKindOfBits({KindOf::KINDOF_RENDER_3D_SKINNED, KindOf::KINDOF_ANIMATETENURAHEADQUARTERS,
                         KindOf::KINDOF_HQTOWER}),
         how, kAnySeed));
-    static_cast<void>(top->ChangeModuleActivation(MakeKindOfBits({KindOf::KINDOF_RENDER_3D_NONSKINNED}), how, kAnySeed));
+    static_cast<void>(
+        top->ChangeModuleActivation(MakeKindOfBits({KindOf::KINDOF_RENDER_3D_NONSKINNED}), how, kAnySeed));
 }
 
 void ManagerHQTowers::SetupHQs()
@@ -338,10 +340,10 @@ void ManagerHQTowers::SetHQAvatarAnimations()
 
 bool ManagerHQTowers::SetHQVraners(Entity* tower, bool useCurrentHeight)
 {
-    ModuleHQTower* module =
-        tower != nullptr ? dynamic_cast<ModuleHQTower*>(tower->FindModuleOfType(
-                               KindOf::KINDOF_HQTOWER, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
-                         : nullptr;
+    ModuleHQTower* module = tower != nullptr
+                                ? dynamic_cast<ModuleHQTower*>(tower->FindModuleOfType(
+                                      KindOf::KINDOF_HQTOWER, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                                : nullptr;
     ManagerEntity* manager = ManagerEntity::GetSingleton();
     if (module == nullptr || manager == nullptr)
         return false;

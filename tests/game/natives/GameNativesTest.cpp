@@ -532,6 +532,32 @@ TEST_F(GameNatives, FollowAndLocomotorNativesReachTheirModules)
     });
 }
 
+// A camera transition goes to the camera's camera locomotor as its attach or
+// target message; a negative length is none.
+TEST_F(GameNatives, CameraTransitionsReachTheCameraLocomotor)
+{
+    const s32 camera = static_cast<s32>(Make("Cam", {{{KindOf::KINDOF_LOCOMOTOR_CAMERA}}}));
+    const s32 target = static_cast<s32>(Make("Target", {}));
+    const s32 plain = static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_LOCOMOTOR}}}));
+    const std::string to = StandInModule::Hex(static_cast<u32>(target));
+    Run({
+        {"DoEntityAttachCameraTransition",
+         {camera, target, 500},
+         1,
+         {},
+         {"Cam msg110 Entity " + to + " 500"}},
+        {"DoEntityTargetCameraTransition",
+         {camera, target, 250},
+         1,
+         {},
+         {"Cam msg111 Entity " + to + " 250"}},
+        {"DoEntityTargetCameraTransition", {camera, target, -5}, 1, {}, {"Cam msg111 Entity " + to + " 0"}},
+        {"DoEntityAttachCameraTransition", {camera, 4242, 500}, 0},
+        {"DoEntityAttachCameraTransition", {4242, target, 500}, 0},
+        {"DoEntityTargetCameraTransition", {plain, target, 500}, 0}, // no camera locomotor
+    });
+}
+
 // The danger zone shows and hides on every square the board knows.
 TEST_F(GameNatives, TheDangerZoneViewReachesEverySquare)
 {

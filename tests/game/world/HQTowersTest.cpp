@@ -54,7 +54,10 @@ private:
 class TowerEarBlueprint final : public BlueprintModuleBase
 {
 public:
-    explicit TowerEarBlueprint(std::vector<std::string>& log) : m_Log(log) { SetKindOf(KindOf::KINDOF_VARIABLE); }
+    explicit TowerEarBlueprint(std::vector<std::string>& log) : m_Log(log)
+    {
+        SetKindOf(KindOf::KINDOF_VARIABLE);
+    }
     ModuleBase* InstantiateModule(Entity& entity) override { return new TowerEar(this, entity, m_Log); }
 
 private:
@@ -83,7 +86,8 @@ protected:
     // One worth-to-height row per pair (height, worth).
     static void Levels(BlueprintModuleHQTower& tower, const std::vector<std::pair<s32, s32>>& rows)
     {
-        ASSERT_TRUE(tower.m_StateLevels.AllocateForLoad(static_cast<u32>(rows.size()), &TowerInfoRecord::Construct));
+        ASSERT_TRUE(
+            tower.m_StateLevels.AllocateForLoad(static_cast<u32>(rows.size()), &TowerInfoRecord::Construct));
         for (u32 i = 0; i < rows.size(); ++i)
         {
             tower.m_StateLevels[i].m_HeightLevel = rows[i].first;
@@ -92,8 +96,8 @@ protected:
     }
     static void Vraners(BlueprintModuleHQTower& tower, const std::vector<std::pair<s32, const char*>>& rows)
     {
-        ASSERT_TRUE(
-            tower.m_VranerLevels.AllocateForLoad(static_cast<u32>(rows.size()), &VranerInfoRecord::Construct));
+        ASSERT_TRUE(tower.m_VranerLevels.AllocateForLoad(static_cast<u32>(rows.size()),
+                                                         &VranerInfoRecord::Construct));
         for (u32 i = 0; i < rows.size(); ++i)
         {
             tower.m_VranerLevels[i].m_VranerHeight = rows[i].first;
@@ -122,7 +126,8 @@ protected:
     }
     ModuleAnimateTenuraHeadquarters& Motion(s32 player)
     {
-        return *ModuleOf<ModuleAnimateTenuraHeadquarters>(m_Ids[player], KindOf::KINDOF_ANIMATETENURAHEADQUARTERS);
+        return *ModuleOf<ModuleAnimateTenuraHeadquarters>(m_Ids[player],
+                                                          KindOf::KINDOF_ANIMATETENURAHEADQUARTERS);
     }
     void Worths(std::initializer_list<s32> worths)
     {
@@ -172,8 +177,8 @@ TEST_F(HQTowers, SetUpStartsEachTowerAtItsPlayersWorth)
     EXPECT_EQ(m_Towers.TowerHeight(2), 0) << "no tower";
     EXPECT_EQ(m_Towers.TowerHeight(7), 0);
     EXPECT_EQ(m_Towers.TallestTowerHeight(), 12);
-    const std::vector<std::string> heard = {"state 05_Node", "Low=0",  "High=0",        "Low=1",
-                                            "state 012_Node", "Low=0", "High=0", "Low=1", "High=1"};
+    const std::vector<std::string> heard = {"state 05_Node", "Low=0",  "High=0", "Low=1", "state 012_Node",
+                                            "Low=0",         "High=0", "Low=1",  "High=1"};
     EXPECT_EQ(m_Log, heard);
     EXPECT_TRUE(Motion(0).m_StartMove);
     EXPECT_TRUE(m_Towers.IsTowerSceneEnabled());

@@ -91,7 +91,8 @@ s32 ModuleHQTower::Update(const cTime& now)
 {
     (void)ModuleHFStateMachineAI::Update(now);
     const ManagerHQTowers* towers = Towers();
-    if (!IsActivated() || towers == nullptr || !towers->mProcessedFirstMoneyTransfer || !towers->mStartThePiPs)
+    if (!IsActivated() || towers == nullptr || !towers->mProcessedFirstMoneyTransfer ||
+        !towers->mStartThePiPs)
         return 0;
     const auto* animate = dynamic_cast<const ModuleAnimateTenuraHeadquarters*>(m_Entity.FindModuleOfType(
         KindOf::KINDOF_ANIMATETENURAHEADQUARTERS, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
@@ -201,9 +202,11 @@ void ModuleHQTower::SetHQAvatarAnimation(s32 player)
 s32 ModuleHQTower::GetTowerValueChange() const
 {
     const u32 current = m_CurrentDeterminedValue.towerWorth;
-    if (m_HQStatus == TOWER_GROWTH || mCurrentDisplayedWorth < current || current > m_LastDeterminedValue.towerWorth)
+    if (m_HQStatus == TOWER_GROWTH || mCurrentDisplayedWorth < current ||
+        current > m_LastDeterminedValue.towerWorth)
         return 1;
-    if (m_HQStatus == TOWER_DECAY || mCurrentDisplayedWorth > current || current < m_LastDeterminedValue.towerWorth)
+    if (m_HQStatus == TOWER_DECAY || mCurrentDisplayedWorth > current ||
+        current < m_LastDeterminedValue.towerWorth)
         return 2;
     return 0;
 }
@@ -281,7 +284,8 @@ bool ModuleHQTower::SetHeightAndWorth(s32 player)
     const u32 levels = data.m_VranerLevels.GetCount();
     Tenura* game = Tenura::GetSingleton();
     if (state != nullptr && levels > 0 && game != nullptr && !game->m_StartGameOptions.m_IsClassicBoard &&
-        static_cast<s64>(m_CurrentDeterminedValue.towerHeight) >= data.m_VranerLevels[levels - 1].m_VranerHeight)
+        static_cast<s64>(m_CurrentDeterminedValue.towerHeight) >=
+            data.m_VranerLevels[levels - 1].m_VranerHeight)
         game->TriggerAchievement(state->GetPlayerID(), kTowerAchievement);
     if (m_CurrentDeterminedValue.towerHeight >= data.m_MaximumHQHeight)
     {
@@ -344,8 +348,8 @@ void ModuleHQTower::UpdateMoneyDisplay(const cTime& now)
 // kept for the questions that compare it.
 void ModuleHQTower::UpdateMoneyDisplay(f32 t)
 {
-    mCurrentDisplayedWorth = static_cast<u32>(std::trunc(Lerp(
-        static_cast<f32>(mDisplayWorth), static_cast<f32>(m_CurrentDeterminedValue.towerWorth), t)));
+    mCurrentDisplayedWorth = static_cast<u32>(std::trunc(
+        Lerp(static_cast<f32>(mDisplayWorth), static_cast<f32>(m_CurrentDeterminedValue.towerWorth), t)));
 }
 
 void ModuleHQTower::FinalizeMoneyDisplay()
@@ -363,7 +367,8 @@ ModuleAnimateTenuraHeadquarters::ModuleAnimateTenuraHeadquarters(
 {
 }
 
-void ModuleAnimateTenuraHeadquarters::RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel)
+void ModuleAnimateTenuraHeadquarters::RegisterUpdate(s32& sleepFrames,
+                                                     UpdateChannelId::UpdateChannelId& channel)
 {
     sleepFrames = 0;
     channel = UpdateChannelId::CHANNEL_UPDATE_BEGIN;
@@ -411,7 +416,8 @@ s32 ModuleAnimateTenuraHeadquarters::Update(const cTime& now)
         }
         mHQState = std::trunc(mEndHeight);
         const f32 seconds = static_cast<f32>(m_MoveDurationMS) / 1000.0f;
-        mHQSpeed = seconds > 0.0f ? std::fabs(std::trunc(mEndHeight) - std::trunc(mStartHeight)) / seconds : 0.0f;
+        mHQSpeed =
+            seconds > 0.0f ? std::fabs(std::trunc(mEndHeight) - std::trunc(mStartHeight)) / seconds : 0.0f;
     }
     if (m_IsMoving)
     {
