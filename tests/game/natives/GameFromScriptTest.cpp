@@ -431,6 +431,35 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     Entities::SetBoardScreens(nullptr);
     property.SetLevel(0);
 
+    // The demo game's record: player 2 owns property 5 with a hotel; a
+    // mortgage takes the houses; an owner beyond the game's players changes
+    // nothing; a player's start is counted each time.
+    const u32 demo = BoardEntities::PlaceOne(
+        *entities, "Demo",
+        static_cast<Entities::BlueprintModuleBase*>(Entities::BlueprintModuleAIDemoGame::Construct()));
+    auto& demoGame = *dynamic_cast<Entities::ModuleAIDemoGame*>(entities->FindEntity(demo)->FindModuleOfType(
+        Entities::KindOf::KINDOF_AI_DEMOGAME, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    const auto& tiles = demoGame.m_pSaveData->m_pPropertyTiles;
+    EXPECT_EQ(Call("SetDemoOwnership", {static_cast<s32>(demo), 2, 5, 5, 0}), 1);
+    EXPECT_EQ(tiles[5].m_PlayerOwnerIdx, 2);
+    EXPECT_EQ(tiles[5].m_PropertyCondition, 5);
+    EXPECT_EQ(tiles[5].m_MortgageValue, 0);
+    EXPECT_EQ(Call("SetDemoOwnership", {static_cast<s32>(demo), 1, 27, 5, 1}), 1);
+    EXPECT_EQ(tiles[27].m_PropertyCondition, 0) << "mortgaged: no houses";
+    EXPECT_EQ(tiles[27].m_MortgageValue, 1);
+    const u32 wasPlayers = state.m_uiNumPlayers;
+    const s32 sixthOwner = tiles[6].m_PlayerOwnerIdx;
+    state.m_uiNumPlayers = 2;
+    EXPECT_EQ(Call("SetDemoOwnership", {static_cast<s32>(demo), 3, 6, 1, 0}), 1);
+    EXPECT_EQ(tiles[6].m_PlayerOwnerIdx, sixthOwner) << "no fourth player: unchanged";
+    state.m_uiNumPlayers = wasPlayers;
+    EXPECT_EQ(Call("SetDemoPlayer", {static_cast<s32>(demo), 1, 900, 39}), 1);
+    EXPECT_EQ(Call("SetDemoPlayer", {static_cast<s32>(demo), 1, 800, 12}), 1);
+    EXPECT_EQ(demoGame.m_pSaveData->m_pPlayers[1].m_Money, 800);
+    EXPECT_EQ(demoGame.m_pSaveData->m_pPlayers[1].m_CurrentTileIdx, 12);
+    EXPECT_EQ(demoGame.m_StartingSpaces, (std::vector<s32>{39, 12}));
+    EXPECT_EQ(demoGame.m_nNumbPlayers, 2u);
+
     // A token's owner is its module's; bankrupt when that player is.
     auto* tokenPrint = new Entities::BlueprintModuleToken();
     const u32 token = BoardEntities::PlaceOne(*entities, "LateToken", tokenPrint);
