@@ -10,6 +10,7 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
+#include "game/world/BoardModuleViews.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
@@ -217,14 +218,23 @@ s32 LocomotorRailMatrixAddToSplineNearPoint(RegisterSlot** args)
     return 1;
 }
 
-// The rail-preview modules are not built.
-s32 LocomotorRailMatrixPreviewSetInitialProperty(RegisterSlot**)
+s32 LocomotorRailMatrixPreviewSetInitialProperty(RegisterSlot** args)
 {
+    if (auto* preview = Active<Entities::IBoardPreviewView>(EntityArg(args, 0),
+                                                            KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW))
+        preview->SetInitialProperty(Id(args, 1));
     return 1;
 }
-s32 ResetSpeedDieBusCamera(RegisterSlot**)
+s32 ResetSpeedDieBusCamera(RegisterSlot** args)
 {
-    return 0;
+    if (Int(args, 0) == -1)
+        return 0;
+    auto* choice = Active<Entities::IBusChoicePreviewView>(
+        EntityArg(args, 0), KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE);
+    if (choice == nullptr)
+        return 0;
+    choice->ResetCamera(Bool(args, 1));
+    return 1;
 }
 
 s32 SetDangerZoneView(RegisterSlot** args)

@@ -99,7 +99,8 @@ class ViewRecorder final : public ModuleBase,
                            public Entities::IDemoGameView,
                            public Entities::IAvatarCharacterView,
                            public Entities::ITenuraCharacterAnimationView,
-                           public Entities::IBusChoicePreviewView
+                           public Entities::IBusChoicePreviewView,
+                           public Entities::IBoardPreviewView
 {
 public:
     ViewRecorder(Entities::BlueprintModuleBase* blueprint, Entity& entity, const ViewAnswers& answers,
@@ -132,6 +133,8 @@ public:
     void ClearKZVBooleanVariable() override { Log("ClearKZVBooleanVariable"); }
     const char* GetDiceBoneName() const override { return m_Answers.diceBone; }
     u32 GetTileChoice() const override { return m_Answers.tileChoice; }
+    void ResetCamera(bool stopAtAllTiles) override { Log("ResetCamera " + std::to_string(stopAtAllTiles)); }
+    void SetInitialProperty(u32 token) override { Log("SetInitialProperty " + StandInModule::Hex(token)); }
 
 private:
     void Log(const std::string& what)
@@ -919,6 +922,34 @@ TEST_F(GameNatives, CharacterAndDemoNativesDriveTheirModules)
         {"SetKZVBooleanVar", {flags, 999, 1}, 0}, // a literal never returned
         {"ClearKZVBooleanVar", {flags}, 1, {}, {"Flags ClearKZVBooleanVariable"}},
         {"ClearKZVBooleanVar", {plain}, 0},
+    });
+}
+
+// The rail previews through their views: the board preview starts from the
+// token's square, the bus choice begins again; a module of the kind without
+// the view counts as missing.
+TEST_F(GameNatives, RailPreviewNativesReachTheirModules)
+{
+    const s32 preview = static_cast<s32>(
+        MakeWith("Preview", {new ViewRecorderBlueprint(KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW, m_Log)}));
+    const s32 bus = static_cast<s32>(MakeWith(
+        "Bus", {new ViewRecorderBlueprint(KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE, m_Log)}));
+    const s32 plain = static_cast<s32>(Make(
+        "Plain",
+        {{{KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW, KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE}}}));
+    Run({
+        {"LocomotorRailMatrixPreviewSetInitialProperty",
+         {preview, 0x77},
+         1,
+         {},
+         {"Preview SetInitialProperty 77"}},
+        {"LocomotorRailMatrixPreviewSetInitialProperty", {plain, 0x77}, 1},
+        {"LocomotorRailMatrixPreviewSetInitialProperty", {4242, 0x77}, 1},
+        {"ResetSpeedDieBusCamera", {bus, 1}, 1, {}, {"Bus ResetCamera 1"}},
+        {"ResetSpeedDieBusCamera", {bus, 0}, 1, {}, {"Bus ResetCamera 0"}},
+        {"ResetSpeedDieBusCamera", {plain, 1}, 0},
+        {"ResetSpeedDieBusCamera", {-1, 1}, 0},
+        {"ResetSpeedDieBusCamera", {4242, 1}, 0},
     });
 }
 

@@ -13,6 +13,7 @@
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
+#include "game/world/Modules/Shared/ModuleRailPreview.h"
 #include "game/world/Modules/Shared/ModuleRegister.h"
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
@@ -64,6 +65,9 @@ BOARD_MODULE_FACTORY(BlueprintModuleAnimateGenericTenura, ModuleAnimateGenericTe
 BOARD_MODULE_FACTORY(BlueprintModuleAnimateTenuraCharacter, ModuleAnimateTenuraCharacter)
 BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachineMrTenzCameo, ModuleHFStateMachineMrTenzCameo)
 BOARD_MODULE_FACTORY(BlueprintModuleHQTower, ModuleHQTower)
+BOARD_MODULE_FACTORY(BlueprintModuleLocomotorRailMatrixPreview, ModuleLocomotorRailMatrixPreview)
+BOARD_MODULE_FACTORY(BlueprintModuleLocomotorRailMatrixPreviewBusChoice,
+                     ModuleLocomotorRailMatrixPreviewBusChoice)
 BOARD_MODULE_FACTORY(BlueprintModuleAnimateTenuraHeadquarters, ModuleAnimateTenuraHeadquarters)
 
 void LoveHatePropGroupRecord::Construct(void* place)
@@ -109,6 +113,8 @@ using Tower = BlueprintModuleHQTower;
 using TowerAnimate = BlueprintModuleAnimateTenuraHeadquarters;
 using TowerLevel = TowerInfoRecord;
 using TowerVraner = VranerInfoRecord;
+using Preview = BlueprintModuleLocomotorRailMatrixPreview;
+using BusChoice = BlueprintModuleLocomotorRailMatrixPreviewBusChoice;
 
 KILNOR_ROWS_BEGIN
 
@@ -522,6 +528,21 @@ MetaBlueprintModuleVar s_VarsTowerAnimate[] = {
 };
 #undef KILNOR_ANIMATE_TENURA_ROWS
 
+MetaBlueprintModuleVar s_VarsPreview[] = {
+    KILNOR_BASE_ROWS(Preview),
+    KILNOR_LOCOMOTOR_RAIL_ROWS(Preview),
+    KILNOR_ROW(Preview, "KillScript", m_KillScript, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsBusChoice[] = {
+    KILNOR_BASE_ROWS(BusChoice),
+    KILNOR_LOCOMOTOR_RAIL_ROWS(BusChoice),
+    KILNOR_ROW(BusChoice, "KillScript", m_KillScript, "jxstl::string"),
+    KILNOR_ROW(BusChoice, "ValidTile1", m_ValidTile1, "EntityID"),
+    KILNOR_ROW(BusChoice, "ValidTile2", m_ValidTile2, "EntityID"),
+    KILNOR_ROW(BusChoice, "ValidTile3", m_ValidTile3, "EntityID"),
+    KILNOR_END_ROW,
+};
 MetaBlueprintModuleVar s_VarsTower[] = {
     KILNOR_HFSM_ROWS(Tower),
     KILNOR_ROW(Tower, "DebugDrawGenericInfo", m_DebugDrawGenericInfo, "bool"),
@@ -1000,6 +1021,7 @@ InfoBlueprintModule s_InfoGameSub;
 InfoBlueprintModule s_InfoTurnSub;
 InfoBlueprintModule s_InfoCharacters[9];
 InfoBlueprintModule s_InfoTowers[4];
+InfoBlueprintModule s_InfoPreviews[2];
 
 // The record type's in-place factory as the registry calls it.
 void ConstructMonitorInfo(void* place)
@@ -1054,6 +1076,9 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(9, 18, BlueprintModuleHQTower, s_InfoTowers[1], s_VarsTower),
     {9, 20, "TowerInfo", &s_InfoTowers[2], nullptr, &ConstructTowerLevel, s_VarsTowerLevel},
     {9, 21, "VranerInfo", &s_InfoTowers[3], nullptr, &ConstructTowerVraner, s_VarsTowerVraner},
+    KILNOR_TYPE_ROW(7, 10, BlueprintModuleLocomotorRailMatrixPreview, s_InfoPreviews[0], s_VarsPreview),
+    KILNOR_TYPE_ROW(8, 11, BlueprintModuleLocomotorRailMatrixPreviewBusChoice, s_InfoPreviews[1],
+                    s_VarsBusChoice),
 };
 
 } // namespace
