@@ -61,7 +61,8 @@ protected:
         print->m_KillScript = "KillPreview";
         AddBlueprint("PrintPreview", {print});
         m_Preview = Create("PrintPreview", "Preview");
-        auto& module = *ModuleOf<ModuleLocomotorRailMatrixPreview>(m_Preview, KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW);
+        auto& module =
+            *ModuleOf<ModuleLocomotorRailMatrixPreview>(m_Preview, KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW);
         module.OnStreamLoadFinished();
         return module;
     }

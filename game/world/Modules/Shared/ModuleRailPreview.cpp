@@ -48,10 +48,10 @@ f32 Stick(const Jx::Input::ControllerState* pad)
 s32 SquareOf(u32 entityId)
 {
     Entity* entity = FindEntity(entityId);
-    const auto* tile =
-        entity != nullptr ? dynamic_cast<const ModuleTile*>(entity->FindModuleOfType(
-                                KindOf::KINDOF_TILE, ModuleSearchType::MS_ACTIVE_ONLY, kAnySeed))
-                          : nullptr;
+    const auto* tile = entity != nullptr
+                           ? dynamic_cast<const ModuleTile*>(entity->FindModuleOfType(
+                                 KindOf::KINDOF_TILE, ModuleSearchType::MS_ACTIVE_ONLY, kAnySeed))
+                           : nullptr;
     return tile != nullptr ? tile->Data().m_TQTileIndex : -1;
 }
 
@@ -81,7 +81,8 @@ const Jx::Input::ControllerState* PreviewController::Read()
         return nullptr;
     const Script::ManagerScriptKilnish* scripts = Script::ManagerScriptKilnish::GetSingleton();
     const ManagerTenuraGameLauncher* launcher = ManagerTenuraGameLauncher::GetSingleton();
-    const u32 token = scripts != nullptr ? static_cast<u32>(scripts->GetGlobalVariable("globalToken")) : kNoEntity;
+    const u32 token =
+        scripts != nullptr ? static_cast<u32>(scripts->GetGlobalVariable("globalToken")) : kNoEntity;
     const s32 controller = launcher != nullptr ? launcher->GetControllerForToken(token) : 0;
     if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
         return nullptr;
@@ -90,8 +91,8 @@ const Jx::Input::ControllerState* PreviewController::Read()
 
 // ---- the board preview
 
-ModuleLocomotorRailMatrixPreview::ModuleLocomotorRailMatrixPreview(BlueprintModuleLocomotorRailMatrixPreview* blueprint,
-                                                                   Entity& entity)
+ModuleLocomotorRailMatrixPreview::ModuleLocomotorRailMatrixPreview(
+    BlueprintModuleLocomotorRailMatrixPreview* blueprint, Entity& entity)
     : ModuleLocomotorRailMatrix(blueprint, entity)
 {
 }
@@ -167,7 +168,8 @@ void ModuleLocomotorRailMatrixPreview::SetInitialProperty(u32 tokenEntityId)
     const Tenz::cTQCGameState* state = game.GetGameState();
     const s32 player = module != nullptr ? module->m_tokenOwner : -1;
     const Tenz::cTQPlayerState* owner = state != nullptr ? state->GetPlayer(player) : nullptr;
-    if (owner != nullptr && game.GetClientThatBelongsToPlayer(player) != nullptr && owner->GetCurrentTile() != nullptr)
+    if (owner != nullptr && game.GetClientThatBelongsToPlayer(player) != nullptr &&
+        owner->GetCurrentTile() != nullptr)
         BoardScreens().ShowHudDeed(static_cast<s32>(owner->GetCurrentTile()->GetTileID()), false);
 }
 

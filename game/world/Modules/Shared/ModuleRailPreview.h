@@ -107,7 +107,7 @@ private:
 };
 
 class ModuleLocomotorRailMatrixPreviewBusChoice final : public ModuleLocomotorRailMatrix,
-                                                       public IBusChoicePreviewView
+                                                        public IBusChoicePreviewView
 {
 public:
     ModuleLocomotorRailMatrixPreviewBusChoice(BlueprintModuleLocomotorRailMatrixPreviewBusChoice* blueprint,
