@@ -273,6 +273,7 @@ TEST_F(HQTowers, MarkedBankruptciesAreCarriedOutByTheScripts)
     EXPECT_EQ(m_Callbacks.bankrupted, (std::vector<std::pair<s32, s32>>{{2, 1}}));
     m_Towers.SetBankruptPlayer(3, 9);
     m_Towers.SetBankruptPlayer(9, 1);
+    EXPECT_EQ(m_Towers.mBankruptingPlayer, 9) << "a player beyond the seats is not marked";
     m_Callbacks.bankrupted.clear();
     m_Towers.BankruptPlayer();
     EXPECT_TRUE(m_Callbacks.bankrupted.empty());

@@ -3,6 +3,7 @@
 // kill scripts that end both.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "entities/KilnorMessage.h"
@@ -158,6 +159,10 @@ TEST_F(RailPreviews, ThePreviewEndsOnASecondDeclineOrWhenForced)
     const MessageGeneric<f32, KilnorMessage::MESSAGE_CAMERA_SET_RAILSPLINE> place(0.25f);
     static_cast<void>(m_Manager->SendMessageToEntity(m_Preview, place, m_Preview));
     EXPECT_EQ(preview.m_CurrentT, 0.25f);
+    const MessageGeneric<f32, KilnorMessage::MESSAGE_CAMERA_SET_RAILSPLINE> lost(
+        std::numeric_limits<f32>::quiet_NaN());
+    static_cast<void>(m_Manager->SendMessageToEntity(m_Preview, lost, m_Preview));
+    EXPECT_EQ(preview.m_CurrentT, 0.25f) << "a position that is no number is not taken";
 }
 
 } // namespace
