@@ -167,6 +167,11 @@ public:
     // The earliest game time at which Update could change the rim or the
     // buildings (now while the rim moves or the level differs); false: none.
     [[nodiscard]] bool NextDue(const cTime& now, cTime& due) const;
+    // One more for every change to what NextDue reads of any tile besides the
+    // rules' squares (whose writers move the board's holdings and layout
+    // counts): the rim's state, the building slots, the bound entity. Equal
+    // counts, with equal board counts, mean every tile answers as before.
+    [[nodiscard]] static u64 GetChangeCount() { return sChanges; }
     [[nodiscard]] u32 GetMortgageDraws() const { return m_MortgageDraws; }
     [[nodiscard]] const cMatrix& GetLastMortgageMatrix() const { return m_LastMortgageMatrix; }
 
@@ -206,6 +211,9 @@ private:
     // The rim's step of dt seconds, passed over where it would change nothing.
     void UpdateRim(f32 dt);
     void StepRim(f32 dt);
+
+    static void NoteChange() { ++sChanges; }
+    static inline u64 sChanges = 0;
 
     Tenz::iTQSceneEntity* m_pEntity = nullptr;
     const Tenz::sTQTileData* m_pData = nullptr;
