@@ -228,8 +228,13 @@ void cTQGameSceneBoard::Step(const cTime& now)
     Tenz::gTQActionManager.Update(KESTRA::Clocks::GetActiveGameClock());
     Tenz::cTQGameSceneManager::m_Manager.Update();
     CheckRollCompletion();
-    for (cTQGameSceneTile& tile : m_Tiles)
-        tile.Update(now, dt > 0.0f ? dt : 0.0f);
+    const f32 tileDt = dt > 0.0f ? dt : 0.0f;
+    if (TilesKnownQuiet())
+        for (cTQGameSceneTile& tile : m_Tiles)
+            tile.UpdateSettled(tileDt);
+    else
+        for (cTQGameSceneTile& tile : m_Tiles)
+            tile.Update(now, tileDt);
     if (m_pEntities != nullptr)
         m_pEntities->SceneStepped();
 }

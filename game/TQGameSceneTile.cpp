@@ -165,6 +165,15 @@ void cTQGameSceneTile::Update(const cTime& now, f32 dt)
     UpdateBuildings(now);
 }
 
+void cTQGameSceneTile::UpdateSettled(f32 dt)
+{
+    UpdateRim(dt);
+    // The buildings stand at the rules' level with no effect running: as
+    // UpdateBuildings, they only take their places again.
+    if (m_pEntity != nullptr)
+        PlaceBuildings();
+}
+
 namespace
 {
 // What one rim step reads and writes besides its mesh's frame, which the step

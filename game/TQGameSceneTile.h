@@ -161,6 +161,10 @@ public:
     void Deinit();
     // One frame of dt seconds at game time now: the rim, then the buildings.
     void Update(const cTime& now, f32 dt);
+    // The same frame for a tile known to have nothing due (NextDue false, and
+    // nothing changed since): only a hidden rim and the buildings' places
+    // move.
+    void UpdateSettled(f32 dt);
     // Draws the mortgage sign under the first view's matrix (quirk: every
     // view uses it); answers whether it was drawn.
     bool Render(const cMatrix& firstViewMatrix);
