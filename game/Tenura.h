@@ -495,7 +495,8 @@ public:
         bool m_IsClassicBoard = true;
     };
     sStartGameOptions m_StartGameOptions;
-    bool m_bStorageOperations = false;
+    // Storage is allowed: each round's start saves the profile.
+    bool m_bStorageOperations = true;
     s32 m_SaveGameIdx = -1;
     // The save manager's state, which comes with the game shell.
     bool m_bSavingGameData = false;

@@ -95,6 +95,7 @@ eCallResult Tenura::Init()
     m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
     m_MultiplayerMode = eMultiplayerMode::LOCAL;
     m_bLocalHost = true;
+    m_bStorageOperations = true;
     ClearSeats();
     ResetStreamLoadingInfo();
     Tenz::gAchievementManager.SetPlayers(&m_AchievementPlayers);
