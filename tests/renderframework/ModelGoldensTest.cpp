@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/Vraners/Vraner.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/math/Matrix.h"
@@ -102,6 +103,21 @@ std::vector<u8> BlobTarga()
     return RpmWriter::Targa(kSize, kSize, texels);
 }
 
+// A white ramp, clear at its left and opaque at its right.
+std::vector<u8> RampTarga()
+{
+    constexpr u32 kSize = 32;
+    std::vector<u32> texels;
+    for (u32 y = 0; y < kSize; ++y)
+    {
+        for (u32 x = 0; x < kSize; ++x)
+        {
+            texels.push_back(0xFFFFFF00u | (x * 255u / (kSize - 1))); // 0xRRGGBBAA
+        }
+    }
+    return RpmWriter::Targa(kSize, kSize, texels);
+}
+
 // Starts the framework over the test scene and loads the demos named.
 class World
 {
@@ -130,6 +146,13 @@ public:
         }
         RpmWriter::Model m;
         EXPECT_TRUE(RpmWriter::Demo(demo, m));
+        LoadModel(demo, m);
+    }
+
+    // Loads a model as the demo of that name would be, with its textures.
+    void LoadModel(const std::string& demo, const RpmWriter::Model& m)
+    {
+        mLoaded.insert(demo);
         for (auto& [name, targa] : RpmWriter::DemoTextures(m))
         {
             mAssets.emplace_back().Load(name, "TGA", targa);
@@ -277,6 +300,56 @@ const Case kCases[] = {
              lights.GetLight(i)->localmask_type = cLight::LOCALMASK_OFF;
          }
          cLights::SetChanged(true);
+     }},
+    // The cube inside an orange fog map whose image thickens with depth.
+    {{"fog_map", 0x38c9931bababe03aull, 0xdae680c3f96e3639ull, 1},
+     [](World& w)
+     {
+         w.LoadTexture("fog_ramp", RampTarga());
+         RpmWriter::Model m;
+         ASSERT_TRUE(RpmWriter::Demo("cube", m));
+         for (RpmWriter::LodGroup& g : m.groups)
+         {
+             for (RpmWriter::Level& level : g.levels)
+             {
+                 for (RpmWriter::Prim& prim : level.prims)
+                 {
+                     prim.engine_flags |= 0x2000; // fogged by fog maps
+                 }
+             }
+         }
+         w.LoadModel("fog_cube", m);
+         (void)w.Place("fog_cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
+         cFogMapRender* fog = cFogMapRender::GetSingleton();
+         FogMapInstance* f = fog->CreateFogMap();
+         ASSERT_NE(f, nullptr);
+         fog->SetPosition(f, cVector(0, 0, 5, 1));
+         fog->SetRadius(f, 8.0f);
+         fog->SetFalloffStart(f, 4.0f);
+         fog->SetColour(f, cVector(1.0f, 0.5f, 0.0f, 1.0f));
+         fog->SetNear(f, 3.0f);
+         fog->SetFar(f, 6.0f);
+         fog->SetTextureName(f, "fog_ramp", 0);
+     }},
+    // The cube drawn through one scripted animated-material pass of its own
+    // base material whose UV matrix has scrolled the texture a quarter of its
+    // width (one checker square) and an eighth of its height.
+    {{"uv_scroll", 0xcef0203fc2684dcbull, 0x7fc42efed54c4e7cull, 1},
+     [](World& w)
+     {
+         (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
+         VRANERS::SetPassScript(
+             [](u16 slot, const cTime&, u32 pass, cVranerIterator& it)
+             {
+                 if (pass != 0)
+                 {
+                     return false;
+                 }
+                 it.mMaterialHandle = VRANERS::GetBaseMaterial(slot);
+                 it.mFlags = cVranerIterator::kFlagUVMatrix;
+                 it.mMatUV.BuildTranslation(cVector(0.25f, 0.125f, 0.0f, 1.0f));
+                 return true;
+             });
      }},
     // A cube above the tile with a blob quad shadow laid on the tile under it.
     // The "shadow" texture is loaded first: until it arrives the quad shows
