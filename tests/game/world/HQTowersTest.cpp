@@ -4,18 +4,24 @@
 // the stepped clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
 #include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleHQTower.h"
+#include "platform/sound/SoundEngine.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/game/world/TowerCallbacks.h"
 #include "tests/rules/state/StateTestSupport.h"
+#include "tools/writers/SoundBankWriter.h"
 
 namespace
 {
@@ -63,6 +69,14 @@ public:
 private:
     std::vector<std::string>& m_Log;
 };
+
+// An id as the sound log writes it.
+std::string Hex(u32 id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "event=%08x", static_cast<unsigned>(id));
+    return text;
+}
 
 class HQTowers : public ModuleTest::World
 {
@@ -331,6 +345,79 @@ TEST_F(HQTowers, ATowerMovesToItsHeightOverTheDuration)
     Step();
     EXPECT_FALSE(motion.m_IsMoving);
     EXPECT_EQ(motion.mStartHeight, 13.0f);
+}
+
+// A rise to the top: its start sound (the change needs it, after the first
+// transfer), the parameter following the move, the metal-to-gold sound on
+// each frame of the last 5 % before the end, then the stop sound.
+TEST_F(HQTowers, ARiseToTheTopSoundsMetalToGoldOnItsLastFrames)
+{
+    namespace W = SoundBankWriter;
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    auto glue = std::make_unique<MirelAudioManager>();
+    ASSERT_EQ(glue->Init(), eCALL_SUCCESS);
+    ManagerTenuraAudio audio;
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    W::BankSpec bank;
+    bank.name = "Towers";
+    W::Sound blip;
+    blip.name = "Blip";
+    blip.length = 480;
+    bank.sounds = {blip};
+    const std::pair<TenuraAudioEvent::TenuraAudioEvent, const char*> events[] = {
+        {TenuraAudioEvent::HQ_TOWER_1, "Tower_Up"},
+        {TenuraAudioEvent::HQ_TOWER_1_STOP, "Tower_Stop"},
+        {TenuraAudioEvent::HQ_METAL_TO_GOLD, "Tower_Gold"}};
+    for (const auto& [event, name] : events)
+        bank.events.push_back({name, {{W::kPlay, 0, "Blip", "", 0.0f}}});
+    bank.parameters.push_back({"Tower_Rise", "", 0.0f, {{0.0f, 0.0f}, {100.0f, 1.0f}}});
+    const std::vector<u8> bytes = W::WriteBank(bank);
+    ASSERT_EQ(SNDLoadBank(bytes.data(), static_cast<u32>(bytes.size()), nullptr), SND_SUCCESS);
+    for (const auto& [event, name] : events)
+        audio.AddAudioEventMapping(event, name);
+
+    Tower(0);
+    Worths({5000, 100, 100, 100}); // the leader: the top, 20
+    m_Towers.SetupHQs();
+    ModuleAnimateTenuraHeadquarters& motion = Motion(0);
+    motion.m_MoveDurationMS = 2000;
+    motion.mStartHeight = 3.0f;
+    auto* print = static_cast<BlueprintModuleAnimateTenuraHeadquarters*>(motion.GetBlueprintModule());
+    print->m_AudioRTPC = "Tower_Rise";
+    m_Towers.mProcessedFirstMoneyTransfer = true;
+    m_Towers.FindTower(0)->mTowerNeedsChangingAudio = true;
+    ASSERT_EQ(m_Towers.TowerHeight(0), 20);
+    const auto posts = [&]
+    {
+        std::vector<std::string> names;
+        for (const std::string& line : SNDTestFindLog("Post "))
+            for (const auto& [event, name] : events)
+                if (line.find(Hex(SNDGetIdFromString(name))) != std::string::npos)
+                    names.push_back(name);
+        SNDTestClearLog();
+        return names;
+    };
+    static_cast<void>(posts());
+    Step(); // the move starts
+    EXPECT_EQ(posts(), std::vector<std::string>{"Tower_Up"});
+    for (u32 ms = kStepMs; ms < 1880; ms += kStepMs)
+        Step();
+    EXPECT_TRUE(posts().empty());
+    f32 rise = 0.0f;
+    bool own = false;
+    ASSERT_EQ(
+        SNDGetParameter(SNDGetIdFromString("Tower_Rise"), ManagerTenuraAudio::kGlobalObject, &rise, &own),
+        SND_SUCCESS);
+    EXPECT_EQ(rise, 92.0f) << "at 1840 ms of 2000";
+    Step(); // 1880: 94 %
+    Step(); // 1920: 96 %
+    Step(); // 1960: 98 %
+    Step(); // 2000: the end
+    EXPECT_EQ(posts(), (std::vector<std::string>{"Tower_Gold", "Tower_Gold", "Tower_Stop"}));
+    EXPECT_FALSE(motion.m_IsMoving);
+    glue.reset();
+    SNDTestReset();
 }
 
 } // namespace
