@@ -13,10 +13,12 @@
 #include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleHQTower.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 #include "platform/sound/SoundEngine.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/game/world/TowerCallbacks.h"
@@ -60,9 +62,10 @@ private:
 class TowerEarBlueprint final : public BlueprintModuleBase
 {
 public:
-    explicit TowerEarBlueprint(std::vector<std::string>& log) : m_Log(log)
+    explicit TowerEarBlueprint(std::vector<std::string>& log, KindOf::KindOf kind = KindOf::KINDOF_VARIABLE)
+        : m_Log(log)
     {
-        SetKindOf(KindOf::KINDOF_VARIABLE);
+        SetKindOf(kind);
     }
     ModuleBase* InstantiateModule(Entity& entity) override { return new TowerEar(this, entity, m_Log); }
 
@@ -418,6 +421,49 @@ TEST_F(HQTowers, ARiseToTheTopSoundsMetalToGoldOnItsLastFrames)
     EXPECT_FALSE(motion.m_IsMoving);
     glue.reset();
     SNDTestReset();
+}
+
+// The set-up hides every tower and top, then shows those of the players in
+// the game: a tower and the top its player's token names; a seat beyond the
+// game's players keeps its tower hidden.
+TEST_F(HQTowers, SetUpShowsTheTowersAndTopsOfThePlayersInTheGame)
+{
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    u32 tops[3] = {};
+    for (s32 p = 0; p < 3; ++p)
+    {
+        Tower(p);
+        const std::string top = "Top" + std::to_string(p);
+        AddBlueprint(("Print" + top).c_str(),
+                     {new TowerEarBlueprint(m_Log, KindOf::KINDOF_RENDER_3D_NONSKINNED)});
+        tops[p] = Create(("Print" + top).c_str(), top.c_str());
+        auto* token = static_cast<BlueprintModuleToken*>(BlueprintModuleToken::Construct());
+        token->m_HQTopEntityID = tops[p];
+        const std::string name = "Token" + std::to_string(p);
+        AddBlueprint(("Print" + name).c_str(), {token});
+        board.SetToken(p, m_Game.Player(p).GetTokenID(), Create(("Print" + name).c_str(), name.c_str()));
+    }
+    m_Game.state.m_uiNumPlayers = 2;
+    m_Towers.SetupHQs();
+    for (s32 p = 0; p < 3; ++p)
+    {
+        const bool shown = p < 2;
+        EXPECT_EQ(ModuleOf<ModuleHQTower>(m_Ids[p], KindOf::KINDOF_HQTOWER)->IsActivated(), shown) << p;
+        EXPECT_EQ(Motion(p).IsActivated(), shown) << p;
+    }
+    for (s32 p = 0; p < 2; ++p)
+    {
+        EXPECT_EQ(m_Towers.FindTowerTopEntity(p), &EntityOf(tops[p])) << p;
+        EXPECT_TRUE(EntityOf(tops[p]).GetModuleVectorRef().at(0)->IsActivated()) << p;
+    }
+    // The third seat is not in the game: no token, so no top to find; its
+    // tower is hidden all the same.
+    EXPECT_EQ(m_Towers.FindTowerTopEntity(2), nullptr);
+    m_Towers.ShowHQEntities(0, false);
+    EXPECT_FALSE(Motion(0).IsActivated());
+    EXPECT_FALSE(EntityOf(tops[0]).GetModuleVectorRef().at(0)->IsActivated());
+    for (s32 p = 0; p < 3; ++p)
+        board.SetToken(p, -1, kNoEntity);
 }
 
 } // namespace
