@@ -7,19 +7,41 @@
 // same way every few steps. Prints the median ns a step and its share of the
 // 40-ms simulation step, then "speedup scene_step X" (baseline time over
 // ours).
+//
+// Two more: the scene's action step with both slots busy (an action on a
+// timed trigger and one polling a function) while the scene manager waits on
+// an event, against a bare loop of the same actions' calls ("speedup
+// board_step"); and a game message with three parameters through the UI
+// trigger entity to the popup screen's start message, against formatting the
+// same text and copying the launch message once ("speedup game_message").
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchReporters.h"
 
 #include <cstdio>
 
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "entities/Blueprint.h"
+#include "entities/ManagerBlueprint.h"
+#include "entities/ManagerEntity.h"
+#include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
+#include "foundation/loop/MainLoopLogic.h"
+#include "game/ModuleKyvTrigger.h"
+#include "game/TQAction.h"
 #include "game/TQBoardFixture.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneEvents.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPropertyTile.h"
+#include "text/WideFormat.h"
+#include "ui/KyvScreenModules.h"
 
 using namespace Tenz;
 
@@ -132,8 +154,144 @@ void BM_BareUpdates(benchmark::State& state)
     }
 }
 
+// An action re-armed a quarter second ahead each time it fires.
+class TimedAction final : public cTQAction
+{
+public:
+    u32 fired = 0;
+    void Init() override { SetTrigger(0.25f); }
+    void Trigger() override
+    {
+        ++fired;
+        SetTrigger(0.25f);
+    }
+};
+
+// An action polling a function that answers true one frame in eight.
+u32 g_Polls = 0;
+bool EveryEighthPoll()
+{
+    return (++g_Polls & 7u) == 0;
+}
+class PollingAction final : public cTQAction
+{
+public:
+    u32 fired = 0;
+    void Init() override { SetTrigger(&EveryEighthPoll); }
+    void Trigger() override
+    {
+        ++fired;
+        SetTrigger(&EveryEighthPoll);
+    }
+};
+
+TimedAction g_Timed;
+PollingAction g_Polling;
+
+void BM_ActionStep(benchmark::State& state)
+{
+    gTQActionManager.CancelCurrentAction();
+    static_cast<void>(gTQActionManager.SetAction(&g_Timed));
+    static_cast<void>(gTQActionManager.SetAction(&g_Polling));
+    cTQGameSceneManager::m_Manager.WaitForEvent(eTQE_MoveToken);
+    u32 now = 0;
+    for (auto _ : state)
+    {
+        now += kStepMs;
+        const cTime time = cTime::FromMs(now);
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = time;
+        gTQActionManager.Update(time);
+        cTQGameSceneManager::m_Manager.Update();
+        benchmark::DoNotOptimize(cTQGameSceneManager::m_Manager.IsBusy());
+    }
+    gTQActionManager.CancelCurrentAction();
+    cTQGameSceneManager::m_Manager.EventEnded(eTQE_MoveToken);
+}
+
+void BM_ActionBare(benchmark::State& state)
+{
+    gTQActionManager.CancelCurrentAction();
+    g_Timed.Init();
+    g_Polling.Init();
+    cTQAction* const actions[] = {&g_Timed, &g_Polling};
+    u32 now = 0;
+    for (auto _ : state)
+    {
+        now += kStepMs;
+        const cTime time = cTime::FromMs(now);
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = time;
+        for (cTQAction* action : actions)
+        {
+            action->Update(time);
+            benchmark::DoNotOptimize(action->UpdateTrigger(time));
+        }
+    }
+}
+
+// The trigger entity and a popup screen on an entity manager; the message box
+// with one template for every text id.
+struct MessageWorld
+{
+    std::unique_ptr<Entities::ManagerEntity> manager;
+
+    template <class Print> void Make(const char* name)
+    {
+        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
+        blueprint->AddBlueprintModule(new Print());
+        manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+        const SmallString entityName(name, SmallString::STRING_STATIC);
+        static_cast<void>(manager->CreateEntity(name, nullptr, &entityName, true, true, false));
+    }
+    static const char16_t* Template(const char*) { return u"%1 pays %2 in rent to %3"; }
+    bool Open()
+    {
+        QXS::CEventHandler::Open(0, 0);
+        QXS::MainLoop::Logic::Open();
+        manager = std::make_unique<Entities::ManagerEntity>();
+        if (manager->Init() != eCALL_SUCCESS)
+            return false;
+        Make<Entities::BlueprintModuleKyvTrigger>("UITrigger");
+        Make<Entities::BlueprintModuleMenuPopup>("MenuPopup");
+        gTQGameSceneMessageBox.SetTextLookup(&Template);
+        return gTQGameSceneMessageBox.Init(eTQGM_Classic) &&
+               Entities::ModuleMenuPopup::GetModule() != nullptr;
+    }
+};
+
+MessageWorld* g_Messages = nullptr;
+
+void BM_GameMessage(benchmark::State& state)
+{
+    Entities::ModuleMenuPopup& popup = *Entities::ModuleMenuPopup::GetModule();
+    for (auto _ : state)
+    {
+        gTQGameSceneMessageBox.DisplayGameMessage(
+            eTQGMPos_ZOOMED_OUT_BOARD_SCREEN, nullptr, 30,
+            {Locale::StringParam(u"Player 1"), Locale::IntParam(50), Locale::StringParam(u"Player 2")});
+        benchmark::DoNotOptimize(popup.m_IsActive);
+        popup.CloseKyvScreen();
+        gTQGameSceneMessageBox.ShowingDialog(false);
+    }
+}
+
+void BM_GameMessageBare(benchmark::State& state)
+{
+    Entities::TenuraUIMessage message;
+    static Entities::TenuraUIMessage copy;
+    for (auto _ : state)
+    {
+        static_cast<void>(
+            KESTRA::Text::FormatWide(message.messageString, Entities::TenuraUIMessage::kMessageChars,
+                                     u"%ls pays %d in rent to %ls", u"Player 1", 50, u"Player 2"));
+        std::memcpy(&copy, &message, sizeof(message));
+        benchmark::DoNotOptimize(copy.messageString[0]);
+    }
+}
+
 const SpeedupComparison kComparisons[] = {
     {"scene_step", "BoardScene/board_step", "BoardScene/bare_updates"},
+    {"board_step", "BoardScene/action_step", "BoardScene/action_bare"},
+    {"game_message", "BoardScene/game_message", "BoardScene/game_message_bare"},
 };
 
 } // namespace
@@ -144,12 +302,23 @@ int main(int argc, char** argv)
     if (!world.Open())
         return 1;
     g_World = &world;
+    static MessageWorld messages;
+    if (!messages.Open())
+        return 1;
+    g_Messages = &messages;
     benchmark::RegisterBenchmark("BoardScene/board_step", BM_BoardStep)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
     benchmark::RegisterBenchmark("BoardScene/bare_updates", BM_BareUpdates)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
+    for (const auto& [name, function] : {std::pair{"BoardScene/action_step", &BM_ActionStep},
+                                         std::pair{"BoardScene/action_bare", &BM_ActionBare},
+                                         std::pair{"BoardScene/game_message", &BM_GameMessage},
+                                         std::pair{"BoardScene/game_message_bare", &BM_GameMessageBare}})
+        benchmark::RegisterBenchmark(name, function)
+            ->MinTime(BenchMinTime(kMinTime))
+            ->Repetitions(BenchRepetitions(kRepetitions));
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
@@ -157,6 +326,13 @@ int main(int argc, char** argv)
     if (ours > 0.0)
         std::printf("BoardScene/board_step: %.1f ns per step, %.4f %% of the %u-ms step\n", ours,
                     100.0 * ours / (kStepMs * 1.0e6), static_cast<unsigned>(kStepMs));
+    for (const char* name : {"BoardScene/action_step", "BoardScene/game_message"})
+    {
+        const double ns = reporter.Ns(name);
+        if (ns > 0.0)
+            std::printf("%s: %.1f ns per step, %.4f %% of the %u-ms step\n", name, ns,
+                        100.0 * ns / (kStepMs * 1.0e6), static_cast<unsigned>(kStepMs));
+    }
     PrintSpeedups(reporter, kComparisons);
     return 0;
 }

@@ -16,6 +16,8 @@
 // keeps the text copies it.
 #pragma once
 
+#include <utility>
+
 #include "foundation/core/Trace.h"
 #include "platform/os/OSTypes.h"
 
@@ -55,6 +57,10 @@ protected:
     MessageGenericData(const T& data, s32 id) : Message(&detail::kGenericPayload<T>), m_Data(data), m_Id(id)
     {
     }
+    MessageGenericData(T&& data, s32 id)
+        : Message(&detail::kGenericPayload<T>), m_Data(std::move(data)), m_Id(id)
+    {
+    }
 };
 
 // A typed message under the fixed id N.
@@ -62,6 +68,8 @@ template <typename T, s32 N> class MessageGeneric final : public MessageGenericD
 {
 public:
     explicit MessageGeneric(const T& data) : MessageGenericData<T>(data, N) {}
+    // Takes the payload over (its texts are not copied).
+    explicit MessageGeneric(T&& data) : MessageGenericData<T>(std::move(data), N) {}
     [[nodiscard]] s32 GetId() const override { return N; }
 };
 

@@ -4,16 +4,29 @@
 // answers with arbitrary button indices and counts; platform popups and the
 // wide-to-8-bit conversion into small buffers. No write may pass a payload or
 // a buffer, every launched text must end within its payload, and no answer
-// may fall outside the dialog results.
+// may fall outside the dialog results. The same operations reach the real
+// trigger module and the UI's screen modules on an entity manager: launch
+// messages of any box kind with arbitrary texts and buttons, and popup
+// answers with arbitrary indices.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "entities/Blueprint.h"
+#include "entities/ManagerBlueprint.h"
+#include "entities/ManagerEntity.h"
+#include "foundation/events/EventHandler.h"
+#include "foundation/loop/MainLoopLogic.h"
 #include "game/KyvText.h"
+#include "game/ModuleKyvTrigger.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "rules/state/TQBasePlayer.h"
+#include "ui/KyvScreenModules.h"
+#include "ui/ModuleHud.h"
+#include "ui/ModuleSkellanCard.h"
 
 using namespace Tenz;
 
@@ -143,6 +156,76 @@ void CheckAscii(Reader& in)
         std::abort();
 }
 
+// The trigger entity and the three screens on one entity manager, built once.
+struct World
+{
+    std::unique_ptr<Entities::ManagerEntity> manager;
+    u32 trigger = Entities::kNoEntity;
+
+    template <class Print> u32 Make(const char* name)
+    {
+        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
+        blueprint->AddBlueprintModule(new Print());
+        manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+        const SmallString entityName(name, SmallString::STRING_STATIC);
+        return manager->CreateEntity(name, nullptr, &entityName, true, true, false);
+    }
+    World()
+    {
+        QXS::CEventHandler::Open(0, 0);
+        QXS::MainLoop::Logic::Open();
+        manager = std::make_unique<Entities::ManagerEntity>();
+        if (manager->Init() != eCALL_SUCCESS)
+            std::abort();
+        trigger = Make<Entities::BlueprintModuleKyvTrigger>("UITrigger");
+        Make<Entities::BlueprintModuleMenuPopup>("MenuPopup");
+        Make<Entities::BlueprintModuleHud>("Hud");
+        Make<Entities::BlueprintModuleSkellanCard>("CardScreen");
+    }
+};
+
+// One operation on the trigger entity: a launch message or a popup answer.
+void DriveTrigger(Reader& in, std::string (&buttons)[3])
+{
+    static World world;
+    cTQGameSceneMessageBox& box = gTQGameSceneMessageBox;
+    if (in.Byte() % 2 == 0)
+    {
+        Entities::TenuraUIMessage message;
+        // The whole text, possibly without a terminator.
+        for (char16_t& c : message.messageString)
+            c = in.More() ? static_cast<char16_t>(in.Byte() << 8 | in.Byte()) : u'\u00e9';
+        message.messageBox = static_cast<Entities::TenuraGameMessageBoxType>(static_cast<s8>(in.Byte()));
+        for (std::string& b : buttons)
+            b = in.Byte() % 3 == 0 ? std::string("UNUSED") : in.Narrow();
+        const u8 nulls = in.Byte();
+        message.button0text = nulls & 1 ? nullptr : buttons[0].c_str();
+        message.button1text = nulls & 2 ? nullptr : buttons[1].c_str();
+        message.button2text = nulls & 4 ? nullptr : buttons[2].c_str();
+        message.autoDismissTime = static_cast<u32>(in.Word());
+        box.SetupCard(static_cast<u32>(in.Word()), static_cast<DrawCardType>(in.Byte() % 3),
+                      static_cast<SkellanCard_PlayerType>(in.Byte() % 4));
+        static_cast<void>(world.manager->SendMessageToEntity(
+            world.trigger,
+            Entities::MessageGeneric<Entities::TenuraUIMessage,
+                                     Entities::KilnorMessage::MESSAGE_LAUNCH_SCREEN>(message),
+            Entities::kNoEntity));
+        if (Entities::ModuleHud::GetSingleton()->m_MessagePopup.size() >= Entities::kKyvScreenTextBytes)
+            std::abort();
+    }
+    else if (Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule())
+    {
+        popup->PressButton(in.Word());
+    }
+    if (box.m_ChoiceResult < OKBUTTON || box.m_ChoiceResult > DialogResult_TOTAL)
+        std::abort();
+    const DialogResult result = box.GetChoicePopupResult();
+    if (result < OKBUTTON || result > DialogResult_TOTAL)
+        std::abort();
+    if (in.Byte() % 4 == 0)
+        Entities::ModuleSkellanCard::GetSingleton()->HideCard();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -157,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string buttons[3];
     for (int op = 0; op < 64 && in.More(); ++op)
     {
-        switch (in.Byte() % 7)
+        switch (in.Byte() % 8)
         {
         case 0:
         {
@@ -224,6 +307,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           static_cast<SkellanCard_PlayerType>(in.Byte() % 4));
             in.Wide(g_Template, 600);
             box.DisplayMessagePopupById("T_Any", {Locale::StringParam(g_Template)});
+            break;
+        case 7:
+            DriveTrigger(in, buttons);
             break;
         }
     }

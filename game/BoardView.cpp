@@ -1,6 +1,9 @@
 #include "game/BoardView.h"
 
+#include <cstring>
+
 #include "foundation/events/FrameworkMessages.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
 #include "hybrids/CameraManager.h"
 #include "hybrids/HybridManager.h"
@@ -46,6 +49,20 @@ void cBoardView::HandleEvents(QXS::CMsg& msg)
 
 void cBoardView::Step()
 {
+    const u32 requests = cTQGameSceneBoard::GetSingleton()->GetOverheadCameraRequests();
+    const bool asked = requests != m_OverheadRequests;
+    m_OverheadRequests = requests;
+    Show(asked);
+}
+
+void cBoardView::CutToOverhead()
+{
+    m_OverheadRequests = cTQGameSceneBoard::GetSingleton()->GetOverheadCameraRequests();
+    Show(true);
+}
+
+void cBoardView::Show(bool asked)
+{
     CameraManager* cameras = CameraManager::GetSingleton();
     if (cameras == nullptr)
         return;
@@ -59,8 +76,17 @@ void cBoardView::Step()
         SetOn(false);
         return;
     }
+    const bool renamed = m_pCamera == nullptr || std::strcmp(m_pCamera, name) != 0;
     m_pCamera = name;
+    CameraShotBase* current = director.m_pCurrentShot;
     CameraShotBase* shot = cameras->GetShotByName(name);
+    // Another shot made current stays until the scene asks for the overhead.
+    const bool held = current != nullptr && current != this && current != shot;
+    if (held && !asked && !renamed)
+    {
+        SetOn(false);
+        return;
+    }
     if (shot != nullptr && shot != this)
     {
         SetOn(false);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "entities/Entity.h"
+#include "entities/ManagerEntity.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
 #include "game/TQDie.h"
@@ -404,12 +406,25 @@ void cTQBoardLevel::PlaceToken(u32 seat)
     if (t.square < 0)
         return;
     t.place = RestPlace(t.square, seat, t.inJail);
-    if (m_pObjects == nullptr || t.model == nullptr)
-        return;
     cVector lifted = t.place;
     lifted.y += t.lift;
-    m_pObjects->SetMatrix(t.model, At(m_pObjects->GetMatrix(t.model), lifted));
-    m_pObjects->SetShown(t.model, true);
+    MoveToken(seat, lifted);
+    if (m_pObjects != nullptr && t.model != nullptr)
+        m_pObjects->SetShown(t.model, true);
+}
+
+void cTQBoardLevel::MoveToken(u32 seat, const cVector& place)
+{
+    const sTokenState& t = m_Tokens[seat];
+    const bool hasModel = m_pObjects != nullptr && t.model != nullptr;
+    const cMatrix at = At(hasModel ? m_pObjects->GetMatrix(t.model) : Identity(), place);
+    if (hasModel)
+        m_pObjects->SetMatrix(t.model, at);
+    // The seat's token entity, when the level placed one, stands where its
+    // token does.
+    if (const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
+        if (Entities::Entity* entity = entities->FindEntity(m_TokenRecords[seat].m_Id))
+            entity->SetWorldMatrix(at, nullptr, false);
 }
 
 void cTQBoardLevel::OnShown(Record& record, bool shown)
@@ -517,8 +532,7 @@ void cTQBoardLevel::StepToken(u32 seat, s32 nowTicks)
         at.y += kHopHeight * 4.0f * f * (1.0f - f);
         at.w = 1.0f;
     }
-    if (m_pObjects != nullptr && t.model != nullptr)
-        m_pObjects->SetMatrix(t.model, At(m_pObjects->GetMatrix(t.model), at));
+    MoveToken(seat, at);
 }
 
 void cTQBoardLevel::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
@@ -534,11 +548,11 @@ void cTQBoardLevel::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
     const cMatrix& tile = m_Tiles[square].m_Matrix;
     const f32 lift = matrix.wa.y - 0.5f * std::sqrt(tile.ya.Dot(tile.ya)) - tile.wa.y;
     t.lift = lift > 0.0f ? lift : 0.0f;
-    if (m_pObjects == nullptr || t.model == nullptr || t.moving)
+    if (t.moving)
         return;
     cVector lifted = t.place;
     lifted.y += t.lift;
-    m_pObjects->SetMatrix(t.model, At(m_pObjects->GetMatrix(t.model), lifted));
+    MoveToken(token->m_Index, lifted);
 }
 
 void cTQBoardLevel::StepScripts()

@@ -10,6 +10,9 @@
 //   into the board (towards its centre); the square's data come from the
 //   board the game loaded;
 // - "Token1Model" to "Token4Model": seat i's token (seat i - 1);
+// and its entities, by name: "Tenura_Token1" to "Tenura_Token4", seat i's
+// token entity (no modules of its own): kept where the token stands, so
+// scripts given the token's entity find it (the turn camera);
 // - "Die1Model", "Die2Model": the two dice models, a cube of side 1 about its
 //   middle whose face f points along the axis the scene turns towards the
 //   camera for f (4 +z, 3 -z, 1 +x, 6 -x, 2 +y, 5 -y). A die the scene shows
@@ -204,6 +207,9 @@ private:
     void OnMatrix(Record& record);
     void OnMoving(Record& token);
     void PlaceToken(u32 seat);
+    // Moves the seat's token model and its token entity (when the level has
+    // them) to the place.
+    void MoveToken(u32 seat, const cVector& place);
     void StepToken(u32 seat, s32 nowTicks);
     void ShowBuildings();
     void Show(sBuilding& building, bool shown, const cMatrix* at);

@@ -2,6 +2,7 @@
 
 #include "foundation/core/SceneLog.h"
 #include "foundation/loop/Clocks.h"
+#include "game/BoardView.h"
 #include "game/SceneAudio.h"
 #include "game/TQAction.h"
 #include "game/TQGameSceneBoard.h"
@@ -307,6 +308,15 @@ void cTQGameScene::HideToken(u32 player)
 void cTQGameScene::SetOverheadCamera()
 {
     SceneLog::Write("scene camera overhead");
+    Board().ChangeToOverheadCamera(false, true);
+    gBoardView.CutToOverhead();
+}
+
+u32 cTQGameScene::GetTokenEntity(s32 tokenId) const
+{
+    const cTQGameSceneToken* token = cTQGameSceneBoard::GetSingleton()->GetToken(tokenId);
+    return token != nullptr && token->m_EntityId != cTQGameSceneToken::kNoEntity ? token->m_EntityId
+                                                                                 : kNoTokenEntity;
 }
 
 void cTQGameScene::PlayAvatarAnimation(s32 player, const char* animation)

@@ -86,6 +86,7 @@ public:
     void PlaceToken(u32 player, s32 tile, bool inJailCell) override;
     void HideToken(u32 player) override;
     void SetOverheadCamera() override;
+    [[nodiscard]] u32 GetTokenEntity(s32 tokenId) const override;
     void PlayAvatarAnimation(s32 player, const char* animation) override;
     void SetAvatarEmotion(u32 player, s32 emotion) override;
     void TriggerAudioEvent(s32 event) override;

@@ -43,21 +43,6 @@ enum DialogResult : s32
     DialogResult_TOTAL = 5,
 };
 
-enum DrawCardType : s32
-{
-    SKELLAN = 0,
-    TOLVANE_CHEST = 1,
-    DRAWCARD_INVALID = 2,
-};
-
-enum SkellanCard_PlayerType : s32
-{
-    LOCAL_HUMAN = 0,
-    NONLOCAL_HUMAN = 1,
-    AI = 2,
-    PLAYERTYPE_INVALID = 3,
-};
-
 enum eGameMessageType : s32
 {
     eGMType_Standard = 0,
@@ -146,6 +131,7 @@ public:
     // text is missing). Not owned.
     void SetKyvTrigger(iTQKyvTriggerView* trigger) { m_pTrigger = trigger; }
     void SetTextLookup(TextLookup lookup) { m_pTextLookup = lookup; }
+    [[nodiscard]] iTQKyvTriggerView* GetKyvTrigger() const { return m_pTrigger; }
 
     bool Init(eTQGameMode mode);
     void Deinit();

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "foundation/core/ElfHash.h"
+#include "game/ModuleKyvTrigger.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "registration/RegistrationTables.h"
@@ -117,6 +118,13 @@ MetaBlueprintModuleVar s_BoardRows[] = {
     TENURA_ROW(BlueprintModuleTenuraBoard, "MortgageOffset", m_MortgageOffset, "cVector"),
     TENURA_END_ROW,
 };
+MetaBlueprintModuleVar s_KyvTriggerRows[] = {
+    TENURA_BASE_ROWS(BlueprintModuleKyvTrigger),
+    TENURA_ROW(BlueprintModuleKyvTrigger, "TenuraUIScreenType", m_TenuraUIScreenType,
+               "KilnorArray< TenuraGameMessageBoxType::TenuraGameMessageBoxType >"),
+    TENURA_ROW(BlueprintModuleKyvTrigger, "ScreenId", m_ScreenId, "KilnorArray< U32 >"),
+    TENURA_END_ROW,
+};
 #undef TENURA_END_ROW
 #undef TENURA_BASE_ROWS
 #undef TENURA_ROW
@@ -126,6 +134,7 @@ InfoBlueprintModule s_DealerInfo;
 InfoBlueprintModule s_SimulatorInfo;
 InfoBlueprintModule s_ClientInfo;
 InfoBlueprintModule s_BoardInfo;
+InfoBlueprintModule s_KyvTriggerInfo;
 
 } // namespace
 
@@ -135,6 +144,8 @@ const Registration::ModuleTypeRow kTenuraTypes[] = {
      s_DealerRows},
     {2, 16, "BlueprintModuleTenuraSimulator", &s_SimulatorInfo, &BlueprintModuleTenuraSimulator::Construct,
      nullptr, s_SimulatorRows},
+    {7, 14, "BlueprintModuleKyvTrigger", &s_KyvTriggerInfo, &BlueprintModuleKyvTrigger::Construct, nullptr,
+     s_KyvTriggerRows},
     {8, 15, "BlueprintModuleTenuraBoard", &s_BoardInfo, &BlueprintModuleTenuraBoard::Construct, nullptr,
      s_BoardRows},
     {9, 16, "BlueprintModuleTenuraClient", &s_ClientInfo, &BlueprintModuleTenuraClient::Construct, nullptr,

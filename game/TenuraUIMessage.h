@@ -5,6 +5,8 @@
 // entity messages, tests install recorders. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "entities/MessagePayloads.h"
 #include "platform/os/OSTypes.h"
 
@@ -17,6 +19,7 @@ enum TenuraGameMessageBoxType : s32
     TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE = 1,
     TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD = 2,
     TENURAGAMEMESSAGEBOXTYPE_CHOICE_POPUP = 3,
+    TENURAGAMEMESSAGEBOXTYPE_NOSCREEN = 4,
 };
 
 // The screen launch message: a wide text (always terminated), the box kind,
@@ -35,6 +38,72 @@ struct TenuraUIMessage
     const char* button2text = nullptr;
     u32 modalScreen = 0;
     u32 autoDismissTime = 0;
+};
+
+} // namespace Entities
+
+namespace Tenz
+{
+
+enum DrawCardType : s32
+{
+    SKELLAN = 0,
+    TOLVANE_CHEST = 1,
+    DRAWCARD_INVALID = 2,
+};
+
+enum SkellanCard_PlayerType : s32
+{
+    LOCAL_HUMAN = 0,
+    NONLOCAL_HUMAN = 1,
+    AI = 2,
+    PLAYERTYPE_INVALID = 3,
+};
+
+} // namespace Tenz
+
+namespace Entities
+{
+
+// The 8-bit texts the trigger hands the screens hold at most this many bytes,
+// the terminator included (a longer text is cut between characters).
+inline constexpr u32 kKyvScreenTextBytes = 512;
+// The return value of a popup button that queues nothing for scripts.
+inline constexpr s32 kKyvTenuraButtonNone = 64;
+
+// The answer of a popup screen (MESSAGE_KYV_POPUP_RETURN): the pressed button's
+// index.
+struct KyvPopupData
+{
+    s32 mButtonId = 0;
+};
+
+// The information message for the heads-up display (MESSAGE_LAUNCH_HUD_POPUP):
+// its 8-bit text and the seconds after which it closes by itself.
+struct KyvHudPopup
+{
+    std::string m_PopupString;
+    u32 m_AutoDismissTime = 0;
+};
+
+// The drawn card for the card screen (MESSAGE_LAUNCH_SKELLAN_CARD).
+struct SkellanCardPopup
+{
+    std::string m_PopupString;
+    Tenz::DrawCardType m_DrawCardPile = Tenz::DRAWCARD_INVALID;
+    u32 m_CardIndex = 0xFFFFFFFFu;
+    Tenz::SkellanCard_PlayerType m_PlayerType = Tenz::PLAYERTYPE_INVALID;
+};
+
+// What the trigger asks of a screen module (the popup and the card screen):
+// whether its screen is up. The UI's screen modules implement it.
+class iKyvScreenActivity
+{
+public:
+    [[nodiscard]] virtual bool IsKyvScreenActive() const = 0;
+
+protected:
+    ~iKyvScreenActivity() = default;
 };
 
 } // namespace Entities

@@ -74,6 +74,14 @@ public:
     virtual void PlaceToken(u32 player, s32 tile, bool inJailCell) = 0;
     virtual void HideToken(u32 player) = 0;
     virtual void SetOverheadCamera() = 0;
+    // The entity of the token with that rules token id (kNoTokenEntity: it
+    // has none).
+    static constexpr u32 kNoTokenEntity = 0xFFFFFFFFu;
+    [[nodiscard]] virtual u32 GetTokenEntity(s32 tokenId) const
+    {
+        (void)tokenId;
+        return kNoTokenEntity;
+    }
 
     // Avatars: an animation by name for one player (or all), and an emotion.
     virtual void PlayAvatarAnimation(s32 player, const char* animation) = 0; // player -1: all

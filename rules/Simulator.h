@@ -324,8 +324,9 @@ public:
     void ProcessIntroRollDice();
     void ProcessIntroDecideFirstPlayer();
     void ProcessBeginRound(const cPacketHandler::sPacket& packet);
-    // Points the camera at the first active player's token through the game's
-    // "SetCameraOnToken" script (the token id stands for its entity).
+    // Points the camera at the first active player's token that has an entity
+    // in the scene through the game's "SetCameraOnToken" script, which gets
+    // the entity's id.
     void RunCameraOnTokenScript();
     void ProcessBeginReroll(const cPacketHandler::sPacket& packet);
     void ProcessBeginPreviewFlyby();

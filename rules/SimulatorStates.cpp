@@ -289,16 +289,20 @@ void cTQCSimulator::ProcessBeginRound(const cPacketHandler::sPacket& packet)
 void cTQCSimulator::RunCameraOnTokenScript()
 {
     iTQGameHost* host = m_pGameState->GetHost();
-    if (host == nullptr)
+    const iTQPresenterGameScene* scene = m_Presenter.m_pScene;
+    if (host == nullptr || scene == nullptr)
         return;
     for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
     {
         const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(i));
         if (p == nullptr || !GetPlayerActive(i) || p->GetTokenID() < 0)
             continue;
+        const u32 entity = scene->GetTokenEntity(p->GetTokenID());
+        if (entity == iTQPresenterGameScene::kNoTokenEntity)
+            continue;
         const s32 script = host->FindScript("SetCameraOnToken");
         if (script != iTQGameHost::kNoScript)
-            host->RunScript(script, p->GetTokenID());
+            host->RunScript(script, static_cast<s32>(entity));
         return;
     }
 }

@@ -25,6 +25,14 @@ void ModuleHud::ActivateOverlay()
     SceneLog::Write("hud overlay");
 }
 
+void ModuleHud::ShowMessagePopup(const char* text, u32 autoDismissSeconds)
+{
+    m_MessagePopup = text != nullptr ? text : "";
+    m_MessagePopupSeconds = autoDismissSeconds;
+    SceneLog::Write("hud message-popup \"%s\" %u", m_MessagePopup.c_str(),
+                    static_cast<unsigned>(autoDismissSeconds));
+}
+
 void ModuleHud::PressMenuPopupButton(s32 button)
 {
     if (!m_MenuPopupActive)

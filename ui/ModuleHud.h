@@ -4,6 +4,8 @@
 // One display; main thread only.
 #pragma once
 
+#include <string>
+
 #include "rules/PresenterHud.h"
 
 namespace Entities
@@ -22,6 +24,9 @@ public:
     // The screens the overlay leads to: a trade screen and a menu popup.
     void ShowTradeScreen(bool showing) { m_TradeScreenShowing = showing; }
     void ShowMenuPopup() { m_MenuPopupActive = true; }
+    // An information message that closes by itself after the seconds given
+    // (the latest replaces any earlier one).
+    void ShowMessagePopup(const char* text, u32 autoDismissSeconds);
     // Back to the state after construction.
     void Reset() { *this = ModuleHud(); }
 
@@ -31,6 +36,8 @@ public:
     s32 m_MenuAmount = 0;
     Tenz::eTQAuctionButton m_AuctionButton = Tenz::eTQAuctionButton_None;
     s32 m_LastPopupButton = -1; // the button that last answered the menu popup
+    std::string m_MessagePopup; // the last information message
+    u32 m_MessagePopupSeconds = 0;
 };
 
 } // namespace Entities

@@ -34,6 +34,15 @@ void ModuleSkellanCard::ShowCard(u32 player, u8 cardId, s32 displayedAmount)
                     static_cast<unsigned>(cardId), static_cast<int>(displayedAmount));
 }
 
+void ModuleSkellanCard::LaunchCard(const SkellanCardPopup& card)
+{
+    m_IsActive = true;
+    m_ShownAt = m_Now;
+    SceneLog::Write("card-screen launch \"%s\" pile %d card %u player-type %d", card.m_PopupString.c_str(),
+                    static_cast<int>(card.m_DrawCardPile), static_cast<unsigned>(card.m_CardIndex),
+                    static_cast<int>(card.m_PlayerType));
+}
+
 bool ModuleSkellanCard::IsCardDismissed(u32 player) const
 {
     if (!m_IsActive)

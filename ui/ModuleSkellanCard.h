@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/TenuraSession.h"
+#include "game/TenuraUIMessage.h"
 #include "rules/PresenterCardScreen.h"
 
 namespace Entities
@@ -45,6 +46,9 @@ public:
     void ShowCard(u32 player, u8 cardId, s32 displayedAmount) override;
     [[nodiscard]] bool IsCardDismissed(u32 player) const override;
     void HideCard() override;
+    // The card the game's trigger entity launches: shown from now on, as
+    // ShowCard shows one.
+    void LaunchCard(const SkellanCardPopup& card);
 
     bool m_IsActive = false;
 

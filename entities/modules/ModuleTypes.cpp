@@ -1,6 +1,7 @@
 #include "entities/modules/ModuleTypes.h"
 
 #include "entities/ManagerEntityUnlock.h"
+#include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/Counter/ModuleCounter.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
@@ -22,6 +23,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(DataPathModuleTypes());
     (void)Registration::AddModuleTypes(LocomotorModuleTypes());
     (void)Registration::AddModuleTypes(SoundObjectModuleTypes());
+    (void)Registration::AddModuleTypes(CameraModuleTypes());
 }
 
 } // namespace Entities

@@ -9,13 +9,16 @@
 // tests/renderframework/pictures/.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "effects/Vraners/Vraner.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/math/Matrix.h"
@@ -34,6 +37,7 @@
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/Pruvo/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
+#include "renderframework/Visibility/VisibilityModule.h"
 #include "renderframework/Vraners/VranerModule.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
@@ -41,6 +45,7 @@
 #include "tests/renderframework/FrameGoldenSupport.h"
 #include "tests/renderframework/ModelCrowd.h"
 #include "tests/renderframework/ModelTestSupport.h"
+#include "tools/writers/ZdfrWriter.h"
 
 namespace
 {
@@ -79,6 +84,40 @@ cMatrix Placed(const cVector& at, f32 yaw = 0.0f, f32 pitch = 0.0f)
     return m;
 }
 
+// A round blob: black, opaque in the middle and fading to clear at the rim.
+std::vector<u8> BlobTarga()
+{
+    constexpr u32 kSize = 32;
+    std::vector<u32> texels;
+    for (u32 y = 0; y < kSize; ++y)
+    {
+        for (u32 x = 0; x < kSize; ++x)
+        {
+            const f32 dx = (static_cast<f32>(x) + 0.5f) / (kSize / 2) - 1.0f;
+            const f32 dy = (static_cast<f32>(y) + 0.5f) / (kSize / 2) - 1.0f;
+            const f32 r = std::sqrt(dx * dx + dy * dy);
+            const f32 a = r >= 1.0f ? 0.0f : 1.0f - r * r;
+            texels.push_back(static_cast<u32>(a * 255.0f)); // 0xRRGGBBAA
+        }
+    }
+    return RpmWriter::Targa(kSize, kSize, texels);
+}
+
+// A white ramp, clear at its left and opaque at its right.
+std::vector<u8> RampTarga()
+{
+    constexpr u32 kSize = 32;
+    std::vector<u32> texels;
+    for (u32 y = 0; y < kSize; ++y)
+    {
+        for (u32 x = 0; x < kSize; ++x)
+        {
+            texels.push_back(0xFFFFFF00u | (x * 255u / (kSize - 1))); // 0xRRGGBBAA
+        }
+    }
+    return RpmWriter::Targa(kSize, kSize, texels);
+}
+
 // Starts the framework over the test scene and loads the demos named.
 class World
 {
@@ -90,6 +129,7 @@ public:
         EXPECT_NE(cFogMapRender::GetSingleton(), nullptr);
         EXPECT_NE(cVranerModule::GetSingleton(), nullptr);
         EXPECT_NE(cPruvoModule::GetSingleton(), nullptr);
+        EXPECT_NE(Visibility::VisibilityModule::GetSingleton(), nullptr);
         EXPECT_NE(cModelPropManager::GetSingleton(), nullptr);
         FrameGolden::StartFramework();
         // Preparation runs at once here (the frame loop's pass would spend
@@ -106,6 +146,13 @@ public:
         }
         RpmWriter::Model m;
         EXPECT_TRUE(RpmWriter::Demo(demo, m));
+        LoadModel(demo, m);
+    }
+
+    // Loads a model as the demo of that name would be, with its textures.
+    void LoadModel(const std::string& demo, const RpmWriter::Model& m)
+    {
+        mLoaded.insert(demo);
         for (auto& [name, targa] : RpmWriter::DemoTextures(m))
         {
             mAssets.emplace_back().Load(name, "TGA", targa);
@@ -113,6 +160,15 @@ public:
         LoadedAsset& model = mAssets.emplace_back();
         model.Load("demo_" + demo, "Jx3", RpmWriter::Write(m));
         EXPECT_TRUE(model.loaded);
+    }
+
+    // A texture of the name, loaded once.
+    void LoadTexture(const std::string& name, const std::vector<u8>& targa)
+    {
+        if (mLoaded.insert("texture " + name).second)
+        {
+            mAssets.emplace_back().Load(name, "TGA", targa);
+        }
     }
 
     cModelInstance* Place(const std::string& demo, const cMatrix& at)
@@ -143,6 +199,46 @@ public:
     std::deque<LoadedAsset> mAssets;
     std::set<std::string> mLoaded;
 };
+
+// The near room (z below 4) and the far room, joined by a door at z = 4,
+// closed until the level's portal flags are cleared. The level stays loaded
+// for the rest of the test's process.
+void PlaceBehindDoor(World& w, bool open)
+{
+    using ZdfrWriter::BoxCell;
+    ZdfrWriter::Level level;
+    level.name = "door";
+    level.cells = {BoxCell("CELL----near", cVector(-10, -5, -5, 1), cVector(10, 5, 4, 1)),
+                   BoxCell("CELL----far", cVector(-10, -5, 4, 1), cVector(10, 5, 20, 1))};
+    ZdfrWriter::Portal door;
+    door.plane = cVector(0, 0, 1, -4);
+    door.corners = {cVector(-1.5f, -1.5f, 4, 1), cVector(1.5f, -1.5f, 4, 1), cVector(1.5f, 1.5f, 4, 1),
+                    cVector(-1.5f, 1.5f, 4, 1)};
+    door.connected = 1;
+    door.sisterCell = 1;
+    door.sisterIndex = 0;
+    door.flags = 0x10000u;
+    ZdfrWriter::Portal back = door;
+    back.plane = cVector(0, 0, -1, 4);
+    back.connected = 0;
+    back.sisterCell = 0;
+    level.cells[0].portals = {door};
+    level.cells[1].portals = {back};
+    ZdfrWriter::Layout layout;
+    static ModelTest::ConsoleBlock s_Block;
+    s_Block.Assign(ZdfrWriter::Write(level, &layout));
+    VOQ::iZoneVisibility* vis = Visibility::VisibilityModule::GetZoneVisibility();
+    Visibility::Level* loaded = vis->LoadLevel(s_Block.data(), s_Block.size());
+    ASSERT_NE(loaded, nullptr);
+    vis->SetCurrentLevel(loaded);
+    if (open)
+    {
+        // The level is read in place: opening the door is clearing its flags.
+        Bytes::StoreBE32(s_Block.data() + layout.portalRecords[0] + 64, 0);
+    }
+    (void)w.Place("cube", Placed(cVector(-1.6f, -0.9f, 3.2f, 1), 0.6f, 0.4f));
+    (void)w.Place("cube", Placed(cVector(0.3f, 0.2f, 9.0f, 1), 0.3f, 0.2f));
+}
 
 // The case's second frame on 1, 2, 3 and 8 rasteriser threads, against its
 // pins.
@@ -205,6 +301,77 @@ const Case kCases[] = {
          }
          cLights::SetChanged(true);
      }},
+    // The cube inside an orange fog map whose image thickens with depth.
+    {{"fog_map", 0x38c9931bababe03aull, 0xdae680c3f96e3639ull, 1},
+     [](World& w)
+     {
+         w.LoadTexture("fog_ramp", RampTarga());
+         RpmWriter::Model m;
+         ASSERT_TRUE(RpmWriter::Demo("cube", m));
+         for (RpmWriter::LodGroup& g : m.groups)
+         {
+             for (RpmWriter::Level& level : g.levels)
+             {
+                 for (RpmWriter::Prim& prim : level.prims)
+                 {
+                     prim.engine_flags |= 0x2000; // fogged by fog maps
+                 }
+             }
+         }
+         w.LoadModel("fog_cube", m);
+         (void)w.Place("fog_cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
+         cFogMapRender* fog = cFogMapRender::GetSingleton();
+         FogMapInstance* f = fog->CreateFogMap();
+         ASSERT_NE(f, nullptr);
+         fog->SetPosition(f, cVector(0, 0, 5, 1));
+         fog->SetRadius(f, 8.0f);
+         fog->SetFalloffStart(f, 4.0f);
+         fog->SetColour(f, cVector(1.0f, 0.5f, 0.0f, 1.0f));
+         fog->SetNear(f, 3.0f);
+         fog->SetFar(f, 6.0f);
+         fog->SetTextureName(f, "fog_ramp", 0);
+     }},
+    // The cube drawn through one scripted animated-material pass of its own
+    // base material whose UV matrix has scrolled the texture a quarter of its
+    // width (one checker square) and an eighth of its height.
+    {{"uv_scroll", 0xcef0203fc2684dcbull, 0x7fc42efed54c4e7cull, 1},
+     [](World& w)
+     {
+         (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
+         VRANERS::SetPassScript(
+             [](u16 slot, const cTime&, u32 pass, cVranerIterator& it)
+             {
+                 if (pass != 0)
+                 {
+                     return false;
+                 }
+                 it.mMaterialHandle = VRANERS::GetBaseMaterial(slot);
+                 it.mFlags = cVranerIterator::kFlagUVMatrix;
+                 it.mMatUV.BuildTranslation(cVector(0.25f, 0.125f, 0.0f, 1.0f));
+                 return true;
+             });
+     }},
+    // A cube above the tile with a blob quad shadow laid on the tile under it.
+    // The "shadow" texture is loaded first: until it arrives the quad shows
+    // the texture manager's placeholder, which is clear, and the picture is
+    // the one without a shadow.
+    {{"blob_shadow", 0x6ab82d700d9c6b43ull, 0x91fc14127497c8d0ull, 3},
+     [](World& w)
+     {
+         w.LoadTexture("shadow", BlobTarga());
+         (void)w.Place("tile", Placed(cVector(0, -1.6f, 5, 1), 0.3f));
+         cModelInstance* cube = w.Place("cube", Placed(cVector(0.4f, 0.3f, 5.5f, 1), 0.6f));
+         cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
+         instances->SetShadowType(cube, cModelInstanceManager::eQBLOB);
+         instances->SetShadowLocator(cube, Placed(cVector(0.4f, -1.6f, 5.5f, 1), 0.6f));
+     }},
+    // Two rooms in a row before the camera, joined by a door: a cube in the
+    // near room, and one in the far room seen only through the door while it
+    // is open.
+    {{"portal_closed", 0xd34d3d3368ff2411ull, 0xdcb23c91ad1a274cull, 1},
+     [](World& w) { PlaceBehindDoor(w, false); }},
+    {{"portal_open", 0x1974194c114e3d1full, 0xb910c952f2dfc983ull, 2},
+     [](World& w) { PlaceBehindDoor(w, true); }},
     {{"tile", 0x1338a53ba7d04771ull, 0xbb973708bc6a9a62ull, 1},
      [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},
     {{"field", 0x76f3258d3e554ca7ull, 0xf4d1a26b11525558ull, 2},

@@ -412,7 +412,13 @@ TEST_F(Seats, TheTurnPointsTheCameraAtTheTokenThroughTheGamesScript)
     EXPECT_TRUE(host.runs.empty());
     host.cameraScript = 7;
     BeginRound(2);
-    EXPECT_EQ(host.runs, (Pairs{{7, P(2).GetTokenID()}}));
+    // The script gets the token's entity.
+    EXPECT_EQ(host.runs, (Pairs{{7, static_cast<s32>(0x700u + static_cast<u32>(P(2).GetTokenID()))}}));
+    // A token the scene has no entity for is passed over.
+    host.runs.clear();
+    scene.tokensWithoutEntity = {P(2).GetTokenID()};
+    BeginRound(2);
+    EXPECT_TRUE(host.runs.empty());
     game.state.SetHost(nullptr);
 }
 

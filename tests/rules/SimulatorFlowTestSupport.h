@@ -67,6 +67,15 @@ public:
     void PlaceToken(u32, s32, bool) override {}
     void HideToken(u32) override {}
     void SetOverheadCamera() override {}
+    // Token t's entity is 0x700 + t, except the tokens listed without one.
+    std::vector<s32> tokensWithoutEntity;
+    u32 GetTokenEntity(s32 tokenId) const override
+    {
+        for (s32 t : tokensWithoutEntity)
+            if (t == tokenId)
+                return kNoTokenEntity;
+        return 0x700u + static_cast<u32>(tokenId);
+    }
     void PlayAvatarAnimation(s32 player, const char* animation) override
     {
         animations.emplace_back(player, animation != nullptr ? animation : "");

@@ -1060,6 +1060,31 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
                                 BlueprintWrite::Cont(kTokenRail, kTokenRail, {}, {})});
     }
 
+    // The turn camera (a camera entity the board script "SetCameraOnToken"
+    // places and switches to) and the four token entities the level keeps on
+    // their tokens, so scripts find where each token stands.
+    const auto Entity =
+        [&chapter](const std::string& name, const std::vector<BlueprintWrite::ModuleRecord>& modules)
+    {
+        for (BundleWrite::Group& g : chapter)
+        {
+            if (g.type == "Blueprint")
+                g.assets.push_back(
+                    {name + ".Blueprint", "Blueprint", BlueprintWrite::Blup(name, {}, modules)});
+            else if (g.type == "Construct")
+                g.assets.push_back(
+                    {name + ".Construct", "Construct", BlueprintWrite::Cont(name, name, {}, {})});
+        }
+    };
+    Entity(kTurnCamera, {{"BlueprintModuleCamera",
+                          1,
+                          {BlueprintWrite::Record("FOV", "FP32", BlueprintWrite::Floats({kTurnCameraFov})),
+                           BlueprintWrite::Record("NearPlane", "FP32", BlueprintWrite::Floats({0.5f})),
+                           BlueprintWrite::Record("FarPlane", "FP32", BlueprintWrite::Floats({1000.0f}))}},
+                         {"BlueprintModuleLocomotorGeneric", 1, {}}});
+    for (s32 seat = 1; seat <= 4; ++seat)
+        Entity(std::string(kTokenEntityPrefix) + std::to_string(seat), {});
+
     // The world zone's own bundle: the sky.
     BundleWrite::Group sky{
         "Jx3", 32, {{std::string(kSkyModel) + ".rpm", "Jx3", RpmWriter::Write(SkyModel(look))}}};

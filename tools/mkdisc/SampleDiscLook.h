@@ -25,6 +25,11 @@
 //   the tokens' rail: the entity "TokenRail" (its blueprint and placement)
 //     whose spline data module holds a matrix spline straight through the
 //     middle of every square in turn, back to square 0;
+//   the turn camera: the entity "TokenCamera", a camera with a generic
+//     locomotor, which the board script "SetCameraOnToken" puts behind and
+//     above a token and switches to;
+//   the token entities "Tenura_Token1" ... "Tenura_Token4" (no modules): the
+//     board keeps each on its seat's token, so scripts read where it stands;
 //   placed objects ("Entity"): the board, the tokens on the first
 //     square, two dice in the middle (render objects), and a camera object
 //     per shot of look.txt and one over each square ("BoardCam0" ...
@@ -111,6 +116,9 @@ inline constexpr const char* kHouseModel = "SampleHouse";
 inline constexpr const char* kHotelModel = "SampleHotel";
 inline constexpr const char* kTokenRail = "TokenRail";
 inline constexpr f32 kRailHeight = 0.02f; // the rail's height over the board
+inline constexpr const char* kTurnCamera = "TokenCamera";
+inline constexpr f32 kTurnCameraFov = 40.0f;
+inline constexpr const char* kTokenEntityPrefix = "Tenura_Token"; // then the seat, 1..4
 inline constexpr const char* kWorldZone = "Zone_World1";
 inline constexpr const char* kWorldZoneFile = "chapters/tenurabl/zones/zone_world1.rpk";
 

@@ -513,11 +513,14 @@ TEST_F(ScriptedGame, TheRulesScriptsAreTheLoadedScriptsOfTheirNames)
     ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
     const auto ran = [](s32 which, s32 value)
     { return std::find(s_Runs.begin(), s_Runs.end(), std::make_pair(which, value)) != s_Runs.end(); };
-    for (s32 i = 0; i < 20000 && !(ran(1, game.GetGameState()->GetPlayer(0)->GetTokenID()) &&
-                                   ran(2, eTQCState::ROLL_DICE));
-         ++i)
+    // The camera script gets the first player's token entity.
+    const cTQGameSceneToken* token =
+        cTQGameSceneBoard::GetSingleton()->GetToken(game.GetGameState()->GetPlayer(0)->GetTokenID());
+    ASSERT_NE(token, nullptr);
+    const s32 tokenEntity = static_cast<s32>(token->m_EntityId);
+    for (s32 i = 0; i < 20000 && !(ran(1, tokenEntity) && ran(2, eTQCState::ROLL_DICE)); ++i)
         Frame();
-    EXPECT_TRUE(ran(1, game.GetGameState()->GetPlayer(0)->GetTokenID())) << "the first round's start";
+    EXPECT_TRUE(ran(1, tokenEntity)) << "the first round's start";
     EXPECT_TRUE(ran(2, eTQCState::BEGIN_ROUND));
     EXPECT_TRUE(ran(2, eTQCState::ROLL_DICE));
 }

@@ -1,0 +1,83 @@
+// The camera module: an entity that is a camera shot of the camera system.
+//
+// While it is the director's current shot, the camera shows the world from
+// the entity's world matrix (rows right, up, forward, position: whatever
+// moves the entity moves the view), with the blueprint's field of view and
+// clip planes. It becomes current when it is activated (a camera entity
+// placed in the world is activated as it loads) and on MESSAGE_CAMERA_SWITCHTO;
+// it stops being current when it is deactivated or another shot is made
+// current. The near and far planes and the blur factor also take their
+// messages. ModuleCamera::sm_ActiveCamera is the id of the camera entity made
+// current last (kNoEntity before any). Main thread only.
+#pragma once
+
+#include "entities/Enums/BlueprintModuleBase.h"
+#include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
+#include "hybrids/CameraShot.h"
+
+#include <span>
+
+#include "registration/RegistrationTables.h"
+
+namespace Entities
+{
+
+class BlueprintModuleCamera final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleCamera() { SetKindOf(KindOf::KINDOF_CAMERA); }
+    KILNOR_MODULE_FACTORY_DECL;
+
+    f32 FOV = 60.0f;
+    bool AllowStreamAtTarget = false;
+    f32 FocusDistance = 5.0f;
+    f32 FocusRange = 10.0f;
+    f32 NearPlane = 0.4f;
+    f32 FarPlane = 5000.0f;
+    f32 BlurFactor = 1.0f;
+};
+
+class ModuleCamera final : public ModuleBase, public CameraShotBase
+{
+public:
+    static u32 sm_ActiveCamera;
+
+    ModuleCamera(BlueprintModuleCamera* blueprint, Entity& entity);
+
+    bool HandleMessage(const Message& message, u32 sender) override;
+    s32 Update(const cTime& time) override;
+    void RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel) override;
+    void Activate(bool deactivateOthers) override;
+    void Deactivate() override;
+    void LoadPostProcess() override;
+
+    CameraShotState& UpdateShotState() override;
+
+    // The director's current shot is this camera.
+    [[nodiscard]] bool IsCurrentCam() const;
+    // The entity the camera looks at (kNoEntity: none); the camera streams
+    // around it when the blueprint allows.
+    void SetTarget(u32 entityId) { m_TargetEntity = entityId; }
+    [[nodiscard]] f32 GetNearPlane() const { return m_NearPlane; }
+    [[nodiscard]] f32 GetFarPlane() const { return m_FarPlane; }
+    [[nodiscard]] f32 GetBlurFactor() const { return m_BlurFactor; }
+
+private:
+    [[nodiscard]] const BlueprintModuleCamera& Data() const
+    {
+        return *static_cast<const BlueprintModuleCamera*>(m_pBlueprint);
+    }
+    void DoSetAsCurrentCam();
+    void DoResignFromCurrentCam();
+
+    cTime m_CurrentTime;
+    u32 m_TargetEntity = kNoEntity;
+    f32 m_NearPlane;
+    f32 m_FarPlane;
+    f32 m_BlurFactor;
+};
+
+std::span<const Registration::ModuleTypeRow> CameraModuleTypes();
+
+} // namespace Entities

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "entities/KilnorMessage.h"
+#include "entities/modules/Camera/ModuleCamera.h"
+#include "hybrids/CameraManager.h"
+#include "tests/entities/modules/ModuleTestSupport.h"
+
+namespace
+{
+
+using namespace ModuleTest;
+
+class CameraTest : public World
+{
+protected:
+    // A camera entity at `at` looking along +z, in the world once created.
+    ModuleCamera* Place(const char* name, const cVector& at, f32 fov = 35.0f)
+    {
+        auto* camera = static_cast<BlueprintModuleCamera*>(BlueprintModuleCamera::Construct());
+        camera->FOV = fov;
+        camera->NearPlane = 0.25f;
+        camera->FarPlane = 300.0f;
+        AddBlueprint(name, {camera});
+        const u32 id = Create(name, name, at);
+        return ModuleOf<ModuleCamera>(id, KindOf::KINDOF_CAMERA);
+    }
+
+    CameraManager m_Cameras;
+};
+
+} // namespace
+
+TEST_F(CameraTest, TheTypeHasItsTable)
+{
+    const InfoBlueprintModule* info =
+        ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash("BlueprintModuleCamera"));
+    ASSERT_NE(info, nullptr);
+    u32 rows = 0;
+    while (info->m_pMetaVars[rows].m_HashName != 0)
+        ++rows;
+    EXPECT_EQ(rows, 10u) << "three base rows and seven";
+    auto* fresh = static_cast<BlueprintModuleCamera*>(BlueprintModuleCamera::Construct());
+    EXPECT_EQ(fresh->FOV, 60.0f);
+    EXPECT_EQ(fresh->NearPlane, 0.4f);
+    EXPECT_EQ(fresh->FarPlane, 5000.0f);
+    AddBlueprint("Defaults", {fresh});
+}
+
+// A camera placed in the world is current once it loads; switching to another
+// makes that one current, and its view is its entity's world matrix.
+TEST_F(CameraTest, APlacedCameraIsCurrentAndSwitchingMakesAnotherCurrent)
+{
+    ModuleCamera* first = Place("FirstCamera", cVector(1, 2, 3));
+    ASSERT_NE(first, nullptr);
+    CameraDirector& director = m_Cameras.GetDirector();
+    EXPECT_EQ(director.m_pCurrentShot, first);
+    EXPECT_TRUE(first->IsCurrentCam());
+    EXPECT_EQ(ModuleCamera::sm_ActiveCamera, first->GetEntity().GetId());
+
+    ModuleCamera* second = Place("SecondCamera", cVector(4, 5, 6), 50.0f);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(director.m_pCurrentShot, second);
+    ASSERT_TRUE(m_Manager->SendMessageToEntity(first->GetEntity().GetId(),
+                                               MessageGenericNoData<KilnorMessage::MESSAGE_CAMERA_SWITCHTO>(),
+                                               kNoEntity));
+    EXPECT_EQ(director.m_pCurrentShot, first);
+    EXPECT_FALSE(second->IsCurrentCam());
+
+    const CameraShotState& state = first->UpdateShotState();
+    EXPECT_TRUE(state.m_UseViewMatrix);
+    EXPECT_EQ(state.m_Fov, 35.0f);
+    EXPECT_EQ(state.m_Position.x, 1.0f);
+    EXPECT_EQ(state.m_ViewMatrix.wa.z, 3.0f);
+    EXPECT_EQ(state.m_ViewMatrix.za.z, 1.0f);
+    EXPECT_EQ(state.m_NearClipDistance, 0.25f);
+    EXPECT_EQ(state.m_FarClipDistance, 300.0f);
+    EXPECT_TRUE(state.m_UseStreamingPosition);
+
+    // The far plane's message; a message without its payload changes nothing.
+    ASSERT_TRUE(m_Manager->SendMessageToEntity(
+        first->GetEntity().GetId(), MessageGeneric<f32, KilnorMessage::MESSAGE_CAMERA_SETFARPLANE>(120.0f),
+        kNoEntity));
+    (void)m_Manager->SendMessageToEntity(first->GetEntity().GetId(),
+                                         MessageGenericNoData<KilnorMessage::MESSAGE_CAMERA_SETNEARPLANE>(),
+                                         kNoEntity);
+    EXPECT_EQ(first->UpdateShotState().m_FarClipDistance, 120.0f);
+    EXPECT_EQ(first->GetNearPlane(), 0.25f);
+
+    // Deactivated, the camera is no longer a shot: the director holds none.
+    first->Deactivate();
+    EXPECT_EQ(director.m_pCurrentShot, nullptr);
+    EXPECT_EQ(m_Cameras.GetShotByName("FirstCamera"), nullptr);
+}

@@ -1,0 +1,145 @@
+#include "ui/KyvScreenModules.h"
+
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
+#include "foundation/core/SceneLog.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "ui/ModuleHud.h"
+#include "ui/ModuleSkellanCard.h"
+
+namespace Entities
+{
+
+ModuleMenuPopup::ModuleMenuPopup(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleBase(blueprint, entity)
+{
+    s_pModule = this;
+}
+
+ModuleMenuPopup::~ModuleMenuPopup()
+{
+    if (s_pModule == this)
+        s_pModule = nullptr;
+}
+
+void ModuleMenuPopup::LoadPostProcess()
+{
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_KYV_POPUP_STARTSCREEN, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_KYV_POPUP_CLOSESCREEN, this);
+}
+
+s32 ModuleMenuPopup::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    return -1;
+}
+
+bool ModuleMenuPopup::HandleMessage(const Message& message, u32 sender)
+{
+    (void)sender;
+    switch (message.GetId())
+    {
+    case KilnorMessage::MESSAGE_KYV_POPUP_STARTSCREEN:
+        if (const KyvStartPopupData* popup = GetPayload<KyvStartPopupData>(message))
+            Open(*popup);
+        break;
+    case KilnorMessage::MESSAGE_KYV_POPUP_CLOSESCREEN:
+        CloseKyvScreen();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void ModuleMenuPopup::Open(const KyvStartPopupData& popup)
+{
+    // A popup still up is finished first: closed without buttons, else its
+    // first button pressed.
+    if (m_IsActive)
+    {
+        if (m_NumButtons == 0)
+            CloseKyvScreen();
+        else
+            PressButton(0);
+    }
+    if (m_IsActive)
+        return;
+    // The payload lives until its broadcast returns, past the press above.
+    const KyvStartPopupData& copy = popup;
+    m_ParentEntityId = copy.mParentEntityId;
+    m_NumButtons = copy.mNumButtons;
+    m_ButtonReturnValues[0] = copy.mButton0ReturnValue;
+    m_ButtonReturnValues[1] = copy.mButton1ReturnValue;
+    m_ButtonReturnValues[2] = copy.mButton2ReturnValue;
+    m_buttonID = kNoButton;
+    m_IsActive = true;
+    if (m_NumButtons <= 3)
+        SceneLog::Write("menu-popup open %u \"%s\" %s %s %s", static_cast<unsigned>(m_NumButtons),
+                        copy.mMessage.c_str(), copy.mButton0Text.c_str(), copy.mButton1Text.c_str(),
+                        copy.mButton2Text.c_str());
+}
+
+void ModuleMenuPopup::PressButton(s32 index)
+{
+    if (!m_IsActive)
+        return;
+    m_buttonID = static_cast<u32>(index);
+    SceneLog::Write("menu-popup button %d", static_cast<int>(index));
+    ManagerEntity* entities = ManagerEntity::GetSingleton();
+    if (m_ParentEntityId != kNoEntity && entities != nullptr)
+        static_cast<void>(entities->SendMessageToEntity(
+            m_ParentEntityId, MessageGeneric<KyvPopupData, KilnorMessage::MESSAGE_KYV_POPUP_RETURN>({index}),
+            kNoEntity));
+    if (index >= 0 && index < 3 && m_ButtonReturnValues[index] != kKyvTenuraButtonNone)
+    {
+        Tenz::gTQGameSceneMessageBox.OnButtonPress(index);
+        m_ButtonReturnValues[index] = kKyvTenuraButtonNone;
+    }
+    CloseKyvScreen();
+}
+
+void ModuleMenuPopup::CloseKyvScreen()
+{
+    if (!m_IsActive)
+        return;
+    m_IsActive = false;
+    SceneLog::Write("menu-popup close");
+}
+
+void ModuleHudScreen::LoadPostProcess()
+{
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP, this);
+}
+
+bool ModuleHudScreen::HandleMessage(const Message& message, u32 sender)
+{
+    (void)sender;
+    if (message.GetId() == KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP)
+        if (const KyvHudPopup* popup = GetPayload<KyvHudPopup>(message))
+            ModuleHud::GetSingleton()->ShowMessagePopup(popup->m_PopupString.c_str(),
+                                                        popup->m_AutoDismissTime);
+    return true;
+}
+
+void ModuleSkellanCardScreen::LoadPostProcess()
+{
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LAUNCH_SKELLAN_CARD, this);
+}
+
+bool ModuleSkellanCardScreen::HandleMessage(const Message& message, u32 sender)
+{
+    (void)sender;
+    if (message.GetId() == KilnorMessage::MESSAGE_LAUNCH_SKELLAN_CARD)
+        if (const SkellanCardPopup* card = GetPayload<SkellanCardPopup>(message))
+            ModuleSkellanCard::GetSingleton()->LaunchCard(*card);
+    return true;
+}
+
+bool ModuleSkellanCardScreen::IsKyvScreenActive() const
+{
+    return ModuleSkellanCard::GetSingleton()->m_IsActive;
+}
+
+} // namespace Entities

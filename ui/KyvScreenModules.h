@@ -1,0 +1,88 @@
+// The UI screens' entity modules as the game's trigger entity reaches them,
+// without their movies: the menu popup (kind KINDOF_MENUPOPUP), the heads-up
+// display (KINDOF_HUD) and the card screen (KINDOF_SKELLAN_CARD).
+//
+// The menu popup is up from its start message until a button is pressed
+// (PressButton, as the movie's button would) or a close message arrives; the
+// press sends MESSAGE_KYV_POPUP_RETURN to the entity the start message named.
+// The display hands an information message to the headless ModuleHud, the
+// card screen a drawn card to the headless ModuleSkellanCard. Each writes its
+// screen's calls to the scene log. Main thread only.
+#pragma once
+
+#include "entities/Entity.h"
+#include "entities/Enums/BlueprintModuleBase.h"
+#include "entities/ModuleBase.h"
+#include "game/TenuraUIMessage.h"
+
+namespace Entities
+{
+
+class ModuleMenuPopup final : public ModuleBase, public iKyvScreenActivity
+{
+public:
+    static constexpr u32 kNoButton = 3;
+
+    ModuleMenuPopup(BlueprintModuleBase* blueprint, Entity& entity);
+    ~ModuleMenuPopup() override;
+    // The one popup, or null.
+    [[nodiscard]] static ModuleMenuPopup* GetModule() { return s_pModule; }
+
+    bool HandleMessage(const Message& message, u32 sender) override;
+    s32 Update(const cTime& time) override;
+    // Registers for MESSAGE_KYV_POPUP_STARTSCREEN and MESSAGE_KYV_POPUP_CLOSESCREEN.
+    void LoadPostProcess() override;
+
+    [[nodiscard]] bool IsActive() const { return m_IsActive; }
+    [[nodiscard]] bool IsKyvScreenActive() const override { return m_IsActive; }
+    // The button with this index is pressed; ignored while no popup is up.
+    void PressButton(s32 index);
+    // Closes the popup without an answer.
+    void CloseKyvScreen();
+
+    bool m_IsActive = false;
+    u32 m_NumButtons = 0;
+    u32 m_buttonID = kNoButton;
+    u32 m_ParentEntityId = 0;
+    s32 m_ButtonReturnValues[3] = {kKyvTenuraButtonNone, kKyvTenuraButtonNone, kKyvTenuraButtonNone};
+
+private:
+    void Open(const KyvStartPopupData& popup);
+
+    static inline ModuleMenuPopup* s_pModule = nullptr;
+};
+
+class ModuleHudScreen final : public ModuleBase
+{
+public:
+    using ModuleBase::ModuleBase;
+    bool HandleMessage(const Message& message, u32 sender) override;
+    // Registers for MESSAGE_LAUNCH_HUD_POPUP.
+    void LoadPostProcess() override;
+};
+
+class ModuleSkellanCardScreen final : public ModuleBase, public iKyvScreenActivity
+{
+public:
+    using ModuleBase::ModuleBase;
+    bool HandleMessage(const Message& message, u32 sender) override;
+    // Registers for MESSAGE_LAUNCH_SKELLAN_CARD.
+    void LoadPostProcess() override;
+    // The headless card screen shows a card.
+    [[nodiscard]] bool IsKyvScreenActive() const override;
+};
+
+// The blueprints, one per kind.
+template <class ModuleType, KindOf::KindOf Kind>
+class BlueprintModuleKyvScreen final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleKyvScreen() { SetKindOf(Kind); }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleType(this, entity); }
+};
+using BlueprintModuleMenuPopup = BlueprintModuleKyvScreen<ModuleMenuPopup, KindOf::KINDOF_MENUPOPUP>;
+using BlueprintModuleHud = BlueprintModuleKyvScreen<ModuleHudScreen, KindOf::KINDOF_HUD>;
+using BlueprintModuleSkellanCard =
+    BlueprintModuleKyvScreen<ModuleSkellanCardScreen, KindOf::KINDOF_SKELLAN_CARD>;
+
+} // namespace Entities
