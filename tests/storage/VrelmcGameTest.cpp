@@ -391,6 +391,22 @@ TEST_F(GameInterfaceTest, StorageTakenOutWhileAutosaveIsOnEndsTheSaveThenTellsTh
     }
 }
 
+// A boot-up check with the storage taken out ends: its start-of-game check
+// stops at the missing storage, and the chain's last step, the load, finds no
+// entry, so the game goes on without a save.
+TEST_F(GameInterfaceTest, ABootUpCheckWithTheStorageTakenOutEnds)
+{
+    game.Init(params);
+    NANDTestRemoveStorage(true);
+    game.TASK_BootupCheck();
+    for (int i = 0; i < 100 && !game.m_TaskBootupCheck.m_bCompleted; ++i)
+        Frame();
+    NANDTestRemoveStorage(false);
+    EXPECT_TRUE(game.m_TaskBootupCheck.m_bCompleted);
+    EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, STATUS_ENTRY_NOT_FOUND);
+    EXPECT_FALSE(game.m_TaskBootupCheck.WasEntryFound());
+}
+
 // A 10-byte file is shorter than the container header: damaged. Three entries
 // are kept; their player blocks follow their sizes.
 TEST_F(GameInterfaceTest, FoundEntriesKeepThreeWithTheirBlocksAndState)
