@@ -160,6 +160,7 @@ REVInterface::~REVInterface()
     Lock();
     mExitThread.store(true);
     Unlock();
+    WakeTaskThread();
     if (gInterfaceThread != nullptr)
     {
         gInterfaceThread->WaitForEnd(0);
@@ -195,8 +196,10 @@ void REVInterface::Lock()
 void REVInterface::Unlock()
 {
     UnlockQuietly();
-    // The call may have given the task thread work.
-    WakeTaskThread();
+    // The call may have given the task thread work; while a message is in
+    // hand nothing steps, and the release wakes it.
+    if (!mMessageInHand.load())
+        WakeTaskThread();
 }
 
 void REVInterface::WakeTaskThread()
