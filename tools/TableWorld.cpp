@@ -248,4 +248,9 @@ void TableWorld::LoadUpdate()
     VOQ::VOQModule::GetSingleton()->LoadUpdate(cTime());
 }
 
+void TableWorld::OnGameTornDown()
+{
+    QXS::StartUp::TearDownGameScreens();
+}
+
 } // namespace TableSim
