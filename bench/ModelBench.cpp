@@ -17,6 +17,7 @@
 
 #include "bench/BenchReporters.h"
 #include "bench/BenchScene.h"
+#include "bench/BenchWorld.h"
 
 #include <Eigen/Core>
 #include <cstdio>
@@ -66,66 +67,13 @@ cMatrix At(f32 x, f32 y, f32 z)
     return m;
 }
 
-// A block of console memory from the global heap, kept for the run.
-u8* ConsoleCopy(const std::vector<u8>& bytes)
-{
-    u8* block = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(bytes.size()),
-                                                                               "model bench", 0, 32, 0));
-    std::memcpy(block, bytes.data(), bytes.size());
-    return block;
-}
+using BenchWorld::ConsoleCopy;
+using BenchWorld::LoadAsset;
+using BenchWorld::WaitShown;
 
-// A file handed to the asset manager (kept loaded for the run).
-void LoadAsset(const std::string& name, const char* ext, const std::vector<u8>& bytes)
-{
-    static std::deque<std::string> s_Names;
-    static std::deque<cPloskFileIdentifier> s_Ids;
-    const std::string& kept = s_Names.emplace_back(name);
-    cPloskFileIdentifier& id = s_Ids.emplace_back();
-    id.SetFileName(kept.c_str(), cPloskFileIdentifier::HashBaseName(kept.c_str()),
-                   cPloskFileIdentifier::HashExtension(ext));
-    u8* block = ConsoleCopy(bytes);
-    if (!gPloskAssetManager.AssetLoad(block, static_cast<u32>(bytes.size()), &id))
-    {
-        std::fprintf(stderr, "ModelBench: %s.%s was refused\n", name.c_str(), ext);
-    }
-}
-
-// The framework over a scene of its own, as the golden's world starts it.
 void StartWorld()
 {
-    static bool s_bStarted = false;
-    if (s_bStarted)
-    {
-        return;
-    }
-    s_bStarted = true;
-    // The modules the frame loop runs (naming them links them in).
-    benchmark::DoNotOptimize(cModelAssetManager::GetSingleton());
-    benchmark::DoNotOptimize(cFogMapRender::GetSingleton());
-    benchmark::DoNotOptimize(cVranerModule::GetSingleton());
-    benchmark::DoNotOptimize(cPruvoModule::GetSingleton());
-    benchmark::DoNotOptimize(cModelPropManager::GetSingleton());
-    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    (void)EngineTextureManager::Init(&heap, &heap);
-    EngineMaterialManager::Init(nullptr);
-    (void)OpenHostScene(8u << 20, 2, "ModelBench", false);
-    Scene::SetWaitStep(&StepOneMillisecond);
-    Scene::WaitRender(true);
-    (void)TarskSmallAlloc::Init(&heap, 65536, 4096);
-    cRenderFrameWork* framework = cRenderFrameWork::GetMe();
-    framework->AppInit(0, nullptr);
-    framework->GameInit();
-    cModelRender::gbShouldPrepareAsync = false;
-}
-
-// Waits (on the stepped clock) until the frame is shown and drawn.
-void WaitShown(u32 id)
-{
-    for (int ms = 0; ms < 10000 && !Scene::IsComplete(id); ++ms)
-    {
-        StepOneMillisecond();
-    }
+    BenchWorld::Start("ModelBench");
 }
 
 // ---- load ------------------------------------------------------------------

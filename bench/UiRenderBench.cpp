@@ -15,6 +15,7 @@
 
 #include "bench/BenchReporters.h"
 #include "bench/BenchScene.h"
+#include "bench/BenchUiFrame.h"
 
 #include <cstdio>
 #include <string>
@@ -262,15 +263,6 @@ bool StartHost()
     return s_bOk;
 }
 
-void OpenFrame()
-{
-    ShowLastFrame();
-    Scene::Begin();
-    const long region = RenderRegionManager::Create("ui", 0, 0, 512, 448, 0x16, -1, 7, 48, 512, 448);
-    LayerManager::UpdateLayerMapping();
-    RenderRegionManager::SetActiveRenderRegion(region);
-}
-
 template <typename Draw> void HostFrames(benchmark::State& state, Draw draw)
 {
     if (!StartHost())
@@ -281,7 +273,7 @@ template <typename Draw> void HostFrames(benchmark::State& state, Draw draw)
     for (auto _ : state)
     {
         state.PauseTiming();
-        OpenFrame();
+        OpenUiFrame();
         state.ResumeTiming();
         draw();
         state.PauseTiming();

@@ -3,7 +3,12 @@
 //   against the floor of that search (every light's point-light falloff and a
 //   stable sort of their strengths);
 // - the cells a box overlaps on a 128-cell grid level, flooded through the
-//   portals from a one-cell hint, against testing the box against every cell.
+//   portals from a one-cell hint, against testing the box against every cell;
+// - the portal cull of that level from a camera in a corner room plus each of
+//   10,000 objects' cells tested against the visible ones, against testing
+//   every object's sphere against the view's frustum;
+// - a whole world frame (the model crowd lit, fogged, shadowed and culled) on
+//   1 and 8 rasteriser threads, against the crowd's bare frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,11 +19,18 @@
 #include <vector>
 
 #include "bench/BenchReporters.h"
+#include "bench/BenchWorld.h"
+#include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
+#include "renderframework/FogMapRender.h"
 #include "renderframework/Lights.h"
+#include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/RenderScene.h"
+#include "renderframework/ShadowRender.h"
 #include "renderframework/Visibility/VisibilityModule.h"
 #include "shadercore/SceneLights.h"
+#include "tests/renderframework/ModelCrowd.h"
+#include "tools/writers/RpmWriter.h"
 #include "tools/writers/ZdfrWriter.h"
 
 namespace
@@ -122,30 +134,65 @@ void BM_EvalAndSort(benchmark::State& state)
     }
 }
 
-// A 16 x 8 grid of 4 x 4 rooms with portals between neighbours, loaded as the
-// current level (its block in console memory, never freed).
+// A 16 x 8 grid of 4 x 4 rooms with portals between neighbours (along x and
+// along z) and a wall panel in 20 of the rooms, loaded as the current level
+// (its block in console memory, never freed).
 Visibility::Level* gLevel = nullptr;
 
 bool LoadGrid()
 {
     ZdfrWriter::Level l;
+    auto index = [](int x, int z) { return z * 16 + x; };
     for (int z = 0; z < 8; ++z)
     {
         for (int x = 0; x < 16; ++x)
         {
             const f32 x0 = 4.0f * static_cast<f32>(x);
             const f32 z0 = 4.0f * static_cast<f32>(z);
-            l.cells.push_back(ZdfrWriter::BoxCell("CELL----g" + std::to_string(z * 16 + x),
+            l.cells.push_back(ZdfrWriter::BoxCell("CELL----g" + std::to_string(index(x, z)),
                                                   cVector(x0, 0, z0, 1),
                                                   cVector(x0 + 4.0f, 4.0f, z0 + 4.0f, 1)));
+        }
+    }
+    for (int z = 0; z < 8; ++z)
+    {
+        for (int x = 0; x < 16; ++x)
+        {
+            const f32 x0 = 4.0f * static_cast<f32>(x);
+            const f32 z0 = 4.0f * static_cast<f32>(z);
+            ZdfrWriter::Cell& cell = l.cells[static_cast<size_t>(index(x, z))];
             if (x > 0)
             {
-                l.cells.back().portals.push_back(
-                    ZdfrWriter::WallPortal(x0, 0.5f, 3.5f, z0 + 0.5f, z0 + 3.5f, z * 16 + x - 1));
-                l.cells[static_cast<size_t>(z * 16 + x - 1)].portals.push_back(
-                    ZdfrWriter::WallPortal(x0, 0.5f, 3.5f, z0 + 0.5f, z0 + 3.5f, z * 16 + x));
+                cell.portals.push_back(
+                    ZdfrWriter::WallPortal(x0, 0.5f, 3.5f, z0 + 0.5f, z0 + 3.5f, index(x - 1, z)));
+                l.cells[static_cast<size_t>(index(x - 1, z))].portals.push_back(
+                    ZdfrWriter::WallPortal(x0, 0.5f, 3.5f, z0 + 0.5f, z0 + 3.5f, index(x, z)));
+            }
+            if (z > 0)
+            {
+                // A door in the wall z = z0, as WallPortal's turned a quarter.
+                ZdfrWriter::Portal p;
+                p.plane = cVector(0, 0, 1, -z0);
+                p.corners = {cVector(x0 + 0.5f, 0.5f, z0, 1), cVector(x0 + 0.5f, 3.5f, z0, 1),
+                             cVector(x0 + 3.5f, 3.5f, z0, 1), cVector(x0 + 3.5f, 0.5f, z0, 1)};
+                p.connected = index(x, z - 1);
+                cell.portals.push_back(p);
+                p.connected = index(x, z);
+                l.cells[static_cast<size_t>(index(x, z - 1))].portals.push_back(p);
             }
         }
+    }
+    // Panels across the middle of every sixth room, flattened onto (y, z).
+    for (int i = 0; i < 20; ++i)
+    {
+        const int c = (i * 6 + 3) % 128;
+        const f32 x0 = 4.0f * static_cast<f32>(c % 16);
+        const f32 z0 = 4.0f * static_cast<f32>(c / 16);
+        ZdfrWriter::Occluder o;
+        o.plane = cVector(1, 0, 0, -(x0 + 2.0f));
+        o.axis = 0;
+        o.corners = {{0.5f, z0 + 1.0f}, {3.5f, z0 + 1.0f}, {3.5f, z0 + 3.0f}, {0.5f, z0 + 3.0f}};
+        l.cells[static_cast<size_t>(c)].occluders.push_back(o);
     }
     const std::vector<u8> bytes = ZdfrWriter::Write(l);
     void* block = OSAllocStaticData(static_cast<u32>(bytes.size()), 32);
@@ -219,9 +266,255 @@ void BM_BoxAllCells(benchmark::State& state)
     }
 }
 
+// A full view from the grid's corner room along its diagonal, 90 degrees
+// across, 4:3.
+sRenderView CornerView()
+{
+    sRenderView v;
+    v.mViewType = RENDERVIEW_FULL;
+    cCamera& cam = v.mCam;
+    cam.mPos.Set(2.0f, 2.0f, 2.0f, 1.0f);
+    cam.mDir = cVector(0.8f, 0.0f, 0.6f, 0.0f);
+    cam.mUp.Set(0.0f, 1.0f, 0.0f, 0.0f);
+    cam.mSide = cam.mUp * cam.mDir;
+    cam.Update();
+    v.mCullMat = cam.mView * cam.BuildProjMat(1.0f, 1.0f);
+    return v;
+}
+
+// 10,000 objects spread over the grid: a sphere each, and the cells it
+// overlaps (found once, as an object's mask is kept while it stands still).
+struct Object
+{
+    cVector centre;
+    f32 r2;
+    Visibility::CellMask cells;
+};
+
+std::vector<Object> Objects()
+{
+    std::vector<Object> objects;
+    Spread s;
+    for (u32 i = 0; i < 10000; ++i)
+    {
+        Object o;
+        o.centre = cVector(32.0f + 31.5f * s.Next(), 2.0f + 1.5f * s.Next(), 16.0f + 15.5f * s.Next(), 1.0f);
+        const f32 r = 0.3f + 0.2f * s.Next();
+        o.r2 = r * r;
+        o.cells =
+            Visibility::VisibilityModule::CellMaskFromSphere(cVector(o.centre.x, o.centre.y, o.centre.z, r));
+        objects.push_back(o);
+    }
+    return objects;
+}
+
+// The portal cull from the camera's cell, then each object's cells against
+// the visible ones.
+void BM_CullAndMasks(benchmark::State& state)
+{
+    const std::vector<Object> objects = Objects();
+    const sRenderView view = CornerView();
+    const s32 cell = Visibility::VisibilityModule::CellFromCameraPosition(view.mCam.mPos, -1);
+    u32 seen = 0;
+    for (auto _ : state)
+    {
+        Visibility::CVisibilityCull::ComputeVisibleCellMask(gLevel, view, cell);
+        const Visibility::CellMask& visible = *Visibility::CVisibilityCull::GetVisibleCellMask();
+        seen = 0;
+        for (const Object& o : objects)
+        {
+            seen += (o.cells & visible).IsEmpty() ? 0u : 1u;
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+    state.counters["seen"] = static_cast<double>(seen);
+}
+
+// Every object's sphere against the view's frustum.
+void BM_Frustum(benchmark::State& state)
+{
+    const std::vector<Object> objects = Objects();
+    const sRenderView view = CornerView();
+    u32 seen = 0;
+    for (auto _ : state)
+    {
+        seen = 0;
+        for (const Object& o : objects)
+        {
+            seen += view.mCam.InView2(o.centre, o.r2) ? 1u : 0u;
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+    state.counters["seen"] = static_cast<double>(seen);
+}
+
+// ---- the world frame ------------------------------------------------------------
+
+// The model crowd (200 demo cubes at 512 x 448) drawn by the frame loop's
+// render step: bare, then as a world: every cube lit by 16 lights, two fog
+// maps over the crowd, 40 quad and 10 box shadows (10 cubes receiving them),
+// and the portal cull on (a level of two rooms, the camera's and the crowd's,
+// joined by an open door).
+bool gWorldMade = false;
+
+void LoadCrowd()
+{
+    static bool s_bLoaded = false;
+    if (s_bLoaded)
+    {
+        return;
+    }
+    s_bLoaded = true;
+    BenchWorld::Start("WorldBench");
+    RpmWriter::Model m;
+    (void)RpmWriter::Demo("cube", m);
+    for (auto& [name, targa] : RpmWriter::DemoTextures(m))
+    {
+        BenchWorld::LoadAsset(name, "TGA", targa);
+    }
+    BenchWorld::LoadAsset("demo_cube", "Jx3", RpmWriter::Write(m));
+    BenchWorld::LoadAsset("shadow", "TGA", RpmWriter::CheckerTarga(16, 0x00000080u, 0x00000040u));
+    BenchWorld::LoadAsset("world_fog", "TGA", RpmWriter::CheckerTarga(16, 0xFF800000u, 0xFF8000FFu));
+    cModelInstanceManager* manager = cModelInstanceManager::GetSingleton();
+    for (u32 i = 0; i < ModelCrowd::kCount; ++i)
+    {
+        cModelInstance* ins = manager->CreateFromFileName("demo_cube", 0, cModelInstanceManager::eUNATTACHED);
+        manager->SetLocator(ins, ModelCrowd::Place(i));
+    }
+}
+
+bool MakeWorld()
+{
+    if (gWorldMade)
+    {
+        return true;
+    }
+    gWorldMade = true;
+    // The lights: one directional light that casts shadows and 15 point
+    // lights before the crowd (the light benchmark's tables emptied first).
+    cLights* lights = cLights::GetSingleton();
+    lights->PreInit(nullptr);
+    cLightSettings& table = lights->world_lights;
+    const u32 sun = table.CreateLight();
+    table.SetDirectionalLight(sun, cVector(0.8f, 0.8f, 0.7f), cVector(0.3f, 0.8f, -0.5f),
+                              cLight::kFlagShadow);
+    Spread s;
+    for (u32 i = 0; i < 15; ++i)
+    {
+        const u32 lamp = table.CreateLight();
+        table.SetPointLight(lamp, cVector(0.5f + 0.5f * s.Next(), 0.5f + 0.5f * s.Next(), 0.5f),
+                            cVector(24.0f * s.Next(), 11.0f * s.Next(), 36.0f, 1.0f), 12.0f, 4.0f, 0);
+    }
+    for (u32 i = 0; i < 16; ++i)
+    {
+        table.GetLight(i)->lightset = cLight::LIGHTSET_GLOBAL;
+        table.GetLight(i)->localmask_type = cLight::LOCALMASK_OFF;
+    }
+    cLights::SetChanged(true);
+    // The fog maps: the crowd's left and right halves.
+    cFogMapRender* fog = cFogMapRender::GetSingleton();
+    for (f32 x : {-12.0f, 12.0f})
+    {
+        FogMapInstance* f = fog->CreateFogMap();
+        if (f == nullptr)
+        {
+            return false;
+        }
+        fog->SetPosition(f, cVector(x, 0.0f, 40.0f, 1.0f));
+        fog->SetRadius(f, 20.0f);
+        fog->SetFalloffStart(f, 10.0f);
+        fog->SetColour(f, cVector(0.6f, 0.6f, 0.7f, 1.0f));
+        fog->SetNear(f, 30.0f);
+        fog->SetFar(f, 50.0f);
+        fog->SetTextureName(f, "world_fog", 0);
+    }
+    // Shadows, within their distances of the camera: 60 cubes move to a row
+    // 15 ahead: quad shadows under the first 40, box shadows of the next 10
+    // onto the 10 after them, each standing under its caster.
+    cModelInstanceManager* manager = cModelInstanceManager::GetSingleton();
+    u32 i = 0;
+    for (cModelInstance* ins = manager->GetInstances(); ins != nullptr; ins = ins->mpNext, ++i)
+    {
+        ins->mLightingType = cModelInstanceManager::eLIT;
+        if (i >= 60)
+        {
+            continue;
+        }
+        const u32 column = i < 40 ? i : (i - 40) % 10 * 4;
+        cMatrix at = ins->mLocator;
+        at.wa.Set(-19.5f + static_cast<f32>(column), i < 50 ? 0.0f : -2.5f, 15.0f, 1.0f);
+        manager->SetLocator(ins, at);
+        if (i < 40)
+        {
+            manager->SetShadowType(ins, cModelInstanceManager::eQBLOB);
+            cMatrix under = at;
+            under.wa.y -= 1.3f;
+            manager->SetShadowLocator(ins, under);
+        }
+        else if (i < 50)
+        {
+            manager->SetShadowType(ins, cModelInstanceManager::ePROJECTED);
+        }
+        else
+        {
+            manager->SetShadowReceive(ins, true);
+        }
+    }
+    // The cull: the camera's room and the crowd's, a door between them.
+    ZdfrWriter::Level l;
+    l.cells = {ZdfrWriter::BoxCell("CELL----eye", cVector(-40, -20, -10, 1), cVector(40, 20, 30, 1)),
+               ZdfrWriter::BoxCell("CELL----crowd", cVector(-40, -20, 30, 1), cVector(40, 20, 60, 1))};
+    ZdfrWriter::Portal door;
+    door.plane = cVector(0, 0, 1, -30);
+    door.corners = {cVector(-30, -15, 30, 1), cVector(30, -15, 30, 1), cVector(30, 15, 30, 1),
+                    cVector(-30, 15, 30, 1)};
+    door.connected = 1;
+    l.cells[0].portals = {door};
+    door.plane = cVector(0, 0, -1, 30);
+    door.connected = 0;
+    l.cells[1].portals = {door};
+    const std::vector<u8> bytes = ZdfrWriter::Write(l);
+    Visibility::Level* level =
+        Visibility::Level::Load(BenchWorld::ConsoleCopy(bytes), static_cast<u32>(bytes.size()), nullptr);
+    Visibility::VisibilityModule::SetLevel(level);
+    return level != nullptr;
+}
+
+void BM_Frame(benchmark::State& state, u32 threads, bool world)
+{
+    LoadCrowd();
+    if (world && !MakeWorld())
+    {
+        state.SkipWithError("the world was not made");
+        return;
+    }
+    if (!world && gWorldMade)
+    {
+        state.SkipWithError("the bare frame runs before the world is made");
+        return;
+    }
+    GXHostSetRecordOnly(false);
+    GXHostSetThreads(threads);
+    for (auto _ : state)
+    {
+        BenchWorld::WaitShown(ModelCrowd::Frame());
+    }
+    GXHostSetThreads(0);
+    GXHostSetRecordOnly(true);
+    state.counters["silhouettes"] = static_cast<double>(ShadowRender::GetSingleton()->GetShadowCount());
+    state.counters["fog_maps"] = static_cast<double>(cFogMapRender::GetSingleton()->GetFogMapCount());
+    state.counters["crowd_cell_seen"] =
+        static_cast<double>(Visibility::CVisibilityCull::GetVisibleCellMask() != nullptr
+                                ? Visibility::CVisibilityCull::GetVisibleCellMask()->GetBit(1)
+                                : 0);
+}
+
 const SpeedupComparison kComparisons[] = {
     {"find_lights_vs_floor", "FindLocalLights", "FindLocalLights/floor"},
     {"obb_flood_vs_all_cells", "BoxFlood", "BoxFlood/all_cells"},
+    {"cull_vs_frustum", "Cull", "Cull/frustum"},
+    {"world_vs_bare_frame", "world_frame/world/8", "world_frame/bare/8"},
+    {"world_vs_bare_frame_1_thread", "world_frame/world/1", "world_frame/bare/1"},
 };
 
 } // namespace
@@ -246,6 +539,28 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BoxFlood/all_cells", BM_BoxAllCells)
         ->MinTime(BenchMinTime(kMinTime))
         ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("Cull", BM_CullAndMasks)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    benchmark::RegisterBenchmark("Cull/frustum", BM_Frustum)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Repetitions(BenchRepetitions(kRepetitions));
+    // Each frame is drawn: the same crowd again would otherwise be given from
+    // the frame before.
+    GXHostSetRepeats(false);
+    for (bool world : {false, true})
+    {
+        for (u32 threads : {1u, 8u})
+        {
+            const std::string n =
+                std::string("world_frame/") + (world ? "world/" : "bare/") + std::to_string(threads);
+            benchmark::RegisterBenchmark(n.c_str(), BM_Frame, threads, world)
+                ->MinTime(BenchMinTime(0.3))
+                ->Repetitions(BenchRepetitions(kRepetitions))
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

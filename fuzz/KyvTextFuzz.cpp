@@ -3,10 +3,12 @@
 // bytes, bound to a variable or not), then each step writes or reads a text
 // member with a value of any kind and bytes, calls the three text-format
 // methods with TextFormat objects made from any arguments, writes the bound
-// variable, renders the field through the recording host (whose string
-// handles fail at times), makes a Date from any fields and calls its setters
-// and toString, tints the field with Color and asks Key about any input word.
-// Every input starts and stops the runtime; every block must be back.
+// variable, lays the field out and draws it through the UI host's text (the
+// built-in font, in scene frames with the graphics processor recording only;
+// string handles fail at times), makes a Date from any fields and calls its
+// setters and toString, tints the field with Color and asks Key about any
+// input word. Every input starts and stops the runtime; every block and every
+// string handle must be back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,9 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchUiFrame.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "renderframework/LayerManager.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "tests/uiruntime/RecordingHost.h"
 #include "tests/uiruntime/ScriptHarness.h"
 #include "tools/writers/KyvMovieAssembler.h"
+#include "ui/KyvAuxRender.h"
+#include "ui/KyvUiText.h"
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvObject/KyvBuiltInObjects.h"
@@ -149,7 +158,50 @@ KyvValue* Lookup(KyvValue* self, const char* name)
     return self->objectMemberLookup(self, &n);
 }
 
+Mirel::Kyv::KyvAuxRender* s_pRender = nullptr;
+bool s_bRefuse = false;
+
+// The text host's callbacks, but a handle of 0 (no memory) when refusing.
+void UseTheTextHost()
+{
+    Mirel::Kyv::KyvAuxRender::FillCallbacks(gKyvFuncs);
+    Mirel::Kyv::KyvUiText::FillCallbacks(gKyvFuncs);
+    gKyvFuncs.pfnAllocateString = [](const void* params) -> KyvHandle
+    {
+        if (s_bRefuse || params == nullptr)
+            return 0;
+        return Mirel::Kyv::KyvUiText::Allocate(
+            *static_cast<KyvAllocateStringParameters*>(const_cast<void*>(params)));
+    };
+}
+
+// One scene frame of the runtime's drawing through the render service.
+void DrawFrame()
+{
+    OpenUiFrame();
+    s_pRender->SetScreenViewport();
+    s_pRender->ResetRenderLayer();
+    KyvRender(0, KyvAnimLevel_ALL);
+    Scene::End(false);
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The scene, the textures and the materials the text host draws with.
+    if (!OpenHostScene(4u << 20, 2, "KyvTextFuzz", false))
+        std::abort();
+    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+    if (!EngineTextureManager::IsInitialised())
+        (void)EngineTextureManager::Init(&heap, &heap);
+    EngineMaterialManager::Init(nullptr);
+    LayerManager::Init();
+    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
+    s_pRender = new Mirel::Kyv::KyvAuxRender();
+    s_pRender->SetStageDimensions(640, 480);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -158,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     nMovieVersion = 0;
     RecordingHost::Get().bKeepDraws = false;
+    UseTheTextHost();
     KyvUpdate(0, KyvAnimLevel_ALL);
     ScriptHarness harness;
     KyvAsm::Movie m = KyvAsm::NewMovie(3);
@@ -189,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             found && found->GetKind() == KyvVFT_CharacterInstHandle ? static_cast<KyvCIH*>(found) : nullptr;
         for (int step = 0; tf && step < 24 && r.n > 0; ++step)
         {
-            RecordingHost::Get().bRefuseStrings = r.Byte() % 8 == 0;
+            s_bRefuse = r.Byte() % 8 == 0;
             switch (r.Byte() % 8)
             {
             case 0:
@@ -220,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
             case 4:
-                KyvRender(0, KyvAnimLevel_ALL);
+                DrawFrame();
                 break;
             case 5:
             {
@@ -263,15 +316,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             KyvReleaseDeferredValues();
         }
-        KyvRender(0, KyvAnimLevel_ALL);
+        DrawFrame();
     }
-    RecordingHost::Get().bRefuseStrings = false;
+    s_bRefuse = false;
     if (gpKyvAnimationTarget)
         gpKyvAnimationTarget->mbHasCurrentInput = false;
     KyvShutdown(1);
     harness.disc.files.clear();
     StopRuntime();
-    if (RecordingHost::Get().LiveBlocks() != 0)
+    if (RecordingHost::Get().LiveBlocks() != 0 || Mirel::Kyv::KyvUiText::LiveHandles() != 0)
         std::abort();
     return 0;
 }

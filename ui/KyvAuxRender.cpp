@@ -269,6 +269,42 @@ void KyvAuxRender::DrawFullscreenRect(bool useMaskMaterial)
     sink.End();
 }
 
+float KyvAuxRender::ChannelValue(u32 channel, u8 c) const
+{
+    const u32 k = channel & 3u;
+    return std::min(1.0f, (c * m_ColourScale[k] + 255.0f * m_ColourTranslate[k]) / (255.0f * 255.0f));
+}
+
+u32 KyvAuxRender::FillColour(const u8 bytes[4]) const
+{
+    u32 q[4];
+    for (u32 k = 0; k < 4; ++k)
+        q[k] = static_cast<u32>(FloatToS32(128.0f * ChannelValue(k, bytes[k])));
+    return PS2_To_GXColor((q[0] << 24) | (q[3] << 16) | (q[2] << 8) | q[1]);
+}
+
+void KyvAuxRender::DrawRect(float x0, float y0, float x1, float y1, u32 argb)
+{
+    if (m_untexturedMaterialId < 0)
+        return;
+    const u8 bytes[4] = {static_cast<u8>(argb >> 24), static_cast<u8>(argb >> 16), static_cast<u8>(argb >> 8),
+                         static_cast<u8>(argb)};
+    const u32 colour = FillColour(bytes);
+    const float z = GetRenderLayerZ();
+    const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y0, y1};
+    PRIM_VERTEX v[4] = {};
+    for (u32 i = 0; i < 4; ++i)
+    {
+        v[i].Set_XYZ_32(m_Vertex[0] * xs[i] + m_Vertex[2] * ys[i] + m_Vertex[4],
+                        m_Vertex[1] * xs[i] + m_Vertex[3] * ys[i] + m_Vertex[5], z);
+        v[i].colour.rgba32 = colour;
+    }
+    IKyvPrimitiveSink& sink = m_pSink != nullptr ? *m_pSink : s_SceneSink;
+    sink.Begin(m_untexturedMaterialId);
+    sink.Strip(v, 4);
+    sink.End();
+}
+
 short KyvAuxRender::FindClone(short material) const
 {
     for (u32 i = 0; i < kCloneSlots; ++i)
@@ -299,14 +335,7 @@ void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
         at += KyvReadFill(fills.data() + at, fill);
         // The colour of every vertex of the fill.
         const u8 bytes[4] = {fill.alpha, fill.red, fill.green, fill.blue};
-        u32 q[4];
-        for (u32 k = 0; k < 4; ++k)
-        {
-            const float v = std::min(1.0f, (bytes[k] * m_ColourScale[k] + 255.0f * m_ColourTranslate[k]) /
-                                               (255.0f * 255.0f));
-            q[k] = static_cast<u32>(FloatToS32(128.0f * v));
-        }
-        const u32 colour = PS2_To_GXColor((q[0] << 24) | (q[3] << 16) | (q[2] << 8) | q[1]);
+        const u32 colour = FillColour(bytes);
         // The material and the texture mapping.
         short material = m_untexturedMaterialId;
         bool textured = false;

@@ -84,6 +84,16 @@ public:
     void SetVertexMatrix(const float m[16]);
     void SetColourTransform(u32 scale, u32 translate);
     void DrawUnit(KyvHandle unit, s32 maskOperation);
+    // The colour rule for one channel (0 alpha, 1 red, 2 green, 3 blue) of a
+    // byte c under the current colour transform: v in [0, 1].
+    float ChannelValue(u32 channel, u8 c) const;
+    // An untextured rectangle in stage units under the vertex matrix and the
+    // colour rule, at the current layer (the layer is not moved).
+    void DrawRect(float x0, float y0, float x1, float y1, u32 argb);
+    // The vertex matrix scaled to the screen: x row (2), y row (2), translation.
+    const float* VertexMatrix() const { return m_Vertex; }
+    s32 GetScreenWidth() const { return m_ScreenWidth; }
+    s32 GetScreenHeight() const { return m_ScreenHeight; }
     // Puts the drawing callbacks and the stage size into the runtime's table.
     static void FillCallbacks(KyvUserFunctions& funcs);
 
@@ -99,6 +109,8 @@ public:
 private:
     void DrawRenderingUnit(KyvHandle unit);
     void DrawFullscreenRect(bool useMaskMaterial);
+    // The vertex colour of a fill: bytes alpha, red, green, blue.
+    u32 FillColour(const u8 bytes[4]) const;
 
     static KyvAuxRender* s_pService;
 

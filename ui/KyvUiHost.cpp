@@ -9,7 +9,9 @@
 #include "platform/os/OSTime.h"
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvDiscData.h"
+#include "ui/KyvManager.h"
 #include "ui/KyvRenderingUnits.h"
+#include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvLoader.h"
@@ -164,6 +166,13 @@ void FillFunctions()
     f.pfnFreeRenderingUnit = [](KyvHandle) {};
     KyvDiscData::FillCallbacks(f);
     KyvAuxRender::FillCallbacks(f);
+    KyvUiText::FillCallbacks(f);
+    KyvUiText::SetLocaleSource(
+        []() -> ILocaleHandler*
+        {
+            const KyvManager* manager = KyvManager::GetSingleton();
+            return manager != nullptr ? manager->GetLocaleHandler() : nullptr;
+        });
 }
 } // namespace
 
@@ -249,6 +258,7 @@ void KyvUiHost::Stop()
         s_bRunning = false;
     }
     KyvDiscData::Reset();
+    KyvUiText::Reset();
     gpKyvXmlImpl = nullptr;
     s_pRender.reset();
     for (Movie& m : s_Movies)

@@ -7,8 +7,9 @@
 // its image and constant file are handed over, and its shapes' units come from
 // its unit set; an unknown name completes as refused, so that its loaders hear
 // "onLoadError". Variables and data files come from the disc folder only
-// (KyvDiscData); sends are traced; XML documents are made by KyvXmlExpat. The console clock is answered and
-// sound starts are traced (nothing plays); textures by id, text and custom controls are not served yet. Start
+// (KyvDiscData); sends are traced; XML documents are made by KyvXmlExpat. Text fields are laid out and
+// drawn with the game's layout fonts or the built-in one (KyvUiText). The console clock is answered and
+// sound starts are traced (nothing plays); textures by id and custom controls are not served yet. Start
 // needs the texture and material managers running; Render belongs between the scene's Begin and End with the
 // region to draw in active. Main thread only.
 #pragma once

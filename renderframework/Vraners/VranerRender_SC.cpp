@@ -232,7 +232,8 @@ bool cVranerRender_SC::IsInstance(void* apReader, const cVranerBindGroup* apGrou
     }
     const cPruvoReader* instance = Reader(apReader);
     const cPruvoReader* group = Reader(apGroup->mpInstanceTemplate);
-    return PRUVO::IsOnSameNode(instance, group) || PRUVO::IsOnAncestorNode(instance, group);
+    // The instance's node is the template's or lies below it.
+    return PRUVO::IsOnSameNode(instance, group) || PRUVO::IsOnAncestorNode(group, instance);
 }
 
 u32 cVranerRender_SC::InstanceGetValue(void* apReader, const cTime& aTime)

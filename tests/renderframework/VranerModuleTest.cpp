@@ -42,6 +42,17 @@ TEST(VranerModule, AnimatedMaterialAndBindingGroupBlocksAttachWhileLoaded)
     gPloskAssetManager.AssetUnLoad(gbs.data(), static_cast<u32>(gbs.size()), &b);
     EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before);
 
+    // quirk: the text forms have no handler: a block written as text goes to
+    // the binary loader like any other, unread, and nothing is stored over
+    // its first word.
+    std::vector<u8> text = {'p', 'a', 's', 's', ' ', 'w', 'a', 't', 'e', 'r', ' ', '{', ' ', '}', '\n', 0};
+    const std::vector<u8> written = text;
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(text.data(), static_cast<u32>(text.size()), &a));
+    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before + 1);
+    EXPECT_EQ(text, written);
+    gPloskAssetManager.AssetUnLoad(text.data(), static_cast<u32>(text.size()), &a);
+    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before);
+
     // Without the module the blocks find no handler.
     ASSERT_EQ(module->PostDeInit(), eCALL_SUCCESS);
     ASSERT_TRUE(gPloskAssetManager.AssetLoad(gpr.data(), static_cast<u32>(gpr.size()), &a));
@@ -93,6 +104,78 @@ TEST(VranerModule, FogBuildFogsByTheDistanceOfTheReadersMatrix)
 
     PRUVO::ReaderDestroy(r, t);
     PRUVO::WriterDestroy(w, t);
+    cPruvoModule::GetSingleton()->PostDeInit();
+    TarskSmallAlloc::DeInit();
+}
+
+// The readers an animated material's instance reads through the bridge: its
+// UV matrix (the identity until one can be read) and whether it belongs to a
+// binding group's instance template.
+TEST(VranerModule, BridgeReadersGiveTheUVMatrixAndTellTheInstancesOfAGroup)
+{
+    ASSERT_TRUE(TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096));
+    ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+    const cTime t = cTime::FromMs(100);
+    cVranerRender_SC::SetTime(t);
+    const u32 state = 1;
+    cPruvoWriter* group = PRUVO::WriterCreate(nullptr, "fx/water", "VRANER_STATE", "U32", t, 4, true, false);
+    cPruvoWriter* ripple =
+        PRUVO::WriterCreate(nullptr, "fx/water/ripple", "VRANER_STATE", "U32", t, 4, true, false);
+    cPruvoWriter* stone = PRUVO::WriterCreate(nullptr, "fx/stone", "VRANER_STATE", "U32", t, 4, true, false);
+    cPruvoWriter* fx = PRUVO::WriterCreate(nullptr, "fx", "VRANER_STATE", "U32", t, 4, true, false);
+    cPruvoWriter* uv = PRUVO::WriterCreate(nullptr, "fx/water/ripple", "UV_MATRIX", "cMatrix", t,
+                                           sizeof(cMatrix), true, false);
+    ASSERT_TRUE(group != nullptr && ripple != nullptr && stone != nullptr && fx != nullptr && uv != nullptr);
+    for (cPruvoWriter* w : {group, ripple, stone, fx})
+    {
+        PRUVO::WriterUpdateForTeleport(w, &state, t);
+    }
+    cMatrix scroll;
+    scroll.BuildTranslation(cVector(0.25f, 0.5f, 0.0f, 1.0f));
+    PRUVO::WriterUpdateForTeleport(uv, &scroll, t);
+
+    cVranerBindGroup water;
+    water.mpPruvoNodeName = "fx/water";
+    water.mpInstanceTemplate = gVranerRender_SC.InstanceTemplateRegister(&water);
+    ASSERT_NE(water.mpInstanceTemplate, nullptr);
+    cPruvoReader* inWater = PRUVO::ReaderCreate(nullptr, "fx/water/ripple", "VRANER_STATE", "U32", t, 4);
+    cPruvoReader* onStone = PRUVO::ReaderCreate(nullptr, "fx/stone", "VRANER_STATE", "U32", t, 4);
+    cPruvoReader* above = PRUVO::ReaderCreate(nullptr, "fx", "VRANER_STATE", "U32", t, 4);
+    ASSERT_TRUE(inWater != nullptr && onStone != nullptr && above != nullptr);
+    EXPECT_TRUE(gVranerRender_SC.IsInstance(water.mpInstanceTemplate, &water)); // the template's own node
+    EXPECT_TRUE(gVranerRender_SC.IsInstance(inWater, &water));                  // below it
+    EXPECT_FALSE(gVranerRender_SC.IsInstance(onStone, &water));
+    EXPECT_FALSE(gVranerRender_SC.IsInstance(above, &water)); // above the template: not one of its instances
+    EXPECT_FALSE(gVranerRender_SC.IsInstance(nullptr, &water));
+    cVranerBindGroup noTemplate;
+    EXPECT_FALSE(gVranerRender_SC.IsInstance(inWater, &noTemplate));
+
+    void* rippleUV = gVranerRender_SC.UVMatrixRegister(inWater, &water, nullptr);
+    void* stoneUV = gVranerRender_SC.UVMatrixRegister(onStone, &water, nullptr); // nothing written there
+    ASSERT_TRUE(rippleUV != nullptr && stoneUV != nullptr);
+    EXPECT_EQ(gVranerRender_SC.UVMatrixRegister(nullptr, &water, nullptr), nullptr);
+    cMatrix m;
+    gVranerRender_SC.GetUVMatrix(rippleUV, m);
+    EXPECT_FLOAT_EQ(m.wa.x, 0.25f);
+    EXPECT_FLOAT_EQ(m.wa.y, 0.5f);
+    for (void* reader : {stoneUV, static_cast<void*>(nullptr)})
+    {
+        m.BuildTranslation(cVector(9.0f, 9.0f, 9.0f, 1.0f));
+        gVranerRender_SC.GetUVMatrix(reader, m);
+        EXPECT_FLOAT_EQ(m.wa.x, 0.0f);
+        EXPECT_FLOAT_EQ(m.xa.x, 1.0f);
+    }
+
+    gVranerRender_SC.UVMatrixUnRegister(rippleUV);
+    gVranerRender_SC.UVMatrixUnRegister(stoneUV);
+    gVranerRender_SC.InstanceTemplateUnRegister(water.mpInstanceTemplate);
+    PRUVO::ReaderDestroy(inWater, t);
+    PRUVO::ReaderDestroy(onStone, t);
+    PRUVO::ReaderDestroy(above, t);
+    for (cPruvoWriter* w : {group, ripple, stone, fx, uv})
+    {
+        PRUVO::WriterDestroy(w, t);
+    }
     cPruvoModule::GetSingleton()->PostDeInit();
     TarskSmallAlloc::DeInit();
 }

@@ -564,12 +564,110 @@ Demo Timeline()
     return d;
 }
 
+// A text character of the movie's font: its box, text, colour and height.
+void Field(KyvAsm::Movie& m, u32 id, float left, float top, float right, float bottom, const char* text,
+           u32 colour, float height, bool wrap = false, u32 alignment = 0, const char* variable = "")
+{
+    KyvAsm::Character& c = m.characters[id];
+    c.kind = KyvLayout::kText;
+    c.fontId = 2;
+    c.text = text;
+    c.variable = variable;
+    c.textColour = colour;
+    c.fontHeight = height;
+    c.multiline = c.wordWrap = wrap;
+    c.alignment = alignment;
+    c.bounds[0] = left;
+    c.bounds[1] = top;
+    c.bounds[2] = right;
+    c.bounds[3] = bottom;
+}
+
+// Sets a member of a root child from a pushed value (assembler items).
+std::string SetOn(const char* clip, const char* member, const std::string& value)
+{
+    return std::string("Push \"") + clip + "\"\nGetVariable\nPush \"" + member + "\" " + value +
+           "\nSetMember\n";
+}
+
+std::string TraceOf(const char* clip, const char* member)
+{
+    return std::string("Push \"") + clip + "\"\nGetVariable\nPush \"" + member + "\"\nGetMember\nTrace\n";
+}
+
+Demo Fields()
+{
+    Demo d{"fields",
+           "text fields in the built-in font: a counter bound to its variable, a centred auto-sized field, "
+           "a scrolled field of wrapped lines, text under a round mask and a clip whose Color tint changes",
+           {},
+           {},
+           {},
+           {},
+           {}};
+    KyvAsm::Movie m = Stage(14);
+    Shape(m, d.units, 1, {Background()});
+    m.characters[2].kind = KyvLayout::kFont;
+    m.characters[2].name = "Arial";
+    Field(m, 3, 0, 0, 360, 30, "", 0xFFFFFFFFu, 20, false, 0, "label");
+    Field(m, 4, -100, 0, 100, 30, "", 0xFFFFE060u, 20);
+    Field(m, 5, 0, 0, 280, 4 * 14.4f + 4, "", 0xFFC0FFC0u, 12, true);
+    Field(m, 6, -150, -60, 150, 60,
+          "masked text: only the part inside the circle shows, over the stripes behind it, line after line",
+          0xFF102040u, 24, true);
+    Fill stripes(0xE0E0E0FF), others(0x5060A0FF);
+    for (int i = 0; i < 8; ++i)
+        (i % 2 == 0 ? stripes : others).Rect(-160 + 40.0f * i, -80, -120 + 40.0f * i, 80);
+    Shape(m, d.units, 7, {stripes, others});
+    Shape(m, d.units, 8, {Fill(0xFFFFFFFF).Polygon(KyvUnits::RegularPolygon(0, 0, 90, 40))});
+    Sprite(m, 9, {Put(1, 3, 0, 0)});
+    Sprite(m, 10, {Put(1, 7, 0, 0), Put(2, 6, 0, 0)});
+    Sprite(m, 11, {Put(1, 8, 0, 0)});
+    Field(m, 12, 0, 0, 300, 40, "tinted by Color", 0xFFFFFFFFu, 28);
+    Sprite(m, 13, {Put(1, 12, 0, 0)});
+    // The counter's clip counts its frames into the field's variable.
+    const std::string counter =
+        SetOn("counter", "k", "0") +
+        "Push \"counter\"\nGetVariable\nPush \"onEnterFrame\"\nDefineFunction \"\" {\n"
+        " Push \"this\"\n GetVariable\n Push \"k\"\n Push \"this\"\n GetVariable\n Push \"k\"\n GetMember\n"
+        " Push 1\n Add2\n SetMember\n"
+        " Push \"this\"\n GetVariable\n Push \"label\"\n Push \"dynamic text, frame \"\n Push \"this\"\n"
+        " GetVariable\n Push \"k\"\n GetMember\n Add2\n SetMember\n"
+        // The tint gains red each frame (so a field's glyphs are built again).
+        " Push 4259839\n Push \"this\"\n GetVariable\n Push \"k\"\n GetMember\n Push 3145728\n Multiply\n"
+        " Add2\n Push 1 \"_root\"\n GetVariable\n Push \"c\"\n GetMember\n Push \"setRGB\"\n CallMethod\n "
+        "Pop\n"
+        "}\nSetMember\n";
+    const std::string centred =
+        SetOn("centred", "autoSize", "\"center\"") + SetOn("centred", "background", "1") +
+        SetOn("centred", "backgroundColor", "3166320") + SetOn("centred", "border", "1") +
+        SetOn("centred", "borderColor", "16769120") + SetOn("centred", "text", "\"centred, auto-sized\"") +
+        TraceOf("centred", "_x") + TraceOf("centred", "_width");
+    const std::string notes =
+        SetOn("notes", "background", "1") + SetOn("notes", "backgroundColor", "1056816") +
+        SetOn("notes", "text",
+              "\"Line one of the notes. Line two follows it, and the words wrap at the box. "
+              "Line three is shown first, as the field is scrolled. The rest of the notes come after it, "
+              "wrapped to the same width, until the text runs out.\"") +
+        TraceOf("notes", "maxscroll") + SetOn("notes", "scroll", "3") + TraceOf("notes", "scroll");
+    const std::string tint = "Push \"c\" \"tinted\"\nGetVariable\nPush 1 \"Color\"\nNewObject\nSetVariable\n"
+                             "Push 4259839 1 \"c\"\nGetVariable\nPush \"setRGB\"\nCallMethod\nPop\n";
+    m.characters[0].frames = {{Put(1, 1, 0, 0), Put(2, 9, 30, 24, 0, 1, "counter"),
+                               Put(3, 4, 320, 80, 0, 1, "centred"), Put(4, 5, 30, 150, 0, 1, "notes"),
+                               Put(5, 10, 470, 260, 0, 1, "masked"), Put(6, 11, 470, 260, 0, 1, "window"),
+                               Put(7, 13, 30, 400, 0, 1, "tinted"),
+                               Control::DoAction(counter + centred + notes + tint + "End\n")}};
+    d.movie = m;
+    d.masks = {{"masked", "window"}};
+    return d;
+}
+
 } // namespace
 
 const std::vector<Demo>& Demos()
 {
-    static const std::vector<Demo> s_Demos = {Shapes(), Sprites(), ClipLayer(), Mask(),    Morph(),
-                                              Text(),   Menu(),    Loader(),    Timeline()};
+    static const std::vector<Demo> s_Demos = {Shapes(), Sprites(), ClipLayer(), Mask(),     Morph(),
+                                              Text(),   Menu(),    Loader(),    Timeline(), Fields()};
     return s_Demos;
 }
 

@@ -1,7 +1,7 @@
 // Demo UI movies with their unit sets, for kyv-view, the picture goldens and
 // the fuzz corpus: coloured shapes, nested rotated sprites, a clip layer, a
-// script mask, morphs, static text, a menu of buttons, a loader and a timeline
-// that loops and seeks. Each is on a 640 x 480 stage, one frame but for the
+// script mask, morphs, static text, a menu of buttons, a loader, a timeline
+// that loops and seeks, and text fields. Each is on a 640 x 480 stage, one frame but for the
 // timeline's three.
 #pragma once
 
