@@ -30,15 +30,15 @@ public:
     TableWorld(const TableWorld&) = delete;
     TableWorld& operator=(const TableWorld&) = delete;
 
-    // The next game's house rules and what the table's seats do with the game
-    // state before the simulator's Init (after the game state is set up).
+    // What the table's seats do with the next game's state before the
+    // simulator's Init (after the game state is set up; the rules and the
+    // set-up are the profile's, which the table fills as the menus would).
     using SeatsSetUp = std::function<void(Tenz::cTQCGameState&)>;
     // screens: whether the world shows the choice and trade screens (false: a
     // pending choice reads as its second button, as in the program without them).
-    void SetGame(const cTenuraProfile::ClassicRuleSet& rules, SeatsSetUp seats, bool screens = true);
+    void SetGame(SeatsSetUp seats, bool screens = true);
 
     bool LoadBoard(Tenz::cTQCGameState& gameState) override;
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
                                                        Tenz::cTQCGameState& gameState) override;
     void ConfigureSimulator(Tenz::cTQCSimulator& simulator) override;
@@ -67,7 +67,6 @@ private:
 
     struct Disc;
     std::unique_ptr<Disc> m_pDisc;
-    cTenuraProfile::ClassicRuleSet m_Rules;
     SeatsSetUp m_Seats;
     Tenz::cTQCGameState* m_pGameState = nullptr;
     s32 m_GameState = 0;

@@ -165,12 +165,10 @@ protected:
         AddGameNatives();
         ActionWorld::SetUp();
         m_Profiles.SetDefaults();
-        Tenura::GetSingleton()->SetProfileLoadOptions(&m_SetUp);
     }
     void TearDown() override
     {
         Tenura& game = *Tenura::GetSingleton();
-        game.SetProfileLoadOptions(nullptr);
         game.m_StartGameOptions = Tenura::sStartGameOptions();
         game.m_MultiplayerMode = Tenura::eMultiplayerMode::LOCAL;
         ActionWorld::TearDown();
@@ -198,7 +196,7 @@ protected:
     Entities::ManagerHQTowers m_Towers;
     Entities::ManagerMrTenzCameo m_Cameo;
     TenuraProfileManager m_Profiles;
-    cTenuraProfile::LoadData m_SetUp;
+    cTenuraProfile::LoadData& m_SetUp = *m_Profiles.GetSlot()->mClassicGameSlot.GetLoadData(true);
 };
 
 TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
@@ -372,20 +370,18 @@ TEST_F(GameNatives, SetupTenuraDefaultsSeatsTheFirstHPlayersAsPeopleWithHHeldToF
 
 TEST_F(GameNatives, ASavedGameOfThreePlayersLeavesTheFourthSlotInvalidWithNoToken)
 {
-    cTenuraProfile::LoadData setup;
+    Tenura& game = *Tenura::GetSingleton();
+    cTenuraProfile::LoadData& setup = m_SetUp;
     setup.mPlayerTypes[0] = 0;
     setup.mPlayerTypes[1] = 1;
     setup.mPlayerTypes[2] = 3;
     setup.mPlayerTypes[3] = -1;
     setup.mPlayerTokenID[1] = 7;
-    Tenura& game = *Tenura::GetSingleton();
-    game.SetProfileLoadOptions(&setup);
     Tenz::cTQBoardSaveData& save = *m_Profiles.GetSlot()->mClassicGameSlot.GetSaveData();
     const s32 types[4] = {0, 1, 3, -1};
     for (u32 j = 0; j < 4; ++j)
         save.m_OriginalPlayerTypes[j] = types[j];
     EXPECT_EQ(Call("SetupTenuraSavedGame", {}), 1);
-    game.SetProfileLoadOptions(&m_SetUp);
     const std::vector<Entities::TokenSlotState> slots(m_Launcher.m_PlayerType, m_Launcher.m_PlayerType + 4);
     EXPECT_EQ(slots, (std::vector<Entities::TokenSlotState>{Entities::HUMAN, Entities::EASY_AI,
                                                             Entities::HARD_AI, Entities::INVALID_SLOT}));
@@ -909,7 +905,6 @@ struct GainedWorld final : iTenuraWorld
 {
     Entities::ManagerTenuriesGained gained;
     bool LoadBoard(cTQCGameState&) override { return false; }
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return nullptr; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
     {
         static const TenuraSession::sServices s_None{};
