@@ -3,9 +3,9 @@
 // the game's stream request (an empty token pack), one zone "Zone_World1"
 // through the visibility interface, the game-state manager's chapter states
 // after the quit (the front-end chapter loading, then a level manager in
-// control), and the game's world: the board data, the house rules and the
-// program's presenter (start-up's, as the program's world gives it). Opened
-// once per program, on the main thread.
+// control), and the game's world: the board data and the program's presenter
+// (start-up's, as the program's world gives it). Opened once per program, on
+// the main thread.
 #pragma once
 
 #include <functional>
