@@ -238,7 +238,6 @@ class NoBoardWorld final : public iTenuraWorld
 {
 public:
     bool LoadBoard(Tenz::cTQCGameState&) override { return false; }
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return nullptr; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, Tenz::cTQCGameState&) override
     {
         return m_Services;
@@ -250,7 +249,6 @@ public:
 struct GameAudio
 {
     NoBoardWorld world;
-    cTenuraProfile::LoadData setup;
     std::unique_ptr<Entities::ManagerEntity> entities;
     std::unique_ptr<MirelAudioManager> glue;
     Entities::ManagerTenuraAudio audio;
@@ -272,7 +270,6 @@ struct GameAudio
         Load();
         Tenura& game = *Tenura::GetSingleton();
         game.SetWorld(&world);
-        game.SetProfileLoadOptions(&setup);
         (void)game.Init();
         (void)game.SimUpdate(cTime(0u));
         (void)game.InitGameUpdate();
@@ -295,7 +292,6 @@ struct GameAudio
         Tenura& game = *Tenura::GetSingleton();
         (void)game.Init();
         game.SetWorld(nullptr);
-        game.SetProfileLoadOptions(nullptr);
         glue.reset();
         entities.reset();
         SNDTestReset();

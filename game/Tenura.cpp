@@ -342,8 +342,21 @@ void Tenura::SetSavedStartingPlayer(s32 player)
 
 void Tenura::SetProfilePlayerType(u32 seat, s32 type)
 {
-    if (m_pLoadOptions != nullptr && seat < cTenuraProfile::LoadData::kNumSeats)
-        m_pLoadOptions->mPlayerTypes[seat] = type;
+    cTenuraProfile::LoadData* setup = GetProfileLoadOptions();
+    if (setup != nullptr && seat < cTenuraProfile::LoadData::kNumSeats)
+        setup->mPlayerTypes[seat] = type;
+}
+
+cTenuraProfile::ClassicGameSlot* Tenura::GetClassicGameSlot()
+{
+    cTenuraProfile* profile = CurrentProfile();
+    return profile != nullptr ? &profile->mClassicGameSlot : nullptr;
+}
+
+cTenuraProfile::LoadData* Tenura::GetProfileLoadOptions()
+{
+    cTenuraProfile::ClassicGameSlot* slot = GetClassicGameSlot();
+    return slot != nullptr ? slot->GetLoadData(true) : nullptr;
 }
 
 s32 Tenura::GetControllerIndexFromPlayerIndex(s32 player) const
@@ -356,6 +369,29 @@ void Tenura::SetPlayerToControllerMap(s32 player, s32 controller)
 {
     if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
         input->SetPlayerToControllerMap(player, controller);
+}
+
+void Tenura::MapControllers(bool loading)
+{
+    Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+    if (m_MultiplayerMode != eMultiplayerMode::LOCAL || m_pGameState == nullptr || m_pWorld == nullptr ||
+        input == nullptr)
+        return;
+    const iTenuraWorld::sLaunchSeats seats = m_pWorld->GetLaunchSeats();
+    if (!seats.m_SelectionComplete && !loading)
+        return;
+    for (s32 seat = 0; seat < kMaxClients; ++seat)
+    {
+        // A controller outside the four names none (the launcher's unseated
+        // seats answer -1).
+        const s32 controller = seats.m_Controllers[seat];
+        if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
+            continue;
+        if (loading)
+            static_cast<void>(input->SetPlayerToControllerMapProfileGame(seat, controller));
+        else
+            static_cast<void>(input->SetPlayerToControllerMap(seat, controller));
+    }
 }
 
 void Tenura::SetSeat(s32 seat, cTQCClient* client)

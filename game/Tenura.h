@@ -82,8 +82,6 @@ class iTenuraWorld
 public:
     // Loads the board data into the game state; false when there is none.
     [[nodiscard]] virtual bool LoadBoard(cTQCGameState& gameState) = 0;
-    // The house rules of the game (the current profile's rule set).
-    [[nodiscard]] virtual const cTenuraProfile::ClassicRuleSet* GetRuleSet() = 0;
     // The presenter and screens the session shows the game on the game state
     // through (start-up assembles the complete set, for the program and the
     // table); the screens may call back through the session's callbacks.
@@ -92,7 +90,9 @@ public:
     // After the session has given the simulator its presenter, before the
     // simulator's Init (a program with seats of its own sets them up here).
     virtual void ConfigureSimulator(cTQCSimulator& simulator) { static_cast<void>(simulator); }
-    // The screens, accounts and overlays of a game being torn down.
+    // The screens, accounts and overlays of a game being torn down: the
+    // accounts data and trade records cleared, the screens' current player 0,
+    // the display's overlay off.
     virtual void OnGameTornDown() {}
     // The game-state manager's state (4: loading a chapter, 6: level managers in
     // control).
@@ -105,6 +105,15 @@ public:
     virtual void RemoveFirstTenura() {}
     virtual void RemoveAllTenuries() {}
     [[nodiscard]] virtual s32 GetLoadProfileGame() const { return -1; }
+    // The launcher's seats as a game is set up: whether its token selection
+    // is complete, and each seat's controller, -1 for a seat it does not seat
+    // (empty, closed, reserved). By default: not complete, no seats.
+    struct sLaunchSeats
+    {
+        bool m_SelectionComplete = false;
+        s32 m_Controllers[4] = {-1, -1, -1, -1};
+    };
+    [[nodiscard]] virtual sLaunchSeats GetLaunchSeats() const { return {}; }
     // The launcher's online flag.
     virtual void SetIsOnlineGame(bool online) { static_cast<void>(online); }
     virtual bool StartSelectedScreen(s32 screen)
@@ -408,9 +417,11 @@ public:
     void ReplaceWithAiPlayer(u32 player, bool keepSimulator) override;
     bool AllOtherPlayersHardAI(u32 player) const override;
 
-    // The game's set-up record (not owned; none: seat types are not kept).
-    void SetProfileLoadOptions(cTenuraProfile::LoadData* loadData) { m_pLoadOptions = loadData; }
-    [[nodiscard]] cTenuraProfile::LoadData* GetProfileLoadOptions() const { return m_pLoadOptions; }
+    // The current profile's game slot, and in it the set-up a new game is
+    // played from (the working set-up when game data is not being saved);
+    // null without profiles.
+    [[nodiscard]] static cTenuraProfile::ClassicGameSlot* GetClassicGameSlot();
+    [[nodiscard]] static cTenuraProfile::LoadData* GetProfileLoadOptions();
     // The seats' clients (not owned).
     void SetGameHost(Tenz::iTQGameHost* host) { m_pGameHost = host; }
     void SetSeatReplacer(SeatReplacer replacer, void* context)
@@ -486,7 +497,8 @@ public:
         bool m_IsClassicBoard = true;
     };
     sStartGameOptions m_StartGameOptions;
-    bool m_bStorageOperations = false;
+    // Storage is allowed: each round's start saves the profile.
+    bool m_bStorageOperations = true;
     s32 m_SaveGameIdx = -1;
     // The save manager's state, which comes with the game shell.
     bool m_bSavingGameData = false;
@@ -534,6 +546,10 @@ private:
     // and the save time.
     void FillSaveRecord(Tenz::cTQBoardSaveData& record);
     void StatisticsStep();
+    // A local game's seats onto the launcher's controllers, once its token
+    // selection is complete or when a saved game is resumed (which maps them
+    // whether or not the controller is connected).
+    void MapControllers(bool loading);
     // Starts the storage task: with restart, the 60-second timer too.
     void StartStorageTask(bool startTimer = true);
     // The memory-card glue's switches through the save manager (none: no
@@ -579,7 +595,6 @@ private:
     Script::NeutralGameShell m_NeutralShell;
 
     sSaveRequests m_Saves;
-    cTenuraProfile::LoadData* m_pLoadOptions = nullptr;
     Tenz::iTQGameHost* m_pGameHost = nullptr;
     SeatReplacer m_pSeatReplacer = nullptr;
     void* m_pSeatReplacerContext = nullptr;

@@ -1,4 +1,5 @@
 // The top-level game module's game cycle: set-up, the waits, play and tear-down.
+#include <cstdio>
 #include <new>
 
 #include "entities/Entity.h"
@@ -9,8 +10,12 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "game/GameFlowStateController.h"
+#include "game/TQAction.h"
+#include "game/TQGameSceneEvents.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
+#include "input/FadeScreen.h"
 
 #include "game/InjectedAssetAssetHandler.h"
 #include "game/TQSelectionActions.h"
@@ -28,6 +33,7 @@
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/Stream.h"
 #include "streaming/YXZoneManager.h"
+#include "text/StringManager.h"
 
 using namespace Tenz;
 
@@ -95,6 +101,7 @@ eCallResult Tenura::Init()
     m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
     m_MultiplayerMode = eMultiplayerMode::LOCAL;
     m_bLocalHost = true;
+    m_bStorageOperations = true;
     ClearSeats();
     ResetStreamLoadingInfo();
     Tenz::gAchievementManager.SetPlayers(&m_AchievementPlayers);
@@ -105,6 +112,7 @@ eCallResult Tenura::Init()
 
 eCallResult Tenura::DeInit()
 {
+    Tenz::cTQGameSceneManager::m_Manager.Deinit();
     Tenz::gAchievementManager.Deinit();
     InjectedAssetAssetHandler_DeInit();
     return eCALL_SUCCESS;
@@ -236,16 +244,19 @@ bool Tenura::InitGameUpdate()
         return false;
     }
     // The seats: type 0 is a person, every other type a computer; a resumed
-    // game takes the types it was saved with, a new one those of the set-up.
+    // game takes the types it was saved with, a new one those of the slot's
+    // set-up.
     Tenz::cTQBoardSaveData* record = SlotRecord();
     const bool loading = IsLoadingProfileGame();
+    const cTenuraProfile::LoadData* setup = GetProfileLoadOptions();
     for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
     {
-        const bool human = loading ? record->m_OriginalPlayerTypes[seat] == 0
-                                   : m_pLoadOptions != nullptr && m_pLoadOptions->mPlayerTypes[seat] == 0;
-        SetSeat(seat, human ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat]);
+        const s32 type = loading ? record->m_OriginalPlayerTypes[seat]
+                                 : (setup != nullptr ? setup->mPlayerTypes[seat] : -1);
+        SetSeat(seat, type == 0 ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat]);
     }
     SeedRandomNumbers();
+    MapControllers(loading);
     if (record != nullptr && !loading)
         record->m_NumberPlayers = static_cast<s16>(m_NumClientsToInit);
     m_bAllReady = false;
@@ -313,29 +324,33 @@ void Tenura::StreamsLoadedUpdate()
 
 bool Tenura::SetupGame()
 {
-    const cTenuraProfile::ClassicRuleSet* rules = m_pWorld != nullptr ? m_pWorld->GetRuleSet() : nullptr;
+    // A new game plays by the slot's selected rule set, from its set-up.
+    cTenuraProfile::ClassicGameSlot* slot = GetClassicGameSlot();
+    cTenuraProfile::LoadData* setup = GetProfileLoadOptions();
+    if (slot == nullptr || setup == nullptr)
+    {
+        Trace::Line(Trace::kFlow, "game: there is no profile to take the set-up and the rules from");
+        return false;
+    }
+    const cTenuraProfile::ClassicRuleSet* rules = slot->GetRuleSet();
     const Tenz::cTQBoardSaveData* record = IsLoadingProfileGame() ? SlotRecord() : nullptr;
     if (record != nullptr)
     {
         // A resumed game plays by the rules it was saved with, kept as the
         // slot's rule set 19.
-        cTenuraProfile::ClassicGameSlot& slot =
-            TenuraProfileManager::GetSingleton()->GetSlot()->mClassicGameSlot;
-        cTenuraProfile::ClassicRuleSet* loaded = slot.GetRuleSet(cTenuraProfile::kLoadedGameRuleSet);
+        cTenuraProfile::ClassicRuleSet* loaded = slot->GetRuleSet(cTenuraProfile::kLoadedGameRuleSet);
         if (!record->RestoreCurrentRuleSet(*loaded))
         {
             Trace::Line(Trace::kFlow, "game: the saved game's rules are refused; the game is not resumed");
             return false;
         }
-        slot.SetRuleSetIdx(cTenuraProfile::kLoadedGameRuleSet);
+        slot->SetRuleSetIdx(cTenuraProfile::kLoadedGameRuleSet);
         rules = loaded;
     }
-    if (rules == nullptr || m_pLoadOptions == nullptr)
-        return false;
     m_pGameState->m_uiNumPlayers = static_cast<u32>(m_NumClientsToInit);
     m_pGameState->SetHost(this);
-    if (record != nullptr ? !m_pGameState->Initialise(*m_pLoadOptions, record, rules, true)
-                          : !m_pGameState->Initialise(*m_pLoadOptions, rules))
+    if (record != nullptr ? !m_pGameState->Initialise(*setup, record, rules, true)
+                          : !m_pGameState->Initialise(*setup, rules))
     {
         if (record != nullptr)
             Trace::Line(Trace::kFlow, "game: the saved game does not fit this game; the game is not resumed");
@@ -347,11 +362,10 @@ bool Tenura::SetupGame()
     // (each at its client's Init, in seat order), so that no computer draws a
     // person's.
     for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
-        if ((record != nullptr ? record->m_OriginalPlayerTypes[seat] : m_pLoadOptions->mPlayerTypes[seat]) ==
-            0)
+        if (IsSeatHuman(seat))
             if (Tenz::cTQPlayerState* player = m_pGameState->GetPlayer(seat))
                 player->SetPlayerType(Tenz::ePT_Human);
-    cTQCClient::SetGameSetup(m_pLoadOptions, false);
+    cTQCClient::SetGameSetup(setup, false);
     static_cast<void>(m_pDealer->Init(m_pGameState));
     m_pDealer->SetSimulator(m_pSimulator);
     m_pDealer->SetLocalHost(m_bLocalHost);
@@ -438,6 +452,15 @@ void Tenura::ImmediatelyEndGame()
 
 void Tenura::DeinitGameUpdate()
 {
+    // The board scene itself finishes, its actions dropped, when the session
+    // lets go of it (the engine still steps until its streams are gone).
+    Tenz::gTQGameSceneMessageBox.Deinit();
+    Tenz::gTQActionManager.CancelCurrentAction();
+    gTQGameSceneRegionSelection.Deinit();
+    gTileSelectionAction.Deinit();
+    cTQGameSceneCornerSelection::Reset();
+    // The accounts and trade records, the screens' current player and the
+    // display's overlay.
     if (m_pWorld != nullptr)
         m_pWorld->OnGameTornDown();
     if (m_OnlineGameStarted)
@@ -445,10 +468,14 @@ void Tenura::DeinitGameUpdate()
         m_OnlineGameStarted = false;
         m_MultiplayerMode = eMultiplayerMode::LOCAL;
     }
-    gTQGameSceneRegionSelection.Deinit();
-    gTileSelectionAction.Deinit();
-    cTQGameSceneCornerSelection::Reset();
     ClearSeats();
+    for (s32 player = 1; player <= kMaxClients; ++player)
+    {
+        char id[16];
+        static_cast<void>(std::snprintf(id, sizeof(id), "T_Player%d", static_cast<int>(player)));
+        StringManager::Manager::GetMe()->RemoveDynamicString(id);
+    }
+    FE::gFadeScreen.Fade(1.0f, 500);
     UnloadAllStreams();
 }
 

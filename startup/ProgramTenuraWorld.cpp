@@ -25,16 +25,14 @@ namespace
 {
 
 // The program's world: the board its disc's board chapter carries (the board
-// entities' modules, copied when a game loads its board), the default rule
-// set, the game-state manager's state and the complete presenter, whose board
+// entities' modules, copied when a game loads its board), the launcher's
+// seats, the game-state manager's state and the complete presenter, whose board
 // scene shows the game on the chapter's placed objects. A disc
 // without board entities starts no game; a board the rules refuse neither,
 // and each says why in one "flow" line.
 class ProgramTenuraWorld final : public iTenuraWorld
 {
 public:
-    ProgramTenuraWorld() { m_Rules.SetDefaults(0); }
-
     bool LoadBoard(Tenz::cTQCGameState& gameState) override
     {
         const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
@@ -50,12 +48,12 @@ public:
         }
         return true;
     }
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
                                                        Tenz::cTQCGameState& gameState) override
     {
         return GameSessionServices(session, gameState, &m_Board);
     }
+    void OnGameTornDown() override { TearDownGameScreens(); }
     // No UI screen shows the message box's choices yet.
     bool ShowsChoices() const override { return false; }
     s32 GetGameStateManagerState() const override
@@ -92,6 +90,23 @@ public:
             Entities::ManagerTenuraVrelMemCard::GetSingleton();
         return memCard != nullptr ? memCard->m_LoadProfileGame : -1;
     }
+    sLaunchSeats GetLaunchSeats() const override
+    {
+        sLaunchSeats seats;
+        const Entities::ManagerTenuraGameLauncher* launcher =
+            Entities::ManagerTenuraGameLauncher::GetSingleton();
+        if (launcher == nullptr)
+            return seats;
+        seats.m_SelectionComplete = launcher->m_TokenSelectionComplete;
+        for (u32 i = 0; i < Entities::ManagerTenuraGameLauncher::kNumSlots; ++i)
+        {
+            const Entities::TokenSlotState kind = launcher->m_PlayerType[i];
+            const bool seated = kind == Entities::EASY_AI || kind == Entities::MEDIUM_AI ||
+                                kind == Entities::HARD_AI || kind == Entities::HUMAN;
+            seats.m_Controllers[i] = seated ? launcher->m_SlotToControllerMapping[i] : -1;
+        }
+        return seats;
+    }
     void SetIsOnlineGame(bool online) override
     {
         if (Entities::ManagerTenuraGameLauncher* launcher =
@@ -100,7 +115,6 @@ public:
     }
 
 private:
-    cTenuraProfile::ClassicRuleSet m_Rules;
     Entities::BoardWorldData m_Board;
 };
 

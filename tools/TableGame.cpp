@@ -864,8 +864,12 @@ public:
     explicit TableGameModule(TableWorld& world) : m_World(world), m_Game(*Tenura::GetSingleton()) {}
 
     // The module starts afresh, takes its first pass and sets the game up as
-    // the front end would. False when the game cannot start (Close follows).
-    bool Open(cTenuraProfile::LoadData& setup, s32 numSeats)
+    // the front end would: the set-up and the rules into the profile's game
+    // slot (rules index: a template's own rules select that template; rules
+    // the table changed go into the first custom set, which is selected).
+    // False when the game cannot start (Close follows).
+    bool Open(const cTenuraProfile::LoadData& setup, const cTenuraProfile::ClassicRuleSet& rules,
+              s32 rulesIndex, s32 numSeats)
     {
         // The table's profile lives in memory for the whole run: its lifetime
         // totals carry from game to game, and nothing is stored.
@@ -877,9 +881,13 @@ public:
             // player would.
             s_Profiles.GetSlot()->SetTutorialEnabled(true);
         }
+        cTenuraProfile::ClassicGameSlot& slot =
+            TenuraProfileManager::GetSingleton()->GetSlot()->mClassicGameSlot;
+        *slot.GetLoadData(true) = setup;
+        *slot.GetRuleSet(rulesIndex) = rules;
+        slot.SetRuleSetIdx(rulesIndex);
         static_cast<void>(m_Game.Init());
         m_Game.SetWorld(&m_World);
-        m_Game.SetProfileLoadOptions(&setup);
         m_Game.SetUiNumClients(numSeats);
         m_Game.ResetForGame();
         return RunSetUpPasses(Tenura::LANGUAGESELECT) && m_Game.InitGameUpdate();
@@ -910,7 +918,6 @@ public:
         // A game that never reached play is released.
         static_cast<void>(m_Game.Init());
         m_Game.SetWorld(nullptr);
-        m_Game.SetProfileLoadOptions(nullptr);
         return back;
     }
 
@@ -1052,7 +1059,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     TableGameModule module(world);
     Tenura& game = *Tenura::GetSingleton();
     TenuraSession& session = game.GetSession();
-    world.SetGame(rules, holdPersonalities, o.screens);
+    world.SetGame(holdPersonalities, o.screens);
     // Once the game module has set the game up, and when it cannot: it tears
     // the engine down and the seats let go of the game.
     // The table watches the frames of play only: the set-up's and the
@@ -1067,7 +1074,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     for (s32 i = 0; i < numSeats; ++i)
         if (o.seats[static_cast<size_t>(i)] == "remote")
             TableRemotes::TakeRemoteForSetUp(i);
-    if (!module.Open(setup, numSeats))
+    const s32 rulesIndex = o.startCash >= 0 ? cTenuraProfile::kFirstCustomRuleSet : o.rules;
+    if (!module.Open(setup, rules, rulesIndex, numSeats))
     {
         static_cast<void>(finish());
         return false;
@@ -1199,7 +1207,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     watch.invariants = &invariants;
     StallWatch stall;
     session.AddParticipant(&stall);
-    // The people's remotes: the input module runs from here to the game's end.
+    // The people's remotes: the input module runs from here to the game's end
+    // (a game of computers alone has none).
     TableRemotes remotes;
     u32 people = 0;
     s32 remoteSeat = -1;
@@ -1209,7 +1218,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (o.seats[static_cast<size_t>(i)] == "remote")
             remoteSeat = i;
     }
-    if (!remotes.Start(people, remoteSeat,
+    if ((people != 0 || remoteSeat >= 0) &&
+        !remotes.Start(people, remoteSeat,
                        static_cast<u32>(cTime::TicksToMs(
                            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)),
                        kMsPerFrame))

@@ -211,9 +211,8 @@ bool TableWorld::Open()
     return true;
 }
 
-void TableWorld::SetGame(const cTenuraProfile::ClassicRuleSet& rules, SeatsSetUp seats, bool screens)
+void TableWorld::SetGame(SeatsSetUp seats, bool screens)
 {
-    m_Rules = rules;
     m_Seats = std::move(seats);
     m_GameState = 0;
     m_bScreens = screens;
@@ -246,6 +245,11 @@ void TableWorld::LoadUpdate()
 {
     ++g_Passes;
     VOQ::VOQModule::GetSingleton()->LoadUpdate(cTime());
+}
+
+void TableWorld::OnGameTornDown()
+{
+    QXS::StartUp::TearDownGameScreens();
 }
 
 } // namespace TableSim

@@ -3,9 +3,9 @@
 // the game's stream request (an empty token pack), one zone "Zone_World1"
 // through the visibility interface, the game-state manager's chapter states
 // after the quit (the front-end chapter loading, then a level manager in
-// control), and the game's world: the board data, the house rules and the
-// program's presenter (start-up's, as the program's world gives it). Opened
-// once per program, on the main thread.
+// control), and the game's world: the board data and the program's presenter
+// (start-up's, as the program's world gives it). Opened once per program, on
+// the main thread.
 #pragma once
 
 #include <functional>
@@ -30,20 +30,21 @@ public:
     TableWorld(const TableWorld&) = delete;
     TableWorld& operator=(const TableWorld&) = delete;
 
-    // The next game's house rules and what the table's seats do with the game
-    // state before the simulator's Init (after the game state is set up).
+    // What the table's seats do with the next game's state before the
+    // simulator's Init (after the game state is set up; the rules and the
+    // set-up are the profile's, which the table fills as the menus would).
     using SeatsSetUp = std::function<void(Tenz::cTQCGameState&)>;
     // screens: whether the world shows the choice and trade screens (false: a
     // pending choice reads as its second button, as in the program without them).
-    void SetGame(const cTenuraProfile::ClassicRuleSet& rules, SeatsSetUp seats, bool screens = true);
+    void SetGame(SeatsSetUp seats, bool screens = true);
 
     bool LoadBoard(Tenz::cTQCGameState& gameState) override;
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
                                                        Tenz::cTQCGameState& gameState) override;
     void ConfigureSimulator(Tenz::cTQCSimulator& simulator) override;
     s32 GetGameStateManagerState() const override { return m_GameState; }
     bool ShowsChoices() const override { return m_bScreens; }
+    void OnGameTornDown() override;
 
     // The game's stream request: the table's token pack, with nothing in it.
     void RequestGameStream(s32 game);
@@ -66,7 +67,6 @@ private:
 
     struct Disc;
     std::unique_ptr<Disc> m_pDisc;
-    cTenuraProfile::ClassicRuleSet m_Rules;
     SeatsSetUp m_Seats;
     Tenz::cTQCGameState* m_pGameState = nullptr;
     s32 m_GameState = 0;

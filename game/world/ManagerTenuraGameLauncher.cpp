@@ -331,16 +331,7 @@ void ManagerTenuraGameLauncher::RestoreLoadedPlayers()
 
 cTenuraProfile::LoadData* ManagerTenuraGameLauncher::GetGameSetUp()
 {
-    Tenura* game = Tenura::GetSingleton();
-    if (game != nullptr && game->GetProfileLoadOptions() != nullptr)
-        return game->GetProfileLoadOptions();
-    cTenuraProfile* profile = CurrentProfile();
-    if (profile == nullptr)
-        return nullptr;
-    cTenuraProfile::LoadData* setup = profile->mClassicGameSlot.GetLoadData(true);
-    if (game != nullptr)
-        game->SetProfileLoadOptions(setup);
-    return setup;
+    return Tenura::GetProfileLoadOptions();
 }
 
 bool ManagerTenuraGameLauncher::FindOption(const char* name) const

@@ -176,8 +176,8 @@ public:
     void LoadTokenPreviewStreamFilo(u32 tokenIndex, int direction);
     void LoadBoardPreviewStream(s32 boardIndex);
 
-    // The set-up record the game starts from: the game shell's, else the
-    // current profile's (then handed to the game shell); null without both.
+    // The set-up record the game starts from: the current profile's (the
+    // game shell's GetProfileLoadOptions); null without profiles.
     [[nodiscard]] static cTenuraProfileRecords::LoadData* GetGameSetUp();
 
     // The seats of TENURA_SEATS: one to four comma-separated words of

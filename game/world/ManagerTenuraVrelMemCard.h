@@ -2,9 +2,11 @@
 // into save-storage commands. Created with the game's own services; Initialize
 // does nothing. Main thread only.
 //
-// Its switches: storage tasks may run (m_TaskingEnabled, off until the program
-// or a test turns it on), auto-save (on), play without a profile (off), and
-// the saved game selected to be resumed (m_LoadProfileGame, -1 for none).
+// Its switches: storage tasks may run (m_TaskingEnabled, on from construction:
+// the program's profile is read at boot and saved to the flash memory as the
+// game is played), auto-save (on), play without a profile (off), and the saved
+// game selected to be resumed (m_LoadProfileGame, -1 for none). Programs that
+// keep their profile in memory create no memory-card manager.
 #pragma once
 
 #include "foundation/core/Singleton.h"
@@ -30,7 +32,7 @@ public:
     // counted until the storage commands exist.
     void StartupVMC() { ++m_StartupRequests; }
 
-    bool m_TaskingEnabled = false;
+    bool m_TaskingEnabled = true;
     bool m_AutoSaveEnabled = true;
     bool m_AllowPlayWithoutProfile = false;
     s32 m_LoadProfileGame = -1; // -1: no profile game loaded

@@ -42,7 +42,6 @@ struct GameShell : ::testing::Test
     {
         shell.SetGameHost(nullptr);
         shell.SetSeatReplacer(nullptr, nullptr);
-        shell.SetProfileLoadOptions(nullptr);
     }
     cTenuraProfile& Profile0() { return *profiles->GetSlotIndexed(0); }
 };
@@ -67,15 +66,18 @@ TEST_F(GameShell, ProfileTotalsGatherWhatEachGameHandsOver)
     EXPECT_EQ(totals.m_Houses - before.m_Houses, 14);
 }
 
-TEST_F(GameShell, SeatTypesAreWrittenOnlyIntoAGivenSetUpRecord)
+TEST_F(GameShell, SeatTypesAreWrittenIntoTheCurrentProfilesSetUp)
 {
-    shell.SetProfilePlayerType(1, -1); // no record: nothing to write
-    cTenuraProfile::LoadData setup;
+    cTenuraProfile::LoadData& setup = *Profile0().mClassicGameSlot.GetLoadData(true);
+    ASSERT_EQ(shell.GetProfileLoadOptions(), &setup);
     setup.mPlayerTypes[1] = 0;
-    shell.SetProfileLoadOptions(&setup);
-    shell.SetProfilePlayerType(1, -1);
-    shell.SetProfilePlayerType(9, -1);
-    EXPECT_EQ(setup.mPlayerTypes[1], -1);
+    shell.SetProfilePlayerType(1, 2);
+    shell.SetProfilePlayerType(9, 2); // no such seat
+    EXPECT_EQ(setup.mPlayerTypes[1], 2);
+    profiles.reset();
+    EXPECT_EQ(shell.GetProfileLoadOptions(), nullptr);
+    EXPECT_EQ(shell.GetClassicGameSlot(), nullptr);
+    shell.SetProfilePlayerType(1, 0); // no profile: nothing to write
 }
 
 TEST_F(GameShell, TheSaveRecordKeepsTheStartingPlayerOnlyWhenThereIsOne)

@@ -41,6 +41,7 @@
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "script/GameShell.h"
 #include "script/Intrinsic/IntrinsicWorld.h"
 #include "startup/ProgramTenuraWorld.h"
@@ -134,7 +135,9 @@ struct ProgramGame : ::testing::Test
     Entities::ManagerSequenceSkipper skipper;
     Entities::ManagerTenuriesGained gained;
     Jx::Input::InputManManager input;
-    cTenuraProfile::LoadData setup;
+    // The game's set-up and rules come from the current profile's slot.
+    TenuraProfileManager profiles;
+    cTenuraProfile::LoadData& setup = *profiles.GetSlot()->mClassicGameSlot.GetLoadData(true);
     GameTest::Table table{true};
     Person person;
     u32 now = 0; // game time of the next pass, in ticks
@@ -164,8 +167,8 @@ struct ProgramGame : ::testing::Test
         Tenura::sRandomNumberSeed = 11;
         KESTRA::Clocks::PreOpen();
         KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
+        profiles.SetDefaults();
         EXPECT_EQ(game.Init(), eCALL_SUCCESS);
-        game.SetProfileLoadOptions(&setup);
         for (s32 seat = 0; seat < 4; ++seat)
             setup.mPlayerTypes[seat] = seat;
         game.SetUiNumClients(4);
@@ -175,7 +178,6 @@ struct ProgramGame : ::testing::Test
         game.GetSession().SetObserver(nullptr);
         static_cast<void>(game.Init());
         game.SetWorld(nullptr);
-        game.SetProfileLoadOptions(nullptr);
         Script::SetGameShell(nullptr);
         Script::SetIntrinsicWorld(nullptr);
         iTQPresenterClients::Install(nullptr);

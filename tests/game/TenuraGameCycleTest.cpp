@@ -21,15 +21,18 @@
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
+#include "game/TQAction.h"
 #include "game/TQBoardFixture.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
+#include "input/FadeScreen.h"
 #include "input/InputManManager.h"
 #include "rules/Presenter.h"
 #include "rules/SharedMemoryPacketHandler.h"
@@ -47,7 +50,9 @@
 #include "script/ManagerScriptKilnish.h"
 #include "streaming/ManagerStreamingPacks.h"
 #include "tests/game/GameTestDisc.h"
+#include "tests/platform/wpad/RemotePresses.h"
 #include "tests/streaming/StreamTestSupport.h"
+#include "text/StringManager.h"
 
 using namespace Tenz;
 using GameTest::Table;
@@ -62,15 +67,12 @@ void KeepLastLine(Trace::Channel, const char* text, void* context)
     *static_cast<std::string*>(context) = text;
 }
 
-// The game's world of the test: the classic board, the default rules, the
-// message box and the game shell as the presenter, and the test's chapter
-// states.
+// The game's world of the test: the classic board, the message box and the
+// game shell as the presenter, and the test's chapter states.
 class TestWorld final : public iTenuraWorld
 {
 public:
-    TestWorld() { m_Rules.SetDefaults(0); }
     bool LoadBoard(cTQCGameState& gameState) override { return gameState.Load(Tenz::GetClassicBoard()); }
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return &m_Rules; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
     {
         m_Services = TenuraSession::sServices();
@@ -86,9 +88,13 @@ public:
     // The presentations' skipper the rules engine forces skips on (none: none).
     Tenz::iTQPresenterSequenceSkipper* skipper = nullptr;
     s32 GetGameStateManagerState() const override { return g_GameState; }
+    void OnGameTornDown() override { ++m_TornDown; }
+    s32 m_TornDown = 0;
+    // The launcher's seats (by default: selection not complete, no seats).
+    sLaunchSeats launch;
+    sLaunchSeats GetLaunchSeats() const override { return launch; }
 
 private:
-    cTenuraProfile::ClassicRuleSet m_Rules;
     TenuraSession::sServices m_Services;
 };
 
@@ -96,7 +102,9 @@ struct GameCycle : ::testing::Test
 {
     Tenura& game = *Tenura::GetSingleton();
     TestWorld world;
-    cTenuraProfile::LoadData setup;
+    // Profile 0 with its defaults: the game's set-up and its rules (set 0).
+    TenuraProfileManager profiles;
+    cTenuraProfile::LoadData& setup = *profiles.GetSlot()->mClassicGameSlot.GetLoadData(true);
     Entities::TenuraEngineModules engine;
     u32 now = 0;
     std::string states;
@@ -109,8 +117,8 @@ struct GameCycle : ::testing::Test
         static Tenz::cTQBoardFixture s_Board;
         s_Board.Reset();
         cTQGameSceneBoard::GetSingleton()->SetEntities(&s_Board);
+        profiles.SetDefaults();
         game.SetWorld(&world);
-        game.SetProfileLoadOptions(&setup);
         Tenura::sbRandomNumberSeedRandom = false;
         g_GameState = 0;
         Trace::SetChannels(Trace::kFlow);
@@ -125,7 +133,6 @@ struct GameCycle : ::testing::Test
         Trace::SetChannels(0);
         static_cast<void>(game.Init());
         game.SetWorld(nullptr);
-        game.SetProfileLoadOptions(nullptr);
         Tenura::sbRandomNumberSeedRandom = true;
     }
     // One pass: the stream layer's load update, the board scene module (the
@@ -166,6 +173,8 @@ struct GameCycle : ::testing::Test
             EXPECT_EQ(game.GetDealer(), nullptr) << state;
         }
     }
+    cTenuraProfile::ClassicGameSlot& Slot() { return profiles.GetSlot()->mClassicGameSlot; }
+    s32 StartCash() { return Slot().GetRuleSet()->mStartCash; }
     // Passes until the state is reached; false (with the state and trace) at the cap.
     bool RunUntil(Tenura::State state, s32 cap)
     {
@@ -214,8 +223,7 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
             // The computers have played: one of them has paid or been paid.
             bool moved = false;
             for (s32 seat = 1; seat < 4; ++seat)
-                moved = moved ||
-                        game.GetGameState()->GetPlayer(seat)->GetMoney() != world.GetRuleSet()->mStartCash;
+                moved = moved || game.GetGameState()->GetPlayer(seat)->GetMoney() != StartCash();
             EXPECT_TRUE(moved);
             EXPECT_GT(game.GetTotalGameElapseTime(), 50000);
             ASSERT_NE(game.GetClient(0), nullptr);
@@ -228,8 +236,22 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
         {
             ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 3000));
         }
+        // The tear-down: the players' names, the box's and the actions'
+        // hold gone, the fade asked.
+        StringManager::Manager& strings = *StringManager::Manager::GetMe();
+        ASSERT_TRUE(strings.AddOrUpdateDynamicString("T_Player1", u"Ann"));
+        ASSERT_TRUE(strings.AddOrUpdateDynamicString("T_Player4", u"Dan"));
+        Tenz::gTQGameSceneMessageBox.ShowingDialog(true);
+        const u32 fades = FE::gFadeScreen.GetFadeCount();
         g_GameState = Tenura::kGameStateLoadChapter;
         ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
+        EXPECT_EQ(strings.GetDynamicString("T_Player1"), nullptr);
+        EXPECT_EQ(strings.GetDynamicString("T_Player4"), nullptr);
+        EXPECT_EQ(FE::gFadeScreen.GetFadeCount(), fades + 1);
+        EXPECT_TRUE(FE::gFadeScreen.IsFading());
+        EXPECT_FALSE(Tenz::gTQGameSceneMessageBox.IsPausedForModalMessage());
+        EXPECT_FALSE(Tenz::gTQActionManager.IsActive());
+        EXPECT_EQ(world.m_TornDown, round + 1);
         g_GameState = Tenura::kGameStateLevelManagerControl;
         ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
         // In the first game DEINIT_GAME (17) is entered from the pause screen, between passes.
@@ -258,6 +280,52 @@ TEST_F(GameCycle, AFinishedGameWhoseSummaryNoScreenShowsIsLeft)
     g_GameState = Tenura::kGameStateLevelManagerControl;
     ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
     g_GameState = 0;
+}
+
+// A new game plays from the current profile's slot: by its selected rule set,
+// from its selected set-up, or from the working set-up (3) while game data is
+// not being saved.
+TEST_F(GameCycle, ANewGameTakesTheSlotsSelectedRulesAndSetUp)
+{
+    struct HooksKept
+    {
+        sTenuraProfileHooks kept = TenuraProfileHooks();
+        ~HooksKept() { TenuraProfileHooks() = kept; }
+    } hooksKept;
+    Table table(true);
+    cTenuraProfile::ClassicRuleSet& custom = *Slot().GetRuleSet(cTenuraProfile::kFirstCustomRuleSet);
+    custom.SetDefaults(2);
+    custom.mStartCash = 1234;
+    Slot().SetRuleSetIdx(cTenuraProfile::kFirstCustomRuleSet);
+    for (s32 seat = 0; seat < 4; ++seat)
+    {
+        setup.mPlayerTypes[seat] = seat == 0 ? 0 : 1;
+        Slot().GetLoadDataIndexed(cTenuraProfile::kWorkingEntry)->mPlayerTypes[seat] = seat == 2 ? 0 : 3;
+    }
+    TenuraProfileHooks().m_IsSavingGameData = [] { return false; };
+    Pass();
+    ASSERT_TRUE(game.InitGameUpdate());
+    EXPECT_FALSE(game.IsSeatHuman(0));
+    EXPECT_TRUE(game.IsSeatHuman(2)) << "the working set-up's seats";
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingSlotRules.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+    EXPECT_EQ(game.GetGameState()->GetRuleSet(), &custom);
+    EXPECT_EQ(game.GetGameState()->GetPlayer(2)->GetPlayerType(), Tenz::ePT_Human);
+}
+
+// Without profiles there is no set-up and no rule set: the game ends at once.
+TEST_F(GameCycle, WithoutProfilesNoGameStarts)
+{
+    Table table(true);
+    Pass();
+    // A newer profile manager takes the place of the fixture's; once it is
+    // gone there are none.
+    std::make_unique<TenuraProfileManager>().reset();
+    ASSERT_EQ(TenuraProfileManager::GetSingleton(), nullptr);
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingNoProfile.str");
+    ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 2000));
+    EXPECT_NE(lastTrace.find("board data or the rules are missing"), std::string::npos) << lastTrace;
 }
 
 TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)
@@ -443,7 +511,6 @@ struct SavingGame : RunningGame
 {
     SavingGame()
     {
-        profiles.SetDefaults();
         profiles.GetSlot()->mOptions.mFlags |= cTenuraProfile::Options::kAutoSave;
         profiles.SetFlag(TenuraProfileManager::PROFILE_VALID, 0);
         previousSaves = game.GetSaveManager();
@@ -458,9 +525,6 @@ struct SavingGame : RunningGame
         TenuraProfileHooks() = savedHooks;
         game.SetSaveManager(previousSaves);
     }
-    cTenuraProfile::ClassicGameSlot& Slot() { return profiles.GetSlot()->mClassicGameSlot; }
-
-    TenuraProfileManager profiles;
     TaskingSaves saves;
     iTenuraSaveManager* previousSaves = nullptr;
     sTenuraProfileHooks savedHooks;
@@ -489,7 +553,7 @@ TEST_F(SavingGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
     EXPECT_EQ(record.m_GameTime, static_cast<s32>(game.GetTotalGameElapseTime()));
     EXPECT_GT(record.m_GameTime, 0);
     EXPECT_EQ(std::u16string(record.m_SaveTimeStr), u"29/12/26 - 16:20");
-    EXPECT_EQ(record.m_CurrentRuleSet.mStartCash, world.GetRuleSet()->mStartCash);
+    EXPECT_EQ(record.m_CurrentRuleSet.mStartCash, StartCash());
     EXPECT_EQ(record.m_pPlayers[0].m_Money, game.GetGameState()->GetPlayer(0)->GetMoney());
 
     // quirk: a round's save within the minute is dropped; the slot's flag still follows.
@@ -572,6 +636,43 @@ TEST_F(SavingGame, AResumedGameTakesItsSeatsMoneyRulesAndTime)
     EXPECT_EQ(Slot().GetRuleSetIdx(), cTenuraProfile::kLoadedGameRuleSet);
     EXPECT_EQ(game.GetGameState()->GetRuleSet()->mSalary, 250);
     EXPECT_GE(game.GetTotalGameElapseTime(), savedTime) << "play time goes on from the saved game's";
+    saves.loadGame = -1;
+}
+
+// The seats go onto the launcher's controllers as the game is set up: a new
+// game's once the launcher's token selection is complete, onto connected
+// controllers only; a resumed game's whether or not they are connected; an
+// online game's never. A seat the launcher does not seat keeps its controller.
+TEST_F(SavingGame, TheSeatsTakeTheLaunchersControllersAsTheGameIsSetUp)
+{
+    Jx::Input::InputManManager input;
+    WPADTest::RemotePresses remotes(input, 2); // remotes 0 and 1, players 0 and 1 on them
+    world.launch.m_Controllers[0] = 1;
+    world.launch.m_Controllers[1] = 3; // not connected
+    world.launch.m_Controllers[2] = -1;
+    world.launch.m_Controllers[3] = 0;
+    struct Case
+    {
+        bool complete, loading, online;
+        s32 controllers[4];
+    };
+    for (const Case& c : {Case{false, false, false, {0, 1, 0, 0}}, Case{true, false, false, {1, 1, 0, 0}},
+                          Case{true, false, true, {0, 1, 0, 0}}, Case{false, true, false, {1, 3, 0, 0}}})
+    {
+        for (s32 player = 0; player < 4; ++player)
+            ASSERT_TRUE(input.SetPlayerToControllerMapProfileGame(player, player < 2 ? player : 0));
+        world.launch.m_SelectionComplete = c.complete;
+        saves.loadGame = c.loading ? 0 : -1;
+        Pass();
+        game.m_MultiplayerMode =
+            c.online ? Tenura::eMultiplayerMode::ONLINE : Tenura::eMultiplayerMode::LOCAL;
+        ASSERT_TRUE(game.InitGameUpdate());
+        for (s32 player = 0; player < 4; ++player)
+            EXPECT_EQ(input.GetControllerIndexFromPlayerIndex(player), c.controllers[player])
+                << "player " << player << (c.complete ? ", selection complete" : "")
+                << (c.loading ? ", resumed" : "") << (c.online ? ", online" : "");
+        static_cast<void>(game.Init());
+    }
     saves.loadGame = -1;
 }
 
@@ -773,8 +874,6 @@ TEST_F(GameCycle, APresentationIsSkippedByWhoeverMayAndTheSkipComesBackThroughTh
     using Jx::Input::ControllerState;
     Table table(true);
     Jx::Input::InputManManager input;
-    TenuraProfileManager profiles;
-    profiles.SetDefaults();
     Script::ManagerScriptKilnish scripts;
     scripts.AddGlobalVariable("skippedToGetHere", 0);
     scripts.AddGlobalVariable("SpeedDieTriples_NeedToAdvance", 1);

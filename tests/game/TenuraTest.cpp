@@ -8,6 +8,7 @@
 #include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TenuraProfileManager.h"
 
 using namespace Tenz;
 
@@ -18,7 +19,6 @@ class StandInWorld final : public iTenuraWorld
 {
 public:
     bool LoadBoard(cTQCGameState&) override { return false; }
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return nullptr; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
     {
         return m_Services;
@@ -39,12 +39,13 @@ struct TenuraCycle : ::testing::Test
 {
     Tenura& game = *Tenura::GetSingleton();
     StandInWorld world;
-    cTenuraProfile::LoadData setup;
+    TenuraProfileManager profiles;
+    cTenuraProfile::LoadData& setup = *profiles.GetSlot()->mClassicGameSlot.GetLoadData(true);
     TenuraCycle()
     {
         Tenura::sbRandomNumberSeedRandom = false;
         game.SetWorld(&world);
-        game.SetProfileLoadOptions(&setup);
+        profiles.SetDefaults();
         EXPECT_EQ(game.Init(), eCALL_SUCCESS);
     }
     ~TenuraCycle() override
@@ -52,7 +53,6 @@ struct TenuraCycle : ::testing::Test
         // Leaves no game behind for the next test.
         static_cast<void>(game.Init());
         game.SetWorld(nullptr);
-        game.SetProfileLoadOptions(nullptr);
         Tenura::sbRandomNumberSeedRandom = true;
         Tenura::sRandomNumberSeed = 5;
     }

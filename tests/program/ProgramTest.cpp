@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/program/ProgramRun.h"
 #include "tests/streaming/BundlePacker.h"
 #include "tests/streaming/BundleWriter.h"
 #include "tools/writers/EntityAssetWriter.h"
@@ -21,55 +22,15 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun
-{
-    int status = -1;
-    std::string output; // stdout and stderr together
-};
-
-// Runs the program with exactly the settings given (name=value each, values
-// without single quotes).
-ProgramRun RunProgram(const std::vector<std::string>& settings)
-{
-    std::string command = "env -i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0";
-    for (const std::string& setting : settings)
-    {
-        command += " '" + setting + "'";
-    }
-    command += " " TENURA_PROGRAM " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-    {
-        run.output.append(buffer, n);
-    }
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+using ProgramRuns::CountOf;
+using ProgramRuns::ProgramRun;
+using ProgramRuns::RunProgram;
 
 // The program's start-up waits for retraces (the screen's set-up, the first
 // frames), and on the real clock how far it gets in N retraces depends on the
 // machine's load: runs that must get somewhere within their retraces run on
 // virtual time.
 const char* const kLockstep = "TENURA_LOCKSTEP=1";
-
-int CountOf(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-    {
-        ++count;
-    }
-    return count;
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {

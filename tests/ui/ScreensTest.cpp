@@ -125,7 +125,6 @@ TEST(Screens, APendingChoiceReadsAsTheSecondButtonWhereNoScreenShowsTheChoices)
         bool shows = true;
         TenuraSession::sServices services;
         bool LoadBoard(cTQCGameState&) override { return false; }
-        const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return nullptr; }
         const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
         {
             return services;

@@ -46,6 +46,7 @@
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/TQClassicBoard.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "script/GameShell.h"
 #include "script/Intrinsic/IntrinsicWorld.h"
 #include "script/IntrinsicInfo.h"
@@ -147,7 +148,9 @@ public:
     Entities::ManagerTenuraGameLauncher launcher;
     Entities::ManagerTenuraVrelMemCard memCard;
     Jx::Input::InputManManager input;
-    cTenuraProfile::LoadData setUp;
+    // The game's set-up and rules come from the current profile's slot.
+    TenuraProfileManager profiles;
+    cTenuraProfile::LoadData& setUp = *profiles.GetSlot()->mClassicGameSlot.GetLoadData(true);
     std::unique_ptr<Entities::ManagerEntity> entities;
     std::unique_ptr<Script::ManagerScriptKilnish> scripts;
     std::vector<u32> squares; // the square entities, by square
@@ -170,8 +173,8 @@ public:
         skipper.Initialize();
         KESTRA::Clocks::PreOpen();
         KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
+        profiles.SetDefaults();
         m_Ready = m_Ready && game.Init() == eCALL_SUCCESS;
-        game.SetProfileLoadOptions(&setUp);
         Script::AddGameNatives();
         Script::ClearIntrinsics();
         Script::RegisterScriptIntrinsics();
@@ -185,7 +188,6 @@ public:
         Tenura::sbRandomNumberSeedRandom = true;
         Tenura::sRandomNumberSeed = 5;
         game.SetWorld(nullptr);
-        game.SetProfileLoadOptions(nullptr);
         Script::SetGameShell(nullptr);
         Script::SetIntrinsicWorld(nullptr);
         Tenz::iTQPresenterClients::Install(nullptr);

@@ -58,10 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        // The catalogue's references go before the entity manager. The set-up
-        // the launcher handed the game lives in the test's own profiles, which
-        // are gone: the game must not write there in the next test.
-        Tenura::GetSingleton()->SetProfileLoadOptions(nullptr);
+        // The catalogue's references go before the entity manager.
         m_Launcher.reset();
         m_Unlocks.reset();
         World::TearDown();

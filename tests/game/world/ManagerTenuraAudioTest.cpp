@@ -17,6 +17,7 @@
 #include "platform/os/OSTime.h"
 #include "platform/sound/SoundEngine.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tools/writers/SoundBankWriter.h"
 
@@ -37,7 +38,6 @@ class NoBoardWorld final : public iTenuraWorld
 {
 public:
     bool LoadBoard(cTQCGameState&) override { return false; }
-    const cTenuraProfile::ClassicRuleSet* GetRuleSet() override { return nullptr; }
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
     {
         return m_Services;
@@ -97,7 +97,6 @@ protected:
     {
         Tenura& game = *Tenura::GetSingleton();
         game.SetWorld(&m_World);
-        game.SetProfileLoadOptions(&m_Setup);
         EXPECT_EQ(game.Init(), eCALL_SUCCESS);
         (void)game.SimUpdate(cTime(0u));
         EXPECT_TRUE(game.InitGameUpdate());
@@ -111,7 +110,6 @@ protected:
         Tenura& game = *Tenura::GetSingleton();
         (void)game.Init();
         game.SetWorld(nullptr);
-        game.SetProfileLoadOptions(nullptr);
         m_bGame = false;
     }
 
@@ -131,7 +129,7 @@ protected:
     std::vector<std::string> Posts() { return SNDTestFindLog("Post "); }
 
     NoBoardWorld m_World;
-    cTenuraProfile::LoadData m_Setup;
+    TenuraProfileManager m_Profiles;
     bool m_bGame = false;
     std::unique_ptr<MirelAudioManager> m_Glue;
     ManagerTenuraAudio m_Audio;

@@ -1,0 +1,58 @@
+// Runs of the program as a user starts it: host settings in the environment,
+// its output and exit status.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ProgramRuns
+{
+
+struct ProgramRun
+{
+    int status = -1;
+    std::string output; // stdout and stderr together
+};
+
+// Runs the program with exactly the settings given (name=value each, values
+// without single quotes).
+inline ProgramRun RunProgram(const std::vector<std::string>& settings)
+{
+    std::string command = "env -i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0";
+    for (const std::string& setting : settings)
+    {
+        command += " '" + setting + "'";
+    }
+    command += " " TENURA_PROGRAM " 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return run;
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    {
+        run.output.append(buffer, n);
+    }
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+// How often the text holds what.
+inline int CountOf(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+    {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace ProgramRuns
