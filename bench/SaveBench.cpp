@@ -8,8 +8,8 @@
 // - The hand-over: round trips of CardExists (the public call, the step
 //   posting its message, GetMessage collecting it) against a bare ping-pong of
 //   two platform threads over a mutex and a condition variable. The real-time
-//   round trip (about 5 ms, the task thread's poll) is printed beside, measured
-//   in a child process on the real clock.
+//   round trip is printed beside, measured in a child process on the real
+//   clock.
 // - A whole save of the 24,576-byte profile image over an existing save (mount,
 //   space check, overwrite question, ready, warning, create, three writes,
 //   close and commit) against write + fsync + rename of the same 32,768 bytes.
@@ -34,8 +34,10 @@
 
 #include "bench/BenchFolders.h"
 #include "bench/BenchReporters.h"
+#include "filesys/VrelThread.h"
 #include "platform/nand/NAND.h"
 #include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
 #include "storage/VrelmcGame.h"
 #include "storage/lib/cmn/McTaskManager.h"
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
@@ -73,10 +75,12 @@ struct Library : TestLibrary
                 REVInterface::ReleaseMessage();
                 return good;
             }
-            // Lockstep: the clock moves once every thread waits; on the real
-            // clock this returns at once.
-            OSHostPause();
-            OSYieldThread();
+            // Lockstep: a frame's sleep, virtual time that moves once every
+            // thread waits; on the real clock a yield.
+            if (OSIsClockStepped())
+                THREAD_yield(10);
+            else
+                OSYieldThread();
         }
     }
 };
@@ -449,7 +453,7 @@ void PrintRealRoundTrip()
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
             kTrips;
-        std::printf("real-time round trip %.2f ms (the task thread polls every 5 ms)\n", ms);
+        std::printf("real-time round trip %.3f ms\n", ms);
         std::fflush(stdout);
         _exit(0);
     }

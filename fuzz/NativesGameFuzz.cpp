@@ -4,7 +4,8 @@
 // natives and fills its argument registers from the input (the board's square
 // entities, a token, a deleted entity's id, players, squares and properties in
 // and out of range, string-literal indices in and out of the table, NaN,
-// infinite and huge float bits, any word). The game steps a few frames after
+// infinite and huge float bits, any word, the players' towers and the two rail
+// previews). The game steps a few frames after
 // each input; a game that has left play (a native ended it) is set up again
 // with the next seed. Nothing may crash or read outside a table.
 #include <cstddef>
@@ -13,11 +14,15 @@
 #include <cstdlib>
 #include <limits>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/NativeUnits.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/natives/GameNatives.h"
+#include "game/world/Modules/Shared/ModuleHQTower.h"
+#include "game/world/Modules/Shared/ModuleRailPreview.h"
 #include "tests/game/natives/NativesGame.h"
 
 namespace
@@ -33,7 +38,48 @@ struct World
     s32 seed = 1;
     u32 deleted = Entities::kNoEntity;
     s32 literals[2] = {};
+    std::vector<u32> scene; // the towers and the previews
 };
+
+// The four players' towers (height = worth / 100 up to 1900, with two
+// animated-material levels), a board preview and a bus-stop choice; the game's
+// set-up finds the towers when a game starts.
+void PlaceScene(World& w)
+{
+    Entities::ManagerEntity& entities = *w.game.entities;
+    for (s32 p = 0; p < 4; ++p)
+    {
+        auto* tower =
+            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
+        tower->m_Seed = p;
+        if (tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct))
+            tower->m_StateLevels[1] = {19, 1900};
+        if (tower->m_VranerLevels.AllocateForLoad(2, &Entities::VranerInfoRecord::Construct))
+        {
+            tower->m_VranerLevels[0] = {5, "Low"};
+            tower->m_VranerLevels[1] = {15, "High"};
+        }
+        const std::string name = "FuzzTower" + std::to_string(p);
+        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString("Print" + name));
+        blueprint->AddBlueprintModule(tower);
+        blueprint->AddBlueprintModule(Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct());
+        blueprint->SetKindOfBitSet(Entities::MakeKindOfBits({Entities::KindOf::KINDOF_AIENTITY_HQTOWER}));
+        entities.GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+        cMatrix matrix;
+        matrix.BuildIdentity();
+        const SmallString entityName{name};
+        w.scene.push_back(
+            entities.CreateEntity(("Print" + name).c_str(), &matrix, &entityName, true, true, false));
+    }
+    w.scene.push_back(
+        BoardEntities::PlaceOne(entities, "FuzzPreview",
+                                static_cast<Entities::BlueprintModuleBase*>(
+                                    Entities::BlueprintModuleLocomotorRailMatrixPreview::Construct())));
+    w.scene.push_back(BoardEntities::PlaceOne(
+        entities, "FuzzBusChoice",
+        static_cast<Entities::BlueprintModuleBase*>(
+            Entities::BlueprintModuleLocomotorRailMatrixPreviewBusChoice::Construct())));
+}
 
 World& TheWorld()
 {
@@ -46,6 +92,7 @@ World& TheWorld()
         w->literals[1] = w->game.scripts->RegisterStringLiteral("Play_DiceRoll");
         // An id that once named an entity.
         w->deleted = w->game.squares.empty() ? Entities::kNoEntity : w->game.squares.back() + 7u;
+        PlaceScene(*w);
         return w;
     }();
     return *s_World;
@@ -117,6 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             case 4:
                 word = (word & 1) != 0 ? w.deleted : Entities::kNoEntity;
+                break;
+            case 5: // a tower or a preview
+                word = w.scene.empty() ? word : w.scene[word % w.scene.size()];
                 break;
             default:
                 break;

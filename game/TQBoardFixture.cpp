@@ -53,6 +53,7 @@ void cTQBoardFixture::Record::SetVariable(const char* name, s32 value)
         if (v.m_Name[0] != 0 && std::strncmp(v.m_Name, name, sizeof(v.m_Name)) == 0)
         {
             v.m_Value = value;
+            m_bMoving = std::strcmp(v.m_Name, "Moving") == 0 ? value != 0 : m_bMoving;
             return;
         }
         if (v.m_Name[0] == 0 && free == nullptr)
@@ -62,6 +63,7 @@ void cTQBoardFixture::Record::SetVariable(const char* name, s32 value)
         return;
     CopyText(free->m_Name, name);
     free->m_Value = value;
+    m_bMoving = std::strcmp(free->m_Name, "Moving") == 0 ? value != 0 : m_bMoving;
 }
 
 namespace
@@ -272,7 +274,7 @@ void cTQBoardFixture::StepScripts()
         return;
     for (Record& token : m_Tokens)
     {
-        if (token.GetVariable("Moving") == 0)
+        if (!token.m_bMoving)
         {
             token.m_StepsLeft = 0;
             continue;
@@ -301,7 +303,7 @@ void cTQBoardFixture::StepScripts()
 bool cTQBoardFixture::ScriptsBusy() const
 {
     for (const Record& token : m_Tokens)
-        if (token.GetVariable("Moving") != 0)
+        if (token.m_bMoving)
             return true;
     return false;
 }

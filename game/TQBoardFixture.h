@@ -178,6 +178,9 @@ public:
             s32 m_Value = 0;
         };
         sVariable m_Variables[kMaxVariables];
+        // Whether "Moving" is set, kept by SetVariable: the scripts' step and
+        // the scene's due time ask every frame.
+        bool m_bMoving = false;
     };
 
     cTQBoardFixture() { Reset(); }

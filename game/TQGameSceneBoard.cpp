@@ -20,6 +20,7 @@
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "rules/TQSceneCallbacks.h"
+#include "rules/state/BoardVersion.h"
 #include "rules/state/TQCGameState.h"
 
 cTQGameSceneBoard cTQGameSceneBoard::s_Singleton;
@@ -227,8 +228,13 @@ void cTQGameSceneBoard::Step(const cTime& now)
     Tenz::gTQActionManager.Update(KESTRA::Clocks::GetActiveGameClock());
     Tenz::cTQGameSceneManager::m_Manager.Update();
     CheckRollCompletion();
-    for (cTQGameSceneTile& tile : m_Tiles)
-        tile.Update(now, dt > 0.0f ? dt : 0.0f);
+    const f32 tileDt = dt > 0.0f ? dt : 0.0f;
+    if (TilesKnownQuiet())
+        for (cTQGameSceneTile& tile : m_Tiles)
+            tile.UpdateSettled(tileDt);
+    else
+        for (cTQGameSceneTile& tile : m_Tiles)
+            tile.Update(now, tileDt);
     if (m_pEntities != nullptr)
         m_pEntities->SceneStepped();
 }
@@ -249,24 +255,54 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
     for (const cTQGameSceneToken& token : m_Tokens)
         if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
             earlier(m_Now);
+    if (TilesKnownQuiet())
+        return any;
+    bool anyTile = false;
     for (const cTQGameSceneTile& tile : m_Tiles)
     {
         cTime at;
         if (tile.NextDue(m_Now, at))
+        {
             earlier(at);
+            anyTile = true;
+        }
     }
+    if (!anyTile)
+        NoteTilesQuiet();
     return any;
 }
 
 bool cTQGameSceneBoard::TilesDue(const cTime& now) const
 {
+    if (TilesKnownQuiet())
+        return false;
+    bool anyTile = false;
     for (const cTQGameSceneTile& tile : m_Tiles)
     {
         cTime at;
-        if (tile.NextDue(now, at) && at.m_Ticks - now.m_Ticks <= 0)
+        if (!tile.NextDue(now, at))
+            continue;
+        if (at.m_Ticks - now.m_Ticks <= 0)
             return true;
+        anyTile = true;
     }
+    if (!anyTile)
+        NoteTilesQuiet();
     return false;
+}
+
+bool cTQGameSceneBoard::TilesKnownQuiet() const
+{
+    const sQuietTiles& q = m_QuietTiles;
+    return q.known && q.tiles == cTQGameSceneTile::GetChangeCount() &&
+           q.holdings == Tenz::sBoardVersion::GetHoldings() && q.layout == Tenz::sBoardVersion::GetLayout() &&
+           q.gameState == m_pGameState;
+}
+
+void cTQGameSceneBoard::NoteTilesQuiet() const
+{
+    m_QuietTiles = {true, cTQGameSceneTile::GetChangeCount(), Tenz::sBoardVersion::GetHoldings(),
+                    Tenz::sBoardVersion::GetLayout(), m_pGameState};
 }
 
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const

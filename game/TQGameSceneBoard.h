@@ -303,6 +303,19 @@ private:
     Tenz::sTQSceneView m_View;
     cTQDie m_Dice[kDiceCount];
     cTQGameSceneTile m_Tiles[kMaxTiles];
+    // The counts and game state under which no tile had work, now or later:
+    // while they hold, the tiles are not asked again.
+    struct sQuietTiles
+    {
+        bool known = false;
+        u64 tiles = 0;
+        u64 holdings = 0;
+        u64 layout = 0;
+        const Tenz::cTQCGameState* gameState = nullptr;
+    };
+    [[nodiscard]] bool TilesKnownQuiet() const;
+    void NoteTilesQuiet() const;
+    mutable sQuietTiles m_QuietTiles;
     bool m_bClassicBoard = false;
     cTime m_Now;
     // The game time of the last Step: the rims and buildings move by the time

@@ -98,6 +98,7 @@ void cTQGameSceneTile::SetEntity(Tenz::iTQSceneEntity* entity, const Tenz::sTQTi
 {
     m_pEntity = entity;
     m_pData = entity != nullptr ? data : nullptr;
+    NoteChange();
 }
 
 void cTQGameSceneTile::InitTQTile(cTQTile* tile) const
@@ -142,6 +143,7 @@ void cTQGameSceneTile::Init(u32 rimUtilStation, u32 rimSite, const char* mortgag
     for (Building& b : mpBuildings)
         b = Building();
     m_Slots.known = false;
+    NoteChange();
 }
 
 void cTQGameSceneTile::Deinit()
@@ -154,12 +156,22 @@ void cTQGameSceneTile::Deinit()
     m_pData = nullptr;
     mpHeadToken = nullptr;
     muNumTokens = 0;
+    NoteChange();
 }
 
 void cTQGameSceneTile::Update(const cTime& now, f32 dt)
 {
     UpdateRim(dt);
     UpdateBuildings(now);
+}
+
+void cTQGameSceneTile::UpdateSettled(f32 dt)
+{
+    UpdateRim(dt);
+    // The buildings stand at the rules' level with no effect running: as
+    // UpdateBuildings, they only take their places again.
+    if (m_pEntity != nullptr)
+        PlaceBuildings();
 }
 
 namespace
@@ -211,6 +223,8 @@ void cTQGameSceneTile::UpdateRim(f32 dt)
 void cTQGameSceneTile::StepRim(f32 dt)
 {
     TenzRim& rim = mTenzRim;
+    const s32 state = rim.state;
+    const bool shown = rim.mesh.shown;
     if (rim.state == TenzRim::TURNING_ON)
     {
         rim.currentPosition += rim.velocity * dt;
@@ -248,6 +262,8 @@ void cTQGameSceneTile::StepRim(f32 dt)
             rim.state = TenzRim::OFF;
         }
     }
+    if (rim.state != state || rim.mesh.shown != shown)
+        NoteChange();
 }
 
 bool cTQGameSceneTile::Render(const cMatrix& firstViewMatrix)
@@ -383,6 +399,7 @@ void cTQGameSceneTile::TurnRimOn()
 {
     TenzRim& rim = mTenzRim;
     m_bRimStillAtNoTime = false;
+    NoteChange();
     rim.state = TenzRim::TURNING_ON;
     rim.mesh.shown = true;
     cMatrix seat = GetTopOfTileMatrix();
@@ -399,6 +416,7 @@ void cTQGameSceneTile::TurnRimOff()
 {
     TenzRim& rim = mTenzRim;
     m_bRimStillAtNoTime = false;
+    NoteChange();
     rim.state = TenzRim::TURNING_OFF;
     rim.velocity = cVector(0.0f, 0.0f, 0.0f);
     rim.currentScale = 1.0f;
@@ -423,6 +441,7 @@ s32 cTQGameSceneTile::BuildingLevel(s32 lock) const
 void cTQGameSceneTile::AddRemoveBuildings(s32 change)
 {
     m_Slots.known = false;
+    NoteChange();
     const cTQPropertyTile* property = RulesProperty();
     if (property == nullptr || change == 0)
         return;
@@ -560,6 +579,7 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
 
 void cTQGameSceneTile::NoteSlots(s32 lock)
 {
+    NoteChange();
     m_Slots.known = true;
     m_Slots.timed = false;
     m_Slots.placed = false;
@@ -598,6 +618,7 @@ void cTQGameSceneTile::PlaceBuildings()
 void cTQGameSceneTile::RemoveAllBuildings()
 {
     m_Slots.known = false;
+    NoteChange();
     for (Building& b : mpBuildings)
     {
         if (b.entity != kNone)

@@ -161,12 +161,21 @@ public:
     void Deinit();
     // One frame of dt seconds at game time now: the rim, then the buildings.
     void Update(const cTime& now, f32 dt);
+    // The same frame for a tile known to have nothing due (NextDue false, and
+    // nothing changed since): only a hidden rim and the buildings' places
+    // move.
+    void UpdateSettled(f32 dt);
     // Draws the mortgage sign under the first view's matrix (quirk: every
     // view uses it); answers whether it was drawn.
     bool Render(const cMatrix& firstViewMatrix);
     // The earliest game time at which Update could change the rim or the
     // buildings (now while the rim moves or the level differs); false: none.
     [[nodiscard]] bool NextDue(const cTime& now, cTime& due) const;
+    // One more for every change to what NextDue reads of any tile besides the
+    // rules' squares (whose writers move the board's holdings and layout
+    // counts): the rim's state, the building slots, the bound entity. Equal
+    // counts, with equal board counts, mean every tile answers as before.
+    [[nodiscard]] static u64 GetChangeCount() { return sChanges; }
     [[nodiscard]] u32 GetMortgageDraws() const { return m_MortgageDraws; }
     [[nodiscard]] const cMatrix& GetLastMortgageMatrix() const { return m_LastMortgageMatrix; }
 
@@ -206,6 +215,9 @@ private:
     // The rim's step of dt seconds, passed over where it would change nothing.
     void UpdateRim(f32 dt);
     void StepRim(f32 dt);
+
+    static void NoteChange() { ++sChanges; }
+    static inline u64 sChanges = 0;
 
     Tenz::iTQSceneEntity* m_pEntity = nullptr;
     const Tenz::sTQTileData* m_pData = nullptr;

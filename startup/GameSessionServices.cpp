@@ -36,6 +36,8 @@ void ReleaseGame()
 {
     if (Entities::ManagerMrTenzCameo* cameo = Entities::ManagerMrTenzCameo::GetSingleton())
         cameo->Bind(nullptr);
+    if (Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton())
+        towers->BindGame(nullptr);
     s_LevelEntities.Reset();
 }
 
@@ -98,6 +100,8 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     {
         towers->Initialize();
         towers->Bind(&session.GetSceneCallbacks());
+        towers->BindGame(&gameState);
+        towers->SetupHQs();
         p.m_pTowerManager = towers;
         services.screens[services.numScreens++] = towers;
     }

@@ -16,8 +16,6 @@ namespace KESTRA::MEMCARD
 
 using namespace VrelmcIface;
 
-DebugPrint g_pfnDebugPrint = nullptr;
-
 void CopyWide(char16_t* dst, const char16_t* src, int size)
 {
     int i = 0;
@@ -93,7 +91,6 @@ void TaskFindEntries::Init()
         m_pEntryInfo[i] = &m_EntryStore[i];
     }
     m_Count = 0;
-    m_bEntryFound = false;
 }
 
 void TRCMessages::Store(const char16_t* message, u32 nOptions, const char16_t** options)
@@ -248,7 +245,6 @@ void GameInterface::SelectOption(MessageChoices choice)
 
 void GameInterface::Init(SInitParams& params)
 {
-    g_pfnDebugPrint = params.m_pfnDebugPrint;
     m_TRCMessages.Clear(true);
     GetTaskFindEntries()->Init();
     Vrelmc::SystemInterface system{};

@@ -29,18 +29,12 @@ class Mutex;
 
 using DebugPrint = void (*)(char*);
 
-// The package's diagnostic print hook (the game's prints nothing).
-extern DebugPrint g_pfnDebugPrint;
-
 struct STaskParams
 {
     int m_ActiveProfileIndex = 0;
     char* m_pFileHeader = nullptr;
     char* m_pFileBody = nullptr;
     const char16_t* m_ContentName = nullptr;
-    const char16_t* m_TypeName = nullptr;
-    char m_DateStr[32] = {};
-    char m_TimeStr[32] = {};
     const char16_t* mDeleteScreen = nullptr;
     char mEntryNameCache[32] = {};
     char m_EntryName[32] = {};
@@ -62,6 +56,7 @@ struct SInitParams
     const char16_t* pContentName = nullptr;
     int SaveGameHeaderSize = 56;
     int SaveGameSize = 24576;
+    // Not called: the package's diagnostics are flash trace lines.
     DebugPrint m_pfnDebugPrint = nullptr;
     Vrelmc::GetStrCallback m_pfnPlatformLocaleGetStrCallback = nullptr;
 };
@@ -137,7 +132,6 @@ struct TaskMonitor
     bool m_bCompleted = true;
     bool m_bMonitorOn = false;
     bool m_bMonitorUserCancelled = false;
-    bool m_bMonitorModeCancelled = false;
 };
 
 struct TaskFindEntries
@@ -152,13 +146,10 @@ struct TaskFindEntries
     int m_Count = 0;
     char m_FoundEntryInfo[kMaxEntries][kNameLength + 1] = {};
     VrelmcIface::EntryInfo* m_pEntryInfo[kMaxEntries] = {};
-    bool m_bEntryFound = false;
 
     virtual ~TaskFindEntries() = default;
     // Flags, count and names cleared; the three entry records made.
     virtual void Init();
-    virtual int GetLastModifiedTime(int) const { return 0; }
-    virtual const char* EntryInfoName(const VrelmcIface::EntryInfo& entry) const { return entry.mName; }
 
 private:
     VrelmcIface::EntryInfo m_EntryStore[kMaxEntries];
@@ -188,9 +179,7 @@ struct TRCMessages
     char16_t m_Message[kMessageLength] = {};
     char16_t m_MessageOption[kMaxOptions][kOptionLength] = {};
     int m_nOptions = 0;
-    bool m_bMessageForced = false;
     bool m_bWaitingForResponse = false;
-    bool m_bClearMessagePending = false;
 
     // Stores the message: a text that does not fit (1,024 characters or more)
     // is stored empty, a null text keeps the stored one; an option of 127

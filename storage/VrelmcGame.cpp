@@ -54,11 +54,15 @@ void VrelmcGame::TASK_FindEntries()
     GameInterface::TASK_FindEntries();
 }
 
-void VrelmcGame::TASK_Load(bool header, bool body)
+void VrelmcGame::SetContentName()
 {
     const char16_t* content = Text("ENTRYTYPE");
     m_TaskParams.m_ContentName = content != nullptr ? content : u"@@@SaveGame@@@";
-    m_TaskParams.m_TypeName = Text("T_GameTitle");
+}
+
+void VrelmcGame::TASK_Load(bool header, bool body)
+{
+    SetContentName();
     GameInterfaceCommon::TASK_Load(header, body);
 }
 
@@ -74,8 +78,7 @@ void VrelmcGame::TASK_Save()
 void VrelmcGame::TASK_BootupCheck()
 {
     m_TaskParams.SetEntryName(kEntryStem);
-    m_TaskParams.m_ContentName = Text("ENTRYTYPE");
-    m_TaskParams.m_TypeName = Text("T_GameTitle");
+    SetContentName();
     const char16_t* screen = Text("CONSOLE_DATA_MANAGEMENT_SCREEN");
     m_TaskParams.mDeleteScreen = screen != nullptr ? screen : u"";
     TASK_BootupCheck(false);

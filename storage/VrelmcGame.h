@@ -49,6 +49,9 @@ public:
 
 private:
     const char16_t* Text(const char* textId) const;
+    // The content text the load and a later delete pass: the localised
+    // "ENTRYTYPE", or "@@@SaveGame@@@" without one.
+    void SetContentName();
 
     char* m_pBody = nullptr;
     u8 m_HeaderImage[SProfileHeader::kBytes] = {};

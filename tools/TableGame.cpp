@@ -1207,7 +1207,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     watch.invariants = &invariants;
     StallWatch stall;
     session.AddParticipant(&stall);
-    // The people's remotes: the input module runs from here to the game's end.
+    // The people's remotes: the input module runs from here to the game's end
+    // (a game of computers alone has none).
     TableRemotes remotes;
     u32 people = 0;
     s32 remoteSeat = -1;
@@ -1217,7 +1218,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         if (o.seats[static_cast<size_t>(i)] == "remote")
             remoteSeat = i;
     }
-    if (!remotes.Start(people, remoteSeat,
+    if ((people != 0 || remoteSeat >= 0) &&
+        !remotes.Start(people, remoteSeat,
                        static_cast<u32>(cTime::TicksToMs(
                            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)),
                        kMsPerFrame))

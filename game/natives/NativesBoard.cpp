@@ -1,9 +1,7 @@
 // The board scene: tokens parked on squares and in jail, the dice, cameras
 // and rails, the headquarters scene, bankruptcy and the winner. Tokens move
 // through the squares' tile modules and the tokens' post-process modules. The
-// camera locomotor's transitions, the rail-preview modules, the
-// deeds HUD and the towers' picture are not built yet: their natives answer
-// as for a missing module (the towers are 0 high).
+// deeds HUD is not built yet: its natives answer as for a missing screen.
 #include <cmath>
 
 #include "entities/KilnorMessage.h"
@@ -12,6 +10,7 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
+#include "game/world/BoardModuleViews.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
@@ -149,14 +148,36 @@ s32 AreDiceStoppedOnScreen(RegisterSlot**)
     return Answer(board.GetDie(first < 0 ? 0u : static_cast<u32>(first)).IsStoppedOnScreen());
 }
 
-// The camera locomotor's transitions are not built.
-s32 DoEntityAttachCameraTransition(RegisterSlot**)
+// The camera locomotor takes a transition to a new attachment or target
+// through its messages (what its transition calls do): with the camera's
+// camera locomotor and the target entity, the message goes to the camera. A
+// negative length is none.
+namespace
 {
-    return 0;
+template <s32 N> s32 CameraTransition(RegisterSlot** args)
+{
+    Entity* camera = EntityArg(args, 0);
+    const Entity* target = EntityArg(args, 1);
+    if (camera == nullptr || target == nullptr ||
+        Search<Entities::ModuleBase>(camera, KindOf::KINDOF_LOCOMOTOR_CAMERA,
+                                     Entities::ModuleSearchType::MS_KINDOFSPECIFIC, kSearchSeed) == nullptr)
+        return 0;
+    Entities::CameraEntityData data;
+    data.entityId = target->GetId();
+    const s32 msecs = Int(args, 2);
+    data.msecs = msecs > 0 ? static_cast<u32>(msecs) : 0u;
+    static_cast<void>(SendData<N>(camera->GetId(), data));
+    return 1;
 }
-s32 DoEntityTargetCameraTransition(RegisterSlot**)
+} // namespace
+
+s32 DoEntityAttachCameraTransition(RegisterSlot** args)
 {
-    return 0;
+    return CameraTransition<Msg::MESSAGE_CAMERA_ATTACH>(args);
+}
+s32 DoEntityTargetCameraTransition(RegisterSlot** args)
+{
+    return CameraTransition<Msg::MESSAGE_CAMERA_TARGET>(args);
 }
 
 // An offset that is not finite is not taken: the follower would leave the world.
@@ -197,14 +218,23 @@ s32 LocomotorRailMatrixAddToSplineNearPoint(RegisterSlot** args)
     return 1;
 }
 
-// The rail-preview modules are not built.
-s32 LocomotorRailMatrixPreviewSetInitialProperty(RegisterSlot**)
+s32 LocomotorRailMatrixPreviewSetInitialProperty(RegisterSlot** args)
 {
+    if (auto* preview = Active<Entities::IBoardPreviewView>(EntityArg(args, 0),
+                                                            KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW))
+        preview->SetInitialProperty(Id(args, 1));
     return 1;
 }
-s32 ResetSpeedDieBusCamera(RegisterSlot**)
+s32 ResetSpeedDieBusCamera(RegisterSlot** args)
 {
-    return 0;
+    if (Int(args, 0) == -1)
+        return 0;
+    auto* choice = Active<Entities::IBusChoicePreviewView>(
+        EntityArg(args, 0), KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE);
+    if (choice == nullptr)
+        return 0;
+    choice->ResetCamera(Bool(args, 1));
+    return 1;
 }
 
 s32 SetDangerZoneView(RegisterSlot** args)
@@ -322,9 +352,10 @@ s32 GetTowerValueChange(RegisterSlot** args)
     return Answer(change != 0);
 }
 
-// The towers' avatar animations are not built.
 s32 AnimatePlayersAtHQ(RegisterSlot**)
 {
+    if (Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton())
+        towers->SetHQAvatarAnimations();
     return 1;
 }
 
@@ -367,9 +398,10 @@ s32 ClearAllPlayersInJailAnimation(RegisterSlot**)
     return 1;
 }
 
-// The towers' bankruptcy picture is not built.
 s32 BankruptPlayer(RegisterSlot**)
 {
+    if (Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton())
+        towers->BankruptPlayer();
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "game/natives/NativesAccess.h"
 #include "game/world/BoardModuleViews.h"
 #include "game/world/ManagerHQTowers.h"
+#include "game/world/Modules/Shared/ModuleHQTower.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
 #include "rules/state/TQPropertyTile.h"
@@ -216,51 +217,82 @@ s32 IsPropertyMortgaged(RegisterSlot** args)
     return Answer(property != nullptr && property->m_Mortgaged);
 }
 
-// The towers' animations and picture are not built.
+Entities::ManagerHQTowers* Towers()
+{
+    return Entities::ManagerHQTowers::GetSingleton();
+}
+Entities::ModuleHQTower* TowerModule(RegisterSlot* const* args)
+{
+    return FirstOfType<Entities::ModuleHQTower>(EntityArg(args, 0), KindOf::KINDOF_HQTOWER);
+}
+
 s32 StartHQAnimating(RegisterSlot**)
 {
+    if (Entities::ManagerHQTowers* towers = Towers())
+        towers->StartAllAnimationSequences();
     return 1;
 }
+// A player outside the four seats starts nothing.
 s32 StartSingleHQAnimating(RegisterSlot** args)
 {
     const s32 player = Int(args, 0);
-    return Answer(player >= 0 && player < 4);
+    if (player < 0 || player > 3)
+        return 0;
+    if (Entities::ManagerHQTowers* towers = Towers())
+        towers->StartAnimationSequence(player);
+    return 1;
 }
-s32 DisplayHQ(RegisterSlot**)
+s32 DisplayHQ(RegisterSlot** args)
 {
-    return 0;
+    const Entities::ModuleHQTower* tower = TowerModule(args);
+    Entities::ManagerHQTowers* towers = Towers();
+    if (tower == nullptr || towers == nullptr)
+        return 0;
+    towers->ShowHQEntities(tower->Player(), Bool(args, 1));
+    return 1;
 }
 s32 StartPiPs(RegisterSlot**)
 {
+    if (Entities::ManagerHQTowers* towers = Towers())
+        towers->StartNetWorthPiP();
     return 1;
 }
-s32 IsHQGrowth(RegisterSlot**)
+s32 IsHQGrowth(RegisterSlot** args)
 {
-    return 0;
+    Entities::ModuleHQTower* tower = TowerModule(args);
+    return Answer(tower != nullptr && tower->IsHQGrowth());
 }
-s32 IsHQDecay(RegisterSlot**)
+s32 IsHQDecay(RegisterSlot** args)
 {
-    return 0;
+    Entities::ModuleHQTower* tower = TowerModule(args);
+    return Answer(tower != nullptr && tower->IsHQDecay());
 }
-s32 IsHQBankrupt(RegisterSlot**)
+s32 IsHQBankrupt(RegisterSlot** args)
 {
-    return 0;
+    Entities::ModuleHQTower* tower = TowerModule(args);
+    return Answer(tower != nullptr && tower->IsHQBankrupt());
 }
 s32 IsHQChangeSignificant(RegisterSlot**)
 {
-    return 0;
+    const Entities::ManagerHQTowers* towers = Towers();
+    return Answer(towers != nullptr && towers->IsChangeSignificant());
 }
 s32 ClearHQSignificantChange(RegisterSlot**)
 {
+    if (Entities::ManagerHQTowers* towers = Towers())
+        towers->ClearSignificantChange();
     return 1;
 }
 s32 DetermineHQSignificantChange(RegisterSlot**)
 {
+    if (Entities::ManagerHQTowers* towers = Towers())
+        towers->DetermineChangeSignificance();
     return 1;
 }
-s32 SetHQVraner(RegisterSlot**)
+s32 SetHQVraner(RegisterSlot** args)
 {
-    return 0;
+    Entities::ManagerHQTowers* towers = Towers();
+    return Answer(towers != nullptr && towers->SetHQVraners(EntityArg(args, 0), false));
 }
 
 s32 StopPedestrians(RegisterSlot** args)

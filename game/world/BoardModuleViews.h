@@ -66,14 +66,27 @@ protected:
 
 // The speed die's bus-choice rail preview
 // (KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE): the square entity the player
-// has chosen, 0xFFFFFFFF for none.
+// has chosen, 0xFFFFFFFF for none; a new choice begins from no square, at
+// any square or only at the bus's stops.
 class IBusChoicePreviewView
 {
 public:
     [[nodiscard]] virtual u32 GetTileChoice() const = 0;
+    virtual void ResetCamera(bool stopAtAllTiles) = 0;
 
 protected:
     ~IBusChoicePreviewView() = default;
+};
+
+// The board preview rail (KINDOF_LOCOMOTORRAILMATRIXPREVIEW): a preview
+// starts from the square of the player whose token entity is given.
+class IBoardPreviewView
+{
+public:
+    virtual void SetInitialProperty(u32 tokenEntityId) = 0;
+
+protected:
+    ~IBoardPreviewView() = default;
 };
 
 } // namespace Entities

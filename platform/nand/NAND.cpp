@@ -58,6 +58,7 @@ struct Handle
     u64 staged = 0;         // bytes written through NANDWrite
     u64 writeFailAt = kOff; // byte index whose write is short
     u64 powerCutAt = kOff;  // staged bytes at which the process ends
+    bool lost = false;      // opened before the storage was taken out
 };
 
 struct Knob
@@ -99,6 +100,7 @@ struct State
     u32 shortWrite = 0;
     int commitError[static_cast<int>(NANDCommitStep::kCount)] = {};
     u32 checkBits = 0;
+    bool removed = false;
     NANDQuotas quotas;
     bool logging = false;
     std::vector<std::string> log;
@@ -244,6 +246,11 @@ bool Forced(NANDCall call, s32& result)
 bool Unusable(s32& result)
 {
     State& s = S();
+    if (s.removed)
+    {
+        result = NAND_RESULT_NO_STORAGE;
+        return true;
+    }
     if (s.unusable || s.damaged)
     {
         result = NAND_RESULT_CORRUPT;
@@ -587,6 +594,8 @@ s32 NANDInit()
     std::lock_guard lock(s.mutex);
     if (s.initialised)
     {
+        if (s.removed)
+            return NAND_RESULT_NO_STORAGE;
         return s.unusable || s.damaged ? NAND_RESULT_CORRUPT : NAND_RESULT_OK;
     }
     s.initialised = true;
@@ -631,7 +640,7 @@ s32 NANDInit()
             ops.Remove((".staging/" + entry.name).c_str());
         }
     }
-    const s32 result = s.damaged ? NAND_RESULT_CORRUPT : NAND_RESULT_OK;
+    const s32 result = s.removed ? NAND_RESULT_NO_STORAGE : s.damaged ? NAND_RESULT_CORRUPT : NAND_RESULT_OK;
     Log("NANDInit = %d", result);
     return result;
 }
@@ -801,7 +810,15 @@ s32 NANDClose(NANDFileInfo* info)
     }
     const std::string name = h->name;
     s32 result = NAND_RESULT_OK;
-    if (!h->write)
+    if (h->lost)
+    {
+        result = NAND_RESULT_NO_STORAGE;
+        if (h->write)
+            EndTransaction(*h, "the storage was taken out");
+        else
+            CloseHandle(*h);
+    }
+    else if (!h->write)
     {
         if (!Forced(NANDCall::Close, result))
         {
@@ -864,6 +881,10 @@ s32 NANDRead(NANDFileInfo* info, void* buffer, u32 length)
     {
         result = NAND_RESULT_REFUSED;
     }
+    else if (h->lost)
+    {
+        result = NAND_RESULT_NO_STORAGE;
+    }
     else if (s.damaged)
     {
         result = NAND_RESULT_CORRUPT;
@@ -899,6 +920,10 @@ s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length)
     if (h == nullptr || !h->write || buffer == nullptr || length > kLargestFile)
     {
         return done(NAND_RESULT_REFUSED);
+    }
+    if (h->lost)
+    {
+        return done(NAND_RESULT_NO_STORAGE);
     }
     if (h->failure != 0)
     {
@@ -971,6 +996,10 @@ s32 NANDSeek(NANDFileInfo* info, s32 offset, s32 origin)
     {
         result = NAND_RESULT_REFUSED;
     }
+    else if (h->lost)
+    {
+        result = NAND_RESULT_NO_STORAGE;
+    }
     else if (!Forced(NANDCall::Seek, result))
     {
         s64 base = 0;
@@ -1012,6 +1041,10 @@ s32 NANDGetLength(NANDFileInfo* info, u32* length)
     if (h == nullptr || length == nullptr)
     {
         result = NAND_RESULT_REFUSED;
+    }
+    else if (h->lost)
+    {
+        result = NAND_RESULT_NO_STORAGE;
     }
     else if (!Forced(NANDCall::GetLength, result))
     {
@@ -1362,6 +1395,21 @@ void NANDTestFailCommitStep(NANDCommitStep step, int hostError)
     s.commitError[static_cast<int>(step)] = hostError;
 }
 
+void NANDTestRemoveStorage(bool removed)
+{
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (removed && !s.removed)
+    {
+        for (Handle& h : s.handles)
+        {
+            h.lost = h.lost || h.used;
+        }
+    }
+    s.removed = removed;
+    TraceLine("the storage was %s", removed ? "taken out" : "put back");
+}
+
 void NANDTestSetCheckBits(u32 bits)
 {
     State& s = S();
@@ -1397,6 +1445,7 @@ void NANDTestClearFaults()
         error = 0;
     }
     s.checkBits = 0;
+    s.removed = false;
     s.quotas = NANDQuotas{};
 }
 

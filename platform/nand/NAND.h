@@ -53,6 +53,7 @@ enum : s32
     NAND_RESULT_NO_SPACE = -9,     // ours: the host's storage is full
     NAND_RESULT_NO_FOLDER = -10,   // ours: the flash folder went away under the program
     NAND_RESULT_NO_FILE = -12,     // no such file
+    NAND_RESULT_NO_STORAGE = -16,  // ours: the storage was taken out (NANDTestRemoveStorage)
     NAND_RESULT_AUTH = -15,        // the file failed its authentication
     NAND_RESULT_HOST = -64,        // ours: another host failure
 };
@@ -210,6 +211,12 @@ enum class NANDCommitStep : u8
     kCount,
 };
 void NANDTestFailCommitStep(NANDCommitStep step, int hostError);
+// The storage taken out (true) or put back (false). While it is out every call
+// on a name, a listing or the space answers NAND_RESULT_NO_STORAGE, as do the
+// calls on a handle opened before it went; a write transaction it interrupts
+// never commits (its close answers NAND_RESULT_NO_STORAGE and the old file
+// stays). Handles opened before it went stay unusable once it is back.
+void NANDTestRemoveStorage(bool removed);
 // Bits ORed into every NANDCheck answer.
 void NANDTestSetCheckBits(u32 bits);
 struct NANDQuotas

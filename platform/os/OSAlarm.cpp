@@ -11,13 +11,26 @@
 namespace
 {
 OSAlarm* s_pPending = nullptr; // sorted by fire time; guarded by the clock lock
-OSAlarm* s_pRunning = nullptr;
+OSAlarm* s_pRunning = nullptr; // the alarm whose handler runs, on whichever thread
 std::thread::id s_AlarmThreadId;
 std::atomic<u64> s_Handled{0}; // handlers run so far
-std::atomic<u64> s_Changes{0}; // changes to the pending alarms so far
+// Threads waiting on the clock condition for a handler to finish (the clock
+// lock).
+u32 s_HandlerWaiters = 0;
+// The calling thread runs an alarm's handler.
+thread_local bool t_bInHandler = false;
 // How long a thread that moved the stepped clock watches the alarm thread
 // catch up before it sleeps: about a wake-up's cost.
 constexpr auto kCatchUpSpin = std::chrono::microseconds(40);
+
+// On the stepped clock outside lockstep the thread that moves the clock runs
+// the alarms the move makes due, before the move returns: the alarm thread
+// runs only those set due at once. (It ran them all once, the mover waiting
+// for it: a round trip between two threads for every move.)
+bool MoversRunAlarms()
+{
+    return OSIsClockStepped() && !OSDetail::LockstepOn();
+}
 
 void Insert(OSAlarm* alarm)
 {
@@ -29,7 +42,6 @@ void Insert(OSAlarm* alarm)
     alarm->m_pNext = *link;
     *link = alarm;
     alarm->m_bPending = true;
-    s_Changes.fetch_add(1, std::memory_order_release);
 }
 
 void Remove(OSAlarm* alarm)
@@ -44,7 +56,6 @@ void Remove(OSAlarm* alarm)
     }
     alarm->m_pNext = nullptr;
     alarm->m_bPending = false;
-    s_Changes.fetch_add(1, std::memory_order_release);
 }
 
 // Takes the clock lock back after a spin: while its holder is about to let go
@@ -66,35 +77,42 @@ void RelockSpinning(std::unique_lock<std::mutex>& lock)
     }
 }
 
-// On the stepped clock the thread that moves it often comes back soon: for a
-// moment the alarm thread watches for the clock to reach fire (or the alarms
-// to change) rather than sleep, so that a move that makes an alarm due needs
-// no wake-up. True when it did (the clock lock held on entry and exit).
-bool WatchForClockMove(std::unique_lock<std::mutex>& lock, OSTime fire)
+// Runs the handler of the first pending alarm, which is due, on the calling
+// thread (the clock lock held on entry and exit, let go around the handler).
+void RunFirstLocked(std::unique_lock<std::mutex>& lock)
 {
-    if (!OSIsClockStepped() || OSDetail::LockstepOn())
+    OSAlarm* alarm = s_pPending;
+    Remove(alarm);
+    if (alarm->m_Period > 0)
     {
-        return false;
+        alarm->m_Fire += alarm->m_Period;
+        Insert(alarm);
     }
-    const u64 changes = s_Changes.load(std::memory_order_acquire);
-    auto moved = [&]
-    {
-        return OSGetTime() >= fire || s_Changes.load(std::memory_order_acquire) != changes ||
-               !OSIsClockStepped();
-    };
+    s_pRunning = alarm;
+    OSAlarmHandler handler = alarm->m_pHandler;
+    OSDetail::LockstepHandlerBeginLocked();
     lock.unlock();
-    const auto until = std::chrono::steady_clock::now() + kCatchUpSpin;
-    bool seen = moved();
-    while (!seen && std::chrono::steady_clock::now() < until)
+    t_bInHandler = true;
+    handler(alarm, nullptr);
+    t_bInHandler = false;
+    lock.lock();
+    s_pRunning = nullptr;
+    s_Handled.fetch_add(1, std::memory_order_release);
+    // Lockstep and the real clock have waiters that do not count themselves.
+    if (s_HandlerWaiters != 0 || !MoversRunAlarms())
     {
-        for (int i = 0; i < 64 && !seen; ++i)
-        {
-            OSDetail::SpinPause();
-            seen = moved();
-        }
+        OSDetail::ClockCondition().notify_all();
     }
-    RelockSpinning(lock);
-    return seen;
+    OSDetail::LockstepHandlerEndLocked();
+}
+
+// Waits on the clock condition for the running handler to finish (the clock
+// lock held).
+void WaitForHandlerLocked(std::unique_lock<std::mutex>& lock)
+{
+    ++s_HandlerWaiters;
+    OSDetail::ClockCondition().wait(lock);
+    --s_HandlerWaiters;
 }
 
 [[noreturn]] void AlarmThread()
@@ -107,33 +125,29 @@ bool WatchForClockMove(std::unique_lock<std::mutex>& lock, OSTime fire)
             OSDetail::ClockCondition().wait(lock);
             continue;
         }
+        if (s_pRunning)
+        {
+            // A thread that moved the clock runs one: the next waits for it.
+            WaitForHandlerLocked(lock);
+            continue;
+        }
         OSAlarm* alarm = s_pPending;
         if (OSGetTime() < alarm->m_Fire)
         {
-            const OSTime fire = alarm->m_Fire;
-            if (WatchForClockMove(lock, fire))
+            if (MoversRunAlarms())
             {
+                // The move that makes it due runs it; a new alarm due at once
+                // or a change of clock wakes this thread.
+                OSDetail::ClockCondition().wait(lock);
                 continue;
             }
-            OSDetail::WaitForTime(lock, fire, [&] { return s_pPending != alarm || alarm->m_Fire != fire; });
+            const OSTime fire = alarm->m_Fire;
+            OSDetail::WaitForTime(
+                lock, fire,
+                [&] { return s_pPending != alarm || alarm->m_Fire != fire || MoversRunAlarms(); });
             continue;
         }
-        Remove(alarm);
-        if (alarm->m_Period > 0)
-        {
-            alarm->m_Fire += alarm->m_Period;
-            Insert(alarm);
-        }
-        s_pRunning = alarm;
-        OSAlarmHandler handler = alarm->m_pHandler;
-        OSDetail::LockstepHandlerBeginLocked();
-        lock.unlock();
-        handler(alarm, nullptr);
-        lock.lock();
-        s_pRunning = nullptr;
-        s_Handled.fetch_add(1, std::memory_order_release);
-        OSDetail::ClockCondition().notify_all();
-        OSDetail::LockstepHandlerEndLocked();
+        RunFirstLocked(lock);
     }
 }
 
@@ -161,11 +175,9 @@ void Set(OSAlarm* alarm, OSTime fire, OSTime period, OSAlarmHandler handler)
     alarm->m_Fire = fire;
     alarm->m_Period = period > 0 ? period : 0;
     Insert(alarm);
-    if (OSIsClockStepped() && fire > OSGetTime() && !OSDetail::LockstepOn())
+    if (MoversRunAlarms() && fire > OSGetTime())
     {
-        // The alarm thread need not look before the clock reaches the alarm:
-        // the move that does wakes it.
-        OSDetail::NoteSteppedDeadlineLocked(fire);
+        // The move of the clock that makes it due runs it.
         return;
     }
     OSDetail::ClockCondition().notify_all();
@@ -198,9 +210,22 @@ void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock)
     ClockCondition().wait(lock, &AlarmsCaughtUpLocked);
 }
 
+void RunDueAlarmsLocked(std::unique_lock<std::mutex>& lock)
+{
+    // A handler that moves the clock: the alarms it makes due run after it.
+    if (t_bInHandler)
+    {
+        return;
+    }
+    while (MoversRunAlarms() && !s_pRunning && s_pPending && s_pPending->m_Fire <= OSGetTime())
+    {
+        RunFirstLocked(lock);
+    }
+}
+
 void WaitAlarmsCaughtUp()
 {
-    if (std::this_thread::get_id() == s_AlarmThreadId)
+    if (t_bInHandler || std::this_thread::get_id() == s_AlarmThreadId)
     {
         return;
     }
@@ -226,7 +251,10 @@ void WaitAlarmsCaughtUp()
                 break;
         }
     }
-    ClockCondition().wait(lock, &AlarmsCaughtUpLocked);
+    while (!AlarmsCaughtUpLocked())
+    {
+        WaitForHandlerLocked(lock);
+    }
 }
 } // namespace OSDetail
 
@@ -255,9 +283,12 @@ void OSCancelAlarm(OSAlarm* alarm)
     {
         Remove(alarm);
     }
-    if (std::this_thread::get_id() != s_AlarmThreadId)
+    if (!t_bInHandler && std::this_thread::get_id() != s_AlarmThreadId)
     {
-        OSDetail::ClockCondition().wait(lock, [&] { return s_pRunning != alarm; });
+        while (s_pRunning == alarm)
+        {
+            WaitForHandlerLocked(lock);
+        }
     }
 }
 

@@ -21,6 +21,7 @@ struct InterruptLock
 {
     std::mutex mLock; // guards the fields below
     std::condition_variable mFree;
+    u32 mWaiters = 0; // threads waiting on mFree
     std::thread::id mOwner{};
     bool mbHeld = false;
     s32 mDepth = 0;
@@ -55,7 +56,10 @@ void Drain(InterruptLock& l, std::unique_lock<std::mutex>& guard)
         l.mbHeld = false;
         l.mDepth = 0;
     }
-    l.mFree.notify_all();
+    if (l.mWaiters != 0)
+    {
+        l.mFree.notify_all();
+    }
 }
 } // namespace
 
@@ -69,7 +73,12 @@ bool OSDisableInterrupts()
         ++l.mDepth;
         return false;
     }
-    l.mFree.wait(guard, [&] { return !l.mbHeld && l.Empty(); });
+    if (l.mbHeld || !l.Empty())
+    {
+        ++l.mWaiters;
+        l.mFree.wait(guard, [&] { return !l.mbHeld && l.Empty(); });
+        --l.mWaiters;
+    }
     l.mbHeld = true;
     l.mOwner = self;
     l.mDepth = 1;

@@ -146,20 +146,19 @@ void OSAdvanceClock(OSTime ticks)
         return;
     }
     // Only a waiter whose time has come is woken: a move short of every
-    // deadline (the alarms' too) costs no thread a wake-up. The wake comes
-    // after the lock is let go, so the woken do not wait for it.
-    bool wake = false;
+    // sleeper's deadline costs no thread a wake-up. The wake comes while the
+    // lock is let go, so the woken do not wait for it. Then the alarms the
+    // move makes due run here, on this thread.
     {
-        std::lock_guard<std::mutex> lock(OSDetail::ClockMutex());
+        std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
         if (s_SteppedWakeAt <= OSGetTime())
         {
             s_SteppedWakeAt = kNoSteppedWaiter;
-            wake = true;
+            lock.unlock();
+            OSDetail::ClockCondition().notify_all();
+            lock.lock();
         }
-    }
-    if (wake)
-    {
-        OSDetail::ClockCondition().notify_all();
+        OSDetail::RunDueAlarmsLocked(lock);
     }
     OSDetail::WaitAlarmsCaughtUp();
 }

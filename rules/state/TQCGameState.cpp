@@ -49,6 +49,7 @@ bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData,
     SetGameMode(eTQC_Classic);
     for (cTQPropertyTile& p : m_PropertyTiles)
         p.m_LockLevel = ruleSet->mHotelLockLevel;
+    sBoardVersion::BumpLayout();
     m_RankCalculated = false;
     return true;
 }
@@ -85,6 +86,7 @@ bool cTQCGameState::Initialise(const cTenuraProfile::LoadData& loadData, const c
     SetGameMode(eTQC_Classic);
     for (cTQPropertyTile& p : m_PropertyTiles)
         p.m_LockLevel = ruleSet->mHotelLockLevel;
+    sBoardVersion::BumpLayout();
     // The bank takes back what an earlier game left with the players, so that
     // only the record's owners hold properties.
     for (cTQPropertyTile& p : m_PropertyTiles)

@@ -260,6 +260,31 @@ TEST_F(BoardScene, RimsMoveByTheTimeSinceTheLastStepWhenTheClockWasSetFirst)
     EXPECT_FALSE(board.NextSceneDue(due));
 }
 
+// A board whose tiles had nothing due is asked again once the rules change a
+// square's buildings, and is quiet again once the houses stand.
+TEST_F(BoardScene, TilesHaveWorkAgainOnceTheRulesChangeASquaresBuildings)
+{
+    cTQPropertyTile& property = *game.state.GetProperty(game.state.GetPropertyID(6));
+    const auto quiet = [&]
+    {
+        cTime due;
+        return !board.TilesDue(cTime::FromMs(now)) && !board.NextSceneDue(due);
+    };
+    Frames(2);
+    ASSERT_TRUE(quiet());
+    ASSERT_TRUE(quiet()); // asked twice: the second answer may come from the first
+    for (const s32 level : {2, 1, 0})
+    {
+        property.SetLevel(level);
+        EXPECT_TRUE(board.TilesDue(cTime::FromMs(now))) << level;
+        u32 frames = 0;
+        for (; !quiet() && frames < 500; ++frames)
+            Frames(1);
+        EXPECT_LT(frames, 500u) << level;
+        EXPECT_EQ(board.GetTile(6)->GetCurrentBuildingLevel(), level);
+    }
+}
+
 // Steps of no time between real ones change nothing: the rim's path with
 // them is the path without them, turning on and off.
 TEST_F(BoardScene, RimStepsOfNoTimeLeaveItsPathAsItWas)

@@ -54,6 +54,16 @@ public:
             std::fprintf(stderr, "save done\n");
         VrelmcGame::SaveDone(entryName);
     }
+    void Failed(TaskResult result, CardStatus status) override
+    {
+        calls.push_back("failed");
+        VrelmcGame::Failed(result, status);
+    }
+    void CardRemoved() override
+    {
+        calls.push_back("removed");
+        VrelmcGame::CardRemoved();
+    }
     void Platform_ExitToCardManager(BootupCheckResults results) override
     {
         std::fprintf(stderr, "boot-up record %s\n", m_TaskBootupCheck.m_bCompleted ? "completed" : "open");
@@ -63,6 +73,7 @@ public:
     ManualThread* manual = nullptr;
     SharedMutex* mutex = nullptr;
     bool reportSaveDone = false;
+    std::vector<std::string> calls; // Failed and CardRemoved, in order
 };
 
 struct GameInterfaceTest : ::testing::Test
@@ -156,6 +167,8 @@ TEST_F(GameInterfaceTest, SavesTheProfileAndTheNextBootUpCheckLoadsIt)
 
     BootUp();
     EXPECT_FALSE(game.m_TaskBootupCheck.WasEntryFound()) << "an empty folder holds no save";
+    EXPECT_EQ(std::u16string(game.m_TaskParams.m_ContentName), u"@@@SaveGame@@@")
+        << "without texts, the content text a later delete passes is the load's";
     EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, STATUS_ENTRY_NOT_FOUND);
 
     for (u32 i = 0; i < NStorage::VrelmcGame::kBodyBytes; ++i)
@@ -331,6 +344,67 @@ TEST_F(GameInterfaceTest, AutosaveAlreadyOnMakesNoRequest)
     game.ShowMessage(u"Overwrite?", 2, options);
     EXPECT_EQ(Wide(game.m_TRCMessages.GetTRCMessage()), u"Overwrite?");
     game.m_TRCMessages.m_bWaitingForResponse = false;
+}
+
+// The storage taken out while autosave is on, before a save or while its
+// warning is up: the save's own callback first, then autosave off and the
+// game told the storage went; the old save stays and loads once it is back.
+TEST_F(GameInterfaceTest, StorageTakenOutWhileAutosaveIsOnEndsTheSaveThenTellsTheGame)
+{
+    for (const bool midSave : {false, true})
+    {
+        SCOPED_TRACE(midSave ? "taken out under the save warning" : "taken out before the save");
+        game.Init(params);
+        BootUp();
+        std::memset(Body(), 0x11, NStorage::VrelmcGame::kBodyBytes);
+        Save();
+        const std::vector<u8> old = flash.Get("VORLAINE0");
+        game.SetAutosave(true);
+        Run(game.m_TaskSetAutosave.m_bCompleted);
+        ASSERT_TRUE(game.m_TaskSetAutosave.m_bAutosaveEnabled);
+
+        std::memset(Body(), 0x22, NStorage::VrelmcGame::kBodyBytes);
+        game.calls.clear();
+        if (!midSave)
+            NANDTestRemoveStorage(true);
+        game.TASK_Save();
+        for (int i = 0; midSave && i < 3000 && game.m_Memcard->mImpl->IsResettable(); ++i)
+            Frame();
+        if (midSave)
+            NANDTestRemoveStorage(true);
+        Run(game.m_TaskSave.m_bCompleted);
+        EXPECT_NE(game.m_TaskSave.m_Result, RESULT_SUCCESS);
+        EXPECT_EQ(game.m_Card.m_Status, midSave ? STATUS_CARD_CHANGED : STATUS_NO_CARD);
+        EXPECT_EQ(game.calls, (std::vector<std::string>{"failed", "removed"}));
+        EXPECT_TRUE(game.m_CardRemoved.m_bWasCardRemoved);
+        EXPECT_FALSE(game.m_TaskSetAutosave.m_bAutosaveEnabled);
+        EXPECT_FALSE(game.m_Memcard->mImpl->mAutosaveEnabled);
+
+        NANDTestRemoveStorage(false);
+        EXPECT_EQ(flash.Get("VORLAINE0"), old);
+        std::memset(Body(), 0, NStorage::VrelmcGame::kBodyBytes);
+        BootUp();
+        EXPECT_EQ(Body()[0], 0x11) << "the old save loads";
+        game.Shutdown();
+        game.m_CardRemoved.m_bWasCardRemoved = false;
+        flash.Restart();
+    }
+}
+
+// A boot-up check with the storage taken out ends: its start-of-game check
+// stops at the missing storage, and the chain's last step, the load, finds no
+// entry, so the game goes on without a save.
+TEST_F(GameInterfaceTest, ABootUpCheckWithTheStorageTakenOutEnds)
+{
+    game.Init(params);
+    NANDTestRemoveStorage(true);
+    game.TASK_BootupCheck();
+    for (int i = 0; i < 100 && !game.m_TaskBootupCheck.m_bCompleted; ++i)
+        Frame();
+    NANDTestRemoveStorage(false);
+    EXPECT_TRUE(game.m_TaskBootupCheck.m_bCompleted);
+    EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, STATUS_ENTRY_NOT_FOUND);
+    EXPECT_FALSE(game.m_TaskBootupCheck.WasEntryFound());
 }
 
 // A 10-byte file is shorter than the container header: damaged. Three entries

@@ -599,13 +599,14 @@ Demo Fields()
 {
     Demo d{"fields",
            "text fields in the built-in font: a counter bound to its variable, a centred auto-sized field, "
-           "a scrolled field of wrapped lines, text under a round mask and a clip whose Color tint changes",
+           "a scrolled field of wrapped lines, text under a round mask, a clip whose Color tint changes and "
+           "a field turned and scaled",
            {},
            {},
            {},
            {},
            {}};
-    KyvAsm::Movie m = Stage(14);
+    KyvAsm::Movie m = Stage(15);
     Shape(m, d.units, 1, {Background()});
     m.characters[2].kind = KyvLayout::kFont;
     m.characters[2].name = "Arial";
@@ -625,6 +626,7 @@ Demo Fields()
     Sprite(m, 11, {Put(1, 8, 0, 0)});
     Field(m, 12, 0, 0, 300, 40, "tinted by Color", 0xFFFFFFFFu, 28);
     Sprite(m, 13, {Put(1, 12, 0, 0)});
+    Field(m, 14, 0, 0, 200, 24, "turned and scaled", 0xFFFF9090u, 12);
     // The counter's clip counts its frames into the field's variable.
     const std::string counter =
         SetOn("counter", "k", "0") +
@@ -655,7 +657,7 @@ Demo Fields()
     m.characters[0].frames = {{Put(1, 1, 0, 0), Put(2, 9, 30, 24, 0, 1, "counter"),
                                Put(3, 4, 320, 80, 0, 1, "centred"), Put(4, 5, 30, 150, 0, 1, "notes"),
                                Put(5, 10, 470, 260, 0, 1, "masked"), Put(6, 11, 470, 260, 0, 1, "window"),
-                               Put(7, 13, 30, 400, 0, 1, "tinted"),
+                               Put(7, 13, 30, 400, 0, 1, "tinted"), Put(8, 14, 620, 60, 90, 1.5f),
                                Control::DoAction(counter + centred + notes + tint + "End\n")}};
     d.movie = m;
     d.masks = {{"masked", "window"}};

@@ -231,14 +231,14 @@ private:
     void AddPlayerOffsets(cMatrix& matrix);
 };
 
-class BlueprintModuleLocomotorRailMatrix final : public BlueprintModuleLocomotorRail
+class BlueprintModuleLocomotorRailMatrix : public BlueprintModuleLocomotorRail
 {
 public:
     BlueprintModuleLocomotorRailMatrix() { SetKindOf(KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX); }
     KILNOR_MODULE_FACTORY_DECL;
 };
 
-class ModuleLocomotorRailMatrix final : public ModuleLocomotorRail
+class ModuleLocomotorRailMatrix : public ModuleLocomotorRail
 {
 public:
     ModuleLocomotorRailMatrix(BlueprintModuleLocomotorRailMatrix* blueprint, Entity& entity);

@@ -19,6 +19,10 @@ void ClockChanged();
 void NoteSteppedDeadlineLocked(OSTime deadline);
 // On the stepped clock: returns once every alarm due at the current time has run.
 void WaitAlarmsCaughtUp();
+// On the stepped clock outside lockstep, after a move of the clock: runs on the
+// calling thread the handlers of the alarms due (the clock lock held on entry
+// and exit), unless another thread runs one.
+void RunDueAlarmsLocked(std::unique_lock<std::mutex>& lock);
 // Lockstep: a counted thread that woke at a clock jump waits (the clock lock
 // held on entry and exit) until every alarm due at the new time has run, so
 // that it sees their work whichever the host runs first. Nothing on the alarm

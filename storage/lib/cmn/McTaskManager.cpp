@@ -195,7 +195,7 @@ bool TaskManager::FindEntries(const char* pattern, const TitleInfo* titleInfo)
 }
 
 bool TaskManager::Save(const char* entryName, char* header, char* body, const SaveInfo* saveInfo,
-                       const TitleInfo* titleInfo)
+                       const TitleInfo*)
 {
     if (Refuse(TASK_SAVE))
         return false;
@@ -204,7 +204,6 @@ bool TaskManager::Save(const char* entryName, char* header, char* body, const Sa
     save.mHeader = header;
     save.mBody = body;
     save.mSaveInfo = saveInfo;
-    save.mTitleInfo = titleInfo != nullptr ? *titleInfo : TitleInfo{};
     StartTask();
     return true;
 }

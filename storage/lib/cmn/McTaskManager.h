@@ -63,7 +63,6 @@ struct McTask
     char* mHeader = nullptr;
     char* mBody = nullptr;
     const SaveInfo* mSaveInfo = nullptr;
-    TitleInfo mTitleInfo;
     const char16_t* mContentName = nullptr;
     AutosaveState mState = AUTOSAVE_DISABLE;
     u32 mNumSaveReqs = 0;
@@ -83,6 +82,7 @@ public:
     bool Load(const char* entryName, char* header, char* body, const char16_t* contentName,
               const char16_t* typeName, const TitleInfo* titleInfo);
     bool FindEntries(const char* pattern, const TitleInfo* titleInfo);
+    // The title description is not kept: the container is the one format.
     bool Save(const char* entryName, char* header, char* body, const SaveInfo* saveInfo,
               const TitleInfo* titleInfo);
     bool Delete(u32 nEntries, const char* entryName, const char16_t* contentName);

@@ -22,6 +22,8 @@ ICardResult MapOpen(s32 result)
     {
     case NAND_RESULT_OK:
         return CR_SUCCESS;
+    case NAND_RESULT_NO_STORAGE:
+        return CR_NOCARD;
     case NAND_RESULT_NO_FILE:
         return CR_NOFILE;
     case NAND_RESULT_CORRUPT:
@@ -34,32 +36,37 @@ ICardResult MapOpen(s32 result)
     }
 }
 
-// A sector transfer that moved fewer bytes than a sector.
-ICardResult MapShortWrite(s32 result)
-{
-    return result == NAND_RESULT_CORRUPT ? CR_DAMAGED : CR_ERROR;
-}
-
-ICardResult MapShortRead(s32 result)
-{
-    switch (result)
-    {
-    case NAND_RESULT_DATA:
-    case NAND_RESULT_AUTH:
-        return CR_CORRUPT;
-    case NAND_RESULT_CORRUPT:
-        return CR_DAMAGED;
-    default:
-        return CR_ERROR;
-    }
-}
-
+// A call's result: the storage damaged or taken out, or another failure.
 ICardResult MapPlain(s32 result)
 {
     switch (result)
     {
     case NAND_RESULT_OK:
         return CR_SUCCESS;
+    case NAND_RESULT_CORRUPT:
+        return CR_DAMAGED;
+    case NAND_RESULT_NO_STORAGE:
+        return CR_NOCARD;
+    default:
+        return CR_ERROR;
+    }
+}
+
+// A sector transfer that moved fewer bytes than a sector.
+ICardResult MapShortWrite(s32 result)
+{
+    return result < 0 ? MapPlain(result) : CR_ERROR;
+}
+
+ICardResult MapShortRead(s32 result)
+{
+    switch (result)
+    {
+    case NAND_RESULT_NO_STORAGE:
+        return CR_NOCARD;
+    case NAND_RESULT_DATA:
+    case NAND_RESULT_AUTH:
+        return CR_CORRUPT;
     case NAND_RESULT_CORRUPT:
         return CR_DAMAGED;
     default:
@@ -251,12 +258,12 @@ ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOp
             }
             if (made != NAND_RESULT_OK)
             {
-                return made == NAND_RESULT_CORRUPT ? CR_DAMAGED : CR_ERROR;
+                return MapPlain(made);
             }
         }
         else if (status != NAND_RESULT_OK)
         {
-            return status == NAND_RESULT_CORRUPT ? CR_DAMAGED : CR_ERROR;
+            return MapPlain(status);
         }
         // An existing file is overwritten; the flash transaction keeps the old
         // one whole until the close commits.
@@ -331,7 +338,7 @@ ICardResult REVDriver::WriteSector(REVFileDescriptor* file)
     const s32 at = NANDSeek(&file->mRevFileInfo, file->mFileSectorOffset, NAND_SEEK_SET);
     if (at != file->mFileSectorOffset)
     {
-        return CR_ERROR;
+        return at < 0 ? MapPlain(at) : CR_ERROR;
     }
     const s32 written = NANDWrite(&file->mRevFileInfo, mpIOBuffer, kSector);
     if (written != kSector)
@@ -466,10 +473,10 @@ ICardResult REVDriver::ReadFile(OpenFileDescriptor* handle, void* data, int size
         }
         if (file->readNextSector)
         {
-            if (NANDSeek(&file->mRevFileInfo, file->mFileSectorOffset, NAND_SEEK_SET) !=
-                file->mFileSectorOffset)
+            const s32 sought = NANDSeek(&file->mRevFileInfo, file->mFileSectorOffset, NAND_SEEK_SET);
+            if (sought != file->mFileSectorOffset)
             {
-                result = CR_ERROR;
+                result = sought < 0 ? MapPlain(sought) : CR_ERROR;
                 break;
             }
             const s32 got = NANDRead(&file->mRevFileInfo, mpIOBuffer, kSector);
@@ -544,9 +551,10 @@ ICardResult REVDriver::Seek(OpenFileDescriptor* handle, int offset, SeekFrom fro
     file->mFileSectorOffset = static_cast<int>(target - target % kSector);
     file->mBufferOffset = static_cast<int>(target % kSector);
     file->readNextSector = true;
-    if (NANDSeek(&file->mRevFileInfo, file->mFileSectorOffset, NAND_SEEK_SET) != file->mFileSectorOffset)
+    const s32 at = NANDSeek(&file->mRevFileInfo, file->mFileSectorOffset, NAND_SEEK_SET);
+    if (at != file->mFileSectorOffset)
     {
-        return CR_ERROR;
+        return at < 0 ? MapPlain(at) : CR_ERROR;
     }
     return CR_SUCCESS;
 }
@@ -606,6 +614,9 @@ ICardResult REVDriver::DeleteFile(const CardID&, const FileInfo* info)
     case NAND_RESULT_CORRUPT:
         result = CR_DAMAGED;
         break;
+    case NAND_RESULT_NO_STORAGE:
+        result = CR_NOCARD;
+        break;
     default:
         result = CR_ERROR;
         break;
@@ -626,12 +637,14 @@ ICardResult REVDriver::SetAttributes(const CardID&, const char* fileName, FileAt
         return forced;
     }
     NANDStatus status;
-    if (NANDGetStatus(fileName, &status) != NAND_RESULT_OK)
+    const s32 found = NANDGetStatus(fileName, &status);
+    if (found != NAND_RESULT_OK)
     {
-        return CR_ERROR;
+        return found == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
     }
     status.attribute = static_cast<u8>(attribute);
-    return NANDSetStatus(fileName, &status) == NAND_RESULT_OK ? CR_SUCCESS : CR_ERROR;
+    const s32 set = NANDSetStatus(fileName, &status);
+    return set == NAND_RESULT_OK ? CR_SUCCESS : set == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
 }
 
 void REVDriver::FreeListing()
@@ -663,7 +676,7 @@ ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
     const s32 counted = NANDReadDir(mHomePath, nullptr, &count);
     if (counted != NAND_RESULT_OK)
     {
-        return counted == NAND_RESULT_CORRUPT ? CR_DAMAGED : CR_ERROR;
+        return MapPlain(counted);
     }
     if (count > 0)
     {
@@ -680,10 +693,11 @@ ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
         mListingSize = static_cast<u32>(size);
         std::memset(buf, 0, mListingSize);
         u32 listed = count;
-        if (NANDReadDir(mHomePath, buf, &listed) != NAND_RESULT_OK)
+        const s32 read = NANDReadDir(mHomePath, buf, &listed);
+        if (read != NAND_RESULT_OK)
         {
             FreeListing();
-            return CR_ERROR;
+            return read == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
         }
         buf[mListingSize - 1] = 0;
         numFiles = std::min(listed, count);
@@ -744,9 +758,10 @@ ICardResult REVDriver::GetFreeCardSpace(const CardID&, int* freeBlocks, int* fre
         return forced;
     }
     u32 blocks = 0, files = 0;
-    if (NANDGetAvailableArea(&blocks, &files) != NAND_RESULT_OK)
+    const s32 area = NANDGetAvailableArea(&blocks, &files);
+    if (area != NAND_RESULT_OK)
     {
-        return CR_ERROR;
+        return area == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
     }
     if (freeBlocks != nullptr)
     {

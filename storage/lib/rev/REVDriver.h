@@ -10,7 +10,9 @@
 // fails, a flush that fails and a file closed short of its declared size are
 // abandoned, so the old file stays, and the close says so.
 //
-// Results are ICardResult. Only the library's task thread calls the driver, one
+// Results are ICardResult. Storage that was taken out (the stand-in's
+// NAND_RESULT_NO_STORAGE) is CR_NOCARD wherever it is met; damaged storage is
+// CR_DAMAGED. Only the library's task thread calls the driver, one
 // operation at a time; the banner writer and the space check reach the flash
 // calls directly.
 #pragma once

@@ -4,11 +4,19 @@
 #include <iterator>
 #include <new>
 
+#include "platform/os/OSThread.h"
 #include "storage/lib/rev/VrelmcLocale.h"
 #include "storage/lib/rev/VrelmcMemory.h"
 
 namespace Vrelmc
 {
+
+namespace
+{
+// Rung by every call of the game's thread that can give the task thread work;
+// the task thread waits on it while nothing but such a call can.
+OSSemaphore s_Bell;
+} // namespace
 
 Interface* gInterface = nullptr;
 IThread* gInterfaceThread = nullptr;
@@ -135,6 +143,7 @@ REVInterface::REVInterface(const SystemInterface& system) : InterfaceImp(system)
         mpDriver = new (memory) REVDriver(&mISystem);
     }
     gInterfaceMutex = mMutex != nullptr ? mMutex->CreateInstance() : nullptr;
+    OSInitSemaphore(&s_Bell, 0);
     gInterfaceThread = mISystem.mThread != nullptr ? mISystem.mThread->CreateInstance() : nullptr;
     if (gInterfaceThread != nullptr)
     {
@@ -151,6 +160,7 @@ REVInterface::~REVInterface()
     Lock();
     mExitThread.store(true);
     Unlock();
+    WakeTaskThread();
     if (gInterfaceThread != nullptr)
     {
         gInterfaceThread->WaitForEnd(0);
@@ -185,6 +195,20 @@ void REVInterface::Lock()
 
 void REVInterface::Unlock()
 {
+    UnlockQuietly();
+    // The call may have given the task thread work; while a message is in
+    // hand nothing steps, and the release wakes it.
+    if (!mMessageInHand.load())
+        WakeTaskThread();
+}
+
+void REVInterface::WakeTaskThread()
+{
+    OSSignalSemaphore(&s_Bell);
+}
+
+void REVInterface::UnlockQuietly()
+{
     if (gInterfaceMutex != nullptr)
         gInterfaceMutex->Unlock();
 }
@@ -194,13 +218,23 @@ int REVInterface::TaskThread(void*)
     while (!mExitThread.load())
     {
         // A flow that moved on without a word for the game takes its next
-        // step at once; it sleeps once it waits on the game, the driver or
-        // the clock, and after a bounded run of steps in any case.
+        // step at once, up to a bounded run. With a message waiting for the
+        // game, or no task, only a call of the game's thread can change
+        // anything: the thread waits for one. Otherwise (a step that waits on
+        // a reply, the timer or the driver) it sleeps its 5 ms.
         int steps = 0;
-        while (RunOnePass() && ++steps < kStepsBeforeSleep && !mExitThread.load())
+        Pass pass = Pass::MovedOn;
+        while ((pass = RunPass()) == Pass::MovedOn && ++steps < kStepsBeforeSleep && !mExitThread.load())
         {
         }
-        if (gInterfaceThread != nullptr)
+        if (pass == Pass::WaitsOnTheGame)
+        {
+            OSWaitSemaphore(&s_Bell);
+            while (OSTryWaitSemaphore(&s_Bell) > 0)
+            {
+            }
+        }
+        else if (gInterfaceThread != nullptr)
         {
             gInterfaceThread->Sleep(5);
         }
@@ -210,11 +244,17 @@ int REVInterface::TaskThread(void*)
 
 bool REVInterface::RunOnePass()
 {
+    return RunPass() == Pass::MovedOn;
+}
+
+REVInterface::Pass REVInterface::RunPass()
+{
     if (mpNewTaskMsg.load() != nullptr || mMessageInHand.load() || mTaskManager.CurrentTask() == nullptr)
     {
-        return false;
+        return Pass::WaitsOnTheGame;
     }
     bool movedOn = false;
+    bool stepped = false;
     Lock();
     Task* task = mTaskManager.CurrentTask();
     if (task != nullptr && mpNewTaskMsg.load() == nullptr && !mMessageInHand.load())
@@ -224,6 +264,7 @@ bool REVInterface::RunOnePass()
         const int depth = mTaskManager.mTaskStack.mNumTasks;
         mTaskMsg.Clear();
         mpNewTaskMsg.store(nullptr);
+        stepped = true;
         Step(task);
         if (mTaskMsg.mMsg != LMSG_NONE)
         {
@@ -236,8 +277,10 @@ bool REVInterface::RunOnePass()
                                          mTaskManager.mTaskStack.mNumTasks != depth);
         }
     }
-    Unlock();
-    return movedOn;
+    UnlockQuietly();
+    if (movedOn)
+        return Pass::MovedOn;
+    return stepped && mpNewTaskMsg.load() == nullptr ? Pass::Waits : Pass::WaitsOnTheGame;
 }
 
 void REVInterface::Step(Task* task)
@@ -350,14 +393,15 @@ Message* REVInterface::GetMessage(int elapsedTicks)
     Message* posted = mpNewTaskMsg.load();
     if (posted == nullptr)
     {
-        Unlock();
+        UnlockQuietly();
         return nullptr;
     }
     mCollected = *posted;
     mpNewTaskMsg.store(nullptr);
     mMessageInHand.store(true);
     mMsgTimer.Collected();
-    Unlock();
+    // Nothing steps while the message is in hand.
+    UnlockQuietly();
     return &mCollected;
 }
 

@@ -14,7 +14,11 @@
 // one), so that the read or write a message asks for starts before the flow
 // steps again. The peeks made without the lock are atomics. The task thread
 // sleeps 5 ms between passes, except that a step which moved the flow on
-// without a word for the game is followed at once by the next (a bounded run).
+// without a word for the game is followed at once by the next (a bounded run),
+// and that while nothing can step (a message waits for the game, or there is
+// no task) it waits until a call of the game's thread wakes it: every call
+// that takes the lock does, so a reply or the next request is acted on at once
+// instead of at the next poll.
 //
 // Everything the library allocates comes from gAllocator; a null answer fails
 // the request (CR_ERROR, RESULT_FAILED), never the program.
@@ -146,6 +150,9 @@ public:
     // flow on without posting a message, so that the next step can follow
     // at once.
     static bool RunOnePass();
+    // Host only: the task thread looks for work again. Every public call does
+    // this itself; a test that starts a task through the task manager calls it.
+    static void WakeTaskThread();
     // Tests: the step of tasks whose id has none of its own.
     using HostStep = void (*)(Task* task);
     static void SetHostStep(HostStep step) { mHostStep = step; }
@@ -248,9 +255,21 @@ private:
     // Steps the task thread takes one after another before it sleeps.
     static constexpr int kStepsBeforeSleep = 64;
     static int TaskThread(void* unused);
+    // What a pass found: the flow moved on; a step ran and waits (on a reply,
+    // the timer or the driver); or nothing could step (a message waits for
+    // the game, or there is no task).
+    enum class Pass
+    {
+        MovedOn,
+        Waits,
+        WaitsOnTheGame,
+    };
+    static Pass RunPass();
     static void Step(Task* task);
     static void Lock();
+    // Unlocks and wakes the task thread; the quiet form only unlocks.
     static void Unlock();
+    static void UnlockQuietly();
 
     static HostStep mHostStep;
     Message mCollected;

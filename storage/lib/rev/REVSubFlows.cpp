@@ -171,10 +171,15 @@ void REVInterface::UpdateTaskTrcCheckSpace()
     case TS_CHECK_CARD:
     {
         int blocks = 0, files = 0;
-        if (Driver() == nullptr || Driver()->GetFreeCardSpace(task.mCardID, &blocks, &files) != CR_SUCCESS)
+        const ICardResult space =
+            Driver() != nullptr ? Driver()->GetFreeCardSpace(task.mCardID, &blocks, &files) : CR_ERROR;
+        if (space != CR_SUCCESS)
         {
-            task.mTaskResult = RESULT_RETRY;
-            task.mCardStatus = STATUS_FAILED;
+            // Storage that is not there is no reason to try again: the
+            // callers end with its status (and the interface learns that the
+            // storage went).
+            task.mTaskResult = space == CR_NOCARD ? RESULT_FAILED : RESULT_RETRY;
+            task.mCardStatus = space == CR_NOCARD ? STATUS_NO_CARD : STATUS_FAILED;
             task.mState = TS_DONE;
             return;
         }

@@ -36,6 +36,7 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
+#include "game/world/Modules/Shared/ModuleRailPreview.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
@@ -63,27 +64,6 @@ namespace
 {
 
 constexpr u32 kStepMs = 40;
-
-// A bus-choice rail preview naming the square entity a test chooses.
-class ChoicePreview final : public Entities::ModuleBase, public Entities::IBusChoicePreviewView
-{
-public:
-    using ModuleBase::ModuleBase;
-    bool HandleMessage(const Entities::Message&, u32) override { return false; }
-    void LoadPostProcess() override {}
-    u32 GetTileChoice() const override { return s_Choice; }
-    static inline u32 s_Choice = Entities::kNoEntity;
-};
-
-class ChoicePreviewPrint final : public Entities::BlueprintModuleBase
-{
-public:
-    ChoicePreviewPrint() { SetKindOf(Entities::KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE); }
-    Entities::ModuleBase* InstantiateModule(Entities::Entity& entity) override
-    {
-        return new ChoicePreview(this, entity);
-    }
-};
 
 // The property-management screen, viewing a property the test names.
 class ViewingScreens final : public Entities::NeutralBoardScreens
@@ -113,11 +93,7 @@ struct ScriptedGame : ::testing::Test
         Tenura::sbRandomNumberSeedRandom = false;
         Tenura::sRandomNumberSeed = 11;
     }
-    ~ScriptedGame() override
-    {
-        Entities::SetBoardScreens(nullptr);
-        ChoicePreview::s_Choice = Entities::kNoEntity;
-    }
+    ~ScriptedGame() override { Entities::SetBoardScreens(nullptr); }
 
     void Frame() { world.Frame(); }
     bool RunUntil(Tenura::State state, s32 cap) { return world.RunUntil(state, cap); }
@@ -359,8 +335,20 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     // The bus choice: dice 2 and 5 from square 10 store 5 for square 12, 6
     // for 15, 7 for 17; swapped dice swap the first two; another square
     // stores nothing.
-    const u32 chooser = BoardEntities::PlaceOne(*entities, "Chooser", new ChoicePreviewPrint());
+    const u32 chooser = BoardEntities::PlaceOne(
+        *entities, "Chooser",
+        static_cast<Entities::BlueprintModuleBase*>(
+            Entities::BlueprintModuleLocomotorRailMatrixPreviewBusChoice::Construct()));
     ASSERT_NE(entities->FindEntity(chooser), nullptr);
+    auto& choice = *dynamic_cast<Entities::ModuleLocomotorRailMatrixPreviewBusChoice*>(
+        entities->FindEntity(chooser)->FindModuleOfType(
+            Entities::KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE,
+            Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    EXPECT_EQ(Call("ResetSpeedDieBusCamera", {static_cast<s32>(chooser), 0}), 1);
+    EXPECT_FALSE(choice.m_StopAtAllTiles);
+    EXPECT_TRUE(choice.m_CameraReset);
+    EXPECT_EQ(Call("ResetSpeedDieBusCamera", {-1, 0}), 0);
+    EXPECT_EQ(Call("ResetSpeedDieBusCamera", {static_cast<s32>(squareIds[3]), 0}), 0) << "no bus choice";
     player.SetCurrentTile(state.GetTile(10));
     struct Choice
     {
@@ -374,18 +362,18 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
         player.m_iDice[1] = c.d1;
         player.m_iDice[2] = 0;
         player.m_SpeedDieBusChoice = -1;
-        ChoicePreview::s_Choice = c.square >= 0 ? squareIds[static_cast<u32>(c.square)] : Entities::kNoEntity;
+        choice.m_TileChoice = c.square >= 0 ? squareIds[static_cast<u32>(c.square)] : Entities::kNoEntity;
         EXPECT_EQ(Call("SetSpeedDieBusChoice", {static_cast<s32>(chooser)}), c.answer) << c.square;
         EXPECT_EQ(player.m_SpeedDieBusChoice, c.stored) << c.d0 << "," << c.d1 << " to " << c.square;
         EXPECT_EQ(Call("CurrentPlayerHasMadeSpeedDieBusChoice", {}), c.answer);
     }
     EXPECT_EQ(Call("SetSpeedDieBusChoice", {-1}), 0) << "no chooser";
-    ChoicePreview::s_Choice = squareIds[20];
+    choice.m_TileChoice = squareIds[20];
     EXPECT_EQ(Call("SetSpeedDieAnyTileChoice", {static_cast<s32>(squareIds[3])}), 0) << "no preview";
     EXPECT_EQ(Call("SetSpeedDieAnyTileChoice", {static_cast<s32>(chooser)}), 1);
     EXPECT_EQ(player.m_SpeedDieAnyTileChoice, 20);
     EXPECT_EQ(Call("CurrentPlayerHasMadeSpeedDieSelectATileChoice", {}), 1);
-    ChoicePreview::s_Choice = chooser; // an entity without a tile module
+    choice.m_TileChoice = chooser; // an entity without a tile module
     EXPECT_EQ(Call("SetSpeedDieAnyTileChoice", {static_cast<s32>(chooser)}), 0);
 
     // The squares' improvers: the last property (27) is square 39.
@@ -430,6 +418,35 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     EXPECT_EQ(Call("HidePortfolioViewBuilding", {}), 0);
     Entities::SetBoardScreens(nullptr);
     property.SetLevel(0);
+
+    // The demo game's record: player 2 owns property 5 with a hotel; a
+    // mortgage takes the houses; an owner beyond the game's players changes
+    // nothing; a player's start is counted each time.
+    const u32 demo = BoardEntities::PlaceOne(
+        *entities, "Demo",
+        static_cast<Entities::BlueprintModuleBase*>(Entities::BlueprintModuleAIDemoGame::Construct()));
+    auto& demoGame = *dynamic_cast<Entities::ModuleAIDemoGame*>(entities->FindEntity(demo)->FindModuleOfType(
+        Entities::KindOf::KINDOF_AI_DEMOGAME, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    const auto& tiles = demoGame.m_pSaveData->m_pPropertyTiles;
+    EXPECT_EQ(Call("SetDemoOwnership", {static_cast<s32>(demo), 2, 5, 5, 0}), 1);
+    EXPECT_EQ(tiles[5].m_PlayerOwnerIdx, 2);
+    EXPECT_EQ(tiles[5].m_PropertyCondition, 5);
+    EXPECT_EQ(tiles[5].m_MortgageValue, 0);
+    EXPECT_EQ(Call("SetDemoOwnership", {static_cast<s32>(demo), 1, 27, 5, 1}), 1);
+    EXPECT_EQ(tiles[27].m_PropertyCondition, 0) << "mortgaged: no houses";
+    EXPECT_EQ(tiles[27].m_MortgageValue, 1);
+    const u32 wasPlayers = state.m_uiNumPlayers;
+    const s32 sixthOwner = tiles[6].m_PlayerOwnerIdx;
+    state.m_uiNumPlayers = 2;
+    EXPECT_EQ(Call("SetDemoOwnership", {static_cast<s32>(demo), 3, 6, 1, 0}), 1);
+    EXPECT_EQ(tiles[6].m_PlayerOwnerIdx, sixthOwner) << "no fourth player: unchanged";
+    state.m_uiNumPlayers = wasPlayers;
+    EXPECT_EQ(Call("SetDemoPlayer", {static_cast<s32>(demo), 1, 900, 39}), 1);
+    EXPECT_EQ(Call("SetDemoPlayer", {static_cast<s32>(demo), 1, 800, 12}), 1);
+    EXPECT_EQ(demoGame.m_pSaveData->m_pPlayers[1].m_Money, 800);
+    EXPECT_EQ(demoGame.m_pSaveData->m_pPlayers[1].m_CurrentTileIdx, 12);
+    EXPECT_EQ(demoGame.m_StartingSpaces, (std::vector<s32>{39, 12}));
+    EXPECT_EQ(demoGame.m_nNumbPlayers, 2u);
 
     // A token's owner is its module's; bankrupt when that player is.
     auto* tokenPrint = new Entities::BlueprintModuleToken();

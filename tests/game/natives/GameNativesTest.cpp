@@ -21,11 +21,14 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
+#include "game/world/Modules/Shared/ModuleHQTower.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "tests/game/world/TowerCallbacks.h"
+#include "tests/rules/state/StateTestSupport.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
 #include "tests/script/ScriptTestWorld.h"
 #include "tools/writers/SoundBankWriter.h"
@@ -96,7 +99,8 @@ class ViewRecorder final : public ModuleBase,
                            public Entities::IDemoGameView,
                            public Entities::IAvatarCharacterView,
                            public Entities::ITenuraCharacterAnimationView,
-                           public Entities::IBusChoicePreviewView
+                           public Entities::IBusChoicePreviewView,
+                           public Entities::IBoardPreviewView
 {
 public:
     ViewRecorder(Entities::BlueprintModuleBase* blueprint, Entity& entity, const ViewAnswers& answers,
@@ -129,6 +133,8 @@ public:
     void ClearKZVBooleanVariable() override { Log("ClearKZVBooleanVariable"); }
     const char* GetDiceBoneName() const override { return m_Answers.diceBone; }
     u32 GetTileChoice() const override { return m_Answers.tileChoice; }
+    void ResetCamera(bool stopAtAllTiles) override { Log("ResetCamera " + std::to_string(stopAtAllTiles)); }
+    void SetInitialProperty(u32 token) override { Log("SetInitialProperty " + StandInModule::Hex(token)); }
 
 private:
     void Log(const std::string& what)
@@ -176,11 +182,14 @@ protected:
 
     u32 MakeListener(const char* name) { return MakeWith(name, {new LowMessageBlueprint(m_Log)}); }
     // An entity of a blueprint of the same name with those modules.
-    u32 MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules)
+    u32 MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules,
+                 const Entities::KindOfBits& kinds = {})
     {
         auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
         for (Entities::BlueprintModuleBase* module : modules)
             blueprint->AddBlueprintModule(module);
+        if (kinds.any())
+            blueprint->SetKindOfBitSet(kinds);
         Blueprints().AddBlueprint(std::move(blueprint));
         cMatrix m;
         m.BuildIdentity();
@@ -522,6 +531,32 @@ TEST_F(GameNatives, FollowAndLocomotorNativesReachTheirModules)
     });
 }
 
+// A camera transition goes to the camera's camera locomotor as its attach or
+// target message; a negative length is none.
+TEST_F(GameNatives, CameraTransitionsReachTheCameraLocomotor)
+{
+    const s32 camera = static_cast<s32>(Make("Cam", {{{KindOf::KINDOF_LOCOMOTOR_CAMERA}}}));
+    const s32 target = static_cast<s32>(Make("Target", {}));
+    const s32 plain = static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_LOCOMOTOR}}}));
+    const std::string to = StandInModule::Hex(static_cast<u32>(target));
+    Run({
+        {"DoEntityAttachCameraTransition",
+         {camera, target, 500},
+         1,
+         {},
+         {"Cam msg110 Entity " + to + " 500"}},
+        {"DoEntityTargetCameraTransition",
+         {camera, target, 250},
+         1,
+         {},
+         {"Cam msg111 Entity " + to + " 250"}},
+        {"DoEntityTargetCameraTransition", {camera, target, -5}, 1, {}, {"Cam msg111 Entity " + to + " 0"}},
+        {"DoEntityAttachCameraTransition", {camera, 4242, 500}, 0},
+        {"DoEntityAttachCameraTransition", {4242, target, 500}, 0},
+        {"DoEntityTargetCameraTransition", {plain, target, 500}, 0}, // no camera locomotor
+    });
+}
+
 // The danger zone shows and hides on every square the board knows.
 TEST_F(GameNatives, TheDangerZoneViewReachesEverySquare)
 {
@@ -750,6 +785,91 @@ TEST_F(GameNatives, CharacterNativesPauseTheTokenAndBroadcastToPedestrians)
     });
 }
 
+// The towers of players 0 and 1 (height = worth / 100) in a game of four:
+// heights, the once-only questions after a change, the scene's start, the
+// players' moods and the bankruptcies the scripts carry out.
+TEST_F(GameNatives, TowerNativesDriveTheTowers)
+{
+    StateTest::Game game;
+    TowerTest::BankruptcyRecorder callbacks;
+    m_Towers.Initialize();
+    m_Towers.BindGame(&game.state);
+    m_Towers.Bind(&callbacks);
+    const s32 worths[] = {500, 1200, 0, 0};
+    for (s32 p = 0; p < 4; ++p)
+        game.Player(p).SetMoney(worths[p]);
+    s32 towers[2] = {};
+    for (s32 p = 0; p < 2; ++p)
+    {
+        auto* tower =
+            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
+        tower->m_Seed = p;
+        ASSERT_TRUE(tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct));
+        tower->m_StateLevels[0] = {0, 0};
+        tower->m_StateLevels[1] = {19, 1900};
+        towers[p] = static_cast<s32>(
+            MakeWith(p == 0 ? "Tower0" : "Tower1",
+                     {tower, Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct()},
+                     Entities::MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER})));
+    }
+    const s32 plain = static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_HQTOWER}}}));
+    m_Towers.SetupHQs();
+    const auto motion = [&](s32 p)
+    {
+        return dynamic_cast<Entities::ModuleAnimateTenuraHeadquarters*>(
+            EntityOf(static_cast<u32>(towers[p]))
+                .FindModuleOfType(KindOf::KINDOF_ANIMATETENURAHEADQUARTERS,
+                                  Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    };
+    motion(1)->m_StartMove = false;
+    Run({
+        {"GetTowerHeight", {0, -7}, 1, {{1, 5}}},
+        {"GetTowerHeight", {1, -7}, 1, {{1, 12}}},
+        {"GetTowerHeight", {2, -7}, 0, {{1, 0}}}, // no tower
+        {"GetTowerHeight", {-1, -7}, 0, {{1, -7}}},
+        {"GetTallestTowerHeight", {-7}, 1, {{0, 12}}},
+        {"StartSingleHQAnimating", {4}, 0},
+        {"StartSingleHQAnimating", {-1}, 0},
+        {"StartSingleHQAnimating", {1}, 1},
+        {"DisplayHQ", {towers[0], 1}, 1},
+        {"DisplayHQ", {plain, 1}, 0},    // a module of the kind that is no tower
+        {"SetHQVraner", {towers[0]}, 0}, // no animated materials
+        {"SetHQVraner", {4242}, 0},
+        {"IsHQChangeSignificant", {}, 0},
+    });
+    EXPECT_TRUE(motion(1)->m_StartMove);
+    game.Player(1).SetMoney(1500);
+    Run({
+        {"DetermineHQSignificantChange", {}, 1},
+        {"IsHQChangeSignificant", {}, 1},
+        {"IsHQGrowth", {towers[1]}, 1},
+        {"IsHQGrowth", {towers[1]}, 0}, // once a change
+        {"IsHQDecay", {towers[1]}, 0},
+        {"IsHQBankrupt", {towers[1]}, 0},
+        {"IsHQGrowth", {towers[0]}, 0},
+        {"IsHQGrowth", {plain}, 0},
+        {"GetTowerValueChange", {1, -7}, 1, {{1, 1}}},
+        {"GetTowerValueChange", {9, -7}, 0, {{1, -7}}},
+        {"ClearHQSignificantChange", {}, 1},
+        {"IsHQChangeSignificant", {}, 0},
+        {"StartHQAnimating", {}, 1},
+        {"StartPiPs", {}, 1},
+        {"AnimatePlayersAtHQ", {}, 1},
+    });
+    EXPECT_TRUE(m_Towers.mProcessedFirstMoneyTransfer);
+    EXPECT_TRUE(m_Towers.mStartThePiPs);
+    const cTQGameSceneBoard::sAvatarAnimationRequest& mood =
+        cTQGameSceneBoard::GetSingleton()->GetLastAvatarAnimation();
+    EXPECT_EQ(mood.m_Player, 1);
+    EXPECT_STREQ(mood.m_Name, "Happy") << "the leader, whose tower grew";
+    m_Towers.StartBankruptcy(0, 1);
+    Run({{"BankruptPlayer", {}, 1}});
+    EXPECT_EQ(callbacks.bankrupted, (std::vector<std::pair<s32, s32>>{{0, 1}}));
+    m_Towers.BindGame(nullptr);
+    m_Towers.Bind(nullptr);
+    Run({{"GetTowerHeight", {1, -7}, 0, {{1, 0}}}}); // no game: no players
+}
+
 // The demo game, the avatar and the character's animation flags through
 // their views; a module of the kind without the view counts as missing.
 TEST_F(GameNatives, CharacterAndDemoNativesDriveTheirModules)
@@ -798,6 +918,34 @@ TEST_F(GameNatives, CharacterAndDemoNativesDriveTheirModules)
         {"SetKZVBooleanVar", {flags, 999, 1}, 0}, // a literal never returned
         {"ClearKZVBooleanVar", {flags}, 1, {}, {"Flags ClearKZVBooleanVariable"}},
         {"ClearKZVBooleanVar", {plain}, 0},
+    });
+}
+
+// The rail previews through their views: the board preview starts from the
+// token's square, the bus choice begins again; a module of the kind without
+// the view counts as missing.
+TEST_F(GameNatives, RailPreviewNativesReachTheirModules)
+{
+    const s32 preview = static_cast<s32>(
+        MakeWith("Preview", {new ViewRecorderBlueprint(KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW, m_Log)}));
+    const s32 bus = static_cast<s32>(MakeWith(
+        "Bus", {new ViewRecorderBlueprint(KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE, m_Log)}));
+    const s32 plain = static_cast<s32>(Make(
+        "Plain",
+        {{{KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW, KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE}}}));
+    Run({
+        {"LocomotorRailMatrixPreviewSetInitialProperty",
+         {preview, 0x77},
+         1,
+         {},
+         {"Preview SetInitialProperty 77"}},
+        {"LocomotorRailMatrixPreviewSetInitialProperty", {plain, 0x77}, 1},
+        {"LocomotorRailMatrixPreviewSetInitialProperty", {4242, 0x77}, 1},
+        {"ResetSpeedDieBusCamera", {bus, 1}, 1, {}, {"Bus ResetCamera 1"}},
+        {"ResetSpeedDieBusCamera", {bus, 0}, 1, {}, {"Bus ResetCamera 0"}},
+        {"ResetSpeedDieBusCamera", {plain, 1}, 0},
+        {"ResetSpeedDieBusCamera", {-1, 1}, 0},
+        {"ResetSpeedDieBusCamera", {4242, 1}, 0},
     });
 }
 

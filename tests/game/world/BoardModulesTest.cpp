@@ -118,6 +118,9 @@ const TypeCase kTypes[] = {
      KindOf::KINDOF_ANIMATETENURACHARACTER, 5},
     {"BlueprintModuleHFStateMachineMrTenzCameo", "ModuleHFStateMachineMrTenzCameo",
      KindOf::KINDOF_HFSTATEMACHINEMRTENZCAMEO, 5},
+    {"BlueprintModuleHQTower", "ModuleHQTower", KindOf::KINDOF_HQTOWER, 7},
+    {"BlueprintModuleAnimateTenuraHeadquarters", "ModuleAnimateTenuraHeadquarters",
+     KindOf::KINDOF_ANIMATETENURAHEADQUARTERS, 6},
 };
 
 // Every type: registered by its name hash with a factory and its attribute

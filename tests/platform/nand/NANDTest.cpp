@@ -286,6 +286,51 @@ TEST(NANDOpen, KnobsAnswerTheCodesTheDriverTellsApart)
     EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_CORRUPT) << "the second open";
 }
 
+// Storage taken out mid-write: every call says so, the interrupted transaction
+// never commits, and the handles of before stay unusable once it is back.
+TEST(NANDRemoved, TakenOutStorageAnswersNoStorageAndKeepsTheOldFile)
+{
+    TestFlash flash;
+    const std::vector<u8> old = TestFlash::Pattern(32768, 3);
+    flash.Put("SAVE", old);
+    NANDFileInfo writing, reading;
+    ASSERT_EQ(NANDOpen("SAVE", &writing, NAND_ACCESS_RW), NAND_RESULT_OK);
+    ASSERT_EQ(NANDOpen("SAVE", &reading, NAND_ACCESS_READ), NAND_RESULT_OK);
+    const std::vector<u8> fresh = TestFlash::Pattern(16384, 4);
+    ASSERT_EQ(NANDWrite(&writing, fresh.data(), 16384), 16384);
+
+    NANDTestRemoveStorage(true);
+    u8 byte = 0;
+    u32 length = 0, count = 0, answer = 0, blocks = 0, files = 0;
+    NANDStatus status;
+    NANDFileInfo other;
+    EXPECT_EQ(NANDWrite(&writing, fresh.data(), 16384), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDRead(&reading, &byte, 1), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDSeek(&reading, 0, NAND_SEEK_SET), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDGetLength(&reading, &length), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDOpen("SAVE", &other, NAND_ACCESS_READ), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDCreate("NEW", 0x30, 0), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDGetStatus("SAVE", &status), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDDelete("SAVE"), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDReadDir("/tenura/home", nullptr, &count), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDCheck(1, 1, &answer), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDGetAvailableArea(&blocks, &files), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(NANDClose(&writing), NAND_RESULT_NO_STORAGE) << "the transaction never commits";
+    EXPECT_EQ(writing.m_Handle, 0) << "the handle is given back";
+
+    NANDTestRemoveStorage(false);
+    EXPECT_EQ(NANDRead(&reading, &byte, 1), NAND_RESULT_NO_STORAGE) << "a handle of before stays unusable";
+    EXPECT_EQ(NANDClose(&reading), NAND_RESULT_NO_STORAGE);
+    EXPECT_EQ(flash.Get("SAVE"), old);
+    EXPECT_TRUE(flash.Sim().Names(".staging").empty());
+    EXPECT_EQ(TestFlash::Write("SAVE", {9}), NAND_RESULT_OK) << "back in, it works";
+    EXPECT_EQ(flash.Get("SAVE").at(0), 9);
+
+    NANDTestRemoveStorage(true);
+    NANDTestClearFaults();
+    EXPECT_EQ(NANDGetStatus("SAVE", &status), NAND_RESULT_OK) << "clearing the faults puts it back";
+}
+
 TEST(NANDDelete, DeletedFilesGoToTheTrashWhichKeepsTheLastSixteen)
 {
     TestFlash flash;

@@ -312,6 +312,42 @@ TEST(OSAlarm, EachMoveOfTheSteppedClockWakesTheWaitersWhoseTimeHasCome)
     }
 }
 
+// A handler run for a move of the stepped clock may cancel its own periodic
+// alarm, set another and move the clock itself: the alarm that move makes due
+// runs after the handler, before the first move returns. A handler that waits
+// for itself hangs here.
+OSAlarm s_Second;
+std::atomic<int> s_SecondFired{0};
+
+TEST(OSAlarm, AHandlerMayCancelItselfSetAnotherAndMoveTheClock)
+{
+    SteppedClock stepped;
+    s_Fired = 0;
+    s_SecondFired = 0;
+    const OSTime ms = OSMillisecondsToTicks(1);
+    const OSTime t0 = OSGetTime();
+    OSAlarm first;
+    OSCreateAlarm(&first);
+    OSCreateAlarm(&s_Second);
+    OSSetPeriodicAlarm(&first, t0 + 10 * ms, 10 * ms,
+                       [](OSAlarm* alarm, OSContext*)
+                       {
+                           ++s_Fired;
+                           OSCancelAlarm(alarm);
+                           OSSetAlarm(&s_Second, OSMillisecondsToTicks(1),
+                                      [](OSAlarm*, OSContext*) { ++s_SecondFired; });
+                           OSAdvanceClock(OSMillisecondsToTicks(2));
+                           EXPECT_EQ(s_SecondFired.load(), 0); // not inside the handler
+                       });
+    OSAdvanceClock(10 * ms);
+    EXPECT_EQ(s_Fired.load(), 1);
+    EXPECT_EQ(s_SecondFired.load(), 1);
+    EXPECT_EQ(OSGetTime() - t0, 12 * ms);
+    OSAdvanceClock(30 * ms);
+    EXPECT_EQ(s_Fired.load(), 1);
+    EXPECT_EQ(s_SecondFired.load(), 1);
+}
+
 TEST(OSCond, WaitReleasesARecursiveMutexCompletely)
 {
     OSMutex mutex;

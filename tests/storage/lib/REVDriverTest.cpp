@@ -421,6 +421,38 @@ TEST(REVDriver, DeleteAndCloseKnobs)
     EXPECT_EQ(f.driver->CloseFile(handle), CR_DAMAGED);
 }
 
+// Storage taken out is CR_NOCARD for every operation that meets it: the
+// flows tell it apart from damage (the remount check, autosave switched off).
+TEST(REVDriver, StorageTakenOutIsNoCardWhereverItIsMet)
+{
+    DriverFixture f;
+    f.flash.Put("VORLAINE0", ProfileSave(1));
+    const std::vector<u8> old = f.flash.Get("VORLAINE0");
+    FileInfo info = Named("VORLAINE0");
+    FileInfo save = Named("VORLAINE0", 24660);
+    OpenFileDescriptor* reading = nullptr;
+    OpenFileDescriptor* writing = nullptr;
+    ASSERT_EQ(f.driver->OpenFile(CardID{}, &info, FOM_READ, &reading), CR_SUCCESS);
+    ASSERT_EQ(f.driver->OpenFile(CardID{}, &save, FOM_CREATE, &writing), CR_SUCCESS);
+    NANDTestRemoveStorage(true);
+    const std::vector<u8> body(24660, 6);
+    u8 bytes[16384];
+    int moved = 0, blocks = 0, files = 0;
+    FindInfoStruct found;
+    OpenFileDescriptor* none = nullptr;
+    EXPECT_EQ(f.driver->WriteFile(writing, body.data(), 24660, &moved), CR_NOCARD);
+    EXPECT_EQ(f.driver->CloseFile(writing), CR_NOCARD) << "nothing of the save commits";
+    EXPECT_EQ(f.driver->ReadFile(reading, bytes, 16384, &moved), CR_NOCARD);
+    EXPECT_EQ(f.driver->OpenFile(CardID{}, &info, FOM_READ, &none), CR_NOCARD);
+    EXPECT_EQ(f.driver->OpenFile(CardID{}, &save, FOM_CREATE, &none), CR_NOCARD);
+    EXPECT_EQ(f.driver->GetFreeCardSpace(CardID{}, &blocks, &files), CR_NOCARD);
+    EXPECT_EQ(f.driver->FindFirst(CardID{}, &found), CR_NOCARD);
+    EXPECT_EQ(f.driver->DeleteFile(CardID{}, &info), CR_NOCARD);
+    EXPECT_EQ(f.driver->SetAttributes(CardID{}, "VORLAINE0", FA_NONE), CR_NOCARD);
+    NANDTestRemoveStorage(false);
+    EXPECT_EQ(f.flash.Get("VORLAINE0"), old);
+}
+
 struct LengthCase
 {
     std::size_t length;

@@ -101,6 +101,7 @@ TEST(HandOver, AFlowNeverStepsBetweenTheMessageAndTheReadItAsksFor)
         f.mutex.Lock();
         REVInterface::mTaskManager.StartTask(&g_Reader);
         f.mutex.Unlock();
+        REVInterface::WakeTaskThread();
         // The round ends once the flow has ended and every read it asked for
         // has come back.
         bool ended = false;

@@ -9,9 +9,11 @@
 #include "game/world/Modules/Shared/ModuleCard.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
+#include "game/world/Modules/Shared/ModuleHQTower.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
+#include "game/world/Modules/Shared/ModuleRailPreview.h"
 #include "game/world/Modules/Shared/ModuleRegister.h"
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
@@ -62,6 +64,11 @@ BOARD_MODULE_FACTORY(BlueprintModuleAIPedestrian, ModuleAIPedestrian)
 BOARD_MODULE_FACTORY(BlueprintModuleAnimateGenericTenura, ModuleAnimateGenericTenura)
 BOARD_MODULE_FACTORY(BlueprintModuleAnimateTenuraCharacter, ModuleAnimateTenuraCharacter)
 BOARD_MODULE_FACTORY(BlueprintModuleHFStateMachineMrTenzCameo, ModuleHFStateMachineMrTenzCameo)
+BOARD_MODULE_FACTORY(BlueprintModuleHQTower, ModuleHQTower)
+BOARD_MODULE_FACTORY(BlueprintModuleLocomotorRailMatrixPreview, ModuleLocomotorRailMatrixPreview)
+BOARD_MODULE_FACTORY(BlueprintModuleLocomotorRailMatrixPreviewBusChoice,
+                     ModuleLocomotorRailMatrixPreviewBusChoice)
+BOARD_MODULE_FACTORY(BlueprintModuleAnimateTenuraHeadquarters, ModuleAnimateTenuraHeadquarters)
 
 void LoveHatePropGroupRecord::Construct(void* place)
 {
@@ -102,6 +109,12 @@ using AnimateTenura = BlueprintModuleAnimateGenericTenura;
 using AnimateCharacter = BlueprintModuleAnimateTenuraCharacter;
 using Cameo = BlueprintModuleHFStateMachineMrTenzCameo;
 using MonitorInfo = CharacterMonitorInfo;
+using Tower = BlueprintModuleHQTower;
+using TowerAnimate = BlueprintModuleAnimateTenuraHeadquarters;
+using TowerLevel = TowerInfoRecord;
+using TowerVraner = VranerInfoRecord;
+using Preview = BlueprintModuleLocomotorRailMatrixPreview;
+using BusChoice = BlueprintModuleLocomotorRailMatrixPreviewBusChoice;
 
 KILNOR_ROWS_BEGIN
 
@@ -503,8 +516,58 @@ MetaBlueprintModuleVar s_VarsAnimateCharacter[] = {
     KILNOR_ROW(AnimateCharacter, "DiceBoneName", m_DiceBoneName, "jxstl::string"),
     KILNOR_END_ROW,
 };
+MetaBlueprintModuleVar s_VarsTowerAnimate[] = {
+    KILNOR_ANIMATE_TENURA_ROWS(TowerAnimate),
+    KILNOR_ROW(TowerAnimate, "AudioEventEnum", m_AudioEventEnum, "S32"),
+    KILNOR_ROW(TowerAnimate, "AudioStopEventEnum", m_AudioStopEventEnum, "S32"),
+    KILNOR_ROW(TowerAnimate, "AudioRTPC", m_AudioRTPC, "jxstl::string"),
+    KILNOR_ROW(TowerAnimate, "StartMove", m_StartMove, "bool"),
+    KILNOR_ROW(TowerAnimate, "IsMoving", m_IsMoving, "bool"),
+    KILNOR_ROW(TowerAnimate, "MoveDurationMS", m_MoveDurationMS, "U32"),
+    KILNOR_END_ROW,
+};
 #undef KILNOR_ANIMATE_TENURA_ROWS
 
+MetaBlueprintModuleVar s_VarsPreview[] = {
+    KILNOR_BASE_ROWS(Preview),
+    KILNOR_LOCOMOTOR_RAIL_ROWS(Preview),
+    KILNOR_ROW(Preview, "KillScript", m_KillScript, "jxstl::string"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsBusChoice[] = {
+    KILNOR_BASE_ROWS(BusChoice),
+    KILNOR_LOCOMOTOR_RAIL_ROWS(BusChoice),
+    KILNOR_ROW(BusChoice, "KillScript", m_KillScript, "jxstl::string"),
+    KILNOR_ROW(BusChoice, "ValidTile1", m_ValidTile1, "EntityID"),
+    KILNOR_ROW(BusChoice, "ValidTile2", m_ValidTile2, "EntityID"),
+    KILNOR_ROW(BusChoice, "ValidTile3", m_ValidTile3, "EntityID"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsTower[] = {
+    KILNOR_HFSM_ROWS(Tower),
+    KILNOR_ROW(Tower, "DebugDrawGenericInfo", m_DebugDrawGenericInfo, "bool"),
+    KILNOR_ROW(Tower, "DebugDrawAIStateInfo", m_DebugDrawAIStateInfo, "bool"),
+    KILNOR_ROW(Tower, "MinimumHQHeight", m_MinimumHQHeight, "U32"),
+    KILNOR_ROW(Tower, "MaximumHQHeight", m_MaximumHQHeight, "U32"),
+    KILNOR_ROW(Tower, "PipDisplay", m_PipDisplay, "EntityID"),
+    KILNOR_ROW(Tower, "StateLevels", m_StateLevels, "KilnorArray< TowerInfo >"),
+    KILNOR_ROW(Tower, "VranerLevels", m_VranerLevels, "KilnorArray< VranerInfo >"),
+    KILNOR_ROW(Tower, "CashCompareValue", m_CashCompareValue, "S32"),
+    KILNOR_ROW(Tower, "MoveDurationMS", m_MoveDurationMS, "U32"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsTowerLevel[] = {
+    {"TowerInfo", 0, kNoOffset, static_cast<u32>(sizeof(TowerLevel)), "TowerInfo"},
+    KILNOR_ROW(TowerLevel, "HeightLevel", m_HeightLevel, "S32"),
+    KILNOR_ROW(TowerLevel, "HeightValue", m_HeightValue, "S32"),
+    KILNOR_END_ROW,
+};
+MetaBlueprintModuleVar s_VarsTowerVraner[] = {
+    {"VranerInfo", 0, kNoOffset, static_cast<u32>(sizeof(TowerVraner)), "VranerInfo"},
+    KILNOR_ROW(TowerVraner, "VranerHeight", m_VranerHeight, "S32"),
+    KILNOR_ROW(TowerVraner, "VranerName", m_VranerName, "jxstl::string"),
+    KILNOR_END_ROW,
+};
 MetaBlueprintModuleVar s_VarsMonitorInfo[] = {
     {"CharacterMonitorInfo", 0, kNoOffset, static_cast<u32>(sizeof(MonitorInfo)), "CharacterMonitorInfo"},
     KILNOR_ROW(MonitorInfo, "Name", m_Name, "jxstl::string"),
@@ -818,6 +881,25 @@ constexpr ScriptDataRow kScriptAnimateCharacter[] = {
     SCRIPT_ROW(AnimateCharacter, "DiceBoneName", m_DiceBoneName, TEXT),
 };
 
+constexpr ScriptDataRow kScriptTower[] = {
+    SCRIPT_COPY_ROW(ModuleHQTower, "MoveDurationMS", m_MoveDurationMS, WORD, true),
+    SCRIPT_ROW(Tower, "MinimumHQHeight", m_MinimumHQHeight, WORD),
+    SCRIPT_ROW(Tower, "MaximumHQHeight", m_MaximumHQHeight, WORD),
+    SCRIPT_ROW(Tower, "PipDisplay", m_PipDisplay, WORD),
+    SCRIPT_NO_ROW("StateLevels"),
+    SCRIPT_NO_ROW("VranerLevels"),
+    SCRIPT_ROW(Tower, "CashCompareValue", m_CashCompareValue, WORD),
+};
+
+constexpr ScriptDataRow kScriptTowerAnimate[] = {
+    SCRIPT_COPY_ROW(ModuleAnimateTenuraHeadquarters, "StartMove", m_StartMove, BOOL, true),
+    SCRIPT_COPY_ROW(ModuleAnimateTenuraHeadquarters, "IsMoving", m_IsMoving, BOOL, true),
+    SCRIPT_COPY_ROW(ModuleAnimateTenuraHeadquarters, "MoveDurationMS", m_MoveDurationMS, WORD, true),
+    SCRIPT_ROW(TowerAnimate, "AudioEventEnum", m_AudioEventEnum, WORD),
+    SCRIPT_ROW(TowerAnimate, "AudioStopEventEnum", m_AudioStopEventEnum, WORD),
+    SCRIPT_ROW(TowerAnimate, "AudioRTPC", m_AudioRTPC, TEXT),
+};
+
 constexpr ScriptDataRow kScriptCameo[] = {
     SCRIPT_ROW(Cameo, "CameoMrTenz", m_CameoMrTenz, WORD),
     SCRIPT_ROW(Cameo, "CameoPlacementMarker", m_CameoPlacementMarker, WORD),
@@ -879,6 +961,10 @@ constexpr ScriptDataTable kAnimateCharacterTable("ModuleAnimateTenuraCharacterGe
 constexpr ScriptDataTable kCameoTable("ModuleHFStateMachineMrTenzCameoGet",
                                       "ModuleHFStateMachineMrTenzCameoSet", kScriptCameo);
 
+constexpr ScriptDataTable kTowerTable("ModuleHQTowerGet", "ModuleHQTowerSet", kScriptTower);
+constexpr ScriptDataTable kTowerAnimateTable("ModuleAnimateTenuraHeadquartersGet",
+                                             "ModuleAnimateTenuraHeadquartersSet", kScriptTowerAnimate);
+
 constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleTile", &kTileTable},
     {"BlueprintModuleDice", &kDiceTable},
@@ -908,6 +994,8 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleAnimateGenericTenura", &kAnimateTenuraTable},
     {"BlueprintModuleAnimateTenuraCharacter", &kAnimateCharacterTable},
     {"BlueprintModuleHFStateMachineMrTenzCameo", &kCameoTable},
+    {"BlueprintModuleHQTower", &kTowerTable},
+    {"BlueprintModuleAnimateTenuraHeadquarters", &kTowerAnimateTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -932,11 +1020,22 @@ InfoBlueprintModule s_InfoMoneyLocomotor;
 InfoBlueprintModule s_InfoGameSub;
 InfoBlueprintModule s_InfoTurnSub;
 InfoBlueprintModule s_InfoCharacters[9];
+InfoBlueprintModule s_InfoTowers[4];
+InfoBlueprintModule s_InfoPreviews[2];
 
 // The record type's in-place factory as the registry calls it.
 void ConstructMonitorInfo(void* place)
 {
     (void)MonitorInfo::Construct(place);
+}
+
+void ConstructTowerLevel(void* place)
+{
+    TowerInfoRecord::Construct(place);
+}
+void ConstructTowerVraner(void* place)
+{
+    VranerInfoRecord::Construct(place);
 }
 
 // At their places in the registration units (the unit's list counted from 0;
@@ -973,6 +1072,13 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
                     s_VarsAnimateCharacter),
     KILNOR_TYPE_ROW(3, 18, BlueprintModuleHFStateMachineMrTenzCameo, s_InfoCharacters[7], s_VarsCameo),
     {5, 18, "CharacterMonitorInfo", &s_InfoCharacters[8], nullptr, &ConstructMonitorInfo, s_VarsMonitorInfo},
+    KILNOR_TYPE_ROW(6, 19, BlueprintModuleAnimateTenuraHeadquarters, s_InfoTowers[0], s_VarsTowerAnimate),
+    KILNOR_TYPE_ROW(9, 18, BlueprintModuleHQTower, s_InfoTowers[1], s_VarsTower),
+    {9, 20, "TowerInfo", &s_InfoTowers[2], nullptr, &ConstructTowerLevel, s_VarsTowerLevel},
+    {9, 21, "VranerInfo", &s_InfoTowers[3], nullptr, &ConstructTowerVraner, s_VarsTowerVraner},
+    KILNOR_TYPE_ROW(7, 10, BlueprintModuleLocomotorRailMatrixPreview, s_InfoPreviews[0], s_VarsPreview),
+    KILNOR_TYPE_ROW(8, 11, BlueprintModuleLocomotorRailMatrixPreviewBusChoice, s_InfoPreviews[1],
+                    s_VarsBusChoice),
 };
 
 } // namespace
@@ -1017,6 +1123,9 @@ SCRIPT_MODULE_ACCESS(ModuleAnimateTenuraCharacter, ModuleAnimateGenericTenura,
                      BlueprintModuleAnimateTenuraCharacter, kAnimateCharacterTable)
 SCRIPT_MODULE_ACCESS(ModuleHFStateMachineMrTenzCameo, ModuleHFStateMachineGeneric,
                      BlueprintModuleHFStateMachineMrTenzCameo, kCameoTable)
+SCRIPT_MODULE_ACCESS(ModuleHQTower, ModuleHFStateMachineAI, BlueprintModuleHQTower, kTowerTable)
+SCRIPT_MODULE_ACCESS(ModuleAnimateTenuraHeadquarters, ModuleAnimateGenericTenura,
+                     BlueprintModuleAnimateTenuraHeadquarters, kTowerAnimateTable)
 
 std::span<const Registration::ModuleTypeRow> BoardModuleTypes()
 {

@@ -7,9 +7,13 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
+#include "entities/ScriptHost.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/ModuleSupport.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/services/CommandLine.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
@@ -517,6 +521,64 @@ void ModuleAICharacterAvatar::SetAvatarPayStatus()
     if (avatar != nullptr && manager != nullptr)
         (void)manager->SendMessageToEntity(
             avatar->GetId(), MessageGenericNoData<KilnorMessage::MESSAGE_AVATAR_COLLECT>(), 0xFFFFFFFFu);
+}
+
+// ---- the demo game
+
+ModuleAIDemoGame::ModuleAIDemoGame(BlueprintModuleAIDemoGame* blueprint, Entity& entity)
+    : ModuleBase(blueprint, entity), m_pSaveData(std::make_unique<Tenz::cTQBoardSaveData>())
+{
+    // The record starts all zeros, not with a saved game's defaults.
+    std::memset(static_cast<void*>(m_pSaveData.get()), 0, sizeof(Tenz::cTQBoardSaveData));
+}
+
+ModuleAIDemoGame::~ModuleAIDemoGame() = default;
+
+void ModuleAIDemoGame::OnStreamLoadFinished()
+{
+    if (m_Initialized)
+        return;
+    if (const Tenz::cTQCGameState* state = Tenura::GetSingleton()->GetGameState())
+        for (u32 p = 0; p < state->GetNumProperties() && p < Tenz::cTQBoardSaveData::kNumProperties; ++p)
+            m_pSaveData->m_pPropertyTiles[p].m_PlayerOwnerIdx = -1;
+    IScriptHost& scripts = GetScriptHost();
+    const auto& data = *static_cast<const BlueprintModuleAIDemoGame*>(m_pBlueprint);
+    const s32 script = scripts.GetScriptIdByName(data.m_DemoScriptName.c_str());
+    const char* value = nullptr;
+    if (script != -1 && KESTRA::Framework::CommandLine::GetSingleton().FindOption("tenzdemo", &value))
+    {
+        s32 self = static_cast<s32>(m_Entity.GetId());
+        static_cast<void>(scripts.ExecuteScript(script, KESTRA::Clocks::GetActiveGameClock(), &self, 1));
+    }
+    m_Initialized = true;
+}
+
+void ModuleAIDemoGame::SetDemoPlayer(s32 player, s32 money, s32 startSquare)
+{
+    if (player < 0 || player >= static_cast<s32>(Tenz::cTQBoardSaveData::kNumPlayers))
+        return;
+    Tenz::cTQBoardSaveData::cPlayerInfo& info = m_pSaveData->m_pPlayers[player];
+    info.m_Money = money;
+    info.m_CurrentTileIdx = startSquare;
+    m_StartingSpaces.push_back(startSquare);
+    ++m_nNumbPlayers;
+}
+
+void ModuleAIDemoGame::SetDemoOwnership(s32 property, s32 owner, s32 houseStatus, s32 mortgageStatus)
+{
+    const Tenz::cTQCGameState* state = Tenura::GetSingleton()->GetGameState();
+    if (state == nullptr || owner < 0 || owner >= static_cast<s32>(state->GetNumPlayers()) || property < 0 ||
+        property >= static_cast<s32>(Tenz::cTQBoardSaveData::kNumProperties))
+        return;
+    constexpr s32 kNotMortgaged = 0;
+    constexpr s32 kIsMortgaged = 1;
+    constexpr s16 kNoHouses = 0;
+    auto& tile = m_pSaveData->m_pPropertyTiles[property];
+    tile.m_PlayerOwnerIdx = owner;
+    tile.m_PropertyCondition = static_cast<s16>(houseStatus);
+    tile.m_MortgageValue = mortgageStatus != kNotMortgaged ? 1 : 0;
+    if (mortgageStatus == kIsMortgaged)
+        tile.m_PropertyCondition = kNoHouses;
 }
 
 } // namespace Entities

@@ -25,7 +25,9 @@
 // set keys of these modules take nothing. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "entities/Utilities/KilnorArray.h"
 #include "entities/modules/HFStateMachine/ModuleHFStateMachine.h"
@@ -35,6 +37,7 @@
 #include "foundation/math/Vector.h"
 #include "game/world/BoardModuleViews.h"
 #include "game/world/TenuraAudioEvent.h"
+#include "rules/state/TQBoardSaveData.h"
 
 namespace Entities
 {
@@ -220,13 +223,30 @@ public:
     KILNOR_SCRIPT_ACCESS_DECL;
 };
 
-class ModuleAIDemoGame final : public ModuleBase
+// The attract-mode demo game's set-up: the players' starting money and
+// squares and the properties' owners, kept in a board save record the
+// scripts fill; the demo script starts once the entity has streamed in, when
+// the command line asks for the demo. Nothing reads the record back yet: the
+// demo script drives the game through the other natives.
+class ModuleAIDemoGame final : public ModuleBase, public IDemoGameView
 {
 public:
-    using ModuleBase::ModuleBase;
-    bool HandleMessage(const Message&, u32) override { return false; }
+    ModuleAIDemoGame(BlueprintModuleAIDemoGame* blueprint, Entity& entity);
+    ~ModuleAIDemoGame() override;
+    // Every message is swallowed.
+    bool HandleMessage(const Message&, u32) override { return true; }
     void LoadPostProcess() override {}
+    void OnStreamLoadFinished() override;
     KILNOR_SCRIPT_ACCESS_DECL;
+
+    void SetDemoPlayer(s32 player, s32 money, s32 startSquare) override;
+    // Only with a live game and an owner among its players.
+    void SetDemoOwnership(s32 property, s32 owner, s32 houseStatus, s32 mortgageStatus) override;
+
+    bool m_Initialized = false;
+    u32 m_nNumbPlayers = 0;
+    std::vector<s32> m_StartingSpaces;
+    std::unique_ptr<Tenz::cTQBoardSaveData> m_pSaveData;
 };
 
 class ModuleAIPedestrian final : public ModuleBase
