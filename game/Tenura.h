@@ -90,7 +90,9 @@ public:
     // After the session has given the simulator its presenter, before the
     // simulator's Init (a program with seats of its own sets them up here).
     virtual void ConfigureSimulator(cTQCSimulator& simulator) { static_cast<void>(simulator); }
-    // The screens, accounts and overlays of a game being torn down.
+    // The screens, accounts and overlays of a game being torn down: the
+    // accounts data and trade records cleared, the screens' current player 0,
+    // the display's overlay off.
     virtual void OnGameTornDown() {}
     // The game-state manager's state (4: loading a chapter, 6: level managers in
     // control).

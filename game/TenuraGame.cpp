@@ -1,4 +1,5 @@
 // The top-level game module's game cycle: set-up, the waits, play and tear-down.
+#include <cstdio>
 #include <new>
 
 #include "entities/Entity.h"
@@ -9,8 +10,12 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "game/GameFlowStateController.h"
+#include "game/TQAction.h"
+#include "game/TQGameSceneEvents.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
+#include "input/FadeScreen.h"
 
 #include "game/InjectedAssetAssetHandler.h"
 #include "game/TQSelectionActions.h"
@@ -28,6 +33,7 @@
 #include "streaming/GlobalSlotManager.h"
 #include "streaming/Stream.h"
 #include "streaming/YXZoneManager.h"
+#include "text/StringManager.h"
 
 using namespace Tenz;
 
@@ -106,6 +112,7 @@ eCallResult Tenura::Init()
 
 eCallResult Tenura::DeInit()
 {
+    Tenz::cTQGameSceneManager::m_Manager.Deinit();
     Tenz::gAchievementManager.Deinit();
     InjectedAssetAssetHandler_DeInit();
     return eCALL_SUCCESS;
@@ -445,6 +452,15 @@ void Tenura::ImmediatelyEndGame()
 
 void Tenura::DeinitGameUpdate()
 {
+    // The board scene itself finishes, its actions dropped, when the session
+    // lets go of it (the engine still steps until its streams are gone).
+    Tenz::gTQGameSceneMessageBox.Deinit();
+    Tenz::gTQActionManager.CancelCurrentAction();
+    gTQGameSceneRegionSelection.Deinit();
+    gTileSelectionAction.Deinit();
+    cTQGameSceneCornerSelection::Reset();
+    // The accounts and trade records, the screens' current player and the
+    // display's overlay.
     if (m_pWorld != nullptr)
         m_pWorld->OnGameTornDown();
     if (m_OnlineGameStarted)
@@ -452,10 +468,14 @@ void Tenura::DeinitGameUpdate()
         m_OnlineGameStarted = false;
         m_MultiplayerMode = eMultiplayerMode::LOCAL;
     }
-    gTQGameSceneRegionSelection.Deinit();
-    gTileSelectionAction.Deinit();
-    cTQGameSceneCornerSelection::Reset();
     ClearSeats();
+    for (s32 player = 1; player <= kMaxClients; ++player)
+    {
+        char id[16];
+        static_cast<void>(std::snprintf(id, sizeof(id), "T_Player%d", static_cast<int>(player)));
+        StringManager::Manager::GetMe()->RemoveDynamicString(id);
+    }
+    FE::gFadeScreen.Fade(1.0f, 500);
     UnloadAllStreams();
 }
 

@@ -10,6 +10,7 @@
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/Simulator.h"
 #include "rules/clients/TurnSummary.h"
@@ -19,6 +20,7 @@
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSkellanCard.h"
 #include "ui/TQClientsPresenter.h"
+#include "ui/UIScreenManager.h"
 
 namespace QXS::StartUp
 {
@@ -108,6 +110,14 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     services.releaseGame = &ReleaseGame;
     s_Services = services;
     return s_Services;
+}
+
+void TearDownGameScreens()
+{
+    if (Entities::ManagerTenuraAccount* accounts = Entities::ManagerTenuraAccount::GetSingleton())
+        accounts->ClearForGameEnd();
+    Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
+    Entities::ModuleHud::GetSingleton()->DeactivateOverlay();
 }
 
 } // namespace QXS::StartUp

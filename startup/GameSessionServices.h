@@ -38,4 +38,8 @@ void InstallBoardScreens();
 GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState,
                     const Tenz::iTQBoardData* levelBoard = nullptr);
 
+// A game's screens and accounts torn down: the accounts data and both trade
+// records cleared, the screens' current player 0, the display's overlay off.
+void TearDownGameScreens();
+
 } // namespace QXS::StartUp

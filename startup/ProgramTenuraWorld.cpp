@@ -53,6 +53,7 @@ public:
     {
         return GameSessionServices(session, gameState, &m_Board);
     }
+    void OnGameTornDown() override { TearDownGameScreens(); }
     // No UI screen shows the message box's choices yet.
     bool ShowsChoices() const override { return false; }
     s32 GetGameStateManagerState() const override

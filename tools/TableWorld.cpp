@@ -247,4 +247,9 @@ void TableWorld::LoadUpdate()
     VOQ::VOQModule::GetSingleton()->LoadUpdate(cTime());
 }
 
+void TableWorld::OnGameTornDown()
+{
+    QXS::StartUp::TearDownGameScreens();
+}
+
 } // namespace TableSim

@@ -44,6 +44,7 @@ public:
     void ConfigureSimulator(Tenz::cTQCSimulator& simulator) override;
     s32 GetGameStateManagerState() const override { return m_GameState; }
     bool ShowsChoices() const override { return m_bScreens; }
+    void OnGameTornDown() override;
 
     // The game's stream request: the table's token pack, with nothing in it.
     void RequestGameStream(s32 game);

@@ -25,6 +25,13 @@ void ModuleHud::ActivateOverlay()
     SceneLog::Write("hud overlay");
 }
 
+void ModuleHud::DeactivateOverlay()
+{
+    if (m_OverlayActive)
+        SceneLog::Write("hud overlay off");
+    m_OverlayActive = false;
+}
+
 void ModuleHud::ShowMessagePopup(const char* text, u32 autoDismissSeconds)
 {
     m_MessagePopup = text != nullptr ? text : "";

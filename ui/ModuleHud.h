@@ -18,6 +18,7 @@ public:
 
     void SetHudMenuButtons(s32 amount, Tenz::eTQAuctionButton auction) override;
     void ActivateOverlay() override;
+    void DeactivateOverlay();
     [[nodiscard]] bool IsTradeScreenShowing() const override { return m_TradeScreenShowing; }
     void PressMenuPopupButton(s32 button) override;
 

@@ -124,6 +124,17 @@ public:
         mAccountsData.Clear();
         mAccountsData.mbTradingMode = true;
     }
+    // A game's end: the accounts data cleared and out of trading (no trading
+    // player, no properties), both trade records cleared.
+    void ClearForGameEnd()
+    {
+        mAccountsData.Clear();
+        mAccountsData.mbTradingMode = false;
+        mAccountsData.mTradingPlayerID = -1;
+        mAccountsData.mPropertyList = Tenz::cTQC_PropertyList();
+        mTradeData.Clear();
+        mTradeDataAsReceived.Clear();
+    }
     [[nodiscard]] bool IsForTrade() const { return mAccountsData.mbTradingMode; }
     [[nodiscard]] s32 GetPlayerOwedID() const { return mAccountsData.mPlayerOwedID; }
     [[nodiscard]] s32 GetAmountOwed() const { return mAccountsData.mAmountOwed; }

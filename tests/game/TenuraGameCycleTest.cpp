@@ -21,15 +21,18 @@
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
+#include "game/TQAction.h"
 #include "game/TQBoardFixture.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
+#include "input/FadeScreen.h"
 #include "input/InputManManager.h"
 #include "rules/Presenter.h"
 #include "rules/SharedMemoryPacketHandler.h"
@@ -49,6 +52,7 @@
 #include "tests/game/GameTestDisc.h"
 #include "tests/platform/wpad/RemotePresses.h"
 #include "tests/streaming/StreamTestSupport.h"
+#include "text/StringManager.h"
 
 using namespace Tenz;
 using GameTest::Table;
@@ -84,6 +88,8 @@ public:
     // The presentations' skipper the rules engine forces skips on (none: none).
     Tenz::iTQPresenterSequenceSkipper* skipper = nullptr;
     s32 GetGameStateManagerState() const override { return g_GameState; }
+    void OnGameTornDown() override { ++m_TornDown; }
+    s32 m_TornDown = 0;
     // The launcher's seats (by default: selection not complete, no seats).
     sLaunchSeats launch;
     sLaunchSeats GetLaunchSeats() const override { return launch; }
@@ -230,8 +236,22 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
         {
             ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 3000));
         }
+        // The tear-down: the players' names, the box's and the actions'
+        // hold gone, the fade asked.
+        StringManager::Manager& strings = *StringManager::Manager::GetMe();
+        ASSERT_TRUE(strings.AddOrUpdateDynamicString("T_Player1", u"Ann"));
+        ASSERT_TRUE(strings.AddOrUpdateDynamicString("T_Player4", u"Dan"));
+        Tenz::gTQGameSceneMessageBox.ShowingDialog(true);
+        const u32 fades = FE::gFadeScreen.GetFadeCount();
         g_GameState = Tenura::kGameStateLoadChapter;
         ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
+        EXPECT_EQ(strings.GetDynamicString("T_Player1"), nullptr);
+        EXPECT_EQ(strings.GetDynamicString("T_Player4"), nullptr);
+        EXPECT_EQ(FE::gFadeScreen.GetFadeCount(), fades + 1);
+        EXPECT_TRUE(FE::gFadeScreen.IsFading());
+        EXPECT_FALSE(Tenz::gTQGameSceneMessageBox.IsPausedForModalMessage());
+        EXPECT_FALSE(Tenz::gTQActionManager.IsActive());
+        EXPECT_EQ(world.m_TornDown, round + 1);
         g_GameState = Tenura::kGameStateLevelManagerControl;
         ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
         // In the first game DEINIT_GAME (17) is entered from the pause screen, between passes.

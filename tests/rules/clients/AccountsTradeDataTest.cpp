@@ -177,6 +177,24 @@ TEST_F(AccountsTrade, AccountsClearKeepsTheTradingPlayerListAndOtherFlags)
     EXPECT_TRUE(data.mbDataDirty && data.mbTradingMode && data.mbLeavingTrading && data.mbCanBankrupt);
 }
 
+TEST_F(AccountsTrade, AGamesEndClearsTheAccountsOutOfTradingAndBothRecords)
+{
+    ReceiveOffer();
+    accounts.mTradeDataAsReceived = accounts.mTradeData;
+    accounts.SetupForTrade();
+    accounts.mAccountsData.mTradingPlayerID = 2;
+    accounts.mAccountsData.mPropertyList.m_PropertyList = 5;
+    accounts.ClearForGameEnd();
+    EXPECT_FALSE(accounts.mAccountsData.mbTradingMode);
+    EXPECT_EQ(accounts.mAccountsData.mTradingPlayerID, -1);
+    EXPECT_EQ(accounts.mAccountsData.mPropertyList.m_PropertyList, 0u);
+    for (const TenzTradeData* record : {&accounts.mTradeData, &accounts.mTradeDataAsReceived})
+    {
+        EXPECT_EQ(record->mFromPlayerID, -1);
+        EXPECT_EQ(record->mMoney, 0);
+    }
+}
+
 TEST_F(AccountsTrade, ReversingTurnsTheTradeRoundAndFindsTheReceiversReadyClient)
 {
     QuietClient unbound; // not ready: no player
