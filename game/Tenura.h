@@ -411,7 +411,10 @@ public:
     void SaveGameData() override;
     bool IsStorageOperationsEnabled() const override { return m_bStorageOperations; }
     void SaveProfile(bool endGame) override;
-    void ActivateIfSaving() override { ++m_Saves.m_Activations; }
+    // The finished game's pending save (its prizes and statistics): started
+    // only while storage tasks run, the auto-save option and the save
+    // manager's auto-save are on and the profile is backed by a save.
+    void ActivateIfSaving() override;
     s32 GetSaveGameIndex() const override { return m_SaveGameIdx; }
     bool GetSavedStartingPlayer(s32& player) const override;
     void SetSavedStartingPlayer(s32 player) override;

@@ -29,6 +29,13 @@ bool LoadingProfileGame()
     return memCard != nullptr && memCard->m_LoadProfileGame != -1;
 }
 
+// The modules a tower shows and hides with: its model, its motion and itself.
+KindOfBits TowerKinds()
+{
+    return MakeKindOfBits(
+        {KindOf::KINDOF_RENDER_3D_SKINNED, KindOf::KINDOF_ANIMATETENURAHEADQUARTERS, KindOf::KINDOF_HQTOWER});
+}
+
 s32 WorthOf(const Tenz::cTQPlayerState& player)
 {
     return player.GetTotalWorth();
@@ -149,12 +156,10 @@ void ManagerHQTowers::ShowHQEntities(s32 player, bool show)
         return;
     const ModuleActivationType::ModuleActivationType how =
         show ? ModuleActivationType::ACTIVATE_ALL : ModuleActivationType::DEACTIVATE_ALL;
-    static_cast<void>(tower->ChangeModuleActivation(
-        MakeKindOfBits({KindOf::KINDOF_RENDER_3D_SKINNED, KindOf::KINDOF_ANIMATETENURAHEADQUARTERS,
-                        KindOf::KINDOF_HQTOWER}),
-        how, kAnySeed));
-    static_cast<void>(
-        top->ChangeModuleActivation(MakeKindOfBits({KindOf::KINDOF_RENDER_3D_NONSKINNED}), how, kAnySeed));
+    static_cast<void>(tower->ChangeModuleActivation(TowerKinds(), how, kAnySeed));
+    if (top != nullptr)
+        static_cast<void>(top->ChangeModuleActivation(MakeKindOfBits({KindOf::KINDOF_RENDER_3D_NONSKINNED}),
+                                                      how, kAnySeed));
 }
 
 void ManagerHQTowers::SetupHQs()
@@ -162,6 +167,12 @@ void ManagerHQTowers::SetupHQs()
     BuildListOfHQTowers();
     for (s32 p = 0; p < kSeats; ++p)
         ShowHQEntities(p, false);
+    // A seat beyond the game's players has no token, so no top to find: its
+    // tower is hidden by itself rather than left standing in the scene.
+    for (s32 p = GetNumberOfPlayers(); p < kSeats; ++p)
+        if (Entity* tower = FindTowerEntity(p))
+            static_cast<void>(
+                tower->ChangeModuleActivation(TowerKinds(), ModuleActivationType::DEACTIVATE_ALL, kAnySeed));
     for (s32 p = 0; p < GetNumberOfPlayers(); ++p)
     {
         ShowHQEntities(p, true);

@@ -649,6 +649,31 @@ TEST_F(SavingGame, AResumedGameTakesItsSeatsMoneyRulesAndTime)
     saves.loadGame = -1;
 }
 
+// A finished game's pending save starts the save task only for a profile
+// with the auto-save option that is backed by a save, whatever the round
+// saves' minute.
+TEST_F(SavingGame, AFinishedGamesPendingSaveFollowsTheAutoSaveOptionAndTheBackedProfile)
+{
+    struct Case
+    {
+        bool autoSave, backed;
+        u32 tasks;
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}})
+    {
+        cTenuraProfile::Options& options = profiles.GetSlot()->mOptions;
+        options.mFlags = c.autoSave ? options.mFlags | cTenuraProfile::Options::kAutoSave
+                                    : options.mFlags & ~cTenuraProfile::Options::kAutoSave;
+        if (c.backed)
+            profiles.SetFlag(TenuraProfileManager::PROFILE_VALID, 0);
+        else
+            profiles.ClearFlag(TenuraProfileManager::PROFILE_VALID, 0);
+        const u32 before = saves.activations;
+        game.ActivateIfSaving();
+        EXPECT_EQ(saves.activations - before, c.tasks) << c.autoSave << c.backed;
+    }
+}
+
 // The seats go onto the launcher's controllers as the game is set up: a new
 // game's once the launcher's token selection is complete, onto connected
 // controllers only; a resumed game's whether or not they are connected; an

@@ -4,18 +4,26 @@
 // the stepped clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/world/ManagerHQTowers.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleHQTower.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
+#include "platform/sound/SoundEngine.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/game/world/TowerCallbacks.h"
 #include "tests/rules/state/StateTestSupport.h"
+#include "tools/writers/SoundBankWriter.h"
 
 namespace
 {
@@ -54,15 +62,24 @@ private:
 class TowerEarBlueprint final : public BlueprintModuleBase
 {
 public:
-    explicit TowerEarBlueprint(std::vector<std::string>& log) : m_Log(log)
+    explicit TowerEarBlueprint(std::vector<std::string>& log, KindOf::KindOf kind = KindOf::KINDOF_VARIABLE)
+        : m_Log(log)
     {
-        SetKindOf(KindOf::KINDOF_VARIABLE);
+        SetKindOf(kind);
     }
     ModuleBase* InstantiateModule(Entity& entity) override { return new TowerEar(this, entity, m_Log); }
 
 private:
     std::vector<std::string>& m_Log;
 };
+
+// An id as the sound log writes it.
+std::string Hex(u32 id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "event=%08x", static_cast<unsigned>(id));
+    return text;
+}
 
 class HQTowers : public ModuleTest::World
 {
@@ -331,6 +348,122 @@ TEST_F(HQTowers, ATowerMovesToItsHeightOverTheDuration)
     Step();
     EXPECT_FALSE(motion.m_IsMoving);
     EXPECT_EQ(motion.mStartHeight, 13.0f);
+}
+
+// A rise to the top: its start sound (the change needs it, after the first
+// transfer), the parameter following the move, the metal-to-gold sound on
+// each frame of the last 5 % before the end, then the stop sound.
+TEST_F(HQTowers, ARiseToTheTopSoundsMetalToGoldOnItsLastFrames)
+{
+    namespace W = SoundBankWriter;
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    auto glue = std::make_unique<MirelAudioManager>();
+    ASSERT_EQ(glue->Init(), eCALL_SUCCESS);
+    ManagerTenuraAudio audio;
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    W::BankSpec bank;
+    bank.name = "Towers";
+    W::Sound blip;
+    blip.name = "Blip";
+    blip.length = 480;
+    bank.sounds = {blip};
+    const std::pair<TenuraAudioEvent::TenuraAudioEvent, const char*> events[] = {
+        {TenuraAudioEvent::HQ_TOWER_1, "Tower_Up"},
+        {TenuraAudioEvent::HQ_TOWER_1_STOP, "Tower_Stop"},
+        {TenuraAudioEvent::HQ_METAL_TO_GOLD, "Tower_Gold"}};
+    for (const auto& [event, name] : events)
+        bank.events.push_back({name, {{W::kPlay, 0, "Blip", "", 0.0f}}});
+    bank.parameters.push_back({"Tower_Rise", "", 0.0f, {{0.0f, 0.0f}, {100.0f, 1.0f}}});
+    const std::vector<u8> bytes = W::WriteBank(bank);
+    ASSERT_EQ(SNDLoadBank(bytes.data(), static_cast<u32>(bytes.size()), nullptr), SND_SUCCESS);
+    for (const auto& [event, name] : events)
+        audio.AddAudioEventMapping(event, name);
+
+    Tower(0);
+    Worths({5000, 100, 100, 100}); // the leader: the top, 20
+    m_Towers.SetupHQs();
+    ModuleAnimateTenuraHeadquarters& motion = Motion(0);
+    motion.m_MoveDurationMS = 2000;
+    motion.mStartHeight = 3.0f;
+    auto* print = static_cast<BlueprintModuleAnimateTenuraHeadquarters*>(motion.GetBlueprintModule());
+    print->m_AudioRTPC = "Tower_Rise";
+    m_Towers.mProcessedFirstMoneyTransfer = true;
+    m_Towers.FindTower(0)->mTowerNeedsChangingAudio = true;
+    ASSERT_EQ(m_Towers.TowerHeight(0), 20);
+    const auto posts = [&]
+    {
+        std::vector<std::string> names;
+        for (const std::string& line : SNDTestFindLog("Post "))
+            for (const auto& [event, name] : events)
+                if (line.find(Hex(SNDGetIdFromString(name))) != std::string::npos)
+                    names.push_back(name);
+        SNDTestClearLog();
+        return names;
+    };
+    static_cast<void>(posts());
+    Step(); // the move starts
+    EXPECT_EQ(posts(), std::vector<std::string>{"Tower_Up"});
+    for (u32 ms = kStepMs; ms < 1880; ms += kStepMs)
+        Step();
+    EXPECT_TRUE(posts().empty());
+    f32 rise = 0.0f;
+    bool own = false;
+    ASSERT_EQ(
+        SNDGetParameter(SNDGetIdFromString("Tower_Rise"), ManagerTenuraAudio::kGlobalObject, &rise, &own),
+        SND_SUCCESS);
+    EXPECT_EQ(rise, 92.0f) << "at 1840 ms of 2000";
+    Step(); // 1880: 94 %
+    Step(); // 1920: 96 %
+    Step(); // 1960: 98 %
+    Step(); // 2000: the end
+    EXPECT_EQ(posts(), (std::vector<std::string>{"Tower_Gold", "Tower_Gold", "Tower_Stop"}));
+    EXPECT_FALSE(motion.m_IsMoving);
+    glue.reset();
+    SNDTestReset();
+}
+
+// The set-up hides every tower and top, then shows those of the players in
+// the game: a tower and the top its player's token names; a seat beyond the
+// game's players keeps its tower hidden.
+TEST_F(HQTowers, SetUpShowsTheTowersAndTopsOfThePlayersInTheGame)
+{
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    u32 tops[3] = {};
+    for (s32 p = 0; p < 3; ++p)
+    {
+        Tower(p);
+        const std::string top = "Top" + std::to_string(p);
+        AddBlueprint(("Print" + top).c_str(),
+                     {new TowerEarBlueprint(m_Log, KindOf::KINDOF_RENDER_3D_NONSKINNED)});
+        tops[p] = Create(("Print" + top).c_str(), top.c_str());
+        auto* token = static_cast<BlueprintModuleToken*>(BlueprintModuleToken::Construct());
+        token->m_HQTopEntityID = tops[p];
+        const std::string name = "Token" + std::to_string(p);
+        AddBlueprint(("Print" + name).c_str(), {token});
+        board.SetToken(p, m_Game.Player(p).GetTokenID(), Create(("Print" + name).c_str(), name.c_str()));
+    }
+    m_Game.state.m_uiNumPlayers = 2;
+    m_Towers.SetupHQs();
+    for (s32 p = 0; p < 3; ++p)
+    {
+        const bool shown = p < 2;
+        EXPECT_EQ(ModuleOf<ModuleHQTower>(m_Ids[p], KindOf::KINDOF_HQTOWER)->IsActivated(), shown) << p;
+        EXPECT_EQ(Motion(p).IsActivated(), shown) << p;
+    }
+    for (s32 p = 0; p < 2; ++p)
+    {
+        EXPECT_EQ(m_Towers.FindTowerTopEntity(p), &EntityOf(tops[p])) << p;
+        EXPECT_TRUE(EntityOf(tops[p]).GetModuleVectorRef().at(0)->IsActivated()) << p;
+    }
+    // The third seat is not in the game: no token, so no top to find; its
+    // tower is hidden all the same.
+    EXPECT_EQ(m_Towers.FindTowerTopEntity(2), nullptr);
+    m_Towers.ShowHQEntities(0, false);
+    EXPECT_FALSE(Motion(0).IsActivated());
+    EXPECT_FALSE(EntityOf(tops[0]).GetModuleVectorRef().at(0)->IsActivated());
+    for (s32 p = 0; p < 3; ++p)
+        board.SetToken(p, -1, kNoEntity);
 }
 
 } // namespace

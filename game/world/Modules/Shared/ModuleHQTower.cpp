@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
@@ -426,6 +427,15 @@ s32 ModuleAnimateTenuraHeadquarters::Update(const cTime& now)
                     : 1.0f;
         if (t > 1.0f)
             t = 1.0f;
+        // The sound's parameter follows the move: up from 0 while rising,
+        // down from 100 while falling.
+        if (MirelAudioManager* glue = MirelAudioManager::GetSingleton())
+        {
+            const f32 share = mEndHeight > mStartHeight ? t : 1.0f - t;
+            static_cast<void>(glue->SetRTPCValue(glue->GetIdFromString(data.m_AudioRTPC.c_str()),
+                                                 static_cast<u32>(100.0f * share),
+                                                 ManagerTenuraAudio::kGlobalObject));
+        }
         if (t >= 1.0f)
         {
             TriggerAudio(data.m_AudioStopEventEnum);
