@@ -47,6 +47,8 @@
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
 #include "game/TQCameras.h"
+#include "game/TQGameSceneEvents.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/TenuraSaveManager.h"
 #include "game/TenuraSession.h"
@@ -224,11 +226,13 @@ public:
     void StreamsLoadedUpdate();
     [[nodiscard]] bool SetupGame();
     // The in-game update: the clients' readiness until every seated one is
-    // ready, the message box, the router.
+    // ready, the scene camera and the message boxes, the router.
     void InGameUpdate(bool /*intro*/)
     {
         if (!m_bAllReady)
             UpdateReadiness();
+        Tenz::gTQGameSceneCamera.Update();
+        Tenz::gTQGameSceneMessageBox.Update();
         Tenz::cTQHeadlessMessageBox::GetSingleton()->Update();
         static_cast<void>(m_NetworkRouter.Update());
     }

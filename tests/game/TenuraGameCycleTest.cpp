@@ -25,6 +25,7 @@
 #include "game/TQBoardFixture.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
@@ -208,12 +209,21 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
         // start roll is thrown.
         for (s32 seat = 0; seat < 4; ++seat)
             setup.mPlayerTypes[seat] = round == 0 && seat == 0 ? 0 : 1 + seat % 3;
+        // The set-up starts the scene's camera and box afresh.
+        Tenz::gTQGameSceneMessageBox.m_ChoiceResult = Tenz::BUTTON1;
+        Tenz::gTQGameSceneCamera.m_uCamIdx = 3;
         ASSERT_TRUE(game.InitGameUpdate());
+        EXPECT_EQ(Tenz::gTQGameSceneMessageBox.m_ChoiceResult, Tenz::DialogResult_TOTAL);
+        EXPECT_EQ(Tenz::gTQGameSceneCamera.m_uCamIdx, 0u);
         // The game's stream, not on this disc: it completes as missing.
         const std::string stream = "Tokens/Missing" + std::to_string(round) + ".str";
         ManagerStreamingPacks::It()->Load(2, stream.c_str());
         ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
         EXPECT_EQ(game.GetTotalGameElapseTime(), 0);
+        // In play the box is stepped: with no screen up nothing holds it.
+        Tenz::gTQGameSceneMessageBox.m_bPausedForMessage = true;
+        Pass();
+        EXPECT_FALSE(Tenz::gTQGameSceneMessageBox.m_bPausedForMessage);
         if (round == 0)
         {
             for (s32 i = 0; i < 1500 && game.GetState() == Tenura::IN_GAME; ++i)
