@@ -190,8 +190,9 @@ void MakeText(const KyvAllocateStringParameters& p, std::vector<u16>& out)
     const u8* bytes = reinterpret_cast<const u8*>(p.szString);
     const u32 n = bytes != nullptr ? p.nStringLength : 0;
     ILocaleHandler* locale = Locale();
+    // The id is the request's bytes only: they need not end in a zero.
     if (locale != nullptr && n > 0 && std::memchr(bytes, 0, n) == nullptr)
-        if (const char16_t* text = locale->GetLocalisedText(p.szString))
+        if (const char16_t* text = locale->GetLocalisedText(std::string(p.szString, n).c_str()))
         {
             u32 length = 0;
             while (length < kMaxLocalised && text[length] != 0)

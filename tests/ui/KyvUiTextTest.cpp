@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,19 @@ TEST_F(KyvUiTextTest, TextIdsGoThroughTheLocaleHandler)
     EXPECT_EQ(Shown(KyvUiText::Allocate(a)), u"Hello");
     EXPECT_FLOAT_EQ(a.fStrLen, 5.0f);
     EXPECT_EQ(Shown(KyvUiText::Allocate(b)), u"T_NONE");
+    // The id is the request's bytes only, whatever follows them.
+    const std::vector<char> bytes = {'T', '_', 'H', 'E', 'L', 'L', 'O', 'X', 'Y'};
+    KyvAllocateStringParameters c = Request("", 100.0f, 100.0f, false);
+    c.szString = bytes.data();
+    c.nStringLength = 7;
+    EXPECT_EQ(Shown(KyvUiText::Allocate(c)), u"Hello");
+    // Nothing past the length is read at all.
+    const std::unique_ptr<char[]> unended = std::make_unique<char[]>(7);
+    std::memcpy(unended.get(), "T_HELLO", 7);
+    KyvAllocateStringParameters d = Request("", 100.0f, 100.0f, false);
+    d.szString = unended.get();
+    d.nStringLength = 7;
+    EXPECT_EQ(Shown(KyvUiText::Allocate(d)), u"Hello");
 }
 
 TEST_F(KyvUiTextTest, TheFontTable)
