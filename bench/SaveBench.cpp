@@ -1,7 +1,8 @@
 // The save library's costs, each against the floor of the same work in the
 // same run. The library runs on a real task thread in lockstep virtual time,
-// so its designed waits (the task thread's 5 ms polls, the 3 s warnings, ended
-// here as the game ends them when it hides them) cost no wall time, over a
+// so its designed waits (the game's 10 ms frames, the task thread's 5 ms polls
+// while a step waits, the 3 s warnings, ended here as the game ends them when
+// it hides them) cost no wall time, over a
 // flash folder in the build tree (its file system is printed: on tmpfs every
 // sync is free and the figures say little; run it on a disk).
 //

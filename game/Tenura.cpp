@@ -236,6 +236,16 @@ void Tenura::SaveProfile(bool endGame)
     StartStorageTask();
 }
 
+void Tenura::ActivateIfSaving()
+{
+    ++m_Saves.m_Activations;
+    const cTenuraProfile* profile = CurrentProfile();
+    if (profile == nullptr || (profile->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) == 0 ||
+        !IsTaskingEnabled() || !IsAutoSaveEnabled() || !IsCurrentProfileValid())
+        return;
+    StartStorageTask(false);
+}
+
 void Tenura::SaveGameData()
 {
     ++m_Saves.m_GameData;

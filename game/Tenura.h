@@ -47,6 +47,8 @@
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
 #include "game/TQCameras.h"
+#include "game/TQGameSceneEvents.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/TenuraSaveManager.h"
 #include "game/TenuraSession.h"
@@ -224,11 +226,13 @@ public:
     void StreamsLoadedUpdate();
     [[nodiscard]] bool SetupGame();
     // The in-game update: the clients' readiness until every seated one is
-    // ready, the message box, the router.
+    // ready, the scene camera and the message boxes, the router.
     void InGameUpdate(bool /*intro*/)
     {
         if (!m_bAllReady)
             UpdateReadiness();
+        Tenz::gTQGameSceneCamera.Update();
+        Tenz::gTQGameSceneMessageBox.Update();
         Tenz::cTQHeadlessMessageBox::GetSingleton()->Update();
         static_cast<void>(m_NetworkRouter.Update());
     }
@@ -407,7 +411,10 @@ public:
     void SaveGameData() override;
     bool IsStorageOperationsEnabled() const override { return m_bStorageOperations; }
     void SaveProfile(bool endGame) override;
-    void ActivateIfSaving() override { ++m_Saves.m_Activations; }
+    // The finished game's pending save (its prizes and statistics): started
+    // only while storage tasks run, the auto-save option and the save
+    // manager's auto-save are on and the profile is backed by a save.
+    void ActivateIfSaving() override;
     s32 GetSaveGameIndex() const override { return m_SaveGameIdx; }
     bool GetSavedStartingPlayer(s32& player) const override;
     void SetSavedStartingPlayer(s32 player) override;

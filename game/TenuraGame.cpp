@@ -255,6 +255,9 @@ bool Tenura::InitGameUpdate()
                                  : (setup != nullptr ? setup->mPlayerTypes[seat] : -1);
         SetSeat(seat, type == 0 ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat]);
     }
+    // The scene's camera and message box for a classic game.
+    Tenz::gTQGameSceneCamera.Init(0);
+    static_cast<void>(Tenz::gTQGameSceneMessageBox.Init(Tenz::eTQGM_Classic));
     SeedRandomNumbers();
     MapControllers(loading);
     if (record != nullptr && !loading)

@@ -719,3 +719,49 @@ void ShadowRender::RenderProjectedGeometryShadow(const sRenderView& view, const 
     const cMatrix s = obj_to_world * GroundProjection(light);
     (void)model.RenderSilhouette(s * view.mRenderMat, geom_shadow_fill, shadow_colour, 0x8000);
 }
+
+void ShadowRender::RenderObjectShadow(const sRenderView&, cModelRender& model, const cMatrix&, const cBound&,
+                                      const cMatrix* aRigidStack, const cMatrix* aSkinnedPalettes,
+                                      const float* aWeights, u32, const cMatrix& shadowRender,
+                                      bool rigidAnimationFlag)
+{
+    if (IsModuleDisabled() || !model.IsDrawable())
+    {
+        return;
+    }
+    cMatrix xform;
+    GetProjectedXForm(&shadowRender, &xform);
+    const short fill = mCurrentShadowIsPrepass ? silhouette_fill_prepass : silhouette_fill;
+    if (rigidAnimationFlag)
+    {
+        (void)model.RenderSilhouetteRigidAnimation(xform, aRigidStack, fill, k2DFlags, kSilhouetteColour);
+    }
+    else
+    {
+        (void)model.RenderSilhouetteSkin(xform, fill, aSkinnedPalettes, aWeights, k2DFlags,
+                                         kSilhouetteColour);
+    }
+}
+
+void ShadowRender::RenderProjectedSkinnedGeometryShadow(const sRenderView& view, const cVector& light,
+                                                        cModelRender& model, const cMatrix& obj_to_world,
+                                                        const cBound&, const cMatrix* aRigidStack,
+                                                        const cMatrix* aSkinnedPalettes,
+                                                        const float* aWeights, u32, u32 shadow_colour,
+                                                        bool rigidAnimationFlag)
+{
+    if (IsModuleDisabled() || !model.IsDrawable())
+    {
+        return;
+    }
+    const cMatrix s = obj_to_world * GroundProjection(light) * view.mRenderMat;
+    if (rigidAnimationFlag)
+    {
+        (void)model.RenderSilhouetteRigidAnimation(s, aRigidStack, geom_shadow_fill, 0x8000, shadow_colour);
+    }
+    else
+    {
+        (void)model.RenderSilhouetteSkin(s, geom_shadow_fill, aSkinnedPalettes, aWeights, 0x8000,
+                                         shadow_colour);
+    }
+}

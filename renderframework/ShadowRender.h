@@ -94,6 +94,25 @@ public:
     void RenderProjectedGeometryShadow(const sRenderView& view, const cVector& light, cModelRender& model,
                                        const cMatrix& obj_to_world, const cBound& clipBounds,
                                        const cVector& lit_point, u32 shadow_colour);
+    // The silhouettes of animated models: a skinned model's through its
+    // palettes and blend-shape weights, or (rigidAnimationFlag) a rigidly
+    // animated one's through its sub-models' matrices. The object shadow
+    // draws into the active silhouette through shadowRender's texture
+    // matrix; the projected one flattens onto the ground along the light.
+    // Silhouettes draw every sub-model's least detailed level without a
+    // visibility test, so the level of detail and the clip bounds are not
+    // read.
+    void RenderObjectShadow(const sRenderView& view, cModelRender& model, const cMatrix& obj_to_world,
+                            const cBound& clipBounds, const cMatrix* aRigidStack,
+                            const cMatrix* aSkinnedPalettes, const float* aWeights, u32 aLod,
+                            const cMatrix& shadowRender, bool rigidAnimationFlag);
+    void RenderProjectedSkinnedGeometryShadow(const sRenderView& view, const cVector& light,
+                                              cModelRender& model, const cMatrix& obj_to_world,
+                                              const cBound& clipBounds, const cMatrix* aRigidStack,
+                                              const cMatrix* aSkinnedPalettes, const float* aWeights,
+                                              u32 aLod, u32 shadow_colour, bool rigidAnimationFlag);
+    short GetSilhouetteFill() const { return silhouette_fill; }
+    short GetGeometryShadowFill() const { return geom_shadow_fill; }
 
     // The quad shadow's four corners (strip order), before it is drawn.
     void QuadShadowCorners(const cMatrix& shadow_loc, const cVector& size, const cVector& offset,

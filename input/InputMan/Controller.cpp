@@ -134,6 +134,7 @@ void Controller::Reset(u32 type)
     if (mpStatusIn != nullptr)
         std::memset(mpStatusIn, 0, kRingBytes);
     mStatusOut = WPadAllStatus();
+    NoteAvailability();
     ResetForUpdate();
     if (mpInputMan != nullptr)
         WPADSetConnectCallback(static_cast<s32>(mnIndex), &InputMan::ConnectCallback);
@@ -306,6 +307,7 @@ void Controller::ProcessFinalPacket(s32, s32 numDPDPoints, const cVector&, const
         mState[62] = static_cast<f32>(curStatus.ClassicTrigger(1)) * 0.003921569f;
     }
     mStatusOut = curStatus;
+    NoteAvailability();
     mDPDNumPoints = numDPDPoints;
     mDPDRoll = curDPDRoll;
 
@@ -531,10 +533,15 @@ void Controller::GetDeviceInfo(DeviceInfo& info) const
 
 bool Controller::IsAvailable() const
 {
-    InterruptGuard guard(LocksInterrupts());
+    return mbAvailable.load(std::memory_order_acquire);
+}
+
+void Controller::NoteAvailability()
+{
     const s8 err = mStatusOut.Err();
-    return (mControllerType != kTypeNone && err == 0) || err == WPAD_ERR_TRANSFER ||
-           (mpInputMan != nullptr && mnIndex < mpInputMan->mFakeControllerCount);
+    mbAvailable.store((mControllerType != kTypeNone && err == 0) || err == WPAD_ERR_TRANSFER ||
+                          (mpInputMan != nullptr && mnIndex < mpInputMan->mFakeControllerCount),
+                      std::memory_order_release);
 }
 
 void Controller::SetWeightForRunningAvg(f32 weight)

@@ -20,6 +20,8 @@
 // pointer.
 #pragma once
 
+#include <atomic>
+
 #include "input/InputMan/Device.h"
 #include "input/InputMan/PointerFilters.h"
 #include "platform/os/OSTypes.h"
@@ -107,7 +109,11 @@ public:
 
     u32 GetControllerType() const { return mControllerType; }
     // The game switches the pointer camera itself (no reset).
-    void SetControllerType(u32 type) { mControllerType = type; }
+    void SetControllerType(u32 type)
+    {
+        mControllerType = type;
+        NoteAvailability();
+    }
     u32 GetIndex() const { return mnIndex; }
     u8* GetRing() const { return mpStatusIn; }
     eBatteryStatus GetBatteryStatus() const { return mBatteryStatus; }
@@ -148,6 +154,10 @@ private:
     cVector Acceleration(s16 x, s16 y, s16 z, const WPADAcc& gravity) const;
     f32 BinaryThreshold() const;
     bool LocksInterrupts() const;
+    // Works out IsAvailable's answer again; every writer of what it reads (the
+    // type, the last status, the manager's fake count) calls it, under the
+    // lock it writes under.
+    void NoteAvailability();
 
     u8 mMACAddress[6] = {};
     InputMan* mpInputMan = nullptr;
@@ -159,6 +169,9 @@ private:
     u32 mControllerType = kTypeNone;
     u8* mpStatusIn = nullptr;
     WPadAllStatus mStatusOut;
+    // IsAvailable's answer, read without the interrupt lock: the remotes'
+    // module asks for every controller several times a frame.
+    std::atomic<bool> mbAvailable{false};
     s32 mDPDNumPoints = 0;
     cVector mLastValidDPDPos;
     f32 mLastValidDPDDist = -1.0f;

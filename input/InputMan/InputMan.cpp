@@ -302,6 +302,8 @@ void InputMan::SetOption(s32 id, f32 value)
         break;
     case 10:
         mFakeControllerCount = static_cast<u8>(whole(value));
+        for (Controller& c : mController)
+            c.NoteAvailability();
         break;
     case 11:
         mbBalanceBoardWeight = value != 0.0f;
@@ -387,6 +389,7 @@ void InputMan::OnConnect(s32 channel, s32 reason)
     if (connected && c.mpStatusIn != nullptr)
     {
         c.mControllerType = Controller::kTypeRemote;
+        c.NoteAvailability();
         WPADSetExtensionCallback(channel, &ExtensionCallback);
         WPADGetAddress(channel, c.mMACAddress);
         WPADControlDpd(channel, WPAD_DPD_EXPANDED, nullptr);
@@ -430,6 +433,7 @@ void InputMan::OnExtension(s32 channel, s32 type)
         return;
     }
     c.mControllerType = Controller::kTypeUnsupported;
+    c.NoteAvailability();
     c.mbAsyncInited = true;
     ReportChange(&c, true);
 }
@@ -473,6 +477,7 @@ void InputMan::OnModeOn(s32 channel, s32 result, u32 type)
         WPADGetAccGravityUnit(channel, 1, &c.mNunchuckGravity);
     c.mbAsyncInited = true;
     c.mControllerType = type;
+    c.NoteAvailability();
     ReportChange(&c, true);
 }
 

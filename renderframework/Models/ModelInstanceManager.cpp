@@ -853,6 +853,12 @@ void cModelInstanceManager::DrawShadow(sRenderView& view, cModelInstance& ins, c
         const bool prepass =
             ins.mShadowPrepass && shadows->SetPrepassTextureMemory(ins.mShadowPrepassTexture);
         cModelRender& model = ins.mModel;
+        if (prepass)
+        {
+            // The silhouette's end resolves into the pre-pass texture: the
+            // resolve material is handed over before it.
+            shadows->SetDynamicShadowPrepassImage(ins.mShadowPrepassResolveMaterial);
+        }
         if (!shadows->Create(true, prepass))
         {
             break;
@@ -863,12 +869,7 @@ void cModelInstanceManager::DrawShadow(sRenderView& view, cModelInstance& ins, c
         // The silhouette ends before the receivers draw: its region is
         // given back to the view.
         (void)shadows->Destroy();
-        short image = shadows->GetDynamicShadowImage();
-        if (prepass)
-        {
-            image = ins.mShadowPrepassMaterial;
-            shadows->SetDynamicShadowPrepassImage(ins.mShadowPrepassResolveMaterial);
-        }
+        const short image = prepass ? ins.mShadowPrepassMaterial : shadows->GetDynamicShadowImage();
         const u32 a = static_cast<u32>(static_cast<s32>(128.0f * level)) & 0xFFu;
         cBound caster;
         CalcShadowCasterBounds(model.bounds, world, shadowDir, g_ShadowReach, caster);

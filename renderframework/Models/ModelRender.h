@@ -172,9 +172,9 @@ public:
     // detailed level of every group, no visibility test.
     bool RenderSilhouette(const cMatrix& aRenderMat, short material, u32 aColour, u32 aFlags);
     bool RenderSilhouetteSkin(const cMatrix& aRenderMat, short material, const cMatrix* aMatrixPalette,
-                              const float* aBlendshapeFactor, u32 aFlags);
+                              const float* aBlendshapeFactor, u32 aFlags, u32 aColour = 0x80808080u);
     bool RenderSilhouetteRigidAnimation(const cMatrix& aRenderMat, const cMatrix* aRigidBones, short material,
-                                        u32 aFlags);
+                                        u32 aFlags, u32 aColour = 0x80808080u);
 
     // The primitive to draw for a blend-shaped primitive: a frame copy with
     // every shape of weight magnitude above 0.01 applied, or the stored one.

@@ -1213,7 +1213,7 @@ bool cModelRender::RenderSilhouette(const cMatrix& aRenderMat, short material, u
 
 bool cModelRender::RenderSilhouetteSkin(const cMatrix& aRenderMat, short material,
                                         const cMatrix* aMatrixPalette, const float* aBlendshapeFactor,
-                                        u32 aFlags)
+                                        u32 aFlags, u32 aColour)
 {
     if (!IsDrawable())
     {
@@ -1235,14 +1235,14 @@ bool cModelRender::RenderSilhouetteSkin(const cMatrix& aRenderMat, short materia
                               {
                                   matRef = AddFrameMatrix(aRenderMat);
                               }
-                              Silhouette(material, primHeader, matRef, 0x80808080u, aFlags | 0x8030u,
+                              Silhouette(material, primHeader, matRef, aColour, aFlags | 0x8030u,
                                          aMatrixPalette, Table(mImage, prim.bone_ref()));
                           });
     return true;
 }
 
 bool cModelRender::RenderSilhouetteRigidAnimation(const cMatrix& aRenderMat, const cMatrix* aRigidBones,
-                                                  short material, u32 aFlags)
+                                                  short material, u32 aFlags, u32 aColour)
 {
     if (!IsDrawable())
     {
@@ -1271,7 +1271,7 @@ bool cModelRender::RenderSilhouetteRigidAnimation(const cMatrix& aRenderMat, con
                                   matSub = sub;
                                   matRef = AddFrameMatrix(modelXform * aRigidBones[sub] * aRenderMat);
                               }
-                              Silhouette(material, primHeader, matRef, 0x80808080u, aFlags | 0x8020u, nullptr,
+                              Silhouette(material, primHeader, matRef, aColour, aFlags | 0x8020u, nullptr,
                                          nullptr);
                           });
     return true;

@@ -25,6 +25,7 @@
 #include "game/TQBoardFixture.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
@@ -208,12 +209,21 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
         // start roll is thrown.
         for (s32 seat = 0; seat < 4; ++seat)
             setup.mPlayerTypes[seat] = round == 0 && seat == 0 ? 0 : 1 + seat % 3;
+        // The set-up starts the scene's camera and box afresh.
+        Tenz::gTQGameSceneMessageBox.m_ChoiceResult = Tenz::BUTTON1;
+        Tenz::gTQGameSceneCamera.m_uCamIdx = 3;
         ASSERT_TRUE(game.InitGameUpdate());
+        EXPECT_EQ(Tenz::gTQGameSceneMessageBox.m_ChoiceResult, Tenz::DialogResult_TOTAL);
+        EXPECT_EQ(Tenz::gTQGameSceneCamera.m_uCamIdx, 0u);
         // The game's stream, not on this disc: it completes as missing.
         const std::string stream = "Tokens/Missing" + std::to_string(round) + ".str";
         ManagerStreamingPacks::It()->Load(2, stream.c_str());
         ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
         EXPECT_EQ(game.GetTotalGameElapseTime(), 0);
+        // In play the box is stepped: with no screen up nothing holds it.
+        Tenz::gTQGameSceneMessageBox.m_bPausedForMessage = true;
+        Pass();
+        EXPECT_FALSE(Tenz::gTQGameSceneMessageBox.m_bPausedForMessage);
         if (round == 0)
         {
             for (s32 i = 0; i < 1500 && game.GetState() == Tenura::IN_GAME; ++i)
@@ -637,6 +647,31 @@ TEST_F(SavingGame, AResumedGameTakesItsSeatsMoneyRulesAndTime)
     EXPECT_EQ(game.GetGameState()->GetRuleSet()->mSalary, 250);
     EXPECT_GE(game.GetTotalGameElapseTime(), savedTime) << "play time goes on from the saved game's";
     saves.loadGame = -1;
+}
+
+// A finished game's pending save starts the save task only for a profile
+// with the auto-save option that is backed by a save, whatever the round
+// saves' minute.
+TEST_F(SavingGame, AFinishedGamesPendingSaveFollowsTheAutoSaveOptionAndTheBackedProfile)
+{
+    struct Case
+    {
+        bool autoSave, backed;
+        u32 tasks;
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}})
+    {
+        cTenuraProfile::Options& options = profiles.GetSlot()->mOptions;
+        options.mFlags = c.autoSave ? options.mFlags | cTenuraProfile::Options::kAutoSave
+                                    : options.mFlags & ~cTenuraProfile::Options::kAutoSave;
+        if (c.backed)
+            profiles.SetFlag(TenuraProfileManager::PROFILE_VALID, 0);
+        else
+            profiles.ClearFlag(TenuraProfileManager::PROFILE_VALID, 0);
+        const u32 before = saves.activations;
+        game.ActivateIfSaving();
+        EXPECT_EQ(saves.activations - before, c.tasks) << c.autoSave << c.backed;
+    }
 }
 
 // The seats go onto the launcher's controllers as the game is set up: a new

@@ -122,12 +122,12 @@ protected:
         cModuleManager::GetMe()->Render(view, cTime::FromMs(100));
     }
 
-    // The records of a material in the view's region this frame (in the
-    // region's list, or for an unsorted material its layer's); the colour of
-    // the last.
-    size_t MaterialRecords(short material, u32* rgba = nullptr) const
+    // The records of a material in the view's region (or the one given) this
+    // frame (in the region's list, or for an unsorted material its layer's);
+    // the colour of the last.
+    size_t MaterialRecords(short material, u32* rgba = nullptr, long region = -1) const
     {
-        const long r = view.mRegionHandle;
+        const long r = region >= 0 ? region : view.mRegionHandle;
         if (material < 0 || (Scene::RenderRegionList_MaterialMask[material] & (1u << r)) == 0)
         {
             return 0;
@@ -327,6 +327,15 @@ TEST_F(Instances, AProjectedShadowFadesOverTheLastTenthOfItsCullDistance)
         if (r.records != 0)
         {
             EXPECT_EQ(rgba, (manager->mSilhouetteColour & 0x00FFFFFFu) | (r.alpha << 24)) << r.d;
+        }
+        // The silhouette's end resolves the shadow region into this caster's
+        // own pre-pass texture.
+        if (caster->mShadowPrepass)
+        {
+            EXPECT_EQ(MaterialRecords(caster->mShadowPrepassResolveMaterial, nullptr,
+                                      shadows->GetSilhouetteRegion()),
+                      r.records)
+                << r.d;
         }
         Scene::End(false);
         for (cModelInstance* ins : {caster, receiver})

@@ -17,6 +17,8 @@
 #include "renderframework/Models/FileGeom.h"
 #include "renderframework/Models/ModelRender.h"
 #include "renderframework/RenderHelpers.h"
+#include "renderframework/RenderScene.h"
+#include "renderframework/ShadowRender.h"
 #include "renderframework/Vraners/VranerRender_SC.h"
 #include "shadercore/Culling.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -826,6 +828,53 @@ TEST_F(ModelDraw, SilhouettesDrawTheLeastDetailedLevelFlatInOneColour)
     Scene::End(false);
     short h = fill;
     (void)LayerManager::UnRegister_Material(h);
+}
+
+// The shadows of animated models are their silhouettes: flattened onto the
+// ground in the shadow's colour, or drawn into the active silhouette region;
+// a rigidly animated model's through its sub-models' matrices, a skinned
+// one's through its palette.
+TEST_F(ModelDraw, AnimatedModelsShadowThroughTheirSilhouettes)
+{
+    RpmWriter::Model m;
+    ASSERT_TRUE(RpmWriter::Demo("rigid", m));
+    Load(m);
+    ShadowRender* shadows = ShadowRender::GetSingleton();
+    ASSERT_EQ(shadows->Init(), eCALL_SUCCESS);
+    Frame();
+    sRenderView view;
+    view.mRenderMat = camera.mView;
+    const cMatrix world = At(0, 0, 5);
+    const cMatrix bones[2] = {At(0, 0, 5), At(0, 0.5f, 5)};
+    const cMatrix palette[2] = {At(0, 0, 0), At(0, 0, 0)};
+    const cVector overhead(0, 1, 0, 0);
+    shadows->RenderProjectedSkinnedGeometryShadow(view, overhead, model, world, m.bounds, bones, nullptr,
+                                                  nullptr, 0, 0x40302010u, true);
+    Records r = Of(shadows->GetGeometryShadowFill());
+    ASSERT_EQ(r.size(), 2u); // a box a sub-model
+    EXPECT_EQ(r[1].rgba, 0x40302010u);
+    shadows->RenderProjectedSkinnedGeometryShadow(view, overhead, model, world, m.bounds, nullptr, palette,
+                                                  nullptr, 0, 0x50505050u, false);
+    r = Of(shadows->GetGeometryShadowFill());
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3].rgba, 0x50505050u);
+
+    // Into the frame's silhouette region while one is active.
+    ShadowRender::BeginFrame();
+    const long view_region = region;
+    cMatrix proj;
+    proj.BuildIdentity();
+    ASSERT_TRUE(shadows->Create(true, false));
+    shadows->RenderObjectShadow(view, model, world, m.bounds, bones, nullptr, nullptr, 0, proj, true);
+    shadows->RenderObjectShadow(view, model, world, m.bounds, nullptr, palette, nullptr, 0, proj, false);
+    EXPECT_TRUE(shadows->Destroy());
+    EXPECT_TRUE(Of(shadows->GetSilhouetteFill()).empty());
+    region = shadows->GetSilhouetteRegion();
+    r = Of(shadows->GetSilhouetteFill());
+    EXPECT_EQ(r.size(), 4u);
+    region = view_region;
+    Scene::End(false);
+    shadows->DeInit();
 }
 
 TEST(ModelRender, TheLightingTransformNormalisesTheAxesOfAScaledMatrix)

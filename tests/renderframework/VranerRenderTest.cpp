@@ -8,6 +8,7 @@
 #include "effects/Vraners/Vraner.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSMemory.h"
+#include "renderframework/FogMapRender.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/RenderHelpers.h"
 #include "renderframework/Vraners/VranerRender_SC.h"
@@ -249,6 +250,31 @@ TEST_F(Vraners, EachScriptedPassIsOneRecordOfItsMaterial)
     EXPECT_EQ(second[0].flags & 0x520u, 0x500u); // UV matrix (0x100), cull type 3: 0x400
     EXPECT_NE(second[0].matref2, 0u);
     EXPECT_TRUE(Of(EngineHandle(VRANERS::GetBaseMaterial(slot))).empty());
+    Scene::End(false);
+    VRANERS::TextureUnRegister(slot);
+}
+
+// A fade wanting fog in a fog map is drawn only while the shader core fogs
+// in the same pass (multi-texture fog); without it nothing is drawn.
+TEST_F(Vraners, AFadeInFogDrawsNothingWithoutMultiTextureFog)
+{
+    const u16 slot = VRANERS::TextureRegister("vfadefog", "PROPS", 0, 0, 0, nullptr, 0.0f, false, nullptr);
+    const short base = EngineHandle(VRANERS::GetBaseMaterial(slot));
+    Frame();
+    const Fogmap fog{}; // no image: its passes draw unfogged
+    VRANERSHOWER::VranerShowerParams p = Params();
+    p.mColour = 0x40FFFFFFu;
+    p.mFogInfo = &fog;
+    const u32 saved = Scene::MultiTextureFog;
+    Scene::MultiTextureFog = 0;
+    VRANERSHOWER::RenderFade(slot, primitive, p, 0, 1, 0x2000u);
+    EXPECT_TRUE(Of(base).empty());
+    VRANERSHOWER::RenderFade(slot, primitive, p, 0, 1, 0); // no fog wanted
+    EXPECT_EQ(Of(base).size(), 1u);
+    Scene::MultiTextureFog = 1;
+    VRANERSHOWER::RenderFade(slot, primitive, p, 0, 1, 0x2000u);
+    EXPECT_EQ(Of(base).size(), 2u);
+    Scene::MultiTextureFog = saved;
     Scene::End(false);
     VRANERS::TextureUnRegister(slot);
 }

@@ -4,6 +4,7 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
+#include "entities/MessagePayloads.h"
 #include "entities/modules/ModuleRows.h"
 #include "entities/modules/ModuleSupport.h"
 #include "hybrids/CameraManager.h"
@@ -48,10 +49,19 @@ KILNOR_MODULE_FACTORY(BlueprintModuleCamera, ModuleCamera)
 u32 ModuleCamera::sm_ActiveCamera = kNoEntity;
 
 ModuleCamera::ModuleCamera(BlueprintModuleCamera* blueprint, Entity& entity)
-    : ModuleBase(blueprint, entity), m_NearPlane(blueprint->NearPlane), m_FarPlane(blueprint->FarPlane),
-      m_BlurFactor(blueprint->BlurFactor)
+    : ModuleBase(blueprint, entity), m_SavedFov(blueprint->FOV), m_NearPlane(blueprint->NearPlane),
+      m_FarPlane(blueprint->FarPlane), m_BlurFactor(blueprint->BlurFactor)
 {
+    m_FOVTransition.StartTransition(cTime(), 0, blueprint->FOV, blueprint->FOV);
+    m_FOVTransition.Update(cTime());
     m_State.m_Fov = blueprint->FOV;
+}
+
+void ModuleCamera::SetFOV(f32 fov, s32 msecs)
+{
+    m_FOVTransition.StartTransition(m_CurrentTime, msecs, GetCurrentFOV(), fov);
+    if (msecs <= 0)
+        m_FOVTransition.Update(m_CurrentTime);
 }
 
 void ModuleCamera::RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel)
@@ -65,7 +75,10 @@ s32 ModuleCamera::Update(const cTime& time)
     m_CurrentTime = time;
     static_cast<void>(ModuleBase::Update(time));
     if (IsActivated())
-        m_State.m_Fov = Data().FOV;
+    {
+        m_FOVTransition.Update(time);
+        m_State.m_Fov = GetCurrentFOV();
+    }
     return 0;
 }
 
@@ -77,6 +90,14 @@ bool ModuleCamera::HandleMessage(const Message& message, u32 sender)
     case KilnorMessage::MESSAGE_CAMERA_SWITCHTO:
         DoSetAsCurrentCam();
         return true;
+    case KilnorMessage::MESSAGE_CAMERA_ZOOM:
+    {
+        const ChangeFloat* zoom = GetPayload<ChangeFloat>(message);
+        if (zoom == nullptr)
+            return false;
+        SetFOV(zoom->newVal, zoom->time);
+        return true;
+    }
     case KilnorMessage::MESSAGE_CAMERA_SETNEARPLANE:
     case KilnorMessage::MESSAGE_CAMERA_SETFARPLANE:
     case KilnorMessage::MESSAGE_CAMERA_SETBLURFACTOR:
@@ -132,8 +153,9 @@ void ModuleCamera::Deactivate()
 
 void ModuleCamera::LoadPostProcess()
 {
-    for (s32 id : {KilnorMessage::MESSAGE_CAMERA_SWITCHTO, KilnorMessage::MESSAGE_CAMERA_SETNEARPLANE,
-                   KilnorMessage::MESSAGE_CAMERA_SETFARPLANE, KilnorMessage::MESSAGE_CAMERA_SETBLURFACTOR})
+    for (s32 id : {KilnorMessage::MESSAGE_CAMERA_SWITCHTO, KilnorMessage::MESSAGE_CAMERA_ZOOM,
+                   KilnorMessage::MESSAGE_CAMERA_SETNEARPLANE, KilnorMessage::MESSAGE_CAMERA_SETFARPLANE,
+                   KilnorMessage::MESSAGE_CAMERA_SETBLURFACTOR})
         m_Entity.DoRegisterForMessage(id, this);
     if (m_Entity.IsInWorld())
         Activate(false);
@@ -149,7 +171,7 @@ CameraShotState& ModuleCamera::UpdateShotState()
 {
     if (!IsActivated())
         return m_State;
-    m_State.m_Fov = Data().FOV;
+    m_State.m_Fov = GetCurrentFOV();
     m_State.m_UseViewMatrix = true;
     m_State.m_ViewMatrix = m_Entity.GetWorldMatrix();
     const cVector& at = m_Entity.GetPosition();

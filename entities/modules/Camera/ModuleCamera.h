@@ -6,19 +6,22 @@
 // clip planes. It becomes current when it is activated (a camera entity
 // placed in the world is activated as it loads) and on MESSAGE_CAMERA_SWITCHTO;
 // it stops being current when it is deactivated or another shot is made
-// current. The near and far planes and the blur factor also take their
-// messages. ModuleCamera::sm_ActiveCamera is the id of the camera entity made
+// current. The field of view changes over time (MESSAGE_CAMERA_ZOOM, or a
+// matrix rail's nodes); the near and far planes and the blur factor also take
+// their messages. ModuleCamera::sm_ActiveCamera is the id of the camera entity made
 // current last (kNoEntity before any). Main thread only.
 #pragma once
 
-#include "entities/Enums/BlueprintModuleBase.h"
-#include "entities/ModuleBase.h"
-#include "entities/modules/ModuleDeclare.h"
-#include "hybrids/CameraShot.h"
-
 #include <span>
 
+#include "entities/Enums/BlueprintModuleBase.h"
+#include "entities/ModuleBase.h"
+#include "entities/Transition.h"
+#include "entities/modules/Locomotor/ModuleLocomotorRail.h"
+#include "entities/modules/ModuleDeclare.h"
+#include "hybrids/CameraShot.h"
 #include "registration/RegistrationTables.h"
+#include "script/IntrinsicModuleViews.h"
 
 namespace Entities
 {
@@ -38,7 +41,10 @@ public:
     f32 BlurFactor = 1.0f;
 };
 
-class ModuleCamera final : public ModuleBase, public CameraShotBase
+class ModuleCamera final : public ModuleBase,
+                           public CameraShotBase,
+                           public ICameraFovView,
+                           public Script::ICameraView
 {
 public:
     static u32 sm_ActiveCamera;
@@ -56,6 +62,12 @@ public:
 
     // The director's current shot is this camera.
     [[nodiscard]] bool IsCurrentCam() const;
+    // The field of view goes from where it stands to fov over msecs of game
+    // time (at once for 0 or less).
+    void SetFOV(f32 fov, s32 msecs) override;
+    [[nodiscard]] f32 GetCurrentFOV() const { return m_FOVTransition.GetCurrentValue(); }
+    // The field of view is the one it started with.
+    [[nodiscard]] bool IsDefaultFOV() const override { return m_SavedFov == GetCurrentFOV(); }
     // The entity the camera looks at (kNoEntity: none); the camera streams
     // around it when the blueprint allows.
     void SetTarget(u32 entityId) { m_TargetEntity = entityId; }
@@ -72,6 +84,8 @@ private:
     void DoResignFromCurrentCam();
 
     cTime m_CurrentTime;
+    Transition m_FOVTransition;
+    f32 m_SavedFov;
     u32 m_TargetEntity = kNoEntity;
     f32 m_NearPlane;
     f32 m_FarPlane;

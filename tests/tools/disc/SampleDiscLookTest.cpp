@@ -201,4 +201,35 @@ TEST_F(SampleRail, ATokenOnTheRailGoesRoundTheSquares)
     EXPECT_EQ(sides.size(), 4u) << "every side of the board passed";
 }
 
+// The turn camera the round-start script places and switches to, and the four
+// token entities the board keeps on their tokens, through the entity readers.
+TEST_F(SampleRail, TheBoardPlacesTheTurnCameraAndTheTokenEntities)
+{
+    MkDisc::Source source;
+    std::string error;
+    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+    std::vector<BundleWrite::Group> groups = {{"Blueprint", 16, {}}, {"Construct", 16, {}}};
+    std::vector<MkDisc::DiscFile> files;
+    ASSERT_TRUE(MkDisc::AddBoardLook(source, groups, files, error)) << error;
+    for (const BundleWrite::Asset& a : groups[0].assets)
+        Load(a.data, false);
+    for (const BundleWrite::Asset& a : groups[1].assets)
+        Load(a.data, true);
+    const u32 camera = m_Manager->FindEntityIdByName(MkDisc::kTurnCamera);
+    ASSERT_NE(camera, 0xFFFFFFFFu);
+    Entities::Entity& entity = EntityOf(camera);
+    EXPECT_NE(entity.FindModuleOfType(Entities::KindOf::KINDOF_CAMERA,
+                                      Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0),
+              nullptr);
+    // Scripts place it through its locomotor.
+    EXPECT_NE(entity.FindModuleOfType(Entities::KindOf::KINDOF_LOCOMOTOR,
+                                      Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0),
+              nullptr);
+    for (int seat = 1; seat <= 4; ++seat)
+        EXPECT_NE(
+            m_Manager->FindEntityIdByName(std::string(MkDisc::kTokenEntityPrefix) + std::to_string(seat)),
+            0xFFFFFFFFu)
+            << seat;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "entities/KilnorMessage.h"
+#include "entities/MessagePayloads.h"
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "hybrids/CameraManager.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
@@ -90,4 +91,33 @@ TEST_F(CameraTest, APlacedCameraIsCurrentAndSwitchingMakesAnotherCurrent)
     first->Deactivate();
     EXPECT_EQ(director.m_pCurrentShot, nullptr);
     EXPECT_EQ(m_Cameras.GetShotByName("FirstCamera"), nullptr);
+}
+
+// A zoom runs over game time from the field of view that stands; the camera
+// is at its default again once back at the blueprint's.
+TEST_F(CameraTest, AZoomRunsOverTimeAndEndsAtItsFieldOfView)
+{
+    ModuleCamera* camera = Place("ZoomCamera", cVector(0, 0, 0), 40.0f);
+    ASSERT_NE(camera, nullptr);
+    Step();
+    EXPECT_TRUE(camera->IsDefaultFOV());
+    const u32 id = camera->GetEntity().GetId();
+    ASSERT_TRUE(m_Manager->SendMessageToEntity(
+        id, MessageGeneric<ChangeFloat, KilnorMessage::MESSAGE_CAMERA_ZOOM>(ChangeFloat{20.0f, 400}),
+        kNoEntity));
+    Step();
+    Step();
+    Step();
+    const f32 midway = camera->UpdateShotState().m_Fov;
+    EXPECT_LT(midway, 40.0f);
+    EXPECT_GT(midway, 20.0f);
+    EXPECT_FALSE(camera->IsDefaultFOV());
+    for (int i = 0; i < 10; ++i)
+        Step();
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 20.0f);
+
+    // Back at once (a matrix rail's node sets it so).
+    static_cast<ICameraFovView*>(camera)->SetFOV(40.0f, 0);
+    EXPECT_TRUE(camera->IsDefaultFOV());
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 40.0f);
 }
