@@ -428,6 +428,10 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     auto& demoGame = *dynamic_cast<Entities::ModuleAIDemoGame*>(entities->FindEntity(demo)->FindModuleOfType(
         Entities::KindOf::KINDOF_AI_DEMOGAME, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
     const auto& tiles = demoGame.m_pSaveData->m_pPropertyTiles;
+    demoGame.OnStreamLoadFinished(); // with a game: nobody owns anything yet
+    EXPECT_TRUE(demoGame.m_Initialized);
+    for (const auto& tile : tiles)
+        EXPECT_EQ(tile.m_PlayerOwnerIdx, -1);
     EXPECT_EQ(Call("SetDemoOwnership", {static_cast<s32>(demo), 2, 5, 5, 0}), 1);
     EXPECT_EQ(tiles[5].m_PlayerOwnerIdx, 2);
     EXPECT_EQ(tiles[5].m_PropertyCondition, 5);
@@ -447,6 +451,8 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     EXPECT_EQ(demoGame.m_pSaveData->m_pPlayers[1].m_CurrentTileIdx, 12);
     EXPECT_EQ(demoGame.m_StartingSpaces, (std::vector<s32>{39, 12}));
     EXPECT_EQ(demoGame.m_nNumbPlayers, 2u);
+    demoGame.OnStreamLoadFinished();
+    EXPECT_EQ(tiles[5].m_PlayerOwnerIdx, 2) << "the start runs once";
 
     // A token's owner is its module's; bankrupt when that player is.
     auto* tokenPrint = new Entities::BlueprintModuleToken();
