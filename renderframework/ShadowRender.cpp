@@ -147,11 +147,11 @@ eCallResult ShadowRender::Init()
         }
     }
     silhouette_clear_edge = Material(none, LM::GROUP_DEFAULT_SHADOW, LM::LT_OPAQUE, 0);
-    silhouette_clear = Material(none, LM::GROUP_DEFAULT_SHADOW, LM::LT_OPAQUE, 0);
     silhouette_fill = Material(none, LM::GROUP_DEFAULT_SHADOW, LM::LT_OPAQUE, 0);
+    silhouette_clear = Material(none, LM::GROUP_DEFAULT_SHADOW, LM::LT_OPAQUE, 0);
     silhouette_clear_edge_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 0);
-    silhouette_clear_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 0);
     silhouette_fill_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 0);
+    silhouette_clear_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 0);
     for (short m :
          {silhouette_clear_edge, silhouette_clear, silhouette_clear_edge_prepass, silhouette_clear_prepass})
     {

@@ -112,6 +112,8 @@ public:
                                               const cMatrix* aSkinnedPalettes, const float* aWeights,
                                               u32 aLod, u32 shadow_colour, bool rigidAnimationFlag);
     short GetSilhouetteFill() const { return silhouette_fill; }
+    short GetSilhouetteClear() const { return silhouette_clear; }
+    short GetSilhouetteClearEdge() const { return silhouette_clear_edge; }
     short GetGeometryShadowFill() const { return geom_shadow_fill; }
 
     // The quad shadow's four corners (strip order), before it is drawn.

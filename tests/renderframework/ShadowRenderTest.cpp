@@ -269,6 +269,29 @@ TEST_F(ShadowFrames, OneSilhouetteAtATime)
     EXPECT_EQ(Shadows()->GetShadowCount(), 1u);
 }
 
+// The scene draws the materials of a layer that share a texture in their
+// texture's chain, newest first: the silhouette region's clear must come
+// before the silhouettes (or it wipes them) and the clear edge after them.
+TEST_F(ShadowFrames, TheRegionsClearIsDrawnBeforeTheSilhouettesAndTheEdgeAfterThem)
+{
+    const ShadowRender* s = Shadows();
+    const short wanted[3] = {s->GetSilhouetteClear(), s->GetSilhouetteFill(), s->GetSilhouetteClearEdge()};
+    const EngineMaterial* fill = EngineMaterialManager::GetMaterial(wanted[1]);
+    ASSERT_NE(fill, nullptr);
+    const s16* head =
+        EngineMaterialManager::GetTextureSource().FirstMatUsesTexture(fill->texture_list[0].tex_handle);
+    std::vector<short> order;
+    for (s16 h = head != nullptr ? *head : s16{-1}; h >= 0 && order.size() < 8;
+         h = EngineMaterialManager::MaterialList_NextUseOfTex[h])
+    {
+        if (h == wanted[0] || h == wanted[1] || h == wanted[2])
+        {
+            order.push_back(h);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<short>{wanted[0], wanted[1], wanted[2]}));
+}
+
 TEST_F(ShadowFrames, PrepassTexturesAreNamedByTheirFieldsConsoleAddress)
 {
     BeginFrame();
