@@ -3,8 +3,10 @@
 namespace Entities
 {
 
-bool ConvertWideToAscii(const char16_t* in, char* out, u32 size)
+bool ConvertWideToAscii(const char16_t* in, char* out, u32 size, u32* length)
 {
+    if (length != nullptr)
+        *length = 0;
     if (out == nullptr || size == 0)
         return in != nullptr;
     out[0] = '\0';
@@ -29,6 +31,8 @@ bool ConvertWideToAscii(const char16_t* in, char* out, u32 size)
             out[used++] = kHex[(unit >> shift) & 0xF];
     }
     out[used] = '\0';
+    if (length != nullptr)
+        *length = used;
     return true;
 }
 

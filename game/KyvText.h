@@ -11,6 +11,7 @@ namespace Entities
 // Converts in into out (size bytes, the terminator included; size 0 writes
 // nothing). A text that does not fit is cut between characters, never inside
 // an escape. False for a null input (out is then emptied when it has room).
-bool ConvertWideToAscii(const char16_t* in, char* out, u32 size);
+// length, when given, receives the bytes written before the terminator.
+bool ConvertWideToAscii(const char16_t* in, char* out, u32 size, u32* length = nullptr);
 
 } // namespace Entities

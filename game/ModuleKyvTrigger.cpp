@@ -33,16 +33,17 @@ std::string TextOrEmpty(const char* text)
 std::string ScreenText(const TenuraUIMessage& message)
 {
     char ascii[kKyvScreenTextBytes];
+    u32 length = 0;
     if (message.messageString[TenuraUIMessage::kMessageChars - 1] == 0)
     {
-        static_cast<void>(ConvertWideToAscii(message.messageString, ascii, sizeof(ascii)));
-        return ascii;
+        static_cast<void>(ConvertWideToAscii(message.messageString, ascii, sizeof(ascii), &length));
+        return std::string(ascii, length);
     }
     char16_t wide[TenuraUIMessage::kMessageChars + 1];
     std::memcpy(wide, message.messageString, sizeof(message.messageString));
     wide[TenuraUIMessage::kMessageChars] = 0;
-    static_cast<void>(ConvertWideToAscii(wide, ascii, sizeof(ascii)));
-    return ascii;
+    static_cast<void>(ConvertWideToAscii(wide, ascii, sizeof(ascii), &length));
+    return std::string(ascii, length);
 }
 
 // The first module of the kind on the entity, as a screen that says whether it

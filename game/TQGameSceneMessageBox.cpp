@@ -425,8 +425,12 @@ void cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::Tenur
 {
     if (!IsShowPopup())
         return;
+    // A fresh message's text is all terminators: only the text is copied.
     Entities::TenuraUIMessage message;
-    CopyText(message.messageString, Entities::TenuraUIMessage::kMessageChars, messageString);
+    for (u32 n = 0; messageString != nullptr && messageString[n] != 0 &&
+                    n + 1 < Entities::TenuraUIMessage::kMessageChars;
+         ++n)
+        message.messageString[n] = messageString[n];
     message.messageBox = type;
     message.playerIndex = -1;
     message.button0text = button0;

@@ -263,6 +263,9 @@ bool Tenura::InitGameUpdate()
     if (record != nullptr && !loading)
         record->m_NumberPlayers = static_cast<s16>(m_NumClientsToInit);
     m_bAllReady = false;
+    // The last game's minute of saves ends with it: the new game's first
+    // round is saved.
+    m_AutoSaveTimer.Stop();
     m_State = LOAD_STREAMS;
     return true;
 }

@@ -295,8 +295,9 @@ void KyvAuxRender::DrawRect(float x0, float y0, float x1, float y1, u32 argb)
     PRIM_VERTEX v[4] = {};
     for (u32 i = 0; i < 4; ++i)
     {
-        v[i].Set_XYZ_32(m_Vertex[0] * xs[i] + m_Vertex[2] * ys[i] + m_Vertex[4],
-                        m_Vertex[1] * xs[i] + m_Vertex[3] * ys[i] + m_Vertex[5], z);
+        float sx = 0.0f, sy = 0.0f;
+        ToScreen(xs[i], ys[i], sx, sy);
+        v[i].Set_XYZ_32(sx, sy, z);
         v[i].colour.rgba32 = colour;
     }
     IKyvPrimitiveSink& sink = m_pSink != nullptr ? *m_pSink : s_SceneSink;
@@ -308,18 +309,43 @@ void KyvAuxRender::DrawRect(float x0, float y0, float x1, float y1, u32 argb)
 short KyvAuxRender::FindClone(short material) const
 {
     for (u32 i = 0; i < kCloneSlots; ++i)
-        if (m_clonedIds[i] == material)
+        if (m_clonedIds[i] == material && !m_cloneDepthTested[i])
             return m_clones[i];
     return 0;
 }
 
 void KyvAuxRender::AddClone(short source, short clone)
 {
+    PutClone(source, clone, false, 0);
+}
+
+short KyvAuxRender::DepthTestedClone(short source, long texture)
+{
+    if (source < 0)
+        return source;
+    for (u32 i = 0; i < kCloneSlots; ++i)
+        if (m_clonedIds[i] == source && m_cloneDepthTested[i] && m_cloneTextures[i] == texture)
+            return m_clones[i] >= 0 ? m_clones[i] : source;
+    const short clone = EngineMaterialManager::_Clone_Material(source, 0, __FILE__, __LINE__);
+    if (clone >= 0)
+    {
+        EngineMaterialManager::SetZCompareEnable(clone, true);
+        EngineMaterialManager::SetZWriteEnable(clone, false);
+    }
+    // A refused clone is kept too: the material draws as it is, not asked again.
+    PutClone(source, clone, true, texture);
+    return clone >= 0 ? clone : source;
+}
+
+void KyvAuxRender::PutClone(short source, short clone, bool depthTested, long texture)
+{
     m_CurrentHead = (m_CurrentHead + 1) % static_cast<s32>(kCloneSlots);
     short& old = m_clones[m_CurrentHead];
     if (old >= 0)
         (void)EngineMaterialManager::_UnRegister_Material(old);
     m_clonedIds[m_CurrentHead] = source;
+    m_cloneDepthTested[m_CurrentHead] = depthTested;
+    m_cloneTextures[m_CurrentHead] = texture;
     old = clone;
 }
 
@@ -399,8 +425,9 @@ void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
         auto vertex = [&](float x, float y) -> PRIM_VERTEX
         {
             PRIM_VERTEX p{};
-            p.Set_XYZ_32(m_Vertex[0] * x + m_Vertex[2] * y + m_Vertex[4],
-                         m_Vertex[1] * x + m_Vertex[3] * y + m_Vertex[5], z);
+            float sx = 0.0f, sy = 0.0f;
+            ToScreen(x, y, sx, sy);
+            p.Set_XYZ_32(sx, sy, z);
             p.colour.rgba32 = colour;
             if (textured)
                 p.Set_UV_16(Fixed412(map[0] * x + map[2] * y + map[4]),

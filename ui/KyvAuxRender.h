@@ -92,6 +92,12 @@ public:
     void DrawRect(float x0, float y0, float x1, float y1, u32 argb);
     // The vertex matrix scaled to the screen: x row (2), y row (2), translation.
     const float* VertexMatrix() const { return m_Vertex; }
+    // A stage point (x, y) under the vertex matrix, in screen pixels.
+    void ToScreen(float x, float y, float& sx, float& sy) const
+    {
+        sx = m_Vertex[0] * x + m_Vertex[2] * y + m_Vertex[4];
+        sy = m_Vertex[1] * x + m_Vertex[3] * y + m_Vertex[5];
+    }
     s32 GetScreenWidth() const { return m_ScreenWidth; }
     s32 GetScreenHeight() const { return m_ScreenHeight; }
     // Puts the drawing callbacks and the stage size into the runtime's table.
@@ -100,17 +106,24 @@ public:
     short UntexturedMaterial() const { return m_untexturedMaterialId; }
     short MaskMaterial() const { return m_maskMaterialId; }
     short MaskBackgroundMaterial() const { return m_maskBackGroundId; }
-    // The cache of mask clones of textured materials: the clone of a
-    // material, 0 when there is none; a new pair takes the next of the 16
-    // slots, and the clone it evicts is released.
+    // The cache of material clones, 16 slots in a ring: a new entry takes the
+    // next slot and the clone it evicts is released; the service releases the
+    // rest when it ends. Mask clones of textured materials (depth always,
+    // written): the clone of a material, 0 when there is none.
     short FindClone(short material) const;
     void AddClone(short source, short clone);
+    // The clone of a text material drawing texture that tests depth and writes
+    // none (so masks clip text), made on first use; the material itself when
+    // it cannot be cloned (a negative material stays as it is).
+    short DepthTestedClone(short source, long texture);
 
 private:
     void DrawRenderingUnit(KyvHandle unit);
     void DrawFullscreenRect(bool useMaskMaterial);
     // The vertex colour of a fill: bytes alpha, red, green, blue.
     u32 FillColour(const u8 bytes[4]) const;
+    // Takes the ring's next slot (releasing the clone it held) for a clone.
+    void PutClone(short source, short clone, bool depthTested, long texture);
 
     static KyvAuxRender* s_pService;
 
@@ -126,8 +139,12 @@ private:
     short m_untexturedMaterialId = -1;
     short m_maskMaterialId = -1;
     short m_maskBackGroundId = -1;
+    // Each slot: the source, its clone, and for a depth-tested clone the
+    // texture it was made for.
     short m_clonedIds[kCloneSlots];
     short m_clones[kCloneSlots];
+    bool m_cloneDepthTested[kCloneSlots] = {};
+    long m_cloneTextures[kCloneSlots] = {};
     s32 m_CurrentHead = 0;
 };
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "foundation/memory/SdbmHash.h"
-#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/Scene.h"
 #include "text/FontDataManager.h"
@@ -55,7 +54,6 @@ constexpr float kNoWrapWidth = 1.0e7f;
 constexpr float kNoStop = 1.0e9f;
 constexpr float kAlphaCut = 0.001f;
 constexpr u32 kStackBreaks = 64;
-constexpr u32 kDepthMaterials = 8;
 
 struct Field
 {
@@ -90,15 +88,6 @@ ILocaleHandler* s_pLocale = nullptr;
 ILocaleHandler* (*s_pLocaleSource)() = nullptr;
 std::unique_ptr<cVrelFont> s_pBuiltIn;
 bool s_bBuiltInFailed = false;
-
-struct DepthMaterial
-{
-    short source = -1;
-    long texture = -1;
-    short clone = -1;
-};
-DepthMaterial s_Depth[kDepthMaterials];
-u32 s_NextDepth = 0;
 
 Field* Find(KyvHandle handle)
 {
@@ -190,8 +179,9 @@ void MakeText(const KyvAllocateStringParameters& p, std::vector<u16>& out)
     const u8* bytes = reinterpret_cast<const u8*>(p.szString);
     const u32 n = bytes != nullptr ? p.nStringLength : 0;
     ILocaleHandler* locale = Locale();
+    // The id is the request's bytes only: they need not end in a zero.
     if (locale != nullptr && n > 0 && std::memchr(bytes, 0, n) == nullptr)
-        if (const char16_t* text = locale->GetLocalisedText(p.szString))
+        if (const char16_t* text = locale->GetLocalisedText(std::string(p.szString, n).c_str()))
         {
             u32 length = 0;
             while (length < kMaxLocalised && text[length] != 0)
@@ -269,28 +259,11 @@ void LayOut(Field& f, KyvAllocateStringParameters& p, const cVrelFont& font)
     p.fStrLen = static_cast<float>(f.wide.size() - 1);
 }
 
-// The font's material made to test depth (masks clip text), kept by source.
-short DepthTested(const cVrelFont& font)
+// A custom glyph's material made to test depth, like the font's.
+short DepthTestedGlyph(short material, long texture)
 {
-    const short source = font.fontmaterial_id;
-    if (source < 0)
-        return source;
-    for (const DepthMaterial& d : s_Depth)
-        if (d.source == source && d.texture == font.fonttexture_id)
-            return d.clone >= 0 ? d.clone : source;
-    DepthMaterial& d = s_Depth[s_NextDepth];
-    s_NextDepth = (s_NextDepth + 1) % kDepthMaterials;
-    if (d.clone >= 0)
-        (void)EngineMaterialManager::_UnRegister_Material(d.clone);
-    d.source = source;
-    d.texture = font.fonttexture_id;
-    d.clone = EngineMaterialManager::_Clone_Material(source, 0, __FILE__, __LINE__);
-    if (d.clone >= 0)
-    {
-        EngineMaterialManager::SetZCompareEnable(d.clone, true);
-        EngineMaterialManager::SetZWriteEnable(d.clone, false);
-    }
-    return d.clone >= 0 ? d.clone : source;
+    KyvAuxRender* r = KyvAuxRender::Get();
+    return r != nullptr ? r->DepthTestedClone(material, texture) : material;
 }
 
 u32 FirstShown(const Field& f)
@@ -393,13 +366,6 @@ void KyvUiText::Reset()
     s_Free.clear();
     s_Live = 0;
     s_Allocations = 0;
-    for (DepthMaterial& d : s_Depth)
-    {
-        if (d.clone >= 0)
-            (void)EngineMaterialManager::_UnRegister_Material(d.clone);
-        d = DepthMaterial{};
-    }
-    s_NextDepth = 0;
     s_pBuiltIn.reset();
     s_bBuiltInFailed = false;
 }
@@ -486,12 +452,12 @@ void KyvUiText::Draw(KyvHandle handle)
     const u32 blue = static_cast<u32>(255.0f * r->ChannelValue(3, static_cast<u8>(p.nColour)));
     const u32 colour = (static_cast<u32>(128.0f * alpha) << 24) | (blue << 16) | (green << 8) | red;
     // A box wholly off the screen draws nothing.
-    const float* m = r->VertexMatrix();
     const float cx[4] = {p.x0, p.x1, p.x0, p.x1}, cy[4] = {p.y0, p.y0, p.y1, p.y1};
     float left = kNoStop, top = kNoStop, right = -kNoStop, bottom = -kNoStop;
     for (u32 i = 0; i < 4; ++i)
     {
-        const float x = m[0] * cx[i] + m[2] * cy[i] + m[4], y = m[1] * cx[i] + m[3] * cy[i] + m[5];
+        float x = 0.0f, y = 0.0f;
+        r->ToScreen(cx[i], cy[i], x, y);
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
     }
@@ -514,6 +480,7 @@ void KyvUiText::Draw(KyvHandle handle)
     }
     // The glyphs, in the field's units, under the vertex matrix at the layer.
     const float z = r->GetRenderLayerZ();
+    const float* m = r->VertexMatrix();
     const f32 rows[4][4] = {{m[0], m[1], 0, 0}, {m[2], m[3], 0, 0}, {0, 0, 0, 0}, {m[4], m[5], -z, 1}};
     const u8* matrix = Scene::Add_Matrix(rows);
     if (matrix == nullptr)
@@ -527,10 +494,13 @@ void KyvUiText::Draw(KyvHandle handle)
     info.justification = Justification(p.eAlignment);
     const float x2 = p.bWordWrap ? p.x1 - g : std::max(p.x1 - g, p.x0 + g + f->widest + 1.0f);
     info.cliprect = {p.x0 + g, p.y0 + g, std::max(p.x0 + g + 1.0f, x2), p.y1 - g + 0.01f};
-    const short material = DepthTested(*font);
-    if (f->builtFont == font && f->builtTexture == font->fonttexture_id && f->builtColour == colour)
+    const short material = r->DepthTestedClone(font->fontmaterial_id, font->fonttexture_id);
+    // The same glyphs as last time: a copy into this frame. Custom glyphs move
+    // the glyphs after them as the glyph set changes: such a field is built
+    // every time.
+    if (f->builtFont == font && f->builtTexture == font->fonttexture_id && f->builtColour == colour &&
+        !f->customGlyphs)
     {
-        // The same glyphs as last time: a copy into this frame.
         if (!f->built.empty())
             if (u8* copy = Scene::StreamAlloc(static_cast<u32>(f->built.size()), 32))
             {
@@ -560,7 +530,7 @@ void KyvUiText::Draw(KyvHandle handle)
     if (f->customGlyphs)
     {
         PRIMITIVE_BUILDER glyphs;
-        (void)font->ConstructPrimitives(glyphs, info, true);
+        (void)font->ConstructPrimitives(glyphs, info, true, &DepthTestedGlyph);
     }
 }
 

@@ -22,13 +22,15 @@
 // request, the wide text and the first character of every line, so a draw
 // lays out only the lines shown, from the field's first line on; it keeps the
 // glyphs it last built too, and a draw in the same colour and font copies
-// them into the frame instead of building them again.
+// them into the frame instead of building them again (not for a field with
+// custom glyphs, whose room follows the glyph set: it is built every draw).
 //
 // Drawing: outside a mask each field takes the next render layer, inside one
 // it draws at the masked layer; background and border are opaque untextured
 // rectangles (their colours are RGB), the glyphs are built with the layout font and drawn under the
 // render service's vertex matrix at the layer's depth, with the font's
-// material made to test depth (so masks clip text). A field whose colour
+// material, and each custom glyph's, made to test depth by the render service
+// (so masks clip text and its glyphs). A field whose colour
 // comes out transparent, or whose box lies wholly off the screen, draws
 // nothing and leaves the layer. Main thread only.
 #pragma once
@@ -73,7 +75,8 @@ public:
     // manager's), if any.
     static void SetLocaleHandler(ILocaleHandler* handler);
     static void SetLocaleSource(ILocaleHandler* (*source)());
-    // Frees every field, the built-in font and the depth-tested materials.
+    // Frees every field and the built-in font (the render service keeps the
+    // depth-tested materials).
     static void Reset();
 
     // Handles alive, and layout requests answered with a handle, since start.

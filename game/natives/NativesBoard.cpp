@@ -8,6 +8,7 @@
 #include "entities/MessagePayloads.h"
 #include "game/TQDie.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneToken.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
 #include "game/world/BoardModuleViews.h"
@@ -16,6 +17,7 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
+#include "game/world/Modules/Shared/ModuleToken.h"
 #include "game/world/Modules/Shared/TokenMovement.h"
 
 namespace Script
@@ -405,11 +407,32 @@ s32 BankruptPlayer(RegisterSlot**)
     return 1;
 }
 
-// The token modules, which name the avatars, are not built: a bankrupt
-// player's token is not hidden.
+// The active player, bankrupt or marked for the towers' scene this round:
+// its token is switched off and the skinned models of the token and its
+// avatar are deactivated.
 s32 HideBankruptPlayer(RegisterSlot**)
 {
-    return 0;
+    cTQPlayerState* player = ActivePlayer();
+    if (player == nullptr)
+        return 0;
+    const Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton();
+    const s32 id = player->GetPlayerID();
+    const bool marked = towers != nullptr && id >= 0 && id < 4 && towers->mBankruptPlayer[id];
+    cTQGameSceneToken* token = Board().GetToken(player->GetTokenID());
+    if ((player->GetPlayerStatus() != ePS_Bankrupt && !marked) || token == nullptr)
+        return 0;
+    token->SwitchOff();
+    const Entities::KindOfBits skinned = Entities::MakeKindOfBits({KindOf::KINDOF_RENDER_3D_SKINNED});
+    if (Entity* entity = token->GetTokenEntity())
+    {
+        static_cast<void>(entity->ChangeModuleActivation(
+            skinned, Entities::ModuleActivationType::DEACTIVATE_ALL, kSearchSeed));
+        auto* module = FirstOfType<Entities::ModuleToken>(entity, KindOf::KINDOF_TOKEN);
+        if (Entity* avatar = module != nullptr ? FindEntity(module->GetAvatar()) : nullptr)
+            static_cast<void>(avatar->ChangeModuleActivation(
+                skinned, Entities::ModuleActivationType::DEACTIVATE_ALL, kSearchSeed));
+    }
+    return 1;
 }
 
 s32 ShowBankruptPlayers(RegisterSlot**)

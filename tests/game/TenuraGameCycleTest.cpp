@@ -585,6 +585,31 @@ TEST_F(SavingGame, RoundSavesWaitForTheMinuteButTheEndOfTheGameIsSaved)
     EXPECT_EQ(saves.activations, tasks + 3);
 }
 
+// The minute after the end of one game's save holds no save of the next game.
+TEST_F(SavingGame, ANewGamesFirstRoundIsSavedRightAfterTheLastGamesEnd)
+{
+    Start(4);
+    game.SaveProfile(true);
+    ASSERT_TRUE(game.GetAutoSaveTimer().IsRunning());
+    ASSERT_TRUE(QuitToFrontEnd());
+    const u32 tasks = saves.activations;
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingNext.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+    // The first round's save, well within the minute of game time (1,500
+    // steps) since the last game's, reaches the save manager in its pass.
+    const u32 rounds = game.GetSaveRequests().m_Profile;
+    u32 before = saves.activations;
+    for (s32 i = 0; i < 1000 && game.GetSaveRequests().m_Profile == rounds; ++i)
+    {
+        before = saves.activations;
+        Pass();
+    }
+    ASSERT_EQ(game.GetSaveRequests().m_Profile, rounds + 1);
+    EXPECT_GT(saves.activations, before);
+    EXPECT_GT(saves.activations, tasks);
+}
+
 // Without the auto-save option the game is not saved, but a profile backed by
 // a save still stores its statistics: the working saved game is selected.
 TEST_F(SavingGame, WithoutAutoSaveOnlyTheProfileIsStored)

@@ -17,6 +17,7 @@
 #include "foundation/memory/Allocator.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXHost.h"
+#include "platform/os/OSMemory.h"
 #include "platform/os/OSTime.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -147,6 +148,22 @@ inline void NextFrame()
 {
     ASSERT_TRUE(Scene::Begin());
     Scene::End(false);
+}
+
+// The records submitted this frame with a material, on its layer.
+inline std::vector<const UnsortedPrimitiveParameters*> Records(short material)
+{
+    std::vector<const UnsortedPrimitiveParameters*> records;
+    const u32 layer = EngineMaterialManager::GetMaterial(material)->layer;
+    for (const UnsortedPrimitiveParameters* r = Scene::m_UnsortedPrim_Start[layer]; r != nullptr;
+         r = r->params.next != 0
+                 ? static_cast<const UnsortedPrimitiveParameters*>(OSConsoleToHost(r->params.next))
+                 : nullptr)
+    {
+        if (r->material() == material)
+            records.push_back(r);
+    }
+    return records;
 }
 
 // Draws for real while alive.

@@ -276,6 +276,31 @@ TEST_F(KyvAuxRenderTest, AnEmptyCloneSlotNamesNoMaterial)
     EXPECT_EQ(render->FindClone(0), clone);
 }
 
+TEST_F(KyvAuxRenderTest, DepthTestedClonesShareTheRingByMaterialAndTexture)
+{
+    const short source = render->UntexturedMaterial();
+    const short depth = render->DepthTestedClone(source, 7);
+    ASSERT_GE(depth, 0);
+    EXPECT_NE(depth, source);
+    EXPECT_EQ(render->DepthTestedClone(source, 7), depth); // made once
+    EXPECT_EQ(render->FindClone(source), 0);               // not a mask clone
+    const short other = render->DepthTestedClone(source, 8);
+    EXPECT_NE(other, depth);
+    EXPECT_EQ(render->DepthTestedClone(-1, 7), -1);
+    // A mask clone of the same material is its own entry.
+    const short mask = EngineMaterialManager::_Clone_Material(source, 0, __FILE__, __LINE__);
+    ASSERT_GE(mask, 0);
+    render->AddClone(source, mask);
+    EXPECT_EQ(render->FindClone(source), mask);
+    EXPECT_EQ(render->DepthTestedClone(source, 7), depth);
+    // Sixteen newer entries evict the depth-tested clone: it is made again.
+    for (short i = 0; i < static_cast<short>(KyvAuxRender::kCloneSlots); ++i)
+        (void)render->DepthTestedClone(source, 100 + i);
+    EXPECT_EQ(render->FindClone(source), 0);
+    const short again = render->DepthTestedClone(source, 7);
+    EXPECT_GE(again, 0);
+}
+
 TEST_F(KyvAuxRenderTest, AUnitSetIsRefusedWholeForEachFault)
 {
     const std::vector<u8> good = KyvUnits::WriteUnits({{3, {Fill(0xFF0000FFu).Rect(0, 0, 4, 4)}}});

@@ -7,13 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/memory/SdbmHash.h"
+#include "platform/os/OSMemory.h"
+#include "shadercore/PrimitiveBuilder.h"
+#include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "text/fonts/CustomGlyphSet.h"
 #include "text/fonts/VrelFont.h"
 #include "tools/KyvDemoPlayer.h"
 #include "tools/writers/KyvMovieAssembler.h"
@@ -28,6 +34,7 @@
 namespace
 {
 
+using KESTRA::RFW::gCustomGlyphSet;
 using Mirel::Kyv::ILocaleHandler;
 using Mirel::Kyv::KyvAuxRender;
 using Mirel::Kyv::KyvUiHost;
@@ -188,6 +195,19 @@ TEST_F(KyvUiTextTest, TextIdsGoThroughTheLocaleHandler)
     EXPECT_EQ(Shown(KyvUiText::Allocate(a)), u"Hello");
     EXPECT_FLOAT_EQ(a.fStrLen, 5.0f);
     EXPECT_EQ(Shown(KyvUiText::Allocate(b)), u"T_NONE");
+    // The id is the request's bytes only, whatever follows them.
+    const std::vector<char> bytes = {'T', '_', 'H', 'E', 'L', 'L', 'O', 'X', 'Y'};
+    KyvAllocateStringParameters c = Request("", 100.0f, 100.0f, false);
+    c.szString = bytes.data();
+    c.nStringLength = 7;
+    EXPECT_EQ(Shown(KyvUiText::Allocate(c)), u"Hello");
+    // Nothing past the length is read at all.
+    const std::unique_ptr<char[]> unended = std::make_unique<char[]>(7);
+    std::memcpy(unended.get(), "T_HELLO", 7);
+    KyvAllocateStringParameters d = Request("", 100.0f, 100.0f, false);
+    d.szString = unended.get();
+    d.nStringLength = 7;
+    EXPECT_EQ(Shown(KyvUiText::Allocate(d)), u"Hello");
 }
 
 TEST_F(KyvUiTextTest, TheFontTable)
@@ -259,6 +279,55 @@ TEST_F(KyvUiTextTest, BackgroundAndBorderAreUntexturedAndATransparentFieldLeaves
     KyvUiText::Draw(h);
     EXPECT_TRUE(sink.materials.empty());
     EXPECT_EQ(render->GetRenderLayer(), 1);
+}
+
+// The primitives submitted this frame with a material, as command bytes.
+std::vector<std::vector<u8>> Submitted(short material)
+{
+    std::vector<std::vector<u8>> out;
+    for (const UnsortedPrimitiveParameters* r : SceneTest::Records(material))
+    {
+        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->params.prim));
+        out.emplace_back(h->Data(), h->Data() + h->DataSize());
+    }
+    return out;
+}
+
+TEST_F(KyvUiTextTest, AFieldWithCustomGlyphsFollowsTheGlyphSetAndItsGlyphsTestDepth)
+{
+    const KESTRA::RFW::cVrelFont* font = KyvUiText::FontFor("Arial");
+    ASSERT_NE(font, nullptr);
+    const short text = render->DepthTestedClone(font->fontmaterial_id, font->fonttexture_id);
+    render->SetColourTransform(0xFFFFFFFFu, 0);
+    KyvAllocateStringParameters p = Request("\\[star]b", 200.0f, 30.0f, false);
+    const KyvHandle h = KyvUiText::Allocate(p);
+    // Without the glyph "b" follows a space's room; with it, the glyph's,
+    // which leaves out the bearing of a line's first glyph.
+    ASSERT_TRUE(Scene::Begin());
+    RenderRegionManager::SetActiveRenderRegion(
+        RenderRegionManager::Create("text", 0, 0, 640, 480, 0x16, -1, 7, 48, 640, 480));
+    KyvUiText::Draw(h);
+    const std::vector<std::vector<u8>> without = Submitted(text);
+    Scene::End(false);
+    ASSERT_EQ(without.size(), 1u);
+    // With it "b" moves: drawn again the field builds as a new field does.
+    ASSERT_TRUE(gCustomGlyphSet.AddGlyph("star", "tex_star_ui"));
+    const KESTRA::RFW::cCustomGlyphSet::SGlyph* star = gCustomGlyphSet.GetGlyph("star");
+    ASSERT_TRUE(Scene::Begin());
+    RenderRegionManager::SetActiveRenderRegion(
+        RenderRegionManager::Create("text", 0, 0, 640, 480, 0x16, -1, 7, 48, 640, 480));
+    KyvUiText::Draw(h);
+    KyvUiText::Draw(KyvUiText::Allocate(p));
+    const std::vector<std::vector<u8>> with = Submitted(text);
+    const short glyph = render->DepthTestedClone(star->m_material_id, star->m_texture_id);
+    EXPECT_NE(glyph, star->m_material_id);
+    EXPECT_EQ(Submitted(glyph).size(), 2u); // the glyph, for each field
+    EXPECT_TRUE(Submitted(star->m_material_id).empty());
+    Scene::End(false);
+    ASSERT_EQ(with.size(), 2u);
+    EXPECT_NE(with[0], without[0]);
+    EXPECT_EQ(with[0], with[1]);
+    gCustomGlyphSet.Clear();
 }
 
 // Movies on the real host: a text character "tf" at (100, 50) (box -2..98 x

@@ -994,7 +994,8 @@ u32 cVrelFont::GetFormatInfo(RenderInfo& info, SLineBreakInfo* breaks, u32 capac
     return Walk(*this, info, breaks, capacity, false, [](const PlacedGlyph&) {});
 }
 
-u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info, bool glyphPass)
+u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info, bool glyphPass,
+                                   GlyphMaterialFn glyphMaterial)
 {
     u32 quads = 0;
     const f32 xs = info.xScale;
@@ -1025,8 +1026,10 @@ u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info,
                 glyph.AddStrip(4, v);
                 if (const unsigned long* prim = glyph.End())
                 {
-                    RenderPrim(prim, g.custom->m_material_id, info.pMat,
-                               PS2_To_GXColor(ConvertColour(0x80FFFFFFu)));
+                    const short material = glyphMaterial != nullptr ? glyphMaterial(g.custom->m_material_id,
+                                                                                    g.custom->m_texture_id)
+                                                                    : g.custom->m_material_id;
+                    RenderPrim(prim, material, info.pMat, PS2_To_GXColor(ConvertColour(0x80FFFFFFu)));
                 }
                 ++quads;
                 return;

@@ -147,10 +147,15 @@ public:
     // Answers the final position.
     u32 GetFormatInfo(RenderInfo& info, SLineBreakInfo* breaks = nullptr, u32 capacity = 0) const;
     void drawcolouredtext_clipped(RenderInfo& info);
+    // The material a custom glyph draws with, from the glyph's own material
+    // and texture.
+    using GlyphMaterialFn = short (*)(short material, long texture);
     // The ordinary glyphs into builder (glyphPass false), or each custom
-    // glyph as its own primitive to the scene (glyphPass true); the number of
-    // quads.
-    u32 ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info, bool glyphPass);
+    // glyph as its own primitive to the scene (glyphPass true), with the
+    // material glyphMaterial gives when there is one, else the glyph's own;
+    // the number of quads.
+    u32 ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info, bool glyphPass,
+                            GlyphMaterialFn glyphMaterial = nullptr);
     static void RenderPrim(const unsigned long* prim, short material, const u64* matrix);
     static void RenderPrim(const unsigned long* prim, short material, const u64* matrix, u32 colour);
 

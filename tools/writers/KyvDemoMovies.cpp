@@ -566,7 +566,7 @@ Demo Timeline()
 
 // A text character of the movie's font: its box, text, colour and height.
 void Field(KyvAsm::Movie& m, u32 id, float left, float top, float right, float bottom, const char* text,
-           u32 colour, float height, bool wrap = false, u32 alignment = 0, const char* variable = "")
+           u32 colour, float height, bool wrap = false, const char* variable = "")
 {
     KyvAsm::Character& c = m.characters[id];
     c.kind = KyvLayout::kText;
@@ -576,7 +576,6 @@ void Field(KyvAsm::Movie& m, u32 id, float left, float top, float right, float b
     c.textColour = colour;
     c.fontHeight = height;
     c.multiline = c.wordWrap = wrap;
-    c.alignment = alignment;
     c.bounds[0] = left;
     c.bounds[1] = top;
     c.bounds[2] = right;
@@ -610,7 +609,7 @@ Demo Fields()
     Shape(m, d.units, 1, {Background()});
     m.characters[2].kind = KyvLayout::kFont;
     m.characters[2].name = "Arial";
-    Field(m, 3, 0, 0, 360, 30, "", 0xFFFFFFFFu, 20, false, 0, "label");
+    Field(m, 3, 0, 0, 360, 30, "", 0xFFFFFFFFu, 20, false, "label");
     Field(m, 4, -100, 0, 100, 30, "", 0xFFFFE060u, 20);
     Field(m, 5, 0, 0, 280, 4 * 14.4f + 4, "", 0xFFC0FFC0u, 12, true);
     Field(m, 6, -150, -60, 150, 60,

@@ -65,6 +65,26 @@ namespace
 
 constexpr u32 kStepMs = 40;
 
+// A module of one kind that does nothing (a skinned model stand-in).
+class KindPrint final : public Entities::BlueprintModuleBase
+{
+public:
+    explicit KindPrint(Entities::KindOf::KindOf kind) { SetKindOf(kind); }
+    Entities::ModuleBase* InstantiateModule(Entities::Entity& entity) override
+    {
+        return new Plain(this, entity);
+    }
+
+private:
+    class Plain final : public Entities::ModuleBase
+    {
+    public:
+        using ModuleBase::ModuleBase;
+        bool HandleMessage(const Entities::Message&, u32) override { return false; }
+        void LoadPostProcess() override {}
+    };
+};
+
 // The property-management screen, viewing a property the test names.
 class ViewingScreens final : public Entities::NeutralBoardScreens
 {
@@ -497,6 +517,37 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     EXPECT_EQ(world.args[0].Get(0), -7);
     record->m_EntityId = ownToken;
     simulator.m_pWinnerPlayer = nullptr;
+
+    // A bankrupt active player's token and avatar lose their skinned models.
+    cTQPlayerState& active = *state.GetPlayer(static_cast<s32>(simulator.GetActivePlayerID()));
+    const u32 hiddenAvatar = BoardEntities::PlaceOne(
+        *entities, "HiddenAvatar", new KindPrint(Entities::KindOf::KINDOF_RENDER_3D_SKINNED));
+    auto* hiddenPrint = new Entities::BlueprintModuleToken();
+    hiddenPrint->m_AvatarEntityID = hiddenAvatar;
+    const u32 hiddenToken =
+        BoardEntities::PlaceOne(*entities, "HiddenToken",
+                                std::vector<Entities::BlueprintModuleBase*>{
+                                    hiddenPrint, new KindPrint(Entities::KindOf::KINDOF_RENDER_3D_SKINNED)});
+    cTQGameSceneToken* activeRecord = scene.GetToken(active.GetTokenID());
+    ASSERT_NE(activeRecord, nullptr);
+    const u32 activeToken = activeRecord->m_EntityId;
+    activeRecord->m_EntityId = hiddenToken;
+    const auto skinned = [&](u32 id)
+    {
+        return entities->FindEntity(id)
+            ->FindModuleOfType(Entities::KindOf::KINDOF_RENDER_3D_SKINNED,
+                               Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0)
+            ->IsActivated();
+    };
+    const ePlayerStatus activeStatus = active.m_CurrentPlayerStatus;
+    EXPECT_EQ(Call("HideBankruptPlayer", {}), 0) << "not bankrupt";
+    EXPECT_TRUE(skinned(hiddenToken));
+    active.m_CurrentPlayerStatus = ePS_Bankrupt;
+    EXPECT_EQ(Call("HideBankruptPlayer", {}), 1);
+    EXPECT_FALSE(skinned(hiddenToken));
+    EXPECT_FALSE(skinned(hiddenAvatar));
+    active.m_CurrentPlayerStatus = activeStatus;
+    activeRecord->m_EntityId = activeToken;
 
     state.m_pRuleSet = wasRules;
     player = saved;

@@ -386,17 +386,7 @@ protected:
     // The records submitted this frame on a material's layer.
     static std::vector<const UnsortedPrimitiveParameters*> Records(short material)
     {
-        std::vector<const UnsortedPrimitiveParameters*> records;
-        const u32 layer = EngineMaterialManager::GetMaterial(material)->layer;
-        for (const UnsortedPrimitiveParameters* r = Scene::m_UnsortedPrim_Start[layer]; r != nullptr;
-             r = r->params.next != 0
-                     ? static_cast<const UnsortedPrimitiveParameters*>(OSConsoleToHost(r->params.next))
-                     : nullptr)
-        {
-            if (r->material() == material)
-                records.push_back(r);
-        }
-        return records;
+        return SceneTest::Records(material);
     }
     struct Vertex
     {
