@@ -17,10 +17,10 @@ bool ConvertWideToAscii(const char16_t* in, char* out, u32 size, u32* length)
     for (const char16_t* c = in; *c != 0; ++c)
     {
         const u32 unit = *c;
-        const u32 length = unit > 126 ? 6 : 1;
-        if (used + length >= size)
+        const u32 bytes = unit > 126 ? 6 : 1;
+        if (used + bytes >= size)
             break;
-        if (length == 1)
+        if (bytes == 1)
         {
             out[used++] = static_cast<char>(unit);
             continue;
