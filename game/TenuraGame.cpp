@@ -10,6 +10,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "game/GameFlowStateController.h"
+#include "game/ModuleKyvTrigger.h"
 #include "game/TQAction.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
@@ -28,6 +29,7 @@
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQTextHooks.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/GlobalSlotManager.h"
@@ -61,13 +63,8 @@ template <typename T> void FreeEngineObject(T*& object)
 // A data-less message to the first entity of the kind; none: nothing is sent.
 void SendToFirstOfKind(Entities::KindOf::KindOf kind, s32 message)
 {
-    Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
-    if (entities == nullptr)
-        return;
-    Entities::KindOfBits bits;
-    bits.set(static_cast<size_t>(kind));
-    if (const Entities::Entity* entity = entities->FindFirstEntityByKindOf(bits))
-        static_cast<void>(entities->SendMessageToEntity(
+    if (const Entities::Entity* entity = Entities::FindFirstEntityOfKind(kind))
+        static_cast<void>(Entities::ManagerEntity::GetSingleton()->SendMessageToEntity(
             entity->GetId(), Entities::MessageDataDrivenNoData(message), Entities::kNoEntity));
 }
 
@@ -475,12 +472,8 @@ void Tenura::DeinitGameUpdate()
         m_MultiplayerMode = eMultiplayerMode::LOCAL;
     }
     ClearSeats();
-    for (s32 player = 1; player <= kMaxClients; ++player)
-    {
-        char id[16];
-        static_cast<void>(std::snprintf(id, sizeof(id), "T_Player%d", static_cast<int>(player)));
-        StringManager::Manager::GetMe()->RemoveDynamicString(id);
-    }
+    for (s32 seat = 0; seat < kMaxClients; ++seat)
+        StringManager::Manager::GetMe()->RemoveDynamicString(Tenz::PlayerTextId(seat).data());
     FE::gFadeScreen.Fade(1.0f, 500);
     UnloadAllStreams();
 }

@@ -21,13 +21,18 @@ tSetDynamicText GetDynamicTextHook()
     return s_SetDynamicText;
 }
 
+std::array<char, 16> PlayerTextId(s32 playerId)
+{
+    std::array<char, 16> id{};
+    static_cast<void>(std::snprintf(id.data(), id.size(), "T_Player%d", static_cast<int>(playerId + 1)));
+    return id;
+}
+
 bool SetPlayerNameText(s32 playerId, const char16_t* name)
 {
     if (s_SetDynamicText == nullptr || playerId < 0 || playerId >= kNumSeats || name == nullptr)
         return false;
-    char id[16];
-    std::snprintf(id, sizeof(id), "T_Player%d", static_cast<int>(playerId + 1));
-    return s_SetDynamicText(id, name);
+    return s_SetDynamicText(PlayerTextId(playerId).data(), name);
 }
 
 } // namespace Tenz

@@ -4,6 +4,8 @@
 // thread only.
 #pragma once
 
+#include <array>
+
 #include "platform/os/OSTypes.h"
 
 namespace Tenz
@@ -14,6 +16,9 @@ using tSetDynamicText = bool (*)(const char* id, const char16_t* text);
 
 void SetDynamicTextHook(tSetDynamicText hook);
 [[nodiscard]] tSetDynamicText GetDynamicTextHook();
+
+// The dynamic text id of a seat's name: "T_Player%d" with playerId + 1.
+[[nodiscard]] std::array<char, 16> PlayerTextId(s32 playerId);
 
 // Sets "T_Player%d" (playerId + 1) to the name. False without a hook, for a
 // seat outside 0-3 or when the text is not kept.

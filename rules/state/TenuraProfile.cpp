@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rules/state/TQTextHooks.h"
 #include "rules/state/TenuraProfileHooks.h"
 
 sTenuraProfileHooks& TenuraProfileHooks()
@@ -101,9 +102,8 @@ void cTenuraProfile::SetDefaults(LoadData& setup)
 
 void cTenuraProfile::SetDefaultPlayerName(LoadData& setup, s32 seat)
 {
-    char id[24];
-    std::snprintf(id, sizeof id, "T_Player%d", static_cast<int>(seat + 1));
-    setup.SetPlayerName(static_cast<u32>(seat), TenuraProfileHooks().GetString(id));
+    setup.SetPlayerName(static_cast<u32>(seat),
+                        TenuraProfileHooks().GetString(Tenz::PlayerTextId(seat).data()));
 }
 
 void cTenuraProfile::GetTenuraMoney(u32* wraps, u32* money) const
