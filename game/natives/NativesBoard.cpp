@@ -417,7 +417,7 @@ s32 HideBankruptPlayer(RegisterSlot**)
         return 0;
     const Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton();
     const s32 id = player->GetPlayerID();
-    const bool marked = towers != nullptr && id >= 0 && id < 4 && towers->mBankruptPlayer[id];
+    const bool marked = towers != nullptr && towers->IsMarkedBankrupt(id);
     cTQGameSceneToken* token = Board().GetToken(player->GetTokenID());
     if ((player->GetPlayerStatus() != ePS_Bankrupt && !marked) || token == nullptr)
         return 0;

@@ -332,6 +332,11 @@ void ManagerHQTowers::SetBankruptPlayer(s32 player, s32 creditor)
     mBankruptingPlayer = creditor;
 }
 
+bool ManagerHQTowers::IsMarkedBankrupt(s32 player) const
+{
+    return player >= 0 && player < kSeats && mBankruptPlayer[player];
+}
+
 // A creditor above the last seat is not carried out.
 void ManagerHQTowers::BankruptPlayer()
 {

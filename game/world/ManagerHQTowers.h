@@ -93,6 +93,8 @@ public:
     [[nodiscard]] s32 TowerValueChange(s32 player) const;
     // A player 0-3 who forfeits or goes bankrupt, and the creditor (-1 the bank).
     void SetBankruptPlayer(s32 player, s32 creditor);
+    // True for a player 0-3 marked by SetBankruptPlayer this round.
+    [[nodiscard]] bool IsMarkedBankrupt(s32 player) const;
     // Carries out the marked bankruptcies.
     void BankruptPlayer();
     void SetHQAvatarAnimations();

@@ -216,7 +216,7 @@ bool ModuleHQTower::IsPlayerBankrupt(s32 player)
 {
     const Tenz::cTQPlayerState* state = PlayerOf(player);
     const ManagerHQTowers* towers = Towers();
-    const bool marked = towers != nullptr && player >= 0 && player < 4 && towers->mBankruptPlayer[player];
+    const bool marked = towers != nullptr && towers->IsMarkedBankrupt(player);
     const bool bankrupt = (state != nullptr && state->GetPlayerStatus() == ePS_Bankrupt) || marked;
     if (bankrupt)
         mTowerIsBankrupt = true;
