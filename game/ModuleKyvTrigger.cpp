@@ -32,17 +32,17 @@ std::string TextOrEmpty(const char* text)
 // ends at the message's last unit).
 std::string ScreenText(const TenuraUIMessage& message)
 {
+    char16_t wide[TenuraUIMessage::kMessageChars + 1];
+    const char16_t* source = message.messageString;
+    if (message.messageString[TenuraUIMessage::kMessageChars - 1] != 0)
+    {
+        std::memcpy(wide, message.messageString, sizeof(message.messageString));
+        wide[TenuraUIMessage::kMessageChars] = 0;
+        source = wide;
+    }
     char ascii[kKyvScreenTextBytes];
     u32 length = 0;
-    if (message.messageString[TenuraUIMessage::kMessageChars - 1] == 0)
-    {
-        static_cast<void>(ConvertWideToAscii(message.messageString, ascii, sizeof(ascii), &length));
-        return std::string(ascii, length);
-    }
-    char16_t wide[TenuraUIMessage::kMessageChars + 1];
-    std::memcpy(wide, message.messageString, sizeof(message.messageString));
-    wide[TenuraUIMessage::kMessageChars] = 0;
-    static_cast<void>(ConvertWideToAscii(wide, ascii, sizeof(ascii), &length));
+    static_cast<void>(ConvertWideToAscii(source, ascii, sizeof(ascii), &length));
     return std::string(ascii, length);
 }
 
@@ -63,9 +63,7 @@ Entity* FindFirstEntityOfKind(KindOf::KindOf kind)
     const ManagerEntity* entities = ManagerEntity::GetSingleton();
     if (entities == nullptr)
         return nullptr;
-    KindOfBits bits;
-    bits.set(static_cast<size_t>(kind));
-    return entities->FindFirstEntityByKindOf(bits);
+    return entities->FindFirstEntityByKindOf(MakeKindOfBits({kind}));
 }
 
 ModuleKyvTrigger::ModuleKyvTrigger(BlueprintModuleKyvTrigger* blueprint, Entity& entity)

@@ -25,13 +25,19 @@ bool IsNonModal(s32 id)
            std::end(kNonModalMessages);
 }
 
-// Copies at most size - 1 units and a terminator; null copies an empty text.
-void CopyText(char16_t* out, u32 size, const char16_t* text)
+// Copies at most size - 1 units of text (none for null); the number copied.
+u32 CopyUnits(char16_t* out, u32 size, const char16_t* text)
 {
     u32 n = 0;
     for (; text != nullptr && text[n] != 0 && n + 1 < size; ++n)
         out[n] = text[n];
-    std::fill(out + n, out + size, u'\0');
+    return n;
+}
+
+// Copies at most size - 1 units and a terminator; null copies an empty text.
+void CopyText(char16_t* out, u32 size, const char16_t* text)
+{
+    std::fill(out + CopyUnits(out, size, text), out + size, u'\0');
 }
 
 // The template filled into out; an empty text when it fails or is missing.
@@ -427,10 +433,8 @@ void cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::Tenur
         return;
     // A fresh message's text is all terminators: only the text is copied.
     Entities::TenuraUIMessage message;
-    for (u32 n = 0; messageString != nullptr && messageString[n] != 0 &&
-                    n + 1 < Entities::TenuraUIMessage::kMessageChars;
-         ++n)
-        message.messageString[n] = messageString[n];
+    static_cast<void>(
+        CopyUnits(message.messageString, Entities::TenuraUIMessage::kMessageChars, messageString));
     message.messageBox = type;
     message.playerIndex = -1;
     message.button0text = button0;

@@ -8,7 +8,6 @@
 #include "entities/modules/DataBlob/ModuleDataSpline.h"
 #include "entities/modules/Locomotor/LocomotorSupport.h"
 #include "entities/modules/ModuleSupport.h"
-#include "foundation/core/ElfHash.h"
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraAudio.h"
@@ -101,7 +100,7 @@ void ModuleLocomotorRailMatrixPreview::OnStreamLoadFinished()
 {
     ModuleLocomotorRailMatrix::OnStreamLoadFinished();
     const auto& data = *static_cast<const BlueprintModuleLocomotorRailMatrixPreview*>(m_pBlueprint);
-    m_KillScriptId = GetScriptHost().GetScriptIdByHash(ELFHASH::BuildHash(data.m_KillScript.c_str()));
+    m_KillScriptId = GetScriptHost().GetScriptIdByName(data.m_KillScript.c_str());
 }
 
 void ModuleLocomotorRailMatrixPreview::LoadPostProcess()
