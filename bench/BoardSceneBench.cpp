@@ -24,8 +24,6 @@
 #include <memory>
 #include <utility>
 
-#include "entities/Blueprint.h"
-#include "entities/ManagerBlueprint.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
@@ -40,6 +38,7 @@
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPropertyTile.h"
+#include "tests/game/world/BoardEntities.h"
 #include "text/WideFormat.h"
 #include "ui/KyvScreenModules.h"
 
@@ -236,11 +235,7 @@ struct MessageWorld
 
     template <class Print> void Make(const char* name)
     {
-        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
-        blueprint->AddBlueprintModule(new Print());
-        manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
-        const SmallString entityName(name, SmallString::STRING_STATIC);
-        static_cast<void>(manager->CreateEntity(name, nullptr, &entityName, true, true, false));
+        static_cast<void>(BoardEntities::PlaceOne(*manager, name, new Print()));
     }
     static const char16_t* Template(const char*) { return u"%1 pays %2 in rent to %3"; }
     bool Open()

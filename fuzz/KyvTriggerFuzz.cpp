@@ -15,8 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "entities/Blueprint.h"
-#include "entities/ManagerBlueprint.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
@@ -24,6 +22,7 @@
 #include "game/ModuleKyvTrigger.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "rules/state/TQBasePlayer.h"
+#include "tests/game/world/BoardEntities.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
@@ -164,11 +163,7 @@ struct World
 
     template <class Print> u32 Make(const char* name)
     {
-        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
-        blueprint->AddBlueprintModule(new Print());
-        manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
-        const SmallString entityName(name, SmallString::STRING_STATIC);
-        return manager->CreateEntity(name, nullptr, &entityName, true, true, false);
+        return BoardEntities::PlaceOne(*manager, name, new Print());
     }
     World()
     {

@@ -67,18 +67,16 @@ void ModuleMenuPopup::Open(const KyvStartPopupData& popup)
     if (m_IsActive)
         return;
     // The payload lives until its broadcast returns, past the press above.
-    const KyvStartPopupData& copy = popup;
-    m_ParentEntityId = copy.mParentEntityId;
-    m_NumButtons = copy.mNumButtons;
-    m_ButtonReturnValues[0] = copy.mButton0ReturnValue;
-    m_ButtonReturnValues[1] = copy.mButton1ReturnValue;
-    m_ButtonReturnValues[2] = copy.mButton2ReturnValue;
+    m_ParentEntityId = popup.mParentEntityId;
+    m_NumButtons = popup.mNumButtons;
+    m_ButtonReturnValues[0] = popup.mButton0ReturnValue;
+    m_ButtonReturnValues[1] = popup.mButton1ReturnValue;
+    m_ButtonReturnValues[2] = popup.mButton2ReturnValue;
     m_buttonID = kNoButton;
     m_IsActive = true;
-    if (m_NumButtons <= 3)
-        SceneLog::Write("menu-popup open %u \"%s\" %s %s %s", static_cast<unsigned>(m_NumButtons),
-                        copy.mMessage.c_str(), copy.mButton0Text.c_str(), copy.mButton1Text.c_str(),
-                        copy.mButton2Text.c_str());
+    SceneLog::Write("menu-popup open %u \"%s\" %s %s %s", static_cast<unsigned>(m_NumButtons),
+                    popup.mMessage.c_str(), popup.mButton0Text.c_str(), popup.mButton1Text.c_str(),
+                    popup.mButton2Text.c_str());
 }
 
 void ModuleMenuPopup::PressButton(s32 index)

@@ -56,6 +56,16 @@ ModuleTileImprover* Improver(RegisterSlot* const* args)
     return Active<ModuleTileImprover>(EntityArg(args, 0), KindOf::KINDOF_TILE_IMPROVER);
 }
 
+Entities::ManagerHQTowers* Towers()
+{
+    return Entities::ManagerHQTowers::GetSingleton();
+}
+
+Entities::ModuleHQTower* TowerModule(RegisterSlot* const* args)
+{
+    return FirstOfType<Entities::ModuleHQTower>(EntityArg(args, 0), KindOf::KINDOF_HQTOWER);
+}
+
 // The token's own animation, then its avatar's, paused or not; each step is
 // skipped when its entity or module is missing.
 void PauseTokenAndAvatar(RegisterSlot* const* args, bool pause)
@@ -215,15 +225,6 @@ s32 IsPropertyMortgaged(RegisterSlot** args)
     const cTQPropertyTile* property =
         improver != nullptr && state != nullptr ? state->GetProperty(improver->GetPropertyIndex()) : nullptr;
     return Answer(property != nullptr && property->m_Mortgaged);
-}
-
-Entities::ManagerHQTowers* Towers()
-{
-    return Entities::ManagerHQTowers::GetSingleton();
-}
-Entities::ModuleHQTower* TowerModule(RegisterSlot* const* args)
-{
-    return FirstOfType<Entities::ModuleHQTower>(EntityArg(args, 0), KindOf::KINDOF_HQTOWER);
 }
 
 s32 StartHQAnimating(RegisterSlot**)
