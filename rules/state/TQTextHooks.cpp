@@ -21,9 +21,9 @@ tSetDynamicText GetDynamicTextHook()
     return s_SetDynamicText;
 }
 
-std::array<char, 16> PlayerTextId(s32 playerId)
+std::array<char, 24> PlayerTextId(s32 playerId)
 {
-    std::array<char, 16> id{};
+    std::array<char, 24> id{};
     static_cast<void>(std::snprintf(id.data(), id.size(), "T_Player%d", static_cast<int>(playerId + 1)));
     return id;
 }

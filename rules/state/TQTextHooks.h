@@ -18,7 +18,7 @@ void SetDynamicTextHook(tSetDynamicText hook);
 [[nodiscard]] tSetDynamicText GetDynamicTextHook();
 
 // The dynamic text id of a seat's name: "T_Player%d" with playerId + 1.
-[[nodiscard]] std::array<char, 16> PlayerTextId(s32 playerId);
+[[nodiscard]] std::array<char, 24> PlayerTextId(s32 playerId);
 
 // Sets "T_Player%d" (playerId + 1) to the name. False without a hook, for a
 // seat outside 0-3 or when the text is not kept.
