@@ -24,6 +24,7 @@ constexpr u32 kFormatTextured = PRIMFMT_POS_F32 | PRIMFMT_RGBA8 | 0x10u;
 constexpr u32 k2DFlags = 0x8030;
 constexpr u32 kQuadFlags = 0x8020;
 constexpr u32 kSilhouetteColour = 0x80808080u;
+constexpr u32 kPrepassFormat = 1; // 8-bit intensity
 
 cMatrix Identity()
 {
@@ -369,6 +370,16 @@ bool ShadowRender::SetPrepassTextureMemory(s32 lTexture)
     }
     tex->memory_address = OSHostToConsole(memory);
     tex->mem_size = bytes;
+    // Bound to the frame's silhouette region as 8-bit intensity (one byte a
+    // texel, the memory's size): the silhouette's resolve copies the region
+    // into it.
+    if (silhouette_region >= 0)
+    {
+        (void)EngineTextureManager::Bind_Texture(TextureHandle(lTexture), silhouette_region, SHADOW_XSIZE,
+                                                 SHADOW_YSIZE, kPrepassFormat, nullptr, 0);
+        tex->memory_address = OSHostToConsole(memory);
+        tex->mem_size = bytes;
+    }
     ++shadow_prepass_alloc_count;
     return true;
 }

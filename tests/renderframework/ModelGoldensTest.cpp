@@ -372,6 +372,32 @@ const Case kCases[] = {
      [](World& w) { PlaceBehindDoor(w, false); }},
     {{"portal_open", 0x1974194c114e3d1full, 0xb910c952f2dfc983ull, 2},
      [](World& w) { PlaceBehindDoor(w, true); }},
+    // A lit cube over a slab (a cube flattened to 5 × 0.2 × 5) that
+    // receives shadows: the cube's silhouette, drawn from the light into its
+    // pre-pass texture, is projected onto the slab. The shadow region's own
+    // pixels show at the frame's top left: nothing draws over that corner.
+    {{"box_shadow", 0x6b0fe31a3aa3c765ull, 0xab8ae8066ef09d38ull, 7},
+     [](World& w)
+     {
+         cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
+         flat.xa = flat.xa * 2.5f;
+         flat.ya = flat.ya * 0.1f;
+         flat.za = flat.za * 2.5f;
+         cModelInstance* slab = w.Place("cube", flat);
+         cModelInstance* cube = w.Place("cube", Placed(cVector(0.4f, 0.3f, 5.5f, 1), 0.6f));
+         cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
+         instances->SetShadowReceive(slab, true);
+         cube->mLightingType = cModelInstanceManager::eLIT;
+         instances->SetShadowType(cube, cModelInstanceManager::ePROJECTED);
+         cLightSettings& lights = cLights::GetSingleton()->world_lights;
+         const u32 sun = lights.CreateLight();
+         // Towards the light: up, to the left and a little towards the camera.
+         lights.SetDirectionalLight(sun, cVector(1.0f, 1.0f, 1.0f), cVector(-0.5f, 0.8f, -0.33f),
+                                    cLight::kFlagShadow);
+         lights.GetLight(sun)->lightset = cLight::LIGHTSET_GLOBAL;
+         lights.GetLight(sun)->localmask_type = cLight::LOCALMASK_OFF;
+         cLights::SetChanged(true);
+     }},
     {{"tile", 0x1338a53ba7d04771ull, 0xbb973708bc6a9a62ull, 1},
      [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},
     {{"field", 0x76f3258d3e554ca7ull, 0xf4d1a26b11525558ull, 2},

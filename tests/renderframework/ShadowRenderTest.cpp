@@ -310,6 +310,16 @@ TEST_F(ShadowFrames, PrepassTexturesAreNamedByTheirFieldsConsoleAddress)
     ASSERT_TRUE(Shadows()->SetPrepassTextureMemory(*tex));
     EXPECT_NE(t->memory_address, 0u);
     EXPECT_EQ(Shadows()->GetPrepassAllocCount(), 1u);
+    // With the frame's silhouette region it is bound to it, one byte a texel
+    // in its memory, so the silhouette's resolve fills it.
+    EXPECT_EQ(t->region_togeneratefrom, -1);
+    ShadowRender::BeginFrame();
+    ASSERT_TRUE(Shadows()->SetPrepassTextureMemory(*tex));
+    EXPECT_EQ(t->region_togeneratefrom, Shadows()->GetSilhouetteRegion());
+    EXPECT_EQ(t->width, 128u);
+    EXPECT_EQ(t->height, 128u);
+    EXPECT_NE(t->memory_address, 0u);
+    EXPECT_EQ(EngineTextureMipMap::TexelBytes(t->PSM, t->width, t->height, 0), u64{t->mem_size});
     Shadows()->ReleaseShadowPrepass(resolve, render, *tex);
     EXPECT_EQ(*tex, -1);
     EXPECT_EQ(render, -1);
