@@ -239,9 +239,7 @@ void Tenura::SaveProfile(bool endGame)
 void Tenura::ActivateIfSaving()
 {
     ++m_Saves.m_Activations;
-    const cTenuraProfile* profile = CurrentProfile();
-    if (profile == nullptr || (profile->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) == 0 ||
-        !IsTaskingEnabled() || !IsAutoSaveEnabled() || !IsCurrentProfileValid())
+    if (!IsTaskingEnabled() || !AutoSavesToBackedProfile())
         return;
     StartStorageTask(false);
 }
@@ -292,11 +290,16 @@ bool Tenura::IsLoadingProfileGame() const
     return m_pSaveManager != nullptr && m_pSaveManager->GetLoadProfileGame() != -1 && SlotRecord() != nullptr;
 }
 
-bool Tenura::MaySaveGame() const
+bool Tenura::AutoSavesToBackedProfile() const
 {
     const cTenuraProfile* profile = CurrentProfile();
     return profile != nullptr && (profile->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) != 0 &&
-           IsAutoSaveEnabled() && IsCurrentProfileValid() && IsSaveManagerSavingGameData();
+           IsAutoSaveEnabled() && IsCurrentProfileValid();
+}
+
+bool Tenura::MaySaveGame() const
+{
+    return AutoSavesToBackedProfile() && IsSaveManagerSavingGameData();
 }
 
 bool Tenura::IsSaveManagerSavingGameData() const

@@ -44,6 +44,8 @@
 // none, no game can start.
 #pragma once
 
+#include <optional>
+
 #include "foundation/modules/Module.h"
 #include "foundation/services/BasicGameTimer.h"
 #include "game/TQCameras.h"
@@ -451,6 +453,9 @@ public:
     bool m_ShowGameSummary = false;
     bool m_bQuitRequested = false;
     s64 m_TotalGameElapseTime = 0; // ms of play
+    // The slot's rule-set selection while a resumed game plays by its own
+    // rules (none otherwise).
+    std::optional<s32> m_RuleSetIdxBeforeResume;
     // The board theme the profile names its board stream from.
     [[nodiscard]] const char* GetClassicBoardName() const { return m_ClassicBoardName; }
     enum class eMultiplayerMode : s32
@@ -538,8 +543,13 @@ private:
     // Seats a client (null: none) and notes its kind.
     void SetSeat(s32 seat, cTQCClient* client);
     void ClearSeats();
+    // Gives the slot back the rule-set selection a resumed game replaced.
+    void RestoreRuleSetSelection();
     [[nodiscard]] bool OwnsGame() const { return m_pDealer != nullptr; }
     [[nodiscard]] bool MaySaveGame() const;
+    // The current profile asks for auto-saves, the save manager allows them
+    // and the profile is backed by a save.
+    [[nodiscard]] bool AutoSavesToBackedProfile() const;
     // The profile manager's valid flag of the current profile (no profiles:
     // false).
     [[nodiscard]] static bool IsCurrentProfileValid();

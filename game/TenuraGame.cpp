@@ -347,6 +347,10 @@ bool Tenura::SetupGame()
             Trace::Line(Trace::kFlow, "game: the saved game's rules are refused; the game is not resumed");
             return false;
         }
+        // The selection before it is given back as the game is torn down, so
+        // that a later new game plays by the rules chosen for it.
+        if (!m_RuleSetIdxBeforeResume.has_value())
+            m_RuleSetIdxBeforeResume = slot->GetRuleSetIdx();
         slot->SetRuleSetIdx(cTenuraProfile::kLoadedGameRuleSet);
         rules = loaded;
     }
@@ -472,10 +476,20 @@ void Tenura::DeinitGameUpdate()
         m_MultiplayerMode = eMultiplayerMode::LOCAL;
     }
     ClearSeats();
+    RestoreRuleSetSelection();
     for (s32 seat = 0; seat < kMaxClients; ++seat)
         StringManager::Manager::GetMe()->RemoveDynamicString(Tenz::PlayerTextId(seat).data());
     FE::gFadeScreen.Fade(1.0f, 500);
     UnloadAllStreams();
+}
+
+void Tenura::RestoreRuleSetSelection()
+{
+    if (!m_RuleSetIdxBeforeResume.has_value())
+        return;
+    if (cTenuraProfile::ClassicGameSlot* slot = GetClassicGameSlot())
+        slot->SetRuleSetIdx(*m_RuleSetIdxBeforeResume);
+    m_RuleSetIdxBeforeResume.reset();
 }
 
 void Tenura::ResetStreamLoadingInfo()

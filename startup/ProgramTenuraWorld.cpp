@@ -1,5 +1,7 @@
 #include "startup/ProgramTenuraWorld.h"
 
+#include <iterator>
+
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
@@ -98,6 +100,10 @@ public:
         if (launcher == nullptr)
             return seats;
         seats.m_SelectionComplete = launcher->m_TokenSelectionComplete;
+        static_assert(static_cast<s32>(Entities::ManagerTenuraGameLauncher::kNumSlots) ==
+                              Tenura::kMaxClients &&
+                          static_cast<s32>(std::size(sLaunchSeats{}.m_Controllers)) == Tenura::kMaxClients,
+                      "the launcher seats as many players as the game");
         for (u32 i = 0; i < Entities::ManagerTenuraGameLauncher::kNumSlots; ++i)
         {
             const Entities::TokenSlotState kind = launcher->m_PlayerType[i];

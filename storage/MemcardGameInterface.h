@@ -27,8 +27,6 @@ namespace KESTRA::MEMCARD
 class Thread;
 class Mutex;
 
-using DebugPrint = void (*)(char*);
-
 struct STaskParams
 {
     int m_ActiveProfileIndex = 0;
@@ -56,8 +54,6 @@ struct SInitParams
     const char16_t* pContentName = nullptr;
     int SaveGameHeaderSize = 56;
     int SaveGameSize = 24576;
-    // Not called: the package's diagnostics are flash trace lines.
-    DebugPrint m_pfnDebugPrint = nullptr;
     Vrelmc::GetStrCallback m_pfnPlatformLocaleGetStrCallback = nullptr;
 };
 

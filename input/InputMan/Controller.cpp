@@ -4,35 +4,13 @@
 #include <cstring>
 
 #include "input/InputMan/InputMan.h"
-#include "platform/os/OSInterrupt.h"
+#include "input/InputMan/InterruptGuard.h"
 
 namespace Jx::Input
 {
 
 namespace
 {
-// The interrupt lock for a scope, when the manager asks for it.
-class InterruptGuard
-{
-public:
-    explicit InterruptGuard(bool take) : m_bTaken(take)
-    {
-        if (m_bTaken)
-            m_bLevel = OSDisableInterrupts();
-    }
-    ~InterruptGuard()
-    {
-        if (m_bTaken)
-            OSRestoreInterrupts(m_bLevel);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    bool m_bTaken;
-    bool m_bLevel = false;
-};
-
 constexpr f32 kHalfPi = 1.570796f;
 constexpr f32 kPi = 3.141592f;
 
@@ -534,6 +512,13 @@ void Controller::GetDeviceInfo(DeviceInfo& info) const
 bool Controller::IsAvailable() const
 {
     return mbAvailable.load(std::memory_order_acquire);
+}
+
+void Controller::SetControllerType(u32 type)
+{
+    InterruptGuard guard(LocksInterrupts());
+    mControllerType = type;
+    NoteAvailability();
 }
 
 void Controller::NoteAvailability()

@@ -109,11 +109,7 @@ public:
 
     u32 GetControllerType() const { return mControllerType; }
     // The game switches the pointer camera itself (no reset).
-    void SetControllerType(u32 type)
-    {
-        mControllerType = type;
-        NoteAvailability();
-    }
+    void SetControllerType(u32 type);
     u32 GetIndex() const { return mnIndex; }
     u8* GetRing() const { return mpStatusIn; }
     eBatteryStatus GetBatteryStatus() const { return mBatteryStatus; }

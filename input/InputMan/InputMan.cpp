@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/os/OSInterrupt.h"
+#include "input/InputMan/InterruptGuard.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "platform/wpad/WPAD.h"
@@ -301,10 +301,14 @@ void InputMan::SetOption(s32 id, f32 value)
         mbKPADCoordinates = value != 0.0f;
         break;
     case 10:
+    {
+        // Availability reads the count beside what the remote callbacks write.
+        InterruptGuard guard(mbDisableInterrupts);
         mFakeControllerCount = static_cast<u8>(whole(value));
         for (Controller& c : mController)
             c.NoteAvailability();
         break;
+    }
     case 11:
         mbBalanceBoardWeight = value != 0.0f;
         break;
@@ -504,10 +508,8 @@ void InputMan::QueryBatteryStatus(s32 channel)
 {
     if (!mbEnableBatteryCheck || !ValidChannel(channel))
         return;
-    const bool level = mbDisableInterrupts ? OSDisableInterrupts() : false;
+    InterruptGuard guard(mbDisableInterrupts);
     WPADGetInfoAsync(channel, &mController[channel].mPadInfo, &BatteryCallback);
-    if (mbDisableInterrupts)
-        OSRestoreInterrupts(level);
 }
 
 void InputMan::BatteryCallback(s32 channel, s32 result)

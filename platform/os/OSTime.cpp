@@ -145,22 +145,27 @@ void OSAdvanceClock(OSTime ticks)
         OSDetail::WaitAlarmsCaughtUp();
         return;
     }
-    // Only a waiter whose time has come is woken: a move short of every
-    // sleeper's deadline costs no thread a wake-up. The wake comes while the
-    // lock is let go, so the woken do not wait for it. Then the alarms the
-    // move makes due run here, on this thread.
+    // The alarms the move makes due run first, here on this thread (the alarm
+    // thread leaves them to the mover), or finish where another thread runs
+    // one: a sleeper the move wakes sees their work. Then only a waiter whose
+    // time has come is woken: a move short of every sleeper's deadline costs
+    // no thread a wake-up. The wake comes while the lock is let go, so the
+    // woken do not wait for it.
+    std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    OSDetail::RunDueAlarmsLocked(lock);
+    if (!OSDetail::AlarmsCaughtUpLocked())
     {
-        std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
-        if (s_SteppedWakeAt <= OSGetTime())
-        {
-            s_SteppedWakeAt = kNoSteppedWaiter;
-            lock.unlock();
-            OSDetail::ClockCondition().notify_all();
-            lock.lock();
-        }
-        OSDetail::RunDueAlarmsLocked(lock);
+        // Nothing to wait for inside a handler, nor on the alarm thread.
+        lock.unlock();
+        OSDetail::WaitAlarmsCaughtUp();
+        lock.lock();
     }
-    OSDetail::WaitAlarmsCaughtUp();
+    if (s_SteppedWakeAt <= OSGetTime())
+    {
+        s_SteppedWakeAt = kNoSteppedWaiter;
+        lock.unlock();
+        OSDetail::ClockCondition().notify_all();
+    }
 }
 
 namespace OSDetail

@@ -640,6 +640,8 @@ TEST_F(SavingGame, WithoutAutoSaveOnlyTheProfileIsStored)
 // game.
 TEST_F(SavingGame, AResumedGameTakesItsSeatsMoneyRulesAndTime)
 {
+    const s32 chosen = cTenuraProfile::kFirstCustomRuleSet;
+    Slot().SetRuleSetIdx(chosen);
     Start(4);
     for (s32 i = 0; i < 3000 && !game.GetGameState()->m_bGameStarted; ++i)
         Pass();
@@ -672,6 +674,14 @@ TEST_F(SavingGame, AResumedGameTakesItsSeatsMoneyRulesAndTime)
     EXPECT_EQ(game.GetGameState()->GetRuleSet()->mSalary, 250);
     EXPECT_GE(game.GetTotalGameElapseTime(), savedTime) << "play time goes on from the saved game's";
     saves.loadGame = -1;
+    // Torn down, the resumed game gives the slot back its earlier selection:
+    // the next new game plays by the rules chosen for it.
+    ASSERT_TRUE(QuitToFrontEnd());
+    EXPECT_EQ(Slot().GetRuleSetIdx(), chosen);
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingAfterResume.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+    EXPECT_EQ(game.GetGameState()->GetRuleSet(), Slot().GetRuleSet(chosen));
 }
 
 // A finished game's pending save starts the save task only for a profile

@@ -194,8 +194,7 @@ bool TaskManager::FindEntries(const char* pattern, const TitleInfo* titleInfo)
     return true;
 }
 
-bool TaskManager::Save(const char* entryName, char* header, char* body, const SaveInfo* saveInfo,
-                       const TitleInfo*)
+bool TaskManager::Save(const char* entryName, char* header, char* body, const SaveInfo* saveInfo)
 {
     if (Refuse(TASK_SAVE))
         return false;

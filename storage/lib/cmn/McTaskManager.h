@@ -82,9 +82,7 @@ public:
     bool Load(const char* entryName, char* header, char* body, const char16_t* contentName,
               const char16_t* typeName, const TitleInfo* titleInfo);
     bool FindEntries(const char* pattern, const TitleInfo* titleInfo);
-    // The title description is not kept: the container is the one format.
-    bool Save(const char* entryName, char* header, char* body, const SaveInfo* saveInfo,
-              const TitleInfo* titleInfo);
+    bool Save(const char* entryName, char* header, char* body, const SaveInfo* saveInfo);
     bool Delete(u32 nEntries, const char* entryName, const char16_t* contentName);
     bool SetAutosave(AutosaveState state, u32 nSaveReqs, SaveReq** saveReqs, const char* entryName,
                      CardId card);

@@ -51,9 +51,9 @@ bool MemcardInterface::BootupCheck(const BootupCheckParams* params, u32 nEntries
 }
 
 bool MemcardInterface::Save(const char* entryName, char* header, char* body, const SaveInfo* saveInfo,
-                            const TitleInfo* titleInfo)
+                            const TitleInfo*)
 {
-    return mImpl->GetTaskManager()->Save(entryName, header, body, saveInfo, titleInfo);
+    return mImpl->GetTaskManager()->Save(entryName, header, body, saveInfo);
 }
 
 bool MemcardInterface::Load(const char* entryName, char* header, char* body, const char16_t* contentName,

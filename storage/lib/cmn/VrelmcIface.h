@@ -300,6 +300,7 @@ public:
 
     // Each request answers false when it is refused (another one runs).
     bool BootupCheck(const BootupCheckParams* params, u32 nEntries, const AutoloadEntry* entries);
+    // The title description is not kept: the container is the one format.
     bool Save(const char* entryName, char* header, char* body, const SaveInfo* saveInfo,
               const TitleInfo* titleInfo);
     bool Load(const char* entryName, char* header, char* body, const char16_t* contentName,

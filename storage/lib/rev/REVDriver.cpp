@@ -52,6 +52,19 @@ ICardResult MapPlain(s32 result)
     }
 }
 
+// A call that tells only storage taken out from any other failure.
+ICardResult MapNoCard(s32 result)
+{
+    return result == NAND_RESULT_OK ? CR_SUCCESS : result == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
+}
+
+// A delete's result: as an open's, except that data that cannot be read or
+// authenticated is no reason to call the delete's file corrupt.
+ICardResult MapDelete(s32 result)
+{
+    return result == NAND_RESULT_DATA || result == NAND_RESULT_AUTH ? CR_ERROR : MapOpen(result);
+}
+
 // A sector transfer that moved fewer bytes than a sector.
 ICardResult MapShortWrite(s32 result)
 {
@@ -603,24 +616,7 @@ ICardResult REVDriver::DeleteFile(const CardID&, const FileInfo* info)
     {
         return CR_ERROR;
     }
-    ICardResult result = CR_SUCCESS;
-    switch (NANDDelete(info->fileName))
-    {
-    case NAND_RESULT_OK:
-        break;
-    case NAND_RESULT_NO_FILE:
-        result = CR_NOFILE;
-        break;
-    case NAND_RESULT_CORRUPT:
-        result = CR_DAMAGED;
-        break;
-    case NAND_RESULT_NO_STORAGE:
-        result = CR_NOCARD;
-        break;
-    default:
-        result = CR_ERROR;
-        break;
-    }
+    const ICardResult result = MapDelete(NANDDelete(info->fileName));
     // The banner goes with the last save.
     u32 entries = 0;
     if (NANDReadDir(mHomePath, nullptr, &entries) == NAND_RESULT_OK && entries == 1)
@@ -640,11 +636,11 @@ ICardResult REVDriver::SetAttributes(const CardID&, const char* fileName, FileAt
     const s32 found = NANDGetStatus(fileName, &status);
     if (found != NAND_RESULT_OK)
     {
-        return found == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
+        return MapNoCard(found);
     }
     status.attribute = static_cast<u8>(attribute);
     const s32 set = NANDSetStatus(fileName, &status);
-    return set == NAND_RESULT_OK ? CR_SUCCESS : set == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
+    return MapNoCard(set);
 }
 
 void REVDriver::FreeListing()
@@ -697,7 +693,7 @@ ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
         if (read != NAND_RESULT_OK)
         {
             FreeListing();
-            return read == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
+            return MapNoCard(read);
         }
         buf[mListingSize - 1] = 0;
         numFiles = std::min(listed, count);
@@ -761,7 +757,7 @@ ICardResult REVDriver::GetFreeCardSpace(const CardID&, int* freeBlocks, int* fre
     const s32 area = NANDGetAvailableArea(&blocks, &files);
     if (area != NAND_RESULT_OK)
     {
-        return area == NAND_RESULT_NO_STORAGE ? CR_NOCARD : CR_ERROR;
+        return MapNoCard(area);
     }
     if (freeBlocks != nullptr)
     {

@@ -549,6 +549,41 @@ TEST_F(Package, ZeroGravityReadsZeroNeverNaN)
     EXPECT_EQ(Slot(24), 0.0f);
 }
 
+// The fake count and a forced type are written on the game's thread while the
+// remote callbacks, on the thread that moves the clock, write and read the
+// same controllers under the interrupt lock: the writers take it too. The two
+// threads meet through nothing else (the flag is relaxed), so the thread
+// sanitizer reports a write that does not hold the lock. One writer a round:
+// a later writer's lock would order an earlier one's write.
+TEST_F(Package, TheGamesWritersHoldTheLockTheCallbacksWriteUnder)
+{
+    Start();
+    Connect(1);
+    const auto round = [&](auto write, auto remote)
+    {
+        std::atomic<bool> written{false};
+        std::thread mover(
+            [&]
+            {
+                while (!written.load(std::memory_order_relaxed))
+                    std::this_thread::yield();
+                remote();
+                Samples(3);
+            });
+        write();
+        written.store(true, std::memory_order_relaxed);
+        mover.join();
+    };
+    round([&] { mMan.SetOption(10, 1.0f); }, [] { WPADHostDisconnect(1); });
+    EXPECT_TRUE(C(0).IsAvailable()) << "below the fake count";
+    EXPECT_FALSE(C(1).IsAvailable()) << "disconnected";
+    round([&] { C(2).SetControllerType(Controller::kTypeRemote); }, [] { WPADHostConnect(2); });
+    EXPECT_TRUE(C(2).IsAvailable());
+    EXPECT_EQ(C(2).GetControllerType(), Controller::kTypeRemote);
+    mMan.SetOption(10, 0.0f);
+    EXPECT_FALSE(C(0).IsAvailable());
+}
+
 TEST_F(Package, InitGivesUpAfterASecondWithoutTheLibrary)
 {
     WPADHostSetStatusNeverReady(true);

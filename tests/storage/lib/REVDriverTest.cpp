@@ -409,7 +409,8 @@ TEST(REVDriver, DeleteAndCloseKnobs)
     FileInfo info = Named("VORLAINE0");
     for (const auto& [code, result] :
          {std::pair{NAND_RESULT_CORRUPT, CR_DAMAGED}, std::pair{NAND_RESULT_NO_FILE, CR_NOFILE},
-          std::pair{NAND_RESULT_HOST, CR_ERROR}})
+          std::pair{NAND_RESULT_HOST, CR_ERROR}, std::pair{NAND_RESULT_DATA, CR_ERROR},
+          std::pair{NAND_RESULT_AUTH, CR_ERROR}})
     {
         NANDTestFailCall(NANDCall::Delete, 1, code);
         EXPECT_EQ(f.driver->DeleteFile(CardID{}, &info), result);
