@@ -17,9 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "renderframework/LayerManager.h"
-#include "shadercore/EngineMaterialManager.h"
-#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "text/fonts/VrelFont.h"
@@ -93,14 +90,8 @@ bool StartHost()
     if (s_bStarted)
         return s_bOk;
     s_bStarted = true;
-    if (!OpenHostScene(16u << 20, 2, "ui text bench", false))
+    if (!OpenTextHostScene(16u << 20, "ui text bench"))
         return false;
-    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    if (!EngineTextureManager::IsInitialised())
-        (void)EngineTextureManager::Init(&heap, &heap);
-    EngineMaterialManager::Init(nullptr);
-    LayerManager::Init();
-    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
     std::vector<u8> image, consts;
     std::string error;
     if (!KyvAsm::WriteMovie(FieldsMovie(), image, consts, &error))

@@ -18,10 +18,6 @@
 #include <vector>
 
 #include "bench/BenchUiFrame.h"
-#include "foundation/memory/GlobalAllocator.h"
-#include "renderframework/LayerManager.h"
-#include "shadercore/EngineMaterialManager.h"
-#include "shadercore/EngineTextureManager.h"
 #include "tests/uiruntime/RecordingHost.h"
 #include "tests/uiruntime/ScriptHarness.h"
 #include "tools/writers/KyvMovieAssembler.h"
@@ -190,14 +186,8 @@ void DrawFrame()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The scene, the textures and the materials the text host draws with.
-    if (!OpenHostScene(4u << 20, 2, "KyvTextFuzz", false))
+    if (!OpenTextHostScene(4u << 20, "KyvTextFuzz"))
         std::abort();
-    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    if (!EngineTextureManager::IsInitialised())
-        (void)EngineTextureManager::Init(&heap, &heap);
-    EngineMaterialManager::Init(nullptr);
-    LayerManager::Init();
-    EngineMaterialManager::SetTextureSource(EngineTextureManager::GetMaterialView());
     s_pRender = new Mirel::Kyv::KyvAuxRender();
     s_pRender->SetStageDimensions(640, 480);
     return 0;

@@ -163,21 +163,27 @@ protected:
                         ? Entities::g_HandlerConstructAsset.Init(kept.data(), u32(kept.size()), nullptr)
                         : Entities::g_HandlerBlueprintAsset.Init(kept.data(), u32(kept.size()), nullptr));
     }
+    // The sample disc's board look written from its source, its blueprints and
+    // constructs loaded.
+    void LoadBoardLook()
+    {
+        MkDisc::Source source;
+        std::string error;
+        ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+        std::vector<BundleWrite::Group> groups = {{"Blueprint", 16, {}}, {"Construct", 16, {}}};
+        std::vector<MkDisc::DiscFile> files;
+        ASSERT_TRUE(MkDisc::AddBoardLook(source, groups, files, error)) << error;
+        for (const BundleWrite::Asset& a : groups[0].assets)
+            Load(a.data, false);
+        for (const BundleWrite::Asset& a : groups[1].assets)
+            Load(a.data, true);
+    }
     std::deque<std::vector<u8>> m_Files;
 };
 
 TEST_F(SampleRail, ATokenOnTheRailGoesRoundTheSquares)
 {
-    MkDisc::Source source;
-    std::string error;
-    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
-    std::vector<BundleWrite::Group> groups = {{"Blueprint", 16, {}}, {"Construct", 16, {}}};
-    std::vector<MkDisc::DiscFile> files;
-    ASSERT_TRUE(MkDisc::AddBoardLook(source, groups, files, error)) << error;
-    for (const BundleWrite::Asset& a : groups[0].assets)
-        Load(a.data, false);
-    for (const BundleWrite::Asset& a : groups[1].assets)
-        Load(a.data, true);
+    ASSERT_NO_FATAL_FAILURE(LoadBoardLook());
     const u32 rail = m_Manager->FindEntityIdByName(MkDisc::kTokenRail);
     ASSERT_NE(rail, 0xFFFFFFFFu);
     ASSERT_EQ(Loco<Entities::ModuleDataSpline>(rail, Entities::KindOf::KINDOF_SPLINE).GetCountSplinePoints(),
@@ -205,16 +211,7 @@ TEST_F(SampleRail, ATokenOnTheRailGoesRoundTheSquares)
 // token entities the board keeps on their tokens, through the entity readers.
 TEST_F(SampleRail, TheBoardPlacesTheTurnCameraAndTheTokenEntities)
 {
-    MkDisc::Source source;
-    std::string error;
-    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
-    std::vector<BundleWrite::Group> groups = {{"Blueprint", 16, {}}, {"Construct", 16, {}}};
-    std::vector<MkDisc::DiscFile> files;
-    ASSERT_TRUE(MkDisc::AddBoardLook(source, groups, files, error)) << error;
-    for (const BundleWrite::Asset& a : groups[0].assets)
-        Load(a.data, false);
-    for (const BundleWrite::Asset& a : groups[1].assets)
-        Load(a.data, true);
+    ASSERT_NO_FATAL_FAILURE(LoadBoardLook());
     const u32 camera = m_Manager->FindEntityIdByName(MkDisc::kTurnCamera);
     ASSERT_NE(camera, 0xFFFFFFFFu);
     Entities::Entity& entity = EntityOf(camera);
