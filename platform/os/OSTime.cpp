@@ -8,6 +8,7 @@
 #include "platform/os/detail/OSClockWait.h"
 #include "platform/os/detail/OSLasting.h"
 #include "platform/os/detail/OSLockstep.h"
+#include "platform/os/detail/OSSpin.h"
 
 namespace
 {
@@ -164,7 +165,7 @@ void OSAdvanceClock(OSTime ticks)
     {
         s_SteppedWakeAt = kNoSteppedWaiter;
         lock.unlock();
-        OSDetail::ClockCondition().notify_all();
+        OSDetail::NotifyClock();
     }
 }
 
@@ -208,6 +209,70 @@ void NoteSteppedDeadlineLocked(OSTime deadline)
 void ClockChanged()
 {
     std::lock_guard<std::mutex> lock(ClockMutex());
+    NotifyClock();
+}
+
+namespace
+{
+// Notifications of the clock condition so far, for the waiters that watch.
+std::atomic<u64> s_ClockNotes{0};
+} // namespace
+
+void NotifyClock()
+{
+    s_ClockNotes.fetch_add(1, std::memory_order_release);
     ClockCondition().notify_all();
+}
+
+const std::atomic<u64>& ClockNotes()
+{
+    return s_ClockNotes;
+}
+
+bool WatchNotes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen,
+                Clock::time_point until)
+{
+    lock.unlock();
+    bool noted = false;
+    while (!(noted = notes.load(std::memory_order_acquire) != seen) && Clock::now() < until)
+    {
+        for (int i = 0; i < 64 && notes.load(std::memory_order_relaxed) == seen; ++i)
+        {
+            SpinPause();
+        }
+    }
+    RelockSpinning(lock);
+    return noted;
+}
+
+namespace
+{
+thread_local bool t_bWaitedLong = false; // the thread's last lockstep wait
+} // namespace
+
+WaitWatch::WaitWatch() : m_Start(Clock::now()), m_Until(m_Start + (t_bWaitedLong ? kShortWatch : kLongWatch))
+{
+}
+
+WaitWatch::~WaitWatch()
+{
+    t_bWaitedLong = Clock::now() - m_Start > kIdle;
+}
+
+void RelockSpinning(std::unique_lock<std::mutex>& lock)
+{
+    const auto until = Clock::now() + kHandOverWatch;
+    while (!lock.try_lock())
+    {
+        if (Clock::now() >= until)
+        {
+            lock.lock();
+            return;
+        }
+        for (int i = 0; i < 16; ++i)
+        {
+            SpinPause();
+        }
+    }
 }
 } // namespace OSDetail

@@ -1,11 +1,13 @@
 // Waiting on the OS time base, whichever clock is in use (platform/os only).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 #include "platform/os/OSTime.h"
+#include "platform/os/detail/OSLockstep.h"
 
 namespace OSDetail
 {
@@ -14,6 +16,47 @@ std::mutex& ClockMutex();
 std::condition_variable& ClockCondition();
 // Wakes every waiter: the clock in use changed, or what a waiter waits for.
 void ClockChanged();
+// Notifies the clock condition and tells the waiters that watch it (with the
+// clock lock held, or just after letting go of it past the change).
+void NotifyClock();
+// Lockstep: before a counted thread sleeps on the clock condition or an
+// object's it watches for a notification a while. A hand-over between threads
+// that are awake costs far less than a sleep and a wake-up; correctness never
+// rests on the watch, the condition is looked at with the lock held either way.
+const std::atomic<u64>& ClockNotes();
+// Lets go of the lock, watches notes (a count of notifications its waker
+// moves) for a value other than seen until until, and takes the lock back;
+// false once the time is up.
+bool WatchNotes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen,
+                std::chrono::steady_clock::time_point until);
+// A spin outside lockstep that waits for a thread that is awake: about a
+// wake-up's cost.
+constexpr auto kHandOverWatch = std::chrono::microseconds(40);
+// One lockstep wait's watch, learnt for each thread: a thread whose last wait
+// took less than kIdle watches kLongWatch (a partner that works a moment, then
+// hands back, e.g. a task thread reading a file), one that waited longer only
+// kShortWatch (a worker idle until the next frame burns next to nothing). A
+// wait that ends after a sleep, its wake-up slow on a busy host, still counts
+// as short, so a thread does not stop watching for that.
+class WaitWatch
+{
+public:
+    static constexpr auto kLongWatch = std::chrono::microseconds(100);
+    static constexpr auto kShortWatch = std::chrono::microseconds(5);
+    static constexpr auto kIdle = std::chrono::milliseconds(1);
+    WaitWatch();
+    ~WaitWatch();
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+    std::chrono::steady_clock::time_point Until() const { return m_Until; }
+
+private:
+    std::chrono::steady_clock::time_point m_Start;
+    std::chrono::steady_clock::time_point m_Until;
+};
+// Takes a lock that another thread is about to let go of: spins a while
+// rather than sleep on it.
+void RelockSpinning(std::unique_lock<std::mutex>& lock);
 // A waiter on the stepped clock (the clock lock held) tells the time it waits
 // for, so that moving the clock wakes the waiters only once one is due.
 void NoteSteppedDeadlineLocked(OSTime deadline);
@@ -34,10 +77,43 @@ bool AlarmsCaughtUpLocked();
 // The real-clock time point of an OS time.
 std::chrono::steady_clock::time_point RealTimePointOf(OSTime t);
 
+// Waits on the clock condition (the clock lock held on entry and exit) until
+// done() holds; in lockstep watching first.
+template <class Done> void ClockWait(std::unique_lock<std::mutex>& lock, Done done)
+{
+    if (done())
+    {
+        return;
+    }
+    if (!LockstepOn())
+    {
+        ClockCondition().wait(lock, done);
+        return;
+    }
+    const WaitWatch watch;
+    do
+    {
+        if (!WatchNotes(lock, ClockNotes(), ClockNotes().load(std::memory_order_relaxed), watch.Until()))
+        {
+            break;
+        }
+    } while (!done());
+    while (!done())
+    {
+        ClockCondition().wait(lock);
+    }
+}
+
 // Waits (lock held on entry and exit) until the OS time reaches deadline or
 // done() holds.
 template <class Done> void WaitForTime(std::unique_lock<std::mutex>& lock, OSTime deadline, Done done)
 {
+    if (LockstepOn())
+    {
+        // Virtual time moves only under the clock lock, with a notification.
+        ClockWait(lock, [&] { return done() || OSGetTime() >= deadline; });
+        return;
+    }
     while (!done() && OSGetTime() < deadline)
     {
         if (OSIsClockStepped())
