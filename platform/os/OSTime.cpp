@@ -256,7 +256,7 @@ WaitWatch::WaitWatch() : m_Start(Clock::now()), m_Until(m_Start + (t_bWaitedLong
 
 WaitWatch::~WaitWatch()
 {
-    t_bWaitedLong = Clock::now() - m_Start > kIdle;
+    t_bWaitedLong = Clock::now() - m_Start > kLongWatch;
 }
 
 void RelockSpinning(std::unique_lock<std::mutex>& lock)

@@ -33,17 +33,17 @@ bool WatchNotes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& note
 // wake-up's cost.
 constexpr auto kHandOverWatch = std::chrono::microseconds(40);
 // One lockstep wait's watch, learnt for each thread: a thread whose last wait
-// took less than kIdle watches kLongWatch (a partner that works a moment, then
-// hands back, e.g. a task thread reading a file), one that waited longer only
-// kShortWatch (a worker idle until the next frame burns next to nothing). A
-// wait that ends after a sleep, its wake-up slow on a busy host, still counts
-// as short, so a thread does not stop watching for that.
+// ended within kLongWatch (while it watched, or soon after it slept) watches
+// that long, as its partner works a moment and hands back (a task thread
+// reading a file); one whose last wait took longer watches only kShortWatch:
+// a worker idle until the next frame burns next to nothing, and on a host too
+// busy to give both threads a processor nobody spins for a partner that is
+// not running.
 class WaitWatch
 {
 public:
     static constexpr auto kLongWatch = std::chrono::microseconds(100);
     static constexpr auto kShortWatch = std::chrono::microseconds(5);
-    static constexpr auto kIdle = std::chrono::milliseconds(1);
     WaitWatch();
     ~WaitWatch();
     WaitWatch(const WaitWatch&) = delete;
