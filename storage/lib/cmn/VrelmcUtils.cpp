@@ -262,7 +262,8 @@ constexpr u32 PowerOfX(u32 n)
         p += 64;
         n -= 64;
     }
-    __m128i x = _mm_xor_si128(_mm_xor_si128(Fold(a0, k384), Fold(a1, k256)), _mm_xor_si128(Fold(a2, k128), a3));
+    __m128i x =
+        _mm_xor_si128(_mm_xor_si128(Fold(a0, k384), Fold(a1, k256)), _mm_xor_si128(Fold(a2, k128), a3));
     while (n >= 16)
     {
         x = _mm_xor_si128(Fold(x, k128), Stretch(p));
