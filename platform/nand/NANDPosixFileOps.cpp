@@ -48,7 +48,8 @@ EntryKind KindOf(int folder, unsigned char type, const char* name)
     case DT_UNKNOWN:
     {
         struct stat st;
-        return fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? KindOfMode(st.st_mode) : EntryKind::Other;
+        return fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? KindOfMode(st.st_mode)
+                                                                    : EntryKind::Other;
     }
     default:
         return EntryKind::Other;
