@@ -54,8 +54,8 @@ void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
         const u64 generation = object->m_WakeGen.load(std::memory_order_relaxed);
         {
             // A waker that is awake may come soon: watch before sleeping.
-            const OSDetail::WaitWatch watch;
-            OSDetail::WatchNotes(lock, object->m_WakeGen, generation, watch.Until());
+            OSDetail::WaitWatch watch;
+            watch.Notes(lock, object->m_WakeGen, generation);
             while (object->m_WakeGen.load(std::memory_order_relaxed) == generation)
             {
                 object->m_Changed.wait(lock);

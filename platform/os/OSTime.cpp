@@ -229,34 +229,49 @@ const std::atomic<u64>& ClockNotes()
     return s_ClockNotes;
 }
 
-bool WatchNotes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen,
-                Clock::time_point until)
-{
-    lock.unlock();
-    bool noted = false;
-    while (!(noted = notes.load(std::memory_order_acquire) != seen) && Clock::now() < until)
-    {
-        for (int i = 0; i < 64 && notes.load(std::memory_order_relaxed) == seen; ++i)
-        {
-            SpinPause();
-        }
-    }
-    RelockSpinning(lock);
-    return noted;
-}
-
 namespace
 {
 thread_local bool t_bWaitedLong = false; // the thread's last lockstep wait
+thread_local int t_BusyWaits = 0;        // waits left to watch short
 } // namespace
 
-WaitWatch::WaitWatch() : m_Start(Clock::now()), m_Until(m_Start + (t_bWaitedLong ? kShortWatch : kLongWatch))
+WaitWatch::WaitWatch() : m_Start(Clock::now())
 {
+    bool shortly = t_bWaitedLong;
+    if (t_BusyWaits > 0)
+    {
+        --t_BusyWaits;
+        shortly = true;
+    }
+    m_Until = m_Start + (shortly ? kShortWatch : kLongWatch);
 }
 
 WaitWatch::~WaitWatch()
 {
     t_bWaitedLong = Clock::now() - m_Start > kLongWatch;
+    if (m_bPreempted)
+    {
+        t_BusyWaits = kBusyWaits;
+    }
+}
+
+bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen)
+{
+    lock.unlock();
+    bool noted = false;
+    Clock::time_point last = Clock::now();
+    while (!(noted = notes.load(std::memory_order_acquire) != seen) && !m_bPreempted && last < m_Until)
+    {
+        for (int i = 0; i < 64 && notes.load(std::memory_order_relaxed) == seen; ++i)
+        {
+            SpinPause();
+        }
+        const Clock::time_point now = Clock::now();
+        m_bPreempted = now - last > kPreempted;
+        last = now;
+    }
+    RelockSpinning(lock);
+    return noted;
 }
 
 void RelockSpinning(std::unique_lock<std::mutex>& lock)

@@ -24,36 +24,40 @@ void NotifyClock();
 // that are awake costs far less than a sleep and a wake-up; correctness never
 // rests on the watch, the condition is looked at with the lock held either way.
 const std::atomic<u64>& ClockNotes();
-// Lets go of the lock, watches notes (a count of notifications its waker
-// moves) for a value other than seen until until, and takes the lock back;
-// false once the time is up.
-bool WatchNotes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen,
-                std::chrono::steady_clock::time_point until);
 // A spin outside lockstep that waits for a thread that is awake: about a
 // wake-up's cost.
 constexpr auto kHandOverWatch = std::chrono::microseconds(40);
 // One lockstep wait's watch, learnt for each thread: a thread whose last wait
 // ended within kLongWatch (while it watched, or soon after it slept) watches
 // that long, as its partner works a moment and hands back (a task thread
-// reading a file); one whose last wait took longer watches only kShortWatch:
-// a worker idle until the next frame burns next to nothing, and on a host too
-// busy to give both threads a processor nobody spins for a partner that is
-// not running.
+// reading a file); one whose last wait took longer watches only kShortWatch,
+// so a worker idle until the next frame burns next to nothing. A watcher the
+// host took the processor from (a gap of kPreempted between two looks) stops
+// watching and watches short for its next kBusyWaits waits: on a host too busy
+// to run both threads at once a preempted watcher is not woken when its answer
+// comes, it waits for its next turn of the processor.
 class WaitWatch
 {
 public:
     static constexpr auto kLongWatch = std::chrono::microseconds(100);
     static constexpr auto kShortWatch = std::chrono::microseconds(5);
+    static constexpr auto kPreempted = std::chrono::microseconds(30);
+    static constexpr int kBusyWaits = 256;
     WaitWatch();
     ~WaitWatch();
     WaitWatch(const WaitWatch&) = delete;
     WaitWatch& operator=(const WaitWatch&) = delete;
-    std::chrono::steady_clock::time_point Until() const { return m_Until; }
+    // Lets go of the lock, watches notes (a count of notifications its waker
+    // moves) for a value other than seen until the watch is over, and takes
+    // the lock back; false once the time is up.
+    bool Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen);
 
 private:
     std::chrono::steady_clock::time_point m_Start;
     std::chrono::steady_clock::time_point m_Until;
+    bool m_bPreempted = false;
 };
+
 // Takes a lock that another thread is about to let go of: spins a while
 // rather than sleep on it.
 void RelockSpinning(std::unique_lock<std::mutex>& lock);
@@ -90,10 +94,10 @@ template <class Done> void ClockWait(std::unique_lock<std::mutex>& lock, Done do
         ClockCondition().wait(lock, done);
         return;
     }
-    const WaitWatch watch;
+    WaitWatch watch;
     do
     {
-        if (!WatchNotes(lock, ClockNotes(), ClockNotes().load(std::memory_order_relaxed), watch.Until()))
+        if (!watch.Notes(lock, ClockNotes(), ClockNotes().load(std::memory_order_relaxed)))
         {
             break;
         }
