@@ -492,8 +492,12 @@ void KyvUiText::Draw(KyvHandle handle)
     info.pMat = reinterpret_cast<const u64*>(matrix);
     info.xScale = info.yScale = f->glyphScale;
     info.justification = Justification(p.eAlignment);
-    const float x2 = p.bWordWrap ? p.x1 - g : std::max(p.x1 - g, p.x0 + g + f->widest + 1.0f);
-    info.cliprect = {p.x0 + g, p.y0 + g, std::max(p.x0 + g + 1.0f, x2), p.y1 - g + 0.01f};
+    info.cliprect = {p.x0 + g, p.y0 + g, std::max(p.x0 + g + 1.0f, p.x1 - g), p.y1 - g + 0.01f};
+    // A line wider than the box (one that does not wrap) is cut at its edges.
+    info.bNoWrap = !p.bWordWrap;
+    info.bCutX = true;
+    info.cutLeft = p.x0;
+    info.cutRight = p.x1;
     const short material = r->DepthTestedClone(font->fontmaterial_id, font->fonttexture_id);
     // The same glyphs as last time: a copy into this frame. Custom glyphs move
     // the glyphs after them as the glyph set changes: such a field is built
