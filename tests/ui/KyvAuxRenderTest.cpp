@@ -13,6 +13,7 @@
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTexture.h"
 #include "shadercore/EngineTextureManager.h"
+#include "shadercore/Screen.h"
 #include "tests/shadercore/SceneTestSupport.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "tools/writers/KyvUnitWriter.h"
@@ -201,6 +202,58 @@ TEST_F(KyvAuxRenderTest, LayersAndMasksFollowTheDepthSequence)
     EXPECT_EQ(Depths(), (std::vector<float>{Z(-500), Z(1), Z(3), Z(1), Z(1), Z(2), Z(2), Z(16)}));
     EXPECT_EQ(render->GetActiveMaskCount(), 0);
     EXPECT_EQ(render->GetRenderLayer(), 16);
+}
+
+TEST_F(KyvAuxRenderTest, TheStageIsAdaptedWhenTheTelevisionsAspectDiffers)
+{
+    // A rectangle across the stage's middle and a fill at its left edge, on a
+    // 640 x 480 screen; y is never adapted.
+    const struct
+    {
+        bool wideTelevision;
+        float stageWidth, stageHeight;
+        bool adapted;
+        float scalar;
+        float left, right; // the rectangle's screen x from a quarter to three quarters
+    } rows[] = {
+        {true, 1280, 720, false, 4.0f / 3.0f, 160, 480},                // stage units scale by 640 / 1280
+        {false, 1280, 720, true, 4.0f / 3.0f, 106.666664f, 533.33331f}, // 4/3 (x - 80)
+        {true, 640, 480, true, 0.75f, 200, 440},                        // 3/4 x + 80
+        {false, 640, 480, false, 0.75f, 160, 480},
+    };
+    for (const auto& r : rows)
+    {
+        render->SetStageDimensions(r.stageWidth, r.stageHeight);
+        render->SetWidescreenTelevision(r.wideTelevision);
+        EXPECT_EQ(render->Is4x3In16x9Mode(), r.adapted) << r.wideTelevision << r.stageWidth;
+        EXPECT_FLOAT_EQ(render->Get4x3In16x9XScalar(), r.scalar);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        render->SetVertexMatrix(identity);
+        sink.prims.clear();
+        render->DrawRect(r.stageWidth / 4, 0, 3 * r.stageWidth / 4, r.stageHeight, 0xFFFFFFFFu);
+        const KyvUnitHandle set = Set({{1, {Fill(0xFFFFFFFFu).Rect(0, 0, 1, 1)}}});
+        render->DrawUnit(KyvRenderingUnits::Load(set, 1), kNone);
+        ASSERT_EQ(sink.prims.size(), 2u);
+        const std::vector<PRIM_VERTEX>& rect = sink.prims[0].strips.at(0);
+        EXPECT_FLOAT_EQ(rect[0].pos.xyz32.x, r.left) << r.wideTelevision << r.stageWidth;
+        EXPECT_FLOAT_EQ(rect[2].pos.xyz32.x, r.right) << r.wideTelevision << r.stageWidth;
+        EXPECT_FLOAT_EQ(rect[1].pos.xyz32.y, 480.0f);
+        const float zero = r.adapted ? (r.scalar > 1.0f ? -4.0f / 3.0f * 80.0f : 80.0f) : 0.0f;
+        EXPECT_FLOAT_EQ(sink.prims[1].strips.at(0)[0].pos.xyz32.x, zero);
+        // Text takes the same matrix: its x row narrows or widens, y stays.
+        EXPECT_FLOAT_EQ(render->VertexMatrix()[0], 640.0f / r.stageWidth * (r.adapted ? r.scalar : 1.0f));
+        EXPECT_FLOAT_EQ(render->VertexMatrix()[3], 480.0f / r.stageHeight);
+        KyvRenderingUnits::Unregister(set);
+    }
+    // The viewport takes the television's aspect from the screen's setting.
+    const s32 before = Screen::m_TVAspectType;
+    Screen::m_TVAspectType = Screen::eTVASPECT_16_9;
+    render->SetScreenViewport();
+    EXPECT_TRUE(render->Is4x3In16x9Mode()); // 640 x 480 stage
+    Screen::m_TVAspectType = Screen::eTVASPECT_4_3;
+    render->SetScreenViewport();
+    EXPECT_FALSE(render->Is4x3In16x9Mode());
+    Screen::m_TVAspectType = before;
 }
 
 TEST_F(KyvAuxRenderTest, DepthsPastTheNearestPlaneStayOnIt)
