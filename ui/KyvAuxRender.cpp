@@ -339,7 +339,7 @@ short KyvAuxRender::FindClone(short material) const
     for (u32 i = 0; i < kCloneSlots; ++i)
         if (m_clonedIds[i] == material && !m_cloneDepthTested[i])
             return m_clones[i];
-    return 0;
+    return kNoMaterial;
 }
 
 void KyvAuxRender::AddClone(short source, short clone)
@@ -414,7 +414,7 @@ void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
             if (maskText)
             {
                 short clone = FindClone(material);
-                if (clone == 0)
+                if (clone < 0)
                 {
                     clone = EngineMaterialManager::_Clone_Material(material, 0, __FILE__, __LINE__);
                     if (clone >= 0)

@@ -121,7 +121,8 @@ public:
     // The cache of material clones, 16 slots in a ring: a new entry takes the
     // next slot and the clone it evicts is released; the service releases the
     // rest when it ends. Mask clones of textured materials (depth always,
-    // written): the clone of a material, 0 when there is none.
+    // written): the clone of a material, -1 when there is none (0 is a
+    // material like any other).
     short FindClone(short material) const;
     void AddClone(short source, short clone);
     // The clone of a text material drawing texture that tests depth and writes

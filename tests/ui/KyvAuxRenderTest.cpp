@@ -301,6 +301,7 @@ TEST_F(KyvAuxRenderTest, AMaskShapesTexturedFillTakesACachedCloneAndTheSeventeen
     }
     const KyvUnitHandle set = Set(units, "clones");
     std::vector<short> sources;
+    short firstClone = -1;
     for (u32 i = 1; i <= 17; ++i)
     {
         sink.prims.clear();
@@ -311,15 +312,22 @@ TEST_F(KyvAuxRenderTest, AMaskShapesTexturedFillTakesACachedCloneAndTheSeventeen
         sources.push_back(source);
         EXPECT_NE(sink.prims[1].material, source);
         EXPECT_EQ(render->FindClone(source), sink.prims[1].material);
+        if (i == 1)
+            firstClone = sink.prims[1].material;
     }
-    EXPECT_EQ(render->FindClone(sources[0]), 0); // evicted
-    EXPECT_NE(render->FindClone(sources[1]), 0);
+    EXPECT_EQ(render->FindClone(sources[0]), -1); // evicted
+    EXPECT_GE(render->FindClone(sources[1]), 0);
+    // An evicted clone that primitives of this frame still name stays whole
+    // until the scene collects released materials, after its lists are written.
+    EXPECT_NE(EngineMaterialManager::GetMaterial(firstClone), nullptr);
+    EngineMaterialManager::GarbageCollect();
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(firstClone), nullptr);
     KyvRenderingUnits::Unregister(set);
     for (long& t : textures)
         (void)EngineTextureManager::UnRegister_Texture(t);
 }
 
-TEST_F(KyvAuxRenderTest, AnEmptyCloneSlotNamesNoMaterial)
+TEST_F(KyvAuxRenderTest, AnEmptyCloneSlotNamesNoMaterialAndAClonesNumberMayBeZero)
 {
     // A clone of material 0 in the second slot is found past the empty first.
     const short clone =
@@ -327,6 +335,27 @@ TEST_F(KyvAuxRenderTest, AnEmptyCloneSlotNamesNoMaterial)
     ASSERT_GE(clone, 0);
     render->AddClone(0, clone);
     EXPECT_EQ(render->FindClone(0), clone);
+    EXPECT_EQ(render->FindClone(12345), -1);
+    // A mask clone that took material number 0 (the ring holds it as its own)
+    // draws the mask shape and is not made again.
+    const long texture = EngineTextureManager::Register_Texture("9_zero_KYV", 0xC0000);
+    Fill f(0xFFFFFFFFu);
+    f.texture = 9;
+    const KyvUnitHandle set = Set({{1, {f.Rect(0, 0, 1, 1)}}}, "zero");
+    const KyvUnitHandle unit = KyvRenderingUnits::Load(set, 1);
+    const short source = EngineTextureManager::FromHandle(texture)->FirstMatUsesTexture;
+    EngineMaterial* zero = EngineMaterialManager::GetMaterial(0);
+    ASSERT_NE(zero, nullptr);
+    ++zero->refcount;
+    render->AddClone(source, 0);
+    const s32 registered = EngineMaterialManager::NumMaterialsRegistered;
+    render->DrawUnit(unit, kAdd);
+    ASSERT_EQ(sink.prims.size(), 2u); // the background, then the shape
+    EXPECT_EQ(sink.prims[1].material, 0);
+    EXPECT_EQ(EngineMaterialManager::NumMaterialsRegistered, registered);
+    KyvRenderingUnits::Unregister(set);
+    long t = texture;
+    (void)EngineTextureManager::UnRegister_Texture(t);
 }
 
 TEST_F(KyvAuxRenderTest, DepthTestedClonesShareTheRingByMaterialAndTexture)
@@ -336,7 +365,7 @@ TEST_F(KyvAuxRenderTest, DepthTestedClonesShareTheRingByMaterialAndTexture)
     ASSERT_GE(depth, 0);
     EXPECT_NE(depth, source);
     EXPECT_EQ(render->DepthTestedClone(source, 7), depth); // made once
-    EXPECT_EQ(render->FindClone(source), 0);               // not a mask clone
+    EXPECT_EQ(render->FindClone(source), -1);              // not a mask clone
     const short other = render->DepthTestedClone(source, 8);
     EXPECT_NE(other, depth);
     EXPECT_EQ(render->DepthTestedClone(-1, 7), -1);
@@ -349,7 +378,7 @@ TEST_F(KyvAuxRenderTest, DepthTestedClonesShareTheRingByMaterialAndTexture)
     // Sixteen newer entries evict the depth-tested clone: it is made again.
     for (short i = 0; i < static_cast<short>(KyvAuxRender::kCloneSlots); ++i)
         (void)render->DepthTestedClone(source, 100 + i);
-    EXPECT_EQ(render->FindClone(source), 0);
+    EXPECT_EQ(render->FindClone(source), -1);
     const short again = render->DepthTestedClone(source, 7);
     EXPECT_GE(again, 0);
 }
