@@ -394,6 +394,35 @@ TEST_F(KyvUiTextTest, ALineWiderThanItsBoxIsCutAtTheBoxsEdges)
     }
 }
 
+TEST_F(KyvUiTextTest, AFieldInAFreedFieldsSlotDrawsItsOwnGlyphs)
+{
+    const short text = TextMaterial();
+    ASSERT_GE(text, 0);
+    render->SetColourTransform(0xFFFFFFFFu, 0);
+    KyvAllocateStringParameters first = Request("abc", 100.0f, 30.0f, false);
+    const KyvHandle a = KyvUiText::Allocate(first);
+    ASSERT_TRUE(BeginFrame());
+    KyvUiText::Draw(a);
+    const std::vector<std::vector<u8>> old = Submitted(text);
+    Scene::End(false);
+    // The next field takes the freed slot and its kept buffers; one in a new
+    // slot draws the same.
+    KyvUiText::Deallocate(a);
+    KyvAllocateStringParameters second = Request("xyz", 100.0f, 30.0f, false);
+    const KyvHandle b = KyvUiText::Allocate(second);
+    const KyvHandle fresh = KyvUiText::Allocate(second);
+    ASSERT_TRUE(BeginFrame());
+    KyvUiText::Draw(b);
+    KyvUiText::Draw(fresh);
+    const std::vector<std::vector<u8>> drawn = Submitted(text);
+    Scene::End(false);
+    ASSERT_EQ(old.size(), 1u);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_NE(drawn[0], old[0]);
+    EXPECT_EQ(Shown(b), u"xyz");
+}
+
 // Movies on the real host: a text character "tf" at (100, 50) (box -2..98 x
 // -2..b) of a font the registry does not hold, frame scripts one a frame.
 class KyvUiTextMovieTest : public testing::Test
