@@ -56,6 +56,18 @@ std::u16string Shown(KyvHandle h)
     return out;
 }
 
+// The primitives submitted this frame with a material, as command bytes.
+std::vector<std::vector<u8>> Submitted(short material)
+{
+    std::vector<std::vector<u8>> out;
+    for (const UnsortedPrimitiveParameters* r : SceneTest::Records(material))
+    {
+        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->params.prim));
+        out.emplace_back(h->Data(), h->Data() + h->DataSize());
+    }
+    return out;
+}
+
 class KyvUiTextTest : public testing::Test
 {
 protected:
@@ -98,6 +110,18 @@ protected:
     {
         const KESTRA::RFW::cVrelFont* font = KyvUiText::FontFor("Arial");
         return font != nullptr ? render->DepthTestedClone(font->fontmaterial_id, font->fonttexture_id) : -1;
+    }
+    // The glyph primitives of the fields drawn in one frame, in order.
+    std::vector<std::vector<u8>> DrawFrame(std::initializer_list<KyvHandle> fields) const
+    {
+        std::vector<std::vector<u8>> out;
+        if (!BeginFrame())
+            return out;
+        for (const KyvHandle h : fields)
+            KyvUiText::Draw(h);
+        out = Submitted(TextMaterial());
+        Scene::End(false);
+        return out;
     }
     // A scene frame with a 640 x 480 region active.
     static bool BeginFrame()
@@ -299,18 +323,6 @@ TEST_F(KyvUiTextTest, BackgroundAndBorderAreUntexturedAndATransparentFieldLeaves
     EXPECT_EQ(render->GetRenderLayer(), 1);
 }
 
-// The primitives submitted this frame with a material, as command bytes.
-std::vector<std::vector<u8>> Submitted(short material)
-{
-    std::vector<std::vector<u8>> out;
-    for (const UnsortedPrimitiveParameters* r : SceneTest::Records(material))
-    {
-        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->params.prim));
-        out.emplace_back(h->Data(), h->Data() + h->DataSize());
-    }
-    return out;
-}
-
 TEST_F(KyvUiTextTest, AFieldWithCustomGlyphsFollowsTheGlyphSetAndItsGlyphsTestDepth)
 {
     const short text = TextMaterial();
@@ -320,10 +332,7 @@ TEST_F(KyvUiTextTest, AFieldWithCustomGlyphsFollowsTheGlyphSetAndItsGlyphsTestDe
     const KyvHandle h = KyvUiText::Allocate(p);
     // Without the glyph "b" follows a space's room; with it, the glyph's,
     // which leaves out the bearing of a line's first glyph.
-    ASSERT_TRUE(BeginFrame());
-    KyvUiText::Draw(h);
-    const std::vector<std::vector<u8>> without = Submitted(text);
-    Scene::End(false);
+    const std::vector<std::vector<u8>> without = DrawFrame({h});
     ASSERT_EQ(without.size(), 1u);
     // With it "b" moves: drawn again the field builds as a new field does.
     ASSERT_TRUE(gCustomGlyphSet.AddGlyph("star", "tex_star_ui"));
@@ -369,11 +378,7 @@ TEST_F(KyvUiTextTest, ALineWiderThanItsBoxIsCutAtTheBoxsEdges)
     {
         KyvAllocateStringParameters p = Request("abcdefghij", 40.0f, 30.0f, false);
         p.eAlignment = alignment;
-        const KyvHandle h = KyvUiText::Allocate(p);
-        ASSERT_TRUE(BeginFrame());
-        KyvUiText::Draw(h);
-        const std::vector<std::vector<u8>> drawn = Submitted(text);
-        Scene::End(false);
+        const std::vector<std::vector<u8>> drawn = DrawFrame({KyvUiText::Allocate(p)});
         ASSERT_EQ(drawn.size(), 1u) << alignment;
         const std::vector<float> xs = GlyphXs(drawn[0]);
         ASSERT_FALSE(xs.empty());
@@ -401,21 +406,14 @@ TEST_F(KyvUiTextTest, AFieldInAFreedFieldsSlotDrawsItsOwnGlyphs)
     render->SetColourTransform(0xFFFFFFFFu, 0);
     KyvAllocateStringParameters first = Request("abc", 100.0f, 30.0f, false);
     const KyvHandle a = KyvUiText::Allocate(first);
-    ASSERT_TRUE(BeginFrame());
-    KyvUiText::Draw(a);
-    const std::vector<std::vector<u8>> old = Submitted(text);
-    Scene::End(false);
+    const std::vector<std::vector<u8>> old = DrawFrame({a});
     // The next field takes the freed slot and its kept buffers; one in a new
     // slot draws the same.
     KyvUiText::Deallocate(a);
     KyvAllocateStringParameters second = Request("xyz", 100.0f, 30.0f, false);
     const KyvHandle b = KyvUiText::Allocate(second);
     const KyvHandle fresh = KyvUiText::Allocate(second);
-    ASSERT_TRUE(BeginFrame());
-    KyvUiText::Draw(b);
-    KyvUiText::Draw(fresh);
-    const std::vector<std::vector<u8>> drawn = Submitted(text);
-    Scene::End(false);
+    const std::vector<std::vector<u8>> drawn = DrawFrame({b, fresh});
     ASSERT_EQ(old.size(), 1u);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0], drawn[1]);
