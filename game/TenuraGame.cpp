@@ -394,8 +394,34 @@ bool Tenura::SetupGame()
         for (s32 player = 0; player < 4; ++player)
             if (Tenz::cTQPlayerState* state = m_pGameState->GetPlayer(player))
                 state->ClearSavedMetrics();
+        if (Trace::Enabled(Trace::kGame))
+            TraceResumedGame();
     }
     return true;
+}
+
+void Tenura::TraceResumedGame() const
+{
+    char money[64] = {};
+    char kinds[48] = {};
+    u32 m = 0;
+    u32 k = 0;
+    for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
+    {
+        const Tenz::cTQPlayerState* player = m_pGameState->GetPlayer(seat);
+        if (player == nullptr)
+            continue;
+        m += static_cast<u32>(std::snprintf(money + m, sizeof(money) - m, "%s%d", m == 0 ? "" : " ",
+                                            static_cast<int>(player->GetMoney())));
+        k += static_cast<u32>(std::snprintf(kinds + k, sizeof(kinds) - k, "%s%s", k == 0 ? "" : " ",
+                                            IsSeatHuman(seat) ? "person" : "computer"));
+        if (m >= sizeof(money) || k >= sizeof(kinds))
+            break;
+    }
+    Trace::Line(Trace::kGame,
+                "game: resumed saved game %d at round %d, player %d to play; seats %s; money %s",
+                static_cast<int>(GetLoadProfileGame()), static_cast<int>(m_pGameState->GetCurrentTurnIndex()),
+                static_cast<int>(m_pGameState->GetCurrentPlayerIdx()), kinds, money);
 }
 
 void Tenura::UpdateReadiness()
