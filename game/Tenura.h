@@ -115,6 +115,7 @@ public:
     struct sLaunchSeats
     {
         bool m_SelectionComplete = false;
+        u32 m_NumPlayers = 0;
         s32 m_Controllers[4] = {-1, -1, -1, -1};
     };
     [[nodiscard]] virtual sLaunchSeats GetLaunchSeats() const { return {}; }
@@ -456,6 +457,8 @@ public:
     // The slot's rule-set selection while a resumed game plays by its own
     // rules (none otherwise).
     std::optional<s32> m_RuleSetIdxBeforeResume;
+    // The game state's player count came from the launcher at set-up.
+    bool m_bNumPlayersFromLauncher = false;
     // The board theme the profile names its board stream from.
     [[nodiscard]] const char* GetClassicBoardName() const { return m_ClassicBoardName; }
     enum class eMultiplayerMode : s32

@@ -240,6 +240,18 @@ bool Tenura::InitGameUpdate()
         ReleaseEngine();
         return false;
     }
+    // With the launcher's token selection complete the game has the
+    // launcher's number of players.
+    m_bNumPlayersFromLauncher = false;
+    if (m_pWorld != nullptr)
+    {
+        const iTenuraWorld::sLaunchSeats launch = m_pWorld->GetLaunchSeats();
+        if (launch.m_SelectionComplete)
+        {
+            m_pGameState->m_uiNumPlayers = launch.m_NumPlayers;
+            m_bNumPlayersFromLauncher = true;
+        }
+    }
     // The seats: type 0 is a person, every other type a computer; a resumed
     // game takes the types it was saved with, a new one those of the slot's
     // set-up.
@@ -354,7 +366,10 @@ bool Tenura::SetupGame()
         slot->SetRuleSetIdx(cTenuraProfile::kLoadedGameRuleSet);
         rules = loaded;
     }
-    m_pGameState->m_uiNumPlayers = static_cast<u32>(m_NumClientsToInit);
+    // Without the launcher's count the game has as many players as seats set
+    // up (the state's default of four would seat absent players).
+    if (!m_bNumPlayersFromLauncher)
+        m_pGameState->m_uiNumPlayers = static_cast<u32>(m_NumClientsToInit);
     m_pGameState->SetHost(this);
     if (record != nullptr ? !m_pGameState->Initialise(*setup, record, rules, true)
                           : !m_pGameState->Initialise(*setup, rules))
