@@ -163,6 +163,44 @@ TEST_F(ProfileAcrossRuns, AGameSavedInOneRunIsResumedInTheNextByAPress)
     }
 }
 
+// With all three places holding saved games, going back from the menu plays a
+// new game that saves nothing over them (its statistics are still saved).
+TEST_F(ProfileAcrossRuns, ANewGameWithEveryPlaceTakenLeavesTheSavedGamesAsTheyWere)
+{
+    const fs::path flash = m_Work / "full";
+    const ProgramRun a = Play(flash, 2000);
+    ASSERT_EQ(a.status, 0) << a.output;
+    TenuraProfileManager profiles;
+    ASSERT_TRUE(ReadProfile(flash, profiles)) << a.output;
+    cTenuraProfile::ClassicGameSlot& slot = profiles.GetSlot()->mClassicGameSlot;
+    ASSERT_TRUE(slot.GetSaveDataIndexed(0)->m_InUse);
+    // Three saved games, each told apart from the game the next run plays.
+    for (s32 i = 0; i < 3; ++i)
+    {
+        *slot.GetSaveDataIndexed(i) = *slot.GetSaveDataIndexed(0);
+        slot.GetSaveDataIndexed(i)->m_GameTime += 1000 * (i + 1);
+        slot.GetSaveDataIndexed(i)->m_pPlayers[0].m_Money += i + 1;
+    }
+    std::vector<u8> body(TenuraProfileManager::kBodySize);
+    profiles.Serialise(std::span<u8, TenuraProfileManager::kBodySize>(body.data(), body.size()));
+    std::ofstream(flash / "profile.tqsd", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+
+    const ProgramRun b = Play(flash, 2000, "back.txt");
+    ASSERT_EQ(b.status, 0) << b.output;
+    EXPECT_EQ(CountOf(b.output, "saved-game BackButtonPressed"), 1) << b.output;
+    EXPECT_GE(CountOf(b.output, "trace flash: commit profile.tqsd"), 1) << "the statistics are saved" << b.output;
+    TenuraProfileManager after;
+    ASSERT_TRUE(ReadProfile(flash, after)) << b.output;
+    for (s32 i = 0; i < 3; ++i)
+    {
+        const Tenz::cTQBoardSaveData& kept = *after.GetSlot()->mClassicGameSlot.GetSaveDataIndexed(i);
+        EXPECT_TRUE(kept.m_InUse) << i;
+        EXPECT_EQ(kept.m_GameTime, slot.GetSaveDataIndexed(i)->m_GameTime) << i;
+        EXPECT_EQ(kept.m_pPlayers[0].m_Money, slot.GetSaveDataIndexed(i)->m_pPlayers[0].m_Money) << i;
+    }
+}
+
 // One byte of the saved file changed: the run starts from the default profile
 // with one line naming the file, and leaves the file as it was until a save.
 TEST_F(ProfileAcrossRuns, ADamagedFileCostsTheProfileAndIsKept)
