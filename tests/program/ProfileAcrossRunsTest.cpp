@@ -189,7 +189,8 @@ TEST_F(ProfileAcrossRuns, ANewGameWithEveryPlaceTakenLeavesTheSavedGamesAsTheyWe
     const ProgramRun b = Play(flash, 2000, "back.txt");
     ASSERT_EQ(b.status, 0) << b.output;
     EXPECT_EQ(CountOf(b.output, "saved-game BackButtonPressed"), 1) << b.output;
-    EXPECT_GE(CountOf(b.output, "trace flash: commit profile.tqsd"), 1) << "the statistics are saved" << b.output;
+    EXPECT_GE(CountOf(b.output, "trace flash: commit profile.tqsd"), 1)
+        << "the statistics are saved" << b.output;
     TenuraProfileManager after;
     ASSERT_TRUE(ReadProfile(flash, after)) << b.output;
     for (s32 i = 0; i < 3; ++i)
