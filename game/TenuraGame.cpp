@@ -433,10 +433,26 @@ void Tenura::TraceResumedGame() const
         if (m >= sizeof(money) || k >= sizeof(kinds))
             break;
     }
-    Trace::Line(Trace::kGame,
-                "game: resumed saved game %d at round %d, player %d to play; seats %s; money %s",
-                static_cast<int>(GetLoadProfileGame()), static_cast<int>(m_pGameState->GetCurrentTurnIndex()),
-                static_cast<int>(m_pGameState->GetCurrentPlayerIdx()), kinds, money);
+    // The owned properties: index:owner/buildings.
+    char owned[Tenz::cTQGameState::kNumProperties * 10 + 8] = "none";
+    u32 o = 0;
+    for (s32 i = 0; i < static_cast<s32>(Tenz::cTQGameState::kNumProperties); ++i)
+    {
+        const cTQPropertyTile* property = m_pGameState->GetProperty(i);
+        if (property == nullptr || property->GetOwner() == nullptr || property->GetOwner()->GetPlayerID() < 0)
+            continue;
+        o += static_cast<u32>(std::snprintf(owned + o, sizeof(owned) - o, "%s%d:%d/%d", o == 0 ? "" : " ",
+                                            static_cast<int>(i),
+                                            static_cast<int>(property->GetOwner()->GetPlayerID()),
+                                            static_cast<int>(property->m_PropertyCondition)));
+        if (o >= sizeof(owned))
+            break;
+    }
+    Trace::Line(
+        Trace::kGame,
+        "game: resumed saved game %d at round %d, player %d to play; seats %s; money %s; properties %s",
+        static_cast<int>(GetLoadProfileGame()), static_cast<int>(m_pGameState->GetCurrentTurnIndex()),
+        static_cast<int>(m_pGameState->GetCurrentPlayerIdx()), kinds, money, owned);
 }
 
 void Tenura::UpdateReadiness()

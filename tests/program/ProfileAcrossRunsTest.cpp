@@ -34,6 +34,21 @@ std::vector<u8> Bytes(const fs::path& file)
     return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The saved game's owned properties as the resumed game's trace line lists
+// them: index:owner/buildings, "none" for none.
+std::string Owned(const Tenz::cTQBoardSaveData& record)
+{
+    std::string owned;
+    for (u32 i = 0; i < Tenz::cTQBoardSaveData::kNumProperties; ++i)
+    {
+        const Tenz::cTQBoardSaveData::cPropertyTileInfo& tile = record.m_pPropertyTiles[i];
+        if (tile.m_PlayerOwnerIdx != -1)
+            owned += (owned.empty() ? "" : " ") + std::to_string(i) + ":" +
+                     std::to_string(tile.m_PlayerOwnerIdx) + "/" + std::to_string(tile.m_PropertyCondition);
+    }
+    return owned.empty() ? "none" : owned;
+}
+
 class ProfileAcrossRuns : public ::testing::Test
 {
 protected:
@@ -116,7 +131,8 @@ TEST_F(ProfileAcrossRuns, TheNextRunStartsFromTheProfileTheLastRunSaved)
 
 // A game saved mid-play in one run (ended by TENURA_FRAMES) is offered by the
 // next run's saved-games menu; the person's first press picks it and the game
-// goes on from the saved round with the saved seats, money and squares.
+// goes on from the saved round with the saved seats, money, squares, owners
+// and buildings.
 TEST_F(ProfileAcrossRuns, AGameSavedInOneRunIsResumedInTheNextByAPress)
 {
     const fs::path first = m_Work / "first";
@@ -147,7 +163,8 @@ TEST_F(ProfileAcrossRuns, AGameSavedInOneRunIsResumedInTheNextByAPress)
     const std::string resumed = "game: resumed saved game 0 at round " +
                                 std::to_string(record.m_CurrentTurnIdx) + ", player " +
                                 std::to_string(record.m_CurrentPlayerIdx) +
-                                " to play; seats computer computer computer person; money " + money + "\n";
+                                " to play; seats computer computer computer person; money " + money +
+                                "; properties " + Owned(record) + "\n";
     EXPECT_EQ(CountOf(b.output, resumed), 1) << resumed << b.output;
     // The tokens stand where the saved game left them as it goes on.
     const std::size_t at = b.output.find("game: resumed");
