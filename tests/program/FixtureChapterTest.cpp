@@ -553,11 +553,27 @@ TEST(FixtureChapter, TheHostPlaysAWholeCameoInTheProgram)
                 };
                 if (!program.PassUntil(atMarker, 20))
                     return "the host never reached the marker";
-                if (!program.PassUntil([&] { return !cameo->m_WaitingOnVoiceOver; }, 400))
+                // The game step in which the mix played the line's last sample
+                // (the sound stand-in's "End" of the cameo's playing line).
+                const std::string endLine = " object=" + std::to_string(cameoId);
+                u32 mixEnded = 0;
+                const auto lineEnded = [&]
+                {
+                    if (mixEnded == 0)
+                        for (const std::string& line : SNDTestFindLog("End playing="))
+                            if (line.size() >= endLine.size() &&
+                                line.compare(line.size() - endLine.size(), endLine.size(), endLine) == 0)
+                                mixEnded = KESTRA::Clocks::GetActiveGameClockMs();
+                    return !cameo->m_WaitingOnVoiceOver;
+                };
+                if (!program.PassUntil(lineEnded, 400))
                     return "the line's end never arrived";
                 const u32 ended = KESTRA::Clocks::GetActiveGameClockMs();
                 // The 262 arrives in the game step in which the mix plays the
-                // line's last sample: 2 s after it started, to within one step.
+                // line's last sample, 2 s after it started (to within a step).
+                if (mixEnded != ended)
+                    return "the line's end arrived at " + std::to_string(ended) + " ms, its mix ended at " +
+                           std::to_string(mixEnded) + " ms";
                 if (ended - started < 2000 || ended - started > 2040)
                     return "the line's end arrived after " + std::to_string(ended - started) + " ms";
                 if (!program.PassUntil([&] { return cameo->IsCameoDone(); }, 20))
