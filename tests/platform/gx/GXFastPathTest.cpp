@@ -1,7 +1,7 @@
-// The rasteriser's fast paths (32-bit copies, line decoding of 32-bit
-// textures, shading with a depth test that always passes, flat triangles,
-// textures no stage reads) against its general ways: the same scenes give the
-// same frame buffer and the same copied bytes either way.
+// The rasteriser's fast paths (32-bit and 8-bit intensity copies, line
+// decoding of 32-bit and 8-bit intensity textures, shading with a depth test that always passes, flat
+// triangles, textures no stage reads) against its general ways: the same scenes give the same frame buffer
+// and the same copied bytes either way.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -95,15 +95,16 @@ protected:
         GXEnd();
     }
 
-    // An RGBA8 texture of w × h in map `map`, each texel a function of its place.
-    static void LoadTexture(u8* image, u32 w, u32 h, GXTexMapID map, GXTexFilter filter)
+    // A texture of w × h in map `map`, each texel a function of its place.
+    static void LoadTexture(u8* image, u32 w, u32 h, GXTexMapID map, GXTexFilter filter,
+                            GXTexFmt format = GX_TF_RGBA8)
     {
-        for (u32 i = 0; i < GXGetTexBufferSize(u16(w), u16(h), GX_TF_RGBA8, false, 0); ++i)
+        for (u32 i = 0; i < GXGetTexBufferSize(u16(w), u16(h), format, false, 0); ++i)
         {
             image[i] = u8(i * 167u + map * 29u + 3u);
         }
         GXTexObj obj;
-        GXInitTexObj(&obj, image, u16(w), u16(h), GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+        GXInitTexObj(&obj, image, u16(w), u16(h), format, GX_CLAMP, GX_CLAMP, false);
         GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, false, false, GX_ANISO_1);
         GXLoadTexObj(&obj, map);
     }
@@ -131,6 +132,10 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         {"past the right edge", GX_TF_RGBA8, false, 620, 30, 40, 20, 40},
         {"past the bottom edge, halved", GX_TF_Z24X8, true, 300, 500, 40, 40, 20},
         {"a 16-bit format", GX_TF_RGB565, true, 50, 60, 30, 18, 15},
+        {"8-bit intensity", GX_TF_I8, false, 100, 40, 64, 72, 64},
+        {"8-bit intensity of a size inside a block, into a wider destination", GX_TF_I8, false, 8, 9, 21, 11,
+         40},
+        {"8-bit intensity past the right edge", GX_TF_I8, false, 620, 30, 40, 20, 40},
     };
     GXHostSetThreads(3);
     for (const Case& c : cases)
@@ -188,6 +193,7 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
         float mU;             // where the texture starts
         GXTexFilter mFilter;
         bool mZUpdate, mUnreadStage;
+        GXTexFmt mFormat = GX_TF_RGBA8;
     };
     const Case cases[] = {
         {"one texel a pixel, filtered", 90, 70, 90, 70, 0, GX_LINEAR, true, true},
@@ -195,6 +201,8 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
         {"stretched, filtered", 36, 20, 101, 77, 0, GX_LINEAR, true, false},
         {"halved, filtered", 96, 40, 48, 40, 0, GX_LINEAR, true, true},
         {"shrunk, nearest", 96, 96, 61, 45, 0, GX_NEAR, false, true},
+        {"an intensity texture, stretched", 36, 20, 101, 77, 0, GX_LINEAR, true, false, GX_TF_I8},
+        {"an intensity texture of a width inside a block", 45, 70, 90, 70, 0, GX_NEAR, true, false, GX_TF_I8},
     };
     GXHostSetThreads(2);
     for (const Case& c : cases)
@@ -204,7 +212,7 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
             20, 10, 130, 100,
             [&](u8*)
             {
-                LoadTexture(s_pImage0, c.mW, c.mH, GX_TEXMAP0, c.mFilter);
+                LoadTexture(s_pImage0, c.mW, c.mH, GX_TEXMAP0, c.mFilter, c.mFormat);
                 LoadTexture(s_pImage1, 48, 40, GX_TEXMAP1, GX_LINEAR);
                 GXSetNumTexGens(1);
                 GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
