@@ -1,5 +1,7 @@
 #include "platform/os/OSTime.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -233,17 +235,25 @@ namespace
 {
 thread_local bool t_bWaitedLong = false; // the thread's last lockstep wait
 thread_local int t_BusyWaits = 0;        // waits left to watch short
+thread_local long t_Preemptions = 0;     // the thread's involuntary switches
 } // namespace
 
 WaitWatch::WaitWatch() : m_Start(Clock::now())
 {
-    bool shortly = t_bWaitedLong;
+    // The host took the processor from the thread since its last wait.
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) == 0 && usage.ru_nivcsw != t_Preemptions)
+    {
+        t_Preemptions = usage.ru_nivcsw;
+        t_BusyWaits = kBusyWaits;
+    }
     if (t_BusyWaits > 0)
     {
         --t_BusyWaits;
-        shortly = true;
+        m_Until = m_Start; // sleeps at once, as a busy host wakes a sleeper soon
+        return;
     }
-    m_Until = m_Start + (shortly ? kShortWatch : kLongWatch);
+    m_Until = m_Start + (t_bWaitedLong ? kShortWatch : kLongWatch);
 }
 
 WaitWatch::~WaitWatch()

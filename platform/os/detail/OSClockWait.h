@@ -31,11 +31,12 @@ constexpr auto kHandOverWatch = std::chrono::microseconds(40);
 // ended within kLongWatch (while it watched, or soon after it slept) watches
 // that long, as its partner works a moment and hands back (a task thread
 // reading a file); one whose last wait took longer watches only kShortWatch,
-// so a worker idle until the next frame burns next to nothing. A watcher the
-// host took the processor from (a gap of kPreempted between two looks) stops
-// watching and watches short for its next kBusyWaits waits: on a host too busy
-// to run both threads at once a preempted watcher is not woken when its answer
-// comes, it waits for its next turn of the processor.
+// so a worker idle until the next frame burns next to nothing. A thread the
+// host took the processor from (an involuntary switch since its last wait, or
+// a gap of kPreempted between two looks) does not watch for its next
+// kBusyWaits waits: on a busy host a watcher spends the share of the processor
+// that would wake it quickly, and is not woken when its answer comes but waits
+// for its next turn; a sleeper there is woken soon, no processor being idle.
 class WaitWatch
 {
 public:
