@@ -282,6 +282,7 @@ TEST_F(StartedProgram, CreatesItsServicesInOrderAndRequestsTheGameDatabase)
         "services: create Entities::ManagerTenuraVrelMemCard",
         "services: create NStorage::System",
         "services: create Entities::ManagerHQTowers",
+        "services: create Entities::ModuleMenuSavedGame",
         "services: create GameServices::Open::Create",
         "services: create GOF::LevelServicesOpen::GameCameraManager",
         "services: create GOF::LevelServicesOpen::EnvironmentManager",
@@ -433,7 +434,8 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
 {
     // The static modules stand in the framework's call order whatever their
     // names sort to; modules of one name in the reverse of their construction.
-    const std::vector<std::string> expected = {"Entities::ManagerHQTowers",
+    const std::vector<std::string> expected = {"Entities::ModuleMenuSavedGame",
+                                               "Entities::ManagerHQTowers",
                                                "NStorage::System",
                                                "Entities::ManagerTenuraVrelMemCard",
                                                "ManagerTenuraGameLauncher",
