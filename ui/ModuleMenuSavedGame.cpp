@@ -141,10 +141,7 @@ void ModuleMenuSavedGame::DeleteSavedFile(s32 slot)
     if (cTenuraProfile::ClassicGameSlot::IsSaveIndexValid(slot))
     {
         Tenz::cTQBoardSaveData& record = *game->GetSaveDataIndexed(slot);
-        record.ClearTurn();
-        record.m_InUse = false;
-        record.ClearSaveTimeString();
-        record.m_GameStarted = 0;
+        record.ClearSavedGame();
         SceneLog::Write("saved-game ClearSavedData %d", static_cast<int>(slot));
         if (slot < kNumSlots)
             m_SlotInUse[slot] = false;
