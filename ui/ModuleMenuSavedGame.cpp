@@ -16,6 +16,7 @@ namespace
 // The remote's slots the menu reads.
 constexpr u32 kSlotLeft = 9;
 constexpr u32 kSlotRight = 11;
+constexpr u32 kSlotDelete = 12;
 constexpr u32 kSlotAccept = 14;
 constexpr u32 kSlotDecline = 15;
 
@@ -39,6 +40,7 @@ void ModuleMenuSavedGame::InitialSetup()
     for (bool& inUse : m_SlotInUse)
         inUse = false;
     m_Highlighted = kNoSlot;
+    m_SlotSelected = kNoSlot;
     m_IsUp = true;
     SceneLog::Write("saved-game open");
     cTenuraProfile::ClassicGameSlot* slot = ProfileLoaded() ? Tenura::GetClassicGameSlot() : nullptr;
@@ -118,6 +120,52 @@ void ModuleMenuSavedGame::GoBack()
     m_IsUp = false;
 }
 
+void ModuleMenuSavedGame::DeleteOptionSelected(s32 slot)
+{
+    m_SlotSelected = slot;
+    SceneLog::Write("saved-game ShowConfirmPopup T_DeleteSaveMessage %d", static_cast<int>(slot));
+}
+
+void ModuleMenuSavedGame::ConfirmYesSelected()
+{
+    DeleteSavedFile(m_SlotSelected);
+    m_SlotSelected = kNoSlot;
+}
+
+void ModuleMenuSavedGame::DeleteSavedFile(s32 slot)
+{
+    cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot();
+    ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
+    if (slot == kNoSlot || game == nullptr)
+        return;
+    if (cTenuraProfile::ClassicGameSlot::IsSaveIndexValid(slot))
+    {
+        Tenz::cTQBoardSaveData& record = *game->GetSaveDataIndexed(slot);
+        record.ClearSavedGame();
+        SceneLog::Write("saved-game ClearSavedData %d", static_cast<int>(slot));
+        if (slot < kNumSlots)
+            m_SlotInUse[slot] = false;
+    }
+    game->mSaveGameIdx = kNoSlot;
+    game->mLoadGameIdx = kNoSlot;
+    if (memCard != nullptr)
+    {
+        memCard->m_LoadProfileGame = kNoSlot;
+        if (ProfileLoaded())
+            memCard->SaveProfileNow();
+    }
+    // The highlight leaves a deleted game; a menu left with none goes back.
+    if (m_IsUp && m_Highlighted == slot)
+    {
+        m_Highlighted = kNoSlot;
+        for (s32 i = 0; i < kNumSlots && m_Highlighted == kNoSlot; ++i)
+            if (m_SlotInUse[i])
+                m_Highlighted = i;
+        if (m_Highlighted == kNoSlot)
+            GoBack();
+    }
+}
+
 s32 ModuleMenuSavedGame::NextInUse(s32 step) const
 {
     for (s32 i = m_Highlighted + step; i >= 0 && i < kNumSlots; i += step)
@@ -143,11 +191,22 @@ void ModuleMenuSavedGame::ReadRemotes(bool pressesOnly)
         const Jx::Input::ControllerState& state = input->GetControllerState(c);
         const auto pressed = [&state, pressesOnly](u32 slot)
         { return state.mState[slot] != 0.0f && (state.mChangedOn[slot] || !pressesOnly); };
+        if (m_SlotSelected != kNoSlot)
+        {
+            // The delete confirmation is up.
+            if (pressesOnly && pressed(kSlotAccept))
+                ConfirmYesSelected();
+            else if (pressesOnly && pressed(kSlotDecline))
+                ConfirmNoSelected();
+            continue;
+        }
         if (pressesOnly && pressed(kSlotLeft))
             m_Highlighted = NextInUse(-1);
         if (pressesOnly && pressed(kSlotRight))
             m_Highlighted = NextInUse(1);
-        if (pressed(kSlotAccept))
+        if (pressesOnly && pressed(kSlotDelete))
+            DeleteOptionSelected(m_Highlighted);
+        else if (pressed(kSlotAccept))
             PickSlot(m_Highlighted);
         else if (pressed(kSlotDecline))
             GoBack();

@@ -10,7 +10,9 @@
 // remotes: a press of the accept button picks the highlighted saved game (at
 // first the lowest in use; left and right move to the one before or after),
 // the decline button goes back; either button already held as the menu opens
-// counts as pressed. Picking queues SAVEDGAME_SAVESLOT_SELECTED,
+// counts as pressed. The minus button asks to delete the highlighted saved
+// game: accept then deletes it (and saves the profile at once), decline keeps
+// it. Picking queues SAVEDGAME_SAVESLOT_SELECTED,
 // going back SAVEDGAME_CANCEL. A menu with no saved game in it has nothing to
 // pick, and goes back as it opens. Each call the movie would receive is written
 // to the scene log. Main thread only.
@@ -47,6 +49,16 @@ public:
     // The movie's "BackButtonPressed": the cancel button queued, the menu
     // closed.
     void GoBack();
+    // The movie's "DeleteOptionSelected": the slot waits for the confirmation.
+    void DeleteOptionSelected(s32 slot);
+    // "ConfirmYesSelected": the waiting slot is deleted; "ConfirmNoSelected":
+    // it is kept. Either way nothing waits any more.
+    void ConfirmYesSelected();
+    void ConfirmNoSelected() { m_SlotSelected = kNoSlot; }
+    // A saved game in slot 0-3 is cleared; whatever the slot, nothing is left
+    // to load and, with a loaded profile, the profile is saved at once. -1
+    // does nothing.
+    void DeleteSavedFile(s32 slot);
 
     [[nodiscard]] bool IsUp() const { return m_IsUp; }
     [[nodiscard]] s32 GetHighlightedSlot() const { return m_Highlighted; }

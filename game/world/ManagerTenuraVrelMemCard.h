@@ -29,6 +29,9 @@ public:
     // profile (the save/load task's manual load).
     void LoadProfileGame();
     void EnableAutoSave(bool on) { m_AutoSaveEnabled = on; }
+    // With tasking enabled, the profile saved now (the save/load task's auto
+    // save), so that a change outside play reaches the flash memory at once.
+    void SaveProfileNow();
     // Starts the save system: the storage command that creates the save,
     // counted until the storage commands exist.
     void StartupVMC() { ++m_StartupRequests; }

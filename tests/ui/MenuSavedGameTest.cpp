@@ -6,6 +6,7 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "storage/ProfileSaveTask.h"
 #include "ui/ModuleMenuSavedGame.h"
 
 namespace
@@ -163,6 +164,56 @@ TEST_F(SavedGameMenu, WithNoSavedGameOrNoLoadedProfileTheMenuGoesBackAsItOpens)
     EXPECT_FALSE(m_Menu.IsUp());
     EXPECT_FALSE(m_Menu.m_SlotInUse[0]) << "an unloaded profile shows no saved games";
     EXPECT_FALSE(m_Menu.m_Initialized);
+    EXPECT_TRUE(m_Kyv.IsLastButtonPressClearQueue(ManagerTenuraKyv::kSavedGameCancelButton));
+}
+
+// Deleting asks first; a yes clears the saved game and what was to be loaded
+// and saves the profile at once, a no or a yes with nothing asked deletes
+// nothing.
+TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
+{
+    using StorageTasks::Task_SaveLoad;
+    SaveGameIn(0, 2);
+    SaveGameIn(1, 4);
+    m_Menu.InitialSetup();
+    m_Menu.SaveSlotSelected(1);
+    const u32 saves = Task_SaveLoad::GetActivations();
+
+    m_Menu.ConfirmYesSelected();
+    EXPECT_TRUE(Slot().GetSaveDataIndexed(0)->m_InUse) << "nothing was asked";
+    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves);
+    Press({12}); // minus: delete the highlighted game (0)
+    EXPECT_EQ(m_Menu.m_SlotSelected, 0);
+    Press({15}); // no
+    EXPECT_EQ(m_Menu.m_SlotSelected, ModuleMenuSavedGame::kNoSlot);
+    EXPECT_TRUE(Slot().GetSaveDataIndexed(0)->m_InUse);
+    EXPECT_TRUE(m_Menu.IsUp()) << "the no answers the question, not the menu";
+    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves);
+
+    Press({12});
+    Press({14}); // yes
+    EXPECT_FALSE(Slot().GetSaveDataIndexed(0)->m_InUse);
+    EXPECT_EQ(Slot().GetSaveDataIndexed(0)->m_CurrentTurnIdx, 0);
+    EXPECT_TRUE(Slot().GetSaveDataIndexed(1)->m_InUse);
+    EXPECT_EQ(Slot().mLoadGameIdx, -1);
+    EXPECT_EQ(Slot().mSaveGameIdx, -1);
+    EXPECT_EQ(m_MemCard.m_LoadProfileGame, -1);
+    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves + 1);
+    EXPECT_TRUE(m_Menu.IsUp());
+    EXPECT_EQ(m_Menu.GetHighlightedSlot(), 1) << "on to the game left";
+
+    // A place without a saved game still drops what was to be loaded and
+    // saves; without a loaded profile nothing is saved.
+    m_Menu.SaveSlotSelected(1);
+    m_Menu.DeleteSavedFile(2);
+    EXPECT_TRUE(Slot().GetSaveDataIndexed(1)->m_InUse);
+    EXPECT_EQ(m_MemCard.m_LoadProfileGame, -1);
+    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves + 2);
+    m_Profiles.ClearFlag(TenuraProfileManager::PROFILE_VALID, 0);
+    m_Menu.DeleteSavedFile(1);
+    EXPECT_FALSE(Slot().GetSaveDataIndexed(1)->m_InUse);
+    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves + 2);
+    EXPECT_FALSE(m_Menu.IsUp()) << "nothing left to pick";
     EXPECT_TRUE(m_Kyv.IsLastButtonPressClearQueue(ManagerTenuraKyv::kSavedGameCancelButton));
 }
 
