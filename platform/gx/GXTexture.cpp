@@ -197,9 +197,23 @@ u32 FetchTexel(const TexMap& t, u32 x, u32 y)
     }
 }
 
+bool DecodesByLines(const TexMap& t)
+{
+    const u32 format = t.mFormat & 15;
+    return t.mImage != nullptr && (format == GX_TF_RGBA8 || format == GX_TF_I8) && !g_bGeneralPaths;
+}
+
 void DecodeRow(const TexMap& t, u32 y, u32* out)
 {
-    if (t.mImage != nullptr && (t.mFormat & 15) == GX_TF_RGBA8 && !g_bGeneralPaths)
+    if (!DecodesByLines(t))
+    {
+        for (u32 x = 0; x < t.mWidth; ++x)
+        {
+            out[x] = FetchTexel(t, x, y);
+        }
+        return;
+    }
+    if ((t.mFormat & 15) == GX_TF_RGBA8)
     {
         // A line of 4 × 4 blocks: a texel's alpha and red in the block's
         // first 32 bytes, green and blue in the second.
@@ -219,19 +233,11 @@ void DecodeRow(const TexMap& t, u32 y, u32* out)
         }
         return;
     }
-    if (t.mImage != nullptr && (t.mFormat & 15) == GX_TF_I8 && !g_bGeneralPaths)
-    {
-        // A line of 8 × 4 blocks of one byte a texel.
-        const u8* blocks = t.mImage + (y / 4) * ((t.mWidth + 7) / 8) * 32 + (y % 4) * 8;
-        for (u32 x = 0; x < t.mWidth; ++x)
-        {
-            out[x] = Grey(blocks[(x / 8) * 32 + x % 8], blocks[(x / 8) * 32 + x % 8]);
-        }
-        return;
-    }
+    // I8: a line of 8 × 4 blocks of one byte a texel.
+    const u8* blocks = t.mImage + (y / 4) * ((t.mWidth + 7) / 8) * 32 + (y % 4) * 8;
     for (u32 x = 0; x < t.mWidth; ++x)
     {
-        out[x] = FetchTexel(t, x, y);
+        out[x] = Grey(blocks[(x / 8) * 32 + x % 8], blocks[(x / 8) * 32 + x % 8]);
     }
 }
 

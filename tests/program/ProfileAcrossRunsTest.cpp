@@ -54,9 +54,7 @@ class ProfileAcrossRuns : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Work = fs::temp_directory_path() / ("tenura-profile-runs-" + std::to_string(::getpid()));
-        fs::remove_all(m_Work);
-        fs::create_directories(m_Work);
+        m_Work = ProgramRuns::TempFolder("profile", "runs");
         const std::string person =
             "bash " TENURA_PERSON_INPUT " 30 > '" + (m_Work / "person.txt").string() + "'";
         ASSERT_EQ(std::system(person.c_str()), 0);

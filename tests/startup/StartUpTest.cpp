@@ -1155,12 +1155,7 @@ TEST_F(StartedProgram, TheGamesSoundsReachTheSoundEngineThroughTheInstalledHosts
     audio->AddAudioEventMapping(TenuraAudioEvent::JAIL_GOTO, "Jail_Goto");
     audio->AddAudioEventMapping(TenuraAudioEvent::WISE_PAUSE_ALL, "Pause_All");
     audio->AddAudioEventMapping(TenuraAudioEvent::WISE_RESUME_ALL, "Resume_All");
-    const auto posted = [](const char* event)
-    {
-        char line[48];
-        std::snprintf(line, sizeof line, "Post event=%08x object=22", SNDGetIdFromString(event));
-        return SNDTestFindLog(line).size();
-    };
+    const auto posted = [](const char* event) { return SNDTestCountPosts(event, 22); };
     SNDTestClearLog();
     (void)GetSceneAudio().TriggerAudioEvent(TenuraAudioEvent::DICE_THROW, -1);
     (void)GetSceneAudio().TriggerAudioEvent(TenuraAudioEvent::JAIL_GOTO, -1);

@@ -296,6 +296,9 @@ struct TexMap
 u32 FetchTexel(const TexMap& map, u32 x, u32 y);
 // FetchTexel of every texel of line y, into out[0, width).
 void DecodeRow(const TexMap& map, u32 y, u32* out);
+// Whether DecodeRow takes a whole line at once (a fast path of its own for
+// the map's format) rather than texel by texel.
+bool DecodesByLines(const TexMap& map);
 u32 TexBytes(u32 width, u32 height, u32 format);
 
 // Repeated work (repeat.cpp). A run of triangles or a copy that does exactly

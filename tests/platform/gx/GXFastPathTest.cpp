@@ -110,10 +110,11 @@ protected:
     }
 };
 
-// Texture copies of the 32-bit formats, whole and halved, inside the frame
-// buffer and running past its edges (where the source is clamped), into a
-// destination as wide as the copy or wider, of sizes that end inside a block;
-// on three threads, so that lines of blocks are shared out.
+// Texture copies of the 32-bit and 8-bit intensity formats (and a 16-bit
+// one), whole and halved, inside the frame buffer and running past its edges
+// (where the source is clamped), into a destination as wide as the copy or
+// wider, of sizes that end inside a block, one over a band of one colour; on
+// three threads, so that lines of blocks are shared out.
 TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
 {
     struct Case
@@ -122,6 +123,7 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         u32 mFormat;
         bool mBox;
         u16 mLeft, mTop, mWidth, mHeight, mDstWidth;
+        bool mBand = false; // columns 5 to 36 of the source in one colour
     };
     const Case cases[] = {
         {"colour", GX_TF_RGBA8, false, 100, 40, 64, 72, 64},
@@ -136,6 +138,7 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         {"8-bit intensity of a size inside a block, into a wider destination", GX_TF_I8, false, 8, 9, 21, 11,
          40},
         {"8-bit intensity past the right edge", GX_TF_I8, false, 620, 30, 40, 20, 40},
+        {"8-bit intensity over a band of one colour", GX_TF_I8, false, 100, 40, 64, 72, 64, true},
     };
     GXHostSetThreads(3);
     for (const Case& c : cases)
@@ -144,6 +147,13 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         ExpectSameBothWays(c.mLeft, c.mTop, c.mWidth + 2u, c.mHeight + 2u,
                            [&](u8* copy)
                            {
+                               for (u32 y = c.mTop; c.mBand && y < c.mTop + c.mHeight; ++y)
+                               {
+                                   for (u32 x = c.mLeft + 5u; x < c.mLeft + 37u; ++x)
+                                   {
+                                       GXHostPokeColour(x, y, 0x204060FFu);
+                                   }
+                               }
                                GXSetTexCopySrc(c.mLeft, c.mTop, c.mWidth, c.mHeight);
                                GXSetTexCopyDst(c.mDstWidth, c.mHeight, c.mFormat, c.mBox);
                                GXSetCopyClear(GXColor{9, 8, 7, 6}, 0x345678);
@@ -176,7 +186,7 @@ TEST_F(GXFastPaths, ADisplayCopyGivesTheGeneralCopysBytes)
                        });
 }
 
-// Textured shading: RGBA8 levels decoded by lines (a size that ends inside a
+// Textured shading: RGBA8 and I8 levels decoded by lines (a size that ends inside a
 // block, drawn at one texel a pixel and stretched, filtered and not), a depth
 // test that always passes with the depth written or not, a second stage whose
 // texture no argument reads, and a flat triangle pair with depth and nothing
