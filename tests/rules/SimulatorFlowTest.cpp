@@ -581,7 +581,7 @@ TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
 {
     struct ModalBox final : Tenz::iTQPresenterMessageBox
     {
-        void ShowMessage(const char*, std::initializer_list<Tenz::Locale::Param>, bool) override {}
+        void DisplayMessagePopup(const char*, std::initializer_list<Tenz::Locale::Param>, bool) override {}
         bool IsPausedForModalMessage() const override { return true; }
     } box;
     Tenz::sTQPresenter presenter = sim.GetPresenter();

@@ -126,8 +126,8 @@ class RecordingMessageBox final : public Tenz::iTQPresenterMessageBox
 public:
     std::vector<std::string> keys;
     std::vector<std::vector<std::u16string>> params;
-    void ShowMessage(const char* textKey, std::initializer_list<Tenz::Locale::Param> parameters,
-                     bool) override
+    void DisplayMessagePopup(const char* textKey, std::initializer_list<Tenz::Locale::Param> parameters,
+                             bool) override
     {
         keys.emplace_back(textKey);
         std::vector<std::u16string> out;
