@@ -118,6 +118,26 @@ std::vector<u8> RampTarga()
     return RpmWriter::Targa(kSize, kSize, texels);
 }
 
+// A sky for environment maps: blue above the horizon, brightening towards
+// it, and a dark orange ground below, with a white sun on the left.
+std::vector<u8> SkyTarga()
+{
+    constexpr u32 kSize = 32;
+    std::vector<u32> texels;
+    for (u32 y = 0; y < kSize; ++y)
+    {
+        for (u32 x = 0; x < kSize; ++x)
+        {
+            const bool sun = (x - 8) * (x - 8) + (y - 10) * (y - 10) < 12;
+            const u32 lift = y * 6;
+            const u32 sky = (0x20u + lift) << 24 | (0x40u + lift) << 16 | 0xFFu << 8 | 0xFFu;
+            const u32 ground = 0x70u << 24 | 0x38u << 16 | 0x10u << 8 | 0xFFu;
+            texels.push_back(sun ? 0xFFFFFFFFu : y < kSize / 2 ? sky : ground); // 0xRRGGBBAA
+        }
+    }
+    return RpmWriter::Targa(kSize, kSize, texels);
+}
+
 // Starts the framework over the test scene and loads the demos named.
 class World
 {
@@ -153,9 +173,10 @@ public:
     void LoadModel(const std::string& demo, const RpmWriter::Model& m)
     {
         mLoaded.insert(demo);
+        // A texture loaded before under the name stays (LoadTexture).
         for (auto& [name, targa] : RpmWriter::DemoTextures(m))
         {
-            mAssets.emplace_back().Load(name, "TGA", targa);
+            LoadTexture(name, targa);
         }
         LoadedAsset& model = mAssets.emplace_back();
         model.Load("demo_" + demo, "Jx3", RpmWriter::Write(m));
@@ -350,6 +371,32 @@ const Case kCases[] = {
                  it.mMatUV.BuildTranslation(cVector(0.25f, 0.125f, 0.0f, 1.0f));
                  return true;
              });
+     }},
+    // The cube as a shiny material (shader 5: the base texture, then the
+    // environment map added by the base's alpha) whose primitives ask for
+    // the environment reflection, drawn as the spherical map of a sky.
+    {{"env_map", 0x2738287e1cfc4865ull, 0x3283abd0781dfb28ull, 1},
+     [](World& w)
+     {
+         w.LoadTexture("env_sky", SkyTarga());
+         RpmWriter::Model m;
+         ASSERT_TRUE(RpmWriter::Demo("cube", m));
+         m.textures.push_back("env_sky");
+         RpmWriter::Material& shiny = m.materials[0];
+         shiny.shader = 5;
+         shiny.textures.push_back(RpmWriter::MaterialTexture{1, 0, 1});
+         for (RpmWriter::LodGroup& g : m.groups)
+         {
+             for (RpmWriter::Level& level : g.levels)
+             {
+                 for (RpmWriter::Prim& prim : level.prims)
+                 {
+                     prim.engine_flags |= 0x200; // environment reflection
+                 }
+             }
+         }
+         w.LoadModel("env_cube", m);
+         (void)w.Place("env_cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
      }},
     // A cube above the tile with a blob quad shadow laid on the tile under it.
     // The "shadow" texture is loaded first: until it arrives the quad shows

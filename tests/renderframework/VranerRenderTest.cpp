@@ -279,4 +279,72 @@ TEST_F(Vraners, AFadeInFogDrawsNothingWithoutMultiTextureFog)
     VRANERS::TextureUnRegister(slot);
 }
 
+// A fogged primitive of two passes: without multi-texture fog only the
+// first pass gets its fog pass (a record of the fog material after it); with
+// it every pass carries the fog itself.
+TEST_F(Vraners, WithoutMultiTextureFogOnlyTheFirstPassIsFogged)
+{
+    cFogMapRender* module = cFogMapRender::GetSingleton();
+    ASSERT_EQ(module->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+    ASSERT_EQ(module->Init(), eCALL_SUCCESS);
+    const u16 slot = VRANERS::TextureRegister("vpassfog", "PROPS", 0, 0, 0, nullptr, 0.0f, false, nullptr);
+    static short s_Passes[2];
+    s_Passes[0] = Material(0);
+    s_Passes[1] = Material(0);
+    LayerManager::UpdateLayerMapping();
+    FogMap_Image image{};
+    image.RegisterFogmap("vpassfog_image", 0);
+    LayerManager::UpdateLayerMapping(); // the fog passes' layers, after the object's
+    const int props = LayerManager::GetGroupIndex(LayerManager::GROUP_DEFAULT_PROPS);
+    ASSERT_GE(props, 0);
+    const short fogMaterial = image.image[props][FOG_IMAGE_OPAQUE];
+    Fogmap fog{};
+    fog.fogmap_image = &image;
+    fog.rgba = 0xFF8000FFu;
+    short probe = 0;
+    ASSERT_EQ(fog.GetFogImageType(s_Passes[0], probe), FOG_IMAGE_OPAQUE);
+    VRANERS::SetPassScript(
+        [](u16, const cTime&, u32 pass, cVranerIterator& it)
+        {
+            if (pass >= 2)
+            {
+                return false;
+            }
+            it.mMaterialHandle = VranerHandle(s_Passes[pass]);
+            it.mFlags = 0;
+            return true;
+        });
+    const u32 saved = Scene::MultiTextureFog;
+    for (const u32 multi : {0u, 1u})
+    {
+        Scene::MultiTextureFog = multi;
+        Frame();
+        VRANERSHOWER::VranerShowerParams p = Params();
+        p.mFogInfo = &fog;
+        p.mFogmapRef = matrix;
+        VRANERSHOWER::Render(slot, primitive, p, 0, 1, 0x2000u);
+        const Records first = Of(s_Passes[0]);
+        const Records second = Of(s_Passes[1]);
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(second.size(), 1u);
+        if (multi == 0)
+        {
+            EXPECT_EQ(Of(fogMaterial).size(), 1u);
+            EXPECT_EQ(first[0].flags & 0x2000u, 0u);
+        }
+        else
+        {
+            EXPECT_TRUE(Of(fogMaterial).empty());
+            EXPECT_EQ(first[0].flags & 0x2000u, 0x2000u);
+            EXPECT_EQ(second[0].flags & 0x2000u, 0x2000u);
+            EXPECT_EQ(second[0].rgba2, fog.rgba);
+        }
+        Scene::End(false);
+    }
+    Scene::MultiTextureFog = saved;
+    image.UnRegisterFogmap();
+    VRANERS::TextureUnRegister(slot);
+    (void)module->PostDeInit();
+}
+
 } // namespace

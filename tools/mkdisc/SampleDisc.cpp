@@ -1,5 +1,6 @@
 #include "tools/mkdisc/SampleDisc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -488,6 +489,23 @@ bool StringTable(const std::vector<std::pair<std::string, std::string>>& texts, 
     return true;
 }
 
+// The bundle of a disc file with the source's extra assets for it.
+std::vector<u8> Bundle(const Source& source, const char* file, std::vector<BundleWrite::Group> groups)
+{
+    for (const Source::Extra& extra : source.m_Extras)
+    {
+        if (extra.file != file)
+            continue;
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [&](const BundleWrite::Group& g) { return g.type == extra.group.type; });
+        if (same == groups.end())
+            groups.push_back(extra.group);
+        else
+            same->assets.insert(same->assets.end(), extra.group.assets.begin(), extra.group.assets.end());
+    }
+    return BundleWrite::Stored(BundleWrite::Write(groups));
+}
+
 } // namespace
 
 bool ReadSource(const fs::path& folder, Source& out, std::string& error)
@@ -513,7 +531,7 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
     BundleWrite::Group table{"HAL", 16, {}};
     if (!StringTable(source.m_GameTexts, kStringTableName, table, error))
         return false;
-    out.push_back({kGameDatabaseFile, BundleWrite::Stored(BundleWrite::Write({table}))});
+    out.push_back({kGameDatabaseFile, Bundle(source, kGameDatabaseFile, {table})});
 
     // The front-end chapter: its scripts and its flow entity; its texts in
     // the language (none yet).
@@ -524,7 +542,7 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
         return false;
     AddFlowEntity("FrontEndFlow", "FrontEndCreate", blueprints, entities);
     AddRegisters(source, blueprints, entities);
-    out.push_back({kFrontEndFile, BundleWrite::Stored(BundleWrite::Write({scripts, blueprints, entities}))});
+    out.push_back({kFrontEndFile, Bundle(source, kFrontEndFile, {scripts, blueprints, entities})});
     out.push_back({kFrontEndTextsFile, BundleWrite::Stored(BundleWrite::Write({{"HAL", 16, {}}}))});
     AddTokenPacks(source, out);
 
@@ -563,7 +581,7 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
     std::vector<DiscFile> look;
     if (!AddBoardLook(source, board, look, error))
         return false;
-    out.push_back({kBoardChapterFile, BundleWrite::Stored(BundleWrite::Write(board))});
+    out.push_back({kBoardChapterFile, Bundle(source, kBoardChapterFile, board)});
     out.insert(out.end(), look.begin(), look.end());
     table.assets.clear();
     if (!StringTable(source.m_BoardTexts, kBoardTableName, table, error))

@@ -45,6 +45,7 @@
 #include "platform/os/OSTypes.h"
 #include "rules/state/TQBoardData.h"
 #include "tools/mkdisc/SampleDiscLook.h"
+#include "tools/writers/BundleWriter.h"
 
 namespace MkDisc
 {
@@ -111,6 +112,16 @@ public:
     Look m_Look;
     // The ids the records point at.
     std::deque<std::string> m_Ids;
+    // Further assets for the disc's bundles (a test's fixture chapter): each
+    // group's assets join the group of their type in the bundle of the file
+    // named (kGameDatabaseFile, kFrontEndFile, kBoardChapterFile), or the group
+    // is added to it.
+    struct Extra
+    {
+        std::string file;
+        BundleWrite::Group group;
+    };
+    std::vector<Extra> m_Extras;
 };
 
 // Reads the source folder; false with "FILE:LINE: problem" in error.

@@ -139,8 +139,13 @@ void ModuleHFStateMachineMrTenzCameo::StartCameo()
     if (SequencesSkipped())
         return;
     PlaceMrTenzForCameo();
+    // The first activation enters the machine's first state; restarting it
+    // then would enter that state a second time (its line spoken twice at
+    // once), so only a machine that already ran restarts.
+    const bool ranBefore = m_HfsmScriptedBase.IsDefaultStateInitialized();
     Activate(false);
-    Restart();
+    if (ranBefore)
+        Restart();
     if (ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton())
         cameo->mCurrentCameoEntity = m_Entity.GetId();
     ManagerSequenceSkipper* skipper = ManagerSequenceSkipper::GetSingleton();
