@@ -191,10 +191,10 @@ struct SceneTap
     }
 
     // A scene event, as the scene is told of it.
-    static void Event(void* self, eTQSceneEvent event, s32 tile)
+    static void Event(void* self, eTQEvent event, s32 tile)
     {
         auto* t = static_cast<SceneTap*>(self);
-        if (t->state == nullptr || event != eSE_BeginTileProcessing || t->state->GetTile(tile) == nullptr)
+        if (t->state == nullptr || event != eTQE_BeginTileProcessing || t->state->GetTile(tile) == nullptr)
             return;
         const s32 kind = t->state->GetTile(tile)->GetType();
         if (kind >= 0 && kind < eTT_NumTileTypes)

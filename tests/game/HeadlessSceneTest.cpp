@@ -133,7 +133,7 @@ TEST_F(HeadlessScene, TheStopOrAnEventBetweenDueTimesIsSeenByTheNextFrame)
     scene.StartDiceRoll(1, 0, 2);
     RunTo(1000);
     EXPECT_EQ(scene.GetGameTicks(), cTime::MsToTicks(1000));
-    scene.TriggerEvent(eSE_BeginTileProcessing, 1, 5, false);
+    scene.TriggerEvent(eTQE_BeginTileProcessing, 1, 5, false);
     RunTo(1040);
     EXPECT_FALSE(scene.IsPausedForEvent());
     // The computer's dice tumble from 3320 until 3820 unless stopped.
@@ -290,14 +290,14 @@ TEST_F(HeadlessScene, ZoomsAndFliesEndAQuarterSecondOnAndAHiddenDieStaysHidden)
 }
 TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRound)
 {
-    scene.TriggerEvent(eSE_MoveToken, 0, 5, false);
+    scene.TriggerEvent(eTQE_MoveToken, 0, 5, false);
     EXPECT_FALSE(scene.IsPausedForEvent());
-    scene.TriggerEvent(eSE_BeginTileProcessing, 0, 5, false);
+    scene.TriggerEvent(eTQE_BeginTileProcessing, 0, 5, false);
     EXPECT_TRUE(scene.IsPausedForEvent());
     scene.Update(0);
     EXPECT_FALSE(scene.IsPausedForEvent());
     EXPECT_EQ(rules.endRounds, 0);
-    scene.TriggerEvent(eSE_EndTileProcessing, 0, 5, false);
+    scene.TriggerEvent(eTQE_EndTileProcessing, 0, 5, false);
     EXPECT_EQ(rules.endRounds, 0); // never inside the trigger
     scene.Update(40);
     EXPECT_EQ(rules.endRounds, 1);
@@ -306,7 +306,7 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
 
     // The events reach the one manager with the player and the square looked
     // up: a bought property waits for its celebration, a bankruptcy does not.
-    scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_PropertyTransferred), 2, 1, true);
+    scene.TriggerEvent(eTQE_PropertyTransferred, 2, 1, true);
     EXPECT_TRUE(scene.IsPausedForEvent());
     EXPECT_EQ(gPropertyCelebrationAction.pPlayer, game.state.GetPlayer(2));
     EXPECT_EQ(gPropertyCelebrationAction.pTile, game.state.GetTile(1));
@@ -325,7 +325,7 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
     scene.Update(200);
     EXPECT_FALSE(scene.IsPausedForEvent());
     clock = saved;
-    scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_Bankrupt), 2, iTQPresenterGameScene::kNoTile, false);
+    scene.TriggerEvent(eTQE_Bankrupt, 2, iTQPresenterGameScene::kNoTile, false);
     EXPECT_FALSE(scene.IsPausedForEvent());
 }
 

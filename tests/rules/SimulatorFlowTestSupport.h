@@ -62,7 +62,7 @@ public:
         for (auto& d : dice)
             d = Tenz::DIESTATE_NONE;
     }
-    void TriggerEvent(Tenz::eTQSceneEvent event, u32, s32, bool) override { events.push_back(event); }
+    void TriggerEvent(Tenz::eTQEvent event, u32, s32, bool) override { events.push_back(event); }
     bool IsPausedForEvent() const override { return false; }
     void PlaceToken(u32, s32, bool) override {}
     void HideToken(u32) override {}
