@@ -238,10 +238,6 @@ void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position,
     (void)position; // the UI screen lays the dialog out
     if (!IsShowPopup())
         return;
-    // A message without a text (no row, or no text for its id) shows an empty
-    // text and holds as any other.
-    char16_t text[kMessageChars];
-    FormatOrEmpty(text, kMessageChars, LookUp(GetMessageString(lGameMessage)), parameters);
     m_pMessageFocusPlayer = focusPlayer;
     m_bNonModal = IsNonModal(lGameMessage);
     const bool inTable = lGameMessage >= 0 && lGameMessage < kNumClassicGameMessages;
@@ -269,7 +265,10 @@ void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position,
             break;
         }
     }
-    CopyText(m_paCurrentDialogMessage, kMessageChars, text);
+    // A message without a text (no row, or no text for its id) shows an empty
+    // text and holds as any other.
+    FormatOrEmpty(m_paCurrentDialogMessage, kMessageChars, LookUp(GetMessageString(lGameMessage)),
+                  parameters);
     DisplayMessagePopup(m_paCurrentDialogMessage);
     if (focusPlayer != nullptr)
         CopyText(m_paCurrentDialogTitle, kTitleChars, focusPlayer->GetName());
@@ -497,8 +496,10 @@ void cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::Tenur
 {
     if (!IsShowPopup())
         return;
-    // A fresh message's text is all terminators: only the text is copied.
-    Entities::TenuraUIMessage message;
+    // Built in the entity message itself; a fresh record's text is all
+    // terminators: only the text is copied.
+    KyvLaunchMessage launch;
+    Entities::TenuraUIMessage& message = launch.m_Data;
     static_cast<void>(
         CopyUnits(message.messageString, Entities::TenuraUIMessage::kMessageChars, messageString));
     message.messageBox = type;
@@ -508,7 +509,7 @@ void cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::Tenur
     message.button2text = button2;
     message.modalScreen = modal;
     message.autoDismissTime = autoDismiss;
-    m_pTrigger->LaunchScreen(message);
+    m_pTrigger->LaunchBuiltScreen(launch);
     ShowingDialog(true);
 }
 
