@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
+#include "entities/Message.h"
+#include "entities/ModuleBase.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
 #include "game/TQDie.h"
@@ -141,6 +144,9 @@ s32 cTQBoardLevel::Record::GetVariable(const char* name) const
 {
     if (name == nullptr)
         return 0;
+    if (m_Kind == eKind::Token && m_pLevel != nullptr)
+        if (const Entities::Entity* rider = m_pLevel->RailEntity(m_Index))
+            return rider->GetVariable(name);
     if (std::strcmp(name, "Moving") == 0)
         return m_Moving;
     if (std::strcmp(name, "TargetTile") == 0)
@@ -154,6 +160,9 @@ void cTQBoardLevel::Record::SetVariable(const char* name, s32 value)
 {
     if (name == nullptr)
         return;
+    if (m_Kind == eKind::Token && m_pLevel != nullptr)
+        if (Entities::Entity* rider = m_pLevel->RailEntity(m_Index))
+            rider->SetVariable(name, value);
     if (std::strcmp(name, "Moving") == 0)
     {
         const bool starts = m_Moving == 0 && value != 0;
@@ -359,8 +368,16 @@ void cTQBoardLevel::AddInactiveToken(u32 tileEntity, u32 tokenEntity)
 
 void cTQBoardLevel::SetRailNodeClosestTo(u32 tokenEntity, const cVector& point)
 {
-    // The token is placed when the scene shows it on its square.
-    (void)tokenEntity, (void)point;
+    // The token's model is placed when the scene shows it on its square; its
+    // rail starts again from the square's node.
+    const Record* token = Token(tokenEntity);
+    Entities::Entity* rider = token != nullptr ? RailEntity(token->m_Index) : nullptr;
+    if (rider == nullptr)
+        return;
+    if (auto* rail = dynamic_cast<Entities::IRailNodePlacement*>(
+            rider->FindModuleOfType(Entities::KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX,
+                                    Entities::ModuleSearchType::MS_ACTIVE_ONLY, Entities::kAnySeed)))
+        rail->SetTAtNodeClosestTo(point);
 }
 
 s32 cTQBoardLevel::TileSquare(s32 tileEntity) const
@@ -421,7 +438,9 @@ void cTQBoardLevel::MoveToken(u32 seat, const cVector& place)
     if (hasModel)
         m_pObjects->SetMatrix(t.model, at);
     // The seat's token entity, when the level placed one, stands where its
-    // token does.
+    // token does (a rail holds its own entity).
+    if (RailEntity(seat) != nullptr)
+        return;
     if (const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
         if (Entities::Entity* entity = entities->FindEntity(m_TokenRecords[seat].m_Id))
             entity->SetWorldMatrix(at, nullptr, false);
@@ -494,8 +513,13 @@ void cTQBoardLevel::OnMoving(Record& token)
     t.backwards = token.m_Backwards != 0;
     t.from = t.square >= 0 ? t.square : (target >= 0 ? target : 0);
     t.lift = 0.0f;
+    Entities::Entity* rider = RailEntity(token.m_Index);
+    t.riding = rider != nullptr && target >= 0;
     if (target < 0)
     {
+        // Nowhere to go: the move ends at once, the entity's too.
+        if (rider != nullptr)
+            rider->SetVariable("Moving", 0);
         t.squares = 0;
         return;
     }
@@ -511,6 +535,16 @@ void cTQBoardLevel::StepToken(u32 seat, s32 nowTicks)
     Record& record = m_TokenRecords[seat];
     if (!t.moving)
         return;
+    if (t.riding)
+    {
+        if (Entities::Entity* rider = RailEntity(seat))
+        {
+            StepRide(seat, nowTicks, *rider);
+            return;
+        }
+        // The entity went: the level carries the token from here.
+        t.riding = false;
+    }
     const f32 squares = static_cast<f32>(nowTicks - t.startTicks) / kTicks / kSecondsPerSquare;
     const s32 step = t.backwards ? -1 : 1;
     cVector at;
@@ -533,6 +567,54 @@ void cTQBoardLevel::StepToken(u32 seat, s32 nowTicks)
         at.w = 1.0f;
     }
     MoveToken(seat, at);
+}
+
+Entities::Entity* cTQBoardLevel::RailEntity(u32 seat) const
+{
+    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    Entities::Entity* entity =
+        entities != nullptr && seat < kNumTokens ? entities->FindEntity(m_TokenRecords[seat].m_Id) : nullptr;
+    if (entity == nullptr ||
+        entity->FindModuleOfType(Entities::KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX,
+                                 Entities::ModuleSearchType::MS_ACTIVE_ONLY, Entities::kAnySeed) == nullptr)
+        return nullptr;
+    // Without a "Moving" variable (-1) the entity cannot report its arrival.
+    return entity->GetVariable("Moving") >= 0 ? entity : nullptr;
+}
+
+void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider)
+{
+    sTokenState& t = m_Tokens[seat];
+    Record& record = m_TokenRecords[seat];
+    const bool overdue = static_cast<f32>(nowTicks - t.startTicks) > kRideLimitSeconds * kTicks;
+    if (rider.GetVariable("Moving") != 0 && !overdue)
+    {
+        if (m_pObjects != nullptr && t.model != nullptr)
+            m_pObjects->SetMatrix(t.model, rider.GetWorldMatrix());
+        return;
+    }
+    if (overdue)
+    {
+        Trace::Line(Trace::kFlow,
+                    "board: %s has not reached its square in %.0f s: its ride ends where it stands",
+                    record.m_Name, static_cast<double>(kRideLimitSeconds));
+        rider.SetVariable("Moving", 0);
+        if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
+            (void)entities->SendMessageToEntity(
+                rider.GetId(),
+                Entities::MessageGeneric<s32, Entities::KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION>(0),
+                Entities::kNoEntity);
+    }
+    // Arrived: the token stands at its seat's place on the square until the
+    // board puts it on the square's tile.
+    const s32 step = t.backwards ? -1 : 1;
+    t.moving = false;
+    t.riding = false;
+    t.square = Wrap(t.from + step * t.squares);
+    t.inJail = false;
+    t.place = RestPlace(t.square, seat, false);
+    record.m_Moving = 0;
+    MoveToken(seat, t.place);
 }
 
 void cTQBoardLevel::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
@@ -594,7 +676,7 @@ void cTQBoardLevel::StepScripts()
 bool cTQBoardLevel::ScriptsBusy() const
 {
     for (const Record& token : m_TokenRecords)
-        if (token.m_Moving != 0)
+        if (token.m_Moving != 0 || token.GetVariable("Moving") > 0)
             return true;
     return false;
 }

@@ -25,11 +25,20 @@
 // An object the level lacks costs only its picture: the record stays and the
 // game plays; PlaceOnBoard writes one "flow" line for what is missing.
 //
-// A token's script carries it square by square, kSecondsPerSquare a square
-// on the game clock with a hop of kHopHeight, from its seat's place on one
-// square to its seat's place on the next; at rest each seat has its own place
-// on a square (on the jail's corner, in the cell or outside it), so tokens on
-// one square stand side by side. The ownership tags are records without a
+// A token whose entity rides a matrix rail (a rail locomotor and the
+// variable "Moving") moves as its entity does: the records' "Moving",
+// "TargetTile" and "Backwards" are the entity's variables, the entity's own
+// scripts carry it along the rail and put "Moving" back to 0 on arrival, and
+// while it rides the token's model stands at the entity's rail matrix. A
+// token put on its square without moving sets its rail at the node nearest
+// the square. A ride that has not arrived after kRideLimitSeconds of game
+// time ends where it stands, with one "flow" line, so a rail that never
+// reaches its square cannot hold the game. Without such an entity the
+// level carries the token square by square itself, kSecondsPerSquare a
+// square on the game clock with a hop of kHopHeight, from its seat's place on
+// one square to its seat's place on the next. At rest each seat has its own
+// place on a square (on the jail's corner, in the cell or outside it), so
+// tokens on one square stand side by side. The ownership tags are records without a
 // picture (the level has no tag model). Main thread only.
 #pragma once
 
@@ -38,6 +47,11 @@
 #include "game/TQSceneViews.h"
 
 class cTQGameSceneBoard;
+
+namespace Entities
+{
+class Entity;
+}
 
 namespace Tenz
 {
@@ -82,6 +96,7 @@ public:
     static constexpr u32 kMaxHotels = kNumTiles;
     static constexpr f32 kSecondsPerSquare = 0.15f;
     static constexpr f32 kHopHeight = 0.35f;
+    static constexpr f32 kRideLimitSeconds = 60.0f;
 
     class Record final : public iTQSceneEntity
     {
@@ -182,6 +197,8 @@ private:
         s32 from = 0;
         s32 squares = 0;
         bool backwards = false;
+        // The move is the token entity's ride on its rail.
+        bool riding = false;
         cVector startPlace{0.0f, 0.0f, 0.0f, 1.0f};
         cVector place{0.0f, 0.0f, 0.0f, 1.0f};
     };
@@ -211,6 +228,9 @@ private:
     // them) to the place.
     void MoveToken(u32 seat, const cVector& place);
     void StepToken(u32 seat, s32 nowTicks);
+    // The seat's token entity when it rides a rail, else null.
+    [[nodiscard]] Entities::Entity* RailEntity(u32 seat) const;
+    void StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider);
     void ShowBuildings();
     void Show(sBuilding& building, bool shown, const cMatrix* at);
 

@@ -12,7 +12,9 @@
 //   ground along the light in a darkening material.
 //
 // BeginFrame makes the frame's "shadow" region first, before the views take
-// theirs; when the frame has no region left it makes none and that frame's
+// theirs; when the frame has no region left, or its frame-buffer area no room
+// for the region apart from the frame's others (the region would be kept over
+// the frame's pixels and show in it), it makes none and that frame's
 // silhouettes are refused (counted and traced; quad shadows need no region).
 // A shadow whose projection would divide by a light parallel to its plane or
 // by a box side of no size is refused. Main thread only.
@@ -130,9 +132,11 @@ public:
     long GetSilhouetteRegion() const { return silhouette_region; }
     bool IsActive() const { return active; }
     u32 GetShadowCount() const { return shadow_count; }
-    // Frames that had no region left for "shadow", and silhouettes refused
-    // for it.
+    // Frames that had no region left for "shadow", frames whose frame-buffer
+    // area had no room for it apart from their other regions, and silhouettes
+    // refused for either.
     u32 GetRegionlessFrames() const { return mRegionlessFrames; }
+    u32 GetCrampedFrames() const { return mCrampedFrames; }
     u32 GetRefusedSilhouettes() const { return mRefusedSilhouettes; }
     u32 GetPrepassAllocCount() const { return shadow_prepass_alloc_count; }
     u32 GetPrepassFailCount() const { return shadow_prepass_fail_count; }
@@ -172,6 +176,7 @@ private:
     bool active = false;
     u32 shadow_count = 0;
     u32 mRegionlessFrames = 0;
+    u32 mCrampedFrames = 0;
     u32 mRefusedSilhouettes = 0;
     const unsigned long* mClearPrim = nullptr;
     const unsigned long* mClearEdgePrim = nullptr;

@@ -556,7 +556,7 @@ void SimpleRectangleManager::Init(s32 width, s32 height)
     NumUsedRectangles = 0;
 }
 
-const S_RECT* SimpleRectangleManager::Alloc(s32 width, s32 height)
+u32 SimpleRectangleManager::FirstFit(s32 width, s32 height)
 {
     u32 i = width > 0 && height > 0 ? 0 : NumFreeRectangles; // an empty request fits nowhere
     while (i < NumFreeRectangles &&
@@ -564,6 +564,18 @@ const S_RECT* SimpleRectangleManager::Alloc(s32 width, s32 height)
     {
         ++i;
     }
+    return i;
+}
+
+const S_RECT* SimpleRectangleManager::Find(s32 width, s32 height)
+{
+    const u32 i = FirstFit(width, height);
+    return i < NumFreeRectangles ? &FreeRectangleList[i] : nullptr;
+}
+
+const S_RECT* SimpleRectangleManager::Alloc(s32 width, s32 height)
+{
+    const u32 i = FirstFit(width, height);
     S_RECT* f = i < NumFreeRectangles ? &FreeRectangleList[i] : nullptr;
     const bool splits = f != nullptr && f->width != width && f->height != height;
     // A full list would lose the rest of the area: refused as a failed fit.

@@ -73,6 +73,9 @@ public:
     // The placed rectangle, or null (traced with the lists) when nothing fits
     // or a list is full.
     static const S_RECT* Alloc(s32 width, s32 height);
+    // The free rectangle whose top-left corner Alloc would give the request,
+    // or null when nothing fits; nothing is taken.
+    static const S_RECT* Find(s32 width, s32 height);
 
     static S_RECT FreeRectangleList[kMaxRectangles];
     static S_RECT UsedRectangleList[kMaxRectangles];
@@ -80,6 +83,9 @@ public:
     static u32 NumUsedRectangles;
 
 private:
+    // The index of the first free rectangle that holds the request
+    // (NumFreeRectangles for none).
+    static u32 FirstFit(s32 width, s32 height);
     static void MergeFreeRectangleList();
     static void RemoveFree(u32 index);
     static void Dump();

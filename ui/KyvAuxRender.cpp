@@ -9,6 +9,7 @@
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
 #include "ui/KyvRenderingUnits.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Render/KyvMath.h"
@@ -165,14 +166,32 @@ void KyvAuxRender::SetScreenSize(s32 width, s32 height)
     m_StageWidthScale = m_StageWidth > 0.0f && width > 0 ? static_cast<float>(width) / m_StageWidth : 1.0f;
     m_StageHeightScale =
         m_StageHeight > 0.0f && height > 0 ? static_cast<float>(height) / m_StageHeight : 1.0f;
+    UpdateAdaptation();
+}
+
+void KyvAuxRender::SetWidescreenTelevision(bool widescreen)
+{
+    m_WidescreenTelevision = widescreen;
+    UpdateAdaptation();
+}
+
+void KyvAuxRender::UpdateAdaptation()
+{
+    const bool wideStage = m_StageHeight > 0.0f && m_StageWidth / m_StageHeight > 1.5f;
+    m_4x3In16x9ModeXScalar = wideStage ? 4.0f / 3.0f : 3.0f / 4.0f;
+    m_4x3In16x9ModeXOffset = static_cast<float>(m_ScreenWidth) / 8.0f;
+    m_Enable4x3In16x9Mode = m_WidescreenTelevision != wideStage;
 }
 
 void KyvAuxRender::SetScreenViewport()
 {
     const RenderRegionManager::Region* region =
         RenderRegionManager::GetRegion(RenderRegionManager::active_RenderRegion);
+    m_WidescreenTelevision = Screen::m_TVAspectType == Screen::eTVASPECT_16_9;
     if (region != nullptr)
         SetScreenSize(static_cast<s32>(region->VirtualWidth), static_cast<s32>(region->VirtualHeight));
+    else
+        UpdateAdaptation();
 }
 
 float KyvAuxRender::GetRenderLayerZ() const
@@ -205,6 +224,15 @@ void KyvAuxRender::SetVertexMatrix(const float m[16])
     m_Vertex[3] = m[5] * m_StageHeightScale;
     m_Vertex[4] = m[12] * m_StageWidthScale;
     m_Vertex[5] = m[13] * m_StageHeightScale;
+    if (m_Enable4x3In16x9Mode)
+    {
+        // The screen x row: k (x - offset) for a wide stage, k x + offset else.
+        const float k = m_4x3In16x9ModeXScalar;
+        const float shift = k > 1.0f ? -k * m_4x3In16x9ModeXOffset : m_4x3In16x9ModeXOffset;
+        m_Vertex[0] *= k;
+        m_Vertex[2] *= k;
+        m_Vertex[4] = k * m_Vertex[4] + shift;
+    }
 }
 
 void KyvAuxRender::SetColourTransform(u32 scale, u32 translate)
@@ -311,7 +339,7 @@ short KyvAuxRender::FindClone(short material) const
     for (u32 i = 0; i < kCloneSlots; ++i)
         if (m_clonedIds[i] == material && !m_cloneDepthTested[i])
             return m_clones[i];
-    return 0;
+    return kNoMaterial;
 }
 
 void KyvAuxRender::AddClone(short source, short clone)
@@ -386,7 +414,7 @@ void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
             if (maskText)
             {
                 short clone = FindClone(material);
-                if (clone == 0)
+                if (clone < 0)
                 {
                     clone = EngineMaterialManager::_Clone_Material(material, 0, __FILE__, __LINE__);
                     if (clone >= 0)

@@ -69,8 +69,19 @@ public:
     float GetStageHeight() const { return m_StageHeight; }
     // Stage units to screen pixels: the scale of a screen of that size.
     void SetScreenSize(s32 width, s32 height);
-    // The active render region's size as the screen's.
+    // The active render region's size as the screen's, and the television's
+    // aspect from the screen's setting.
     void SetScreenViewport();
+    // The 4:3-in-16:9 adaptation: on when the television's aspect (16:9 or
+    // 4:3) and the stage's (wide when width / height > 1.5) differ. Then a
+    // screen x becomes 4/3 (x - offset) for a wide stage (its middle three
+    // quarters fill the screen's width) and 3/4 x + offset for a narrow one
+    // (it stands in the middle), the offset an eighth of the screen's width;
+    // fills, rectangles and text alike (a text's glyphs narrow or widen by the
+    // scalar, their height stays).
+    void SetWidescreenTelevision(bool widescreen);
+    bool Is4x3In16x9Mode() const { return m_Enable4x3In16x9Mode; }
+    float Get4x3In16x9XScalar() const { return m_4x3In16x9ModeXScalar; }
 
     // One frame: the layer reset, then the runtime draws every level.
     void Render();
@@ -90,7 +101,8 @@ public:
     // An untextured rectangle in stage units under the vertex matrix and the
     // colour rule, at the current layer (the layer is not moved).
     void DrawRect(float x0, float y0, float x1, float y1, u32 argb);
-    // The vertex matrix scaled to the screen: x row (2), y row (2), translation.
+    // The vertex matrix scaled to the screen (and adapted): x row (2), y row
+    // (2), translation.
     const float* VertexMatrix() const { return m_Vertex; }
     // A stage point (x, y) under the vertex matrix, in screen pixels.
     void ToScreen(float x, float y, float& sx, float& sy) const
@@ -109,7 +121,8 @@ public:
     // The cache of material clones, 16 slots in a ring: a new entry takes the
     // next slot and the clone it evicts is released; the service releases the
     // rest when it ends. Mask clones of textured materials (depth always,
-    // written): the clone of a material, 0 when there is none.
+    // written): the clone of a material, -1 when there is none (0 is a
+    // material like any other).
     short FindClone(short material) const;
     void AddClone(short source, short clone);
     // The clone of a text material drawing texture that tests depth and writes
@@ -124,6 +137,7 @@ private:
     u32 FillColour(const u8 bytes[4]) const;
     // Takes the ring's next slot (releasing the clone it held) for a clone.
     void PutClone(short source, short clone, bool depthTested, long texture);
+    void UpdateAdaptation();
 
     static KyvAuxRender* s_pService;
 
@@ -132,6 +146,10 @@ private:
     float m_StageWidth = 800.0f, m_StageHeight = 600.0f;
     float m_StageWidthScale = 1.0f, m_StageHeightScale = 1.0f;
     s32 m_ScreenWidth = 0, m_ScreenHeight = 0;
+    bool m_WidescreenTelevision = false;
+    bool m_Enable4x3In16x9Mode = false;
+    float m_4x3In16x9ModeXScalar = 0.0f;
+    float m_4x3In16x9ModeXOffset = 0.0f;
     float m_ColourScale[4] = {}, m_ColourTranslate[4] = {}; // alpha, red, green, blue
     s32 m_RenderLayer = 0;
     s32 m_ActiveMaskCount = 0;

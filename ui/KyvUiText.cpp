@@ -76,9 +76,44 @@ struct Field
 
 struct Slot
 {
+    // A freed field stays for the slot's next one, which takes its buffers.
     std::unique_ptr<Field> field;
+    bool live = false;
     u16 generation = 1;
 };
+
+// Buffers kept for a slot's next field: up to this many elements.
+constexpr size_t kKeptElements = 4096;
+
+template <typename T> std::vector<T> Kept(std::vector<T>& v)
+{
+    std::vector<T> out;
+    if (v.capacity() <= kKeptElements)
+    {
+        out = std::move(v);
+        out.clear();
+    }
+    return out;
+}
+
+// The field a slot's next request fills: as new, with the old one's buffers.
+Field& Renew(std::unique_ptr<Field>& field)
+{
+    if (!field)
+    {
+        field = std::make_unique<Field>();
+        return *field;
+    }
+    Field& f = *field;
+    std::vector<u16> wide = Kept(f.wide);
+    std::vector<u32> starts = Kept(f.lineStarts);
+    std::vector<u8> built = Kept(f.built);
+    f = Field{};
+    f.wide = std::move(wide);
+    f.lineStarts = std::move(starts);
+    f.built = std::move(built);
+    return f;
+}
 
 std::vector<Slot> s_Slots;
 std::vector<u32> s_Free;
@@ -95,7 +130,7 @@ Field* Find(KyvHandle handle)
     if (index >= s_Slots.size())
         return nullptr;
     Slot& s = s_Slots[index];
-    return s.field && s.generation == (handle >> 16) ? s.field.get() : nullptr;
+    return s.live && s.generation == (handle >> 16) ? s.field.get() : nullptr;
 }
 
 float Sane(float f)
@@ -400,8 +435,8 @@ KyvHandle KyvUiText::Allocate(KyvAllocateStringParameters& p)
     else
         return 0;
     Slot& slot = s_Slots[index];
-    slot.field = std::make_unique<Field>();
-    Field& f = *slot.field;
+    Field& f = Renew(slot.field);
+    slot.live = true;
     f.resource = resource;
     MakeText(p, f.wide);
     for (size_t i = 0; i + 1 < f.wide.size() && !f.customGlyphs; ++i)
@@ -421,7 +456,7 @@ void KyvUiText::Deallocate(KyvHandle handle)
         return;
     const u32 index = (handle & 0xFFFFu) - 1;
     Slot& s = s_Slots[index];
-    s.field.reset();
+    s.live = false;
     s.generation = static_cast<u16>(s.generation == 0xFFFF ? 1 : s.generation + 1);
     s_Free.push_back(index);
     --s_Live;
@@ -492,8 +527,12 @@ void KyvUiText::Draw(KyvHandle handle)
     info.pMat = reinterpret_cast<const u64*>(matrix);
     info.xScale = info.yScale = f->glyphScale;
     info.justification = Justification(p.eAlignment);
-    const float x2 = p.bWordWrap ? p.x1 - g : std::max(p.x1 - g, p.x0 + g + f->widest + 1.0f);
-    info.cliprect = {p.x0 + g, p.y0 + g, std::max(p.x0 + g + 1.0f, x2), p.y1 - g + 0.01f};
+    info.cliprect = {p.x0 + g, p.y0 + g, std::max(p.x0 + g + 1.0f, p.x1 - g), p.y1 - g + 0.01f};
+    // A line wider than the box (one that does not wrap) is cut at its edges.
+    info.bNoWrap = !p.bWordWrap;
+    info.bCutX = true;
+    info.cutLeft = p.x0;
+    info.cutRight = p.x1;
     const short material = r->DepthTestedClone(font->fontmaterial_id, font->fonttexture_id);
     // The same glyphs as last time: a copy into this frame. Custom glyphs move
     // the glyphs after them as the glyph set changes: such a field is built

@@ -27,8 +27,10 @@
 //
 // Drawing: outside a mask each field takes the next render layer, inside one
 // it draws at the masked layer; background and border are opaque untextured
-// rectangles (their colours are RGB), the glyphs are built with the layout font and drawn under the
-// render service's vertex matrix at the layer's depth, with the font's
+// rectangles (their colours are RGB), the glyphs are built with the layout
+// font (cut at the box's left and right edges, so a line that does not wrap
+// ends at the box) and drawn under the render service's vertex matrix at the
+// layer's depth, with the font's
 // material, and each custom glyph's, made to test depth by the render service
 // (so masks clip text and its glyphs). A field whose colour
 // comes out transparent, or whose box lies wholly off the screen, draws

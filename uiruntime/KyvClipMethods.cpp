@@ -553,6 +553,8 @@ constexpr Method kMethods[] = {
 };
 constexpr int kMethodCount = static_cast<int>(sizeof kMethods / sizeof kMethods[0]);
 KyvNativeFunction* psMethods[kMethodCount] = {};
+// The bytes some method name starts with: most member names are no method.
+constexpr KyvFirstBytes kMethodFirstBytes(kMethods);
 
 // The built-in characters: zeroed records in pool memory, marked dynamic.
 u8* spMovieCharacter = nullptr;
@@ -612,6 +614,8 @@ void FollowLevelZero(const KyvCharacter& text)
 
 KyvValue* KyvClipMethod(const JxStringC& name)
 {
+    if (!kMethodFirstBytes.Has(name.c_str()[0]))
+        return nullptr;
     for (int i = 0; i < kMethodCount; ++i)
         if (name == kMethods[i].name)
             return KyvSharedMethod(psMethods[i], kMethods[i].body);

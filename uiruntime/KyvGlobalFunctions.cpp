@@ -234,6 +234,7 @@ constexpr Global kGlobals[] = {
 };
 constexpr int kNumGlobals = sizeof kGlobals / sizeof kGlobals[0];
 KyvNativeFunction* sGlobals[kNumGlobals] = {};
+constexpr KyvFirstBytes kGlobalFirstBytes(kGlobals);
 
 // Two characters after "%": read as hexadecimal while they are hex digits;
 // a first character that is none gives the second itself.
@@ -284,6 +285,8 @@ void KyvReleaseGlobalFunctions()
 
 KyvValue* KyvGlobalFunctionNamed(const JxStringC& name)
 {
+    if (!kGlobalFirstBytes.Has(name.c_str()[0]))
+        return nullptr;
     for (int i = 0; i < kNumGlobals; ++i)
         if (kGlobals[i].body != ASSetPropFlags && name == kGlobals[i].name)
             return sGlobals[i];

@@ -32,3 +32,26 @@ inline void KyvReleaseSharedMethods(KyvNativeFunction** slots, int count)
         slots[i] = nullptr;
     }
 }
+
+// The first bytes of a table's names ({name, ...} entries): a name starting
+// with any other byte is none of them.
+class KyvFirstBytes
+{
+public:
+    template <typename Entry, int N> constexpr explicit KyvFirstBytes(const Entry (&table)[N])
+    {
+        for (int i = 0; i < N; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(table[i].name[0]);
+            m_Bits[c / 64] |= 1ull << (c % 64);
+        }
+    }
+    constexpr bool Has(char c) const
+    {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return (m_Bits[u / 64] >> (u % 64)) & 1u;
+    }
+
+private:
+    unsigned long long m_Bits[4] = {};
+};

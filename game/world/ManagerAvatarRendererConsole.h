@@ -139,6 +139,9 @@ private:
     class AssetHandler final : public cPloskAssetHandler
     {
     public:
+        // Every asset of the type is the library's archive (SetPFLAsset checks
+        // its size).
+        bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
         bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
     };
     class Lock;

@@ -5,7 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "entities/Blueprint.h"
+#include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerBlueprint.h"
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
+#include "entities/modules/Counter/ModuleCounter.h"
 #include "foundation/core/Trace.h"
+#include "foundation/events/EventHandler.h"
+#include "foundation/loop/MainLoopLogic.h"
 #include "game/SceneAudio.h"
 #include "game/TQBoardLevel.h"
 #include "game/TQGameSceneBoard.h"
@@ -371,6 +380,156 @@ TEST_F(BoardLevel, SquaresShowTheirHousesAndHotelsFromThePools)
     EXPECT_EQ(level.GetHousesShown() + level.GetHotelsShown(), 0u);
     for (u32 i = 0; i < 6; ++i)
         EXPECT_FALSE(objects["House" + std::to_string(i)].shown) << i;
+}
+
+// A rail a test drives by hand: it records where the board puts it and the
+// stop messages it gets; the test moves its entity and ends the ride.
+struct RailLog
+{
+    std::vector<cVector> placedAt;
+    u32 stops = 0;
+};
+
+class HandRail final : public Entities::ModuleBase, public Entities::IRailNodePlacement
+{
+public:
+    HandRail(Entities::BlueprintModuleBase* blueprint, Entities::Entity& entity, RailLog& log)
+        : ModuleBase(blueprint, entity), m_Log(log)
+    {
+    }
+    bool HandleMessage(const Entities::Message& message, u32) override
+    {
+        if (message.GetId() == Entities::KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION)
+            ++m_Log.stops;
+        return true;
+    }
+    void LoadPostProcess() override
+    {
+        m_Entity.DoRegisterForMessage(Entities::KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION, this);
+    }
+    void SetTAtNodeClosestTo(const cVector& point) override { m_Log.placedAt.push_back(point); }
+    RailLog& m_Log;
+};
+
+class HandRailBlueprint final : public Entities::BlueprintModuleBase
+{
+public:
+    explicit HandRailBlueprint(RailLog& log) : m_Log(log)
+    {
+        SetKindOf(Entities::KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX);
+    }
+    Entities::ModuleBase* InstantiateModule(Entities::Entity& entity) override
+    {
+        return new HandRail(this, entity, m_Log);
+    }
+    RailLog& m_Log;
+};
+
+// The first seat's token entity rides a rail: a hand-driven one and the
+// token's three variables.
+class RidingBoardLevel : public BoardLevel
+{
+protected:
+    void SetUp() override
+    {
+        BoardLevel::SetUp();
+        QXS::CEventHandler::Open(0, 0);
+        QXS::MainLoop::Logic::Open();
+        m_Manager = std::make_unique<Entities::ManagerEntity>();
+        ASSERT_EQ(m_Manager->Init(), eCALL_SUCCESS);
+        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(std::string("Tenura_Token1")));
+        blueprint->AddBlueprintModule(new HandRailBlueprint(m_Rail));
+        for (const char* name : {"Moving", "TargetTile", "Backwards"})
+        {
+            auto* variable = new Entities::BlueprintModuleVariable();
+            variable->Name = name;
+            blueprint->AddBlueprintModule(variable);
+        }
+        m_Manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+        const SmallString name{std::string("Tenura_Token1")};
+        m_Token = m_Manager->CreateEntity("Tenura_Token1", nullptr, &name, true, true, false);
+        ASSERT_NE(m_Manager->FindEntity(m_Token), nullptr);
+    }
+    void TearDown() override
+    {
+        BoardLevel::TearDown();
+        m_Manager.reset();
+    }
+    Entities::Entity& Rider() { return *m_Manager->FindEntity(m_Token); }
+
+    RailLog m_Rail;
+    std::unique_ptr<Entities::ManagerEntity> m_Manager;
+    u32 m_Token = 0;
+};
+
+TEST_F(RidingBoardLevel, ATokenWhoseEntityRidesARailMovesAsItsEntityDoes)
+{
+    Start();
+    board.ActivateToken(game.Player(0).GetTokenID(), 0);
+    // Put on its square, its rail starts from the square's node.
+    ASSERT_EQ(m_Rail.placedAt.size(), 1u);
+    EXPECT_FLOAT_EQ(m_Rail.placedAt[0].x, Ring(0).x);
+    EXPECT_FLOAT_EQ(m_Rail.placedAt[0].z, Ring(0).z);
+    EXPECT_FLOAT_EQ(Distance(ModelOf(0), level.RestPlace(0, 0, false)), 0.0f);
+
+    // The move is the entity's: its variables, and the model at its matrix
+    // however long the ride takes.
+    TokenOf(0).Move(3, false);
+    EXPECT_EQ(Rider().GetVariable("TargetTile"), s32(board.GetTile(3)->GetEntity()->GetId()));
+    EXPECT_EQ(Rider().GetVariable("Backwards"), 0);
+    EXPECT_EQ(Rider().GetVariable("Moving"), 1);
+    cMatrix riding;
+    riding.BuildRotateY(1.0f);
+    riding.SetTrans(cVector(7.0f, 0.02f, 10.0f, 1.0f));
+    Rider().SetWorldMatrix(riding, nullptr, false);
+    Rider().SetVariable("Moving", 2);
+    RunTo(2000);
+    EXPECT_TRUE(level.ScriptsBusy());
+    EXPECT_FALSE(TokenOf(0).IsAtTarget());
+    EXPECT_FLOAT_EQ(Distance(ModelOf(0), riding.wa), 0.0f);
+    EXPECT_FLOAT_EQ(objects["Token1Model"].matrix.xa.x, riding.xa.x);
+
+    // Its arrival puts the token on the square at its seat's place; the
+    // level leaves the entity where its rail stopped.
+    Rider().SetVariable("Moving", 0);
+    RunTo(now + 40);
+    EXPECT_TRUE(TokenOf(0).IsAtTarget());
+    EXPECT_FALSE(level.ScriptsBusy());
+    EXPECT_EQ(TokenOf(0).mpCurrentTile, board.GetTile(3));
+    EXPECT_NEAR(Distance(ModelOf(0), level.RestPlace(3, 0, false)), 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(Distance(Rider().GetWorldMatrix().wa, riding.wa), 0.0f);
+
+    // Backwards: the entity is told so.
+    TokenOf(0).Move(1, true);
+    EXPECT_EQ(Rider().GetVariable("Backwards"), 1);
+    Rider().SetVariable("Moving", 0);
+    RunTo(now + 40);
+    EXPECT_EQ(TokenOf(0).mpCurrentTile, board.GetTile(1));
+    EXPECT_EQ(m_Rail.stops, 0u);
+}
+
+// A rail that never reaches its square ends its ride after a minute with one
+// line, the rail stopped, and the game goes on.
+TEST_F(RidingBoardLevel, ARideThatNeverArrivesEndsAfterAMinute)
+{
+    std::vector<std::string> lines;
+    Trace::SetSink(&KeepLine, &lines);
+    Trace::SetChannels(Trace::kFlow);
+    Start();
+    board.ActivateToken(game.Player(0).GetTokenID(), 0);
+    TokenOf(0).Move(5, false);
+    RunTo(59000);
+    EXPECT_FALSE(TokenOf(0).IsAtTarget());
+    EXPECT_TRUE(lines.empty());
+    RunTo(61000);
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    EXPECT_TRUE(TokenOf(0).IsAtTarget());
+    EXPECT_EQ(Rider().GetVariable("Moving"), 0);
+    EXPECT_EQ(m_Rail.stops, 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Tenura_Token1 has not reached its square in 60 s"), std::string::npos)
+        << lines[0];
 }
 
 } // namespace

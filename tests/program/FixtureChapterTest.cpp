@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,12 +23,16 @@
 
 #include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
+#include "entities/modules/ModuleRows.h"
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/loop/Clocks.h"
 #include "game/Tenura.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerSequenceSkipper.h"
+#include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
+#include "platform/avatar/PFL.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
@@ -35,6 +40,7 @@
 #include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
+#include "registration/RegistrationTables.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPlayerState.h"
@@ -53,6 +59,38 @@ namespace fs = std::filesystem;
 using BlueprintWrite::Image;
 using Entities::KindOf::KindOf;
 using namespace Tenz;
+
+// ---- a skinned model's stand-in --------------------------------------------------------------------
+
+// A character's heads show only while its skinned model is active; the engine
+// has no skinned render module yet, so the fixture's extras carry this one,
+// which only answers as a skinned model.
+class BlueprintModuleFixtureSkinned final : public Entities::BlueprintModuleBase
+{
+public:
+    BlueprintModuleFixtureSkinned() { SetKindOf(Entities::KindOf::KINDOF_RENDER_3D_SKINNED); }
+    static Entities::BlueprintModuleBase* Construct()
+    {
+        return Entities::ConstructBlueprintModule<BlueprintModuleFixtureSkinned>("FixtureSkinned");
+    }
+    Entities::ModuleBase* InstantiateModule(Entities::Entity& entity) override;
+};
+class ModuleFixtureSkinned final : public Entities::ModuleBase
+{
+public:
+    using ModuleBase::ModuleBase;
+    bool HandleMessage(const Entities::Message&, u32) override { return false; }
+    void LoadPostProcess() override {}
+};
+Entities::ModuleBase* BlueprintModuleFixtureSkinned::InstantiateModule(Entities::Entity& entity)
+{
+    return new ModuleFixtureSkinned(this, entity);
+}
+Entities::InfoBlueprintModule s_InfoFixtureSkinned;
+Entities::MetaBlueprintModuleVar s_VarsFixtureSkinned[] = {KILNOR_END_ROW};
+const Registration::ModuleTypeRow kFixtureTypes[] = {
+    KILNOR_TYPE_ROW(9, 90, BlueprintModuleFixtureSkinned, s_InfoFixtureSkinned, s_VarsFixtureSkinned),
+};
 
 // ---- the fixture disc ---------------------------------------------------------------------------
 
@@ -104,7 +142,8 @@ CALL INT#5 FUNCTION#5
 LABEL INT#4
 )";
 
-// The board chapter: its flow waits while the game plays; the states of the
+// The board chapter: its flow maps the avatars' happy voice (97) to its sound
+// event and waits while the game plays; the states of the
 // cameo's machine (the host speaks a line as its state is entered, then it is
 // done once he is silent) and of the turn machine bound to the move (it offers
 // itself to the skipper as its state is entered and is done once a skip
@@ -114,12 +153,18 @@ NAME "BoardCreate"
 RUNONCALL
 PARAM INT#0
 DEFFP FUNCTION#0 "DefineHFSMGenericState"
+DEFFP FUNCTION#1 "AddTenuraAudioEvent"
 DEFSCR SCRIPT#0 "BoardWait"
+DEFI INT#2 "97"
+DEFSTR STR#0 "VO_Happy"
 VARDECL INT#1
 CODE
 PUSHARG INT#0
 PUSHARG SCRIPT#0
 CALL INT#1 FUNCTION#0
+PUSHARG INT#2
+PUSHARG STR#0
+CALL INT#1 FUNCTION#1
 
 NAME "BoardWait"
 RUNONCALL
@@ -203,6 +248,10 @@ constexpr const char* kHost = "FixtureHost";
 constexpr const char* kMarker = "FixtureMarker";
 constexpr const char* kCameo = "FixtureCameo";
 constexpr const char* kTurnMachine = "FixtureMoveMachine";
+constexpr const char* kAvatar = "FixtureAvatar";
+constexpr const char* kToken = "FixtureToken";
+constexpr const char* kExtra = "FixtureExtra";
+constexpr int kExtras = 4;
 constexpr u32 kSampleRate = 48000;
 
 Image EntityRef(const std::string& name, const std::string& entity)
@@ -216,17 +265,18 @@ Image At(f32 x, f32 y, f32 z)
     return BlueprintWrite::Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
 }
 
+// An asset of the board chapter.
+void AddToBoard(MkDisc::Source& source, const std::string& file, const char* type, const Image& image)
+{
+    source.m_Extras.push_back({MkDisc::kBoardChapterFile, {type, 16, {{file, type, image}}}});
+}
+
 // The chapter's own entity: its blueprint and its placement.
 void Place(MkDisc::Source& source, const std::string& name, const Image& blueprint,
            const Image& matrix = BlueprintWrite::Identity())
 {
-    source.m_Extras.push_back(
-        {MkDisc::kBoardChapterFile, {"Blueprint", 16, {{name + ".Blueprint", "Blueprint", blueprint}}}});
-    source.m_Extras.push_back(
-        {MkDisc::kBoardChapterFile,
-         {"Construct",
-          16,
-          {{name + ".Construct", "Construct", BlueprintWrite::Cont(name, name, {}, {}, matrix)}}}});
+    AddToBoard(source, name + ".Blueprint", "Blueprint", blueprint);
+    AddToBoard(source, name + ".Construct", "Construct", BlueprintWrite::Cont(name, name, {}, {}, matrix));
 }
 
 // A scripted machine of the given kind with its creation script and rows.
@@ -242,8 +292,10 @@ Image Machine(const std::string& name, const std::string& type, const char* scri
                                  });
 }
 
-// The disc: the classic board's records, two seats' pieces, four tokens, a
-// sound bank whose "VO_Line" plays a 2-s sound, and the fixture's entities.
+// The disc: the classic board's records, the dice's and the four seats'
+// entities, four tokens, a sound bank whose "VO_Line" plays a 2-s sound, the
+// avatar library's archive and the fixture's entities. The program seats a
+// person and a computer (TENURA_SEATS=human,easy) and seeds the game.
 fs::path WriteFixtureDisc(const std::string& what)
 {
     const fs::path disc =
@@ -280,6 +332,7 @@ fs::path WriteFixtureDisc(const std::string& what)
     bank.sounds = {shortSound, line};
     bank.events.push_back({"VO_Line", {{W::kPlay, 0, "TwoSeconds", "", 0.0f}}});
     bank.events.push_back({"VO_StopAll_CommonBank", {{W::kPlay, 0, "Short", "", 0.0f}}});
+    bank.events.push_back({"VO_Happy", {{W::kPlay, 0, "Short", "", 0.0f}}});
     source.m_Extras.push_back({MkDisc::kGameDatabaseFile,
                                {"AUDIO_WWISE_SOUNDBANK",
                                 32,
@@ -302,6 +355,31 @@ fs::path WriteFixtureDisc(const std::string& what)
                                           BlueprintWrite::Words({u32(eTQPlayerTurnState::MOVE)})),
                    BoardFiles::Bool("RegisterForSkipping", true)}));
 
+    // An avatar character with its token (an entity with the game's
+    // animation), and extras: characters of no kind of their own with a
+    // skinned model, each taking a head of the console's avatars. The avatar
+    // library's archive (in the front end) is kept by its size alone.
+    Place(source, kToken, BlueprintWrite::Blup(kToken, {}, {{"BlueprintModuleAnimateGenericTenura", 1, {}}}),
+          At(-2, 0, 7));
+    Place(source, kAvatar,
+          BlueprintWrite::Blup(kAvatar, {},
+                               {{"BlueprintModuleAICharacterAvatar", 1, {EntityRef("TokenEntity", kToken)}},
+                                {"BlueprintModuleAnimateTenuraCharacter", 1, {}}}),
+          At(-2, 0, 6));
+    AddToBoard(source, std::string(kExtra) + ".Blueprint", "Blueprint",
+               BlueprintWrite::Blup(kExtra, {},
+                                    {{"BlueprintModuleAnimateTenuraCharacter", 1, {}},
+                                     {"BlueprintModuleFixtureSkinned", 1, {}}}));
+    for (int i = 1; i <= kExtras; ++i)
+    {
+        const std::string name = kExtra + std::to_string(i);
+        AddToBoard(source, name + ".Construct", "Construct",
+                   BlueprintWrite::Cont(name, kExtra, {}, {}, At(static_cast<f32>(i), 0, -3)));
+    }
+    source.m_Extras.push_back(
+        {MkDisc::kFrontEndFile,
+         {"ConsolePFLAssets", 16, {{"Avatars\\Archive", "ConsolePFLAssets", Image(48, 7)}}}});
+
     std::vector<MkDisc::DiscFile> files;
     std::string error;
     EXPECT_TRUE(MkDisc::BuildDisc(source, files, error) && MkDisc::WriteDisc(files, disc, error)) << error;
@@ -317,7 +395,6 @@ class StartedProgram
 public:
     explicit StartedProgram(const fs::path& disc) : m_Log(disc.string() + ".log")
     {
-        m_Saved = ::dup(2);
         const int file = ::open(m_Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(file, 2);
         ::close(file);
@@ -326,9 +403,11 @@ public:
         setenv("TENURA_AUDIO", "null", 1);
         setenv("TENURA_SEATS", "human,easy", 1);
         setenv("TENURA_SEED", "7", 1);
+        setenv("TENURA_AVATARS", "a,b,c", 1);
         unsetenv("TENURA_FRAMES");
         unsetenv("TENURA_INPUT");
         OSUseSteppedClock(true);
+        (void)Registration::AddModuleTypes(kFixtureTypes);
         QXS::StartUp::InstallGameTypes();
         SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
         GXHostSetRecordOnly(true);
@@ -370,7 +449,6 @@ public:
 
 private:
     std::string m_Log;
-    int m_Saved = -1;
     int m_Passes = 0;
 };
 
@@ -410,6 +488,14 @@ bool InGame()
 {
     const Tenura* shell = Tenura::GetSingleton();
     return shell != nullptr && shell->GetSimulator() != nullptr;
+}
+
+// The posts of an event (on any object) since the sound log was last cleared.
+int PostsOf(const char* event)
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "Post event=%08x ", SNDGetIdFromString(event));
+    return static_cast<int>(SNDTestFindLog(line).size());
 }
 
 // The posts of an event on an object since the sound log was last cleared.
@@ -566,6 +652,101 @@ TEST(FixtureChapter, ATurnMachineHoldsTheMoveUntilASkipPressEndsIt)
                     return "the machine is not done once skipped";
                 return {};
             });
+}
+
+// The fixture chapter's characters in the program, with three avatars stored
+// on the console (TENURA_AVATARS=a,b,c): the four extras take the stored
+// avatars 0, 1 and 2 and the middle database's entry 0; an emote of the avatar
+// with its token plays the happy voice (event 97, mapped by the board's
+// script) in the sound stand-in's log; an extra's head follows its
+// "AvatarLocator" on the render bridge; and each frame's RenderConsole draws
+// the four heads.
+TEST(FixtureChapter, TheCharactersHeadsAndEmotesReachTheFrame)
+{
+    InChild(
+        "characters",
+        [](StartedProgram& program) -> std::string
+        {
+            using Animation = Entities::ModuleAnimateTenuraCharacter;
+            const auto animation = [](const std::string& name)
+            { return ModuleOf<Animation>(name.c_str(), Entities::KindOf::KINDOF_ANIMATETENURACHARACTER); };
+            const auto ready = [&]
+            {
+                if (!InGame() || animation(kAvatar) == nullptr)
+                    return false;
+                for (int i = 1; i <= kExtras; ++i)
+                {
+                    const Animation* extra = animation(kExtra + std::to_string(i));
+                    if (extra == nullptr || extra->m_nPersonaId == -1)
+                        return false;
+                }
+                return true;
+            };
+            if (!program.PassUntil(ready, 6000))
+                return "the game and the fixture's characters with their heads never came";
+            ManagerAvatarRendererConsole& avatars = *ManagerAvatarRendererConsole::GetSingleton();
+            using Source = std::pair<u32, u32>;
+            std::vector<Source> sources;
+            for (const auto& head : avatars.GetUserPersonas())
+                sources.emplace_back(head.m_PFLDataSource, head.m_nCreateIndex);
+            const std::vector<Source> expected = {{ManagerAvatarRendererConsole::kSourceOfficial, 0},
+                                                  {ManagerAvatarRendererConsole::kSourceOfficial, 1},
+                                                  {ManagerAvatarRendererConsole::kSourceOfficial, 2},
+                                                  {ManagerAvatarRendererConsole::kSourceMiddleDB, 0}};
+            if (sources != expected)
+            {
+                std::string got;
+                for (const Source& source : sources)
+                    got += " (" + std::to_string(source.first) + ", " + std::to_string(source.second) + ")";
+                return "the heads take" + got + " (stored " + std::to_string(avatars.GetNumStoredPersonas()) +
+                       " corrupt " + std::to_string(avatars.IsPersonaDatabaseCorrupt()) + " initRes " +
+                       std::to_string(PFLTestGetCounts().initRes) +
+                       "), not the stored avatars 0-2 and the middle database's first";
+            }
+
+            SNDTestClearLog();
+            animation(kAvatar)->SetKZVBooleanVariable("Happy", true);
+            if (PostsOf("VO_Happy") != 1)
+                return "the avatar's emote did not play its voice once";
+
+            // The first extra steps to (5, 0, -3): its head follows.
+            Entities::ManagerEntity* manager = Entities::ManagerEntity::GetSingleton();
+            const std::string walkerName = std::string(kExtra) + "1";
+            Entities::Entity& walker = *manager->FindEntity(manager->FindEntityIdByName(walkerName));
+            const s32 head = animation(walkerName)->m_nPersonaId;
+            cMatrix moved = walker.GetWorldMatrix();
+            moved.wa = cVector(5, 0, -3, 1);
+            walker.SetWorldMatrix(moved, nullptr, true);
+            const auto followed = [&]
+            {
+                const auto* record = avatars.FindUserPersonaData(head);
+                const auto near = [](f32 a, f32 b) { return std::fabs(a - b) < 1e-5f; };
+                return record != nullptr && near(record->m_renderMatrix[0][3], 5.0f) &&
+                       near(record->m_renderMatrix[1][3], Animation::kHeadOffsetY) &&
+                       near(record->m_renderMatrix[2][3], -3.0f);
+            };
+            if (!program.PassUntil(followed, 20))
+            {
+                const auto* record = avatars.FindUserPersonaData(head);
+                const cVector at = walker.GetPosition();
+                return "the head did not follow its character's locator: head at " +
+                       (record == nullptr ? std::string("nowhere")
+                                          : std::to_string(record->m_renderMatrix[0][3]) + ", " +
+                                                std::to_string(record->m_renderMatrix[1][3]) + ", " +
+                                                std::to_string(record->m_renderMatrix[2][3])) +
+                       ", the character at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                       std::to_string(at.z);
+            }
+
+            // The frames draw the four heads each.
+            const u32 before = PFLTestGetCounts().drawOpa;
+            for (int i = 0; i < 10; ++i)
+                program.Pass();
+            const u32 drawn = PFLTestGetCounts().drawOpa - before;
+            if (drawn == 0 || drawn % kExtras != 0)
+                return "the frames drew " + std::to_string(drawn) + " heads";
+            return {};
+        });
 }
 
 } // namespace

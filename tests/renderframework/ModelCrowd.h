@@ -17,7 +17,7 @@ constexpr u32 kCount = 200;
 constexpr u32 kWidth = 512;
 constexpr u32 kHeight = 448;
 // The second frame's shown picture, as the frame hash computes it.
-constexpr u64 kPicture = 0x590c8fc1d99e9368ull;
+constexpr u64 kPicture = 0x5b20595ebfe22840ull;
 
 // Where cube i stands, turned a little each.
 inline cMatrix Place(u32 i)
@@ -34,14 +34,16 @@ inline cMatrix Place(u32 i)
 }
 
 // Begins a frame with the spare first region and the crowd's; true when the
-// scene took it.
+// scene took it. The spare is a strip along the frame-buffer area's top, so
+// that the crowd's region below it leaves the 128-wide column at its right
+// for the shadow region, as the program's screen region does.
 inline bool Begin()
 {
     if (!Scene::Begin())
     {
         return false;
     }
-    (void)RenderRegionManager::Create("spare", 0, 0, 16, 16, 0x6, -1, 6, 48, 0, 0);
+    (void)RenderRegionManager::Create("spare", 0, 0, 128, 16, 0x6, -1, 6, 48, 0, 0);
     const long region =
         RenderRegionManager::Create("crowd", 0, 0, kWidth, kHeight, 0x36, -1, 7, 48, 800, 450);
     RenderRegionManager::SetActiveRenderRegion(region);

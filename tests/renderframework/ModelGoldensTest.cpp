@@ -202,20 +202,10 @@ public:
         return ins;
     }
 
-    // One frame as the frame loop makes it, into a 640 × 448 region that is
-    // not the frame's first, without anti-aliasing.
-    static u32 Frame()
-    {
-        EXPECT_TRUE(Scene::Begin());
-        (void)RenderRegionManager::Create("spare", 0, 0, 16, 16, 0x6, -1, 6, 48, 0, 0);
-        const long region = RenderRegionManager::Create("golden", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
-        RenderRegionManager::SetActiveRenderRegion(region);
-        LayerManager::UpdateLayerMapping();
-        cRenderFrameWork::GetMe()->Update();
-        const u32 id = Scene::GetID();
-        Scene::End(false);
-        return id;
-    }
+    // One frame as the frame loop makes it, into a 512 × 448 region (the
+    // program's screen) that is not the frame's first, without
+    // anti-aliasing: the crowd's frame.
+    static u32 Frame() { return ModelCrowd::Frame(); }
 
     std::deque<LoadedAsset> mAssets;
     std::set<std::string> mLoaded;
@@ -263,7 +253,7 @@ void PlaceBehindDoor(World& w, bool open)
 
 // The case's second frame on 1, 2, 3 and 8 rasteriser threads, against its
 // pins.
-void Check(const Golden& g, const std::function<void(World&)>& set, u32 (*frame)())
+void Check(const Golden& g, const std::function<void(World&)>& set)
 {
     World world;
     set(world);
@@ -278,7 +268,7 @@ void Check(const Golden& g, const std::function<void(World&)>& set, u32 (*frame)
         {
             records = Scene::sWalkStats.mRecords;
             GXHostSetRecorder(pass == 1 ? &Record : nullptr, &fnv);
-            id = frame();
+            id = World::Frame();
             for (int ms = 0; ms < 1000 && !Scene::IsComplete(id); ++ms)
             {
                 SceneTest::StepOneMillisecond();
@@ -296,15 +286,14 @@ struct Case
 {
     Golden golden;
     std::function<void(World&)> set;
-    u32 (*frame)() = &World::Frame;
 };
 
 const Case kCases[] = {
-    {{"cube", 0x971229fe18b88c0dull, 0xabf891cfceaf4b19ull, 1},
+    {{"cube", 0x37710f4b4e33c3eeull, 0xe4c19a17485b6608ull, 1},
      [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
     // Lit by a warm directional light from the right, behind and below, and
     // by a blue point light in front on the left.
-    {{"cube_lit", 0xe6d909143c7de180ull, 0xb9b2fdd39a4bb5e5ull, 1},
+    {{"cube_lit", 0x6162b74b75f04adbull, 0x12b0b9214f4a9cf2ull, 1},
      [](World& w)
      {
          cModelInstance* cube = w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
@@ -323,7 +312,7 @@ const Case kCases[] = {
          cLights::SetChanged(true);
      }},
     // The cube inside an orange fog map whose image thickens with depth.
-    {{"fog_map", 0x38c9931bababe03aull, 0xdae680c3f96e3639ull, 1},
+    {{"fog_map", 0xcf2b0a91df27c657ull, 0x551ecc241edf65ddull, 1},
      [](World& w)
      {
          w.LoadTexture("fog_ramp", RampTarga());
@@ -355,7 +344,7 @@ const Case kCases[] = {
     // The cube drawn through one scripted animated-material pass of its own
     // base material whose UV matrix has scrolled the texture a quarter of its
     // width (one checker square) and an eighth of its height.
-    {{"uv_scroll", 0xcef0203fc2684dcbull, 0x7fc42efed54c4e7cull, 1},
+    {{"uv_scroll", 0x7f2ff5b0e27d6044ull, 0xfac50df9b79fb384ull, 1},
      [](World& w)
      {
          (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
@@ -375,7 +364,7 @@ const Case kCases[] = {
     // The cube as a shiny material (shader 5: the base texture, then the
     // environment map added by the base's alpha) whose primitives ask for
     // the environment reflection, drawn as the spherical map of a sky.
-    {{"env_map", 0x2738287e1cfc4865ull, 0x3283abd0781dfb28ull, 1},
+    {{"env_map", 0x8c626e41ac8695eeull, 0x4da73ee629747c7dull, 1},
      [](World& w)
      {
          w.LoadTexture("env_sky", SkyTarga());
@@ -402,7 +391,7 @@ const Case kCases[] = {
     // The "shadow" texture is loaded first: until it arrives the quad shows
     // the texture manager's placeholder, which is clear, and the picture is
     // the one without a shadow.
-    {{"blob_shadow", 0x6ab82d700d9c6b43ull, 0x91fc14127497c8d0ull, 3},
+    {{"blob_shadow", 0x3b5770e06cef5dfcull, 0x46bc3e840983f90ull, 3},
      [](World& w)
      {
          w.LoadTexture("shadow", BlobTarga());
@@ -415,15 +404,15 @@ const Case kCases[] = {
     // Two rooms in a row before the camera, joined by a door: a cube in the
     // near room, and one in the far room seen only through the door while it
     // is open.
-    {{"portal_closed", 0xd34d3d3368ff2411ull, 0xdcb23c91ad1a274cull, 1},
+    {{"portal_closed", 0xa6c7301ba8c892aeull, 0x55cf95344e3cc00eull, 1},
      [](World& w) { PlaceBehindDoor(w, false); }},
-    {{"portal_open", 0x1974194c114e3d1full, 0xb910c952f2dfc983ull, 2},
+    {{"portal_open", 0xb5e5fc8fd27669d8ull, 0xcb0bdf70a5757225ull, 2},
      [](World& w) { PlaceBehindDoor(w, true); }},
     // A lit cube over a slab (a cube flattened to 5 × 0.2 × 5) that
     // receives shadows: the cube's silhouette, drawn from the light into its
-    // pre-pass texture, is projected onto the slab. The shadow region's own
-    // pixels show at the frame's top left: nothing draws over that corner.
-    {{"box_shadow", 0x6b0fe31a3aa3c765ull, 0xab8ae8066ef09d38ull, 7},
+    // pre-pass texture, is projected onto the slab. The shadow region lies
+    // beside the frame's in the frame-buffer area: none of its pixels show.
+    {{"box_shadow", 0xa5a50ef7b94d3984ull, 0x18b1823576f4e872ull, 7},
      [](World& w)
      {
          cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
@@ -445,15 +434,15 @@ const Case kCases[] = {
          lights.GetLight(sun)->localmask_type = cLight::LOCALMASK_OFF;
          cLights::SetChanged(true);
      }},
-    {{"tile", 0x1338a53ba7d04771ull, 0xbb973708bc6a9a62ull, 1},
+    {{"tile", 0x475afc51090fc856ull, 0x61b0183c09238cd6ull, 1},
      [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},
-    {{"field", 0x76f3258d3e554ca7ull, 0xf4d1a26b11525558ull, 2},
+    {{"field", 0xb73ff998709b7628ull, 0x5c06b07cb15e1adeull, 2},
      [](World& w) { (void)w.Place("field", Placed(cVector(0, -2.5f, 8, 1), 0.4f)); }},
-    {{"tower_near", 0xae5a288e0bc95ef2ull, 0x68d7585f85bb9537ull, 2},
+    {{"tower_near", 0xceccc3018f76ada1ull, 0x904755d60812ccf7ull, 2},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 6, 1), 0.5f)); }},
-    {{"tower_far", 0x971229fe18b88c0dull, 0xd5b302516eda198eull, 1},
+    {{"tower_far", 0x37710f4b4e33c3eeull, 0x7ee5a1e3f8d4371bull, 1},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 40, 1), 0.5f)); }},
-    {{"sign_fade", 0x72c9ba700d2354a6ull, 0x23d950f98d567dfaull, 4},
+    {{"sign_fade", 0x6d07cfc171dd8465ull, 0xff90a03dc1e8a155ull, 4},
      [](World& w)
      {
          (void)w.Place("cube", Placed(cVector(0, 0, 8, 1), 0.8f, 0.3f));
@@ -461,7 +450,7 @@ const Case kCases[] = {
          cModelInstanceManager::GetSingleton()->SetFadeEnable(sign, true);
          cModelInstanceManager::GetSingleton()->SetFadeLevel(sign, 0.5f);
      }},
-    {{"prop", 0x971229fe18b88c0dull, 0xf142cff76892f74aull, 1},
+    {{"prop", 0x37710f4b4e33c3eeull, 0x60bbe68c81519fedull, 1},
      [](World& w)
      {
          w.Load("cube");
@@ -479,15 +468,14 @@ const Case kCases[] = {
          PRUVO::WriterUpdateForTeleport(writer, &at, t);
      }},
     // The model benchmark's frame.
-    {{"crowd", 0xadbeaeb25ac1cf3full, ModelCrowd::kPicture, ModelCrowd::kCount},
+    {{"crowd", 0x2e3e43026aea4125ull, ModelCrowd::kPicture, ModelCrowd::kCount},
      [](World& w)
      {
          for (u32 i = 0; i < ModelCrowd::kCount; ++i)
          {
              (void)w.Place("cube", ModelCrowd::Place(i));
          }
-     },
-     &ModelCrowd::Frame},
+     }},
 };
 
 class ModelGoldens : public ::testing::TestWithParam<Case>
@@ -497,7 +485,7 @@ class ModelGoldens : public ::testing::TestWithParam<Case>
 TEST_P(ModelGoldens, SecondFrameMatchesItsPins)
 {
     const Case& c = GetParam();
-    FrameGolden::InOwnProcess([&c] { Check(c.golden, c.set, c.frame); });
+    FrameGolden::InOwnProcess([&c] { Check(c.golden, c.set); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, ModelGoldens, ::testing::ValuesIn(kCases),

@@ -126,14 +126,16 @@ protected:
         model.BuildModel(block.data(), block.size(), "draw", nullptr);
     }
 
-    // A frame with a 640 × 448 region the camera's culling matrices look into.
+    // A frame with a 512 × 448 region (the program's screen, which leaves
+    // room beside it for the shadow region) the camera's culling matrices
+    // look into.
     void Frame()
     {
         ASSERT_TRUE(Scene::Begin());
-        region = RenderRegionManager::Create("draws", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
+        region = RenderRegionManager::Create("draws", 0, 0, 512, 448, 0x36, -1, 7, 48, 800, 450);
         RenderRegionManager::SetActiveRenderRegion(region);
         (void)RenderRegionManager::SetPerspectiveProjection(
-            region, 2.0f * camera.mVfov * 57.29578f, camera.mAspect, 640, 448, camera.mNear, camera.mFar);
+            region, 2.0f * camera.mVfov * 57.29578f, camera.mAspect, 512, 448, camera.mNear, camera.mFar);
         cMatrix tiles[4];
         for (cMatrix& t : tiles)
         {

@@ -236,11 +236,12 @@ protected:
         }
         Shadows()->DeInit();
     }
-    // The main loop's pair: the screen region and its letterbox.
+    // The main loop's pair: the screen region (the program's 512 × 448) and
+    // its letterbox.
     void BeginFrame()
     {
         ASSERT_TRUE(Scene::Begin());
-        const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 480, 0x16, -1, 7, 48, 800, 450);
+        const long screen = RenderRegionManager::Create("screen", 0, 0, 512, 448, 0x16, -1, 7, 48, 800, 450);
         RenderRegionManager::SetActiveRenderRegion(
             framework->Get4x3LetterboxRegion(screen, nullptr, nullptr));
     }
@@ -392,6 +393,56 @@ TEST_F(ShadowFrames, AFrameWithNoRegionLeftSkipsItsSilhouettes)
     EXPECT_EQ(Shadows()->GetRefusedSilhouettes(), refused + 1);
     // Every such frame is counted; the line is written for the first only.
     EXPECT_EQ(lines, regionless == 0 ? 1u : 0u);
+}
+
+// The shadow region is made only where it lies apart from the frame's other
+// regions: over them its pixels would show in the frame.
+TEST_F(ShadowFrames, AFrameWithoutRoomForTheShadowRegionApartSkipsItsSilhouettes)
+{
+    struct Layout
+    {
+        const char* what;
+        std::vector<S_RECT> regions; // made before the shadows, in order
+        bool made;
+    };
+    const Layout layouts[] = {
+        {"the program's screen", {{0, 0, 512, 448}}, true},
+        {"a screen as wide as the area", {{0, 0, 640, 448}}, false},
+        // The wide one's allocation fails: it is kept at (0, 0), over the
+        // place the allocator still has free.
+        {"a region kept where its allocation failed", {{0, 0, 16, 16}, {0, 0, 640, 448}}, false},
+    };
+    for (const Layout& l : layouts)
+    {
+        ASSERT_TRUE(Scene::Begin());
+        for (size_t i = 0; i < l.regions.size(); ++i)
+        {
+            const std::string name = "r" + std::to_string(i);
+            const S_RECT& r = l.regions[i];
+            ASSERT_GE(
+                RenderRegionManager::Create(name.c_str(), 0, 0, r.width, r.height, 0x16, -1, 7, 48, 0, 0), 0);
+        }
+        RenderRegionManager::SetActiveRenderRegion(0);
+        const u32 cramped = Shadows()->GetCrampedFrames();
+        ShadowRender::BeginFrame();
+        const long shadow = Shadows()->GetSilhouetteRegion();
+        EXPECT_EQ(shadow >= 0, l.made) << l.what;
+        EXPECT_EQ(Shadows()->GetCrampedFrames(), cramped + (l.made ? 0u : 1u)) << l.what;
+        EXPECT_EQ(Shadows()->Create(true, false), l.made) << l.what;
+        if (shadow >= 0)
+        {
+            EXPECT_TRUE(Shadows()->Destroy());
+            const S_RECT s = RenderRegionManager::GetRect(shadow);
+            const S_RECT& screen = l.regions[0];
+            EXPECT_TRUE(s.x >= screen.x + screen.width || s.y >= screen.y + screen.height) << l.what;
+        }
+        else
+        {
+            EXPECT_EQ(RenderRegionManager::GetRegionHandle("shadow"), -1) << l.what;
+        }
+        Scene::End(false);
+        Scene::WaitRender(true);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTexture.h"
 #include "shadercore/EngineTextureManager.h"
+#include "shadercore/Screen.h"
 #include "tests/shadercore/SceneTestSupport.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "tools/writers/KyvUnitWriter.h"
@@ -203,6 +204,58 @@ TEST_F(KyvAuxRenderTest, LayersAndMasksFollowTheDepthSequence)
     EXPECT_EQ(render->GetRenderLayer(), 16);
 }
 
+TEST_F(KyvAuxRenderTest, TheStageIsAdaptedWhenTheTelevisionsAspectDiffers)
+{
+    // A rectangle across the stage's middle and a fill at its left edge, on a
+    // 640 x 480 screen; y is never adapted.
+    const struct
+    {
+        bool wideTelevision;
+        float stageWidth, stageHeight;
+        bool adapted;
+        float scalar;
+        float left, right; // the rectangle's screen x from a quarter to three quarters
+    } rows[] = {
+        {true, 1280, 720, false, 4.0f / 3.0f, 160, 480},                // stage units scale by 640 / 1280
+        {false, 1280, 720, true, 4.0f / 3.0f, 106.666664f, 533.33331f}, // 4/3 (x - 80)
+        {true, 640, 480, true, 0.75f, 200, 440},                        // 3/4 x + 80
+        {false, 640, 480, false, 0.75f, 160, 480},
+    };
+    for (const auto& r : rows)
+    {
+        render->SetStageDimensions(r.stageWidth, r.stageHeight);
+        render->SetWidescreenTelevision(r.wideTelevision);
+        EXPECT_EQ(render->Is4x3In16x9Mode(), r.adapted) << r.wideTelevision << r.stageWidth;
+        EXPECT_FLOAT_EQ(render->Get4x3In16x9XScalar(), r.scalar);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        render->SetVertexMatrix(identity);
+        sink.prims.clear();
+        render->DrawRect(r.stageWidth / 4, 0, 3 * r.stageWidth / 4, r.stageHeight, 0xFFFFFFFFu);
+        const KyvUnitHandle set = Set({{1, {Fill(0xFFFFFFFFu).Rect(0, 0, 1, 1)}}});
+        render->DrawUnit(KyvRenderingUnits::Load(set, 1), kNone);
+        ASSERT_EQ(sink.prims.size(), 2u);
+        const std::vector<PRIM_VERTEX>& rect = sink.prims[0].strips.at(0);
+        EXPECT_FLOAT_EQ(rect[0].pos.xyz32.x, r.left) << r.wideTelevision << r.stageWidth;
+        EXPECT_FLOAT_EQ(rect[2].pos.xyz32.x, r.right) << r.wideTelevision << r.stageWidth;
+        EXPECT_FLOAT_EQ(rect[1].pos.xyz32.y, 480.0f);
+        const float zero = r.adapted ? (r.scalar > 1.0f ? -4.0f / 3.0f * 80.0f : 80.0f) : 0.0f;
+        EXPECT_FLOAT_EQ(sink.prims[1].strips.at(0)[0].pos.xyz32.x, zero);
+        // Text takes the same matrix: its x row narrows or widens, y stays.
+        EXPECT_FLOAT_EQ(render->VertexMatrix()[0], 640.0f / r.stageWidth * (r.adapted ? r.scalar : 1.0f));
+        EXPECT_FLOAT_EQ(render->VertexMatrix()[3], 480.0f / r.stageHeight);
+        KyvRenderingUnits::Unregister(set);
+    }
+    // The viewport takes the television's aspect from the screen's setting.
+    const s32 before = Screen::m_TVAspectType;
+    Screen::m_TVAspectType = Screen::eTVASPECT_16_9;
+    render->SetScreenViewport();
+    EXPECT_TRUE(render->Is4x3In16x9Mode()); // 640 x 480 stage
+    Screen::m_TVAspectType = Screen::eTVASPECT_4_3;
+    render->SetScreenViewport();
+    EXPECT_FALSE(render->Is4x3In16x9Mode());
+    Screen::m_TVAspectType = before;
+}
+
 TEST_F(KyvAuxRenderTest, DepthsPastTheNearestPlaneStayOnIt)
 {
     render->UpdateRenderLayer(500);
@@ -248,6 +301,7 @@ TEST_F(KyvAuxRenderTest, AMaskShapesTexturedFillTakesACachedCloneAndTheSeventeen
     }
     const KyvUnitHandle set = Set(units, "clones");
     std::vector<short> sources;
+    short firstClone = -1;
     for (u32 i = 1; i <= 17; ++i)
     {
         sink.prims.clear();
@@ -258,15 +312,22 @@ TEST_F(KyvAuxRenderTest, AMaskShapesTexturedFillTakesACachedCloneAndTheSeventeen
         sources.push_back(source);
         EXPECT_NE(sink.prims[1].material, source);
         EXPECT_EQ(render->FindClone(source), sink.prims[1].material);
+        if (i == 1)
+            firstClone = sink.prims[1].material;
     }
-    EXPECT_EQ(render->FindClone(sources[0]), 0); // evicted
-    EXPECT_NE(render->FindClone(sources[1]), 0);
+    EXPECT_EQ(render->FindClone(sources[0]), -1); // evicted
+    EXPECT_GE(render->FindClone(sources[1]), 0);
+    // An evicted clone that primitives of this frame still name stays whole
+    // until the scene collects released materials, after its lists are written.
+    EXPECT_NE(EngineMaterialManager::GetMaterial(firstClone), nullptr);
+    EngineMaterialManager::GarbageCollect();
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(firstClone), nullptr);
     KyvRenderingUnits::Unregister(set);
     for (long& t : textures)
         (void)EngineTextureManager::UnRegister_Texture(t);
 }
 
-TEST_F(KyvAuxRenderTest, AnEmptyCloneSlotNamesNoMaterial)
+TEST_F(KyvAuxRenderTest, AnEmptyCloneSlotNamesNoMaterialAndAClonesNumberMayBeZero)
 {
     // A clone of material 0 in the second slot is found past the empty first.
     const short clone =
@@ -274,6 +335,27 @@ TEST_F(KyvAuxRenderTest, AnEmptyCloneSlotNamesNoMaterial)
     ASSERT_GE(clone, 0);
     render->AddClone(0, clone);
     EXPECT_EQ(render->FindClone(0), clone);
+    EXPECT_EQ(render->FindClone(12345), -1);
+    // A mask clone that took material number 0 (the ring holds it as its own)
+    // draws the mask shape and is not made again.
+    const long texture = EngineTextureManager::Register_Texture("9_zero_KYV", 0xC0000);
+    Fill f(0xFFFFFFFFu);
+    f.texture = 9;
+    const KyvUnitHandle set = Set({{1, {f.Rect(0, 0, 1, 1)}}}, "zero");
+    const KyvUnitHandle unit = KyvRenderingUnits::Load(set, 1);
+    const short source = EngineTextureManager::FromHandle(texture)->FirstMatUsesTexture;
+    EngineMaterial* zero = EngineMaterialManager::GetMaterial(0);
+    ASSERT_NE(zero, nullptr);
+    ++zero->refcount;
+    render->AddClone(source, 0);
+    const s32 registered = EngineMaterialManager::NumMaterialsRegistered;
+    render->DrawUnit(unit, kAdd);
+    ASSERT_EQ(sink.prims.size(), 2u); // the background, then the shape
+    EXPECT_EQ(sink.prims[1].material, 0);
+    EXPECT_EQ(EngineMaterialManager::NumMaterialsRegistered, registered);
+    KyvRenderingUnits::Unregister(set);
+    long t = texture;
+    (void)EngineTextureManager::UnRegister_Texture(t);
 }
 
 TEST_F(KyvAuxRenderTest, DepthTestedClonesShareTheRingByMaterialAndTexture)
@@ -283,7 +365,7 @@ TEST_F(KyvAuxRenderTest, DepthTestedClonesShareTheRingByMaterialAndTexture)
     ASSERT_GE(depth, 0);
     EXPECT_NE(depth, source);
     EXPECT_EQ(render->DepthTestedClone(source, 7), depth); // made once
-    EXPECT_EQ(render->FindClone(source), 0);               // not a mask clone
+    EXPECT_EQ(render->FindClone(source), -1);              // not a mask clone
     const short other = render->DepthTestedClone(source, 8);
     EXPECT_NE(other, depth);
     EXPECT_EQ(render->DepthTestedClone(-1, 7), -1);
@@ -296,7 +378,7 @@ TEST_F(KyvAuxRenderTest, DepthTestedClonesShareTheRingByMaterialAndTexture)
     // Sixteen newer entries evict the depth-tested clone: it is made again.
     for (short i = 0; i < static_cast<short>(KyvAuxRender::kCloneSlots); ++i)
         (void)render->DepthTestedClone(source, 100 + i);
-    EXPECT_EQ(render->FindClone(source), 0);
+    EXPECT_EQ(render->FindClone(source), -1);
     const short again = render->DepthTestedClone(source, 7);
     EXPECT_GE(again, 0);
 }

@@ -6,6 +6,7 @@
 // handles, and fields drawn through movies on the real host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/ByteReader.h"
 #include "foundation/memory/SdbmHash.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/PrimitiveBuilder.h"
@@ -54,6 +56,18 @@ std::u16string Shown(KyvHandle h)
     return out;
 }
 
+// The primitives submitted this frame with a material, as command bytes.
+std::vector<std::vector<u8>> Submitted(short material)
+{
+    std::vector<std::vector<u8>> out;
+    for (const UnsortedPrimitiveParameters* r : SceneTest::Records(material))
+    {
+        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->params.prim));
+        out.emplace_back(h->Data(), h->Data() + h->DataSize());
+    }
+    return out;
+}
+
 class KyvUiTextTest : public testing::Test
 {
 protected:
@@ -89,6 +103,34 @@ protected:
         p.szString = text.c_str();
         p.nStringLength = static_cast<u32>(text.size());
         return p;
+    }
+
+    // The material the built-in font's glyphs draw with (-1 without it).
+    short TextMaterial() const
+    {
+        const KESTRA::RFW::cVrelFont* font = KyvUiText::FontFor("Arial");
+        return font != nullptr ? render->DepthTestedClone(font->fontmaterial_id, font->fonttexture_id) : -1;
+    }
+    // The glyph primitives of the fields drawn in one frame, in order.
+    std::vector<std::vector<u8>> DrawFrame(std::initializer_list<KyvHandle> fields) const
+    {
+        std::vector<std::vector<u8>> out;
+        if (!BeginFrame())
+            return out;
+        for (const KyvHandle h : fields)
+            KyvUiText::Draw(h);
+        out = Submitted(TextMaterial());
+        Scene::End(false);
+        return out;
+    }
+    // A scene frame with a 640 x 480 region active.
+    static bool BeginFrame()
+    {
+        if (!Scene::Begin())
+            return false;
+        RenderRegionManager::SetActiveRenderRegion(
+            RenderRegionManager::Create("text", 0, 0, 640, 480, 0x16, -1, 7, 48, 640, 480));
+        return true;
     }
 
     std::unique_ptr<KyvAuxRender> render;
@@ -281,41 +323,21 @@ TEST_F(KyvUiTextTest, BackgroundAndBorderAreUntexturedAndATransparentFieldLeaves
     EXPECT_EQ(render->GetRenderLayer(), 1);
 }
 
-// The primitives submitted this frame with a material, as command bytes.
-std::vector<std::vector<u8>> Submitted(short material)
-{
-    std::vector<std::vector<u8>> out;
-    for (const UnsortedPrimitiveParameters* r : SceneTest::Records(material))
-    {
-        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->params.prim));
-        out.emplace_back(h->Data(), h->Data() + h->DataSize());
-    }
-    return out;
-}
-
 TEST_F(KyvUiTextTest, AFieldWithCustomGlyphsFollowsTheGlyphSetAndItsGlyphsTestDepth)
 {
-    const KESTRA::RFW::cVrelFont* font = KyvUiText::FontFor("Arial");
-    ASSERT_NE(font, nullptr);
-    const short text = render->DepthTestedClone(font->fontmaterial_id, font->fonttexture_id);
+    const short text = TextMaterial();
+    ASSERT_GE(text, 0);
     render->SetColourTransform(0xFFFFFFFFu, 0);
     KyvAllocateStringParameters p = Request("\\[star]b", 200.0f, 30.0f, false);
     const KyvHandle h = KyvUiText::Allocate(p);
     // Without the glyph "b" follows a space's room; with it, the glyph's,
     // which leaves out the bearing of a line's first glyph.
-    ASSERT_TRUE(Scene::Begin());
-    RenderRegionManager::SetActiveRenderRegion(
-        RenderRegionManager::Create("text", 0, 0, 640, 480, 0x16, -1, 7, 48, 640, 480));
-    KyvUiText::Draw(h);
-    const std::vector<std::vector<u8>> without = Submitted(text);
-    Scene::End(false);
+    const std::vector<std::vector<u8>> without = DrawFrame({h});
     ASSERT_EQ(without.size(), 1u);
     // With it "b" moves: drawn again the field builds as a new field does.
     ASSERT_TRUE(gCustomGlyphSet.AddGlyph("star", "tex_star_ui"));
     const KESTRA::RFW::cCustomGlyphSet::SGlyph* star = gCustomGlyphSet.GetGlyph("star");
-    ASSERT_TRUE(Scene::Begin());
-    RenderRegionManager::SetActiveRenderRegion(
-        RenderRegionManager::Create("text", 0, 0, 640, 480, 0x16, -1, 7, 48, 640, 480));
+    ASSERT_TRUE(BeginFrame());
     KyvUiText::Draw(h);
     KyvUiText::Draw(KyvUiText::Allocate(p));
     const std::vector<std::vector<u8>> with = Submitted(text);
@@ -328,6 +350,75 @@ TEST_F(KyvUiTextTest, AFieldWithCustomGlyphsFollowsTheGlyphSetAndItsGlyphsTestDe
     EXPECT_NE(with[0], without[0]);
     EXPECT_EQ(with[0], with[1]);
     gCustomGlyphSet.Clear();
+}
+
+// The x of every glyph vertex in primitives of strips of four (format 0x1A).
+std::vector<float> GlyphXs(const std::vector<u8>& data)
+{
+    std::vector<float> out;
+    for (size_t at = 0; at + 3 + 80 <= data.size(); at += 3 + 80)
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const u32 bits = Bytes::LoadBE32(data.data() + at + 3 + 20 * i);
+            float x = 0.0f;
+            std::memcpy(&x, &bits, 4);
+            out.push_back(x);
+        }
+    return out;
+}
+
+TEST_F(KyvUiTextTest, ALineWiderThanItsBoxIsCutAtTheBoxsEdges)
+{
+    const short text = TextMaterial();
+    ASSERT_GE(text, 0);
+    render->SetColourTransform(0xFFFFFFFFu, 0);
+    // Ten characters of 7.2 in a box from 10 to 50: left-aligned the line runs
+    // out at the right edge, centred at both.
+    for (const s32 alignment : {KyvStringAlignment_Left, KyvStringAlignment_Center})
+    {
+        KyvAllocateStringParameters p = Request("abcdefghij", 40.0f, 30.0f, false);
+        p.eAlignment = alignment;
+        const std::vector<std::vector<u8>> drawn = DrawFrame({KyvUiText::Allocate(p)});
+        ASSERT_EQ(drawn.size(), 1u) << alignment;
+        const std::vector<float> xs = GlyphXs(drawn[0]);
+        ASSERT_FALSE(xs.empty());
+        EXPECT_LT(xs.size(), 40u) << "glyphs wholly outside are left out";
+        const float left = *std::min_element(xs.begin(), xs.end());
+        const float right = *std::max_element(xs.begin(), xs.end());
+        if (alignment == KyvStringAlignment_Left)
+        {
+            EXPECT_FLOAT_EQ(left, 12.0f); // inside the gutter
+            EXPECT_FLOAT_EQ(right, 50.0f);
+        }
+        else
+        {
+            // From 30 - 71.1 / 2: the first glyphs lie left of the box.
+            EXPECT_FLOAT_EQ(left, 10.0f);
+            EXPECT_LE(right, 50.0f);
+        }
+    }
+}
+
+TEST_F(KyvUiTextTest, AFieldInAFreedFieldsSlotDrawsItsOwnGlyphs)
+{
+    const short text = TextMaterial();
+    ASSERT_GE(text, 0);
+    render->SetColourTransform(0xFFFFFFFFu, 0);
+    KyvAllocateStringParameters first = Request("abc", 100.0f, 30.0f, false);
+    const KyvHandle a = KyvUiText::Allocate(first);
+    const std::vector<std::vector<u8>> old = DrawFrame({a});
+    // The next field takes the freed slot and its kept buffers; one in a new
+    // slot draws the same.
+    KyvUiText::Deallocate(a);
+    KyvAllocateStringParameters second = Request("xyz", 100.0f, 30.0f, false);
+    const KyvHandle b = KyvUiText::Allocate(second);
+    const KyvHandle fresh = KyvUiText::Allocate(second);
+    const std::vector<std::vector<u8>> drawn = DrawFrame({b, fresh});
+    ASSERT_EQ(old.size(), 1u);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_NE(drawn[0], old[0]);
+    EXPECT_EQ(Shown(b), u"xyz");
 }
 
 // Movies on the real host: a text character "tf" at (100, 50) (box -2..98 x

@@ -25,6 +25,8 @@ namespace
 constexpr u16 kBackslash = 0x5C;
 constexpr u16 kSpaceCode = 0x20;
 constexpr u16 kNoBreakSpaceCode = 0xA0;
+// The room a line that does not wrap is measured in.
+constexpr f32 kNoWrapWidth = 1.0e7f;
 constexpr u32 kIA8 = 3;
 
 // One step of a walk over the text: a character or a whole markup sequence.
@@ -858,7 +860,8 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
                 break;
             }
             SLineBreakInfo line;
-            font.NextLineBreak(lines, r.x2 - r.x1, text, t.start + 1, space, build ? prev : 0, xs, line);
+            font.NextLineBreak(lines, info.bNoWrap ? kNoWrapWidth : r.x2 - r.x1, text, t.start + 1, space,
+                               build ? prev : 0, xs, line);
             lbi = line.LineBreakStringIndex;
             if (breaks != nullptr && lines < capacity)
             {
@@ -974,6 +977,29 @@ Quad Geometry(const PlacedGlyph& g, f32 xs, f32 ys, f32 displayAspect)
     return q;
 }
 
+// Cuts q to the columns left .. right, its texture's u0 .. u1 alike; false
+// when nothing of it is left.
+bool CutColumns(Quad& q, f32& u0, f32& u1, f32 left, f32 right)
+{
+    if (q.right <= left || q.left >= right)
+    {
+        return false;
+    }
+    const f32 w = q.right - q.left;
+    const f32 l = q.left < left ? left : q.left;
+    const f32 r = q.right > right ? right : q.right;
+    if (w > 0.0f)
+    {
+        const f32 du = (u1 - u0) / w;
+        const f32 from = u0;
+        u0 = from + du * (l - q.left);
+        u1 = from + du * (r - q.left);
+    }
+    q.left = l;
+    q.right = r;
+    return true;
+}
+
 // Only the attributes the font's formats carry are set.
 void StripVertices(PRIM_VERTEX (&v)[4], const Quad& q, s16 u0, s16 v0, s16 u1, s16 v1)
 {
@@ -1015,11 +1041,17 @@ u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info,
             {
                 return;
             }
-            const Quad q = Geometry(g, xs, ys, aspect);
+            Quad q = Geometry(g, xs, ys, aspect);
             PRIM_VERTEX v[4];
             if (glyphPass)
             {
-                StripVertices(v, q, 0, 0, 4096, 4096);
+                f32 u0 = 0.0f;
+                f32 u1 = 4096.0f;
+                if (info.bCutX && !CutColumns(q, u0, u1, info.cutLeft, info.cutRight))
+                {
+                    return;
+                }
+                StripVertices(v, q, static_cast<s16>(u0), 0, static_cast<s16>(u1), 4096);
                 v[0].colour.rgba32 = v[1].colour.rgba32 = v[2].colour.rgba32 = v[3].colour.rgba32 = 0;
                 PRIMITIVE_BUILDER glyph;
                 glyph.Begin(kFormatGlyph, 0, PBT_DYNAMIC);
@@ -1036,8 +1068,20 @@ u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info,
             }
             const u32 u = g.rec.u;
             const u32 vv = g.rec.v;
-            StripVertices(v, q, static_cast<s16>(tw(u * 4096)), static_cast<s16>(th(vv * 4096)),
-                          static_cast<s16>(tw((u + g.rec.width) * 4096)),
+            s16 u0 = static_cast<s16>(tw(u * 4096));
+            s16 u1 = static_cast<s16>(tw((u + g.rec.width) * 4096));
+            if (info.bCutX)
+            {
+                f32 cu0 = static_cast<u16>(u0);
+                f32 cu1 = static_cast<u16>(u1);
+                if (!CutColumns(q, cu0, cu1, info.cutLeft, info.cutRight))
+                {
+                    return;
+                }
+                u0 = static_cast<s16>(static_cast<u16>(cu0));
+                u1 = static_cast<s16>(static_cast<u16>(cu1));
+            }
+            StripVertices(v, q, u0, static_cast<s16>(th(vv * 4096)), u1,
                           static_cast<s16>(th((vv + g.rec.height) * 4096)));
             u32 top = plainColour;
             u32 bottom = plainColour;

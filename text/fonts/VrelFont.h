@@ -55,6 +55,14 @@ struct RenderInfo
     f32 leading = 0.0f;
     bool bGradient = false;
     bool bRenderRegion = false;
+    // Lines end only at line breaks, not at x2 (alignment still takes x1 to
+    // x2).
+    bool bNoWrap = false;
+    // Glyphs cut to cutLeft .. cutRight, their texture with them; a glyph
+    // wholly outside is not drawn.
+    bool bCutX = false;
+    f32 cutLeft = 0.0f;
+    f32 cutRight = 0.0f;
     // Outputs.
     u32 LineCount = 0; // lines after the first
     f32 stringLength = 0.0f;

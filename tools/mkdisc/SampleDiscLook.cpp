@@ -11,6 +11,7 @@
 #include "platform/os/OSFont.h"
 #include "tools/mkdisc/SampleDisc.h"
 #include "tools/writers/BlueprintWriter.h"
+#include "tools/writers/BoardFilesWriter.h"
 #include "tools/writers/EntityAssetWriter.h"
 #include "tools/writers/RpmWriter.h"
 #include "tools/writers/ZdfrWriter.h"
@@ -900,6 +901,11 @@ ZdfrWriter::Level WorldLevel()
 // turn and back to the first (41 nodes), each node facing the next square,
 // its controls a third of the way to its neighbours, so that every stretch
 // between two squares is straight and the path keeps to the ring of squares.
+// Each node runs the board script "TokenAtSquare" with its square's tile
+// entity, so a token riding the rail stops on the square it is sent to. A
+// corner's node is faster: the stretches on either side of a corner are 2.6
+// units long against 2, and with the speed growing linearly from 1 to 1.65
+// along them (2.6 ln 1.65 / 0.65 = 2.0) every square takes the same time.
 BlueprintWrite::Image RailNodes()
 {
     using namespace BlueprintWrite;
@@ -928,8 +934,10 @@ BlueprintWrite::Image RailNodes()
         vector(p[0], p[1], p[2], 1);
         vector(p[0] + (prev[0] - p[0]) / 3, p[1], p[2] + (prev[2] - p[2]) / 3, 0);
         vector(p[0] + (next[0] - p[0]) / 3, p[1], p[2] + (next[2] - p[2]) / 3, 0);
-        Append(out, Floats({60.0f, 1.0f, 0.0f}));
-        Append(out, Words({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        // Field of view, speed, wait; the script, no branch, the square's tile.
+        Append(out, Floats({60.0f, n % 10 == 0 ? kRailCornerSpeed : 1.0f, 0.0f}));
+        Append(out, Words({Hash(kTokenNodeScript), 0, 0, 0, 0,
+                           Hash(kTileEntityPrefix + std::to_string(n % 40)), 0, 0, 0}));
     }
     return out;
 }
@@ -1082,8 +1090,47 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
                            BlueprintWrite::Record("NearPlane", "FP32", BlueprintWrite::Floats({0.5f})),
                            BlueprintWrite::Record("FarPlane", "FP32", BlueprintWrite::Floats({1000.0f}))}},
                          {"BlueprintModuleLocomotorGeneric", 1, {}}});
+    // Each token entity rides the rail, standing still until its state
+    // machine (the board script "TokenCreate") sets it off when the board
+    // raises its "Moving"; the rail's node scripts stop it on its
+    // "TargetTile" and put "Moving" back to 0.
     for (s32 seat = 1; seat <= 4; ++seat)
-        Entity(std::string(kTokenEntityPrefix) + std::to_string(seat), {});
+    {
+        using BoardFiles::Str;
+        const std::string name = std::string(kTokenEntityPrefix) + std::to_string(seat);
+        const BlueprintWrite::Image blueprint = BoardFiles::WithTexts(
+            {"Moving", "TargetTile", "Backwards", kTokenCreateScript},
+            [&](const std::vector<u32>& text)
+            {
+                const auto Variable = [&](u32 instance, u32 nameText,
+                                          s32 initial) -> BlueprintWrite::ModuleRecord
+                {
+                    return {"BlueprintModuleVariable",
+                            instance,
+                            {Str("Name", nameText), BoardFiles::S32("DataType", 0),
+                             BoardFiles::S32("IntInitialVal", initial)}};
+                };
+                return BlueprintWrite::Blup(
+                    name, {},
+                    {{"BlueprintModuleLocomotorRailMatrix",
+                      1,
+                      {BlueprintWrite::Record("RailIdentifier", "EntityID",
+                                              BlueprintWrite::Words({BlueprintWrite::Hash(kTokenRail)})),
+                       BoardFiles::F32("LocomotorSpeed", 0.0f), BoardFiles::Bool("LoopingSpline", true)}},
+                     Variable(1, text[0], 0),
+                     Variable(2, text[1], 0),
+                     Variable(3, text[2], 0),
+                     {"BlueprintModuleHFStateMachineGeneric", 1, {Str("CreationScriptName", text[3])}}});
+            });
+        for (BundleWrite::Group& g : chapter)
+        {
+            if (g.type == "Blueprint")
+                g.assets.push_back({name + ".Blueprint", "Blueprint", blueprint});
+            else if (g.type == "Construct")
+                g.assets.push_back(
+                    {name + ".Construct", "Construct", BlueprintWrite::Cont(name, name, {}, {})});
+        }
+    }
 
     // The world zone's own bundle: the sky.
     BundleWrite::Group sky{

@@ -38,6 +38,8 @@ const u8 KYV_WLOWER_MAP[256] = {
 #undef R8
 };
 
+constinit StringDataC* const gJxEmptyBlock = &s_Empty.header;
+
 StringDataC* JxStringEmptyBlock()
 {
     return &s_Empty.header;
@@ -336,11 +338,6 @@ bool JxStringC::Equal(const JxStringC& other) const
         return false;
     KyvScriptBudget::ChargeScan(GetLength());
     return m_pData == other.m_pData || std::memcmp(c_str(), other.c_str(), GetLength()) == 0;
-}
-
-bool JxStringC::operator==(const char* text) const
-{
-    return std::strcmp(c_str(), text ? text : "") == 0;
 }
 
 bool JxStringC::EqualNoCase(const JxStringC& other) const

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/os/OSTypes.h"
 
@@ -85,7 +87,14 @@ public:
     bool Equal(const JxStringC& other) const;
     bool operator==(const JxStringC& other) const { return Equal(other); }
     bool operator!=(const JxStringC& other) const { return !Equal(other); }
-    bool operator==(const char* text) const;
+    // Byte for byte up to the first zero, as strcmp; the first bytes decide
+    // most comparisons (member names against the tables of names).
+    bool operator==(const char* text) const
+    {
+        const char* a = c_str();
+        const char* b = text != nullptr ? text : "";
+        return a[0] == b[0] && (a[0] == 0 || std::strcmp(a + 1, b + 1) == 0);
+    }
     bool EqualNoCase(const JxStringC& other) const;
     bool EqualNoCase(const char* text) const;
     bool EqualNoCaseHash(const JxStringC& other) const;
@@ -167,8 +176,17 @@ JxStringC operator+(const char* text, const JxStringC& s);
 
 // The shared empty block (never freed).
 StringDataC* JxStringEmptyBlock();
+// The empty block and the string pool's static blocks, [begin, end).
+extern StringDataC* const gJxEmptyBlock;
+extern const void* const gJxStaticBlocksBegin;
+extern const void* const gJxStaticBlocksEnd;
 // True for the empty block and the string pool's static blocks.
-bool JxStringIsStaticBlock(const StringDataC* block);
+inline bool JxStringIsStaticBlock(const StringDataC* block)
+{
+    const auto p = reinterpret_cast<std::uintptr_t>(block);
+    return block == gJxEmptyBlock || (p >= reinterpret_cast<std::uintptr_t>(gJxStaticBlocksBegin) &&
+                                      p < reinterpret_cast<std::uintptr_t>(gJxStaticBlocksEnd));
+}
 // Bytes a block of the given capacity takes from the pool (capacity + 9).
 inline u32 JxStringBlockBytes(u32 capacity)
 {

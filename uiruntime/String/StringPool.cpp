@@ -29,11 +29,12 @@ const char* const kTexts[kStatic] = {
     "#!MASKSLAVE!#",
 };
 
+// The static blocks, filled once at first use.
+StaticString s_Data[kStatic] = {};
+bool s_bFilled = false;
+
 StaticString* Blocks()
 {
-    // The static blocks, filled once at first use.
-    static StaticString s_Data[kStatic] = {};
-    static bool s_bFilled = false;
     if (!s_bFilled)
     {
         s_bFilled = true;
@@ -49,14 +50,9 @@ StaticString* Blocks()
 }
 } // namespace
 
-bool JxStringIsStaticBlock(const StringDataC* block)
-{
-    if (block == JxStringEmptyBlock())
-        return true;
-    const StaticString* data = Blocks();
-    const auto* p = reinterpret_cast<const StaticString*>(block);
-    return p >= data && p < data + kStatic;
-}
+// Constant-initialised: right before any constructor runs.
+extern constinit const void* const gJxStaticBlocksBegin = s_Data;
+extern constinit const void* const gJxStaticBlocksEnd = s_Data + kStatic;
 
 bool StringPool::Initialize(long nSize)
 {

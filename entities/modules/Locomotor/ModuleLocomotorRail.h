@@ -238,7 +238,7 @@ public:
     KILNOR_MODULE_FACTORY_DECL;
 };
 
-class ModuleLocomotorRailMatrix : public ModuleLocomotorRail
+class ModuleLocomotorRailMatrix : public ModuleLocomotorRail, public IRailNodePlacement
 {
 public:
     ModuleLocomotorRailMatrix(BlueprintModuleLocomotorRailMatrix* blueprint, Entity& entity);
@@ -250,7 +250,7 @@ public:
     void ComputeRailMatrix(f32 t, cMatrix& out) override;
 
     // Starts at the main node nearest the point (spline coordinates).
-    void SetTAtNodeClosestTo(const cVector& point);
+    void SetTAtNodeClosestTo(const cVector& point) override;
     // Starts at the point of the path nearest the point (spline coordinates).
     void SetTAtPointClosestTo(const cVector& point);
 

@@ -728,8 +728,12 @@ TEST_F(GameNatives, ScriptsPlayAWholeCameo)
         EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 10), first) << name;
         EXPECT_EQ(ScriptTest::Reg(script, RT_INT, 11), second) << name;
     };
+    SNDTestClearLog();
     run("CameoScene", 1, 1);
     EXPECT_TRUE(machine.IsActivated());
+    char posted[32];
+    std::snprintf(posted, sizeof posted, "Post event=%08x ", SNDGetIdFromString("VO_Line"));
+    EXPECT_EQ(SNDTestFindLog(posted).size(), 1u) << "the first start enters the speaking state once";
     cTime now(4000u);
     s32 steps = 0;
     s32 silentAt = -1;

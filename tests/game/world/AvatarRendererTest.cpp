@@ -14,6 +14,7 @@
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "platform/avatar/PFL.h"
 #include "renderframework/RenderScene.h"
+#include "streaming/PloskAssetManager.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
 
@@ -197,6 +198,19 @@ TEST_F(AvatarRenderer, TheLibraryStartsOnceAndTheModelsAreBuiltAtTheFirstRenderU
     EXPECT_EQ(m_Avatars.GetPFLCharModel(0, 3), nullptr);
     Frame();
     EXPECT_EQ(PFLTestGetCounts().initCharModel, 8u) << "once";
+}
+
+// The archive as a disc delivers it: an asset of its type in a loaded bundle
+// reaches the renderer through the asset manager and starts the library.
+TEST_F(AvatarRenderer, AnArchiveInABundleStartsTheLibrary)
+{
+    PFLTestSetAvatars("a,b");
+    cPloskFileIdentifier id;
+    id.SetFileName("Avatars\\Archive", "ConsolePFLAssets");
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(m_Archive.data(), static_cast<u32>(m_Archive.size()), &id));
+    EXPECT_EQ(PFLTestGetCounts().initRes, 1u);
+    EXPECT_EQ(m_Avatars.GetNumStoredPersonas(), 2u);
+    gPloskAssetManager.AssetUnLoad(m_Archive.data(), 0, &id);
 }
 
 TEST_F(AvatarRenderer, HeadsFollowTheirLocatorsAndDrawWhenVisible)

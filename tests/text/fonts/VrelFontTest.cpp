@@ -476,6 +476,77 @@ TEST_F(VrelFontPrimitives, GlyphsAreStripsOfFourAtMinusOneWithConvertedColours)
     }
 }
 
+TEST_F(VrelFontPrimitives, ALineThatDoesNotWrapIsCutAtTheColumns)
+{
+    // "AAAA" is 20 wide: with 12 of room it wraps to two lines unless it may
+    // not; glyphs past the columns 0 .. 12 are cut, their texture with them
+    // (an "A" spans u 0 .. 1024 over its 4 units).
+    struct Quad
+    {
+        f32 left, right;
+        u16 u0, u1;
+        f32 top;
+    };
+    const struct
+    {
+        int justification;
+        bool noWrap, cut;
+        std::vector<Quad> quads;
+    } cases[] = {
+        {0, false, false, {{0, 4, 0, 1024, 1}, {5, 9, 0, 1024, 1}, {0, 4, 0, 1024, 17}, {5, 9, 0, 1024, 17}}},
+        {0,
+         true,
+         false,
+         {{0, 4, 0, 1024, 1}, {5, 9, 0, 1024, 1}, {10, 14, 0, 1024, 1}, {15, 19, 0, 1024, 1}}},
+        {0, true, true, {{0, 4, 0, 1024, 1}, {5, 9, 0, 1024, 1}, {10, 12, 0, 512, 1}}},
+        // Right-aligned from 12 - 20, the first glyph's overhang taken in.
+        {1, true, true, {{0, 2, 512, 1024, 1}, {3, 7, 0, 1024, 1}, {8, 12, 0, 1024, 1}}},
+    };
+    const std::vector<u16> text = Text(u"AAAA");
+    for (const auto& c : cases)
+    {
+        RenderInfo info = Request(text, 12, 100, c.justification);
+        info.bNoWrap = c.noWrap;
+        info.bCutX = c.cut;
+        info.cutLeft = 0.0f;
+        info.cutRight = 12.0f;
+        PRIMITIVE_BUILDER b;
+        b.Begin(cVrelFont::kFormatText, 0, PBT_DYNAMIC);
+        EXPECT_EQ(mFont.ConstructPrimitives(b, info, false), c.quads.size());
+        const std::vector<Vertex> v = Vertices(reinterpret_cast<const PRIMITIVE_HEADER*>(b.End()));
+        ASSERT_EQ(v.size(), 4 * c.quads.size()) << c.justification << c.noWrap << c.cut;
+        for (size_t q = 0; q < c.quads.size(); ++q)
+        {
+            const Vertex* s = &v[q * 4];
+            EXPECT_FLOAT_EQ(s[0].x, c.quads[q].left) << q;
+            EXPECT_FLOAT_EQ(s[2].x, c.quads[q].left) << q;
+            EXPECT_FLOAT_EQ(s[1].x, c.quads[q].right) << q;
+            EXPECT_FLOAT_EQ(s[3].x, c.quads[q].right) << q;
+            EXPECT_EQ(s[0].u, c.quads[q].u0) << q;
+            EXPECT_EQ(s[2].u, c.quads[q].u0) << q;
+            EXPECT_EQ(s[1].u, c.quads[q].u1) << q;
+            EXPECT_EQ(s[3].u, c.quads[q].u1) << q;
+            EXPECT_FLOAT_EQ(s[0].y, c.quads[q].top) << q;
+        }
+    }
+    // A custom glyph is cut the same way: twice the M's 6 from 5 cut at 12.
+    ASSERT_TRUE(gCustomGlyphSet.AddGlyph("star", "tex_star"));
+    const std::vector<u16> glyph = Text(u"A\\[star]");
+    RenderInfo info = Request(glyph, 12);
+    info.bCutX = true;
+    info.cutRight = 12.0f;
+    PRIMITIVE_BUILDER unused;
+    EXPECT_EQ(mFont.ConstructPrimitives(unused, info, true), 1u);
+    const std::vector<const UnsortedPrimitiveParameters*> records =
+        Records(gCustomGlyphSet.GetGlyph("star")->m_material_id);
+    ASSERT_EQ(records.size(), 1u);
+    const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(records[0]->params.prim));
+    const u8* p = h->Data() + 3;
+    EXPECT_FLOAT_EQ(Float(p), 5.0f);
+    EXPECT_FLOAT_EQ(Float(p + 16), 12.0f);
+    EXPECT_EQ(LoadBE16(p + 16 + 12), 7u * 4096u / 12u);
+}
+
 TEST_F(VrelFontPrimitives, StringWidthsAreMeasuredInTheActiveRegion)
 {
     const std::vector<u16> text = Text(u"AB AB");

@@ -16,8 +16,13 @@
 #include <vector>
 
 #include "entities/HandlerBlueprintAsset.h"
+#include "script/IntrinsicInfo.h"
+#include "script/ManagerScriptKilnish.h"
+#include "streaming/PlatformResource.h"
 #include "tests/entities/modules/Locomotor/LocomotorSupport.h"
 #include "tools/mkdisc/SampleDisc.h"
+#include "tools/writers/BlueprintWriter.h"
+#include "tools/writers/ScriptAssembler.h"
 
 namespace
 {
@@ -227,6 +232,117 @@ TEST_F(SampleRail, TheBoardPlacesTheTurnCameraAndTheTokenEntities)
             m_Manager->FindEntityIdByName(std::string(MkDisc::kTokenEntityPrefix) + std::to_string(seat)),
             0xFFFFFFFFu)
             << seat;
+}
+
+// The token entities with the board's own scripts run by the script machine:
+// a token sent to a square rides the rail square by square and stops on it.
+class SampleTokenRide : public SampleRail
+{
+protected:
+    void SetUp() override
+    {
+        SampleRail::SetUp();
+        Script::ClearIntrinsics();
+        Script::RegisterScriptIntrinsics();
+        m_Machine = std::make_unique<Script::ManagerScriptKilnish>();
+        ASSERT_EQ(m_Machine->Init(), eCALL_SUCCESS);
+        Entities::SetScriptHost(m_Machine.get());
+        std::ifstream in(fs::path(TENURA_SAMPLE_SOURCE) / "board.kasm");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        ASSERT_TRUE(Script::AssembleScript(text, m_Compiled, &error)) << error;
+        m_Machine->LoadScripts(m_Compiled.data(), u32(m_Compiled.size()));
+        m_Machine->StreamLoaded(PlatformResource::GetCurrentContext());
+        ASSERT_NO_FATAL_FAILURE(LoadBoardLook());
+        m_Token = m_Manager->FindEntityIdByName(std::string(MkDisc::kTokenEntityPrefix) + "1");
+        ASSERT_NE(m_Token, 0xFFFFFFFFu);
+    }
+    void TearDown() override
+    {
+        // The entities go while their scripts' machine is there.
+        m_Manager.reset();
+        Entities::SetScriptHost(nullptr);
+        m_Machine.reset();
+        Script::ManagerScriptKilnish::SetStreamsPendingQuery(nullptr);
+        Script::ClearIntrinsics();
+        SampleRail::TearDown();
+    }
+    // The token put on the square without moving, as the board does.
+    void PutOn(s32 square)
+    {
+        f32 x = 0, z = 0;
+        MkDisc::SquareCentre(square, x, z);
+        auto* rail = dynamic_cast<Entities::IRailNodePlacement*>(EntityOf(m_Token).FindModuleOfType(
+            Entities::KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+        ASSERT_NE(rail, nullptr);
+        rail->SetTAtNodeClosestTo(cVector(x, 0.0f, z, 1.0f));
+        Step();
+    }
+    // Sends the token to the square; the steps until its "Moving" is 0 again
+    // (-1: not within a minute of game time).
+    int Ride(s32 square, bool backwards)
+    {
+        Entities::Entity& token = EntityOf(m_Token);
+        token.SetVariable("TargetTile",
+                          s32(BlueprintWrite::Hash(MkDisc::kTileEntityPrefix + std::to_string(square))));
+        token.SetVariable("Backwards", backwards ? 1 : 0);
+        token.SetVariable("Moving", 1);
+        for (int step = 1; step <= 1500; ++step)
+        {
+            Step();
+            if (token.GetVariable("Moving") == 0)
+                return step;
+        }
+        return -1;
+    }
+    f32 FromSquare(s32 square)
+    {
+        f32 x = 0, z = 0;
+        MkDisc::SquareCentre(square, x, z);
+        const cVector& at = EntityOf(m_Token).GetWorldMatrix().wa;
+        return std::hypot(at.x - x, at.z - z);
+    }
+
+    std::unique_ptr<Script::ManagerScriptKilnish> m_Machine;
+    std::vector<u8> m_Compiled;
+    u32 m_Token = 0xFFFFFFFFu;
+};
+
+TEST_F(SampleTokenRide, ATokenRidesToItsSquareAtOnePaceAndStopsThere)
+{
+    struct Case
+    {
+        s32 to;
+        bool backwards;
+        int squares;
+    };
+    // Over a corner, to the square it stands on (once round the board),
+    // backwards, forwards past the first square and backwards past it.
+    const Case rides[] = {{7, false, 7}, {12, false, 5}, {12, false, 40},
+                          {9, true, 3},  {2, false, 33}, {38, true, 4}};
+    ASSERT_NO_FATAL_FAILURE(PutOn(0));
+    EXPECT_LT(FromSquare(0), 0.1f);
+    // A square is 0.15 s: 3.75 steps of 40 ms.
+    constexpr f32 kStepsPerSquare = 0.15f / 0.04f;
+    for (const Case& c : rides)
+    {
+        SCOPED_TRACE(c.to);
+        const int steps = Ride(c.to, c.backwards);
+        ASSERT_GT(steps, 0) << "never arrived";
+        EXPECT_NEAR(f32(steps), f32(c.squares) * kStepsPerSquare, 2.0f);
+        // It stands on the square (within a step's way) and stays there.
+        EXPECT_LT(FromSquare(c.to), 0.6f);
+        const cVector at = EntityOf(m_Token).GetWorldMatrix().wa;
+        for (int k = 0; k < 10; ++k)
+            Step();
+        EXPECT_EQ(EntityOf(m_Token).GetWorldMatrix().wa.x, at.x);
+        EXPECT_EQ(EntityOf(m_Token).GetWorldMatrix().wa.z, at.z);
+    }
+    // Put on a square elsewhere, it starts from there.
+    ASSERT_NO_FATAL_FAILURE(PutOn(30));
+    EXPECT_LT(FromSquare(30), 0.1f);
+    EXPECT_NEAR(f32(Ride(31, false)), kStepsPerSquare, 2.0f);
+    EXPECT_LT(FromSquare(31), 0.6f);
 }
 
 } // namespace
