@@ -430,7 +430,9 @@ bool MakeWorld()
     }
     // Shadows, within their distances of the camera: 60 cubes move to a row
     // 15 ahead: quad shadows under the first 40, box shadows of the next 10
-    // onto the 10 after them, each standing under its caster.
+    // onto the 10 after them, each standing under its caster. The box
+    // casters stand 3 apart, inside the view: a caster out of view casts
+    // nothing.
     cModelInstanceManager* manager = cModelInstanceManager::GetSingleton();
     u32 i = 0;
     for (cModelInstance* ins = manager->GetInstances(); ins != nullptr; ins = ins->mpNext, ++i)
@@ -440,9 +442,9 @@ bool MakeWorld()
         {
             continue;
         }
-        const u32 column = i < 40 ? i : (i - 40) % 10 * 4;
+        const f32 x = i < 40 ? -19.5f + static_cast<f32>(i) : -13.5f + 3.0f * static_cast<f32>((i - 40) % 10);
         cMatrix at = ins->mLocator;
-        at.wa.Set(-19.5f + static_cast<f32>(column), i < 50 ? 0.0f : -2.5f, 15.0f, 1.0f);
+        at.wa.Set(x, i < 50 ? 0.0f : -2.5f, 15.0f, 1.0f);
         manager->SetLocator(ins, at);
         if (i < 40)
         {

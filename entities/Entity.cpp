@@ -100,6 +100,7 @@ Entity::~Entity()
     m_ModuleVec.clear();
     m_KindOfToModuleMap.clear();
     m_MessageMap.clear();
+    m_MessageFirst.clear();
     if (ManagerEntity* manager = ManagerEntity::GetSingleton())
         manager->UnregisterEntityForMessages(this);
 }
@@ -499,13 +500,13 @@ bool Entity::HandleMessage(const Message& message, u32 sender)
     if (id < 0 || id >= KilnorMessage::KilnorMessage_TOTAL || !m_MessageBitSet.test(static_cast<size_t>(id)))
         return false;
 
+    const u32 slot = static_cast<u32>(id - m_MessageFirstBase);
+    if (slot >= m_MessageFirst.size() || m_MessageFirst[slot] == kNoMessageEntry)
+        return false;
     // Walked by position: a module registering during the walk does not
     // disturb it, and the walk never reads past the map.
-    auto lower = std::lower_bound(m_MessageMap.begin(), m_MessageMap.end(), id,
-                                  [](const std::pair<s32, ModuleBase*>& e, s32 k) { return e.first < k; });
     bool handled = false;
-    for (size_t i = static_cast<size_t>(lower - m_MessageMap.begin());
-         i < m_MessageMap.size() && m_MessageMap[i].first == id; ++i)
+    for (size_t i = m_MessageFirst[slot]; i < m_MessageMap.size() && m_MessageMap[i].first == id; ++i)
     {
         handled |= m_MessageMap[i].second->HandleMessage(message, sender);
     }
@@ -518,7 +519,42 @@ void Entity::DoRegisterForMessage(s32 id, ModuleBase* module)
         m_MessageBitSet.set(static_cast<size_t>(id));
     auto at = std::upper_bound(m_MessageMap.begin(), m_MessageMap.end(), id,
                                [](s32 k, const std::pair<s32, ModuleBase*>& e) { return k < e.first; });
+    const size_t position = static_cast<size_t>(at - m_MessageMap.begin());
     m_MessageMap.insert(at, std::pair<s32, ModuleBase*>(id, module));
+    IndexMessageEntry(id, position);
+}
+
+void Entity::IndexMessageEntry(s32 id, size_t position)
+{
+    // The entries after the new one moved one place on.
+    for (u32& first : m_MessageFirst)
+    {
+        if (first != kNoMessageEntry && first >= position)
+            ++first;
+    }
+    // Ids no message can carry are never looked up.
+    if (id < 0 || id >= KilnorMessage::KilnorMessage_TOTAL)
+        return;
+    if (m_MessageFirst.empty())
+    {
+        m_MessageFirstBase = id;
+        m_MessageFirst.push_back(kNoMessageEntry);
+    }
+    else if (id < m_MessageFirstBase)
+    {
+        m_MessageFirst.insert(m_MessageFirst.begin(), static_cast<size_t>(m_MessageFirstBase - id),
+                              kNoMessageEntry);
+        m_MessageFirstBase = id;
+    }
+    else if (static_cast<size_t>(id - m_MessageFirstBase) >= m_MessageFirst.size())
+    {
+        m_MessageFirst.resize(static_cast<size_t>(id - m_MessageFirstBase) + 1, kNoMessageEntry);
+    }
+    // An entry of the same id already there comes first (the map keeps the
+    // order of registration).
+    u32& first = m_MessageFirst[static_cast<size_t>(id - m_MessageFirstBase)];
+    if (first == kNoMessageEntry)
+        first = static_cast<u32>(position);
 }
 
 void Entity::FlagForDeletion(bool bDelete, u32 deletionDelayMS)

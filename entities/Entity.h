@@ -200,6 +200,8 @@ private:
     ModuleVariableValue* FindVariableBySeed(s32 seed) const;
     [[nodiscard]] bool PassesFilter(const ModuleBase* module, s32 seed, bool requireActive,
                                     bool matchSeed) const;
+    // Keeps m_MessageFirst in step with an entry for id inserted at position.
+    void IndexMessageEntry(s32 id, size_t position);
 
     u32 m_TYPE_ID = 0;
     u32 m_Id = kNoEntity;
@@ -225,6 +227,12 @@ private:
     s32 m_DependencyLevelFrameId = -1;
     MessageBits m_MessageBitSet;
     MessageModuleMap m_MessageMap;
+    // The position in m_MessageMap of each id's first entry, for the ids from
+    // m_MessageFirstBase on (kNoMessageEntry: none): what HandleMessage looks
+    // an id up in.
+    static constexpr u32 kNoMessageEntry = 0xFFFFFFFF;
+    std::vector<u32> m_MessageFirst;
+    s32 m_MessageFirstBase = 0;
     bool m_StopAddToWorld = false;
     EntityRefCache* m_pEntityRefCache = nullptr;
     u32 m_StreamContext;

@@ -108,10 +108,7 @@ void Tenura::ClearSaveSlot(s32 index)
         return;
     cTenuraProfile::ClassicGameSlot& slot = profile->mClassicGameSlot;
     Tenz::cTQBoardSaveData& record = *slot.GetSaveDataIndexed(index);
-    record.ClearTurn();
-    record.m_InUse = false;
-    record.ClearSaveTimeString();
-    record.m_GameStarted = 0;
+    record.ClearSavedGame();
     slot.mSaveGameIdx = -1;
     slot.mLoadGameIdx = -1;
     if (m_pSaveManager != nullptr)

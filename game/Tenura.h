@@ -114,6 +114,7 @@ public:
     struct sLaunchSeats
     {
         bool m_SelectionComplete = false;
+        u32 m_NumPlayers = 0;
         s32 m_Controllers[4] = {-1, -1, -1, -1};
     };
     [[nodiscard]] virtual sLaunchSeats GetLaunchSeats() const { return {}; }
@@ -454,6 +455,8 @@ public:
     // The slot's rule-set selection while a resumed game plays by its own
     // rules (none otherwise).
     std::optional<s32> m_RuleSetIdxBeforeResume;
+    // The game state's player count came from the launcher at set-up.
+    bool m_bNumPlayersFromLauncher = false;
     // The board theme the profile names its board stream from.
     [[nodiscard]] const char* GetClassicBoardName() const { return m_ClassicBoardName; }
     enum class eMultiplayerMode : s32
@@ -538,6 +541,8 @@ private:
     void Wait(const char* what);
     // The end of the game on the trace (channel "game").
     void TraceGameOver() const;
+    // The "game" trace line of a resumed game: its round, player to play, seats and money.
+    void TraceResumedGame() const;
     // Seats a client (null: none) and notes its kind.
     void SetSeat(s32 seat, cTQCClient* client);
     void ClearSeats();

@@ -239,6 +239,18 @@ bool Tenura::InitGameUpdate()
         ReleaseEngine();
         return false;
     }
+    // With the launcher's token selection complete the game has the
+    // launcher's number of players.
+    m_bNumPlayersFromLauncher = false;
+    if (m_pWorld != nullptr)
+    {
+        const iTenuraWorld::sLaunchSeats launch = m_pWorld->GetLaunchSeats();
+        if (launch.m_SelectionComplete)
+        {
+            m_pGameState->m_uiNumPlayers = launch.m_NumPlayers;
+            m_bNumPlayersFromLauncher = true;
+        }
+    }
     // The seats: type 0 is a person, every other type a computer; a resumed
     // game takes the types it was saved with, a new one those of the slot's
     // set-up.
@@ -353,7 +365,10 @@ bool Tenura::SetupGame()
         slot->SetRuleSetIdx(cTenuraProfile::kLoadedGameRuleSet);
         rules = loaded;
     }
-    m_pGameState->m_uiNumPlayers = static_cast<u32>(m_NumClientsToInit);
+    // Without the launcher's count the game has as many players as seats set
+    // up (the state's default of four would seat absent players).
+    if (!m_bNumPlayersFromLauncher)
+        m_pGameState->m_uiNumPlayers = static_cast<u32>(m_NumClientsToInit);
     m_pGameState->SetHost(this);
     if (record != nullptr ? !m_pGameState->Initialise(*setup, record, rules, true)
                           : !m_pGameState->Initialise(*setup, rules))
@@ -393,8 +408,50 @@ bool Tenura::SetupGame()
         for (s32 player = 0; player < 4; ++player)
             if (Tenz::cTQPlayerState* state = m_pGameState->GetPlayer(player))
                 state->ClearSavedMetrics();
+        if (Trace::Enabled(Trace::kGame))
+            TraceResumedGame();
     }
     return true;
+}
+
+void Tenura::TraceResumedGame() const
+{
+    char money[64] = {};
+    char kinds[48] = {};
+    u32 m = 0;
+    u32 k = 0;
+    for (s32 seat = 0; seat < m_NumClientsToInit; ++seat)
+    {
+        const Tenz::cTQPlayerState* player = m_pGameState->GetPlayer(seat);
+        if (player == nullptr)
+            continue;
+        m += static_cast<u32>(std::snprintf(money + m, sizeof(money) - m, "%s%d", m == 0 ? "" : " ",
+                                            static_cast<int>(player->GetMoney())));
+        k += static_cast<u32>(std::snprintf(kinds + k, sizeof(kinds) - k, "%s%s", k == 0 ? "" : " ",
+                                            IsSeatHuman(seat) ? "person" : "computer"));
+        if (m >= sizeof(money) || k >= sizeof(kinds))
+            break;
+    }
+    // The owned properties: index:owner/buildings.
+    char owned[Tenz::cTQGameState::kNumProperties * 10 + 8] = "none";
+    u32 o = 0;
+    for (s32 i = 0; i < static_cast<s32>(Tenz::cTQGameState::kNumProperties); ++i)
+    {
+        const cTQPropertyTile* property = m_pGameState->GetProperty(i);
+        if (property == nullptr || property->GetOwner() == nullptr || property->GetOwner()->GetPlayerID() < 0)
+            continue;
+        o += static_cast<u32>(std::snprintf(owned + o, sizeof(owned) - o, "%s%d:%d/%d", o == 0 ? "" : " ",
+                                            static_cast<int>(i),
+                                            static_cast<int>(property->GetOwner()->GetPlayerID()),
+                                            static_cast<int>(property->m_PropertyCondition)));
+        if (o >= sizeof(owned))
+            break;
+    }
+    Trace::Line(
+        Trace::kGame,
+        "game: resumed saved game %d at round %d, player %d to play; seats %s; money %s; properties %s",
+        static_cast<int>(GetLoadProfileGame()), static_cast<int>(m_pGameState->GetCurrentTurnIndex()),
+        static_cast<int>(m_pGameState->GetCurrentPlayerIdx()), kinds, money, owned);
 }
 
 void Tenura::UpdateReadiness()

@@ -109,29 +109,6 @@ PRIM_VERTEX Vertex(f32 x, f32 y, f32 z, u32 colour)
     v.colour.rgba32 = colour;
     return v;
 }
-// Whether a region of w × h would get a place of its own in the frame-buffer
-// area: the allocator has room for it, and that place lies clear of every
-// region of the frame (one kept where its own allocation failed among them).
-// Without one it would be kept over the frame's pixels, which would then show
-// it.
-bool HasRoomApart(s32 w, s32 h)
-{
-    const S_RECT* spot = SimpleRectangleManager::Find(w, h);
-    if (spot == nullptr)
-    {
-        return false;
-    }
-    for (long i = 0; i < RenderRegionManager::kMaxRegions; ++i)
-    {
-        const S_RECT r = RenderRegionManager::GetRect(i);
-        if (r.width > 0 && r.height > 0 && spot->x < r.x + r.width && r.x < spot->x + w &&
-            spot->y < r.y + r.height && r.y < spot->y + h)
-        {
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 ShadowRender ShadowRender::s_Singleton;
@@ -239,7 +216,7 @@ void ShadowRender::StartFrame()
         }
         return;
     }
-    if (!HasRoomApart(SHADOW_XSIZE, SHADOW_YSIZE))
+    if (!RenderRegionManager::HasRoomApart(SHADOW_XSIZE, SHADOW_YSIZE))
     {
         if (++mCrampedFrames == 1)
         {

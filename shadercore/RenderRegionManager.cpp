@@ -263,6 +263,25 @@ long RenderRegionManager::Create(const char* aRegionName, long x, long y, long W
     return handle;
 }
 
+bool RenderRegionManager::HasRoomApart(s32 w, s32 h)
+{
+    const S_RECT* spot = SimpleRectangleManager::Find(w, h);
+    if (spot == nullptr)
+    {
+        return false;
+    }
+    for (long i = 0; i < kMaxRegions; ++i)
+    {
+        const S_RECT r = GetRect(i);
+        if (r.width > 0 && r.height > 0 && spot->x < r.x + r.width && r.x < spot->x + w &&
+            spot->y < r.y + r.height && r.y < spot->y + h)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void RenderRegion::SetupSurfaceData(u32 aPSM, u32 azPSM, RenderRegion* aParent_Region)
 {
     memory_address = nullptr;
@@ -567,25 +586,37 @@ u32 SimpleRectangleManager::FirstFit(s32 width, s32 height)
     return i;
 }
 
-const S_RECT* SimpleRectangleManager::Find(s32 width, s32 height)
+u32 SimpleRectangleManager::Placement(s32 width, s32 height)
 {
     const u32 i = FirstFit(width, height);
+    if (i == NumFreeRectangles)
+    {
+        return NumFreeRectangles;
+    }
+    const S_RECT& f = FreeRectangleList[i];
+    const bool splits = f.width != width && f.height != height;
+    // A full list would lose the rest of the area: refused as a failed fit.
+    return NumUsedRectangles == kMaxRectangles || (splits && NumFreeRectangles == kMaxRectangles)
+               ? NumFreeRectangles
+               : i;
+}
+
+const S_RECT* SimpleRectangleManager::Find(s32 width, s32 height)
+{
+    const u32 i = Placement(width, height);
     return i < NumFreeRectangles ? &FreeRectangleList[i] : nullptr;
 }
 
 const S_RECT* SimpleRectangleManager::Alloc(s32 width, s32 height)
 {
-    const u32 i = FirstFit(width, height);
-    S_RECT* f = i < NumFreeRectangles ? &FreeRectangleList[i] : nullptr;
-    const bool splits = f != nullptr && f->width != width && f->height != height;
-    // A full list would lose the rest of the area: refused as a failed fit.
-    if (f == nullptr || NumUsedRectangles == kMaxRectangles ||
-        (splits && NumFreeRectangles == kMaxRectangles))
+    const u32 i = Placement(width, height);
+    if (i == NumFreeRectangles)
     {
         PlatformTrace("SimpleRectangleManager:: WARNING allocation of the rectangle FAILED\n");
         Dump();
         return nullptr;
     }
+    S_RECT* f = &FreeRectangleList[i];
     const s16 w = static_cast<s16>(width);
     const s16 h = static_cast<s16>(height);
     S_RECT& used = UsedRectangleList[NumUsedRectangles++];

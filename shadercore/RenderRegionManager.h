@@ -73,9 +73,6 @@ public:
     // The placed rectangle, or null (traced with the lists) when nothing fits
     // or a list is full.
     static const S_RECT* Alloc(s32 width, s32 height);
-    // The free rectangle whose top-left corner Alloc would give the request,
-    // or null when nothing fits; nothing is taken.
-    static const S_RECT* Find(s32 width, s32 height);
 
     static S_RECT FreeRectangleList[kMaxRectangles];
     static S_RECT UsedRectangleList[kMaxRectangles];
@@ -83,6 +80,15 @@ public:
     static u32 NumUsedRectangles;
 
 private:
+    friend class RenderRegionManager;
+
+    // The free rectangle whose top-left corner Alloc would give the request,
+    // or null where Alloc would refuse it; nothing is taken.
+    static const S_RECT* Find(s32 width, s32 height);
+    // The index of the free rectangle Alloc takes for the request, or
+    // NumFreeRectangles where it refuses it: nothing fits, the used list is
+    // full, or the split's remainder finds the free list full.
+    static u32 Placement(s32 width, s32 height);
     // The index of the first free rectangle that holds the request
     // (NumFreeRectangles for none).
     static u32 FirstFit(s32 width, s32 height);
@@ -102,6 +108,11 @@ public:
     static long Create(const char* aRegionName, long x, long y, long Width, long Height, unsigned long flags,
                        long parent, unsigned long PSM, unsigned long zPSM, long virtualwidth,
                        long virtualheight);
+    // Whether a region of w × h made now would get a place of its own in the
+    // frame-buffer area: the allocator has room for it, and that place lies
+    // clear of every region of the frame (one kept where its own allocation
+    // failed among them). Without one it would be kept over other pixels.
+    static bool HasRoomApart(s32 w, s32 h);
     // The handle of the region of that name made this frame, or -1.
     static long GetRegionHandle(const char* aRegionName);
     static void SetActiveRenderRegion(long handle);

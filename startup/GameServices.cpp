@@ -48,6 +48,7 @@
 #include "text/Locale.h"
 #include "text/StringTableDataManager.h"
 #include "ui/KyvManager.h"
+#include "ui/ModuleMenuSavedGame.h"
 #include "ui/UILocaleInterface.h"
 #include "ui/UIScreenManager.h"
 
@@ -163,6 +164,7 @@ void GameServices_Create()
 
     s_GlobalServicesCreated = true;
     Entities::ProjectGameServicesCreate();
+    CreateService<Entities::ModuleMenuSavedGame>("Entities::ModuleMenuSavedGame");
     QXS::StartUp::ApplySeatSetting();
     QXS::StartUp::BootReadProfile();
 }

@@ -100,6 +100,7 @@ public:
         if (launcher == nullptr)
             return seats;
         seats.m_SelectionComplete = launcher->m_TokenSelectionComplete;
+        seats.m_NumPlayers = launcher->m_NumPlayers;
         static_assert(static_cast<s32>(Entities::ManagerTenuraGameLauncher::kNumSlots) ==
                               Tenura::kMaxClients &&
                           static_cast<s32>(std::size(sLaunchSeats{}.m_Controllers)) == Tenura::kMaxClients,

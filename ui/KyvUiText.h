@@ -24,6 +24,8 @@
 // glyphs it last built too, and a draw in the same colour and font copies
 // them into the frame instead of building them again (not for a field with
 // custom glyphs, whose room follows the glyph set: it is built every draw).
+// A freed field's slot keeps its buffers (up to 4096 elements each) for the
+// slot's next field.
 //
 // Drawing: outside a mask each field takes the next render layer, inside one
 // it draws at the masked layer; background and border are opaque untextured

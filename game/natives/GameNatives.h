@@ -14,7 +14,7 @@
 // script are checked against their tables. Main thread only.
 //
 // The library hands its records to the native registry (AddGameNatives) before
-// RegisterScriptIntrinsics: one at the end of unit 6, 28 at the end of unit 7,
+// RegisterScriptIntrinsics: seven at the end of unit 6, 28 at the end of unit 7,
 // 159 at the end of unit 9.
 #pragma once
 
@@ -24,6 +24,14 @@
 
 namespace Script
 {
+
+// The front end's button queue and the saved-games menu (NativesMenus.cpp).
+s32 GetLastButtonPressAndClearQueue(RegisterSlot** args);
+s32 GetLastButtonPress(RegisterSlot** args);
+s32 ClearButtonQueue(RegisterSlot** args);
+s32 IsLastButtonPressClearQueue(RegisterSlot** args);
+s32 SetLastButtonPressed(RegisterSlot** args);
+s32 InitialMenuSavedGameSetup(RegisterSlot** args);
 
 // Start-up, language, profiles and saving (NativesStartup.cpp).
 s32 IsLanguageLoaded(RegisterSlot** args);

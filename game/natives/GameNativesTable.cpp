@@ -8,6 +8,15 @@ namespace Script
 IntrinsicInfo intrinsicIsPreGameLandingScreenDisplaying_Offline{"IsPreGameLandingScreenDisplaying_Offline",
                                                                 &IsPreGameLandingScreenDisplaying_Offline};
 
+IntrinsicInfo intrinsicGetLastButtonPressAndClearQueue{"GetLastButtonPressAndClearQueue",
+                                                       &GetLastButtonPressAndClearQueue};
+IntrinsicInfo intrinsicGetLastButtonPress{"GetLastButtonPress", &GetLastButtonPress};
+IntrinsicInfo intrinsicClearButtonQueue{"ClearButtonQueue", &ClearButtonQueue};
+IntrinsicInfo intrinsicIsLastButtonPressClearQueue{"IsLastButtonPressClearQueue",
+                                                   &IsLastButtonPressClearQueue};
+IntrinsicInfo intrinsicSetLastButtonPressed{"SetLastButtonPressed", &SetLastButtonPressed};
+IntrinsicInfo intrinsicInitialMenuSavedGameSetup{"InitialMenuSavedGameSetup", &InitialMenuSavedGameSetup};
+
 IntrinsicInfo intrinsicSetDemoPlayer{"SetDemoPlayer", &SetDemoPlayer};
 IntrinsicInfo intrinsicSetDemoOwnership{"SetDemoOwnership", &SetDemoOwnership};
 IntrinsicInfo intrinsicSetAvatarMood{"SetAvatarMood", &SetAvatarMood};
@@ -232,7 +241,13 @@ namespace
 {
 
 IntrinsicInfo* const kUnit6[] = {
+    &intrinsicGetLastButtonPressAndClearQueue,
+    &intrinsicGetLastButtonPress,
+    &intrinsicClearButtonQueue,
+    &intrinsicIsLastButtonPressClearQueue,
     &intrinsicIsPreGameLandingScreenDisplaying_Offline,
+    &intrinsicInitialMenuSavedGameSetup,
+    &intrinsicSetLastButtonPressed,
 };
 IntrinsicInfo* const kUnit7[] = {
     &intrinsicSetDemoPlayer,

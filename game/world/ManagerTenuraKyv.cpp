@@ -27,4 +27,34 @@ void ManagerTenuraKyv::ProcessPlayerReachedDestination(const Tenz::cTQPlayerStat
     SceneLog::Write("hud deed %d", static_cast<int>(m_DeedShown));
 }
 
+bool ManagerTenuraKyv::SetLastButtonPressed(s32 button)
+{
+    if (button <= kNoButtonOnStack || button >= kButtonTotal)
+        return false;
+    m_ButtonPresses.push_front(button);
+    if (m_ButtonPresses.size() > kMaxQueuedButtons)
+        m_ButtonPresses.pop_back();
+    return true;
+}
+
+s32 ManagerTenuraKyv::GetLastButtonPressed() const
+{
+    return m_ButtonPresses.empty() ? kButtonTotal : m_ButtonPresses.front();
+}
+
+s32 ManagerTenuraKyv::GetLastButtonPressAndClearQueue()
+{
+    const s32 button = GetLastButtonPressed();
+    m_ButtonPresses.clear();
+    return button;
+}
+
+bool ManagerTenuraKyv::IsLastButtonPressClearQueue(s32 button)
+{
+    if (GetLastButtonPressed() != button)
+        return false;
+    m_ButtonPresses.clear();
+    return true;
+}
+
 } // namespace Entities

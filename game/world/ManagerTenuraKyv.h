@@ -2,9 +2,12 @@
 // and formats money for it, knows the human client its screens act for, and
 // follows the current player's moves (a non-modal note in the game message
 // box; the deed of the square reached, which the heads-up display shows once
-// it exists). Created with the game's own services; the screens come with the
-// game UI. Main thread only.
+// it exists); it also keeps the queue of UI button presses that the screens
+// push and the front end's flow scripts poll. Created with the game's own
+// services; the screens come with the game UI. Main thread only.
 #pragma once
+
+#include <deque>
 
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
@@ -24,6 +27,13 @@ class ManagerTenuraKyv final : public iModule,
 {
 public:
     static constexpr s32 kNoDeed = -1;
+    // The button ids of the queue; 0 and kButtonTotal are no button.
+    static constexpr s32 kNoButtonOnStack = 0;
+    static constexpr s32 kSavedGameCancelButton = 42;
+    static constexpr s32 kSavedGameSlotSelectedButton = 43;
+    static constexpr s32 kButtonTotal = 64;
+    // The queue keeps this many presses; an older one is dropped.
+    static constexpr u32 kMaxQueuedButtons = 16;
 
     ManagerTenuraKyv() : BasicSingleton<ManagerTenuraKyv>(this) {}
 
@@ -40,8 +50,20 @@ public:
     // The display's deed goes (a throw of the dice hides it).
     void HideDeed() { m_DeedShown = kNoDeed; }
 
+    // The button goes to the front of the queue; 0 and ids of kButtonTotal or
+    // more are refused (false).
+    bool SetLastButtonPressed(s32 button);
+    // The newest button, kButtonTotal when the queue is empty.
+    [[nodiscard]] s32 GetLastButtonPressed() const;
+    [[nodiscard]] s32 GetLastButtonPressAndClearQueue();
+    // When the newest button is this one the queue is emptied and the answer
+    // is true; otherwise nothing changes.
+    bool IsLastButtonPressClearQueue(s32 button);
+    void ClearButtonQueue() { m_ButtonPresses.clear(); }
+
 private:
     Tenz::cTQCPlayerClient* m_pPlayerClient = nullptr;
+    std::deque<s32> m_ButtonPresses; // newest first
     s32 m_DeedShown = kNoDeed;
 };
 

@@ -17,4 +17,10 @@ void ManagerTenuraVrelMemCard::LoadProfileGame()
         (void)StorageTasks::Task_SaveLoad::ActivateNoCB(StorageTasks::Task_SaveLoad::MODE_MANUAL_LOAD);
 }
 
+void ManagerTenuraVrelMemCard::SaveProfileNow()
+{
+    if (m_TaskingEnabled)
+        (void)StorageTasks::Task_SaveLoad::ActivateNoCB(StorageTasks::Task_SaveLoad::MODE_AUTO_SAVE);
+}
+
 } // namespace Entities

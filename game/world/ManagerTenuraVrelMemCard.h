@@ -4,7 +4,8 @@
 //
 // Its switches: storage tasks may run (m_TaskingEnabled, on from construction:
 // the program's profile is read at boot and saved to the flash memory as the
-// game is played), auto-save (on), play without a profile (off), and the saved
+// game is played), auto-save (off until a script or the saved-games menu turns
+// it on), play without a profile (off), and the saved
 // game selected to be resumed (m_LoadProfileGame, -1 for none). Programs that
 // keep their profile in memory create no memory-card manager.
 #pragma once
@@ -28,12 +29,15 @@ public:
     // profile (the save/load task's manual load).
     void LoadProfileGame();
     void EnableAutoSave(bool on) { m_AutoSaveEnabled = on; }
+    // With tasking enabled, the profile saved now (the save/load task's auto
+    // save), so that a change outside play reaches the flash memory at once.
+    void SaveProfileNow();
     // Starts the save system: the storage command that creates the save,
     // counted until the storage commands exist.
     void StartupVMC() { ++m_StartupRequests; }
 
     bool m_TaskingEnabled = true;
-    bool m_AutoSaveEnabled = true;
+    bool m_AutoSaveEnabled = false;
     bool m_AllowPlayWithoutProfile = false;
     s32 m_LoadProfileGame = -1; // -1: no profile game loaded
     u32 m_StartupRequests = 0;

@@ -16,39 +16,68 @@ void WriteCP(u8 reg, u32 value)
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
     g_ShadowCP[reg] = value;
     const u8 b[6] = {GXCmd::kLoadCP, reg, u8(value >> 24), u8(value >> 16), u8(value >> 8), u8(value)};
-    WriteBytes(b, 6);
+    WriteBytesHeld(b, 6);
 }
+
+namespace
+{
+void WriteBPHeld(u8 reg, u32 value)
+{
+    value &= 0xFFFFFF;
+    g_ShadowBP[reg] = value;
+    const u8 b[5] = {GXCmd::kLoadBP, reg, u8(value >> 16), u8(value >> 8), u8(value)};
+    WriteBytesHeld(b, 5);
+}
+} // namespace
 
 void WriteBP(u8 reg, u32 value)
 {
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    value &= 0xFFFFFF;
-    g_ShadowBP[reg] = value;
-    const u8 b[5] = {GXCmd::kLoadBP, reg, u8(value >> 16), u8(value >> 8), u8(value)};
-    WriteBytes(b, 5);
+    WriteBPHeld(reg, value);
 }
 
 void WriteBPMasked(u8 reg, u32 value, u32 mask)
 {
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    WriteBP(reg, (g_ShadowBP[reg] & ~mask) | (value & mask));
+    WriteBPHeld(reg, (g_ShadowBP[reg] & ~mask) | (value & mask));
 }
 
 void WriteXF(u16 address, const u32* words, u32 count)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    WriteXFHeld(address, words, count);
+}
+
+void WriteXFHeld(u16 address, const u32* words, u32 count)
 {
     if (count == 0 || count > 4096 || address + count > GXXF::kSize)
     {
         return;
     }
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    Write8(GXCmd::kLoadXF);
-    Write16(static_cast<u16>(count - 1));
-    Write16(address);
+    // The command's bytes go to the FIFO a block at a time.
+    u8 block[256];
+    block[0] = GXCmd::kLoadXF;
+    block[1] = u8((count - 1) >> 8);
+    block[2] = u8(count - 1);
+    block[3] = u8(address >> 8);
+    block[4] = u8(address);
+    u32 used = 5;
     for (u32 i = 0; i < count; ++i)
     {
-        g_ShadowXF[address + i] = words[i];
-        Write32(words[i]);
+        if (used + 4 > sizeof block)
+        {
+            WriteBytesHeld(block, used);
+            used = 0;
+        }
+        const u32 word = words[i];
+        g_ShadowXF[address + i] = word;
+        block[used] = u8(word >> 24);
+        block[used + 1] = u8(word >> 16);
+        block[used + 2] = u8(word >> 8);
+        block[used + 3] = u8(word);
+        used += 4;
     }
+    WriteBytesHeld(block, used);
 }
 
 void WriteXFFloats(u16 address, const float* values, u32 count)
@@ -546,19 +575,19 @@ void GXSetChanCtrl(GXChannelID channel, bool lighting, GXColorSrc ambientSrc, GX
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
     if (channel == GX_COLOR0 || channel == GX_COLOR0A0)
     {
-        WriteXF1(GXXF::kColourCtrl, v);
+        WriteXF1Held(GXXF::kColourCtrl, v);
     }
     if (channel == GX_COLOR1 || channel == GX_COLOR1A1)
     {
-        WriteXF1(GXXF::kColourCtrl + 1, v);
+        WriteXF1Held(GXXF::kColourCtrl + 1, v);
     }
     if (channel == GX_ALPHA0 || channel == GX_COLOR0A0)
     {
-        WriteXF1(GXXF::kAlphaCtrl, v);
+        WriteXF1Held(GXXF::kAlphaCtrl, v);
     }
     if (channel == GX_ALPHA1 || channel == GX_COLOR1A1)
     {
-        WriteXF1(GXXF::kAlphaCtrl + 1, v);
+        WriteXF1Held(GXXF::kAlphaCtrl + 1, v);
     }
 }
 
@@ -578,7 +607,7 @@ void SetChanColour(u32 xfBase, GXChannelID channel, GXColor colour)
         }
         const u32 mask = (rgb ? 0xFFFFFF00u : 0u) | (a ? 0xFFu : 0u);
         const u16 address = static_cast<u16>(xfBase + c);
-        WriteXF1(address, (g_ShadowXF[address] & ~mask) | (v & mask));
+        WriteXF1Held(address, (g_ShadowXF[address] & ~mask) | (v & mask));
     }
 }
 

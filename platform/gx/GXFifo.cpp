@@ -190,6 +190,11 @@ u32 ProcessorAddress(const void* p)
 void WriteBytes(const u8* bytes, u32 size)
 {
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    WriteBytesHeld(bytes, size);
+}
+
+void WriteBytesHeld(const u8* bytes, u32 size)
+{
     Fifo* f = s_pCpu;
     u8* host = Valid(f) ? RingHost(f) : nullptr;
     if (host == nullptr)

@@ -1183,10 +1183,10 @@ const u32* DecodedTexels(s32 entry, u32 pixels)
     {
         return d.mTexels;
     }
-    // A level whose lines decode quickly (DecodeRow's fast path) is worth
-    // decoding for fewer pixels.
+    // A level DecodeRow takes a line at a time is worth decoding for fewer
+    // pixels.
     const u64 demand = d.mDemand.fetch_add(pixels, std::memory_order_relaxed) + pixels;
-    const u64 share = (d.mMap.mFormat & 15) == GX_TF_RGBA8 && !g_bGeneralPaths ? 32 : 4;
+    const u64 share = DecodesByLines(d.mMap) ? 32 : 4;
     if (demand * share < u64{d.mMap.mWidth} * d.mMap.mHeight)
     {
         return nullptr;

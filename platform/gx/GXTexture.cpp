@@ -197,9 +197,23 @@ u32 FetchTexel(const TexMap& t, u32 x, u32 y)
     }
 }
 
+bool DecodesByLines(const TexMap& t)
+{
+    const u32 format = t.mFormat & 15;
+    return t.mImage != nullptr && (format == GX_TF_RGBA8 || format == GX_TF_I8) && !g_bGeneralPaths;
+}
+
 void DecodeRow(const TexMap& t, u32 y, u32* out)
 {
-    if (t.mImage != nullptr && (t.mFormat & 15) == GX_TF_RGBA8 && !g_bGeneralPaths)
+    if (!DecodesByLines(t))
+    {
+        for (u32 x = 0; x < t.mWidth; ++x)
+        {
+            out[x] = FetchTexel(t, x, y);
+        }
+        return;
+    }
+    if ((t.mFormat & 15) == GX_TF_RGBA8)
     {
         // A line of 4 × 4 blocks: a texel's alpha and red in the block's
         // first 32 bytes, green and blue in the second.
@@ -219,9 +233,11 @@ void DecodeRow(const TexMap& t, u32 y, u32* out)
         }
         return;
     }
+    // I8: a line of 8 × 4 blocks of one byte a texel.
+    const u8* blocks = t.mImage + (y / 4) * ((t.mWidth + 7) / 8) * 32 + (y % 4) * 8;
     for (u32 x = 0; x < t.mWidth; ++x)
     {
-        out[x] = FetchTexel(t, x, y);
+        out[x] = Grey(blocks[(x / 8) * 32 + x % 8], blocks[(x / 8) * 32 + x % 8]);
     }
 }
 
@@ -626,6 +642,29 @@ void CopyLines(u8* out, const CopyBlocks& to, u32 left, u32 top, u32 dw, u32 dh,
         auto copy = box ? (depth ? &CopyLines32<true, true> : &CopyLines32<true, false>)
                         : (depth ? &CopyLines32<false, true> : &CopyLines32<false, false>);
         copy(out, to.lineBlocks, left, top, dw, y0, y1);
+        return;
+    }
+    if (inside && !box && to.format == GX_TF_I8 && !g_bGeneralPaths)
+    {
+        // Intensity of each source colour; a colour like the one before gives
+        // the same byte (silhouettes and masks are mostly runs of one colour).
+        for (u32 y = y0; y < y1; ++y)
+        {
+            u8* line = out + (y >> 2) * to.lineBlocks * 32 + (y & 3) * 8;
+            const u32* source = g_pEfbColour + (top + y) * kEfbW + left;
+            u32 last = ~source[0];
+            u8 luma = 0;
+            for (u32 x = 0; x < dw; ++x)
+            {
+                const u32 v = source[x];
+                if (v != last)
+                {
+                    last = v;
+                    luma = Luma(v >> 24, (v >> 16) & 255, (v >> 8) & 255);
+                }
+                line[(x >> 3) * 32 + (x & 7)] = luma;
+            }
+        }
         return;
     }
     for (u32 y = y0; y < y1; ++y)

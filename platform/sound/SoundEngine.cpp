@@ -1624,6 +1624,24 @@ std::vector<std::string> SNDTestFindLog(const char* text)
     return out;
 }
 
+u32 SNDTestCountPosts(const char* event, SNDObjectId object)
+{
+    // The post's fields each end with a space: object 1 is not object 12.
+    char eventField[32] = "";
+    if (event != nullptr)
+        std::snprintf(eventField, sizeof eventField, " event=%08x ", SNDGetIdFromString(event));
+    char objectField[32] = "";
+    if (object != kSNDAllObjects)
+        std::snprintf(objectField, sizeof objectField, " object=%u ", static_cast<unsigned>(object));
+    Hold hold(E().lock);
+    u32 count = 0;
+    for (const std::string& line : E().log)
+        if (line.starts_with("Post ") && line.find(eventField) != std::string::npos &&
+            line.find(objectField) != std::string::npos)
+            ++count;
+    return count;
+}
+
 SNDStats SNDTestGetStats()
 {
     Engine& e = E();

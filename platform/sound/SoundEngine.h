@@ -214,6 +214,9 @@ std::vector<std::string> SNDTestGetLog();
 void SNDTestClearLog();
 // Lines containing text, in order.
 std::vector<std::string> SNDTestFindLog(const char* text);
+// How many posts of the event (any event for nullptr) on the object (any
+// object for kSNDAllObjects) the log holds.
+[[nodiscard]] u32 SNDTestCountPosts(const char* event, SNDObjectId object = kSNDAllObjects);
 
 struct SNDStats
 {

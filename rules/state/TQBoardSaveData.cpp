@@ -291,6 +291,14 @@ void cTQBoardSaveData::ClearSaveTimeString()
         c = u'\0';
 }
 
+void cTQBoardSaveData::ClearSavedGame()
+{
+    ClearTurn();
+    m_InUse = false;
+    ClearSaveTimeString();
+    m_GameStarted = 0;
+}
+
 void cTQBoardSaveData::SetRulesName(const char* name)
 {
     u32 n = 0;

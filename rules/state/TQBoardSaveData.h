@@ -173,6 +173,9 @@ struct cTQBoardSaveData
     // prints both in the customs of the current language.
     void SetSaveTimeString(const char16_t* date, const char16_t* time);
     void ClearSaveTimeString();
+    // The saved game gone: its turn cleared, no longer in use, no save time,
+    // not started.
+    void ClearSavedGame();
     // At most 64 bytes; a name that fills them has no terminator.
     void SetRulesName(const char* name);
     // Bounded by kRulesNameLength, not always terminated.

@@ -135,6 +135,46 @@ TEST_F(MessageWorld, RegistrationBitsListsAndOrder)
     }
 }
 
+// Registrations in any order, ids no message carries among them: each id
+// reaches exactly its modules, in registration order, and the ids between them
+// reach none.
+TEST_F(MessageWorld, EachIdReachesItsOwnModulesWhateverTheOrderOfRegistration)
+{
+    ModuleScript a = Module("A");
+    a.messageIds = {40, 10, -3, 25};
+    ModuleScript b = Module("B");
+    b.messageIds = {25, 300, 10, 5};
+    ModuleScript c = Module("C");
+    c.messageIds = {5, -1, 40, 40, 265};
+    AddBlueprint("Mixed", {a, b, c});
+    const u32 mixed = Create("Mixed", "mixed");
+
+    const struct
+    {
+        s32 id;
+        std::vector<std::string> log;
+    } cases[] = {
+        {5, {"B:msg5@1", "C:msg5@1"}},
+        {10, {"A:msg10@1", "B:msg10@1"}},
+        {25, {"A:msg25@1", "B:msg25@1"}},
+        {40, {"A:msg40@1", "C:msg40@1", "C:msg40@1"}},
+        {265, {"C:msg265@1"}},
+        {0, {}},
+        {4, {}},
+        {6, {}},
+        {26, {}},
+        {41, {}},
+        {264, {}},
+    };
+    for (const auto& row : cases)
+    {
+        m_Log.clear();
+        EXPECT_EQ(m_Manager->SendMessageToEntity(mixed, MessageDataDrivenNoData(row.id), 1), !row.log.empty())
+            << row.id;
+        EXPECT_EQ(m_Log, row.log) << row.id;
+    }
+}
+
 // A receiver that reads a VariableData payload meets a data-driven 214 without
 // one: it reads nothing and ignores the message.
 TEST_F(MessageWorld, AReceiverIgnoresAMessageWithoutItsPayload)

@@ -322,6 +322,34 @@ TEST_F(GameCycle, ANewGameTakesTheSlotsSelectedRulesAndSetUp)
     EXPECT_EQ(game.GetGameState()->GetPlayer(2)->GetPlayerType(), Tenz::ePT_Human);
 }
 
+// Once the launcher's token selection is complete the game has the launcher's
+// number of players from its set-up on; before, as many as seats are set up.
+TEST_F(GameCycle, TheGameHasTheLaunchersPlayerCountOnceItsSelectionIsComplete)
+{
+    struct Case
+    {
+        bool complete;
+        u32 launcherPlayers;
+        s32 seats;
+        u32 atSetUp, inPlay;
+    };
+    for (const Case& c : {Case{true, 3, 3, 3, 3}, Case{false, 3, 2, 4, 2}})
+    {
+        Table table(true);
+        world.launch.m_SelectionComplete = c.complete;
+        world.launch.m_NumPlayers = c.launcherPlayers;
+        game.SetUiNumClients(c.seats);
+        Pass();
+        ASSERT_TRUE(game.InitGameUpdate());
+        EXPECT_EQ(game.GetGameState()->GetNumPlayers(), c.atSetUp) << c.complete;
+        ManagerStreamingPacks::It()->Load(2, "Tokens/MissingPlayerCount.str");
+        ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
+        EXPECT_EQ(game.GetGameState()->GetNumPlayers(), c.inPlay) << c.complete;
+        static_cast<void>(game.Init());
+    }
+    world.launch = {};
+}
+
 // Without profiles there is no set-up and no rule set: the game ends at once.
 TEST_F(GameCycle, WithoutProfilesNoGameStarts)
 {

@@ -6,19 +6,12 @@
 // test looks at, and drives, what the chapter placed.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "entities/Entity.h"
@@ -33,10 +26,6 @@
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 #include "platform/avatar/PFL.h"
-#include "platform/dvd/DVD.h"
-#include "platform/gx/GXHost.h"
-#include "platform/os/OS.h"
-#include "platform/os/OSTime.h"
 #include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
@@ -44,9 +33,7 @@
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPlayerState.h"
-#include "shadercore/Scene.h"
-#include "startup/StartUp.h"
-#include "tests/shadercore/SceneTestSupport.h"
+#include "tests/program/StartedProgram.h"
 #include "tools/mkdisc/SampleDisc.h"
 #include "tools/writers/BlueprintWriter.h"
 #include "tools/writers/BoardFilesWriter.h"
@@ -298,9 +285,7 @@ Image Machine(const std::string& name, const std::string& type, const char* scri
 // person and a computer (TENURA_SEATS=human,easy) and seeds the game.
 fs::path WriteFixtureDisc(const std::string& what)
 {
-    const fs::path disc =
-        fs::temp_directory_path() / ("tenura-fixture-" + std::to_string(::getpid()) + "-" + what);
-    fs::remove_all(disc);
+    const fs::path disc = ProgramRuns::TempFolder("fixture", what);
     MkDisc::Source source;
     const Tenz::iTQBoardData& board = Tenz::GetClassicBoard();
     for (u32 i = 0; i < board.GetTileCount(); ++i)
@@ -388,98 +373,33 @@ fs::path WriteFixtureDisc(const std::string& what)
 
 // ---- the program on it ---------------------------------------------------------------------------
 
-// The program started on the disc on the stepped clock, its standard error
-// going to a file beside the disc.
-class StartedProgram
-{
-public:
-    explicit StartedProgram(const fs::path& disc) : m_Log(disc.string() + ".log")
-    {
-        const int file = ::open(m_Log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, 2);
-        ::close(file);
-        setenv("TENURA_DISC", disc.c_str(), 1);
-        setenv("TENURA_HEADLESS", "1", 1);
-        setenv("TENURA_AUDIO", "null", 1);
-        setenv("TENURA_SEATS", "human,easy", 1);
-        setenv("TENURA_SEED", "7", 1);
-        setenv("TENURA_AVATARS", "a,b,c", 1);
-        unsetenv("TENURA_FRAMES");
-        unsetenv("TENURA_INPUT");
-        OSUseSteppedClock(true);
-        (void)Registration::AddModuleTypes(kFixtureTypes);
-        QXS::StartUp::InstallGameTypes();
-        SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
-        GXHostSetRecordOnly(true);
-        Scene::SetWaitStep(&SceneTest::StepOneMillisecond);
-        // The person's remote, there from the start.
-        WPADHostConnect(0);
-    }
-    // One 10-ms pass; the drive's thread ends the read a pass started before
-    // the clock moves on.
-    void Pass()
-    {
-        QXS::StartUp::RunMainLoopPass();
-        for (u32 spins = 0; DVDGetDriveStatus() == DVD_STATE_BUSY && spins < 100000000u; ++spins)
-            std::this_thread::yield();
-        OSAdvanceClock(OSMillisecondsToTicks(10));
-        ++m_Passes;
-    }
-    // Passes until done answers true, at most limit; whether it did.
-    bool PassUntil(const std::function<bool()>& done, int limit)
-    {
-        for (int i = 0; i < limit; ++i)
-        {
-            if (done())
-                return true;
-            Pass();
-        }
-        return done();
-    }
-    // What the program printed so far.
-    std::string Output()
-    {
-        std::fflush(stderr);
-        std::ifstream in(m_Log);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    int passes() const { return m_Passes; }
-
-private:
-    std::string m_Log;
-    int m_Passes = 0;
-};
+using ProgramRuns::StartedProgram;
 
 template <typename T> T* ModuleOf(const char* entity, KindOf kind)
 {
     Entities::ManagerEntity* manager = Entities::ManagerEntity::GetSingleton();
     const u32 id = manager->FindEntityIdByName(entity);
-    Entities::Entity* found = id != 0xFFFFFFFFu ? manager->FindEntity(id) : nullptr;
+    Entities::Entity* found = manager->FindEntity(id);
     return found != nullptr ? static_cast<T*>(found->FindModuleOfType(
                                   kind, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0))
                             : nullptr;
 }
 
-// Runs body in a child process on a fresh fixture disc; body answers what
-// failed (empty when nothing did), which the child prints with the program's
-// output.
+// Runs body in a child process on a fresh fixture disc, the program seating a
+// person and a computer and the person's remote there from the start; body
+// answers what failed (empty when nothing did), which the child prints with
+// the program's output.
 void InChild(const std::string& what, const std::function<std::string(StartedProgram&)>& body)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const fs::path disc = WriteFixtureDisc(what);
-    const auto run = [&]
-    {
-        StartedProgram program(disc);
-        const std::string failed = body(program);
-        if (!failed.empty())
-            std::fprintf(stdout, "%s (after %d passes)\n--- output\n%s", failed.c_str(), program.passes(),
-                         program.Output().c_str());
-        std::fflush(stdout);
-        OSExitProcess(failed.empty() ? 0 : 1);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    ProgramRuns::InChild(
+        disc,
+        [&](StartedProgram& program)
+        {
+            WPADHostConnect(0);
+            return body(program);
+        },
+        {{"TENURA_SEATS", "human,easy"}, {"TENURA_SEED", "7"}, {"TENURA_AVATARS", "a,b,c"}}, kFixtureTypes);
     fs::remove_all(disc);
     fs::remove(disc.string() + ".log");
 }
@@ -488,23 +408,6 @@ bool InGame()
 {
     const Tenura* shell = Tenura::GetSingleton();
     return shell != nullptr && shell->GetSimulator() != nullptr;
-}
-
-// The posts of an event (on any object) since the sound log was last cleared.
-int PostsOf(const char* event)
-{
-    char line[32];
-    std::snprintf(line, sizeof line, "Post event=%08x ", SNDGetIdFromString(event));
-    return static_cast<int>(SNDTestFindLog(line).size());
-}
-
-// The posts of an event on an object since the sound log was last cleared.
-int Posts(const char* event, u32 object)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, "Post event=%08x object=%u", SNDGetIdFromString(event),
-                  static_cast<unsigned>(object));
-    return static_cast<int>(SNDTestFindLog(line).size());
 }
 
 // The fixture chapter's cameo in the program: started from the test once the
@@ -542,7 +445,7 @@ TEST(FixtureChapter, TheHostPlaysAWholeCameoInTheProgram)
                 if (!program.PassUntil([&] { return cameo->m_WaitingOnVoiceOver; }, 10))
                     return "the cameo's machine never had the host speak";
                 const u32 started = KESTRA::Clocks::GetActiveGameClockMs();
-                if (Posts("VO_Line", cameoId) != 1)
+                if (SNDTestCountPosts("VO_Line", cameoId) != 1)
                     return "the line was not posted once on the cameo's entity";
                 // The host's locomotor takes the marker's matrix in the
                 // board world's next steps.
@@ -553,11 +456,26 @@ TEST(FixtureChapter, TheHostPlaysAWholeCameoInTheProgram)
                 };
                 if (!program.PassUntil(atMarker, 20))
                     return "the host never reached the marker";
-                if (!program.PassUntil([&] { return !cameo->m_WaitingOnVoiceOver; }, 400))
+                // The game step in which the mix played the line's last sample
+                // (the sound stand-in's "End" of the cameo's playing line).
+                const std::string endLine = " object=" + std::to_string(cameoId);
+                u32 mixEnded = 0;
+                const auto lineEnded = [&]
+                {
+                    if (mixEnded == 0)
+                        for (const std::string& line : SNDTestFindLog("End playing="))
+                            if (line.ends_with(endLine))
+                                mixEnded = KESTRA::Clocks::GetActiveGameClockMs();
+                    return !cameo->m_WaitingOnVoiceOver;
+                };
+                if (!program.PassUntil(lineEnded, 400))
                     return "the line's end never arrived";
                 const u32 ended = KESTRA::Clocks::GetActiveGameClockMs();
                 // The 262 arrives in the game step in which the mix plays the
-                // line's last sample: 2 s after it started, to within one step.
+                // line's last sample, 2 s after it started (to within a step).
+                if (mixEnded != ended)
+                    return "the line's end arrived at " + std::to_string(ended) + " ms, its mix ended at " +
+                           std::to_string(mixEnded) + " ms";
                 if (ended - started < 2000 || ended - started > 2040)
                     return "the line's end arrived after " + std::to_string(ended - started) + " ms";
                 if (!program.PassUntil([&] { return cameo->IsCameoDone(); }, 20))
@@ -706,7 +624,7 @@ TEST(FixtureChapter, TheCharactersHeadsAndEmotesReachTheFrame)
 
             SNDTestClearLog();
             animation(kAvatar)->SetKZVBooleanVariable("Happy", true);
-            if (PostsOf("VO_Happy") != 1)
+            if (SNDTestCountPosts("VO_Happy") != 1)
                 return "the avatar's emote did not play its voice once";
 
             // The first extra steps to (5, 0, -3): its head follows.

@@ -1,8 +1,10 @@
 // The profile on the flash memory across runs of the program on the sample
 // disc: a run that plays (a scripted person and three computers, in lockstep)
-// saves the profile as its rounds begin, and the next run on the same flash
-// memory starts from that profile, so its statistics go on from the saved
-// ones. A damaged file costs the profile, not the run, and is kept.
+// saves the profile and its game as its rounds begin, and the next run on the
+// same flash memory starts from that profile: its statistics go on from the
+// saved ones, and its saved-games menu offers the game, which a press resumes
+// and going back leaves for a new game. A damaged file costs the profile, not
+// the run, and is kept.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,28 +34,52 @@ std::vector<u8> Bytes(const fs::path& file)
     return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The saved game's owned properties as the resumed game's trace line lists
+// them: index:owner/buildings, "none" for none.
+std::string Owned(const Tenz::cTQBoardSaveData& record)
+{
+    std::string owned;
+    for (u32 i = 0; i < Tenz::cTQBoardSaveData::kNumProperties; ++i)
+    {
+        const Tenz::cTQBoardSaveData::cPropertyTileInfo& tile = record.m_pPropertyTiles[i];
+        if (tile.m_PlayerOwnerIdx != -1)
+            owned += (owned.empty() ? "" : " ") + std::to_string(i) + ":" +
+                     std::to_string(tile.m_PlayerOwnerIdx) + "/" + std::to_string(tile.m_PropertyCondition);
+    }
+    return owned.empty() ? "none" : owned;
+}
+
 class ProfileAcrossRuns : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_Work = fs::temp_directory_path() / ("tenura-profile-runs-" + std::to_string(::getpid()));
-        fs::remove_all(m_Work);
-        fs::create_directories(m_Work);
+        m_Work = ProgramRuns::TempFolder("profile", "runs");
         const std::string person =
             "bash " TENURA_PERSON_INPUT " 30 > '" + (m_Work / "person.txt").string() + "'";
         ASSERT_EQ(std::system(person.c_str()), 0);
+        // The same person holding the remote's 2 (back) as the front end comes
+        // up, then pressing as before.
+        std::ifstream in(m_Work / "person.txt");
+        std::ofstream out(m_Work / "back.txt");
+        std::string line;
+        for (int n = 0; std::getline(in, line); ++n)
+        {
+            out << line << "\n";
+            if (n == 2)
+                out << "100 0 down two\n990 0 up two\n";
+        }
     }
     void TearDown() override { fs::remove_all(m_Work); }
 
     // The program on the sample disc for that many retraces, with that flash
     // memory folder.
-    ProgramRun Play(const fs::path& flash, u32 frames) const
+    ProgramRun Play(const fs::path& flash, u32 frames, const char* input = "person.txt") const
     {
         return RunProgram({"TENURA_DISC=" TENURA_SAMPLE_DISC, "TENURA_LOCKSTEP=1", "TENURA_HEADLESS=1",
                            "TENURA_NO_DRAW=1", "TENURA_FRAMES=" + std::to_string(frames),
                            "TENURA_SEATS=easy,medium,hard,human", "TENURA_SEED=3",
-                           "TENURA_INPUT=" + (m_Work / "person.txt").string(), "TENURA_TRACE=flash,profile",
+                           "TENURA_INPUT=" + (m_Work / input).string(), "TENURA_TRACE=flash,profile,game",
                            "TENURA_FLASH=" + flash.string()});
     }
     // The profile body a run left in the folder, read as the game reads it.
@@ -78,13 +104,15 @@ TEST_F(ProfileAcrossRuns, TheNextRunStartsFromTheProfileTheLastRunSaved)
     ASSERT_TRUE(ReadProfile(first, saved)) << a.output;
     cTenuraProfile& before = *saved.GetSlot();
     ASSERT_GT(before.mTotalProperties, 0u);
-    EXPECT_FALSE(before.mClassicGameSlot.GetSaveData()->m_InUse) << "auto-save is off: no game is kept";
+    ASSERT_TRUE(before.mClassicGameSlot.GetSaveDataIndexed(0)->m_InUse) << "the game is kept";
 
-    // The second run plays the same game from the saved profile: its saves add
+    // The second run goes back from the saved-games menu and plays the same
+    // game anew from the saved profile (in the next free place): its saves add
     // the same amounts to the totals it read.
     const fs::path second = m_Work / "second";
     fs::copy(first, second, fs::copy_options::recursive);
-    const ProgramRun b = Play(second, kFrames);
+    const ProgramRun b = Play(second, kFrames, "back.txt");
+    EXPECT_EQ(CountOf(b.output, "saved-game BackButtonPressed"), 1) << b.output;
     ASSERT_EQ(b.status, 0) << b.output;
     EXPECT_EQ(b.output.find("profile: "), std::string::npos) << b.output;
     TenuraProfileManager resumed;
@@ -95,6 +123,98 @@ TEST_F(ProfileAcrossRuns, TheNextRunStartsFromTheProfileTheLastRunSaved)
     EXPECT_EQ(after.mTotalPassedGo, 2 * before.mTotalPassedGo);
     EXPECT_EQ(after.mTenuraMoney, before.mTenuraMoney);
     EXPECT_EQ(after.mTenuraMoneyMux, before.mTenuraMoneyMux);
+    EXPECT_TRUE(after.mClassicGameSlot.GetSaveDataIndexed(0)->m_InUse) << "the first run's game is kept";
+    EXPECT_TRUE(after.mClassicGameSlot.GetSaveDataIndexed(1)->m_InUse) << "the new game is saved beside it";
+}
+
+// A game saved mid-play in one run (ended by TENURA_FRAMES) is offered by the
+// next run's saved-games menu; the person's first press picks it and the game
+// goes on from the saved round with the saved seats, money, squares, owners
+// and buildings.
+TEST_F(ProfileAcrossRuns, AGameSavedInOneRunIsResumedInTheNextByAPress)
+{
+    const fs::path first = m_Work / "first";
+    const ProgramRun a = Play(first, kFrames);
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(CountOf(a.output, "saved-game BackButtonPressed"), 1) << "an empty menu goes back at once";
+    TenuraProfileManager saved;
+    ASSERT_TRUE(ReadProfile(first, saved)) << a.output;
+    const Tenz::cTQBoardSaveData& record = *saved.GetSlot()->mClassicGameSlot.GetSaveDataIndexed(0);
+    ASSERT_TRUE(record.m_InUse);
+    ASSERT_EQ(record.m_NumberPlayers, 4);
+    ASSERT_GT(record.m_CurrentTurnIdx, 0) << "saved past the first round";
+    EXPECT_EQ(
+        std::vector<s32>(std::begin(record.m_OriginalPlayerTypes), std::end(record.m_OriginalPlayerTypes)),
+        (std::vector<s32>{1, 2, 3, 0}));
+
+    const fs::path second = m_Work / "second";
+    fs::copy(first, second, fs::copy_options::recursive);
+    const ProgramRun b = Play(second, 1500);
+    ASSERT_EQ(b.status, 0) << b.output;
+    EXPECT_EQ(
+        CountOf(b.output, "saved-game SetSaveData 0 turn " + std::to_string(record.m_CurrentTurnIdx + 1)), 1)
+        << b.output;
+    EXPECT_EQ(CountOf(b.output, "saved-game SaveSlotSelected 0"), 1) << b.output;
+    std::string money;
+    for (const Tenz::cTQBoardSaveData::cPlayerInfo& player : record.m_pPlayers)
+        money += (money.empty() ? "" : " ") + std::to_string(player.m_Money);
+    const std::string resumed = "game: resumed saved game 0 at round " +
+                                std::to_string(record.m_CurrentTurnIdx) + ", player " +
+                                std::to_string(record.m_CurrentPlayerIdx) +
+                                " to play; seats computer computer computer person; money " + money +
+                                "; properties " + Owned(record) + "\n";
+    EXPECT_EQ(CountOf(b.output, resumed), 1) << resumed << b.output;
+    // The tokens stand where the saved game left them as it goes on.
+    const std::size_t at = b.output.find("game: resumed");
+    EXPECT_LT(at, b.output.find("game: in play"));
+    for (u32 seat = 0; seat < 4; ++seat)
+    {
+        const std::string token = "scene token player " + std::to_string(seat) + " tile ";
+        const std::size_t placed = b.output.find(token, at);
+        ASSERT_NE(placed, std::string::npos) << seat << b.output;
+        EXPECT_EQ(std::atoi(b.output.c_str() + placed + token.size()),
+                  record.m_pPlayers[seat].m_CurrentTileIdx)
+            << seat;
+    }
+}
+
+// With all three places holding saved games, going back from the menu plays a
+// new game that saves nothing over them (its statistics are still saved).
+TEST_F(ProfileAcrossRuns, ANewGameWithEveryPlaceTakenLeavesTheSavedGamesAsTheyWere)
+{
+    const fs::path flash = m_Work / "full";
+    const ProgramRun a = Play(flash, 2000);
+    ASSERT_EQ(a.status, 0) << a.output;
+    TenuraProfileManager profiles;
+    ASSERT_TRUE(ReadProfile(flash, profiles)) << a.output;
+    cTenuraProfile::ClassicGameSlot& slot = profiles.GetSlot()->mClassicGameSlot;
+    ASSERT_TRUE(slot.GetSaveDataIndexed(0)->m_InUse);
+    // Three saved games, each told apart from the game the next run plays.
+    for (s32 i = 0; i < 3; ++i)
+    {
+        *slot.GetSaveDataIndexed(i) = *slot.GetSaveDataIndexed(0);
+        slot.GetSaveDataIndexed(i)->m_GameTime += 1000 * (i + 1);
+        slot.GetSaveDataIndexed(i)->m_pPlayers[0].m_Money += i + 1;
+    }
+    std::vector<u8> body(TenuraProfileManager::kBodySize);
+    profiles.Serialise(std::span<u8, TenuraProfileManager::kBodySize>(body.data(), body.size()));
+    std::ofstream(flash / "profile.tqsd", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+
+    const ProgramRun b = Play(flash, 2000, "back.txt");
+    ASSERT_EQ(b.status, 0) << b.output;
+    EXPECT_EQ(CountOf(b.output, "saved-game BackButtonPressed"), 1) << b.output;
+    EXPECT_GE(CountOf(b.output, "trace flash: commit profile.tqsd"), 1)
+        << "the statistics are saved" << b.output;
+    TenuraProfileManager after;
+    ASSERT_TRUE(ReadProfile(flash, after)) << b.output;
+    for (s32 i = 0; i < 3; ++i)
+    {
+        const Tenz::cTQBoardSaveData& kept = *after.GetSlot()->mClassicGameSlot.GetSaveDataIndexed(i);
+        EXPECT_TRUE(kept.m_InUse) << i;
+        EXPECT_EQ(kept.m_GameTime, slot.GetSaveDataIndexed(i)->m_GameTime) << i;
+        EXPECT_EQ(kept.m_pPlayers[0].m_Money, slot.GetSaveDataIndexed(i)->m_pPlayers[0].m_Money) << i;
+    }
 }
 
 // One byte of the saved file changed: the run starts from the default profile

@@ -1,10 +1,12 @@
 // Runs of the program as a user starts it: host settings in the environment,
-// its output and exit status.
+// its output and exit status; the folders the tests keep their files in.
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ struct ProgramRun
     int status = -1;
     std::string output; // stdout and stderr together
 };
+
+// Test programs built beside the program know where it is.
+#ifdef TENURA_PROGRAM
 
 // Runs the program with exactly the settings given (name=value each, values
 // without single quotes).
@@ -44,6 +49,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& settings)
     return run;
 }
 
+#endif
+
 // How often the text holds what.
 inline int CountOf(const std::string& text, const std::string& what)
 {
@@ -53,6 +60,17 @@ inline int CountOf(const std::string& text, const std::string& what)
         ++count;
     }
     return count;
+}
+
+// A fresh, empty folder for one test's files: "tenura-<kind>-<process>-<what>"
+// in the temporary folder.
+inline std::filesystem::path TempFolder(const std::string& kind, const std::string& what)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("tenura-" + kind + "-" + std::to_string(::getpid()) + "-" + what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
 } // namespace ProgramRuns

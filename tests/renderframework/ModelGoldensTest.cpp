@@ -251,6 +251,21 @@ void PlaceBehindDoor(World& w, bool open)
     (void)w.Place("cube", Placed(cVector(0.3f, 0.2f, 9.0f, 1), 0.3f, 0.2f));
 }
 
+// The cube lit by a shadow-casting sun up, to the left and a little towards
+// the camera, casting a projected box shadow.
+void CastBoxShadow(cModelInstance* cube)
+{
+    cube->mLightingType = cModelInstanceManager::eLIT;
+    cModelInstanceManager::GetSingleton()->SetShadowType(cube, cModelInstanceManager::ePROJECTED);
+    cLightSettings& lights = cLights::GetSingleton()->world_lights;
+    const u32 sun = lights.CreateLight();
+    lights.SetDirectionalLight(sun, cVector(1.0f, 1.0f, 1.0f), cVector(-0.5f, 0.8f, -0.33f),
+                               cLight::kFlagShadow);
+    lights.GetLight(sun)->lightset = cLight::LIGHTSET_GLOBAL;
+    lights.GetLight(sun)->localmask_type = cLight::LOCALMASK_OFF;
+    cLights::SetChanged(true);
+}
+
 // The case's second frame on 1, 2, 3 and 8 rasteriser threads, against its
 // pins.
 void Check(const Golden& g, const std::function<void(World&)>& set)
@@ -423,16 +438,29 @@ const Case kCases[] = {
          cModelInstance* cube = w.Place("cube", Placed(cVector(0.4f, 0.3f, 5.5f, 1), 0.6f));
          cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
          instances->SetShadowReceive(slab, true);
-         cube->mLightingType = cModelInstanceManager::eLIT;
-         instances->SetShadowType(cube, cModelInstanceManager::ePROJECTED);
-         cLightSettings& lights = cLights::GetSingleton()->world_lights;
-         const u32 sun = lights.CreateLight();
-         // Towards the light: up, to the left and a little towards the camera.
-         lights.SetDirectionalLight(sun, cVector(1.0f, 1.0f, 1.0f), cVector(-0.5f, 0.8f, -0.33f),
-                                    cLight::kFlagShadow);
-         lights.GetLight(sun)->lightset = cLight::LIGHTSET_GLOBAL;
-         lights.GetLight(sun)->localmask_type = cLight::LOCALMASK_OFF;
-         cLights::SetChanged(true);
+         CastBoxShadow(cube);
+     }},
+    // The same shadow onto a board tile: world geometry with 16-bit
+    // positions whose de-quantisation puts it under the cube (world geometry
+    // receives where it is modelled, whatever its locator).
+    {{"box_shadow_tile", 0xde9e6a3555b2a296ull, 0x38823b2959c99c4bull, 7},
+     [](World& w)
+     {
+         RpmWriter::Model m;
+         ASSERT_TRUE(RpmWriter::Demo("tile", m));
+         cMatrix sc;
+         sc.BuildScale(cVector(4.0f / 65535.0f, 1.0f, 4.0f / 65535.0f, 1.0f));
+         cMatrix tr;
+         tr.BuildTranslation(cVector(0.4f - 2.0f, -1.8f, 5.5f - 2.0f, 1.0f));
+         m.model_xform = sc * tr;
+         w.LoadModel("placed_tile", m);
+         cMatrix identity;
+         identity.BuildIdentity();
+         cModelInstance* tile = w.Place("placed_tile", identity);
+         cModelInstance* cube = w.Place("cube", Placed(cVector(0.4f, 0.3f, 5.5f, 1), 0.6f));
+         cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
+         instances->SetShadowReceive(tile, true);
+         CastBoxShadow(cube);
      }},
     {{"tile", 0x475afc51090fc856ull, 0x61b0183c09238cd6ull, 1},
      [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},

@@ -448,6 +448,34 @@ TEST(SimpleRectangleManager, FirstFitSplitsByTheSmallerWasteAndMergesWholeEdges)
     EXPECT_LE(SimpleRectangleManager::NumFreeRectangles, SimpleRectangleManager::kMaxRectangles);
 }
 
+// Room apart answers as the allocator does: with either list full there is
+// none, though a free rectangle would hold the request.
+TEST(RenderRegionManager, RoomApartIsRefusedWhereTheAllocatorRefuses)
+{
+    using SRM = SimpleRectangleManager;
+    FreshFrame();
+    for (u32 i = 0; i < SRM::kMaxRectangles; ++i)
+    {
+        ASSERT_NE(SRM::Alloc(8, 8), nullptr);
+    }
+    ASSERT_LT(SRM::NumFreeRectangles, SRM::kMaxRectangles);
+    EXPECT_FALSE(RRM::HasRoomApart(8, 8)) << "the used list is full";
+
+    // Columns of different heights each leave a strip below them that merges
+    // with nothing, until the free list is full.
+    FreshFrame();
+    for (s32 h = 2; h < 64 && SRM::NumFreeRectangles < SRM::kMaxRectangles; ++h)
+    {
+        ASSERT_NE(SRM::Alloc(1, h), nullptr);
+    }
+    ASSERT_EQ(SRM::NumFreeRectangles, SRM::kMaxRectangles);
+    ASSERT_LT(SRM::NumUsedRectangles, SRM::kMaxRectangles);
+    EXPECT_FALSE(RRM::HasRoomApart(1, 1)) << "a split with the free list full";
+    EXPECT_EQ(SRM::Alloc(1, 1), nullptr);
+    EXPECT_TRUE(RRM::HasRoomApart(1, 528)) << "a whole column splits nothing";
+    EXPECT_NE(SRM::Alloc(1, 528), nullptr);
+}
+
 TEST(RenderSurfaceManager, SurfacesAreReusedByNameAndValuesAndDeletedTwoFramesAfterTheirLastUse)
 {
     SceneTest::StartScene();

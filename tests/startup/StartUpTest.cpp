@@ -282,6 +282,7 @@ TEST_F(StartedProgram, CreatesItsServicesInOrderAndRequestsTheGameDatabase)
         "services: create Entities::ManagerTenuraVrelMemCard",
         "services: create NStorage::System",
         "services: create Entities::ManagerHQTowers",
+        "services: create Entities::ModuleMenuSavedGame",
         "services: create GameServices::Open::Create",
         "services: create GOF::LevelServicesOpen::GameCameraManager",
         "services: create GOF::LevelServicesOpen::EnvironmentManager",
@@ -433,7 +434,8 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
 {
     // The static modules stand in the framework's call order whatever their
     // names sort to; modules of one name in the reverse of their construction.
-    const std::vector<std::string> expected = {"Entities::ManagerHQTowers",
+    const std::vector<std::string> expected = {"Entities::ModuleMenuSavedGame",
+                                               "Entities::ManagerHQTowers",
                                                "NStorage::System",
                                                "Entities::ManagerTenuraVrelMemCard",
                                                "ManagerTenuraGameLauncher",
@@ -1153,12 +1155,7 @@ TEST_F(StartedProgram, TheGamesSoundsReachTheSoundEngineThroughTheInstalledHosts
     audio->AddAudioEventMapping(TenuraAudioEvent::JAIL_GOTO, "Jail_Goto");
     audio->AddAudioEventMapping(TenuraAudioEvent::WISE_PAUSE_ALL, "Pause_All");
     audio->AddAudioEventMapping(TenuraAudioEvent::WISE_RESUME_ALL, "Resume_All");
-    const auto posted = [](const char* event)
-    {
-        char line[48];
-        std::snprintf(line, sizeof line, "Post event=%08x object=22", SNDGetIdFromString(event));
-        return SNDTestFindLog(line).size();
-    };
+    const auto posted = [](const char* event) { return SNDTestCountPosts(event, 22); };
     SNDTestClearLog();
     (void)GetSceneAudio().TriggerAudioEvent(TenuraAudioEvent::DICE_THROW, -1);
     (void)GetSceneAudio().TriggerAudioEvent(TenuraAudioEvent::JAIL_GOTO, -1);

@@ -526,6 +526,12 @@ bool ReadSource(const fs::path& folder, Source& out, std::string& error)
 bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& error)
 {
     out.clear();
+    for (const Source::Extra& extra : source.m_Extras)
+        if (extra.file != kGameDatabaseFile && extra.file != kFrontEndFile && extra.file != kBoardChapterFile)
+        {
+            error = "extra assets for unknown file " + extra.file;
+            return false;
+        }
 
     // The game database: the game's texts.
     BundleWrite::Group table{"HAL", 16, {}};

@@ -115,7 +115,7 @@ public:
     // Further assets for the disc's bundles (a test's fixture chapter): each
     // group's assets join the group of their type in the bundle of the file
     // named (kGameDatabaseFile, kFrontEndFile, kBoardChapterFile), or the group
-    // is added to it.
+    // is added to it. Extras for any other file fail the disc.
     struct Extra
     {
         std::string file;

@@ -598,14 +598,14 @@ Demo Fields()
 {
     Demo d{"fields",
            "text fields in the built-in font: a counter bound to its variable, a centred auto-sized field, "
-           "a scrolled field of wrapped lines, text under a round mask, a clip whose Color tint changes and "
-           "a field turned and scaled",
+           "a scrolled field of wrapped lines, text under a round mask, a clip whose Color tint changes, "
+           "a field turned and scaled and a line cut at its box's edge",
            {},
            {},
            {},
            {},
            {}};
-    KyvAsm::Movie m = Stage(15);
+    KyvAsm::Movie m = Stage(16);
     Shape(m, d.units, 1, {Background()});
     m.characters[2].kind = KyvLayout::kFont;
     m.characters[2].name = "Arial";
@@ -626,6 +626,7 @@ Demo Fields()
     Field(m, 12, 0, 0, 300, 40, "tinted by Color", 0xFFFFFFFFu, 28);
     Sprite(m, 13, {Put(1, 12, 0, 0)});
     Field(m, 14, 0, 0, 200, 24, "turned and scaled", 0xFFFF9090u, 12);
+    Field(m, 15, 0, 0, 200, 24, "a line that does not wrap ends at the edge of its box", 0xFFFFFFFFu, 12);
     // The counter's clip counts its frames into the field's variable.
     const std::string counter =
         SetOn("counter", "k", "0") +
@@ -651,13 +652,15 @@ Demo Fields()
               "Line three is shown first, as the field is scrolled. The rest of the notes come after it, "
               "wrapped to the same width, until the text runs out.\"") +
         TraceOf("notes", "maxscroll") + SetOn("notes", "scroll", "3") + TraceOf("notes", "scroll");
+    const std::string cut = SetOn("cut", "background", "1") + SetOn("cut", "backgroundColor", "6299664");
     const std::string tint = "Push \"c\" \"tinted\"\nGetVariable\nPush 1 \"Color\"\nNewObject\nSetVariable\n"
                              "Push 4259839 1 \"c\"\nGetVariable\nPush \"setRGB\"\nCallMethod\nPop\n";
     m.characters[0].frames = {{Put(1, 1, 0, 0), Put(2, 9, 30, 24, 0, 1, "counter"),
                                Put(3, 4, 320, 80, 0, 1, "centred"), Put(4, 5, 30, 150, 0, 1, "notes"),
                                Put(5, 10, 470, 260, 0, 1, "masked"), Put(6, 11, 470, 260, 0, 1, "window"),
                                Put(7, 13, 30, 400, 0, 1, "tinted"), Put(8, 14, 620, 60, 90, 1.5f),
-                               Control::DoAction(counter + centred + notes + tint + "End\n")}};
+                               Put(9, 15, 360, 410, 0, 1, "cut"),
+                               Control::DoAction(counter + centred + notes + tint + cut + "End\n")}};
     d.movie = m;
     d.masks = {{"masked", "window"}};
     return d;

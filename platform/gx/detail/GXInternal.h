@@ -93,8 +93,10 @@ extern void* g_pRecorderContext;
 bool TraceOn();
 void Trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// The command writer: appends to the current write FIFO.
+// The command writer: appends to the current write FIFO. The Held forms are
+// for callers that already hold the processor lock.
 void WriteBytes(const u8* bytes, u32 size);
+void WriteBytesHeld(const u8* bytes, u32 size);
 inline void Write8(u8 v)
 {
     WriteBytes(&v, 1);
@@ -104,9 +106,14 @@ void Write32(u32 v);
 void WriteCP(u8 reg, u32 value);
 void WriteBP(u8 reg, u32 value);
 void WriteXF(u16 address, const u32* words, u32 count);
+void WriteXFHeld(u16 address, const u32* words, u32 count);
 inline void WriteXF1(u16 address, u32 word)
 {
     WriteXF(address, &word, 1);
+}
+inline void WriteXF1Held(u16 address, u32 word)
+{
+    WriteXFHeld(address, &word, 1);
 }
 void WriteXFFloats(u16 address, const float* values, u32 count);
 
@@ -294,6 +301,9 @@ struct TexMap
 u32 FetchTexel(const TexMap& map, u32 x, u32 y);
 // FetchTexel of every texel of line y, into out[0, width).
 void DecodeRow(const TexMap& map, u32 y, u32* out);
+// Whether DecodeRow takes a whole line at once (a fast path of its own for
+// the map's format) rather than texel by texel.
+bool DecodesByLines(const TexMap& map);
 u32 TexBytes(u32 width, u32 height, u32 format);
 
 // Repeated work (repeat.cpp). A run of triangles or a copy that does exactly

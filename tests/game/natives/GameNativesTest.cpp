@@ -210,25 +210,28 @@ protected:
 
 TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
 {
-    EXPECT_EQ(GetIntrinsicCount(), 569u);
+    EXPECT_EQ(GetIntrinsicCount(), 575u);
     EXPECT_STREQ(g_pIntrinsics->m_Name, "LoadedGameNeedsToPassGo") << "the last of unit 9 heads the list";
     EXPECT_STREQ(GetIntrinsic(1)->m_Name, "AddScriptToHFSMGeneric");
-    // Unit 6: the landing-screen query after the goal natives; unit 7: the 28
+    // Unit 6: the button queue, the landing-screen query and the saved-games
+    // menu after the goal natives; unit 7: the 28
     // after the spawner and animation natives; unit 8 follows unchanged.
     EXPECT_STREQ(GetIntrinsic(286)->m_Name, "GetGoalEntity");
-    EXPECT_STREQ(GetIntrinsic(287)->m_Name, "IsPreGameLandingScreenDisplaying_Offline");
-    EXPECT_STREQ(GetIntrinsic(288)->m_Name, "GetNumSpawned");
-    EXPECT_STREQ(GetIntrinsic(308)->m_Name, "IsCurrentAnimationNamed");
-    EXPECT_STREQ(GetIntrinsic(309)->m_Name, "SetDemoPlayer");
-    EXPECT_STREQ(GetIntrinsic(336)->m_Name, "StopPedestrians");
-    EXPECT_STREQ(GetIntrinsic(337)->m_Name, "IsMoving");
+    EXPECT_STREQ(GetIntrinsic(287)->m_Name, "GetLastButtonPressAndClearQueue");
+    EXPECT_STREQ(GetIntrinsic(291)->m_Name, "IsPreGameLandingScreenDisplaying_Offline");
+    EXPECT_STREQ(GetIntrinsic(293)->m_Name, "SetLastButtonPressed");
+    EXPECT_STREQ(GetIntrinsic(294)->m_Name, "GetNumSpawned");
+    EXPECT_STREQ(GetIntrinsic(314)->m_Name, "IsCurrentAnimationNamed");
+    EXPECT_STREQ(GetIntrinsic(315)->m_Name, "SetDemoPlayer");
+    EXPECT_STREQ(GetIntrinsic(342)->m_Name, "StopPedestrians");
+    EXPECT_STREQ(GetIntrinsic(343)->m_Name, "IsMoving");
     // Unit 9: the framework's three, then the game's 159.
-    EXPECT_STREQ(GetIntrinsic(408)->m_Name, "IsStreamLoadFinished");
-    EXPECT_STREQ(GetIntrinsic(410)->m_Name, "StopSimulation");
-    EXPECT_STREQ(GetIntrinsic(411)->m_Name, "IsLanguageLoaded");
-    EXPECT_STREQ(GetIntrinsic(569)->m_Name, "LoadedGameNeedsToPassGo");
-    // The census so far: unit 6 three, unit 7 forty-nine, unit 9 all 162.
-    EXPECT_EQ(GameNativesUnit6().size() + 2, 3u);
+    EXPECT_STREQ(GetIntrinsic(414)->m_Name, "IsStreamLoadFinished");
+    EXPECT_STREQ(GetIntrinsic(416)->m_Name, "StopSimulation");
+    EXPECT_STREQ(GetIntrinsic(417)->m_Name, "IsLanguageLoaded");
+    EXPECT_STREQ(GetIntrinsic(575)->m_Name, "LoadedGameNeedsToPassGo");
+    // The census so far: unit 6 nine, unit 7 forty-nine, unit 9 all 162.
+    EXPECT_EQ(GameNativesUnit6().size() + 2, 9u);
     EXPECT_EQ(GameNativesUnit7().size() + 21, 49u);
     EXPECT_EQ(GameNativesUnit9().size() + 3, 162u);
     EXPECT_FALSE(HasDuplicateIntrinsicHash());
@@ -236,7 +239,7 @@ TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
     AddGameNatives();
     ClearIntrinsics();
     RegisterScriptIntrinsics();
-    EXPECT_EQ(GetIntrinsicCount(), 569u);
+    EXPECT_EQ(GetIntrinsicCount(), 575u);
 }
 
 TEST_F(GameNatives, TheRegistryRefusesAUnitOutsideOneToNine)
@@ -731,9 +734,7 @@ TEST_F(GameNatives, ScriptsPlayAWholeCameo)
     SNDTestClearLog();
     run("CameoScene", 1, 1);
     EXPECT_TRUE(machine.IsActivated());
-    char posted[32];
-    std::snprintf(posted, sizeof posted, "Post event=%08x ", SNDGetIdFromString("VO_Line"));
-    EXPECT_EQ(SNDTestFindLog(posted).size(), 1u) << "the first start enters the speaking state once";
+    EXPECT_EQ(SNDTestCountPosts("VO_Line"), 1u) << "the first start enters the speaking state once";
     cTime now(4000u);
     s32 steps = 0;
     s32 silentAt = -1;

@@ -265,6 +265,44 @@ TEST_F(AvatarRenderer, HeadsFollowTheirLocatorsAndDrawWhenVisible)
     PRUVO::WriterDestroy(writer, now);
 }
 
+// Both passes place every head where the camera sees it, however many heads
+// there are (the camera at z = 10 looking along -z: x stays, z moves by -10).
+TEST_F(AvatarRenderer, BothPassesPlaceEveryHeadForTheCamera)
+{
+    constexpr u32 kHeads = 20;
+    std::string names;
+    for (u32 i = 0; i < kHeads; ++i)
+        names += (i == 0 ? "" : ",") + std::string("p") + std::to_string(i);
+    Start(names.c_str());
+    ASSERT_EQ(m_Avatars.GetNumStoredPersonas(), kHeads);
+    for (u32 i = 0; i < kHeads; ++i)
+    {
+        const s32 id = m_Avatars.CreateAvatar(0, static_cast<s32>(i));
+        Renderer::UserPersonaData* head = m_Avatars.FindUserPersonaData(id);
+        ASSERT_NE(head, nullptr);
+        for (u32 r = 0; r < 3; ++r)
+            for (u32 c = 0; c < 4; ++c)
+                head->m_renderMatrix[r][c] = r == c ? 1.0f : 0.0f;
+        head->m_renderMatrix[0][3] = static_cast<f32>(i);
+    }
+    Frame();
+    const PFLTestCounts before = PFLTestGetCounts();
+    EXPECT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(PFLTestGetCounts().drawOpa - before.drawOpa, kHeads);
+    EXPECT_EQ(PFLTestGetCounts().drawXlu - before.drawXlu, kHeads);
+    EXPECT_EQ(PFLTestGetCounts().setMtx - before.setMtx, 2 * kHeads);
+    for (u32 i = 0; i < kHeads; ++i)
+    {
+        const PFLCharModel* model = m_Avatars.GetPFLCharModel(0, i);
+        ASSERT_NE(model, nullptr) << i;
+        const f32 expected[3][4] = {{1, 0, 0, static_cast<f32>(i)}, {0, 1, 0, 0}, {0, 0, 1, -10}};
+        for (u32 r = 0; r < 3; ++r)
+            for (u32 c = 0; c < 4; ++c)
+                EXPECT_FLOAT_EQ(model->mtx[r][c], expected[r][c])
+                    << "head " << i << " [" << r << "][" << c << "]";
+    }
+}
+
 TEST_F(AvatarRenderer, PreviewCharactersAreThePedestriansAndArePlacedOnlyOnceAViewIsKnown)
 {
     Start("a,b");

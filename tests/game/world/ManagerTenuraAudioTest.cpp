@@ -179,7 +179,7 @@ TEST_F(GameAudio, TheFrontEndPlaysOnlyGlobalCuesAndOutOfRangeEventsPlayNothing)
     EXPECT_EQ(m_Audio.TriggerTenuraAudioEvent(static_cast<E::TenuraAudioEvent>(146), -1), 0u);
     EXPECT_EQ(m_Audio.TriggerTenuraAudioEvent(static_cast<E::TenuraAudioEvent>(-1), 2), 0u);
     EXPECT_EQ(m_Audio.TriggerTenuraAudioEventWithCallback(static_cast<E::TenuraAudioEvent>(200), 5, -1), 0u);
-    EXPECT_TRUE(Posts().empty());
+    EXPECT_EQ(SNDTestCountPosts(nullptr), 0u);
 }
 
 TEST_F(GameAudio, APlayerCueSoundsAtTheTokenAndTheGlobalCueOnTheGlobalObject)
@@ -206,13 +206,13 @@ TEST_F(GameAudio, APlayerCueSoundsAtTheTokenAndTheGlobalCueOnTheGlobalObject)
     // Player 4 has no per-player cue: the global one plays alone.
     SNDTestClearLog();
     EXPECT_NE(m_Audio.TriggerTenuraAudioEvent(E::DICE_THROW, 4), 0u);
-    EXPECT_EQ(Posts().size(), 1u);
+    EXPECT_EQ(SNDTestCountPosts(nullptr), 1u);
 
     // quirk: a bound player cue without its token silences the global cue too.
     cTQGameSceneBoard::GetSingleton()->SetToken(2, -1, 0xFFFFFFFF);
     SNDTestClearLog();
     EXPECT_EQ(m_Audio.TriggerTenuraAudioEvent(E::DICE_THROW, 2), 0u);
-    EXPECT_TRUE(Posts().empty());
+    EXPECT_EQ(SNDTestCountPosts(nullptr), 0u);
     // A player without a per-player cue plays the global one.
     EXPECT_NE(m_Audio.TriggerTenuraAudioEvent(E::DICE_THROW, 1), 0u);
 }

@@ -438,7 +438,7 @@ TEST_F(Improvers, RestoringSoundsPlaysWhatTheOwnershipCalls)
     Square& three = Place(3, [](BlueprintModuleTileImprover& b) { b.m_BuyPropertySound.clear(); });
     const u32 entity = one.improver->m_Entity.GetId();
     EXPECT_TRUE(Send(one, KilnorMessage::MESSAGE_IMPROVER_RESTORESFX));
-    EXPECT_TRUE(Posts().empty()) << "the bank's";
+    EXPECT_EQ(SNDTestCountPosts(nullptr), 0u) << "the bank's";
     G().Give(0, 1);
     G().Give(0, 3);
     EXPECT_TRUE(Send(one, KilnorMessage::MESSAGE_IMPROVER_RESTORESFX));
@@ -486,7 +486,7 @@ TEST_F(Improvers, TheBoardRoutesTheRulesMessagesToTheSquaresImprover)
     EXPECT_FALSE(Board().SendTileEntityMessage(2, KilnorMessage::MESSAGE_IMPROVER_BUYHOUSE)) << "no tile";
     EXPECT_FALSE(Board().SendTileEntityMessage(40, KilnorMessage::MESSAGE_IMPROVER_BUYHOUSE));
     Board().BroadcastEntityMessage(KilnorMessage::MESSAGE_IMPROVER_RESTORESFX);
-    EXPECT_EQ(Posts().size(), 1u) << "square 1's purchase sound; square 3 is the bank's";
+    EXPECT_EQ(SNDTestCountPosts(nullptr), 1u) << "square 1's purchase sound; square 3 is the bank's";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// The rasteriser's fast paths (32-bit copies, line decoding of 32-bit
-// textures, shading with a depth test that always passes, flat triangles,
-// textures no stage reads) against its general ways: the same scenes give the
-// same frame buffer and the same copied bytes either way.
+// The rasteriser's fast paths (32-bit and 8-bit intensity copies, line
+// decoding of 32-bit and 8-bit intensity textures, shading with a depth test that always passes, flat
+// triangles, textures no stage reads) against its general ways: the same scenes give the same frame buffer
+// and the same copied bytes either way.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -95,24 +95,26 @@ protected:
         GXEnd();
     }
 
-    // An RGBA8 texture of w × h in map `map`, each texel a function of its place.
-    static void LoadTexture(u8* image, u32 w, u32 h, GXTexMapID map, GXTexFilter filter)
+    // A texture of w × h in map `map`, each texel a function of its place.
+    static void LoadTexture(u8* image, u32 w, u32 h, GXTexMapID map, GXTexFilter filter,
+                            GXTexFmt format = GX_TF_RGBA8)
     {
-        for (u32 i = 0; i < GXGetTexBufferSize(u16(w), u16(h), GX_TF_RGBA8, false, 0); ++i)
+        for (u32 i = 0; i < GXGetTexBufferSize(u16(w), u16(h), format, false, 0); ++i)
         {
             image[i] = u8(i * 167u + map * 29u + 3u);
         }
         GXTexObj obj;
-        GXInitTexObj(&obj, image, u16(w), u16(h), GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+        GXInitTexObj(&obj, image, u16(w), u16(h), format, GX_CLAMP, GX_CLAMP, false);
         GXInitTexObjLOD(&obj, filter, filter, 0, 0, 0, false, false, GX_ANISO_1);
         GXLoadTexObj(&obj, map);
     }
 };
 
-// Texture copies of the 32-bit formats, whole and halved, inside the frame
-// buffer and running past its edges (where the source is clamped), into a
-// destination as wide as the copy or wider, of sizes that end inside a block;
-// on three threads, so that lines of blocks are shared out.
+// Texture copies of the 32-bit and 8-bit intensity formats (and a 16-bit
+// one), whole and halved, inside the frame buffer and running past its edges
+// (where the source is clamped), into a destination as wide as the copy or
+// wider, of sizes that end inside a block, one over a band of one colour; on
+// three threads, so that lines of blocks are shared out.
 TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
 {
     struct Case
@@ -121,6 +123,7 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         u32 mFormat;
         bool mBox;
         u16 mLeft, mTop, mWidth, mHeight, mDstWidth;
+        bool mBand = false; // columns 5 to 36 of the source in one colour
     };
     const Case cases[] = {
         {"colour", GX_TF_RGBA8, false, 100, 40, 64, 72, 64},
@@ -131,6 +134,11 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         {"past the right edge", GX_TF_RGBA8, false, 620, 30, 40, 20, 40},
         {"past the bottom edge, halved", GX_TF_Z24X8, true, 300, 500, 40, 40, 20},
         {"a 16-bit format", GX_TF_RGB565, true, 50, 60, 30, 18, 15},
+        {"8-bit intensity", GX_TF_I8, false, 100, 40, 64, 72, 64},
+        {"8-bit intensity of a size inside a block, into a wider destination", GX_TF_I8, false, 8, 9, 21, 11,
+         40},
+        {"8-bit intensity past the right edge", GX_TF_I8, false, 620, 30, 40, 20, 40},
+        {"8-bit intensity over a band of one colour", GX_TF_I8, false, 100, 40, 64, 72, 64, true},
     };
     GXHostSetThreads(3);
     for (const Case& c : cases)
@@ -139,6 +147,13 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         ExpectSameBothWays(c.mLeft, c.mTop, c.mWidth + 2u, c.mHeight + 2u,
                            [&](u8* copy)
                            {
+                               for (u32 y = c.mTop; c.mBand && y < c.mTop + c.mHeight; ++y)
+                               {
+                                   for (u32 x = c.mLeft + 5u; x < c.mLeft + 37u; ++x)
+                                   {
+                                       GXHostPokeColour(x, y, 0x204060FFu);
+                                   }
+                               }
                                GXSetTexCopySrc(c.mLeft, c.mTop, c.mWidth, c.mHeight);
                                GXSetTexCopyDst(c.mDstWidth, c.mHeight, c.mFormat, c.mBox);
                                GXSetCopyClear(GXColor{9, 8, 7, 6}, 0x345678);
@@ -171,7 +186,7 @@ TEST_F(GXFastPaths, ADisplayCopyGivesTheGeneralCopysBytes)
                        });
 }
 
-// Textured shading: RGBA8 levels decoded by lines (a size that ends inside a
+// Textured shading: RGBA8 and I8 levels decoded by lines (a size that ends inside a
 // block, drawn at one texel a pixel and stretched, filtered and not), a depth
 // test that always passes with the depth written or not, a second stage whose
 // texture no argument reads, and a flat triangle pair with depth and nothing
@@ -188,6 +203,7 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
         float mU;             // where the texture starts
         GXTexFilter mFilter;
         bool mZUpdate, mUnreadStage;
+        GXTexFmt mFormat = GX_TF_RGBA8;
     };
     const Case cases[] = {
         {"one texel a pixel, filtered", 90, 70, 90, 70, 0, GX_LINEAR, true, true},
@@ -195,6 +211,8 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
         {"stretched, filtered", 36, 20, 101, 77, 0, GX_LINEAR, true, false},
         {"halved, filtered", 96, 40, 48, 40, 0, GX_LINEAR, true, true},
         {"shrunk, nearest", 96, 96, 61, 45, 0, GX_NEAR, false, true},
+        {"an intensity texture, stretched", 36, 20, 101, 77, 0, GX_LINEAR, true, false, GX_TF_I8},
+        {"an intensity texture of a width inside a block", 45, 70, 90, 70, 0, GX_NEAR, true, false, GX_TF_I8},
     };
     GXHostSetThreads(2);
     for (const Case& c : cases)
@@ -204,7 +222,7 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
             20, 10, 130, 100,
             [&](u8*)
             {
-                LoadTexture(s_pImage0, c.mW, c.mH, GX_TEXMAP0, c.mFilter);
+                LoadTexture(s_pImage0, c.mW, c.mH, GX_TEXMAP0, c.mFilter, c.mFormat);
                 LoadTexture(s_pImage1, 48, 40, GX_TEXMAP1, GX_LINEAR);
                 GXSetNumTexGens(1);
                 GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);

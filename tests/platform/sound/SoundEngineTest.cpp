@@ -178,6 +178,22 @@ TEST_F(SoundEngine, IdsAreTheHashOfTheLowerCasedNameAndNeverZero)
     EXPECT_NE(SNDGetIdFromString("Play_Beep"), SNDGetIdFromString("Play_Boop"));
 }
 
+// The test interface counts posts by event and object; object 1 is not 12.
+TEST_F(SoundEngine, PostsAreCountedByEventAndObject)
+{
+    SNDTestClearLog();
+    (void)SNDPostEventByName("Play_A", 1, 0, nullptr, nullptr);
+    (void)SNDPostEventByName("Play_A", 12, 0, nullptr, nullptr);
+    (void)SNDPostEventByName("Play_B", 1, 0, nullptr, nullptr);
+    SNDStopAll(1);
+    EXPECT_EQ(SNDTestCountPosts("Play_A"), 2u);
+    EXPECT_EQ(SNDTestCountPosts("Play_A", 1), 1u);
+    EXPECT_EQ(SNDTestCountPosts("Play_A", 12), 1u);
+    EXPECT_EQ(SNDTestCountPosts("Play_B", 12), 0u);
+    EXPECT_EQ(SNDTestCountPosts(nullptr, 1), 2u);
+    EXPECT_EQ(SNDTestCountPosts(nullptr), 3u);
+}
+
 TEST_F(SoundEngine, TheMixTakesExactlyTheElapsedTimeCarryingTheRemainder)
 {
     Start();

@@ -629,9 +629,7 @@ TEST_F(AIAuction, LargeGapsSlideFirstThenJumpAndPlayTheSeatsSound)
     audio.AddAudioEventMapping(static_cast<TenuraAudioEvent::TenuraAudioEvent>(kSeat), "Jump_Seat");
     SNDTestClearLog();
     EXPECT_EQ(DirectionAt(0), static_cast<u32>(AuctionSupportClasses::JUMP_UP));
-    char post[48];
-    std::snprintf(post, sizeof post, "Post event=%08x object=22", SNDGetIdFromString("Jump_Seat"));
-    EXPECT_EQ(SNDTestFindLog(post).size(), 1u);
+    EXPECT_EQ(SNDTestCountPosts("Jump_Seat", 22), 1u);
     client.m_AuctionHandler.UpdateBidDirection(kSeat, AuctionSupportClasses::UP);
     EXPECT_EQ(DirectionAt(0), static_cast<u32>(AuctionSupportClasses::UP)) << "no jump while the delay runs";
     AdvanceClockMs(300);

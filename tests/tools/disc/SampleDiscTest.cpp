@@ -4,33 +4,22 @@
 // cost the damaged file with one line and the program goes on.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
-#include "platform/dvd/DVD.h"
-#include "platform/gx/GXHost.h"
-#include "platform/os/OS.h"
-#include "platform/os/OSTime.h"
 #include "rules/state/TQClassicBoard.h"
-#include "shadercore/Scene.h"
-#include "startup/StartUp.h"
+#include "tests/program/StartedProgram.h"
 #include "tests/rules/state/StateTestSupport.h"
-#include "tests/shadercore/SceneTestSupport.h"
 #include "text/StringManager.h"
 #include "tools/mkdisc/SampleDisc.h"
 
@@ -39,14 +28,8 @@ namespace
 
 namespace fs = std::filesystem;
 
-fs::path TempFolder(const std::string& what)
-{
-    const fs::path folder =
-        fs::temp_directory_path() / ("tenura-sample-" + std::to_string(::getpid()) + "-" + what);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+using ProgramRuns::CountOf;
+using ProgramRuns::StartedProgram;
 
 // The sample disc written into a fresh folder.
 fs::path WriteSampleDisc(const std::string& what)
@@ -54,7 +37,7 @@ fs::path WriteSampleDisc(const std::string& what)
     MkDisc::Source source;
     std::vector<MkDisc::DiscFile> files;
     std::string error;
-    const fs::path disc = TempFolder(what);
+    const fs::path disc = ProgramRuns::TempFolder("sample", what);
     EXPECT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error) &&
                 MkDisc::BuildDisc(source, files, error) && MkDisc::WriteDisc(files, disc, error))
         << error;
@@ -136,7 +119,7 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
     };
     for (const Case& c : cases)
     {
-        const fs::path folder = TempFolder("source");
+        const fs::path folder = ProgramRuns::TempFolder("sample", "source");
         for (const fs::directory_entry& entry : fs::directory_iterator(TENURA_SAMPLE_SOURCE))
             fs::copy_file(entry.path(), folder / entry.path().filename());
         std::ofstream(folder / c.file, std::ios::app) << c.append;
@@ -150,8 +133,23 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
     }
     MkDisc::Source source;
     std::string error;
-    EXPECT_FALSE(MkDisc::ReadSource(TempFolder("empty"), source, error));
+    EXPECT_FALSE(MkDisc::ReadSource(ProgramRuns::TempFolder("sample", "empty"), source, error));
     EXPECT_NE(error.find("board.txt: cannot be read"), std::string::npos) << error;
+}
+
+// Extra assets go into one of the disc's bundles; extras for any other file
+// fail the disc rather than vanish.
+TEST(SampleDiscSource, ExtrasForAFileThatIsNoBundleFailTheDisc)
+{
+    MkDisc::Source source;
+    std::vector<MkDisc::DiscFile> files;
+    std::string error;
+    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+    source.m_Extras.push_back({MkDisc::kBoardChapterFile, {"HAL", 16, {}}});
+    EXPECT_TRUE(MkDisc::BuildDisc(source, files, error)) << error;
+    source.m_Extras.push_back({"chapters/nowhere.rpk", {"HAL", 16, {}}});
+    EXPECT_FALSE(MkDisc::BuildDisc(source, files, error));
+    EXPECT_EQ(error, "extra assets for unknown file chapters/nowhere.rpk");
 }
 
 // ---- the program on the disc ----------------------------------------------------------------
@@ -179,37 +177,13 @@ std::string Narrow(const char16_t* text)
     return out;
 }
 
-// The program started on the disc on the stepped clock (the graphics processor
-// keeps its state and draws nothing), run for a fixed number of 10-ms passes:
-// 400 passes are four seconds of the game's time (the front end streams the
-// tokens before the board chapter).
-Reached RunTheProgram(const fs::path& disc)
+// What the program started on the disc reached in a fixed number of 10-ms
+// passes: 400 passes are four seconds of the game's time (the front end
+// streams the tokens before the board chapter).
+Reached Reach(StartedProgram& program)
 {
-    const fs::path log = disc.parent_path() / (disc.filename().string() + ".log");
-    const int saved = ::dup(2);
-    const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(file, 2);
-    setenv("TENURA_DISC", disc.c_str(), 1);
-    setenv("TENURA_HEADLESS", "1", 1);
-    setenv("TENURA_AUDIO", "null", 1);
-    unsetenv("TENURA_FRAMES");
-    OSUseSteppedClock(true);
-    QXS::StartUp::InstallGameTypes();
-    SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
-    GXHostSetRecordOnly(true);
-    Scene::SetWaitStep(&SceneTest::StepOneMillisecond);
-    const auto pass = []
-    {
-        QXS::StartUp::RunMainLoopPass();
-        // The drive's thread ends the read a pass started before the clock
-        // moves on, however busy the machine is: what the run reaches does
-        // not depend on how fast the host reads.
-        for (u32 spins = 0; DVDGetDriveStatus() == DVD_STATE_BUSY && spins < 100000000u; ++spins)
-            std::this_thread::yield();
-        OSAdvanceClock(OSMillisecondsToTicks(10));
-    };
     for (int i = 0; i < 400; ++i)
-        pass();
+        program.Pass();
     // On a busy machine the drive's thread may leave the board chapter's
     // entities and its texts for later passes: go on until they are there
     // (a square's name no longer reads as its text id), bounded.
@@ -224,8 +198,7 @@ Reached RunTheProgram(const fs::path& disc)
         const auto& id = board.GetTile(1).m_TQTileDisplayName;
         return Narrow(StringManager::Manager::GetMe()->GetString(id)) != std::string(id);
     };
-    for (int i = 0; i < 4000 && !boardArrived(); ++i)
-        pass();
+    (void)program.PassUntil(boardArrived, 4000);
     Reached r;
     const ManagerGameState* state = ManagerGameState::GetSingleton();
     r.state = state->GetState();
@@ -247,23 +220,10 @@ Reached RunTheProgram(const fs::path& disc)
     r.title = Narrow(StringManager::Manager::GetMe()->GetString("T_GameTitle"));
     r.dice = Entities::ModuleDice::GetP() != nullptr;
     for (const char* seat : {"Player1", "Player2", "Player3", "Player4"})
-        r.seats += Entities::ManagerEntity::GetSingleton()->FindEntityIdByName(seat) != 0xFFFFFFFFu ? 1 : 0;
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(file);
-    std::ifstream in(log);
-    std::ostringstream text;
-    text << in.rdbuf();
-    r.output = text.str();
+        r.seats +=
+            Entities::ManagerEntity::GetSingleton()->FindEntityIdByName(seat) != Entities::kNoEntity ? 1 : 0;
+    r.output = program.Output();
     return r;
-}
-
-int CountOf(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
 }
 
 // The lines after the one every run starts with ("Mem1 Space: N").
@@ -273,24 +233,24 @@ int LinesAfterTheFirst(const std::string& text)
 }
 
 // Runs the program on the disc in a child process and checks what it reached
-// there; the child's standard error tells what failed.
+// there; the child's output tells what failed.
 void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& check)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto run = [&]
-    {
-        const Reached r = RunTheProgram(disc);
-        const bool good = check(r);
-        if (!good)
-            std::fprintf(stderr,
-                         "state %d chapter \"%s\": %u squares (same: %d), %u cards, %u personalities, rules "
-                         "accept: %d, square 1 \"%s\", dice %d, %d seats\n--- output\n%s",
-                         static_cast<int>(r.state), r.chapter.c_str(), r.squares, r.sameSquares, r.cards,
-                         r.personalities, r.rulesAccept, r.firstSquareName.c_str(), r.dice, r.seats,
-                         r.output.c_str());
-        OSExitProcess(good ? 0 : 1);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    ProgramRuns::InChild(
+        disc,
+        [&](StartedProgram& program) -> std::string
+        {
+            const Reached r = Reach(program);
+            if (check(r))
+                return "";
+            char what[512];
+            std::snprintf(what, sizeof what,
+                          "state %d chapter \"%s\": %u squares (same: %d), %u cards, %u "
+                          "personalities, rules accept: %d, square 1 \"%s\", dice %d, %d seats",
+                          static_cast<int>(r.state), r.chapter.c_str(), r.squares, r.sameSquares, r.cards,
+                          r.personalities, r.rulesAccept, r.firstSquareName.c_str(), r.dice, r.seats);
+            return what;
+        });
 }
 
 constexpr ManagerGameState::MGSGameState kInControl = ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL;

@@ -1,0 +1,216 @@
+#include "ui/ModuleMenuSavedGame.h"
+
+#include "foundation/core/SceneLog.h"
+#include "game/Tenura.h"
+#include "game/world/ManagerTenuraKyv.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
+#include "input/InputManManager.h"
+#include "rules/state/TenuraProfileManager.h"
+
+namespace Entities
+{
+
+namespace
+{
+
+// The remote's slots the menu reads.
+constexpr u32 kSlotLeft = 9;
+constexpr u32 kSlotRight = 11;
+constexpr u32 kSlotDelete = 12;
+constexpr u32 kSlotAccept = 14;
+constexpr u32 kSlotDecline = 15;
+
+bool ProfileLoaded()
+{
+    const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+    return profiles != nullptr &&
+           profiles->GetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
+}
+
+void QueueButton(s32 button)
+{
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        static_cast<void>(kyv->SetLastButtonPressed(button));
+}
+
+} // namespace
+
+void ModuleMenuSavedGame::InitialSetup()
+{
+    for (bool& inUse : m_SlotInUse)
+        inUse = false;
+    m_Highlighted = kNoSlot;
+    m_SlotSelected = kNoSlot;
+    m_IsUp = true;
+    SceneLog::Write("saved-game open");
+    cTenuraProfile::ClassicGameSlot* slot = ProfileLoaded() ? Tenura::GetClassicGameSlot() : nullptr;
+    if (slot == nullptr)
+    {
+        SceneLog::Write("saved-game ProfileLoaded 0");
+    }
+    else
+    {
+        SceneLog::Write("saved-game ProfileLoaded 1");
+        for (s32 i = 0; i < kNumSlots; ++i)
+        {
+            const Tenz::cTQBoardSaveData& record = *slot->GetSaveDataIndexed(i);
+            m_SlotInUse[i] = record.m_InUse;
+            if (!record.m_InUse)
+                continue;
+            if (m_Highlighted == kNoSlot)
+                m_Highlighted = i;
+            SceneLog::Write("saved-game SetSaveData %d turn %d players %d", static_cast<int>(i),
+                            static_cast<int>(record.m_CurrentTurnIdx) + 1,
+                            static_cast<int>(record.m_NumberPlayers));
+        }
+        m_Initialized = true;
+    }
+    // Nothing to pick: back at once.
+    if (m_Highlighted == kNoSlot)
+        GoBack();
+    else
+        ReadRemotes(false);
+}
+
+void ModuleMenuSavedGame::SaveSlotSelected(s32 slot)
+{
+    cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot();
+    ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
+    TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+    if (game == nullptr || memCard == nullptr || profiles == nullptr)
+        return;
+    const bool inUse =
+        cTenuraProfile::ClassicGameSlot::IsSaveIndexValid(slot) && game->GetSaveDataIndexed(slot)->m_InUse;
+    if (!inUse)
+    {
+        game->mLoadGameIdx = kNoSlot;
+        game->mSaveGameIdx = kNoSlot;
+        memCard->m_LoadProfileGame = kNoSlot;
+        return;
+    }
+    game->mLoadGameIdx = slot;
+    game->mSaveGameIdx = slot;
+    memCard->m_LoadProfileGame = slot;
+    memCard->m_AllowPlayWithoutProfile = false;
+    cTenuraProfile::Options& options = profiles->GetSlot()->mOptions;
+    if (memCard->m_AutoSaveEnabled && (options.mFlags & cTenuraProfile::Options::kAutoSave) != 0)
+        return;
+    memCard->EnableAutoSave(true);
+    options.mFlags |= cTenuraProfile::Options::kAutoSave;
+    options.RefreshGameState();
+    profiles->SetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
+}
+
+void ModuleMenuSavedGame::PickSlot(s32 slot)
+{
+    if (!m_IsUp)
+        return;
+    SceneLog::Write("saved-game SaveSlotSelected %d", static_cast<int>(slot));
+    SaveSlotSelected(slot);
+    QueueButton(ManagerTenuraKyv::kSavedGameSlotSelectedButton);
+    m_IsUp = false;
+}
+
+void ModuleMenuSavedGame::GoBack()
+{
+    if (!m_IsUp)
+        return;
+    SceneLog::Write("saved-game BackButtonPressed");
+    QueueButton(ManagerTenuraKyv::kSavedGameCancelButton);
+    m_IsUp = false;
+}
+
+void ModuleMenuSavedGame::DeleteOptionSelected(s32 slot)
+{
+    m_SlotSelected = slot;
+    SceneLog::Write("saved-game ShowConfirmPopup T_DeleteSaveMessage %d", static_cast<int>(slot));
+}
+
+void ModuleMenuSavedGame::ConfirmYesSelected()
+{
+    DeleteSavedFile(m_SlotSelected);
+    m_SlotSelected = kNoSlot;
+}
+
+void ModuleMenuSavedGame::DeleteSavedFile(s32 slot)
+{
+    cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot();
+    ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
+    if (slot == kNoSlot || game == nullptr)
+        return;
+    if (cTenuraProfile::ClassicGameSlot::IsSaveIndexValid(slot))
+    {
+        Tenz::cTQBoardSaveData& record = *game->GetSaveDataIndexed(slot);
+        record.ClearSavedGame();
+        SceneLog::Write("saved-game ClearSavedData %d", static_cast<int>(slot));
+        if (slot < kNumSlots)
+            m_SlotInUse[slot] = false;
+    }
+    game->mSaveGameIdx = kNoSlot;
+    game->mLoadGameIdx = kNoSlot;
+    if (memCard != nullptr)
+    {
+        memCard->m_LoadProfileGame = kNoSlot;
+        if (ProfileLoaded())
+            memCard->SaveProfileNow();
+    }
+    // The highlight leaves a deleted game; a menu left with none goes back.
+    if (m_IsUp && m_Highlighted == slot)
+    {
+        m_Highlighted = kNoSlot;
+        for (s32 i = 0; i < kNumSlots && m_Highlighted == kNoSlot; ++i)
+            if (m_SlotInUse[i])
+                m_Highlighted = i;
+        if (m_Highlighted == kNoSlot)
+            GoBack();
+    }
+}
+
+s32 ModuleMenuSavedGame::NextInUse(s32 step) const
+{
+    for (s32 i = m_Highlighted + step; i >= 0 && i < kNumSlots; i += step)
+        if (m_SlotInUse[i])
+            return i;
+    return m_Highlighted;
+}
+
+eCallResult ModuleMenuSavedGame::SimUpdate(const cTime& time)
+{
+    static_cast<void>(time);
+    ReadRemotes(true);
+    return eCALL_SUCCESS;
+}
+
+void ModuleMenuSavedGame::ReadRemotes(bool pressesOnly)
+{
+    const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+    if (input == nullptr)
+        return;
+    for (u32 c = 0; c < Jx::Input::InputManManager::kControllerCount && m_IsUp; ++c)
+    {
+        const Jx::Input::ControllerState& state = input->GetControllerState(c);
+        const auto pressed = [&state, pressesOnly](u32 slot)
+        { return state.mState[slot] != 0.0f && (state.mChangedOn[slot] || !pressesOnly); };
+        if (m_SlotSelected != kNoSlot)
+        {
+            // The delete confirmation is up.
+            if (pressesOnly && pressed(kSlotAccept))
+                ConfirmYesSelected();
+            else if (pressesOnly && pressed(kSlotDecline))
+                ConfirmNoSelected();
+            continue;
+        }
+        if (pressesOnly && pressed(kSlotLeft))
+            m_Highlighted = NextInUse(-1);
+        if (pressesOnly && pressed(kSlotRight))
+            m_Highlighted = NextInUse(1);
+        if (pressesOnly && pressed(kSlotDelete))
+            DeleteOptionSelected(m_Highlighted);
+        else if (pressed(kSlotAccept))
+            PickSlot(m_Highlighted);
+        else if (pressed(kSlotDecline))
+            GoBack();
+    }
+}
+
+} // namespace Entities
