@@ -677,6 +677,11 @@ s32 Entity::GetVariable(const char* name) const
     return variable != nullptr ? variable->GetVariableValue() : -1;
 }
 
+bool Entity::HasVariable(const char* name) const
+{
+    return name != nullptr && FindVariable(ELFHASH::BuildHash(name)) != nullptr;
+}
+
 s32 Entity::GetVariableBySeed(s32 seed) const
 {
     ModuleVariableValue* variable = FindVariableBySeed(seed);

@@ -180,6 +180,9 @@ public:
 
     // Entity variables, held by the entity's variable modules; -1 when absent.
     [[nodiscard]] s32 GetVariable(const char* name) const;
+    // Whether the entity holds a variable of that name (GetVariable's -1
+    // also stands for a variable holding -1).
+    [[nodiscard]] bool HasVariable(const char* name) const;
     [[nodiscard]] s32 GetVariableBySeed(s32 seed) const;
     void SetVariable(const char* name, s32 value);
     void SetVariableBySeed(s32 seed, s32 value);

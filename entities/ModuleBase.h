@@ -12,7 +12,6 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/Enums/InfoEnums.h"
 #include "foundation/core/cTime.h"
-#include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 
 namespace Entities
@@ -136,18 +135,6 @@ public:
     virtual void SetVariableValue(s32 value) = 0;
 
     u32 m_NameHash = 0;
-};
-
-// What the board asks of a matrix rail (kind KINDOF_LOCOMOTOR_RAIL_MATRIX):
-// to stand at the main node nearest a point (the path's coordinates), as a
-// token put on its square without moving does.
-class IRailNodePlacement
-{
-public:
-    virtual void SetTAtNodeClosestTo(const cVector& point) = 0;
-
-protected:
-    ~IRailNodePlacement() = default;
 };
 
 // The part of a body module (kind KINDOF_BODY) that the spawners read: its

@@ -20,6 +20,7 @@
 #include "rules/state/TQBoardData.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 
 namespace Tenz
 {
@@ -106,6 +107,25 @@ bool SameMatrix(const cMatrix& a, const cMatrix& b)
 s32 Wrap(s32 square)
 {
     return ((square % 40) + 40) % 40;
+}
+
+// The entity when it rides a rail: an active matrix rail, and a "Moving"
+// variable to report its arrival by; else null. rail, when asked, takes the
+// rail's placement (null for a rail without one).
+Entities::Entity* Riding(Entities::Entity* entity, Script::ILocomotorRailMatrixView** rail)
+{
+    if (rail != nullptr)
+        *rail = nullptr;
+    Entities::ModuleBase* module =
+        entity != nullptr
+            ? entity->FindModuleOfType(Entities::KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX,
+                                       Entities::ModuleSearchType::MS_ACTIVE_ONLY, Entities::kAnySeed)
+            : nullptr;
+    if (module == nullptr || !entity->HasVariable("Moving"))
+        return nullptr;
+    if (rail != nullptr)
+        *rail = dynamic_cast<Script::ILocomotorRailMatrixView*>(module);
+    return entity;
 }
 
 } // namespace
@@ -371,12 +391,8 @@ void cTQBoardLevel::SetRailNodeClosestTo(u32 tokenEntity, const cVector& point)
     // The token's model is placed when the scene shows it on its square; its
     // rail starts again from the square's node.
     const Record* token = Token(tokenEntity);
-    Entities::Entity* rider = token != nullptr ? RailEntity(token->m_Index) : nullptr;
-    if (rider == nullptr)
-        return;
-    if (auto* rail = dynamic_cast<Entities::IRailNodePlacement*>(
-            rider->FindModuleOfType(Entities::KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX,
-                                    Entities::ModuleSearchType::MS_ACTIVE_ONLY, Entities::kAnySeed)))
+    Script::ILocomotorRailMatrixView* rail = nullptr;
+    if (token != nullptr && RailEntity(token->m_Index, &rail) != nullptr && rail != nullptr)
         rail->SetTAtNodeClosestTo(point);
 }
 
@@ -439,11 +455,11 @@ void cTQBoardLevel::MoveToken(u32 seat, const cVector& place)
         m_pObjects->SetMatrix(t.model, at);
     // The seat's token entity, when the level placed one, stands where its
     // token does (a rail holds its own entity).
-    if (RailEntity(seat) != nullptr)
-        return;
-    if (const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
-        if (Entities::Entity* entity = entities->FindEntity(m_TokenRecords[seat].m_Id))
-            entity->SetWorldMatrix(at, nullptr, false);
+    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    Entities::Entity* entity =
+        entities != nullptr ? entities->FindEntity(m_TokenRecords[seat].m_Id) : nullptr;
+    if (entity != nullptr && Riding(entity, nullptr) == nullptr)
+        entity->SetWorldMatrix(at, nullptr, false);
 }
 
 void cTQBoardLevel::OnShown(Record& record, bool shown)
@@ -537,9 +553,10 @@ void cTQBoardLevel::StepToken(u32 seat, s32 nowTicks)
         return;
     if (t.riding)
     {
-        if (Entities::Entity* rider = RailEntity(seat))
+        Script::ILocomotorRailMatrixView* rail = nullptr;
+        if (Entities::Entity* rider = RailEntity(seat, &rail))
         {
-            StepRide(seat, nowTicks, *rider);
+            StepRide(seat, nowTicks, *rider, rail);
             return;
         }
         // The entity went: the level carries the token from here.
@@ -569,20 +586,16 @@ void cTQBoardLevel::StepToken(u32 seat, s32 nowTicks)
     MoveToken(seat, at);
 }
 
-Entities::Entity* cTQBoardLevel::RailEntity(u32 seat) const
+Entities::Entity* cTQBoardLevel::RailEntity(u32 seat, Script::ILocomotorRailMatrixView** rail) const
 {
     const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
-    Entities::Entity* entity =
-        entities != nullptr && seat < kNumTokens ? entities->FindEntity(m_TokenRecords[seat].m_Id) : nullptr;
-    if (entity == nullptr ||
-        entity->FindModuleOfType(Entities::KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX,
-                                 Entities::ModuleSearchType::MS_ACTIVE_ONLY, Entities::kAnySeed) == nullptr)
-        return nullptr;
-    // Without a "Moving" variable (-1) the entity cannot report its arrival.
-    return entity->GetVariable("Moving") >= 0 ? entity : nullptr;
+    return Riding(entities != nullptr && seat < kNumTokens ? entities->FindEntity(m_TokenRecords[seat].m_Id)
+                                                           : nullptr,
+                  rail);
 }
 
-void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider)
+void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider,
+                             Script::ILocomotorRailMatrixView* rail)
 {
     sTokenState& t = m_Tokens[seat];
     Record& record = m_TokenRecords[seat];
@@ -595,8 +608,7 @@ void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider)
     }
     if (overdue)
     {
-        Trace::Line(Trace::kFlow,
-                    "board: %s has not reached its square in %.0f s: its ride ends where it stands",
+        Trace::Line(Trace::kFlow, "board: %s has not reached its square in %.0f s: it is put on its square",
                     record.m_Name, static_cast<double>(kRideLimitSeconds));
         rider.SetVariable("Moving", 0);
         if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
@@ -615,6 +627,10 @@ void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider)
     t.place = RestPlace(t.square, seat, false);
     record.m_Moving = 0;
     MoveToken(seat, t.place);
+    // A stopped ride's rail stands on the square too, as the turn camera
+    // reads it there.
+    if (overdue && rail != nullptr)
+        rail->SetTAtNodeClosestTo(m_Tiles[t.square].m_Matrix.wa);
 }
 
 void cTQBoardLevel::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
@@ -676,7 +692,7 @@ void cTQBoardLevel::StepScripts()
 bool cTQBoardLevel::ScriptsBusy() const
 {
     for (const Record& token : m_TokenRecords)
-        if (token.m_Moving != 0 || token.GetVariable("Moving") > 0)
+        if (token.m_Moving != 0)
             return true;
     return false;
 }

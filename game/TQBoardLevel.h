@@ -32,14 +32,15 @@
 // while it rides the token's model stands at the entity's rail matrix. A
 // token put on its square without moving sets its rail at the node nearest
 // the square. A ride that has not arrived after kRideLimitSeconds of game
-// time ends where it stands, with one "flow" line, so a rail that never
-// reaches its square cannot hold the game. Without such an entity the
-// level carries the token square by square itself, kSecondsPerSquare a
-// square on the game clock with a hop of kHopHeight, from its seat's place on
-// one square to its seat's place on the next. At rest each seat has its own
-// place on a square (on the jail's corner, in the cell or outside it), so
-// tokens on one square stand side by side. The ownership tags are records without a
-// picture (the level has no tag model). Main thread only.
+// time is stopped and put on its square, its model and its rail both, with
+// one "flow" line, so a rail that never reaches its square cannot hold the
+// game. Without such an entity the level carries the token square by square
+// itself, kSecondsPerSquare a square on the game clock with a hop of
+// kHopHeight, from its seat's place on one square to its seat's place on the
+// next. At rest each seat has its own place on a square (on the jail's
+// corner, in the cell or outside it), so tokens on one square stand side by
+// side. The ownership tags are records without a picture (the level has no
+// tag model). Main thread only.
 #pragma once
 
 #include "foundation/math/Matrix.h"
@@ -51,6 +52,11 @@ class cTQGameSceneBoard;
 namespace Entities
 {
 class Entity;
+}
+
+namespace Script
+{
+class ILocomotorRailMatrixView;
 }
 
 namespace Tenz
@@ -228,9 +234,11 @@ private:
     // them) to the place.
     void MoveToken(u32 seat, const cVector& place);
     void StepToken(u32 seat, s32 nowTicks);
-    // The seat's token entity when it rides a rail, else null.
-    [[nodiscard]] Entities::Entity* RailEntity(u32 seat) const;
-    void StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider);
+    // The seat's token entity when it rides a rail, else null; rail, when
+    // asked, takes the rail's placement (null for a rail without one).
+    [[nodiscard]] Entities::Entity* RailEntity(u32 seat,
+                                               Script::ILocomotorRailMatrixView** rail = nullptr) const;
+    void StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider, Script::ILocomotorRailMatrixView* rail);
     void ShowBuildings();
     void Show(sBuilding& building, bool shown, const cMatrix* at);
 

@@ -541,7 +541,8 @@ private:
     void Wait(const char* what);
     // The end of the game on the trace (channel "game").
     void TraceGameOver() const;
-    // The "game" trace line of a resumed game: its round, player to play, seats and money.
+    // The "game" trace line of a resumed game: its round, player to play, seats,
+    // money, owned properties and the card decks' heads.
     void TraceResumedGame() const;
     // Seats a client (null: none) and notes its kind.
     void SetSeat(s32 seat, cTQCClient* client);

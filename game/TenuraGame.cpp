@@ -449,9 +449,12 @@ void Tenura::TraceResumedGame() const
     }
     Trace::Line(
         Trace::kGame,
-        "game: resumed saved game %d at round %d, player %d to play; seats %s; money %s; properties %s",
+        "game: resumed saved game %d at round %d, player %d to play; seats %s; money %s; properties %s; "
+        "card decks at %d and %d",
         static_cast<int>(GetLoadProfileGame()), static_cast<int>(m_pGameState->GetCurrentTurnIndex()),
-        static_cast<int>(m_pGameState->GetCurrentPlayerIdx()), kinds, money, owned);
+        static_cast<int>(m_pGameState->GetCurrentPlayerIdx()), kinds, money, owned,
+        static_cast<int>(m_pGameState->m_SkellanCards.m_Head),
+        static_cast<int>(m_pGameState->m_TolvaneChestCards.m_Head));
 }
 
 void Tenura::UpdateReadiness()

@@ -187,11 +187,9 @@ void KyvAuxRender::SetScreenViewport()
 {
     const RenderRegionManager::Region* region =
         RenderRegionManager::GetRegion(RenderRegionManager::active_RenderRegion);
-    m_WidescreenTelevision = Screen::m_TVAspectType == Screen::eTVASPECT_16_9;
     if (region != nullptr)
         SetScreenSize(static_cast<s32>(region->VirtualWidth), static_cast<s32>(region->VirtualHeight));
-    else
-        UpdateAdaptation();
+    SetWidescreenTelevision(Screen::m_TVAspectType == Screen::eTVASPECT_16_9);
 }
 
 float KyvAuxRender::GetRenderLayerZ() const

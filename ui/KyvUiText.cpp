@@ -49,8 +49,7 @@ constexpr u32 kMaxLocalised = 1u << 20;
 // Box edges and sizes beyond this read as 0 (scripts may set anything).
 constexpr float kMaxCoordinate = 1.0e7f;
 constexpr float kMaxFontHeight = 1024.0f;
-// Room to the right of a line that does not wrap, and below the last line.
-constexpr float kNoWrapWidth = 1.0e7f;
+// Room below the last line.
 constexpr float kNoStop = 1.0e9f;
 constexpr float kAlphaCut = 0.001f;
 constexpr u32 kStackBreaks = 64;
@@ -96,7 +95,8 @@ template <typename T> std::vector<T> Kept(std::vector<T>& v)
     return out;
 }
 
-// The field a slot's next request fills: as new, with the old one's buffers.
+// The field a slot's next request fills: as new, with the buffers its freed
+// field kept.
 Field& Renew(std::unique_ptr<Field>& field)
 {
     if (!field)
@@ -105,9 +105,9 @@ Field& Renew(std::unique_ptr<Field>& field)
         return *field;
     }
     Field& f = *field;
-    std::vector<u16> wide = Kept(f.wide);
-    std::vector<u32> starts = Kept(f.lineStarts);
-    std::vector<u8> built = Kept(f.built);
+    std::vector<u16> wide = std::move(f.wide);
+    std::vector<u32> starts = std::move(f.lineStarts);
+    std::vector<u8> built = std::move(f.built);
     f = Field{};
     f.wide = std::move(wide);
     f.lineStarts = std::move(starts);
@@ -245,7 +245,8 @@ void LayOut(Field& f, KyvAllocateStringParameters& p, const cVrelFont& font)
     RenderInfo info;
     info.str = f.wide.data();
     info.xScale = info.yScale = f.glyphScale;
-    info.cliprect = {x0 + g, y0 + g, wrap ? std::max(x0 + g + 1.0f, x1 - g) : x0 + g + kNoWrapWidth, kNoStop};
+    info.cliprect = {x0 + g, y0 + g, std::max(x0 + g + 1.0f, x1 - g), kNoStop};
+    info.bNoWrap = !p.bWordWrap;
     SLineBreakInfo stack[kStackBreaks];
     std::vector<SLineBreakInfo> heap;
     SLineBreakInfo* breaks = stack;
@@ -456,6 +457,10 @@ void KyvUiText::Deallocate(KyvHandle handle)
         return;
     const u32 index = (handle & 0xFFFFu) - 1;
     Slot& s = s_Slots[index];
+    Field& f = *s.field;
+    f.wide = Kept(f.wide);
+    f.lineStarts = Kept(f.lineStarts);
+    f.built = Kept(f.built);
     s.live = false;
     s.generation = static_cast<u16>(s.generation == 0xFFFF ? 1 : s.generation + 1);
     s_Free.push_back(index);

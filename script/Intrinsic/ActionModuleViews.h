@@ -51,6 +51,17 @@ public:
     TENURA_VIEW_END(ILocomotorRailControlView)
 };
 
+// A matrix rail's placement (KINDOF_LOCOMOTOR_RAIL_MATRIX): to stand at the
+// main node nearest a point (the path's coordinates), as a board token put
+// on its square without moving does.
+class ILocomotorRailMatrixView
+{
+public:
+    virtual void SetTAtNodeClosestTo(const cVector& point) = 0;
+
+    TENURA_VIEW_END(ILocomotorRailMatrixView)
+};
+
 // Spline data (KINDOF_SPLINE): its spline's nodes.
 class ISplineDataView
 {

@@ -395,6 +395,10 @@ TEST_F(EntityWorld, VariablesLiveInTheVariableModules)
     EXPECT_EQ(entity.GetVariable("Lives"), -1);
     EXPECT_EQ(entity.GetVariable("Missing"), -1);
     EXPECT_EQ(entity.GetVariableBySeed(7), -1);
+    // HasVariable tells the two apart.
+    EXPECT_TRUE(entity.HasVariable("lives"));
+    EXPECT_FALSE(entity.HasVariable("Missing"));
+    EXPECT_FALSE(entity.HasVariable(nullptr));
     entity.SetVariable("Missing", 5); // nothing
 }
 

@@ -22,6 +22,7 @@
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPropertyTile.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
 
@@ -390,7 +391,7 @@ struct RailLog
     u32 stops = 0;
 };
 
-class HandRail final : public Entities::ModuleBase, public Entities::IRailNodePlacement
+class HandRail final : public Entities::ModuleBase, public Script::ILocomotorRailMatrixView
 {
 public:
     HandRail(Entities::BlueprintModuleBase* blueprint, Entities::Entity& entity, RailLog& log)
@@ -509,7 +510,7 @@ TEST_F(RidingBoardLevel, ATokenWhoseEntityRidesARailMovesAsItsEntityDoes)
 }
 
 // A rail that never reaches its square ends its ride after a minute with one
-// line, the rail stopped, and the game goes on.
+// line, the rail stopped and put on the square, and the game goes on.
 TEST_F(RidingBoardLevel, ARideThatNeverArrivesEndsAfterAMinute)
 {
     std::vector<std::string> lines;
@@ -527,6 +528,11 @@ TEST_F(RidingBoardLevel, ARideThatNeverArrivesEndsAfterAMinute)
     EXPECT_TRUE(TokenOf(0).IsAtTarget());
     EXPECT_EQ(Rider().GetVariable("Moving"), 0);
     EXPECT_EQ(m_Rail.stops, 1u);
+    // Stopped, its rail stands on the square it was sent to, as its model does.
+    EXPECT_EQ(TokenOf(0).mpCurrentTile, board.GetTile(5));
+    ASSERT_EQ(m_Rail.placedAt.size(), 2u);
+    EXPECT_FLOAT_EQ(m_Rail.placedAt[1].x, Ring(5).x);
+    EXPECT_FLOAT_EQ(m_Rail.placedAt[1].z, Ring(5).z);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Tenura_Token1 has not reached its square in 60 s"), std::string::npos)
         << lines[0];

@@ -1,16 +1,19 @@
 // The started program on a fixture disc the test writes: the game database
 // with a sound bank, a front end that seats the players and loads the board
 // chapter, and a board chapter with the classic board's records, the pieces and
-// the fixture's own entities. The program runs in a child process on the
-// stepped clock (10-ms passes, the graphics processor recording only) and the
-// test looks at, and drives, what the chapter placed.
+// the fixture's own entities. The program runs in a child process in lockstep
+// (10-ms passes of virtual time, the graphics processor recording only) and
+// the test looks at, and drives, what the chapter placed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -385,6 +388,10 @@ template <typename T> T* ModuleOf(const char* entity, KindOf kind)
                             : nullptr;
 }
 
+// The folder the children write their traces in (set by the first run that
+// wants one, in the test's own process, so that its children find it).
+const char* const kTraces = "FIXTURE_TRACES";
+
 // Runs body in a child process on a fresh fixture disc, the program seating a
 // person and a computer and the person's remote there from the start; body
 // answers what failed (empty when nothing did), which the child prints with
@@ -397,11 +404,32 @@ void InChild(const std::string& what, const std::function<std::string(StartedPro
         [&](StartedProgram& program)
         {
             WPADHostConnect(0);
-            return body(program);
+            const std::string failed = body(program);
+            if (const char* traces = std::getenv(kTraces))
+                std::ofstream(fs::path(traces) / what) << program.trace();
+            return failed;
         },
-        {{"TENURA_SEATS", "human,easy"}, {"TENURA_SEED", "7"}, {"TENURA_AVATARS", "a,b,c"}}, kFixtureTypes);
+        {{"TENURA_LOCKSTEP", "1"},
+         {"TENURA_SEATS", "human,easy"},
+         {"TENURA_SEED", "7"},
+         {"TENURA_AVATARS", "a,b,c"}},
+        kFixtureTypes);
     fs::remove_all(disc);
     fs::remove(disc.string() + ".log");
+}
+
+// Runs body as InChild does; what the child's program traced.
+std::string TraceOf(const std::string& what, const std::function<std::string(StartedProgram&)>& body)
+{
+    if (std::getenv(kTraces) == nullptr)
+        setenv(kTraces, ProgramRuns::TempFolder("fixture", "traces").c_str(), 1);
+    const fs::path file = fs::path(std::getenv(kTraces)) / what;
+    InChild(what, body);
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    fs::remove(file);
+    return text.str();
 }
 
 bool InGame()
@@ -497,79 +525,90 @@ TEST(FixtureChapter, TheHostPlaysAWholeCameoInTheProgram)
 // offered itself to the skipper), for as long as it is not done; a press of
 // the skip button on the person's remote reaches it as message 29 (its flag),
 // its machine is done and the move goes on.
+std::string HoldTheMoveAndSkip(StartedProgram& program)
+{
+    using Machine = Entities::ModuleHFStateMachinePlayerSub;
+    Machine* machine = nullptr;
+    if (!program.PassUntil(
+            [&]
+            {
+                machine = ModuleOf<Machine>(kTurnMachine, Entities::KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB);
+                return InGame() && machine != nullptr && machine->IsRegistered();
+            },
+            6000))
+        return "the game and the fixture's turn machine never came";
+    const u32 machineId = BlueprintWrite::Hash(kTurnMachine);
+    cTQCGameState& game = *Tenura::GetSingleton()->GetGameState();
+    for (s32 p = 0; p < static_cast<s32>(game.GetNumPlayers()); ++p)
+        if (game.GetPlayer(p)->m_SubStateMachines[eTQPlayerTurnState::MOVE] != machine)
+            return "the machine is not bound to player " + std::to_string(p) + "'s move";
+    // The person's remote: its 1 button (the accept, the remote
+    // held sideways) pressed for 100 ms every 700 ms until the
+    // first move waits for the machine.
+    const auto mover = [&]() -> cTQPlayerState* { return game.GetPlayer(game.GetCurrentPlayerIdx()); };
+    const auto held = [&]
+    {
+        const cTQPlayerState* player = mover();
+        return player != nullptr &&
+               player->m_ePlayerState == eTQPlayerTurnState::WAIT_FOR_PLAYER_SUB_STATE_HFSM &&
+               player->m_ePendingPlayerState == eTQPlayerTurnState::MOVE;
+    };
+    for (int i = 0; i < 6000 && !held(); ++i)
+    {
+        if (i % 70 == 0)
+            WPADHostPress(0, WPAD_BUTTON_1);
+        else if (i % 70 == 10)
+            WPADHostRelease(0, WPAD_BUTTON_1);
+        program.Pass();
+    }
+    WPADHostRelease(0, WPAD_BUTTON_1);
+    if (!held())
+        return "no move ever waited for the machine: player " + std::to_string(game.GetCurrentPlayerIdx()) +
+               " turn state " + std::to_string(mover() ? mover()->m_ePlayerState : -1) + " pending " +
+               std::to_string(mover() ? mover()->m_ePendingPlayerState : -1) + " game state " +
+               std::to_string(game.GetCurrentState());
+    const cTQTile* square = mover()->GetCurrentTile();
+    program.Note("player " + std::to_string(game.GetCurrentPlayerIdx()) + "'s move waits");
+    // Two seconds of the game: the move still waits.
+    for (int i = 0; i < 200; ++i)
+        program.Pass();
+    if (!held() || mover()->GetCurrentTile() != square)
+        return "the move went on while the machine ran";
+    if (!machine->IsActivated() || machine->IsDone() || machine->WasSkipped())
+        return "the machine is not running undisturbed";
+    const std::vector<u32>& skippables =
+        Entities::ManagerSequenceSkipper::GetSingleton()->m_RegisteredSkippables;
+    if (std::find(skippables.begin(), skippables.end(), machineId) == skippables.end())
+        return "the machine's state did not offer it to the skipper";
+
+    // The skip button (2) on the remote.
+    WPADHostPress(0, WPAD_BUTTON_2);
+    const bool skipped = program.PassUntil([&] { return machine->WasSkipped(); }, 50);
+    WPADHostRelease(0, WPAD_BUTTON_2);
+    if (!skipped)
+        return "the skip press never reached the machine";
+    if (!program.PassUntil([&] { return !held(); }, 50))
+        return "the move still waits after the skip";
+    if (!machine->IsDone())
+        return "the machine is not done once skipped";
+    return {};
+}
+
 TEST(FixtureChapter, ATurnMachineHoldsTheMoveUntilASkipPressEndsIt)
 {
-    InChild("move",
-            [](StartedProgram& program) -> std::string
-            {
-                using Machine = Entities::ModuleHFStateMachinePlayerSub;
-                Machine* machine = nullptr;
-                if (!program.PassUntil(
-                        [&]
-                        {
-                            machine = ModuleOf<Machine>(kTurnMachine,
-                                                        Entities::KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB);
-                            return InGame() && machine != nullptr && machine->IsRegistered();
-                        },
-                        6000))
-                    return "the game and the fixture's turn machine never came";
-                const u32 machineId = BlueprintWrite::Hash(kTurnMachine);
-                cTQCGameState& game = *Tenura::GetSingleton()->GetGameState();
-                for (s32 p = 0; p < static_cast<s32>(game.GetNumPlayers()); ++p)
-                    if (game.GetPlayer(p)->m_SubStateMachines[eTQPlayerTurnState::MOVE] != machine)
-                        return "the machine is not bound to player " + std::to_string(p) + "'s move";
-                // The person's remote: its 1 button (the accept, the remote
-                // held sideways) pressed for 100 ms every 700 ms until the
-                // first move waits for the machine.
-                const auto mover = [&]() -> cTQPlayerState*
-                { return game.GetPlayer(game.GetCurrentPlayerIdx()); };
-                const auto held = [&]
-                {
-                    const cTQPlayerState* player = mover();
-                    return player != nullptr &&
-                           player->m_ePlayerState == eTQPlayerTurnState::WAIT_FOR_PLAYER_SUB_STATE_HFSM &&
-                           player->m_ePendingPlayerState == eTQPlayerTurnState::MOVE;
-                };
-                for (int i = 0; i < 6000 && !held(); ++i)
-                {
-                    if (i % 70 == 0)
-                        WPADHostPress(0, WPAD_BUTTON_1);
-                    else if (i % 70 == 10)
-                        WPADHostRelease(0, WPAD_BUTTON_1);
-                    program.Pass();
-                }
-                WPADHostRelease(0, WPAD_BUTTON_1);
-                if (!held())
-                    return "no move ever waited for the machine: player " +
-                           std::to_string(game.GetCurrentPlayerIdx()) + " turn state " +
-                           std::to_string(mover() ? mover()->m_ePlayerState : -1) + " pending " +
-                           std::to_string(mover() ? mover()->m_ePendingPlayerState : -1) + " game state " +
-                           std::to_string(game.GetCurrentState());
-                const cTQTile* square = mover()->GetCurrentTile();
-                // Two seconds of the game: the move still waits.
-                for (int i = 0; i < 200; ++i)
-                    program.Pass();
-                if (!held() || mover()->GetCurrentTile() != square)
-                    return "the move went on while the machine ran";
-                if (!machine->IsActivated() || machine->IsDone() || machine->WasSkipped())
-                    return "the machine is not running undisturbed";
-                const std::vector<u32>& skippables =
-                    Entities::ManagerSequenceSkipper::GetSingleton()->m_RegisteredSkippables;
-                if (std::find(skippables.begin(), skippables.end(), machineId) == skippables.end())
-                    return "the machine's state did not offer it to the skipper";
+    InChild("move", [](StartedProgram& program) { return HoldTheMoveAndSkip(program); });
+}
 
-                // The skip button (2) on the remote.
-                WPADHostPress(0, WPAD_BUTTON_2);
-                const bool skipped = program.PassUntil([&] { return machine->WasSkipped(); }, 50);
-                WPADHostRelease(0, WPAD_BUTTON_2);
-                if (!skipped)
-                    return "the skip press never reached the machine";
-                if (!program.PassUntil([&] { return !held(); }, 50))
-                    return "the move still waits after the skip";
-                if (!machine->IsDone())
-                    return "the machine is not done once skipped";
-                return {};
-            });
+// In lockstep two runs of the seeded game, the person pressing the remote at
+// the same passes, reach every step at the same pass, main-loop pass and time.
+TEST(FixtureChapter, InLockstepTwoRunsReachEveryStepAtTheSamePass)
+{
+    const std::string first = TraceOf("first", HoldTheMoveAndSkip);
+    const std::string second = TraceOf("second", HoldTheMoveAndSkip);
+    EXPECT_NE(first, "");
+    EXPECT_EQ(first, second);
+    fs::remove_all(std::getenv(kTraces));
+    unsetenv(kTraces);
 }
 
 // The fixture chapter's characters in the program, with three avatars stored

@@ -129,8 +129,8 @@ TEST_F(ProfileAcrossRuns, TheNextRunStartsFromTheProfileTheLastRunSaved)
 
 // A game saved mid-play in one run (ended by TENURA_FRAMES) is offered by the
 // next run's saved-games menu; the person's first press picks it and the game
-// goes on from the saved round with the saved seats, money, squares, owners
-// and buildings.
+// goes on from the saved round with the saved seats, money, squares, owners,
+// buildings and card decks.
 TEST_F(ProfileAcrossRuns, AGameSavedInOneRunIsResumedInTheNextByAPress)
 {
     const fs::path first = m_Work / "first";
@@ -158,11 +158,12 @@ TEST_F(ProfileAcrossRuns, AGameSavedInOneRunIsResumedInTheNextByAPress)
     std::string money;
     for (const Tenz::cTQBoardSaveData::cPlayerInfo& player : record.m_pPlayers)
         money += (money.empty() ? "" : " ") + std::to_string(player.m_Money);
-    const std::string resumed = "game: resumed saved game 0 at round " +
-                                std::to_string(record.m_CurrentTurnIdx) + ", player " +
-                                std::to_string(record.m_CurrentPlayerIdx) +
-                                " to play; seats computer computer computer person; money " + money +
-                                "; properties " + Owned(record) + "\n";
+    const std::string resumed =
+        "game: resumed saved game 0 at round " + std::to_string(record.m_CurrentTurnIdx) + ", player " +
+        std::to_string(record.m_CurrentPlayerIdx) +
+        " to play; seats computer computer computer person; money " + money + "; properties " +
+        Owned(record) + "; card decks at " + std::to_string(record.m_SkellanCardDeck.m_Head) + " and " +
+        std::to_string(record.m_TolvaneChestCardDeck.m_Head) + "\n";
     EXPECT_EQ(CountOf(b.output, resumed), 1) << resumed << b.output;
     // The tokens stand where the saved game left them as it goes on.
     const std::size_t at = b.output.find("game: resumed");

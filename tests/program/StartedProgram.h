@@ -1,6 +1,9 @@
-// The program started inside a test's child process on a disc folder: on the
-// stepped clock, headless, without sound output, the graphics processor
-// recording only; the test drives it in 10-ms passes and reads what it printed.
+// The program started inside a test's child process on a disc folder:
+// headless, without sound output, the graphics processor recording only; the
+// test drives it in 10-ms passes and reads what it printed. The clock is the
+// stepped one the test moves, or in lockstep (TENURA_LOCKSTEP=1 among the
+// settings) the virtual one the program's own waits move, so that a run
+// reaches each step at the same pass and game time every time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +27,7 @@
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
 #include "platform/os/OSTime.h"
 #include "registration/RegistrationTables.h"
 #include "shadercore/Scene.h"
@@ -56,35 +61,72 @@ public:
         unsetenv("TENURA_INPUT");
         for (const Setting& setting : settings)
             setenv(setting.first.c_str(), setting.second.c_str(), 1);
-        OSUseSteppedClock(true);
+        m_bLockstep = OSHostSettingOn("TENURA_LOCKSTEP");
+        if (!m_bLockstep)
+            OSUseSteppedClock(true);
         if (!types.empty())
             (void)Registration::AddModuleTypes(types);
         QXS::StartUp::InstallGameTypes();
-        SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
+        if (m_bLockstep)
+        {
+            // The start-up's waits move the virtual clock themselves.
+            QXS::StartUp::Main(0, nullptr);
+        }
+        else
+        {
+            SceneTest::WithMovingClock([] { QXS::StartUp::Main(0, nullptr); });
+            Scene::SetWaitStep(&SceneTest::StepOneMillisecond);
+        }
         GXHostSetRecordOnly(true);
-        Scene::SetWaitStep(&SceneTest::StepOneMillisecond);
+        m_Start = OSGetTime();
     }
-    // One 10-ms pass. The drive's thread ends the read a pass started before
-    // the clock moves on, however busy the machine is: what a run reaches
-    // does not depend on how fast the host reads.
+    // One 10-ms pass. On the stepped clock: one pass of the main loop, the
+    // drive's thread ending the read it started before the clock moves on,
+    // however busy the machine is, so that what a run reaches does not depend
+    // on how fast the host reads. In lockstep: the main loop's passes (each
+    // waits until the virtual clock next moves) until the pass's 10 ms are up.
     void Pass()
     {
+        ++m_Passes;
+        if (m_bLockstep)
+        {
+            const OSTime end = m_Start + OSMillisecondsToTicks(10) * m_Passes;
+            while (OSGetTime() < end)
+            {
+                QXS::StartUp::RunMainLoopPass();
+                ++m_LoopPasses;
+            }
+            return;
+        }
         QXS::StartUp::RunMainLoopPass();
+        ++m_LoopPasses;
         for (u32 spins = 0; DVDGetDriveStatus() == DVD_STATE_BUSY && spins < 100000000u; ++spins)
             std::this_thread::yield();
         OSAdvanceClock(OSMillisecondsToTicks(10));
-        ++m_Passes;
     }
-    // Passes until done answers true, at most limit; whether it did.
+    // Passes until done answers true, at most limit; whether it did. Each wait
+    // that ends adds its line to the trace.
     bool PassUntil(const std::function<bool()>& done, int limit)
     {
-        for (int i = 0; i < limit; ++i)
+        for (int i = 0; i <= limit; ++i)
         {
             if (done())
+            {
+                Note("a wait ended");
                 return true;
-            Pass();
+            }
+            if (i < limit)
+                Pass();
         }
-        return done();
+        return false;
+    }
+    // Adds a line to the trace: what, the pass, the main loop's pass and the
+    // time since the start.
+    void Note(const std::string& what)
+    {
+        m_Trace += what + ": pass " + std::to_string(m_Passes) + ", main loop " +
+                   std::to_string(m_LoopPasses) + ", " +
+                   std::to_string(OSTicksToMilliseconds(OSGetTime() - m_Start)) + " ms\n";
     }
     // What the program printed so far.
     std::string Output()
@@ -96,10 +138,19 @@ public:
         return text.str();
     }
     int passes() const { return m_Passes; }
+    // The main loop's passes so far, and whether the clock is in lockstep.
+    u64 loopPasses() const { return m_LoopPasses; }
+    bool lockstep() const { return m_bLockstep; }
+    // The notes so far, and where each wait of PassUntil ended.
+    const std::string& trace() const { return m_Trace; }
 
 private:
     std::string m_Log;
+    std::string m_Trace;
     int m_Passes = 0;
+    u64 m_LoopPasses = 0;
+    bool m_bLockstep = false;
+    OSTime m_Start = 0;
 };
 
 // Runs body on the program started on the disc, in a child process; body
@@ -121,7 +172,15 @@ inline void InChild(const std::filesystem::path& disc,
         std::fflush(stdout);
         OSExitProcess(failed.empty() ? 0 : 1);
     };
+    // The clock's mode is fixed at its first reading: lockstep is set before
+    // the child starts.
+    const bool lockstep =
+        std::find(settings.begin(), settings.end(), Setting{"TENURA_LOCKSTEP", "1"}) != settings.end();
+    if (lockstep)
+        setenv("TENURA_LOCKSTEP", "1", 1);
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    if (lockstep)
+        unsetenv("TENURA_LOCKSTEP");
 }
 
 } // namespace ProgramRuns

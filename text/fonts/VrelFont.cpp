@@ -1,7 +1,9 @@
 #include "text/fonts/VrelFont.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/DigitValue.h"
@@ -977,9 +979,9 @@ Quad Geometry(const PlacedGlyph& g, f32 xs, f32 ys, f32 displayAspect)
     return q;
 }
 
-// Cuts q to the columns left .. right, its texture's u0 .. u1 alike; false
-// when nothing of it is left.
-bool CutColumns(Quad& q, f32& u0, f32& u1, f32 left, f32 right)
+// Cuts q, left of right, to the columns left .. right, its texture's u0 .. u1
+// alike; false when nothing of it is left.
+bool CutOrdered(Quad& q, f32& u0, f32& u1, f32 left, f32 right)
 {
     if (q.right <= left || q.left >= right)
     {
@@ -998,6 +1000,36 @@ bool CutColumns(Quad& q, f32& u0, f32& u1, f32 left, f32 right)
     q.left = l;
     q.right = r;
     return true;
+}
+
+// Cuts q to the columns left .. right, its texture's u0 .. u1 alike; a
+// mirrored quad (right of left) is cut the same. False when nothing of it is
+// left or its width is not a number.
+bool CutColumns(Quad& q, f32& u0, f32& u1, f32 left, f32 right)
+{
+    if (!std::isfinite(q.right - q.left))
+    {
+        return false;
+    }
+    const bool mirrored = q.left > q.right;
+    if (mirrored)
+    {
+        std::swap(q.left, q.right);
+        std::swap(u0, u1);
+    }
+    const bool kept = CutOrdered(q, u0, u1, left, right);
+    if (mirrored)
+    {
+        std::swap(q.left, q.right);
+        std::swap(u0, u1);
+    }
+    return kept;
+}
+
+// A quad with the box's cut, when it has one; false when nothing is left.
+bool CutToBox(const RenderInfo& info, Quad& q, f32& u0, f32& u1)
+{
+    return !info.bCutX || CutColumns(q, u0, u1, info.cutLeft, info.cutRight);
 }
 
 // Only the attributes the font's formats carry are set.
@@ -1047,7 +1079,7 @@ u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info,
             {
                 f32 u0 = 0.0f;
                 f32 u1 = 4096.0f;
-                if (info.bCutX && !CutColumns(q, u0, u1, info.cutLeft, info.cutRight))
+                if (!CutToBox(info, q, u0, u1))
                 {
                     return;
                 }
@@ -1072,14 +1104,13 @@ u32 cVrelFont::ConstructPrimitives(PRIMITIVE_BUILDER& builder, RenderInfo& info,
             s16 u1 = static_cast<s16>(tw((u + g.rec.width) * 4096));
             if (info.bCutX)
             {
-                f32 cu0 = static_cast<u16>(u0);
-                f32 cu1 = static_cast<u16>(u1);
-                if (!CutColumns(q, cu0, cu1, info.cutLeft, info.cutRight))
+                f32 cu0 = u0, cu1 = u1;
+                if (!CutToBox(info, q, cu0, cu1))
                 {
                     return;
                 }
-                u0 = static_cast<s16>(static_cast<u16>(cu0));
-                u1 = static_cast<s16>(static_cast<u16>(cu1));
+                u0 = static_cast<s16>(cu0);
+                u1 = static_cast<s16>(cu1);
             }
             StripVertices(v, q, u0, static_cast<s16>(th(vv * 4096)), u1,
                           static_cast<s16>(th((vv + g.rec.height) * 4096)));

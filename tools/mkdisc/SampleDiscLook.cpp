@@ -810,7 +810,7 @@ Object SquareMarker(s32 index)
     dx /= len;
     dz /= len;
     const f32 m[16] = {dx, 0, dz, 0, 0, 1, 0, 0, -dz, 0, dx, 0, x, 0, z, 1};
-    return MarkerObject("Tenura_Tile" + std::to_string(index), "", m, true);
+    return MarkerObject(kTileEntityPrefix + std::to_string(index), "", m, true);
 }
 
 // A placed camera: it looks along its matrix's -z axis.
@@ -1053,43 +1053,37 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
 
     chapter.insert(chapter.end(), {textures, models, level, objects});
 
-    // The tokens' rail: a data entity holding the spline round the board.
-    for (BundleWrite::Group& g : chapter)
-    {
-        if (g.type == "Blueprint")
-            g.assets.push_back({std::string(kTokenRail) + ".Blueprint", "Blueprint",
-                                BlueprintWrite::Blup(kTokenRail, {},
-                                                     {{"BlueprintModuleDataSpline",
-                                                       1,
-                                                       {BlueprintWrite::Record("MatrixSpline", "MatrixSpline",
-                                                                               RailNodes())}}})});
-        else if (g.type == "Construct")
-            g.assets.push_back({std::string(kTokenRail) + ".Construct", "Construct",
-                                BlueprintWrite::Cont(kTokenRail, kTokenRail, {}, {})});
-    }
-
-    // The turn camera (a camera entity the board script "SetCameraOnToken"
-    // places and switches to) and the four token entities the level keeps on
-    // their tokens, so scripts find where each token stands.
-    const auto Entity =
-        [&chapter](const std::string& name, const std::vector<BlueprintWrite::ModuleRecord>& modules)
+    // An entity of the chapter: its blueprint and its placement.
+    const auto Entity = [&chapter](const std::string& name, const BlueprintWrite::Image& blueprint)
     {
         for (BundleWrite::Group& g : chapter)
         {
             if (g.type == "Blueprint")
-                g.assets.push_back(
-                    {name + ".Blueprint", "Blueprint", BlueprintWrite::Blup(name, {}, modules)});
+                g.assets.push_back({name + ".Blueprint", "Blueprint", blueprint});
             else if (g.type == "Construct")
                 g.assets.push_back(
                     {name + ".Construct", "Construct", BlueprintWrite::Cont(name, name, {}, {})});
         }
     };
-    Entity(kTurnCamera, {{"BlueprintModuleCamera",
-                          1,
-                          {BlueprintWrite::Record("FOV", "FP32", BlueprintWrite::Floats({kTurnCameraFov})),
-                           BlueprintWrite::Record("NearPlane", "FP32", BlueprintWrite::Floats({0.5f})),
-                           BlueprintWrite::Record("FarPlane", "FP32", BlueprintWrite::Floats({1000.0f}))}},
-                         {"BlueprintModuleLocomotorGeneric", 1, {}}});
+    // The tokens' rail: a data entity holding the spline round the board.
+    Entity(kTokenRail,
+           BlueprintWrite::Blup(kTokenRail, {},
+                                {{"BlueprintModuleDataSpline",
+                                  1,
+                                  {BlueprintWrite::Record("MatrixSpline", "MatrixSpline", RailNodes())}}}));
+
+    // The turn camera (a camera entity the board script "SetCameraOnToken"
+    // places and switches to) and the four token entities the level keeps on
+    // their tokens, so scripts find where each token stands.
+    Entity(kTurnCamera,
+           BlueprintWrite::Blup(
+               kTurnCamera, {},
+               {{"BlueprintModuleCamera",
+                 1,
+                 {BlueprintWrite::Record("FOV", "FP32", BlueprintWrite::Floats({kTurnCameraFov})),
+                  BlueprintWrite::Record("NearPlane", "FP32", BlueprintWrite::Floats({0.5f})),
+                  BlueprintWrite::Record("FarPlane", "FP32", BlueprintWrite::Floats({1000.0f}))}},
+                {"BlueprintModuleLocomotorGeneric", 1, {}}}));
     // Each token entity rides the rail, standing still until its state
     // machine (the board script "TokenCreate") sets it off when the board
     // raises its "Moving"; the rail's node scripts stop it on its
@@ -1122,14 +1116,7 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
                      Variable(3, text[2], 0),
                      {"BlueprintModuleHFStateMachineGeneric", 1, {Str("CreationScriptName", text[3])}}});
             });
-        for (BundleWrite::Group& g : chapter)
-        {
-            if (g.type == "Blueprint")
-                g.assets.push_back({name + ".Blueprint", "Blueprint", blueprint});
-            else if (g.type == "Construct")
-                g.assets.push_back(
-                    {name + ".Construct", "Construct", BlueprintWrite::Cont(name, name, {}, {})});
-        }
+        Entity(name, blueprint);
     }
 
     // The world zone's own bundle: the sky.

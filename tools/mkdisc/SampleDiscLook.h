@@ -28,8 +28,10 @@
 //   the turn camera: the entity "TokenCamera", a camera with a generic
 //     locomotor, which the board script "SetCameraOnToken" puts behind and
 //     above a token and switches to;
-//   the token entities "Tenura_Token1" ... "Tenura_Token4" (no modules): the
-//     board keeps each on its seat's token, so scripts read where it stands;
+//   the token entities "Tenura_Token1" ... "Tenura_Token4": each rides
+//     "TokenRail" on a matrix rail, with the variables "Moving", "TargetTile"
+//     and "Backwards" and a state machine whose script sets the rail off
+//     when the board raises "Moving";
 //   placed objects ("Entity"): the board, the tokens on the first
 //     square, two dice in the middle (render objects), and a camera object
 //     per shot of look.txt and one over each square ("BoardCam0" ...
@@ -115,6 +117,11 @@ inline constexpr const char* kDieModel = "SampleDie";
 inline constexpr const char* kHouseModel = "SampleHouse";
 inline constexpr const char* kHotelModel = "SampleHotel";
 inline constexpr const char* kTokenRail = "TokenRail";
+// A square of a token's ride on the game clock: the pace of the rail speed
+// the board script "TokenRide" sets (13.3333 units a second in
+// data/sample/board.kasm, which must match) and of the board level's own
+// carrying of a token without a rail.
+inline constexpr f32 kTokenRideSecondsPerSquare = 0.15f;
 inline constexpr f32 kRailHeight = 0.02f;                        // the rail's height over the board
 inline constexpr f32 kRailCornerSpeed = 1.65f;                   // a corner node's speed factor
 inline constexpr const char* kTokenNodeScript = "TokenAtSquare"; // run at each node

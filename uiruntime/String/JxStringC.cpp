@@ -40,11 +40,6 @@ const u8 KYV_WLOWER_MAP[256] = {
 
 constinit StringDataC* const gJxEmptyBlock = &s_Empty.header;
 
-StringDataC* JxStringEmptyBlock()
-{
-    return &s_Empty.header;
-}
-
 void MemInitialize(KyvUserFunctions* funcs)
 {
     s_KyvCallbacks = funcs;

@@ -174,12 +174,15 @@ private:
 
 JxStringC operator+(const char* text, const JxStringC& s);
 
-// The shared empty block (never freed).
-StringDataC* JxStringEmptyBlock();
 // The empty block and the string pool's static blocks, [begin, end).
 extern StringDataC* const gJxEmptyBlock;
 extern const void* const gJxStaticBlocksBegin;
 extern const void* const gJxStaticBlocksEnd;
+// The shared empty block (never freed).
+inline StringDataC* JxStringEmptyBlock()
+{
+    return gJxEmptyBlock;
+}
 // True for the empty block and the string pool's static blocks.
 inline bool JxStringIsStaticBlock(const StringDataC* block)
 {

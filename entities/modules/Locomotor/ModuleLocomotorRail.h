@@ -238,7 +238,7 @@ public:
     KILNOR_MODULE_FACTORY_DECL;
 };
 
-class ModuleLocomotorRailMatrix : public ModuleLocomotorRail, public IRailNodePlacement
+class ModuleLocomotorRailMatrix : public ModuleLocomotorRail, public Script::ILocomotorRailMatrixView
 {
 public:
     ModuleLocomotorRailMatrix(BlueprintModuleLocomotorRailMatrix* blueprint, Entity& entity);

@@ -547,6 +547,50 @@ TEST_F(VrelFontPrimitives, ALineThatDoesNotWrapIsCutAtTheColumns)
     EXPECT_EQ(LoadBE16(p + 16 + 12), 7u * 4096u / 12u);
 }
 
+TEST_F(VrelFontPrimitives, MirroredAndUnmeasurableCustomGlyphsAreCutSafely)
+{
+    // Four A's take 0 .. 19; a glyph of scale -2 is drawn from 20 back to 8,
+    // its texture's u 0 at 20 and 4096 at 8. One of no finite width is not
+    // drawn once the line is cut.
+    ASSERT_TRUE(gCustomGlyphSet.AddGlyph("star", "tex_star"));
+    const short material = gCustomGlyphSet.GetGlyph("star")->m_material_id;
+    const struct
+    {
+        const char16_t* text;
+        f32 cutLeft, cutRight;
+        u32 drawn;
+        f32 left, right;
+        u16 u0, u1;
+    } cases[] = {
+        {u"AAAA\\[:-2,1:star]", 0, 15, 1, 15, 8, 4096 * 5 / 12, 4096},
+        {u"AAAA\\[:-2,1:star]", 12, 100, 1, 20, 12, 0, 4096 * 8 / 12},
+        {u"AAAA\\[:-2,1:star]", 0, 8, 0, 0, 0, 0, 0},
+        {u"\\[:inf,1:star]", 0, 100, 0, 0, 0, 0, 0},
+        {u"\\[:nan,1:star]", 0, 100, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const size_t before = Records(material).size();
+        const std::vector<u16> text = Text(c.text);
+        RenderInfo info = Request(text, 100);
+        info.bCutX = true;
+        info.cutLeft = c.cutLeft;
+        info.cutRight = c.cutRight;
+        PRIMITIVE_BUILDER unused;
+        EXPECT_EQ(mFont.ConstructPrimitives(unused, info, true), c.drawn) << c.cutLeft << " " << c.cutRight;
+        const std::vector<const UnsortedPrimitiveParameters*> records = Records(material);
+        ASSERT_EQ(records.size(), before + c.drawn);
+        if (c.drawn == 0)
+            continue;
+        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(records[before]->params.prim));
+        const u8* p = h->Data() + 3;
+        EXPECT_FLOAT_EQ(Float(p), c.left) << c.cutLeft;
+        EXPECT_FLOAT_EQ(Float(p + 16), c.right) << c.cutLeft;
+        EXPECT_EQ(LoadBE16(p + 12), c.u0) << c.cutLeft;
+        EXPECT_EQ(LoadBE16(p + 16 + 12), c.u1) << c.cutLeft;
+    }
+}
+
 TEST_F(VrelFontPrimitives, StringWidthsAreMeasuredInTheActiveRegion)
 {
     const std::vector<u16> text = Text(u"AB AB");

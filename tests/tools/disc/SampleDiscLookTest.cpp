@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "entities/HandlerBlueprintAsset.h"
+#include "game/TQBoardLevel.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ManagerScriptKilnish.h"
 #include "streaming/PlatformResource.h"
@@ -272,7 +274,7 @@ protected:
     {
         f32 x = 0, z = 0;
         MkDisc::SquareCentre(square, x, z);
-        auto* rail = dynamic_cast<Entities::IRailNodePlacement*>(EntityOf(m_Token).FindModuleOfType(
+        auto* rail = dynamic_cast<Script::ILocomotorRailMatrixView*>(EntityOf(m_Token).FindModuleOfType(
             Entities::KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
         ASSERT_NE(rail, nullptr);
         rail->SetTAtNodeClosestTo(cVector(x, 0.0f, z, 1.0f));
@@ -322,8 +324,9 @@ TEST_F(SampleTokenRide, ATokenRidesToItsSquareAtOnePaceAndStopsThere)
                           {9, true, 3},  {2, false, 33}, {38, true, 4}};
     ASSERT_NO_FATAL_FAILURE(PutOn(0));
     EXPECT_LT(FromSquare(0), 0.1f);
-    // A square is 0.15 s: 3.75 steps of 40 ms.
-    constexpr f32 kStepsPerSquare = 0.15f / 0.04f;
+    // A square is 0.15 s: 3.75 steps of 40 ms, the board level's pace too.
+    static_assert(MkDisc::kTokenRideSecondsPerSquare == Tenz::cTQBoardLevel::kSecondsPerSquare);
+    constexpr f32 kStepsPerSquare = MkDisc::kTokenRideSecondsPerSquare / 0.04f;
     for (const Case& c : rides)
     {
         SCOPED_TRACE(c.to);
