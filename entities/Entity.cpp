@@ -8,6 +8,7 @@
 #include "entities/Message.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/loop/Clocks.h"
+#include "platform/os/OS.h"
 
 namespace Entities
 {
@@ -100,7 +101,6 @@ Entity::~Entity()
     m_ModuleVec.clear();
     m_KindOfToModuleMap.clear();
     m_MessageMap.clear();
-    m_MessageFirst.clear();
     if (ManagerEntity* manager = ManagerEntity::GetSingleton())
         manager->UnregisterEntityForMessages(this);
 }
@@ -515,6 +515,14 @@ bool Entity::HandleMessage(const Message& message, u32 sender)
 
 void Entity::DoRegisterForMessage(s32 id, ModuleBase* module)
 {
+    // The index holds 16-bit positions: a registration past the last one it
+    // can name is refused.
+    if (m_MessageMap.size() >= kMaxMessageEntries)
+    {
+        OSReport("entities: entity %u refuses message %d: already %zu registrations\n", m_Id, id,
+                 m_MessageMap.size());
+        return;
+    }
     if (id >= 0 && id < KilnorMessage::KilnorMessage_TOTAL)
         m_MessageBitSet.set(static_cast<size_t>(id));
     auto at = std::upper_bound(m_MessageMap.begin(), m_MessageMap.end(), id,
@@ -527,7 +535,7 @@ void Entity::DoRegisterForMessage(s32 id, ModuleBase* module)
 void Entity::IndexMessageEntry(s32 id, size_t position)
 {
     // The entries after the new one moved one place on.
-    for (u32& first : m_MessageFirst)
+    for (u16& first : m_MessageFirst)
     {
         if (first != kNoMessageEntry && first >= position)
             ++first;
@@ -552,9 +560,9 @@ void Entity::IndexMessageEntry(s32 id, size_t position)
     }
     // An entry of the same id already there comes first (the map keeps the
     // order of registration).
-    u32& first = m_MessageFirst[static_cast<size_t>(id - m_MessageFirstBase)];
+    u16& first = m_MessageFirst[static_cast<size_t>(id - m_MessageFirstBase)];
     if (first == kNoMessageEntry)
-        first = static_cast<u32>(position);
+        first = static_cast<u16>(position);
 }
 
 void Entity::FlagForDeletion(bool bDelete, u32 deletionDelayMS)

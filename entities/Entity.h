@@ -232,9 +232,11 @@ private:
     MessageModuleMap m_MessageMap;
     // The position in m_MessageMap of each id's first entry, for the ids from
     // m_MessageFirstBase on (kNoMessageEntry: none): what HandleMessage looks
-    // an id up in.
-    static constexpr u32 kNoMessageEntry = 0xFFFFFFFF;
-    std::vector<u32> m_MessageFirst;
+    // an id up in. Positions fit 16 bits: the map takes at most
+    // kMaxMessageEntries entries.
+    static constexpr u16 kNoMessageEntry = 0xFFFF;
+    static constexpr size_t kMaxMessageEntries = kNoMessageEntry;
+    std::vector<u16> m_MessageFirst;
     s32 m_MessageFirstBase = 0;
     bool m_StopAddToWorld = false;
     EntityRefCache* m_pEntityRefCache = nullptr;

@@ -591,10 +591,24 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
         return (record.m_nPreviewCharacterStatus == 0 && record.m_bInView) ||
                record.m_nPreviewCharacterStatus == 1;
     };
-    // The first heads' placements, made in the first pass and used again in
-    // the second (past them each pass makes its own).
-    constexpr size_t kKeptPlacements = 16;
-    f32 kept[kKeptPlacements][3][4];
+    // Every drawable head is placed once a frame; both passes draw from that
+    // placement. The buffer follows the head list and keeps its room across
+    // frames.
+    m_lHeadPlacements.resize(m_lPersonaUserData.size());
+    for (size_t n = 0; n < m_lPersonaUserData.size(); ++n)
+    {
+        const UserPersonaData& record = m_lPersonaUserData[n];
+        HeadPlacement& head = m_lHeadPlacements[n];
+        head.m_pModel = ModelFor(record);
+        head.m_bPlaced = head.m_pModel != nullptr && head.m_pModel->m_bCharModelReady && visible(record);
+        if (!head.m_bPlaced)
+            continue;
+        for (u32 r = 0; r < 3; ++r)
+            for (u32 c = 0; c < 4; ++c)
+                head.m_afMatrix[r][c] =
+                    camera[r][0] * record.m_renderMatrix[0][c] + camera[r][1] * record.m_renderMatrix[1][c] +
+                    camera[r][2] * record.m_renderMatrix[2][c] + (c == 3 ? camera[r][3] : 0.0f);
+    }
     for (u32 pass = 0; pass < 2; ++pass)
     {
         if (pass == 1)
@@ -602,28 +616,15 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
             setting.zCompareBeforeTexturing = false;
             PFLLoadDrawSetting(&setting);
         }
-        for (size_t n = 0; n < m_lPersonaUserData.size(); ++n)
+        for (HeadPlacement& head : m_lHeadPlacements)
         {
-            const UserPersonaData& record = m_lPersonaUserData[n];
-            PersonaModelData* model = ModelFor(record);
-            if (model == nullptr || !model->m_bCharModelReady || !visible(record))
+            if (!head.m_bPlaced)
                 continue;
-            f32 own[3][4];
-            f32(&placed)[3][4] = n < kKeptPlacements ? kept[n] : own;
-            if (pass == 0 || n >= kKeptPlacements)
-            {
-                for (u32 r = 0; r < 3; ++r)
-                    for (u32 c = 0; c < 4; ++c)
-                        placed[r][c] = camera[r][0] * record.m_renderMatrix[0][c] +
-                                       camera[r][1] * record.m_renderMatrix[1][c] +
-                                       camera[r][2] * record.m_renderMatrix[2][c] +
-                                       (c == 3 ? camera[r][3] : 0.0f);
-            }
-            PFLSetMtx(&model->m_PFLModel, placed);
+            PFLSetMtx(&head.m_pModel->m_PFLModel, head.m_afMatrix);
             if (pass == 0)
-                PFLDrawOpa(&model->m_PFLModel);
+                PFLDrawOpa(&head.m_pModel->m_PFLModel);
             else
-                PFLDrawXlu(&model->m_PFLModel);
+                PFLDrawXlu(&head.m_pModel->m_PFLModel);
         }
     }
     Scene::ResetRenderStatesUsedByPFL();

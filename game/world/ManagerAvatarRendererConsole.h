@@ -155,6 +155,15 @@ private:
     [[nodiscard]] UserPersonaData* PreviewRecord(u32 slot);
 
     std::vector<UserPersonaData> m_lPersonaUserData;
+    // One frame's placement of each head for the camera (scratch for
+    // RenderConsole, one entry per head).
+    struct HeadPlacement
+    {
+        PersonaModelData* m_pModel = nullptr;
+        f32 m_afMatrix[3][4] = {};
+        bool m_bPlaced = false;
+    };
+    std::vector<HeadPlacement> m_lHeadPlacements;
     short m_Material = -1;
     cTime m_LastUpdateTime;
     cTime m_LastBufferedDataUpdate;

@@ -28,25 +28,6 @@ void WriteBPHeld(u8 reg, u32 value)
     const u8 b[5] = {GXCmd::kLoadBP, reg, u8(value >> 16), u8(value >> 8), u8(value)};
     WriteBytesHeld(b, 5);
 }
-} // namespace
-
-void WriteBP(u8 reg, u32 value)
-{
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    WriteBPHeld(reg, value);
-}
-
-void WriteBPMasked(u8 reg, u32 value, u32 mask)
-{
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    WriteBPHeld(reg, (g_ShadowBP[reg] & ~mask) | (value & mask));
-}
-
-void WriteXF(u16 address, const u32* words, u32 count)
-{
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    WriteXFHeld(address, words, count);
-}
 
 void WriteXFHeld(u16 address, const u32* words, u32 count)
 {
@@ -80,6 +61,30 @@ void WriteXFHeld(u16 address, const u32* words, u32 count)
     WriteBytesHeld(block, used);
 }
 
+void WriteXF1Held(u16 address, u32 word)
+{
+    WriteXFHeld(address, &word, 1);
+}
+} // namespace
+
+void WriteBP(u8 reg, u32 value)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    WriteBPHeld(reg, value);
+}
+
+void WriteBPMasked(u8 reg, u32 value, u32 mask)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    WriteBPHeld(reg, (g_ShadowBP[reg] & ~mask) | (value & mask));
+}
+
+void WriteXF(u16 address, const u32* words, u32 count)
+{
+    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    WriteXFHeld(address, words, count);
+}
+
 void WriteXFFloats(u16 address, const float* values, u32 count)
 {
     u32 words[64];
@@ -94,6 +99,11 @@ void WriteDefaultState();
 void ResetFifos();
 void ResetRaster();
 } // namespace GXDetail
+
+void GXHostWriteXF(u16 address, const u32* words, u32 count)
+{
+    GXDetail::WriteXF(address, words, count);
+}
 
 using namespace GXDetail;
 

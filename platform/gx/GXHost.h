@@ -69,6 +69,10 @@ void GXHostPokeDepth(u32 x, u32 y, u32 depth);
 // tests and fuzzing that feed the decoder commands no call makes.
 void GXHostWriteFifo(const u8* bytes, u32 size);
 
+// Writes a load of count (1-4096) transform registers from address, as the
+// state calls do: for tests of loads longer than any call makes.
+void GXHostWriteXF(u16 address, const u32* words, u32 count);
+
 // Puts the processor back to its state after GXInit (registers, frame buffer,
 // callbacks, FIFOs); counters are kept.
 void GXHostReset();

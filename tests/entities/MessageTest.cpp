@@ -175,6 +175,26 @@ TEST_F(MessageWorld, EachIdReachesItsOwnModulesWhateverTheOrderOfRegistration)
     }
 }
 
+// An entity takes 65,535 registrations and refuses the next: the ones it holds
+// keep reaching their module (220 sits at the last position the index can
+// name; one more 214 before it would have pushed it past).
+TEST_F(MessageWorld, ARegistrationPastTheLastIndexablePositionIsRefused)
+{
+    constexpr size_t kEntries = 65535;
+    ModuleScript a = Module("A");
+    a.messageIds.assign(kEntries + 1, 214);
+    a.messageIds.front() = 220;
+    AddBlueprint("Crowded", {a});
+    const u32 crowded = Create("Crowded", "crowded");
+
+    m_Log.clear();
+    EXPECT_TRUE(m_Manager->SendMessageToEntity(crowded, MessageDataDrivenNoData(220), 1));
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"A:msg220@1"}));
+    m_Log.clear();
+    EXPECT_TRUE(m_Manager->SendMessageToEntity(crowded, MessageDataDrivenNoData(214), 1));
+    EXPECT_EQ(m_Log.size(), kEntries - 1);
+}
+
 // A receiver that reads a VariableData payload meets a data-driven 214 without
 // one: it reads nothing and ignores the message.
 TEST_F(MessageWorld, AReceiverIgnoresAMessageWithoutItsPayload)

@@ -106,14 +106,9 @@ void Write32(u32 v);
 void WriteCP(u8 reg, u32 value);
 void WriteBP(u8 reg, u32 value);
 void WriteXF(u16 address, const u32* words, u32 count);
-void WriteXFHeld(u16 address, const u32* words, u32 count);
 inline void WriteXF1(u16 address, u32 word)
 {
     WriteXF(address, &word, 1);
-}
-inline void WriteXF1Held(u16 address, u32 word)
-{
-    WriteXFHeld(address, &word, 1);
 }
 void WriteXFFloats(u16 address, const float* values, u32 count);
 

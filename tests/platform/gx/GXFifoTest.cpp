@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/gx/GXCommands.h"
@@ -90,6 +91,40 @@ TEST_F(GXFifo, AFullRingDropsAndCountsInsteadOfOverwriting)
     EXPECT_EQ(g_Events.size(), 21u); // the whole markers that fit; the cut one waits
     GXSetCPUFifo(mFifo);
     GXSetGPFifo(mFifo);
+}
+
+// A 64-word register load goes out as a 253-byte block and an 8-byte one; the
+// first crosses the end of a ring nobody reads, and the ring holds the command
+// byte for byte from where writing began, round the end and on.
+TEST_F(GXFifo, ALongRegisterLoadWrapsRoundTheRingIntact)
+{
+    constexpr u32 kRing = 512;
+    constexpr u32 kStart = 400;
+    static u8* s_pMemory = static_cast<u8*>(GXTestAlloc(kRing));
+    std::memset(s_pMemory, 0, kRing);
+    GXFifoObj ring;
+    GXInitFifoBase(&ring, s_pMemory, kRing);
+    GXInitFifoPtrs(&ring, s_pMemory + kStart, s_pMemory + kStart);
+    GXSetCPUFifo(&ring);
+    u32 words[64];
+    std::vector<u8> expected = {0x10, 0x00, 0x3F, 0x00, 0x40};
+    for (u32 i = 0; i < 64; ++i)
+    {
+        words[i] = 0xA0B0C000u + i;
+        expected.insert(expected.end(), {0xA0, 0xB0, 0xC0, static_cast<u8>(i)});
+    }
+    ASSERT_EQ(expected.size(), 261u);
+    GXHostWriteXF(0x0040, words, 64);
+    GXSetCPUFifo(mFifo);
+    EXPECT_EQ(GXGetFifoCount(&ring), 261u);
+    EXPECT_EQ(GXGetFifoOverflows(&ring), 0u);
+    std::vector<u8> written;
+    for (u32 i = 0; i < expected.size(); ++i)
+        written.push_back(s_pMemory[(kStart + i) % kRing]);
+    EXPECT_EQ(written, expected);
+    const u32 end = (kStart + 261) % kRing;
+    for (u32 i = end; i < kStart; ++i)
+        EXPECT_EQ(s_pMemory[i], 0u) << "byte " << i << " is outside the command";
 }
 
 TEST_F(GXFifo, AbortDropsTheRestWithoutCallbacks)
