@@ -2,7 +2,7 @@
 // the build tree, one for each run (its process id in the name: two runs at
 // once must not share the flash folder's lock), and the name of the file
 // system they lie on (on tmpfs every sync is free, and a figure against it
-// says little). The benchmark removes its folder at the end.
+// says little). The benchmark removes its folder at the end, on a failed run too.
 #pragma once
 
 #include <sys/vfs.h>
@@ -22,6 +22,15 @@ inline std::string BenchFolder(const char* name)
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder, ignored);
     return folder;
+}
+
+// Removes a run's folder; returns status, so a benchmark's every way out reads
+// "return RemoveBenchFolder(folder, status)".
+inline int RemoveBenchFolder(const std::string& folder, int status)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return status;
 }
 
 inline const char* FileSystemName(const std::string& folder)

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     std::printf("flash folder %s on %s\n", g_Folder.c_str(), FileSystemName(g_Folder));
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
-        return 1;
+        return RemoveBenchFolder(g_Folder, 1);
     std::printf("backup link %.1f us of a commit\n", reporter.Time("BackupLink"));
     const SpeedupComparison comparisons[] = {
         {"commit_vs_durable_replace", "StandInCommit", "DurableReplace"},
@@ -145,7 +145,5 @@ int main(int argc, char** argv)
     };
     // One "speedup NAME X" line per comparison: the baseline's time over ours.
     PrintSpeedups(reporter, comparisons);
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Folder, ignored);
-    return 0;
+    return RemoveBenchFolder(g_Folder, 0);
 }

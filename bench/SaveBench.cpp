@@ -475,7 +475,7 @@ int main(int argc, char** argv)
     setenv("TENURA_LOCKSTEP", "1", 1);
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
-        return 1;
+        return RemoveBenchFolder(g_Folder, 1);
     const SpeedupComparison comparisons[] = {
         {"handoff_vs_pingpong", "Handoff", "PingPongBaseline"},
         {"save_vs_fsync_rename", "LibrarySave", "FsyncRename"},
@@ -487,7 +487,5 @@ int main(int argc, char** argv)
     PrintSpeedups(reporter, comparisons);
     PrintFirstSaveCost();
     NANDHostShutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(g_Folder, ignored);
-    return 0;
+    return RemoveBenchFolder(g_Folder, 0);
 }

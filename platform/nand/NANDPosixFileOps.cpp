@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/nand/NANDFileOps.h"
@@ -273,10 +274,11 @@ public:
             return Err();
         // The entries straight from the kernel: a directory stream would look
         // the folder up and set its flags first, three more calls a listing.
-        std::vector<char> buffer(32768);
+        constexpr std::size_t kBufferSize = 32768;
+        const std::unique_ptr<char[]> buffer(new char[kBufferSize]); // left unfilled: the kernel writes it
         for (;;)
         {
-            const long got = syscall(SYS_getdents64, f, buffer.data(), buffer.size());
+            const long got = syscall(SYS_getdents64, f, buffer.get(), kBufferSize);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
@@ -294,11 +296,11 @@ public:
             for (std::size_t at = 0; at + kNameAt < end;)
             {
                 unsigned short length = 0;
-                std::memcpy(&length, buffer.data() + at + 16, sizeof length);
+                std::memcpy(&length, buffer.get() + at + 16, sizeof length);
                 if (length <= kNameAt || length > end - at)
                     break;
                 const unsigned char type = static_cast<unsigned char>(buffer[at + 18]);
-                const char* name = buffer.data() + at + kNameAt;
+                const char* name = buffer.get() + at + kNameAt;
                 const std::string entry(name, strnlen(name, length - kNameAt));
                 at += length;
                 if (entry == "." || entry == "..")

@@ -267,10 +267,20 @@ WaitWatch::~WaitWatch()
 
 bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen)
 {
+    // A watch of none, or one the host broke into, sleeps at once, lock kept.
+    if (m_Until <= m_Start || m_bPreempted)
+    {
+        return false;
+    }
+    Clock::time_point last = Clock::now();
+    if (last >= m_Until)
+    {
+        return false;
+    }
     lock.unlock();
     bool noted = false;
-    Clock::time_point last = Clock::now();
-    while (!(noted = notes.load(std::memory_order_acquire) != seen) && !m_bPreempted && last < m_Until)
+    // Notes for other waiters count only while the watch lasts.
+    while (!m_bPreempted && last < m_Until && !(noted = notes.load(std::memory_order_acquire) != seen))
     {
         for (int i = 0; i < 64 && notes.load(std::memory_order_relaxed) == seen; ++i)
         {
@@ -280,7 +290,14 @@ bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
         m_bPreempted = now - last > kPreempted;
         last = now;
     }
-    RelockSpinning(lock);
+    if (m_bPreempted)
+    {
+        lock.lock(); // the holder may be off the processor too: no spinning
+    }
+    else
+    {
+        RelockSpinning(lock);
+    }
     return noted;
 }
 

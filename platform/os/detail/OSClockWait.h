@@ -113,9 +113,9 @@ template <class Done> void ClockWait(std::unique_lock<std::mutex>& lock, Done do
 // done() holds.
 template <class Done> void WaitForTime(std::unique_lock<std::mutex>& lock, OSTime deadline, Done done)
 {
-    if (LockstepOn())
+    if (LockstepOn() && OSIsClockStepped())
     {
-        // Virtual time moves only under the clock lock, with a notification.
+        // Stepped time is notified under the clock lock after it moves.
         ClockWait(lock, [&] { return done() || OSGetTime() >= deadline; });
         return;
     }

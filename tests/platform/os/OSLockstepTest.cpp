@@ -397,3 +397,42 @@ TEST(OSLockstep, HandOversArriveWhetherTheWaiterWatchesOrSleeps)
     unsetenv("TENURA_LOCKSTEP");
 }
 } // namespace
+
+namespace
+{
+void* RealSleeper(void*)
+{
+    OSSleepTicks(OSMillisecondsToTicks(1));
+    OSSignalSemaphore(&g_Woken);
+    return nullptr;
+}
+
+// Lockstep with the real clock put back: time passes with no notification, and
+// a timed wait still ends when it is due.
+void RealClockRun()
+{
+    alarm(60); // a hang ends the child (the parent then sees no exit status 0)
+    (void)OSGetTime();
+    OSUseSteppedClock(false);
+    OSInitSemaphore(&g_Woken, 0);
+    OSThread thread;
+    if (!OSCreateThread(&thread, &RealSleeper, nullptr, nullptr, 0, 16, 0))
+    {
+        std::exit(2);
+    }
+    OSResumeThread(&thread);
+    OSWaitSemaphore(&g_Woken);
+    OSSleepTicks(OSMillisecondsToTicks(1));
+    OSJoinThread(&thread, nullptr);
+    std::fprintf(stderr, "both sleeps ended\n");
+    std::exit(0);
+}
+
+TEST(OSLockstep, TimedWaitsEndOnTheRealClock)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("TENURA_LOCKSTEP", "1", 1);
+    EXPECT_EXIT(RealClockRun(), ::testing::ExitedWithCode(0), "both sleeps ended");
+    unsetenv("TENURA_LOCKSTEP");
+}
+} // namespace
