@@ -1,6 +1,8 @@
 // Folders of the benchmarks that touch the file system: beside the program in
-// the build tree, and the name of the file system they lie on (on tmpfs every
-// sync is free, and a figure against it says little).
+// the build tree, one for each run (its process id in the name: two runs at
+// once must not share the flash folder's lock), and the name of the file
+// system they lie on (on tmpfs every sync is free, and a figure against it
+// says little). The benchmark removes its folder at the end.
 #pragma once
 
 #include <sys/vfs.h>
@@ -15,7 +17,7 @@ inline std::string BenchFolder(const char* name)
     char exe[PATH_MAX] = {};
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     const std::filesystem::path here = n > 0 ? std::filesystem::path(exe).parent_path() : ".";
-    const std::string folder = (here / name).string();
+    const std::string folder = (here / (std::string(name) + "-" + std::to_string(getpid()))).string();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder, ignored);

@@ -466,7 +466,8 @@ void PrintRealRoundTrip()
 
 int main(int argc, char** argv)
 {
-    // The flash folder lies in the build tree, beside the program.
+    // The flash folder lies in the build tree, beside the program, one for
+    // each run.
     g_Folder = BenchFolder("flash-save-bench");
     std::printf("flash folder %s on %s\n", g_Folder.c_str(), FileSystemName(g_Folder));
     NANDTestSetFolder(g_Folder.c_str());

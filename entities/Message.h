@@ -61,6 +61,7 @@ protected:
         : Message(&detail::kGenericPayload<T>), m_Data(std::move(data)), m_Id(id)
     {
     }
+    explicit MessageGenericData(s32 id) : Message(&detail::kGenericPayload<T>), m_Data(), m_Id(id) {}
 };
 
 // A typed message under the fixed id N.
@@ -70,6 +71,8 @@ public:
     explicit MessageGeneric(const T& data) : MessageGenericData<T>(data, N) {}
     // Takes the payload over (its texts are not copied).
     explicit MessageGeneric(T&& data) : MessageGenericData<T>(std::move(data), N) {}
+    // A value-initialised payload the sender fills in place (m_Data).
+    MessageGeneric() : MessageGenericData<T>(N) {}
     [[nodiscard]] s32 GetId() const override { return N; }
 };
 

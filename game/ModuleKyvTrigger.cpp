@@ -29,8 +29,8 @@ std::string TextOrEmpty(const char* text)
 }
 
 // The launch message's text as the screens' 8-bit text (an unterminated text
-// ends at the message's last unit).
-std::string ScreenText(const TenuraUIMessage& message)
+// ends at the message's last unit), written over out (its capacity kept).
+void ScreenText(const TenuraUIMessage& message, std::string& out)
 {
     char16_t wide[TenuraUIMessage::kMessageChars + 1];
     const char16_t* source = message.messageString;
@@ -43,7 +43,7 @@ std::string ScreenText(const TenuraUIMessage& message)
     char ascii[kKyvScreenTextBytes];
     u32 length = 0;
     static_cast<void>(ConvertWideToAscii(source, ascii, sizeof(ascii), &length));
-    return std::string(ascii, length);
+    out.assign(ascii, length);
 }
 
 // The first module of the kind on the entity, as a screen that says whether it
@@ -140,8 +140,12 @@ void ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
     {
         if (FindFirstEntityOfKind(KindOf::KINDOF_MENUPOPUP) == nullptr)
             return;
-        KyvStartPopupData start;
-        start.mMessage = ScreenText(message);
+        // The screen's text goes out in the module's own buffer and comes back
+        // with the message once every screen has had it.
+        MessageGeneric<KyvStartPopupData, KilnorMessage::MESSAGE_KYV_POPUP_STARTSCREEN> launch;
+        KyvStartPopupData& start = launch.m_Data;
+        start.mMessage = std::move(m_ScreenText);
+        ScreenText(message, start.mMessage);
         m_NumButtons = 1u + (IsUsed(message.button1text) ? 1u : 0u) + (IsUsed(message.button2text) ? 1u : 0u);
         start.mParentEntityId = OwnId();
         start.mNumButtons = m_NumButtons;
@@ -152,9 +156,8 @@ void ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
         start.mButton0ReturnValue = kKyvTenuraButtonNone;
         start.mButton1ReturnValue = kKyvTenuraButtonNone;
         start.mButton2ReturnValue = kKyvTenuraButtonNone;
-        static_cast<void>(entities->BroadcastMessage(
-            MessageGeneric<KyvStartPopupData, KilnorMessage::MESSAGE_KYV_POPUP_STARTSCREEN>(std::move(start)),
-            OwnId()));
+        static_cast<void>(entities->BroadcastMessage(launch, OwnId()));
+        m_ScreenText = std::move(start.mMessage);
         break;
     }
     case TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE:
@@ -163,7 +166,7 @@ void ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
         if (hud == nullptr)
             return;
         KyvHudPopup popup;
-        popup.m_PopupString = ScreenText(message);
+        ScreenText(message, popup.m_PopupString);
         popup.m_AutoDismissTime = message.autoDismissTime;
         static_cast<void>(entities->SendMessageToEntity(
             hud->GetId(),
@@ -176,7 +179,7 @@ void ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
         if (screen == nullptr)
             return;
         SkellanCardPopup card;
-        card.m_PopupString = ScreenText(message);
+        ScreenText(message, card.m_PopupString);
         static_cast<void>(Tenz::gTQGameSceneMessageBox.GetCard(&card.m_CardIndex, &card.m_DrawCardPile,
                                                                &card.m_PlayerType));
         static_cast<void>(entities->SendMessageToEntity(
@@ -214,10 +217,13 @@ bool ModuleKyvTrigger::IsKyvScreenActive() const
 
 void ModuleKyvTrigger::LaunchScreen(const TenuraUIMessage& message)
 {
+    LaunchBuiltScreen(Tenz::KyvLaunchMessage(message));
+}
+
+void ModuleKyvTrigger::LaunchBuiltScreen(const Tenz::KyvLaunchMessage& launch)
+{
     if (ManagerEntity* entities = ManagerEntity::GetSingleton())
-        static_cast<void>(entities->SendMessageToEntity(
-            OwnId(), MessageGeneric<TenuraUIMessage, KilnorMessage::MESSAGE_LAUNCH_SCREEN>(message),
-            kNoEntity));
+        static_cast<void>(entities->SendMessageToEntity(OwnId(), launch, kNoEntity));
 }
 
 void ModuleKyvTrigger::StartTRCPopup(const KyvStartPopupData& popup)

@@ -15,6 +15,8 @@
 // only.
 #pragma once
 
+#include <string>
+
 #include "entities/Entity.h"
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/Enums/InfoBlueprintModule.h"
@@ -52,8 +54,10 @@ public:
 
     // The first popup entity's screen, or the first card entity's, is up.
     [[nodiscard]] bool IsKyvScreenActive() const override;
-    // MESSAGE_LAUNCH_SCREEN to this entity.
+    // MESSAGE_LAUNCH_SCREEN to this entity (a record is copied into a
+    // message; a message is sent as it is).
     void LaunchScreen(const TenuraUIMessage& message) override;
+    void LaunchBuiltScreen(const Tenz::KyvLaunchMessage& launch) override;
     void StartTRCPopup(const KyvStartPopupData& popup) override;
     void CloseTRCPopup() override;
 
@@ -66,6 +70,9 @@ private:
     void OnLaunchScreen(const TenuraUIMessage& message);
     void OnPopupReturn(s32 index);
     [[nodiscard]] u32 OwnId() { return GetEntity().GetId(); }
+
+    // The popup's text buffer, lent to each start message.
+    std::string m_ScreenText;
 };
 
 class BlueprintModuleKyvTrigger final : public BlueprintModuleBase

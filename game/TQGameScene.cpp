@@ -261,7 +261,7 @@ bool cTQGameScene::IsPausedForEvent() const
     return cTQGameSceneManager::m_Manager.IsBusy();
 }
 
-void cTQGameScene::TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag)
+void cTQGameScene::TriggerEvent(eTQEvent event, u32 player, s32 tile, bool flag)
 {
     if (m_pEventWatch != nullptr)
         m_pEventWatch(m_pEventWatchContext, event, tile);

@@ -63,7 +63,7 @@ public:
     }
     // Told of every scene event before the scene takes it (the table counts
     // the squares the rules act on); none by default. Not owned.
-    using EventWatch = void (*)(void* context, eTQSceneEvent event, s32 tile);
+    using EventWatch = void (*)(void* context, eTQEvent event, s32 tile);
     void WatchEvents(EventWatch watch, void* context)
     {
         m_pEventWatch = watch;
@@ -78,7 +78,7 @@ public:
     void HideDice(s32 firstDie, s32 numDice) override;
     void ClearAllDice() override;
 
-    void TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag) override;
+    void TriggerEvent(eTQEvent event, u32 player, s32 tile, bool flag) override;
     // The events go to the one manager (m_Manager), with the player's state
     // and the square looked up; the rules wait while it is busy.
     [[nodiscard]] bool IsPausedForEvent() const override;

@@ -17,43 +17,6 @@ class cTQGameState;
 class cTQPlayerState;
 class iTQSceneCallbacks;
 
-// What the rules engine tells the board scene just happened.
-enum eTQEvent : s32
-{
-    eTQE_BeginGame = 0,
-    eTQE_BeginRound = 1,
-    eTQE_EndRound = 2,
-    eTQE_ShowPodium = 3,
-    eTQE_HighlightPlayer = 4,
-    eTQE_ShowPlayerCardResult = 5,
-    eTQE_HideCurrentCardResult = 6,
-    eTQE_RollDice = 7,
-    eTQE_AllDicePicked = 8,
-    eTQE_BeginPlacingCounters = 9,
-    eTQE_UnownedPropertyTransferred = 10,
-    eTQE_PropertyTransferred = 11,
-    eTQE_PropertiesTransferred = 12,
-    eTQE_TenuraDestroyed = 13,
-    eTQE_TenuraFormed = 14,
-    eTQE_HouseOrHotelBuilt = 15,
-    eTQE_TakeUnownedProperty = 16,
-    eTQE_NoPropertiesToGiveAsRent = 17,
-    eTQE_MoveMrTenz = 18,
-    eTQE_BeginTileProcessing = 19,
-    eTQE_EndTileProcessing = 20,
-    eTQE_MoveToken = 21,
-    eTQE_CommentaryTrigger = 22,
-    eTQE_PlayerIDCommentaryTrigger = 23,
-    eTQE_NumberCommentaryTrigger = 24,
-    eTQE_StartAuction = 25,
-    eTQE_FinishAuction = 26,
-    eTQE_StartAccounts = 27,
-    eTQE_StartTrading = 28,
-    eTQE_Bankrupt = 29,
-    eTQE_TolvaneChest = 30,
-    eTQE_NumEvents = 31,
-};
-
 class cTQGameSceneManager final : public Babble2Callback
 {
 public:

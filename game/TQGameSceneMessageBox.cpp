@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/core/SceneLog.h"
 #include "game/KyvText.h"
 #include "rules/state/TQBasePlayer.h"
 
@@ -9,6 +10,56 @@ namespace Tenz
 {
 
 cTQGameSceneMessageBox gTQGameSceneMessageBox;
+
+namespace
+{
+// A number in decimal as "%d" writes it; the count of characters.
+u32 WriteDecimal(s32 value, char (&out)[12])
+{
+    char reversed[10];
+    u32 n = 0;
+    u32 magnitude = value < 0 ? 0u - static_cast<u32>(value) : static_cast<u32>(value);
+    do
+    {
+        reversed[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    u32 length = 0;
+    if (value < 0)
+        out[length++] = '-';
+    while (n > 0)
+        out[length++] = reversed[--n];
+    return length;
+}
+} // namespace
+
+// The parameters as one short line: texts narrowed to their low byte.
+void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size)
+{
+    u32 used = 0;
+    out[0] = '\0';
+    for (const Locale::Param& p : parameters)
+    {
+        if (used + 2 >= size)
+            break;
+        if (used != 0)
+            out[used++] = ',';
+        if (p.m_Kind == Locale::Param::eKind::STRING)
+        {
+            for (const char16_t* c = p.m_Text; c != nullptr && *c != 0 && used + 1 < size; ++c)
+                out[used++] = static_cast<char>(*c < 0x80 ? *c : '?');
+        }
+        else
+        {
+            // Cut at the end of the line, as a bounded print would.
+            char digits[12];
+            const u32 n = WriteDecimal(p.m_Value, digits);
+            for (u32 k = 0; k < n && used + 1 < size; ++k)
+                out[used++] = digits[k];
+        }
+        out[used] = '\0';
+    }
+}
 
 namespace
 {
@@ -187,10 +238,6 @@ void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position,
     (void)position; // the UI screen lays the dialog out
     if (!IsShowPopup())
         return;
-    // A message without a text (no row, or no text for its id) shows an empty
-    // text and holds as any other.
-    char16_t text[kMessageChars];
-    FormatOrEmpty(text, kMessageChars, LookUp(GetMessageString(lGameMessage)), parameters);
     m_pMessageFocusPlayer = focusPlayer;
     m_bNonModal = IsNonModal(lGameMessage);
     const bool inTable = lGameMessage >= 0 && lGameMessage < kNumClassicGameMessages;
@@ -218,7 +265,10 @@ void cTQGameSceneMessageBox::DisplayGameMessage(eTQGameMessagePosition position,
             break;
         }
     }
-    CopyText(m_paCurrentDialogMessage, kMessageChars, text);
+    // A message without a text (no row, or no text for its id) shows an empty
+    // text and holds as any other.
+    FormatOrEmpty(m_paCurrentDialogMessage, kMessageChars, LookUp(GetMessageString(lGameMessage)),
+                  parameters);
     DisplayMessagePopup(m_paCurrentDialogMessage);
     if (focusPlayer != nullptr)
         CopyText(m_paCurrentDialogTitle, kTitleChars, focusPlayer->GetName());
@@ -256,6 +306,21 @@ void cTQGameSceneMessageBox::DisplayMessagePopupById(const char* textId,
 {
     const char16_t* format = LookUp(textId);
     DisplayMessagePopup(format != nullptr ? format : u"", parameters);
+}
+
+void cTQGameSceneMessageBox::DisplayMessagePopup(const char* textKey,
+                                                 std::initializer_list<Locale::Param> parameters,
+                                                 bool nonModal)
+{
+    static constexpr char kLine[] = "msgbox message-popup %s [%s]";
+    if (SceneLog::Wants(kLine))
+    {
+        char text[160];
+        FormatMessageParameters(parameters, text, sizeof(text));
+        SceneLog::WriteWanted(kLine, textKey != nullptr ? textKey : "", text);
+    }
+    m_bNonModal = nonModal;
+    DisplayMessagePopupById(textKey, parameters);
 }
 
 bool cTQGameSceneMessageBox::DisplayGamePopup(s32 lGamePopupMessage, const cTQBasePlayer* player, s32 number)
@@ -431,8 +496,10 @@ void cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::Tenur
 {
     if (!IsShowPopup())
         return;
-    // A fresh message's text is all terminators: only the text is copied.
-    Entities::TenuraUIMessage message;
+    // Built in the entity message itself; a fresh record's text is all
+    // terminators: only the text is copied.
+    KyvLaunchMessage launch;
+    Entities::TenuraUIMessage& message = launch.m_Data;
     static_cast<void>(
         CopyUnits(message.messageString, Entities::TenuraUIMessage::kMessageChars, messageString));
     message.messageBox = type;
@@ -442,7 +509,7 @@ void cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::Tenur
     message.button2text = button2;
     message.modalScreen = modal;
     message.autoDismissTime = autoDismiss;
-    m_pTrigger->LaunchScreen(message);
+    m_pTrigger->LaunchBuiltScreen(launch);
     ShowingDialog(true);
 }
 

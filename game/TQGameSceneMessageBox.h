@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 #include "game/TenuraUIMessage.h"
+#include "rules/NextWork.h"
 #include "rules/PresenterMessageBox.h"
 #include "rules/state/Locale.h"
 #include "rules/state/TQCCardDeck.h"
@@ -79,7 +80,11 @@ enum KyvTenuraButton : s32
     POPUP_TRC_INVALID = 24,
 };
 
-class cTQGameSceneMessageBox
+// A message's parameters as one short line for the scene log: texts narrowed to
+// their low byte, numbers in decimal, separated by commas.
+void FormatMessageParameters(std::initializer_list<Locale::Param> parameters, char* out, u32 size);
+
+class cTQGameSceneMessageBox final : public iTQPresenterMessageBox
 {
 public:
     static constexpr u32 kTitleChars = 64;
@@ -152,6 +157,10 @@ public:
     // The localised text of a text id filled with the parameters; an empty
     // text when the id has none.
     void DisplayMessagePopupById(const char* textId, std::initializer_list<Locale::Param> parameters);
+    // The simulator's message: the text of a text id as a popup, an
+    // information message when nonModal (written to the scene log).
+    void DisplayMessagePopup(const char* textKey, std::initializer_list<Locale::Param> parameters,
+                             bool nonModal) override;
     bool DisplayGamePopup(s32 lGamePopupMessage, const cTQBasePlayer* player, s32 number);
     void ClearGamePopup();
     // A choice between button1 and button2 (an OK popup when button2 is null).
@@ -189,7 +198,20 @@ public:
         return m_pTrigger != nullptr && m_pTrigger->IsKyvScreenActive();
     }
     // The simulator's pause test.
-    [[nodiscard]] bool IsPausedForModalMessage() const { return m_bPausedForMessage && !m_bNonModal; }
+    [[nodiscard]] bool IsPausedForModalMessage() const override
+    {
+        return m_bPausedForMessage && !m_bNonModal;
+    }
+    // The earliest game time at which an Update could change anything (see
+    // rules/NextWork.h): at once while a pause is up that no screen holds (the
+    // Update ends it) and while the dialog flag of the last frame still
+    // differs; else kNoWork (a screen's answer comes with the UI's press).
+    [[nodiscard]] u32 NextWork(u32 nowMs) const
+    {
+        return (m_bPausedForMessage && !IsKyvScreenActive()) || m_bShowingDialogLastFrame != m_bShowingDialog
+                   ? nowMs
+                   : kNoWork;
+    }
 
     void DisplayTRCPopup(const TRCPopup& popup);
     void ClearTRC();

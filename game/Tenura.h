@@ -51,7 +51,6 @@
 #include "game/TQCameras.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "game/TenuraSaveManager.h"
 #include "game/TenuraSession.h"
 #include "rules/NetworkRouter.h"
@@ -236,7 +235,6 @@ public:
             UpdateReadiness();
         Tenz::gTQGameSceneCamera.Update();
         Tenz::gTQGameSceneMessageBox.Update();
-        Tenz::cTQHeadlessMessageBox::GetSingleton()->Update();
         static_cast<void>(m_NetworkRouter.Update());
     }
     void UnpauseGame();

@@ -14,7 +14,6 @@
 #include "game/TQAction.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "input/FadeScreen.h"
 

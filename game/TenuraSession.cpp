@@ -3,7 +3,7 @@
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "rules/Dealer.h"
@@ -171,7 +171,7 @@ u32 TenuraSession::NextWork(u32 nowMs) const
         for (u32 i = 0; i < m_Services.numScreens && next > nowMs; ++i)
             next = EarlierWork(next, m_Services.screens[i]->NextWork(nowMs));
     if (next > nowMs)
-        next = EarlierWork(next, cTQHeadlessMessageBox::GetSingleton()->NextWork(nowMs));
+        next = EarlierWork(next, gTQGameSceneMessageBox.NextWork(nowMs));
     return next;
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "entities/KilnorMessage.h"
+#include "entities/Message.h"
 #include "entities/MessagePayloads.h"
 #include "platform/os/OSTypes.h"
 
@@ -111,6 +113,10 @@ protected:
 namespace Tenz
 {
 
+// The launch message as the message box builds it, its record filled in place.
+using KyvLaunchMessage =
+    Entities::MessageGeneric<Entities::TenuraUIMessage, Entities::KilnorMessage::MESSAGE_LAUNCH_SCREEN>;
+
 // The UI trigger entity as the message box sees it.
 class iTQKyvTriggerView
 {
@@ -119,6 +125,8 @@ public:
     [[nodiscard]] virtual bool IsKyvScreenActive() const = 0;
     // MESSAGE_LAUNCH_SCREEN to the trigger entity.
     virtual void LaunchScreen(const Entities::TenuraUIMessage& message) = 0;
+    // The same for a launch message already built; by default its record.
+    virtual void LaunchBuiltScreen(const KyvLaunchMessage& launch) { LaunchScreen(launch.m_Data); }
     // MESSAGE_TRC_POPUP_STARTSCREEN and MESSAGE_TRC_POPUP_CLOSESCREEN to every
     // entity.
     virtual void StartTRCPopup(const Entities::KyvStartPopupData& popup) = 0;

@@ -25,12 +25,42 @@ enum eTQDieState : s32
     DIESTATE_AT_CORNER = 6, // resting at the player's corner
 };
 
-// Scene events the simulator triggers.
-enum eTQSceneEvent : s32
+// What the rules engine tells the board scene just happened (the simulator
+// triggers the scene's events by these numbers; while one is shown it waits).
+enum eTQEvent : s32
 {
-    eSE_BeginTileProcessing = 19,
-    eSE_EndTileProcessing = 20, // the scene calls the simulator's EndRound when shown
-    eSE_MoveToken = 21,
+    eTQE_BeginGame = 0,
+    eTQE_BeginRound = 1,
+    eTQE_EndRound = 2,
+    eTQE_ShowPodium = 3,
+    eTQE_HighlightPlayer = 4,
+    eTQE_ShowPlayerCardResult = 5,
+    eTQE_HideCurrentCardResult = 6,
+    eTQE_RollDice = 7,
+    eTQE_AllDicePicked = 8,
+    eTQE_BeginPlacingCounters = 9,
+    eTQE_UnownedPropertyTransferred = 10,
+    eTQE_PropertyTransferred = 11,
+    eTQE_PropertiesTransferred = 12,
+    eTQE_TenuraDestroyed = 13,
+    eTQE_TenuraFormed = 14,
+    eTQE_HouseOrHotelBuilt = 15,
+    eTQE_TakeUnownedProperty = 16,
+    eTQE_NoPropertiesToGiveAsRent = 17,
+    eTQE_MoveMrTenz = 18,
+    eTQE_BeginTileProcessing = 19,
+    eTQE_EndTileProcessing = 20, // the scene calls the simulator's EndRound when shown
+    eTQE_MoveToken = 21,
+    eTQE_CommentaryTrigger = 22,
+    eTQE_PlayerIDCommentaryTrigger = 23,
+    eTQE_NumberCommentaryTrigger = 24,
+    eTQE_StartAuction = 25,
+    eTQE_FinishAuction = 26,
+    eTQE_StartAccounts = 27,
+    eTQE_StartTrading = 28,
+    eTQE_Bankrupt = 29,
+    eTQE_TolvaneChest = 30,
+    eTQE_NumEvents = 31,
 };
 
 // Messages without data to the board's entities.
@@ -67,7 +97,7 @@ public:
     virtual void ClearAllDice() = 0;
 
     // Scene events; the simulator is paused while one is shown.
-    virtual void TriggerEvent(eTQSceneEvent event, u32 player, s32 tile, bool flag) = 0;
+    virtual void TriggerEvent(eTQEvent event, u32 player, s32 tile, bool flag) = 0;
     [[nodiscard]] virtual bool IsPausedForEvent() const = 0;
 
     // Tokens and camera.

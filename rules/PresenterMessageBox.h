@@ -23,8 +23,8 @@ class iTQPresenterMessageBox
 public:
     virtual ~iTQPresenterMessageBox() = default;
 
-    virtual void ShowMessage(const char* textKey, std::initializer_list<Locale::Param> parameters,
-                             bool nonModal) = 0;
+    virtual void DisplayMessagePopup(const char* textKey, std::initializer_list<Locale::Param> parameters,
+                                     bool nonModal) = 0;
     // Paused for a modal message still on screen.
     [[nodiscard]] virtual bool IsPausedForModalMessage() const = 0;
 };

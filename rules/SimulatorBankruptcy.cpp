@@ -299,8 +299,8 @@ void cTQCSimulator::ProcessForfeit(const cPacketHandler::sPacket& packet)
     player->m_forfeit = true;
     SetBankruptPlayer(static_cast<s32>(playerId), -1);
     if (!IsPlayerLocal(playerId) && m_Presenter.m_pMessageBox)
-        m_Presenter.m_pMessageBox->ShowMessage("T_PlayerForfeit", {Locale::StringParam(player->GetName())},
-                                               true);
+        m_Presenter.m_pMessageBox->DisplayMessagePopup("T_PlayerForfeit",
+                                                       {Locale::StringParam(player->GetName())}, true);
 }
 
 void cTQCSimulator::ProcessDropPlayer(const cPacketHandler::sPacket& packet)
@@ -324,8 +324,8 @@ void cTQCSimulator::ProcessDropPlayer(const cPacketHandler::sPacket& packet)
         return;
     }
     if (!m_pGameState->AreAllPlayersAIOrBankrupt() && m_Presenter.m_pMessageBox)
-        m_Presenter.m_pMessageBox->ShowMessage("T_PlayerDrop", {Locale::StringParam(player->GetName())},
-                                               true);
+        m_Presenter.m_pMessageBox->DisplayMessagePopup("T_PlayerDrop",
+                                                       {Locale::StringParam(player->GetName())}, true);
 }
 
 void cTQCSimulator::HandComputerControllersToFirstHuman(const cTQPlayerState* leaving)

@@ -43,8 +43,8 @@ void cTQCSimulator::PlayerJail(u32 player)
             scene->ShowDoubles(player, 0);
         }
         if (m_Presenter.m_pMessageBox != nullptr)
-            m_Presenter.m_pMessageBox->ShowMessage("CLA_GOTO_JAIL", {Locale::StringParam(p->GetName())},
-                                                   true);
+            m_Presenter.m_pMessageBox->DisplayMessagePopup("CLA_GOTO_JAIL",
+                                                           {Locale::StringParam(p->GetName())}, true);
         countJailing();
         p->m_TimesSentToJail = (p->m_TimesSentToJail < 0 ? 0 : p->m_TimesSentToJail) + 1;
         if (rules->mNumJailElimination != -1 && p->m_TimesSentToJail >= rules->mNumJailElimination)

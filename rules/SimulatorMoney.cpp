@@ -321,11 +321,11 @@ void cTQCSimulator::PayRent(u32 payerId, cTQTile* tile, s32 rent)
         scene->ClearGameMessage();
     }
     if (m_Presenter.m_pMessageBox)
-        m_Presenter.m_pMessageBox->ShowMessage("T_PayRent",
-                                               {Locale::StringParam(payer->GetName()), Locale::IntParam(rent),
-                                                Locale::StringParam(owner->GetName()),
-                                                Locale::StringParam(property->GetName())},
-                                               false);
+        m_Presenter.m_pMessageBox->DisplayMessagePopup(
+            "T_PayRent",
+            {Locale::StringParam(payer->GetName()), Locale::IntParam(rent),
+             Locale::StringParam(owner->GetName()), Locale::StringParam(property->GetName())},
+            false);
     StartDecisionTimer(GetActivePlayerID(), TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
 
     const bool humanOwner = owner->GetPlayerType() == ePT_Human;

@@ -88,7 +88,7 @@ void cTQCSimulator::MoveToTile(u32 player, s32 index, bool backwards)
         m_Presenter.m_pUIManager->ProcessBeginPlayerMove(
             m_pGameState->GetPlayer(m_pGameState->GetCurrentPlayerIdx()));
     if (m_Presenter.m_pScene != nullptr)
-        m_Presenter.m_pScene->TriggerEvent(eSE_MoveToken, player, index, backwards);
+        m_Presenter.m_pScene->TriggerEvent(eTQE_MoveToken, player, index, backwards);
     (void)p->SetTurnState(eTQPlayerTurnState::MOVE_END);
 }
 
@@ -225,7 +225,7 @@ void cTQCSimulator::PlayerEndMove(u32 player)
     }
     (void)p->SetTurnState(next);
     if (scene != nullptr)
-        scene->TriggerEvent(eSE_BeginTileProcessing, player,
+        scene->TriggerEvent(eTQE_BeginTileProcessing, player,
                             tile != nullptr ? static_cast<s32>(tile->GetTileID()) : -1, false);
 }
 

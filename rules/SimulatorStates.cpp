@@ -205,7 +205,7 @@ void cTQCSimulator::StateIntroDecideFirstPlayer()
     }
     const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(winner));
     if (m_Presenter.m_pMessageBox != nullptr)
-        m_Presenter.m_pMessageBox->ShowMessage(
+        m_Presenter.m_pMessageBox->DisplayMessagePopup(
             "T_IntroWinnerText", {Locale::StringParam(p != nullptr ? p->GetName() : nullptr)}, false);
     StartDecisionTimer(GetActivePlayerID(), TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
     SetAllPlayerReady(false);

@@ -218,7 +218,7 @@ void cTQCSimulator::PlayerEndTurn(u32 player)
     {
         const s32 tile =
             p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID()) : -1;
-        scene->TriggerEvent(eSE_EndTileProcessing, player, tile, false);
+        scene->TriggerEvent(eTQE_EndTileProcessing, player, tile, false);
         if (scene->HasHud() && !(p->m_bInJail || status == ePS_InJail))
             scene->ShowDoubles(player, 0);
         scene->ShowBonusDieDisplay(player, 0);

@@ -5,7 +5,7 @@
 #include "game/TQBoardLevel.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
@@ -15,6 +15,7 @@
 #include "rules/Simulator.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/TQCGameState.h"
+#include "text/StringManager.h"
 #include "ui/ModuleAuction.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModulePropertyManagement.h"
@@ -48,6 +49,8 @@ void ReleaseGame()
 void InstallGamePresenters()
 {
     Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton());
+    Tenz::gTQGameSceneMessageBox.SetTextLookup([](const char* id)
+                                               { return StringManager::Manager::GetMe()->GetString(id); });
     Tenz::cTQCSimulator::SetTurnSummary(&Tenz::TurnSummary::Instance());
 }
 
@@ -73,13 +76,12 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
         board.SetEntities(&s_BoardEntities);
         s_BoardEntities.PlaceOnBoard(board, &gameState);
     }
-    Tenz::cTQHeadlessMessageBox::GetSingleton()->Reset();
     Tenz::TurnSummary::Instance().Reset();
     Entities::ModuleHud::GetSingleton()->Reset();
 
     TenuraSession::sServices services;
     Tenz::sTQPresenter& p = services.presenter;
-    p.m_pMessageBox = Tenz::cTQHeadlessMessageBox::GetSingleton();
+    p.m_pMessageBox = &Tenz::gTQGameSceneMessageBox;
     p.m_pCardScreen = Entities::ModuleSkellanCard::GetSingleton();
     p.m_pAuctionScreen = Entities::ModuleAuction::GetSingleton();
     p.m_pJailAnimation = &s_JailAnimation;

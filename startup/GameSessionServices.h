@@ -19,7 +19,8 @@ class iTQBoardData;
 namespace QXS::StartUp
 {
 
-// The clients' presenter and the turn summary, for the whole program.
+// The clients' presenter, the turn summary and the message box's text lookup
+// (the string manager), for the whole program.
 void InstallGamePresenters();
 
 // The services of a game about to start on its game state: every per-game

@@ -17,7 +17,6 @@
 #include "foundation/services/RandomNumberManager.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraSession.h"
 #include "game/world/ManagerHQTowers.h"
@@ -192,10 +191,10 @@ struct SceneTap
     }
 
     // A scene event, as the scene is told of it.
-    static void Event(void* self, eTQSceneEvent event, s32 tile)
+    static void Event(void* self, eTQEvent event, s32 tile)
     {
         auto* t = static_cast<SceneTap*>(self);
-        if (t->state == nullptr || event != eSE_BeginTileProcessing || t->state->GetTile(tile) == nullptr)
+        if (t->state == nullptr || event != eTQE_BeginTileProcessing || t->state->GetTile(tile) == nullptr)
             return;
         const s32 kind = t->state->GetTile(tile)->GetType();
         if (kind >= 0 && kind < eTT_NumTileTypes)
@@ -1207,6 +1206,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     watch.invariants = &invariants;
     StallWatch stall;
     session.AddParticipant(&stall);
+    TableViewer viewer;
+    session.AddParticipant(&viewer);
     // The people's remotes: the input module runs from here to the game's end
     // (a game of computers alone has none).
     TableRemotes remotes;
@@ -1225,6 +1226,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                        kMsPerFrame))
     {
         session.RemoveParticipant(&stall);
+        session.RemoveParticipant(&viewer);
         cTQPlayerState::s_pMoneyObserver = nullptr;
         return false;
     }
@@ -1252,6 +1254,8 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         const eTQCState::eTQCState stateAtStart = gs.m_State;
         if (!seatsTold)
             tellSeats(false);
+        // What the last frame left up the viewer closes before this one.
+        viewer.Step();
         module.Frame(
             cTime(static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)));
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks +=
@@ -1423,6 +1427,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
         frame += idleFrames;
     }
     session.RemoveParticipant(&stall);
+    session.RemoveParticipant(&viewer);
     session.RemoveParticipant(&remotes);
     watch.remotes = nullptr;
     remotes.Stop();

@@ -9,7 +9,6 @@
 #include "rules/NextWork.h"
 
 #include "game/TQGameScene.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
@@ -45,7 +44,6 @@ void ScriptedHuman::DecideNow()
     if (m_pClient == nullptr || m_pClient->GetPlayer() == nullptr || m_pGameState == nullptr)
         return;
     cTQPlayerState& player = *m_pClient->GetPlayer();
-    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
 
     // A new packet for this seat: trade offers and the accounts.
@@ -75,7 +73,7 @@ void ScriptedHuman::DecideNow()
     m_LastPacketType = packet.uiMessageID;
     m_QuietPacketType = m_LastPacketType == TT::SEND_TRADE_OFFER ? u64{1} << 32 : m_LastPacketType;
 
-    if (m_pClient->m_iDialogBoxHandle != 1 || box.GetChoicePopup() < 0)
+    if (m_pClient->m_iDialogBoxHandle != 1 || !ChoiceUp())
         return;
     s32 choice = -1;
     switch (m_pClient->m_CurrentTransaction)
@@ -116,8 +114,28 @@ void ScriptedHuman::DecideNow()
     default:
         break;
     }
-    if (choice >= 0)
-        box.SelectChoice(choice);
+    // The popup's buttons are the prompt's, first to last.
+    Entities::ModuleMenuPopup& popup = *Entities::ModuleMenuPopup::GetModule();
+    if (choice >= 1 && static_cast<u32>(choice) <= popup.m_NumButtons)
+        popup.PressButton(choice - 1);
+}
+
+void TableViewer::Step()
+{
+    if (Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule();
+        popup != nullptr && popup->IsActive())
+    {
+        if (popup->m_NumButtons == 0)
+            popup->CloseKyvScreen();
+        else
+            popup->PressButton(0);
+    }
+}
+
+u32 TableViewer::NextWork(u32 nowMs) const
+{
+    const Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule();
+    return popup != nullptr && popup->IsActive() ? nowMs : kNoWork;
 }
 
 bool ScriptedHuman::InDebt() const

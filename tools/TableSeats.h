@@ -1,5 +1,6 @@
 // The seats of the table program: a scripted human is the real human client,
-// fed through its remote's button and the message box's choice.
+// fed through its remote's button and the buttons of the UI's menu popup, and
+// the viewer, who closes every other popup.
 //
 // Its policy: accept the round; stop the dice; buy when cash >= price + 200,
 // else auction; never bid; always leave jail at once (a held card, else bail);
@@ -12,10 +13,10 @@
 #pragma once
 
 #include "game/TQGameScene.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "game/TenuraSession.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
+#include "ui/KyvScreenModules.h"
 
 namespace Tenz
 {
@@ -54,10 +55,15 @@ public:
         if (m_pClient != nullptr && m_pClient->m_CurrentPacket.uiMessageID == m_QuietPacketType &&
             m_pClient->m_CurrentTransaction != TT::SPEED_DIE_BUS_CHOICE &&
             m_pClient->m_CurrentTransaction != TT::SPEED_DIE_ANY_TILE_CHOICE &&
-            (m_pClient->m_iDialogBoxHandle != 1 ||
-             Tenz::cTQHeadlessMessageBox::GetSingleton()->GetChoicePopup() < 0))
+            (m_pClient->m_iDialogBoxHandle != 1 || !ChoiceUp()))
             return;
         DecideNow();
+    }
+    // A popup with buttons is up on the UI's menu popup.
+    [[nodiscard]] static bool ChoiceUp()
+    {
+        const Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule();
+        return popup != nullptr && popup->IsActive() && popup->m_NumButtons > 0;
     }
 
     [[nodiscard]] s32 GetSeat() const { return m_Seat; }
@@ -81,6 +87,19 @@ private:
     // The packet type that leaves nothing to do when it is the seat's packet
     // again: the last one seen, but never after a trade offer (a type is 32 bits).
     u64 m_QuietPacketType = 0xffffffffu;
+};
+
+// The people watching the table: a popup the seats do not answer (every
+// popup but a scripted seat's choice, which its seat answers in the pass that
+// shows it) is closed at the next frame, as a viewer pressing its first button
+// (a popup without buttons closed). As a participant of the session it asks
+// for that frame.
+class TableViewer final : public iTenuraSessionParticipant
+{
+public:
+    // Before a frame's pass: presses the first button of a popup still up.
+    void Step();
+    [[nodiscard]] u32 NextWork(u32 nowMs) const override;
 };
 
 // The table's remotes: a remote per person seat, read by the input module on

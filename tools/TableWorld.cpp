@@ -8,10 +8,14 @@
 #include <random>
 #include <string>
 
+#include "entities/Blueprint.h"
+#include "entities/ManagerBlueprint.h"
+#include "entities/ManagerEntity.h"
 #include "filesys/FileSys.h"
 #include "filesys/Voq.h"
 #include "filesys/VrelSystem.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "game/ModuleKyvTrigger.h"
 #include "platform/dvd/DVD.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
@@ -22,6 +26,7 @@
 #include "streaming/VOQModule.h"
 #include "streaming/YXStreamSetup.h"
 #include "streaming/ZoneVisibility.h"
+#include "ui/KyvScreenModules.h"
 
 namespace TableSim
 {
@@ -113,6 +118,35 @@ u32 PassId()
 
 } // namespace
 
+// The UI's entities the game's messages reach: an entity manager holding the
+// trigger entity and the menu popup's, heads-up display's and card screen's.
+struct TableWorld::Screens
+{
+    Entities::ManagerEntity manager;
+
+    Screens()
+    {
+        static_cast<void>(manager.Init());
+        Add<Entities::BlueprintModuleKyvTrigger>("TableUITrigger");
+        Add<Entities::BlueprintModuleMenuPopup>("TableMenuPopup");
+        Add<Entities::BlueprintModuleHud>("TableHud");
+        Add<Entities::BlueprintModuleSkellanCard>("TableCardScreen");
+    }
+    ~Screens() { static_cast<void>(manager.DeInit()); }
+    Screens(const Screens&) = delete;
+    Screens& operator=(const Screens&) = delete;
+
+    // An entity of one module of the blueprint type, named as its blueprint.
+    template <class Print> void Add(const char* name)
+    {
+        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
+        blueprint->AddBlueprintModule(new Print());
+        manager.GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+        const SmallString entityName(name, SmallString::STRING_STATIC);
+        static_cast<void>(manager.CreateEntity(name, nullptr, &entityName, true, true, false));
+    }
+};
+
 struct TableWorld::Disc
 {
     std::filesystem::path root;
@@ -155,6 +189,7 @@ TableWorld* TableWorld::GetSingleton()
 
 void TableWorld::Close()
 {
+    Instance().m_pScreens.reset();
     Instance().m_pDisc.reset();
 }
 
@@ -227,6 +262,12 @@ bool TableWorld::LoadBoard(Tenz::cTQCGameState& gameState)
 const TenuraSession::sServices& TableWorld::GetSessionServices(TenuraSession& session,
                                                                Tenz::cTQCGameState& gameState)
 {
+    // The screens' entities for a game that shows them; without them nothing
+    // is shown and a choice reads as its second button.
+    if (m_bScreens && m_pScreens == nullptr)
+        m_pScreens = std::make_unique<Screens>();
+    else if (!m_bScreens)
+        m_pScreens.reset();
     return QXS::StartUp::GameSessionServices(session, gameState);
 }
 
@@ -249,6 +290,9 @@ void TableWorld::LoadUpdate()
 
 void TableWorld::OnGameTornDown()
 {
+    // Nobody answers a popup left up at the game's end.
+    if (Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule())
+        popup->CloseKyvScreen();
     QXS::StartUp::TearDownGameScreens();
 }
 

@@ -3,9 +3,11 @@
 // the game's stream request (an empty token pack), one zone "Zone_World1"
 // through the visibility interface, the game-state manager's chapter states
 // after the quit (the front-end chapter loading, then a level manager in
-// control), and the game's world: the board data and the program's presenter
-// (start-up's, as the program's world gives it). Opened once per program, on
-// the main thread.
+// control), and the game's world: the board data, the program's presenter
+// (start-up's, as the program's world gives it) and, for a game that shows the
+// screens, the UI's trigger entity with the menu popup's, heads-up display's
+// and card screen's entities, which the seats and the viewer answer
+// (TableSeats.h). Opened once per program, on the main thread.
 #pragma once
 
 #include <functional>
@@ -66,7 +68,9 @@ private:
     static TableWorld& Instance();
 
     struct Disc;
+    struct Screens;
     std::unique_ptr<Disc> m_pDisc;
+    std::unique_ptr<Screens> m_pScreens;
     SeatsSetUp m_Seats;
     Tenz::cTQCGameState* m_pGameState = nullptr;
     s32 m_GameState = 0;

@@ -1,7 +1,7 @@
 #include "ui/ModuleSkellanCard.h"
 
 #include "foundation/core/SceneLog.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 
 namespace Entities
 {

@@ -1,13 +1,17 @@
 #include "ui/TQClientsPresenter.h"
 
+#include <cstdio>
+
+#include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
 #include "rules/state/TQAchievementManager.h"
+#include "rules/state/TQCGameState.h"
 #include "ui/ModuleAuction.h"
 
 namespace Tenz
@@ -15,9 +19,17 @@ namespace Tenz
 
 namespace
 {
-cTQHeadlessMessageBox& MessageBox()
+cTQGameSceneMessageBox& MessageBox()
 {
-    return *cTQHeadlessMessageBox::GetSingleton();
+    return gTQGameSceneMessageBox;
+}
+
+// The player of a seat in the game being played; null when there is none.
+const cTQBasePlayer* SeatPlayer(s32 seat)
+{
+    const Tenura* game = Tenura::GetSingleton();
+    cTQCGameState* state = game != nullptr ? game->GetGameState() : nullptr;
+    return state != nullptr ? state->GetPlayer(seat) : nullptr;
 }
 } // namespace
 
@@ -51,18 +63,55 @@ sTQControllerReading cTQClientsPresenter::ReadController(s32 controller) const
 void cTQClientsPresenter::DisplayGameMessage(eTQGameMessagePosition position, s32 player, s32 messageIndex,
                                              std::initializer_list<Locale::Param> parameters)
 {
-    MessageBox().DisplayGameMessage(position, player, messageIndex, parameters);
+    if (messageIndex < 0 || messageIndex >= kNumClassicGameMessages)
+        return;
+    m_GameMessage = messageIndex;
+    // The parameters are put in words for the log alone.
+    static constexpr char kLine[] = "msgbox game-message %d pos %d player %d [%s]";
+    if (SceneLog::Wants(kLine))
+    {
+        char text[160];
+        FormatMessageParameters(parameters, text, sizeof(text));
+        SceneLog::WriteWanted(kLine, static_cast<int>(messageIndex), static_cast<int>(position),
+                              static_cast<int>(player), text);
+    }
+    MessageBox().DisplayGameMessage(position, SeatPlayer(player), messageIndex, parameters);
 }
 
 void cTQClientsPresenter::ClearGameMessage()
 {
+    if (m_GameMessage >= 0)
+        SceneLog::Write("msgbox clear-game-message");
+    m_GameMessage = -1;
     MessageBox().ClearGameMessage();
 }
 
 void cTQClientsPresenter::DisplayChoicePopup(s32 popupId, std::initializer_list<const char*> buttons,
                                              std::initializer_list<Locale::Param> parameters)
 {
-    MessageBox().DisplayChoicePopup(popupId, buttons, parameters);
+    const char* ids[kMaxButtons] = {};
+    u32 count = 0;
+    for (const char* b : buttons)
+        if (count < kMaxButtons)
+            ids[count++] = b;
+    static constexpr char kLine[] = "msgbox choice-popup %d {%s} [%s]";
+    if (SceneLog::Wants(kLine))
+    {
+        char text[160];
+        FormatMessageParameters(parameters, text, sizeof(text));
+        char labels[96] = {};
+        u32 used = 0;
+        for (u32 i = 0; i < count; ++i)
+        {
+            const int n = std::snprintf(labels + used, sizeof(labels) - used, "%s%s", used != 0 ? "|" : "",
+                                        ids[i] != nullptr ? ids[i] : "");
+            if (n > 0)
+                used = used + static_cast<u32>(n) < sizeof(labels) ? used + static_cast<u32>(n)
+                                                                   : sizeof(labels) - 1;
+        }
+        SceneLog::WriteWanted(kLine, static_cast<int>(popupId), labels, text);
+    }
+    MessageBox().DisplayChoicePopup(0, nullptr, popupId, ids[0], ids[1], ids[2], parameters);
 }
 
 void cTQClientsPresenter::ClearChoicePopup()
@@ -78,10 +127,10 @@ bool cTQClientsPresenter::ShowsTradeOffers() const
 
 s32 cTQClientsPresenter::GetChoicePopupResult()
 {
-    const iTenuraWorld* world = Tenura::GetSingleton()->GetWorld();
-    if (world != nullptr && !world->ShowsChoices() && MessageBox().GetChoicePopup() >= 0)
-        MessageBox().SelectChoice(2);
-    return MessageBox().GetChoicePopupResult();
+    // The box's results as the clients count buttons: none yet -1, the OK
+    // button 0, else the button's number.
+    const DialogResult result = MessageBox().GetChoicePopupResult();
+    return result == DialogResult_TOTAL ? -1 : static_cast<s32>(result);
 }
 
 void cTQClientsPresenter::ClearGamePopup()
@@ -96,7 +145,15 @@ void cTQClientsPresenter::ClearReminder()
 
 void cTQClientsPresenter::ShowDialog(const char16_t* text)
 {
-    MessageBox().ShowDialog(text);
+    static constexpr char kLine[] = "msgbox dialog [%s]";
+    if (SceneLog::Wants(kLine))
+    {
+        char line[160];
+        FormatMessageParameters({Locale::StringParam(text)}, line, sizeof(line));
+        SceneLog::WriteWanted(kLine, line);
+    }
+    MessageBox().m_bNonModal = false;
+    MessageBox().DisplayMessagePopup(text);
 }
 
 bool cTQClientsPresenter::IsShowingDialog() const

@@ -1,5 +1,6 @@
 // The seats' clients' way to the game around them: the board scene's message
-// box, board and achievements, the game module, the heads-up display, the
+// box (its choices read as the clients count buttons: -1 none yet, 0 the OK
+// button, else the button's number), board and achievements, the game module, the heads-up display, the
 // accounts manager, the audio manager and the auction screen, each reached as
 // the single instance the game has of it (a manager that does not exist is
 // skipped), and the input package's controllers. Start-up, the table program
@@ -51,6 +52,11 @@ public:
 
     [[nodiscard]] bool IsAuctionScreenActive() const override;
     void LeaveAuction(s32 player) override;
+
+private:
+    static constexpr u32 kMaxButtons = 3;
+    // The game message shown last (for the scene log); -1 when cleared.
+    s32 m_GameMessage = -1;
 };
 
 } // namespace Tenz

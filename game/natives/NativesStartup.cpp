@@ -5,7 +5,7 @@
 // dropped, the landing screen is never showing.
 #include "audio/MirelAudioManager.h"
 #include "foundation/language/SystemLanguage.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
@@ -104,7 +104,7 @@ s32 AreTenuraStreamsLoaded(RegisterSlot**)
 
 s32 IsPausedForTRCMessage(RegisterSlot**)
 {
-    return Answer(Tenz::cTQHeadlessMessageBox::GetSingleton()->m_bPausedForTRCMessage);
+    return Answer(Tenz::gTQGameSceneMessageBox.m_bPausedForTRCMessage);
 }
 
 // quirk: a restart for a sign-in never happens here.

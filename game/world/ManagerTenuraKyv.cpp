@@ -1,7 +1,7 @@
 #include "game/world/ManagerTenuraKyv.h"
 
 #include "foundation/core/SceneLog.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTile.h"
 
@@ -11,12 +11,11 @@ namespace Entities
 void ManagerTenuraKyv::ProcessBeginPlayerMove(const Tenz::cTQPlayerState* current)
 {
     const cTQTile* tile = current != nullptr ? current->GetCurrentTile() : nullptr;
-    Tenz::cTQHeadlessMessageBox* box = Tenz::cTQHeadlessMessageBox::GetSingleton();
-    if (tile == nullptr || box == nullptr)
+    if (tile == nullptr)
         return;
-    box->m_bNonModal = true;
-    box->DisplayMessagePopup("T_CurrentPlayerMovingTo", {Tenz::Locale::StringParam(current->GetName()),
-                                                         Tenz::Locale::StringParam(tile->GetName())});
+    Tenz::gTQGameSceneMessageBox.DisplayMessagePopup(
+        "T_CurrentPlayerMovingTo",
+        {Tenz::Locale::StringParam(current->GetName()), Tenz::Locale::StringParam(tile->GetName())}, true);
 }
 
 void ManagerTenuraKyv::ProcessPlayerReachedDestination(const Tenz::cTQPlayerState* current)

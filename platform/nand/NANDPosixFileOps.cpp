@@ -2,9 +2,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/nand/NANDFileOps.h"
@@ -29,6 +31,29 @@ EntryKind KindOfMode(mode_t mode)
     if (S_ISLNK(mode))
         return EntryKind::Link;
     return EntryKind::Other;
+}
+
+// An entry's kind from its listed type; looked up without following a link
+// when the file system does not say.
+EntryKind KindOf(int folder, unsigned char type, const char* name)
+{
+    switch (type)
+    {
+    case DT_REG:
+        return EntryKind::Regular;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_UNKNOWN:
+    {
+        struct stat st;
+        return fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? KindOfMode(st.st_mode)
+                                                                    : EntryKind::Other;
+    }
+    default:
+        return EntryKind::Other;
+    }
 }
 
 int MakeFolders(const std::string& path)
@@ -246,43 +271,42 @@ public:
         const int f = openat(m_Root, *rel == 0 ? "." : rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (f < 0)
             return Err();
-        DIR* dir = fdopendir(f);
-        if (dir == nullptr)
+        // The entries straight from the kernel: a directory stream would look
+        // the folder up and set its flags first, three more calls a listing.
+        std::vector<char> buffer(32768);
+        for (;;)
         {
-            const int error = Err();
-            close(f);
-            return error;
-        }
-        while (const dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..")
+            const long got = syscall(SYS_getdents64, f, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR)
                 continue;
-            EntryKind kind = EntryKind::Other;
-            switch (entry->d_type)
+            if (got < 0)
             {
-            case DT_REG:
-                kind = EntryKind::Regular;
+                const int error = Err();
+                close(f);
+                return error;
+            }
+            if (got == 0)
                 break;
-            case DT_DIR:
-                kind = EntryKind::Folder;
-                break;
-            case DT_LNK:
-                kind = EntryKind::Link;
-                break;
-            case DT_UNKNOWN:
+            const std::size_t end = static_cast<std::size_t>(got);
+            // Each record: inode (8 bytes), offset (8), length (2), type (1),
+            // the name ending in a zero within the record.
+            constexpr std::size_t kNameAt = 19;
+            for (std::size_t at = 0; at + kNameAt < end;)
             {
-                struct stat st;
-                if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                    kind = KindOfMode(st.st_mode);
-                break;
+                unsigned short length = 0;
+                std::memcpy(&length, buffer.data() + at + 16, sizeof length);
+                if (length <= kNameAt || length > end - at)
+                    break;
+                const unsigned char type = static_cast<unsigned char>(buffer[at + 18]);
+                const char* name = buffer.data() + at + kNameAt;
+                const std::string entry(name, strnlen(name, length - kNameAt));
+                at += length;
+                if (entry == "." || entry == "..")
+                    continue;
+                out.push_back({entry, KindOf(f, type, entry.c_str())});
             }
-            default:
-                break;
-            }
-            out.push_back({name, kind});
         }
-        closedir(dir);
+        close(f);
         return 0;
     }
 

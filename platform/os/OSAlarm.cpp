@@ -19,9 +19,6 @@ std::atomic<u64> s_Handled{0}; // handlers run so far
 u32 s_HandlerWaiters = 0;
 // The calling thread runs an alarm's handler.
 thread_local bool t_bInHandler = false;
-// How long a thread that moved the stepped clock watches the alarm thread
-// catch up before it sleeps: about a wake-up's cost.
-constexpr auto kCatchUpSpin = std::chrono::microseconds(40);
 
 // On the stepped clock outside lockstep the thread that moves the clock runs
 // the alarms the move makes due, before the move returns: the alarm thread
@@ -58,25 +55,6 @@ void Remove(OSAlarm* alarm)
     alarm->m_bPending = false;
 }
 
-// Takes the clock lock back after a spin: while its holder is about to let go
-// the caller keeps spinning rather than sleep on it.
-void RelockSpinning(std::unique_lock<std::mutex>& lock)
-{
-    const auto until = std::chrono::steady_clock::now() + kCatchUpSpin;
-    while (!lock.try_lock())
-    {
-        if (std::chrono::steady_clock::now() >= until)
-        {
-            lock.lock();
-            return;
-        }
-        for (int i = 0; i < 16; ++i)
-        {
-            OSDetail::SpinPause();
-        }
-    }
-}
-
 // Runs the handler of the first pending alarm, which is due, on the calling
 // thread (the clock lock held on entry and exit, let go around the handler).
 void RunFirstLocked(std::unique_lock<std::mutex>& lock)
@@ -101,7 +79,7 @@ void RunFirstLocked(std::unique_lock<std::mutex>& lock)
     // Lockstep and the real clock have waiters that do not count themselves.
     if (s_HandlerWaiters != 0 || !MoversRunAlarms())
     {
-        OSDetail::ClockCondition().notify_all();
+        OSDetail::NotifyClock();
     }
     OSDetail::LockstepHandlerEndLocked();
 }
@@ -180,7 +158,7 @@ void Set(OSAlarm* alarm, OSTime fire, OSTime period, OSAlarmHandler handler)
         // The move of the clock that makes it due runs it.
         return;
     }
-    OSDetail::ClockCondition().notify_all();
+    OSDetail::NotifyClock();
 }
 } // namespace
 
@@ -207,7 +185,7 @@ void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock)
     {
         return;
     }
-    ClockCondition().wait(lock, &AlarmsCaughtUpLocked);
+    ClockWait(lock, &AlarmsCaughtUpLocked);
 }
 
 void RunDueAlarmsLocked(std::unique_lock<std::mutex>& lock)
@@ -234,7 +212,7 @@ void WaitAlarmsCaughtUp()
     {
         // A handler is short: watching the alarm thread for a moment costs
         // less than sleeping and being woken.
-        const auto until = std::chrono::steady_clock::now() + kCatchUpSpin;
+        const auto until = std::chrono::steady_clock::now() + kHandOverWatch;
         while (!AlarmsCaughtUpLocked())
         {
             const u64 handled = s_Handled.load(std::memory_order_acquire);

@@ -107,7 +107,7 @@ void TellMainLocked()
 {
     if (s_bMainResuming)
     {
-        ClockCondition().notify_all();
+        NotifyClock();
     }
 }
 
@@ -117,7 +117,7 @@ void EndMainTurnLocked()
     if (s_bMainTurn)
     {
         s_bMainTurn = false;
-        ClockCondition().notify_all();
+        NotifyClock();
     }
 }
 
@@ -160,7 +160,7 @@ void MainResumeLocked(std::unique_lock<std::mutex>& lock)
 {
     EndMainTurnLocked();
     s_bMainResuming = true;
-    ClockCondition().wait(lock, [] { return OthersRunningLocked() <= 0 && AlarmsCaughtUpLocked(); });
+    ClockWait(lock, [] { return OthersRunningLocked() <= 0 && AlarmsCaughtUpLocked(); });
     s_bMainResuming = false;
     s_bMainTurn = true;
 }
@@ -168,7 +168,7 @@ void MainResumeLocked(std::unique_lock<std::mutex>& lock)
 // Another thread goes on only while the main thread waits.
 void HoldForMainLocked(std::unique_lock<std::mutex>& lock)
 {
-    ClockCondition().wait(lock, [] { return !s_bMainTurn; });
+    ClockWait(lock, [] { return !s_bMainTurn; });
 }
 } // namespace
 
@@ -200,7 +200,7 @@ void LockstepAdvanceLocked()
         s_Pausers = 0;
     }
     CreditDueSleepersLocked();
-    ClockCondition().notify_all();
+    NotifyClock();
 }
 
 void LockstepBlockLocked()
@@ -426,7 +426,7 @@ void LockstepMainAdvancedClock()
 {
     std::unique_lock<std::mutex> lock(ClockMutex());
     CreditDueSleepersLocked();
-    ClockCondition().notify_all();
+    NotifyClock();
     MainResumeLocked(lock);
 }
 } // namespace OSDetail
@@ -442,7 +442,7 @@ void OSHostPause()
     ++s_Pausers;
     OSDetail::BlockedLocked();
     OSDetail::LockstepAdvanceLocked();
-    OSDetail::ClockCondition().wait(lock, [&] { return s_Jumps != jumps; });
+    OSDetail::ClockWait(lock, [&] { return s_Jumps != jumps; });
     OSDetail::LockstepResumeLocked(lock, true);
 }
 

@@ -51,11 +51,16 @@ void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
     {
         ++object->m_Waiters;
         OSDetail::LockstepBlock();
-        const u64 generation = object->m_WakeGen;
-        do
+        const u64 generation = object->m_WakeGen.load(std::memory_order_relaxed);
         {
-            object->m_Changed.wait(lock);
-        } while (object->m_WakeGen == generation);
+            // A waker that is awake may come soon: watch before sleeping.
+            OSDetail::WaitWatch watch;
+            watch.Notes(lock, object->m_WakeGen, generation);
+            while (object->m_WakeGen.load(std::memory_order_relaxed) == generation)
+            {
+                object->m_Changed.wait(lock);
+            }
+        }
         lock.unlock();
         OSDetail::LockstepResume();
         lock.lock();
@@ -76,7 +81,7 @@ void WakeSuspenders(OSThread* thread)
 // Wakes every waiter of the object (its lock held).
 template <class Object> void WakeAll(Object* object)
 {
-    ++object->m_WakeGen;
+    object->m_WakeGen.fetch_add(1, std::memory_order_release);
     if (object->m_Waiters != 0)
     {
         OSDetail::LockstepWake(object->m_Waiters);

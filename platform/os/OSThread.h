@@ -127,8 +127,8 @@ struct OSMessageQueue
     // Lockstep waiters block on m_Changed (counted, woken by generation); the
     // others on the two signals, each woken one at a time.
     std::condition_variable m_Changed;
-    u32 m_Waiters = 0; // lockstep: counted threads blocked here
-    u64 m_WakeGen = 0;
+    u32 m_Waiters = 0;             // lockstep: counted threads blocked here
+    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
     std::condition_variable m_NotEmpty;
     std::condition_variable m_NotFull;
     void** m_pMessages = nullptr;
@@ -151,8 +151,8 @@ struct OSSemaphore
 {
     std::mutex m_Lock;
     std::condition_variable m_Changed;
-    u32 m_Waiters = 0; // lockstep: counted threads blocked here
-    u64 m_WakeGen = 0;
+    u32 m_Waiters = 0;             // lockstep: counted threads blocked here
+    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
     s32 m_Count = 0;
 };
 
@@ -218,8 +218,8 @@ struct OSCond
 {
     std::mutex m_Lock;
     std::condition_variable m_Changed;
-    u32 m_Waiters = 0; // lockstep: counted threads blocked here
-    u64 m_WakeGen = 0;
+    u32 m_Waiters = 0;             // lockstep: counted threads blocked here
+    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
     u64 m_Generation = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/os/OSTime.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -8,6 +10,7 @@
 #include "platform/os/detail/OSClockWait.h"
 #include "platform/os/detail/OSLasting.h"
 #include "platform/os/detail/OSLockstep.h"
+#include "platform/os/detail/OSSpin.h"
 
 namespace
 {
@@ -164,7 +167,7 @@ void OSAdvanceClock(OSTime ticks)
     {
         s_SteppedWakeAt = kNoSteppedWaiter;
         lock.unlock();
-        OSDetail::ClockCondition().notify_all();
+        OSDetail::NotifyClock();
     }
 }
 
@@ -208,6 +211,93 @@ void NoteSteppedDeadlineLocked(OSTime deadline)
 void ClockChanged()
 {
     std::lock_guard<std::mutex> lock(ClockMutex());
+    NotifyClock();
+}
+
+namespace
+{
+// Notifications of the clock condition so far, for the waiters that watch.
+std::atomic<u64> s_ClockNotes{0};
+} // namespace
+
+void NotifyClock()
+{
+    s_ClockNotes.fetch_add(1, std::memory_order_release);
     ClockCondition().notify_all();
+}
+
+const std::atomic<u64>& ClockNotes()
+{
+    return s_ClockNotes;
+}
+
+namespace
+{
+thread_local bool t_bWaitedLong = false; // the thread's last lockstep wait
+thread_local int t_BusyWaits = 0;        // waits left to watch short
+thread_local long t_Preemptions = 0;     // the thread's involuntary switches
+} // namespace
+
+WaitWatch::WaitWatch() : m_Start(Clock::now())
+{
+    // The host took the processor from the thread since its last wait.
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) == 0 && usage.ru_nivcsw != t_Preemptions)
+    {
+        t_Preemptions = usage.ru_nivcsw;
+        t_BusyWaits = kBusyWaits;
+    }
+    if (t_BusyWaits > 0)
+    {
+        --t_BusyWaits;
+        m_Until = m_Start; // sleeps at once, as a busy host wakes a sleeper soon
+        return;
+    }
+    m_Until = m_Start + (t_bWaitedLong ? kShortWatch : kLongWatch);
+}
+
+WaitWatch::~WaitWatch()
+{
+    t_bWaitedLong = Clock::now() - m_Start > kLongWatch;
+    if (m_bPreempted)
+    {
+        t_BusyWaits = kBusyWaits;
+    }
+}
+
+bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen)
+{
+    lock.unlock();
+    bool noted = false;
+    Clock::time_point last = Clock::now();
+    while (!(noted = notes.load(std::memory_order_acquire) != seen) && !m_bPreempted && last < m_Until)
+    {
+        for (int i = 0; i < 64 && notes.load(std::memory_order_relaxed) == seen; ++i)
+        {
+            SpinPause();
+        }
+        const Clock::time_point now = Clock::now();
+        m_bPreempted = now - last > kPreempted;
+        last = now;
+    }
+    RelockSpinning(lock);
+    return noted;
+}
+
+void RelockSpinning(std::unique_lock<std::mutex>& lock)
+{
+    const auto until = Clock::now() + kHandOverWatch;
+    while (!lock.try_lock())
+    {
+        if (Clock::now() >= until)
+        {
+            lock.lock();
+            return;
+        }
+        for (int i = 0; i < 16; ++i)
+        {
+            SpinPause();
+        }
+    }
 }
 } // namespace OSDetail

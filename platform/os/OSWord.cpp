@@ -45,7 +45,7 @@ void Wake(OSWord* word)
         OSDetail::LockstepWakeLocked(word->m_LockstepWaiters);
         word->m_LockstepWaiters = 0;
         ++word->m_LockstepWakes;
-        OSDetail::ClockCondition().notify_all();
+        OSDetail::NotifyClock();
     }
     // Sequentially consistent with the waiters' count and check (a waiter
     // counts itself, then looks at the value), so a waiter is either seen
@@ -98,10 +98,7 @@ u32 OSParkWord(OSWord* word, u32 seen)
             ++word->m_LockstepWaiters;
             OSDetail::LockstepBlockLocked();
             const u32 wakes = word->m_LockstepWakes;
-            do
-            {
-                OSDetail::ClockCondition().wait(lock);
-            } while (word->m_LockstepWakes == wakes);
+            OSDetail::ClockWait(lock, [&] { return word->m_LockstepWakes != wakes; });
             OSDetail::LockstepResumeLocked(lock, false);
         }
         return word->m_Value.load(std::memory_order_acquire);

@@ -9,7 +9,7 @@
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/TQPropertyActions.h"
 #include "game/TQTurnActions.h"
 #include "game/world/ManagerHQTowers.h"
@@ -19,6 +19,7 @@
 #include "tests/platform/wpad/RemotePresses.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
+#include "ui/TQClientsPresenter.h"
 
 using namespace Tenz;
 using Tenz::Test::RecordingRules;
@@ -132,7 +133,7 @@ TEST_F(HeadlessScene, TheStopOrAnEventBetweenDueTimesIsSeenByTheNextFrame)
     scene.StartDiceRoll(1, 0, 2);
     RunTo(1000);
     EXPECT_EQ(scene.GetGameTicks(), cTime::MsToTicks(1000));
-    scene.TriggerEvent(eSE_BeginTileProcessing, 1, 5, false);
+    scene.TriggerEvent(eTQE_BeginTileProcessing, 1, 5, false);
     RunTo(1040);
     EXPECT_FALSE(scene.IsPausedForEvent());
     // The computer's dice tumble from 3320 until 3820 unless stopped.
@@ -289,14 +290,14 @@ TEST_F(HeadlessScene, ZoomsAndFliesEndAQuarterSecondOnAndAHiddenDieStaysHidden)
 }
 TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRound)
 {
-    scene.TriggerEvent(eSE_MoveToken, 0, 5, false);
+    scene.TriggerEvent(eTQE_MoveToken, 0, 5, false);
     EXPECT_FALSE(scene.IsPausedForEvent());
-    scene.TriggerEvent(eSE_BeginTileProcessing, 0, 5, false);
+    scene.TriggerEvent(eTQE_BeginTileProcessing, 0, 5, false);
     EXPECT_TRUE(scene.IsPausedForEvent());
     scene.Update(0);
     EXPECT_FALSE(scene.IsPausedForEvent());
     EXPECT_EQ(rules.endRounds, 0);
-    scene.TriggerEvent(eSE_EndTileProcessing, 0, 5, false);
+    scene.TriggerEvent(eTQE_EndTileProcessing, 0, 5, false);
     EXPECT_EQ(rules.endRounds, 0); // never inside the trigger
     scene.Update(40);
     EXPECT_EQ(rules.endRounds, 1);
@@ -305,7 +306,7 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
 
     // The events reach the one manager with the player and the square looked
     // up: a bought property waits for its celebration, a bankruptcy does not.
-    scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_PropertyTransferred), 2, 1, true);
+    scene.TriggerEvent(eTQE_PropertyTransferred, 2, 1, true);
     EXPECT_TRUE(scene.IsPausedForEvent());
     EXPECT_EQ(gPropertyCelebrationAction.pPlayer, game.state.GetPlayer(2));
     EXPECT_EQ(gPropertyCelebrationAction.pTile, game.state.GetTile(1));
@@ -324,7 +325,7 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
     scene.Update(200);
     EXPECT_FALSE(scene.IsPausedForEvent());
     clock = saved;
-    scene.TriggerEvent(static_cast<eTQSceneEvent>(eTQE_Bankrupt), 2, iTQPresenterGameScene::kNoTile, false);
+    scene.TriggerEvent(eTQE_Bankrupt, 2, iTQPresenterGameScene::kNoTile, false);
     EXPECT_FALSE(scene.IsPausedForEvent());
 }
 
@@ -357,23 +358,24 @@ TEST(HeadlessScreens, MessageParametersMakeOneLineCutAtItsEnd)
     }
 }
 
-// The scene's and the box's lines put their parameters in words only for a
-// line the log wants; each line is asked about once either way.
+// The scene's, the presenter's and the box's lines put their parameters in
+// words only for a line the log wants; each line is asked about once either
+// way.
 TEST(HeadlessScreens, MessageLinesArePreparedOnlyWhenWantedAndAskedOnce)
 {
     cTQGameScene scene;
-    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
-    box.Reset();
+    cTQClientsPresenter& presenter = *cTQClientsPresenter::GetSingleton();
+    gTQGameSceneMessageBox = cTQGameSceneMessageBox();
     SceneLogTest::Recorder log;
     const auto show = [&]
     {
         scene.ShowGameMessage(5, "T_PropertyBought", u"Ann", u"Caf\u00e9", nullptr);
         scene.ShowGamePopup(2, nullptr, u"Bo");
-        box.DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, 1, 25,
-                               {Locale::StringParam(u"Cy"), Locale::IntParam(-4)});
-        box.DisplayChoicePopup(20, {"Yes", nullptr, "No", "Extra"}, {Locale::IntParam(50)});
-        box.DisplayMessagePopup("T_PayRent", {Locale::IntParam(12)});
-        box.ShowDialog(u"Saving");
+        presenter.DisplayGameMessage(eTQGMPos_DICE_ROLL_SCREEN, 1, 25,
+                                     {Locale::StringParam(u"Cy"), Locale::IntParam(-4)});
+        presenter.DisplayChoicePopup(20, {"Yes", nullptr, "No", "Extra"}, {Locale::IntParam(50)});
+        gTQGameSceneMessageBox.DisplayMessagePopup("T_PayRent", {Locale::IntParam(12)}, false);
+        presenter.ShowDialog(u"Saving");
     };
     show();
     const std::vector<std::string> lines = {
@@ -388,40 +390,40 @@ TEST(HeadlessScreens, MessageLinesArePreparedOnlyWhenWantedAndAskedOnce)
     EXPECT_EQ(log.lines, lines);
     ASSERT_EQ(log.asked.size(), 6u);
 
-    // Dropped: nothing is written, every line is still asked about once, and
-    // what the box shows is kept.
+    // Dropped: nothing is written and every line is still asked about once.
     log.keep = false;
-    box.Reset();
     show();
     EXPECT_EQ(log.lines.size(), 6u);
     EXPECT_EQ(log.asked.size(), 12u);
     EXPECT_EQ(std::vector<std::string>(log.asked.begin() + 6, log.asked.end()),
               std::vector<std::string>(log.asked.begin(), log.asked.begin() + 6));
-    EXPECT_EQ(box.GetGameMessage(), 25);
-    EXPECT_EQ(box.GetChoicePopup(), 20);
-    EXPECT_TRUE(box.IsShowingDialog());
-    box.Reset();
+    presenter.ClearGameMessage();
+    gTQGameSceneMessageBox = cTQGameSceneMessageBox();
 }
 
-TEST(HeadlessScreens, ModalMessagesLastOneFrame)
+// Without a UI trigger entity the simulator's messages show nothing and hold
+// nothing: the box has no work for the next frame.
+TEST(HeadlessScreens, WithoutATriggerEntityMessagesHoldNothing)
 {
-    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
-    box.Reset();
-    box.ShowMessage("T_PayRent", {Locale::StringParam(u"x")}, false);
-    EXPECT_TRUE(box.IsPausedForModalMessage());
-    box.Update();
-    EXPECT_FALSE(box.IsPausedForModalMessage());
-    box.ShowMessage("T_PayRent", {Locale::StringParam(u"x")}, true);
-    EXPECT_FALSE(box.IsPausedForModalMessage());
-    box.Reset();
+    cTQGameSceneMessageBox& box = gTQGameSceneMessageBox;
+    box = cTQGameSceneMessageBox();
+    static_cast<void>(box.Init(eTQGM_Classic));
+    for (const bool nonModal : {false, true})
+    {
+        box.DisplayMessagePopup("T_PayRent", {Locale::StringParam(u"x")}, nonModal);
+        EXPECT_FALSE(box.IsPausedForModalMessage()) << nonModal;
+        EXPECT_FALSE(box.IsShowingDialog()) << nonModal;
+        EXPECT_EQ(box.NextWork(40), kNoWork) << nonModal;
+    }
+    box = cTQGameSceneMessageBox();
 }
 
 TEST(HeadlessScreens, TheUIManagerNotesTheMoveWithoutHoldingTheGameAndKeepsTheDeed)
 {
     StateTest::Game game(0);
     Entities::ManagerTenuraKyv kyv;
-    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
-    box.Reset();
+    cTQGameSceneMessageBox& box = gTQGameSceneMessageBox;
+    box = cTQGameSceneMessageBox();
     kyv.ProcessBeginPlayerMove(nullptr);
     kyv.ProcessPlayerReachedDestination(nullptr);
     EXPECT_EQ(kyv.GetDeedShown(), Entities::ManagerTenuraKyv::kNoDeed);
@@ -432,7 +434,7 @@ TEST(HeadlessScreens, TheUIManagerNotesTheMoveWithoutHoldingTheGameAndKeepsTheDe
     EXPECT_FALSE(box.IsPausedForModalMessage());
     kyv.ProcessPlayerReachedDestination(&game.Player(1));
     EXPECT_EQ(kyv.GetDeedShown(), 24);
-    box.Reset();
+    box = cTQGameSceneMessageBox();
 }
 
 TEST(HeadlessScreens, JailAnimationAndBankruptcySceneEndAtTheNextUpdate)

@@ -3,8 +3,9 @@
 // placed as a disc's board chapter would place them, the default
 // rules, the complete presenter of GameSessionServices), the game's own services
 // the program creates, three computer seats and a person at seat 0 played by the
-// test through the seat's controller and the message box's choices, as the
-// screens would. The game's session steps it, passing over the frames in which
+// test through the seat's controller (the program has no UI trigger entity, so
+// the message box reads every choice as its second button: a property the
+// person may buy goes to auction). The game's session steps it, passing over the frames in which
 // no participant has work, until an auction has run to its end. Each property
 // square's entity carries a tile improver, which the rules' messages reach
 // through the board.
@@ -22,7 +23,6 @@
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraSession.h"
 #include "game/world/ManagerHQTowers.h"
@@ -59,9 +59,8 @@ namespace
 constexpr u32 kStepMs = 40;
 
 // The person at seat 0: presses accept (every other frame) while the round
-// waits for the seat or its dice tumble, sends every property it may buy to
-// auction, turns every trade down and answers the other choices with the first
-// button.
+// waits for the seat or its dice tumble and turns every trade down (a property
+// it may buy goes to auction: the box's second button).
 class Person final : public iTenuraSessionObserver
 {
 public:
@@ -88,7 +87,6 @@ public:
     }
     void AfterClients() override
     {
-        cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
         const cPacketHandler::sPacket& packet = client->m_CurrentPacket;
         TransactionHelper::sCTradeOffer offer;
         if (client->m_CurrentTransaction == TT::SEND_TRADE_OFFER &&
@@ -106,23 +104,7 @@ public:
             client->GetPlayer()->SetPlayerSpeedDieBusChoice(7);
         else if (client->m_CurrentTransaction == TT::SPEED_DIE_ANY_TILE_CHOICE)
             client->GetPlayer()->SetPlayerSpeedDieAnyTileChoice(0);
-        if (client->m_iDialogBoxHandle != 1 || box.GetChoicePopup() < 0)
-            return;
-        switch (client->m_CurrentTransaction)
-        {
-        case TT::BUY_PROPERTY:
-            box.SelectChoice(2);
-            ++auctionsAsked;
-            break;
-        case TT::BANKRUPTCY_DANGER:
-            box.SelectChoice(2);
-            break;
-        default:
-            box.SelectChoice(1);
-            break;
-        }
     }
-    u32 auctionsAsked = 0;
 };
 
 struct ProgramGame : ::testing::Test
@@ -266,9 +248,7 @@ TEST_F(ProgramGame, AnAuctionOfTheProgramsGameRunsToItsEndThroughTheSession)
         opened = opened || open;
         framesPassed += PassOverIdleFrames();
     }
-    ASSERT_TRUE(closed) << "no auction ran to its end; state " << game.GetGameState()->m_State
-                        << ", auctions asked " << person.auctionsAsked;
-    EXPECT_GT(person.auctionsAsked, 0u);
+    ASSERT_TRUE(closed) << "no auction ran to its end; state " << game.GetGameState()->m_State;
     EXPECT_GT(framesPassed, 0u);
     // The rules go on after the auction: the game is still played, out of the
     // auction's state.

@@ -225,6 +225,7 @@ TEST_F(ActionManager, ButtonCodesAndTheDialog)
     accept.mState[14] = 1.0f;
     accept.mChangedOn[14] = true;
     input.SetControllerState(static_cast<u32>(controller), accept);
+    gTQGameSceneMessageBox = cTQGameSceneMessageBox(); // a modal dialog, not an earlier test's message
     gTQGameSceneMessageBox.ShowingDialog(true);
     EXPECT_EQ(cTQAction::GetPlayerButtonPress(&player), 6);
     gTQGameSceneMessageBox.ShowingDialog(false);

@@ -27,7 +27,6 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "game/world/BoardScreens.h"
@@ -77,7 +76,7 @@ public:
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
     {
         m_Services = TenuraSession::sServices();
-        m_Services.presenter.m_pMessageBox = cTQHeadlessMessageBox::GetSingleton();
+        m_Services.presenter.m_pMessageBox = &gTQGameSceneMessageBox;
         m_Services.presenter.m_pGameShell = Tenura::GetSingleton();
         m_Services.presenter.m_pSequenceSkipper = skipper;
         if (screen != nullptr)

@@ -26,6 +26,8 @@ TEST(TenuraModules, TheScriptDataNamesHashAsTheDataFilesHaveThem)
     EXPECT_EQ(ELFHASH::BuildHash("ModuleTenuraSimulatorGet"), 0x0BE72144u);
     EXPECT_EQ(ELFHASH::BuildHash("ModuleTenuraClientGet"), 0x01CF6514u);
     EXPECT_EQ(ELFHASH::BuildHash("ModuleTenuraBoardGet"), 0x0A6801B4u);
+    EXPECT_EQ(ELFHASH::BuildHash("ModuleKyvTriggerGet"), 0x0A8AF7E4u);
+    EXPECT_EQ(ELFHASH::BuildHash("ModuleKyvTriggerSet"), 0x0A8AE3E4u);
 }
 
 TEST(TenuraModules, TheBlueprintsSetTheirKinds)

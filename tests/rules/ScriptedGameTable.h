@@ -88,7 +88,7 @@ struct ScriptedGameTable : Table
     {
         scene.ticks += 160;
         // The end-of-tile event is shown at once; the scene then ends the round.
-        if (!scene.events.empty() && scene.events.back() == Tenz::eSE_EndTileProcessing)
+        if (!scene.events.empty() && scene.events.back() == Tenz::eTQE_EndTileProcessing)
         {
             scene.events.clear();
             sim.EndRound();

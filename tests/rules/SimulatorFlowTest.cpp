@@ -581,7 +581,7 @@ TEST_F(FlowTable, ARemoteActivePlayerNeverPausesTheSimulator)
 {
     struct ModalBox final : Tenz::iTQPresenterMessageBox
     {
-        void ShowMessage(const char*, std::initializer_list<Tenz::Locale::Param>, bool) override {}
+        void DisplayMessagePopup(const char*, std::initializer_list<Tenz::Locale::Param>, bool) override {}
         bool IsPausedForModalMessage() const override { return true; }
     } box;
     Tenz::sTQPresenter presenter = sim.GetPresenter();
@@ -707,7 +707,7 @@ TEST_F(FlowTable, EveryPlayerInPlayIsExaminedAndTheTurnsEndIsStillShown)
     EXPECT_EQ(scene.messages,
               (std::vector<std::string>{"T_WinXWorth", "T_WinXTenuriesSingle", "T_WinXTenuriesSingle"}));
     ASSERT_FALSE(scene.events.empty());
-    EXPECT_EQ(scene.events.back(), Tenz::eSE_EndTileProcessing);
+    EXPECT_EQ(scene.events.back(), Tenz::eTQE_EndTileProcessing);
 
     // With only-player-left winning, no threshold ends anything.
     game.rules.mWinCondition = WIN_ONLYPLAYERLEFT;
@@ -715,7 +715,7 @@ TEST_F(FlowTable, EveryPlayerInPlayIsExaminedAndTheTurnsEndIsStillShown)
     (void)P(0).SetTurnState(S::END_TURN);
     Run();
     EXPECT_TRUE(scene.messages.empty());
-    EXPECT_EQ(scene.events.back(), Tenz::eSE_EndTileProcessing);
+    EXPECT_EQ(scene.events.back(), Tenz::eTQE_EndTileProcessing);
 }
 
 TEST_F(FlowTable, EndGameMessagesCarryTheirValues)

@@ -62,7 +62,7 @@ public:
         for (auto& d : dice)
             d = Tenz::DIESTATE_NONE;
     }
-    void TriggerEvent(Tenz::eTQSceneEvent event, u32, s32, bool) override { events.push_back(event); }
+    void TriggerEvent(Tenz::eTQEvent event, u32, s32, bool) override { events.push_back(event); }
     bool IsPausedForEvent() const override { return false; }
     void PlaceToken(u32, s32, bool) override {}
     void HideToken(u32) override {}
@@ -126,8 +126,8 @@ class RecordingMessageBox final : public Tenz::iTQPresenterMessageBox
 public:
     std::vector<std::string> keys;
     std::vector<std::vector<std::u16string>> params;
-    void ShowMessage(const char* textKey, std::initializer_list<Tenz::Locale::Param> parameters,
-                     bool) override
+    void DisplayMessagePopup(const char* textKey, std::initializer_list<Tenz::Locale::Param> parameters,
+                             bool) override
     {
         keys.emplace_back(textKey);
         std::vector<std::u16string> out;

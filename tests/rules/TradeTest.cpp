@@ -39,7 +39,7 @@ public:
     void FlyDiceToCorner(u32, s32, s32) override {}
     void HideDice(s32, s32) override {}
     void ClearAllDice() override {}
-    void TriggerEvent(Tenz::eTQSceneEvent, u32, s32, bool) override {}
+    void TriggerEvent(Tenz::eTQEvent, u32, s32, bool) override {}
     bool IsPausedForEvent() const override { return false; }
     void PlaceToken(u32, s32, bool) override {}
     void HideToken(u32) override {}

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "game/TQGameScene.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "input/InputManManager.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/NextWork.h"
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         TransportTest::SetUp();
-        cTQHeadlessMessageBox::GetSingleton()->Reset();
+        gTQGameSceneMessageBox = cTQGameSceneMessageBox();
         ASSERT_TRUE(client.Init());
         ASSERT_TRUE(client.SetupPlayerSeat(kSeat, nullptr, &game.state));
         game.Give(kSeat, 1);

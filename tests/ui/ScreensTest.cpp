@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/game/KyvTriggerStandIn.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "ui/ModuleAuction.h"
@@ -115,38 +116,49 @@ TEST(Screens, ThePortfolioListsTheTurnsChangesUntilCleared)
     EXPECT_TRUE(screen.GetPortfolio().empty());
 }
 
-// Where no screen shows the message box's choices (the program, until its UI
-// screens), a pending choice reads as its second button; where one does (the
-// table's seats, a screen) the choice stays open until it is chosen.
-TEST(Screens, APendingChoiceReadsAsTheSecondButtonWhereNoScreenShowsTheChoices)
+// The presenter reads the box's choices as the clients count buttons. Without
+// a UI trigger entity (the program) nothing is shown and a choice reads as its
+// second button; with one the choice stays open (-1) until a button is
+// pressed, a popup of one button answers 0 (and keeps answering it until the
+// next choice), and an answer outside the popup's buttons is ignored.
+TEST(Screens, ThePresentersChoicesReadTheBoxsAnswerOrTheSecondButtonWithoutUI)
 {
-    struct World final : iTenuraWorld
-    {
-        bool shows = true;
-        TenuraSession::sServices services;
-        bool LoadBoard(cTQCGameState&) override { return false; }
-        const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
-        {
-            return services;
-        }
-        s32 GetGameStateManagerState() const override { return 0; }
-        bool ShowsChoices() const override { return shows; }
-    };
-    cTQHeadlessMessageBox& box = *cTQHeadlessMessageBox::GetSingleton();
+    cTQGameSceneMessageBox& box = gTQGameSceneMessageBox;
     cTQClientsPresenter& presenter = *cTQClientsPresenter::GetSingleton();
-    for (const bool shows : {true, false})
+    box = cTQGameSceneMessageBox();
+    static_cast<void>(box.Init(eTQGM_Classic));
+    box.SetTextLookup([](const char*) -> const char16_t* { return u"Choose"; });
+    presenter.DisplayChoicePopup(7, {"T_Yes", "T_No"}, {});
+    EXPECT_FALSE(presenter.IsShowingDialog());
+    EXPECT_EQ(presenter.GetChoicePopupResult(), 2);
     {
-        World world;
-        world.shows = shows;
-        Tenura::GetSingleton()->SetWorld(&world);
-        box.ClearChoicePopup();
-        EXPECT_EQ(presenter.GetChoicePopupResult(), -1) << "no choice is asked";
-        box.DisplayChoicePopup(7, {"T_Yes", "T_No"}, {});
-        EXPECT_EQ(presenter.GetChoicePopupResult(), shows ? -1 : 2) << shows;
-        EXPECT_EQ(box.GetChoicePopup(), shows ? 7 : -1) << shows;
-        box.ClearChoicePopup();
-        Tenura::GetSingleton()->SetWorld(nullptr);
+        GameTest::KyvTriggerStandIn trigger;
+        struct Case
+        {
+            const char* what;
+            std::initializer_list<const char*> buttons;
+            s32 press;
+            s32 result; // read twice: then -1, or 0 again for the OK button
+            s32 again;
+        };
+        const Case cases[] = {
+            {"second of two", {"T_Yes", "T_No"}, 1, 2, -1},
+            {"third of three", {"A", "B", "C"}, 2, 3, -1},
+            {"a button it lacks", {"T_Yes", "T_No"}, 2, -1, -1},
+            {"one button: OK sticks", {"T_Ok"}, 0, 0, 0},
+        };
+        for (const Case& c : cases)
+        {
+            presenter.DisplayChoicePopup(7, c.buttons, {});
+            EXPECT_TRUE(trigger.IsUp()) << c.what;
+            EXPECT_TRUE(presenter.IsShowingDialog()) << c.what;
+            EXPECT_EQ(presenter.GetChoicePopupResult(), -1) << c.what;
+            EXPECT_TRUE(trigger.Press(c.press)) << c.what;
+            EXPECT_EQ(presenter.GetChoicePopupResult(), c.result) << c.what;
+            EXPECT_EQ(presenter.GetChoicePopupResult(), c.again) << c.what;
+        }
     }
+    box = cTQGameSceneMessageBox();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Waiting on the OS time base, whichever clock is in use (platform/os only).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 #include "platform/os/OSTime.h"
+#include "platform/os/detail/OSLockstep.h"
 
 namespace OSDetail
 {
@@ -14,6 +16,52 @@ std::mutex& ClockMutex();
 std::condition_variable& ClockCondition();
 // Wakes every waiter: the clock in use changed, or what a waiter waits for.
 void ClockChanged();
+// Notifies the clock condition and tells the waiters that watch it (with the
+// clock lock held, or just after letting go of it past the change).
+void NotifyClock();
+// Lockstep: before a counted thread sleeps on the clock condition or an
+// object's it watches for a notification a while. A hand-over between threads
+// that are awake costs far less than a sleep and a wake-up; correctness never
+// rests on the watch, the condition is looked at with the lock held either way.
+const std::atomic<u64>& ClockNotes();
+// A spin outside lockstep that waits for a thread that is awake: about a
+// wake-up's cost.
+constexpr auto kHandOverWatch = std::chrono::microseconds(40);
+// One lockstep wait's watch, learnt for each thread: a thread whose last wait
+// ended within kLongWatch (while it watched, or soon after it slept) watches
+// that long, as its partner works a moment and hands back (a task thread
+// reading a file); one whose last wait took longer watches only kShortWatch,
+// so a worker idle until the next frame burns next to nothing. A thread the
+// host took the processor from (an involuntary switch since its last wait, or
+// a gap of kPreempted between two looks) does not watch for its next
+// kBusyWaits waits: on a busy host a watcher spends the share of the processor
+// that would wake it quickly, and is not woken when its answer comes but waits
+// for its next turn; a sleeper there is woken soon, no processor being idle.
+class WaitWatch
+{
+public:
+    static constexpr auto kLongWatch = std::chrono::microseconds(100);
+    static constexpr auto kShortWatch = std::chrono::microseconds(5);
+    static constexpr auto kPreempted = std::chrono::microseconds(30);
+    static constexpr int kBusyWaits = 256;
+    WaitWatch();
+    ~WaitWatch();
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+    // Lets go of the lock, watches notes (a count of notifications its waker
+    // moves) for a value other than seen until the watch is over, and takes
+    // the lock back; false once the time is up.
+    bool Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen);
+
+private:
+    std::chrono::steady_clock::time_point m_Start;
+    std::chrono::steady_clock::time_point m_Until;
+    bool m_bPreempted = false;
+};
+
+// Takes a lock that another thread is about to let go of: spins a while
+// rather than sleep on it.
+void RelockSpinning(std::unique_lock<std::mutex>& lock);
 // A waiter on the stepped clock (the clock lock held) tells the time it waits
 // for, so that moving the clock wakes the waiters only once one is due.
 void NoteSteppedDeadlineLocked(OSTime deadline);
@@ -34,10 +82,43 @@ bool AlarmsCaughtUpLocked();
 // The real-clock time point of an OS time.
 std::chrono::steady_clock::time_point RealTimePointOf(OSTime t);
 
+// Waits on the clock condition (the clock lock held on entry and exit) until
+// done() holds; in lockstep watching first.
+template <class Done> void ClockWait(std::unique_lock<std::mutex>& lock, Done done)
+{
+    if (done())
+    {
+        return;
+    }
+    if (!LockstepOn())
+    {
+        ClockCondition().wait(lock, done);
+        return;
+    }
+    WaitWatch watch;
+    do
+    {
+        if (!watch.Notes(lock, ClockNotes(), ClockNotes().load(std::memory_order_relaxed)))
+        {
+            break;
+        }
+    } while (!done());
+    while (!done())
+    {
+        ClockCondition().wait(lock);
+    }
+}
+
 // Waits (lock held on entry and exit) until the OS time reaches deadline or
 // done() holds.
 template <class Done> void WaitForTime(std::unique_lock<std::mutex>& lock, OSTime deadline, Done done)
 {
+    if (LockstepOn())
+    {
+        // Virtual time moves only under the clock lock, with a notification.
+        ClockWait(lock, [&] { return done() || OSGetTime() >= deadline; });
+        return;
+    }
     while (!done() && OSGetTime() < deadline)
     {
         if (OSIsClockStepped())

@@ -23,7 +23,6 @@
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneToken.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/natives/GameNatives.h"
 #include "game/world/BoardModuleViews.h"
@@ -94,9 +93,8 @@ public:
     s32 viewed = -1;
 };
 
-// The person's prompts are answered as the message box does without a UI:
-// its first choice (the rules go on with their default); the person rolls by
-// pressing accept.
+// The person's prompts are answered as the message box does without a UI
+// trigger entity: its second button; the person rolls by pressing accept.
 struct ScriptedGame : ::testing::Test
 {
     NativesGame::Game world;

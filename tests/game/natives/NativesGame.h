@@ -25,7 +25,6 @@
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameScene.h"
-#include "game/TQHeadlessMessageBox.h"
 #include "game/Tenura.h"
 #include "game/natives/GameNatives.h"
 #include "game/world/ManagerHQTowers.h"
@@ -281,9 +280,6 @@ public:
             Scene::End(false);
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks = static_cast<s32>(now);
         game.GetSession().Pass(cTime(now));
-        Tenz::cTQHeadlessMessageBox& box = *Tenz::cTQHeadlessMessageBox::GetSingleton();
-        if (box.GetChoicePopup() >= 0)
-            box.SelectChoice(1);
         now += static_cast<u32>(cTime::MsToTicks(kStepMs));
     }
 

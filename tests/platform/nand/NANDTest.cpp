@@ -1,9 +1,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,36 @@ TEST(NANDListing, ListsCommittedRegularFilesWithGoodNamesInByteOrder)
     EXPECT_STREQ(two, "A");
     EXPECT_STREQ(two + 2, "Z9");
     EXPECT_EQ(NANDReadDir("/elsewhere", nullptr, &count), NAND_RESULT_NO_FILE);
+}
+
+// The same on the host's folder: the kinds as its file system gives them, and a
+// folder of more names than one reading of it returns.
+TEST(NANDListing, ListsTheHostFoldersRegularFilesOfEveryReading)
+{
+    TestFlash flash(TestFlash::Kind::Posix);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1500; ++i)
+    {
+        char name[8];
+        std::snprintf(name, sizeof name, "F%04d", i);
+        flash.Put(name, {1});
+        expected.emplace_back(name);
+    }
+    // Names of their own: a skipped entry is reported once a process.
+    flash.Put(std::string(41, 'M'), {1});
+    const std::filesystem::path folder(flash.Folder());
+    std::filesystem::create_directory(folder / "HOSTDIR");
+    std::filesystem::create_symlink(folder / "F0000", folder / "HOSTLINK");
+    ASSERT_EQ(mkfifo((folder / "HOSTFIFO").c_str(), 0600), 0);
+
+    ::testing::internal::CaptureStderr();
+    const std::vector<std::string> names = Listing();
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names, expected);
+    for (const char* skipped : {"HOSTDIR\" in", "HOSTLINK\" in", "HOSTFIFO\" in", "MMMM\" in"})
+    {
+        EXPECT_NE(lines.find(skipped), std::string::npos) << skipped << "\n" << lines;
+    }
 }
 
 TEST(NANDTransaction, ACommitReplacesTheFileWholeAndKeepsThePreviousOne)

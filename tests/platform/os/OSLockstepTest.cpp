@@ -301,3 +301,99 @@ TEST(OSLockstep, AMainThreadWaitingForAMutexLetsItsHeldOwnerGo)
     unsetenv("TENURA_LOCKSTEP");
 }
 } // namespace
+
+namespace
+{
+// Hand-overs between the main thread and a partner, each answering the other
+// at once or after work of every length (a waiter still watching or already
+// asleep when its answer comes, and threads that learnt to watch long or
+// short): every answer arrives, in order, and virtual time moves by exactly
+// the main thread's sleeps.
+constexpr int kHandOvers = 400;
+OSSemaphore g_Ask;
+OSSemaphore g_Answer;
+OSMutex g_AnswerLock;
+OSCond g_Answered;
+int g_Asked = 0;
+int g_Answers = 0;
+std::atomic<u32> g_Sink{0};
+
+void Work(int round)
+{
+    // From nothing to well past a watch, and now and then past an idle wait.
+    const u32 spins = round % 17 == 0 ? 4000000u : static_cast<u32>(round % 5) * 60000u;
+    for (u32 i = 0; i < spins; ++i)
+    {
+        g_Sink.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void* Answerer(void*)
+{
+    for (int round = 0; round < kHandOvers; ++round)
+    {
+        OSWaitSemaphore(&g_Ask);
+        Work(round);
+        if (round % 2 == 0)
+        {
+            OSSignalSemaphore(&g_Answer);
+            continue;
+        }
+        OSLockMutex(&g_AnswerLock);
+        g_Answers = g_Asked;
+        OSSignalCond(&g_Answered);
+        OSUnlockMutex(&g_AnswerLock);
+    }
+    return nullptr;
+}
+
+void HandOverRun()
+{
+    alarm(120); // a lost wake-up ends the child
+    const OSTime start = OSGetTime();
+    OSInitSemaphore(&g_Ask, 0);
+    OSInitSemaphore(&g_Answer, 0);
+    OSInitMutex(&g_AnswerLock);
+    OSInitCond(&g_Answered);
+    OSThread thread;
+    if (!OSCreateThread(&thread, &Answerer, nullptr, nullptr, 0, 16, 0))
+    {
+        std::exit(2);
+    }
+    OSResumeThread(&thread);
+    int faults = 0;
+    for (int round = 0; round < kHandOvers; ++round)
+    {
+        OSSleepTicks(OSMillisecondsToTicks(1));
+        Work(round + 3);
+        OSLockMutex(&g_AnswerLock);
+        g_Asked = round + 1;
+        OSUnlockMutex(&g_AnswerLock);
+        OSSignalSemaphore(&g_Ask);
+        if (round % 2 == 0)
+        {
+            OSWaitSemaphore(&g_Answer);
+            continue;
+        }
+        OSLockMutex(&g_AnswerLock);
+        while (g_Answers != round + 1)
+        {
+            OSWaitCond(&g_Answered, &g_AnswerLock);
+        }
+        faults += g_Answers != g_Asked;
+        OSUnlockMutex(&g_AnswerLock);
+    }
+    OSJoinThread(&thread, nullptr);
+    const long long ms = static_cast<long long>(OSTicksToMilliseconds(OSGetTime() - start));
+    std::fprintf(stderr, "faults %d ms %lld\n", faults, ms);
+    std::exit(faults == 0 && ms == kHandOvers ? 0 : 1);
+}
+
+TEST(OSLockstep, HandOversArriveWhetherTheWaiterWatchesOrSleeps)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("TENURA_LOCKSTEP", "1", 1);
+    EXPECT_EXIT(HandOverRun(), ::testing::ExitedWithCode(0), "faults 0 ms 400");
+    unsetenv("TENURA_LOCKSTEP");
+}
+} // namespace

@@ -5,9 +5,10 @@
 
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
-#include "game/TQHeadlessMessageBox.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
+#include "tests/game/KyvTriggerStandIn.h"
 #include "tests/platform/wpad/RemotePresses.h"
 #include "tests/rules/clients/ClientTestSupport.h"
 #include "ui/ModuleAuction.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         TransportTest::SetUp();
-        cTQHeadlessMessageBox::GetSingleton()->Reset();
+        ResetBox();
         ASSERT_TRUE(client.Init());
         // The front end puts the seat on its own controller.
         ASSERT_TRUE(input.SetPlayerToControllerMapProfileGame(1, 1));
@@ -36,6 +37,7 @@ protected:
         client.Deinit();
         Entities::ModuleAuction::CloseAuctionScreen();
         cTQGameSceneBoard::GetSingleton()->DisableDiceShaking();
+        Box() = cTQGameSceneMessageBox();
         TransportTest::TearDown();
     }
 
@@ -60,13 +62,23 @@ protected:
         return sim.Drain();
     }
 
-    cTQHeadlessMessageBox& Box() { return *cTQHeadlessMessageBox::GetSingleton(); }
+    static cTQGameSceneMessageBox& Box() { return gTQGameSceneMessageBox; }
+    // The box as a game's set-up leaves it, with the UI's trigger entity and a
+    // text for every text id.
+    void ResetBox()
+    {
+        Box() = cTQGameSceneMessageBox();
+        static_cast<void>(Box().Init(eTQGM_Classic));
+        Box().SetTextLookup([](const char*) -> const char16_t* { return u"Choose"; });
+        Box().SetKyvTrigger(&trigger);
+    }
 
     Jx::Input::InputManManager input;
     WPADTest::RemotePresses remotes{input, 2};
     StateTest::Game game;
     cTQCPlayerClient client;
     SimulatorEnd sim;
+    GameTest::KyvTriggerStandIn trigger;
 };
 
 TEST_F(PlayerClient, ButtonsAreReadInOrderOfPriority)
@@ -145,10 +157,11 @@ TEST_F(PlayerClient, BuyPromptIsShownOnceAndTheChoiceDecides)
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(Step().empty());
     EXPECT_EQ(log.Count("choice-popup 3 "), 1);
-    EXPECT_EQ(Box().GetChoicePopup(), 3);
+    EXPECT_TRUE(trigger.IsUp());
+    EXPECT_EQ(trigger.NumButtons(), 2);
     EXPECT_NE(log.lines.back().find(",400]"), std::string::npos) << log.lines.back(); // the price
 
-    Box().SelectChoice(2);
+    ASSERT_TRUE(trigger.Press(1));
     const std::vector<Reply> r = Step();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].type, TT::BUY_PROPERTY);
@@ -164,25 +177,33 @@ TEST_F(PlayerClient, PopupChoicesMapToDecisions)
     {
         const char* what;
         u32 request;
-        s32 choice;
+        s32 press; // the popup's button; -1: a one-button popup's OK answer, which sticks
         u32 replyType;
         u32 accepted;
     };
     const Case cases[] = {
-        {"jail: bail", TT::USE_GET_OUT_OF_JAIL_FREE, 1, TT::PAY_FINE, 1},
-        {"jail: roll", TT::USE_GET_OUT_OF_JAIL_FREE, 2, TT::PAY_FINE, 0},
-        {"jail: card", TT::USE_GET_OUT_OF_JAIL_FREE, 3, TT::USE_GET_OUT_OF_JAIL_FREE, 1},
-        {"time up: card", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1, TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1},
-        {"time up: popup closed", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 0, TT::PAY_FINE_TIME_UP, 1},
-        {"bail at time up", TT::PAY_FINE_TIME_UP, 1, TT::PAY_FINE_TIME_UP, 1},
-        {"danger: automatic", TT::BANKRUPTCY_DANGER, 2, TT::GENERATE_CASH_METHOD, 1},
-        {"danger: by hand", TT::BANKRUPTCY_DANGER, 1, TT::GENERATE_CASH_METHOD, 0},
+        {"jail: bail", TT::USE_GET_OUT_OF_JAIL_FREE, 0, TT::PAY_FINE, 1},
+        {"jail: roll", TT::USE_GET_OUT_OF_JAIL_FREE, 1, TT::PAY_FINE, 0},
+        {"jail: card", TT::USE_GET_OUT_OF_JAIL_FREE, 2, TT::USE_GET_OUT_OF_JAIL_FREE, 1},
+        {"time up: card", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 0, TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, 1},
+        {"bail at time up", TT::PAY_FINE_TIME_UP, 0, TT::PAY_FINE_TIME_UP, 1},
+        {"danger: automatic", TT::BANKRUPTCY_DANGER, 1, TT::GENERATE_CASH_METHOD, 1},
+        {"danger: by hand", TT::BANKRUPTCY_DANGER, 0, TT::GENERATE_CASH_METHOD, 0},
+        // Last: the OK answer is read again until the next popup.
+        {"time up: an OK answer", TT::USE_GET_OUT_OF_JAIL_FREE_TIME_UP, -1, TT::PAY_FINE_TIME_UP, 1},
     };
     for (const Case& c : cases)
     {
         EXPECT_TRUE(Request(c.request, ReadyPayload(1)).empty()) << c.what;
-        EXPECT_GE(Box().GetChoicePopup(), 0) << c.what;
-        Box().SelectChoice(c.choice);
+        EXPECT_TRUE(trigger.IsUp()) << c.what;
+        if (c.press >= 0)
+            EXPECT_TRUE(trigger.Press(c.press)) << c.what;
+        else
+        {
+            EXPECT_TRUE(trigger.Press(-1)) << c.what;
+            Box().ShowingDialog(false);
+            Box().SetChoiceResult(0, 1);
+        }
         const std::vector<Reply> r = Step();
         ASSERT_EQ(r.size(), 1u) << c.what;
         EXPECT_EQ(r[0].type, c.replyType) << c.what;
@@ -192,17 +213,17 @@ TEST_F(PlayerClient, PopupChoicesMapToDecisions)
 
     // Income tax: the second button takes the share of the worth.
     EXPECT_TRUE(Request(TT::PAY_INCOMETAX, ReadyPayload(1)).empty());
-    Box().SelectChoice(2);
+    EXPECT_TRUE(trigger.Press(1));
     EXPECT_TRUE(Step().empty());
     EXPECT_EQ(game.Player(1).m_bIncomeTaxChoice, 9);
 }
 
 TEST_F(PlayerClient, NoDecisionWhileADialogIsUpOrWithoutAPlayer)
 {
-    Box().ShowDialog(u"up");
+    Box().DisplayMessagePopup(u"up");
     EXPECT_TRUE(Request(TT::END_GAME_CONDITION_MET, ReadyPayload(1)).empty());
     EXPECT_TRUE(Step().empty());
-    Box().DismissDialog();
+    EXPECT_TRUE(trigger.Press(0));
     const std::vector<Reply> r = Step();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].type, TT::END_GAME_CONDITION_MET);
@@ -292,19 +313,20 @@ TEST_F(PlayerClient, EveryRequestWithAPromptShowsItAndNoOtherAsksForOne)
         const auto request = static_cast<cTQCClient::eTransaction>(type);
         const bool expected = std::find(std::begin(prompted), std::end(prompted), type) != std::end(prompted);
         EXPECT_EQ(cTQCPlayerClient::HasPrompt(request), expected) << type;
-        Box().Reset();
+        ResetBox();
         client.m_CurrentTransaction = request;
         client.m_iDialogBoxHandle = -1;
         client.InternalUpdate();
         EXPECT_EQ(client.m_iDialogBoxHandle, expected ? 1 : -1) << type;
     }
     // A modal message holds the prompt back until it ends.
-    Box().Reset();
-    Box().ShowMessage("T_Key", {}, false);
+    ResetBox();
+    Box().DisplayMessagePopup("T_Key", {}, false);
     client.m_CurrentTransaction = TT::CONTINUE;
     client.m_iDialogBoxHandle = -1;
     client.InternalUpdate();
     EXPECT_EQ(client.m_iDialogBoxHandle, -1);
+    EXPECT_TRUE(trigger.Press(0));
     Box().Update();
     client.InternalUpdate();
     EXPECT_EQ(client.m_iDialogBoxHandle, 1);

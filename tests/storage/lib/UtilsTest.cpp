@@ -55,7 +55,9 @@ TEST(Crc32, IsBzip2OfAllButTheLastWordXorThatWord)
     std::mt19937 random(196);
     for (int i = 0; i < 196; ++i)
     {
-        std::vector<u8> data(4 + random() % 300);
+        // Short buffers, and long ones whose folded lanes end at every
+        // offset of a 64-byte step.
+        std::vector<u8> data(4 + random() % 300 + (i % 2 ? 24576 + i : 0));
         for (u8& b : data)
             b = static_cast<u8>(random());
         const std::size_t n = data.size();
