@@ -26,7 +26,9 @@ namespace
 
 using namespace BlueprintWrite;
 
-constexpr int kFiles = 1000;
+// Each placed file makes an entity of twenty modules; 500 of them stay well
+// inside the engine's main heap while they are all loaded at once.
+constexpr int kFiles = 500;
 constexpr double kMinTime = 0.5;
 
 std::vector<Image> g_Blueprints;
