@@ -116,7 +116,7 @@ bool ModuleKyvTrigger::HandleMessage(const Message& message, u32 sender)
         // The sender's record lives until the send returns, past every
         // screen's answer.
         if (const TenuraUIMessage* launch = GetPayload<TenuraUIMessage>(message))
-            OnLaunchScreen(*launch);
+            m_bLaunched = OnLaunchScreen(*launch);
         break;
     case KilnorMessage::MESSAGE_KYV_POPUP_RETURN:
         if (const KyvPopupData* answer = GetPayload<KyvPopupData>(message))
@@ -128,27 +128,28 @@ bool ModuleKyvTrigger::HandleMessage(const Message& message, u32 sender)
     return true;
 }
 
-void ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
+bool ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
 {
     ManagerEntity* entities = ManagerEntity::GetSingleton();
     if (entities == nullptr)
-        return;
+        return false;
     switch (message.messageBox)
     {
     case TENURAGAMEMESSAGEBOXTYPE_POPUP:
     case TENURAGAMEMESSAGEBOXTYPE_CHOICE_POPUP:
     {
         if (FindFirstEntityOfKind(KindOf::KINDOF_MENUPOPUP) == nullptr)
-            return;
+            return false;
         // The screen's text goes out in the module's own buffer and comes back
         // with the message once every screen has had it.
         MessageGeneric<KyvStartPopupData, KilnorMessage::MESSAGE_KYV_POPUP_STARTSCREEN> launch;
         KyvStartPopupData& start = launch.m_Data;
         start.mMessage = std::move(m_ScreenText);
         ScreenText(message, start.mMessage);
-        m_NumButtons = 1u + (IsUsed(message.button1text) ? 1u : 0u) + (IsUsed(message.button2text) ? 1u : 0u);
+        const u32 numButtons =
+            1u + (IsUsed(message.button1text) ? 1u : 0u) + (IsUsed(message.button2text) ? 1u : 0u);
         start.mParentEntityId = OwnId();
-        start.mNumButtons = m_NumButtons;
+        start.mNumButtons = numButtons;
         start.mButton0Text = TextOrEmpty(message.button0text);
         start.mButton1Text = TextOrEmpty(message.button1text);
         start.mButton2Text = TextOrEmpty(message.button2text);
@@ -156,28 +157,32 @@ void ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
         start.mButton0ReturnValue = kKyvTenuraButtonNone;
         start.mButton1ReturnValue = kKyvTenuraButtonNone;
         start.mButton2ReturnValue = kKyvTenuraButtonNone;
+        // A popup still up is finished with its first button as the new one
+        // opens: that answer is no answer to the new popup and is dropped.
+        m_NumButtons = 0;
         static_cast<void>(entities->BroadcastMessage(launch, OwnId()));
+        m_NumButtons = numButtons;
         m_ScreenText = std::move(start.mMessage);
-        break;
+        return true;
     }
     case TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE:
     {
         const Entity* hud = FindFirstEntityOfKind(KindOf::KINDOF_HUD);
         if (hud == nullptr)
-            return;
+            return false;
         KyvHudPopup popup;
         ScreenText(message, popup.m_PopupString);
         popup.m_AutoDismissTime = message.autoDismissTime;
         static_cast<void>(entities->SendMessageToEntity(
             hud->GetId(),
             MessageGeneric<KyvHudPopup, KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP>(std::move(popup)), OwnId()));
-        break;
+        return true;
     }
     case TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD:
     {
         const Entity* screen = FindFirstEntityOfKind(KindOf::KINDOF_SKELLAN_CARD);
         if (screen == nullptr)
-            return;
+            return false;
         SkellanCardPopup card;
         ScreenText(message, card.m_PopupString);
         static_cast<void>(Tenz::gTQGameSceneMessageBox.GetCard(&card.m_CardIndex, &card.m_DrawCardPile,
@@ -186,10 +191,10 @@ void ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
             screen->GetId(),
             MessageGeneric<SkellanCardPopup, KilnorMessage::MESSAGE_LAUNCH_SKELLAN_CARD>(std::move(card)),
             OwnId()));
-        break;
+        return true;
     }
     default:
-        break;
+        return false;
     }
 }
 
@@ -220,10 +225,12 @@ void ModuleKyvTrigger::LaunchScreen(const TenuraUIMessage& message)
     LaunchBuiltScreen(Tenz::KyvLaunchMessage(message));
 }
 
-void ModuleKyvTrigger::LaunchBuiltScreen(const Tenz::KyvLaunchMessage& launch)
+bool ModuleKyvTrigger::LaunchBuiltScreen(const Tenz::KyvLaunchMessage& launch)
 {
+    m_bLaunched = false;
     if (ManagerEntity* entities = ManagerEntity::GetSingleton())
         static_cast<void>(entities->SendMessageToEntity(OwnId(), launch, kNoEntity));
+    return m_bLaunched;
 }
 
 void ModuleKyvTrigger::StartTRCPopup(const KyvStartPopupData& popup)

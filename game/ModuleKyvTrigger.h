@@ -55,9 +55,9 @@ public:
     // The first popup entity's screen, or the first card entity's, is up.
     [[nodiscard]] bool IsKyvScreenActive() const override;
     // MESSAGE_LAUNCH_SCREEN to this entity (a record is copied into a
-    // message; a message is sent as it is).
+    // message; a message is sent as it is); true when a screen was launched.
     void LaunchScreen(const TenuraUIMessage& message) override;
-    void LaunchBuiltScreen(const Tenz::KyvLaunchMessage& launch) override;
+    bool LaunchBuiltScreen(const Tenz::KyvLaunchMessage& launch) override;
     void StartTRCPopup(const KyvStartPopupData& popup) override;
     void CloseTRCPopup() override;
 
@@ -67,12 +67,16 @@ public:
     ScreenModal m_ModalFlag = MODAL_SCREEN;
 
 private:
-    void OnLaunchScreen(const TenuraUIMessage& message);
+    // True when a screen for the message was launched (false: no such
+    // screen entity, or a type no screen shows).
+    bool OnLaunchScreen(const TenuraUIMessage& message);
     void OnPopupReturn(s32 index);
     [[nodiscard]] u32 OwnId() { return GetEntity().GetId(); }
 
     // The popup's text buffer, lent to each start message.
     std::string m_ScreenText;
+    // The last launch message handled launched a screen.
+    bool m_bLaunched = false;
 };
 
 class BlueprintModuleKyvTrigger final : public BlueprintModuleBase

@@ -201,6 +201,7 @@ bool cTQGameSceneMessageBox::Init(eTQGameMode mode)
     m_bShowingDialogLastFrame = false;
     m_pMessageFocusPlayer = nullptr;
     m_ChoiceResult = DialogResult_TOTAL;
+    m_bChoiceUp = false;
     m_DrawCardPileType = DRAWCARD_INVALID;
     m_CardIndex = kNoCard;
     return true;
@@ -345,12 +346,13 @@ bool cTQGameSceneMessageBox::StartChoice(const cTQBasePlayer* focusPlayer, s32 m
                                          std::initializer_list<Locale::Param> parameters,
                                          char16_t (&text)[kMessageChars])
 {
+    // The last answer is forgotten even when there is nothing to show.
+    m_ChoiceResult = DialogResult_TOTAL;
     const char16_t* format = LookUp(GetMessageString(messageId));
     if (format == nullptr)
         return false;
     m_bNonModal = false;
     m_pMessageFocusPlayer = focusPlayer;
-    m_ChoiceResult = DialogResult_TOTAL;
     FormatOrEmpty(text, kMessageChars, format, parameters);
     return IsShowPopup();
 }
@@ -362,10 +364,8 @@ void cTQGameSceneMessageBox::DisplayChoicePopup(const cTQBasePlayer* focusPlayer
     char16_t text[kMessageChars];
     if (!StartChoice(focusPlayer, messageId, parameters, text))
         return;
-    if (button2TextId != nullptr)
-        CallKyvChoicePopup(text, button1TextId, button2TextId, kUnused);
-    else
-        CallKyvPopup(text, button1TextId);
+    m_bChoiceUp = button2TextId != nullptr ? CallKyvChoicePopup(text, button1TextId, button2TextId, kUnused)
+                                           : CallKyvPopup(text, button1TextId);
 }
 
 void cTQGameSceneMessageBox::DisplayChoicePopup(u32 unused, const cTQBasePlayer* focusPlayer, s32 messageId,
@@ -377,9 +377,9 @@ void cTQGameSceneMessageBox::DisplayChoicePopup(u32 unused, const cTQBasePlayer*
     char16_t text[kMessageChars];
     if (!StartChoice(focusPlayer, messageId, parameters, text))
         return;
-    CallKyvChoicePopup(text, button1TextId != nullptr ? button1TextId : kUnused,
-                       button2TextId != nullptr ? button2TextId : kUnused,
-                       button3TextId != nullptr ? button3TextId : kUnused);
+    m_bChoiceUp = CallKyvChoicePopup(text, button1TextId != nullptr ? button1TextId : kUnused,
+                                     button2TextId != nullptr ? button2TextId : kUnused,
+                                     button3TextId != nullptr ? button3TextId : kUnused);
 }
 
 DialogResult cTQGameSceneMessageBox::GetChoicePopupResult()
@@ -490,12 +490,16 @@ void cTQGameSceneMessageBox::ClearTRC()
     m_TRCPopup = TRCPopup();
 }
 
-void cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::TenuraGameMessageBoxType type,
+bool cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::TenuraGameMessageBoxType type,
                                   const char* button0, const char* button1, const char* button2, u32 modal,
                                   u32 autoDismiss)
 {
     if (!IsShowPopup())
-        return;
+        return false;
+    // A popup replaces the one up, a choice's too.
+    if (type == Entities::TENURAGAMEMESSAGEBOXTYPE_POPUP ||
+        type == Entities::TENURAGAMEMESSAGEBOXTYPE_CHOICE_POPUP)
+        m_bChoiceUp = false;
     // Built in the entity message itself; a fresh record's text is all
     // terminators: only the text is copied.
     KyvLaunchMessage launch;
@@ -509,31 +513,35 @@ void cTQGameSceneMessageBox::Send(const char16_t* messageString, Entities::Tenur
     message.button2text = button2;
     message.modalScreen = modal;
     message.autoDismissTime = autoDismiss;
-    m_pTrigger->LaunchBuiltScreen(launch);
+    // Nothing shown, nothing to wait for.
+    if (!m_pTrigger->LaunchBuiltScreen(launch))
+        return false;
     ShowingDialog(true);
+    return true;
 }
 
-void cTQGameSceneMessageBox::CallKyvPopup(const char16_t* messageString, const char* button0Text)
+bool cTQGameSceneMessageBox::CallKyvPopup(const char16_t* messageString, const char* button0Text)
 {
-    Send(messageString, Entities::TENURAGAMEMESSAGEBOXTYPE_POPUP, button0Text, kUnused, kUnused, 0, 0);
+    return Send(messageString, Entities::TENURAGAMEMESSAGEBOXTYPE_POPUP, button0Text, kUnused, kUnused, 0, 0);
 }
 
-void cTQGameSceneMessageBox::CallKyvInfoMessage(const char16_t* messageString, u32 autoDismissTime)
+bool cTQGameSceneMessageBox::CallKyvInfoMessage(const char16_t* messageString, u32 autoDismissTime)
 {
-    Send(messageString, Entities::TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE, kUnused, kUnused, kUnused, 1,
-         autoDismissTime);
+    return Send(messageString, Entities::TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE, kUnused, kUnused,
+                kUnused, 1, autoDismissTime);
 }
 
-void cTQGameSceneMessageBox::CallKyvSkellanCard(const char16_t* messageString, const char* button0Text)
+bool cTQGameSceneMessageBox::CallKyvSkellanCard(const char16_t* messageString, const char* button0Text)
 {
-    Send(messageString, Entities::TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD, button0Text, kUnused, kUnused, 0, 0);
+    return Send(messageString, Entities::TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD, button0Text, kUnused, kUnused,
+                0, 0);
 }
 
-void cTQGameSceneMessageBox::CallKyvChoicePopup(const char16_t* messageString, const char* button0Text,
+bool cTQGameSceneMessageBox::CallKyvChoicePopup(const char16_t* messageString, const char* button0Text,
                                                 const char* button1Text, const char* button2Text)
 {
-    Send(messageString, Entities::TENURAGAMEMESSAGEBOXTYPE_CHOICE_POPUP, button0Text, button1Text,
-         button2Text, 0, 0);
+    return Send(messageString, Entities::TENURAGAMEMESSAGEBOXTYPE_CHOICE_POPUP, button0Text, button1Text,
+                button2Text, 0, 0);
 }
 
 } // namespace Tenz

@@ -127,6 +127,8 @@ public:
     bool m_bNonModal = false;
     bool m_ShowingReminder = false;
     DialogResult m_ChoiceResult = DialogResult_TOTAL;
+    // The screen launched last is a choice's popup.
+    bool m_bChoiceUp = false;
     TRCPopup m_TRCPopup;
     DrawCardType m_DrawCardPileType = DRAWCARD_INVALID;
     u32 m_CardIndex = kNoCard;
@@ -217,19 +219,22 @@ public:
     void ClearTRC();
     void OnButtonPress(s32 button);
 
-    // The UI senders.
-    void CallKyvPopup(const char16_t* messageString, const char* button0Text);
-    void CallKyvInfoMessage(const char16_t* messageString, u32 autoDismissTime);
-    void CallKyvSkellanCard(const char16_t* messageString, const char* button0Text);
-    void CallKyvChoicePopup(const char16_t* messageString, const char* button0Text, const char* button1Text,
+    // The UI senders: true when a screen was launched (a launch replaces the
+    // screen up, a choice's too).
+    bool CallKyvPopup(const char16_t* messageString, const char* button0Text);
+    bool CallKyvInfoMessage(const char16_t* messageString, u32 autoDismissTime);
+    bool CallKyvSkellanCard(const char16_t* messageString, const char* button0Text);
+    bool CallKyvChoicePopup(const char16_t* messageString, const char* button0Text, const char* button1Text,
                             const char* button2Text);
+    // The screen launched last is a choice's popup not answered yet.
+    [[nodiscard]] bool IsChoiceAwaited() const { return m_bChoiceUp && m_ChoiceResult == DialogResult_TOTAL; }
 
 private:
     [[nodiscard]] const char16_t* LookUp(const char* textId) const
     {
         return m_pTextLookup != nullptr && textId != nullptr ? m_pTextLookup(textId) : nullptr;
     }
-    void Send(const char16_t* messageString, Entities::TenuraGameMessageBoxType type, const char* button0,
+    bool Send(const char16_t* messageString, Entities::TenuraGameMessageBoxType type, const char* button0,
               const char* button1, const char* button2, u32 modal, u32 autoDismiss);
     // A choice's start: the message's text formatted for the focus player and
     // the last answer forgotten; true when the popup is to be shown (false:

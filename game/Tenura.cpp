@@ -115,6 +115,12 @@ void Tenura::ClearSaveSlot(s32 index)
         m_pSaveManager->SetLoadProfileGame(-1);
 }
 
+s32 Tenura::GetSaveGameIndex() const
+{
+    const cTenuraProfile* profile = CurrentProfile();
+    return profile != nullptr ? profile->mClassicGameSlot.mSaveGameIdx : m_SaveGameIdx;
+}
+
 bool Tenura::GetProfileTotals(u32 slot, Tenz::sTQProfileTotals& totals) const
 {
     const cTenuraProfile* profile = Profile(slot);

@@ -416,7 +416,9 @@ public:
     // only while storage tasks run, the auto-save option and the save
     // manager's auto-save are on and the profile is backed by a save.
     void ActivateIfSaving() override;
-    s32 GetSaveGameIndex() const override { return m_SaveGameIdx; }
+    // The place the game saves into: the current profile's selected place (the
+    // working one once the profile alone is stored; -1: none).
+    s32 GetSaveGameIndex() const override;
     bool GetSavedStartingPlayer(s32& player) const override;
     void SetSavedStartingPlayer(s32 player) override;
     void SetProfilePlayerType(u32 seat, s32 type) override;
@@ -429,6 +431,9 @@ public:
     // played from (the working set-up when game data is not being saved);
     // null without profiles.
     [[nodiscard]] static cTenuraProfile::ClassicGameSlot* GetClassicGameSlot();
+    // The profile manager's valid flag of the current profile (no profiles:
+    // false).
+    [[nodiscard]] static bool IsCurrentProfileValid();
     [[nodiscard]] static cTenuraProfile::LoadData* GetProfileLoadOptions();
     // The seats' clients (not owned).
     void SetGameHost(Tenz::iTQGameHost* host) { m_pGameHost = host; }
@@ -554,9 +559,6 @@ private:
     // The current profile asks for auto-saves, the save manager allows them
     // and the profile is backed by a save.
     [[nodiscard]] bool AutoSavesToBackedProfile() const;
-    // The profile manager's valid flag of the current profile (no profiles:
-    // false).
-    [[nodiscard]] static bool IsCurrentProfileValid();
     // The current profile's selected saved game (none without profiles).
     [[nodiscard]] static Tenz::cTQBoardSaveData* SlotRecord();
     // A saved game of the current profile is being resumed: the save manager

@@ -125,8 +125,13 @@ public:
     [[nodiscard]] virtual bool IsKyvScreenActive() const = 0;
     // MESSAGE_LAUNCH_SCREEN to the trigger entity.
     virtual void LaunchScreen(const Entities::TenuraUIMessage& message) = 0;
-    // The same for a launch message already built; by default its record.
-    virtual void LaunchBuiltScreen(const KyvLaunchMessage& launch) { LaunchScreen(launch.m_Data); }
+    // The same for a launch message already built, by default its record;
+    // true when a screen was launched.
+    virtual bool LaunchBuiltScreen(const KyvLaunchMessage& launch)
+    {
+        LaunchScreen(launch.m_Data);
+        return true;
+    }
     // MESSAGE_TRC_POPUP_STARTSCREEN and MESSAGE_TRC_POPUP_CLOSESCREEN to every
     // entity.
     virtual void StartTRCPopup(const Entities::KyvStartPopupData& popup) = 0;

@@ -472,8 +472,6 @@ public:
     // cover the balance, which then moves once. A change that fails changes
     // nothing; its turn-state follow-up still runs. A settlement is accepted
     // only for the pending debt, for its amount.
-    static constexpr eTQEvent kEventPropertyTransferred = eTQE_PropertyTransferred;
-    static constexpr eTQEvent kEventBankrupt = eTQE_Bankrupt;
     static constexpr s32 kHighRent = 50;
     static constexpr u32 kLastSquare = cTQGameState::kNumTiles - 1;
     static constexpr u32 kBankerWireId = 0xffffffffu; // the banker in a settlement

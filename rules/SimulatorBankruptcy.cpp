@@ -60,7 +60,7 @@ void cTQCSimulator::PlayerBankrupt(u32 playerId, bool)
     const cTQPlayerState* payer = m_MoneyTransaction.m_pPayer ? m_MoneyTransaction.m_pPayer : player;
     if (iTQPresenterGameScene* scene = m_Presenter.m_pScene)
     {
-        scene->TriggerEvent(kEventBankrupt, static_cast<u32>(payer->GetPlayerID()),
+        scene->TriggerEvent(eTQE_Bankrupt, static_cast<u32>(payer->GetPlayerID()),
                             iTQPresenterGameScene::kNoTile, false);
         if (player->GetPlayerType() == ePT_Human)
         {

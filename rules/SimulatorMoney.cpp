@@ -182,7 +182,7 @@ void cTQCSimulator::CompletePurchase(cTQPlayerState& buyer, cTQPropertyTile& pro
         const cTQTenura* group = property.GetTenura();
         const bool whole = group && (group->PlayerHoldsTenura(&buyer) || group->WillPlayerHoldTenura(&buyer));
         scene->PlayAvatarAnimation(buyer.GetPlayerID(), whole ? "Surprise" : "Happy");
-        scene->TriggerEvent(kEventPropertyTransferred, static_cast<u32>(buyer.GetPlayerID()),
+        scene->TriggerEvent(eTQE_PropertyTransferred, static_cast<u32>(buyer.GetPlayerID()),
                             static_cast<s32>(property.GetTileID()), true);
     }
 }

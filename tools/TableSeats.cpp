@@ -123,7 +123,7 @@ void ScriptedHuman::DecideNow()
 void TableViewer::Step()
 {
     if (Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule();
-        popup != nullptr && popup->IsActive())
+        popup != nullptr && popup->IsActive() && !ScriptedHuman::ChoiceUp())
     {
         if (popup->m_NumButtons == 0)
             popup->CloseKyvScreen();
@@ -135,7 +135,7 @@ void TableViewer::Step()
 u32 TableViewer::NextWork(u32 nowMs) const
 {
     const Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule();
-    return popup != nullptr && popup->IsActive() ? nowMs : kNoWork;
+    return popup != nullptr && popup->IsActive() && !ScriptedHuman::ChoiceUp() ? nowMs : kNoWork;
 }
 
 bool ScriptedHuman::InDebt() const

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "game/TQGameScene.h"
+#include "game/TQGameSceneMessageBox.h"
 #include "game/TenuraSession.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
@@ -59,11 +60,12 @@ public:
             return;
         DecideNow();
     }
-    // A popup with buttons is up on the UI's menu popup.
+    // A choice's popup is up on the UI's menu popup, not answered yet.
     [[nodiscard]] static bool ChoiceUp()
     {
         const Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule();
-        return popup != nullptr && popup->IsActive() && popup->m_NumButtons > 0;
+        return popup != nullptr && popup->IsActive() && popup->m_NumButtons > 0 &&
+               Tenz::gTQGameSceneMessageBox.IsChoiceAwaited();
     }
 
     [[nodiscard]] s32 GetSeat() const { return m_Seat; }
@@ -97,7 +99,8 @@ private:
 class TableViewer final : public iTenuraSessionParticipant
 {
 public:
-    // Before a frame's pass: presses the first button of a popup still up.
+    // Before a frame's pass: presses the first button of a popup still up, a
+    // choice awaiting its answer left to its seat.
     void Step();
     [[nodiscard]] u32 NextWork(u32 nowMs) const override;
 };

@@ -20,13 +20,6 @@ constexpr u32 kSlotDelete = 12;
 constexpr u32 kSlotAccept = 14;
 constexpr u32 kSlotDecline = 15;
 
-bool ProfileLoaded()
-{
-    const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
-    return profiles != nullptr &&
-           profiles->GetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
-}
-
 void QueueButton(s32 button)
 {
     if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
@@ -43,7 +36,8 @@ void ModuleMenuSavedGame::InitialSetup()
     m_SlotSelected = kNoSlot;
     m_IsUp = true;
     SceneLog::Write("saved-game open");
-    cTenuraProfile::ClassicGameSlot* slot = ProfileLoaded() ? Tenura::GetClassicGameSlot() : nullptr;
+    cTenuraProfile::ClassicGameSlot* slot =
+        Tenura::IsCurrentProfileValid() ? Tenura::GetClassicGameSlot() : nullptr;
     if (slot == nullptr)
     {
         SceneLog::Write("saved-game ProfileLoaded 0");
@@ -79,8 +73,7 @@ void ModuleMenuSavedGame::SaveSlotSelected(s32 slot)
     TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
     if (game == nullptr || memCard == nullptr || profiles == nullptr)
         return;
-    const bool inUse =
-        cTenuraProfile::ClassicGameSlot::IsSaveIndexValid(slot) && game->GetSaveDataIndexed(slot)->m_InUse;
+    const bool inUse = slot >= 0 && slot < kNumSlots && game->GetSaveDataIndexed(slot)->m_InUse;
     if (!inUse)
     {
         game->mLoadGameIdx = kNoSlot;
@@ -138,20 +131,18 @@ void ModuleMenuSavedGame::DeleteSavedFile(s32 slot)
     ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
     if (slot == kNoSlot || game == nullptr)
         return;
-    if (cTenuraProfile::ClassicGameSlot::IsSaveIndexValid(slot))
+    if (slot >= 0 && slot < kNumSlots)
     {
-        Tenz::cTQBoardSaveData& record = *game->GetSaveDataIndexed(slot);
-        record.ClearSavedGame();
+        Tenura::GetSingleton()->ClearSaveSlot(slot);
         SceneLog::Write("saved-game ClearSavedData %d", static_cast<int>(slot));
-        if (slot < kNumSlots)
-            m_SlotInUse[slot] = false;
+        m_SlotInUse[slot] = false;
     }
     game->mSaveGameIdx = kNoSlot;
     game->mLoadGameIdx = kNoSlot;
     if (memCard != nullptr)
     {
         memCard->m_LoadProfileGame = kNoSlot;
-        if (ProfileLoaded())
+        if (Tenura::IsCurrentProfileValid())
             memCard->SaveProfileNow();
     }
     // The highlight leaves a deleted game; a menu left with none goes back.

@@ -55,7 +55,7 @@ public:
     // it is kept. Either way nothing waits any more.
     void ConfirmYesSelected();
     void ConfirmNoSelected() { m_SlotSelected = kNoSlot; }
-    // A saved game in slot 0-3 is cleared; whatever the slot, nothing is left
+    // A saved game in slot 0-2 is cleared; whatever the slot, nothing is left
     // to load and, with a loaded profile, the profile is saved at once. -1
     // does nothing.
     void DeleteSavedFile(s32 slot);

@@ -40,9 +40,7 @@ cTenuraProfile* Profile()
 }
 bool ProfileFlag2()
 {
-    const TenuraProfileManager* profiles = Profiles();
-    return profiles != nullptr &&
-           profiles->GetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
+    return Tenura::IsCurrentProfileValid();
 }
 bool AutoSaveOption()
 {

@@ -170,6 +170,71 @@ TEST_F(KyvTrigger, AChoiceAnswersTheButtonPlusOneAndAButtonItLacksIsIgnored)
     }
 }
 
+// A popup still up is finished with its first button when the next one
+// opens; that press answers the old popup, never the new choice.
+TEST_F(KyvTrigger, AChoiceOverAPopupStillUpWaitsForItsOwnAnswer)
+{
+    MakeScreens();
+    for (const bool oldIsChoice : {false, true})
+    {
+        SCOPED_TRACE(oldIsChoice);
+        if (oldIsChoice)
+            gTQGameSceneMessageBox.CallKyvChoicePopup(u"Jail?", "T_Pay", "T_Roll", "T_Card");
+        else
+            gTQGameSceneMessageBox.CallKyvPopup(u"Pay 50", "T_Ok");
+        ASSERT_TRUE(Popup().IsActive());
+        gTQGameSceneMessageBox.m_ChoiceResult = Tenz::DialogResult_TOTAL;
+        gTQGameSceneMessageBox.CallKyvChoicePopup(u"Buy?", "T_Yes", "T_No", "UNUSED");
+        ASSERT_TRUE(Popup().IsActive());
+        EXPECT_EQ(Popup().m_NumButtons, 2u);
+        EXPECT_EQ(Trigger().m_NumButtons, 2u);
+        EXPECT_EQ(gTQGameSceneMessageBox.m_ChoiceResult, Tenz::DialogResult_TOTAL);
+        EXPECT_TRUE(gTQGameSceneMessageBox.IsShowingDialog());
+        Popup().PressButton(1);
+        EXPECT_EQ(gTQGameSceneMessageBox.GetChoicePopupResult(), Tenz::BUTTON2);
+    }
+}
+
+// The box says whether the popup up is a choice still to be answered: not
+// after its answer, nor once a plain popup replaces it.
+TEST_F(KyvTrigger, TheBoxKnowsAChoiceAwaitsItsAnswer)
+{
+    MakeScreens();
+    gTQGameSceneMessageBox.SetTextLookup([](const char*) -> const char16_t* { return u"Buy?"; });
+    gTQGameSceneMessageBox.DisplayChoicePopup(nullptr, 3, "T_Yes", "T_No", {});
+    ASSERT_TRUE(Popup().IsActive());
+    EXPECT_TRUE(gTQGameSceneMessageBox.IsChoiceAwaited());
+    Popup().PressButton(0);
+    EXPECT_FALSE(gTQGameSceneMessageBox.IsChoiceAwaited());
+
+    gTQGameSceneMessageBox.DisplayChoicePopup(nullptr, 3, "T_Yes", "T_No", {});
+    EXPECT_TRUE(gTQGameSceneMessageBox.IsChoiceAwaited());
+    // An information message goes to the heads-up display: the choice stays up.
+    gTQGameSceneMessageBox.CallKyvInfoMessage(u"Passed the start", 5);
+    EXPECT_TRUE(gTQGameSceneMessageBox.IsChoiceAwaited());
+    gTQGameSceneMessageBox.CallKyvPopup(u"Pay 50", "T_Ok");
+    ASSERT_TRUE(Popup().IsActive());
+    EXPECT_FALSE(gTQGameSceneMessageBox.IsChoiceAwaited());
+}
+
+// With no screen to show it the box does not wait for an answer that cannot
+// come.
+TEST_F(KyvTrigger, WithoutTheScreenTheBoxDoesNotWait)
+{
+    EXPECT_FALSE(gTQGameSceneMessageBox.CallKyvChoicePopup(u"Buy?", "T_Yes", "T_No", "UNUSED"));
+    EXPECT_FALSE(gTQGameSceneMessageBox.CallKyvPopup(u"Pay 50", "T_Ok"));
+    EXPECT_FALSE(gTQGameSceneMessageBox.CallKyvInfoMessage(u"Passed the start", 5));
+    EXPECT_FALSE(gTQGameSceneMessageBox.IsShowingDialog());
+    EXPECT_FALSE(gTQGameSceneMessageBox.IsChoiceAwaited());
+    Trigger().m_Activated = false;
+    Make<BlueprintModuleMenuPopup>("MenuPopup");
+    EXPECT_FALSE(gTQGameSceneMessageBox.CallKyvPopup(u"Pay 50", "T_Ok"));
+    EXPECT_FALSE(gTQGameSceneMessageBox.IsShowingDialog());
+    Trigger().m_Activated = true;
+    EXPECT_TRUE(gTQGameSceneMessageBox.CallKyvPopup(u"Pay 50", "T_Ok"));
+    EXPECT_TRUE(gTQGameSceneMessageBox.IsShowingDialog());
+}
+
 TEST_F(KyvTrigger, DeactivatedOrWithoutItsScreenNothingShows)
 {
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_CHOICE_POPUP, u"Buy?", "T_Yes", "T_No"));

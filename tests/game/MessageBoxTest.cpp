@@ -193,10 +193,17 @@ TEST_F(MessageBox, ChoicesAndTheirAnswers)
     box.DisplayChoicePopup(&game.Player(0), 3, "T_Yes", "T_No", {});
     EXPECT_EQ(box.GetChoicePopupResult(), DialogResult_TOTAL);
 
-    // A choice whose text is missing does nothing.
+    // A choice whose text is missing shows nothing, and the last answer is
+    // not read as its answer.
+    box.SetChoiceResult(0, 2);
     const size_t sent = trigger.launches.size();
     box.DisplayChoicePopup(&game.Player(0), 0, "T_Yes", "T_No", {});
     EXPECT_EQ(trigger.launches.size(), sent);
+    EXPECT_EQ(box.GetChoicePopupResult(), DialogResult_TOTAL);
+    box.SetChoiceResult(0, 1);
+    box.DisplayChoicePopup(0, &game.Player(0), 1000, "T_A", "T_B", "T_C", {});
+    EXPECT_EQ(trigger.launches.size(), sent);
+    EXPECT_EQ(box.GetChoicePopupResult(), DialogResult_TOTAL);
 }
 
 TEST_F(MessageBox, WithoutUiNothingShowsAndChoicesReadTheSecondButton)

@@ -662,6 +662,28 @@ TEST_F(SavingGame, WithoutAutoSaveOnlyTheProfileIsStored)
     EXPECT_EQ(saves.activations, tasks + 1);
 }
 
+// A game saving into a place of its own frees that place when it ends: the
+// profile stored at the end no longer offers the finished game to resume.
+TEST_F(SavingGame, AFinishedGameFreesThePlaceItSavedInto)
+{
+    Slot().mSaveGameIdx = 1;
+    Start(4);
+    for (s32 i = 0; i < 3000 && !Slot().GetSaveDataIndexed(1)->m_InUse; ++i)
+        Pass();
+    ASSERT_TRUE(Slot().GetSaveDataIndexed(1)->m_InUse);
+    ASSERT_EQ(game.GetSaveGameIndex(), 1);
+    // With no person left at the table the rules end the game.
+    game.ReplaceWithAiPlayer(static_cast<u32>(game.GetSeatClient(0)->GetPlayer()->GetPlayerID()), false);
+    const u32 tasks = saves.activations;
+    for (s32 i = 0; i < 3000 && game.GetState() == Tenura::IN_GAME; ++i)
+        Pass();
+    ASSERT_EQ(game.GetState(), Tenura::DEINIT_GAME);
+    EXPECT_FALSE(Slot().GetSaveDataIndexed(1)->m_InUse);
+    EXPECT_EQ(Slot().mSaveGameIdx, -1);
+    EXPECT_EQ(game.GetSaveGameIndex(), -1);
+    EXPECT_GT(saves.activations, tasks) << "the profile is stored with the place free";
+}
+
 // A game saved mid-play resumes with the saved seats' kinds, money, time of
 // play and rules (kept as rule set 19), and the intro asks for the profile
 // game.

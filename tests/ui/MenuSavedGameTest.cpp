@@ -98,8 +98,9 @@ TEST_F(SavedGameMenu, PickingASavedGameMakesItTheGameToLoadAndSaveAndTurnsAutoSa
     m_Menu.SaveSlotSelected(1);
     EXPECT_FALSE(m_Profiles.GetFlag(TenuraProfileManager::PROFILE_VALID, 0));
 
-    // A place without a saved game, or outside the four, clears the pending
-    // load and nothing else.
+    // A place without a saved game, the working place or one outside the three
+    // clears the pending load and nothing else.
+    SaveGameIn(3, 4);
     for (const s32 empty : {0, 3, 7, -1})
     {
         m_Menu.SaveSlotSelected(1);
@@ -215,6 +216,10 @@ TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
     EXPECT_EQ(Task_SaveLoad::GetActivations(), saves + 2);
     EXPECT_FALSE(m_Menu.IsUp()) << "nothing left to pick";
     EXPECT_TRUE(m_Kyv.IsLastButtonPressClearQueue(ManagerTenuraKyv::kSavedGameCancelButton));
+    // The working place is no saved game of the menu's: it is kept.
+    SaveGameIn(3, 4);
+    m_Menu.DeleteSavedFile(3);
+    EXPECT_TRUE(Slot().GetSaveDataIndexed(3)->m_InUse);
 }
 
 } // namespace
