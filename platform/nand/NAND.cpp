@@ -25,6 +25,7 @@
 #include "platform/nand/NANDFileOps.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSTime.h"
 
 namespace
 {
@@ -484,7 +485,9 @@ s32 Commit(Handle& h)
         return result;
     }
     s.pending.erase(h.name);
-    TraceLine("commit %s (%llu bytes staged)", h.name.c_str(), static_cast<unsigned long long>(h.staged));
+    const long long ms = OSTicksToMilliseconds(OSGetTime());
+    TraceLine("commit %s (%llu bytes staged) at %lld.%03lld s", h.name.c_str(),
+              static_cast<unsigned long long>(h.staged), ms / 1000, ms % 1000);
     h = Handle{};
     return NAND_RESULT_OK;
 }

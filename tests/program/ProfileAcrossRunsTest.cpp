@@ -49,6 +49,25 @@ std::string Owned(const Tenz::cTQBoardSaveData& record)
     return owned.empty() ? "none" : owned;
 }
 
+// The times (seconds on the platform clock) of the profile's commits in a
+// run's output after its game is first in play.
+std::vector<double> CommitTimesInPlay(const std::string& output)
+{
+    const std::string commit = "trace flash: commit profile.tqsd";
+    const std::string at = " at ";
+    std::vector<double> times;
+    std::size_t from = output.find("game: in play");
+    while (from != std::string::npos && (from = output.find(commit, from)) != std::string::npos)
+    {
+        const std::size_t end = output.find('\n', from);
+        const std::size_t stamp = output.rfind(at, end);
+        if (stamp != std::string::npos && stamp > from)
+            times.push_back(std::atof(output.c_str() + stamp + at.size()));
+        from = end;
+    }
+    return times;
+}
+
 class ProfileAcrossRuns : public ::testing::Test
 {
 protected:
@@ -99,7 +118,14 @@ TEST_F(ProfileAcrossRuns, TheNextRunStartsFromTheProfileTheLastRunSaved)
     const fs::path first = m_Work / "first";
     const ProgramRun a = Play(first, kFrames);
     ASSERT_EQ(a.status, 0) << a.output;
-    EXPECT_GE(CountOf(a.output, "trace flash: commit profile.tqsd"), 2) << a.output;
+    // The rounds' saves in play are a minute of play apart at the least.
+    const std::vector<double> commits = CommitTimesInPlay(a.output);
+    std::string shown;
+    for (double t : commits)
+        shown += " " + std::to_string(t);
+    ASSERT_GE(commits.size(), 2u) << a.output;
+    for (std::size_t i = 1; i < commits.size(); ++i)
+        EXPECT_GE(commits[i] - commits[i - 1], 60.0) << "commits at" << shown;
     TenuraProfileManager saved;
     ASSERT_TRUE(ReadProfile(first, saved)) << a.output;
     cTenuraProfile& before = *saved.GetSlot();

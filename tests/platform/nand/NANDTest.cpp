@@ -588,7 +588,7 @@ TEST(NANDTrace, CommitsAbandonsAndRefusedNamesGetALine)
     const std::string lines = ::testing::internal::GetCapturedStderr();
     unsetenv("TENURA_TRACE");
     flash.Restart();
-    EXPECT_NE(lines.find("trace flash: commit SAVE (2 bytes staged)"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("trace flash: commit SAVE (2 bytes staged) at "), std::string::npos) << lines;
     EXPECT_NE(lines.find("trace flash: abandon SAVE (a write was short)"), std::string::npos) << lines;
     EXPECT_NE(lines.find("trace flash: NANDGetStatus refused the name \"../etc\""), std::string::npos)
         << lines;
