@@ -203,8 +203,11 @@ private:
     ModuleVariableValue* FindVariableBySeed(s32 seed) const;
     [[nodiscard]] bool PassesFilter(const ModuleBase* module, s32 seed, bool requireActive,
                                     bool matchSeed) const;
-    // Keeps m_MessageFirst in step with an entry for id inserted at position.
-    void IndexMessageEntry(s32 id, size_t position);
+    // Keeps m_MessageFirst in step with module's entry for id inserted at
+    // position.
+    void IndexMessageEntry(s32 id, size_t position, ModuleBase* module);
+    // What the entity does itself with the ids it acts on before its modules.
+    [[gnu::cold]] void HandleOwnMessage(s32 id, const Message& message);
 
     u32 m_TYPE_ID = 0;
     u32 m_Id = kNoEntity;
@@ -230,13 +233,17 @@ private:
     s32 m_DependencyLevelFrameId = -1;
     MessageBits m_MessageBitSet;
     MessageModuleMap m_MessageMap;
-    // The position in m_MessageMap of each id's first entry, for the ids from
-    // m_MessageFirstBase on (kNoMessageEntry: none): what HandleMessage looks
-    // an id up in. Positions fit 16 bits: the map takes at most
-    // kMaxMessageEntries entries.
-    static constexpr u16 kNoMessageEntry = 0xFFFF;
-    static constexpr size_t kMaxMessageEntries = kNoMessageEntry;
-    std::vector<u16> m_MessageFirst;
+    // Each id's first entry in m_MessageMap (its module and position), for
+    // the ids from m_MessageFirstBase on (a null module: none): what
+    // HandleMessage looks an id up in. Positions fit 16 bits: the map takes
+    // at most kMaxMessageEntries entries.
+    struct MessageIndexEntry
+    {
+        ModuleBase* pModule = nullptr;
+        u16 position = 0;
+    };
+    static constexpr size_t kMaxMessageEntries = 0xFFFF;
+    std::vector<MessageIndexEntry> m_MessageFirst;
     s32 m_MessageFirstBase = 0;
     bool m_StopAddToWorld = false;
     EntityRefCache* m_pEntityRefCache = nullptr;
