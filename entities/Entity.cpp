@@ -471,20 +471,6 @@ void Entity::RegisterInactiveModule(ModuleBase* module)
         manager->UpdateModuleSearchCaches(m_pEntityRefCache, module->GetKindOfBitSet());
 }
 
-namespace
-{
-// The ids the entity acts on itself before its modules see them: 92, 94, 95
-// and 178.
-constexpr bool IsEntityOwnMessage(s32 id)
-{
-    const u32 fromLoadFinished = static_cast<u32>(id - KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED);
-    if (fromLoadFinished <=
-        KilnorMessage::MESSAGE_MODULE_WAKE_FROM_SLEEP - KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED)
-        return id != KilnorMessage::MESSAGE_ENTITY_UNLOCK;
-    return id == KilnorMessage::MESSAGE_ENTITY_ASSOCIATE;
-}
-} // namespace
-
 void Entity::HandleOwnMessage(s32 id, const Message& message)
 {
     switch (id)
@@ -511,29 +497,6 @@ void Entity::HandleOwnMessage(s32 id, const Message& message)
     default:
         break;
     }
-}
-
-bool Entity::HandleMessage(const Message& message, u32 sender)
-{
-    const s32 id = message.GetId();
-    if (IsEntityOwnMessage(id)) [[unlikely]]
-        HandleOwnMessage(id, message);
-    // An id past the index has no module registered; an id inside it is one
-    // a message can carry, so its bit can be read unchecked.
-    const u32 slot = static_cast<u32>(id - m_MessageFirstBase);
-    if (slot >= m_MessageFirst.size() || !m_MessageBitSet[static_cast<size_t>(id)])
-        return false;
-    // The index names the id's first module (an id's first entry never
-    // changes once made), so it is called without reading the map; the rest
-    // are walked by position: a module registering during the walk does not
-    // disturb it, and the walk never reads past the map.
-    const MessageIndexEntry first = m_MessageFirst[slot];
-    if (first.pModule == nullptr)
-        return false;
-    bool handled = first.pModule->HandleMessage(message, sender);
-    for (size_t i = first.position + 1u; i < m_MessageMap.size() && m_MessageMap[i].first == id; ++i)
-        handled |= m_MessageMap[i].second->HandleMessage(message, sender);
-    return handled;
 }
 
 void Entity::DoRegisterForMessage(s32 id, ModuleBase* module)
