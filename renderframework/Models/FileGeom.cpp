@@ -85,6 +85,7 @@ struct VertexLayout
         u32 mArrayWord;  // header offset of the array's word
         u32 mStride;
         u32 mBytes;
+        s64 mReach; // the bytes past its array's first element the largest index reaches
     };
 
     explicit VertexLayout(u32 f)
@@ -97,7 +98,8 @@ struct VertexLayout
         {
             if (index != 0)
             {
-                mFetch[mFetches++] = {mStep, index, word, stride, bytes};
+                mFetch[mFetches++] = {mStep,  index, word,
+                                      stride, bytes, ((s64{1} << (8 * index)) - 1) * stride};
             }
             mStep += index != 0 ? index : bytes;
         };
@@ -499,18 +501,23 @@ private:
         }
         const u32 end = h + PRIMITIVE_HEADER::kBytes + Bytes::LoadBE32(d + h + 12);
         // The bytes each attribute's array has after its first element up to
-        // the block's end (negative: not even that element fits). Only an
+        // the block's end (negative: not even that element fits: the first
+        // such attribute is refused once the commands pass). Only an
         // attribute whose indices can reach past that needs them read.
-        s64 room[VertexLayout::kMaxFetches] = {};
-        u32 scanned[VertexLayout::kMaxFetches] = {};
+        s64 room[VertexLayout::kMaxFetches];
+        u32 scanned[VertexLayout::kMaxFetches];
         u32 scans = 0;
-        u32 window = ~0u; // the first byte of a vertex holding a scanned index
+        u32 outside = VertexLayout::kMaxFetches; // the first attribute without room
+        u32 window = ~0u;                        // the first byte of a vertex holding a scanned index
         for (u32 k = 0; k < layout.mFetches; ++k)
         {
             const VertexLayout::Fetch& f = layout.mFetch[k];
             room[k] = s64{sz} - s64{mPrimitiveBase} - Bytes::LoadBE32(d + h + f.mArrayWord) - f.mBytes;
-            const s64 reach = ((s64{1} << (8 * f.mIndexBytes)) - 1) * f.mStride;
-            if (room[k] >= 0 && room[k] < reach)
+            if (room[k] < 0)
+            {
+                outside = outside < k ? outside : k;
+            }
+            else if (room[k] < f.mReach)
             {
                 scanned[scans++] = k;
                 window = f.mAt < window ? f.mAt : window;
@@ -527,7 +534,6 @@ private:
         }
         const u8* const block = d;
         const u32 step = layout.mStep;
-        u32 most[VertexLayout::kMaxFetches] = {};
         if (scans == 0)
         {
             if (!EachDraw(h, step, [](u32, u32) {}))
@@ -568,27 +574,33 @@ private:
         else
         {
             // Each index of a batch, one attribute at a time.
-            const bool drawn = EachDraw(h, step,
-                                        [&](u32 p, u32 n)
-                                        {
-                                            for (u32 j = 0; j < scans; ++j)
-                                            {
-                                                const VertexLayout::Fetch& f = layout.mFetch[scanned[j]];
-                                                most[scanned[j]] = MostIndex(block + p + f.mAt, n, step,
-                                                                             f.mIndexBytes, most[scanned[j]]);
-                                            }
-                                        });
+            u32 most[VertexLayout::kMaxFetches] = {};
+            const bool drawn =
+                EachDraw(h, step,
+                         [&](u32 p, u32 n)
+                         {
+                             for (u32 j = 0; j < scans; ++j)
+                             {
+                                 const VertexLayout::Fetch& f = layout.mFetch[scanned[j]];
+                                 most[j] = MostIndex(block + p + f.mAt, n, step, f.mIndexBytes, most[j]);
+                             }
+                         });
             if (!drawn)
             {
                 return false;
             }
-        }
-        for (u32 k = 0; k < layout.mFetches; ++k)
-        {
-            if (room[k] < 0 || s64{most[k]} * layout.mFetch[k].mStride > room[k])
+            // The first attribute, in order, without room or an index past it.
+            for (u32 j = 0; j < scans && scanned[j] < outside; ++j)
             {
-                return Fail(eCheck::kVertexFetch, h + layout.mFetch[k].mArrayWord);
+                if (s64{most[j]} * layout.mFetch[scanned[j]].mStride > room[scanned[j]])
+                {
+                    outside = scanned[j];
+                }
             }
+        }
+        if (outside < layout.mFetches)
+        {
+            return Fail(eCheck::kVertexFetch, h + layout.mFetch[outside].mArrayWord);
         }
         return true;
     }
