@@ -159,7 +159,7 @@ public:
         return 0;
     }
 
-    int OpenRead(const char* rel, int* fd) override
+    int OpenRead(const char* rel, int* fd, u64* size) override
     {
         // Non-blocking, so that a pipe or device under a good name cannot hold
         // the open; anything but a regular file is refused after it.
@@ -179,6 +179,7 @@ public:
             return S_ISDIR(st.st_mode) ? -EISDIR : -EINVAL;
         }
         *fd = f;
+        *size = static_cast<u64>(st.st_size);
         return 0;
     }
 
