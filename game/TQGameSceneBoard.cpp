@@ -4,6 +4,7 @@
 #include "game/TQSelectionActions.h"
 #include "renderframework/RenderFrameWork.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdio>
 
@@ -230,8 +231,19 @@ void cTQGameSceneBoard::Step(const cTime& now)
     CheckRollCompletion();
     const f32 tileDt = dt > 0.0f ? dt : 0.0f;
     if (TilesKnownQuiet())
-        for (cTQGameSceneTile& tile : m_Tiles)
-            tile.UpdateSettled(tileDt);
+    {
+        // While nothing changes, the tiles a settled frame moves stay the same.
+        sQuietTiles& quiet = m_QuietTiles;
+        if (!quiet.settledKnown)
+        {
+            quiet.settled = 0;
+            for (u32 i = 0; i < kMaxTiles; ++i)
+                quiet.settled |= m_Tiles[i].MovesWhenSettled() ? u64{1} << i : 0;
+            quiet.settledKnown = true;
+        }
+        for (u64 left = quiet.settled; left != 0; left &= left - 1)
+            m_Tiles[std::countr_zero(left)].UpdateSettled(tileDt);
+    }
     else
         for (cTQGameSceneTile& tile : m_Tiles)
             tile.Update(now, tileDt);
@@ -301,8 +313,13 @@ bool cTQGameSceneBoard::TilesKnownQuiet() const
 
 void cTQGameSceneBoard::NoteTilesQuiet() const
 {
-    m_QuietTiles = {true, cTQGameSceneTile::GetChangeCount(), Tenz::sBoardVersion::GetHoldings(),
-                    Tenz::sBoardVersion::GetLayout(), m_pGameState};
+    m_QuietTiles = {true,
+                    cTQGameSceneTile::GetChangeCount(),
+                    Tenz::sBoardVersion::GetHoldings(),
+                    Tenz::sBoardVersion::GetLayout(),
+                    m_pGameState,
+                    false,
+                    0};
 }
 
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const

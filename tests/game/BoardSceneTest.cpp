@@ -353,6 +353,22 @@ protected:
     std::unique_ptr<Entities::ModuleTenuraBoard> module;
 };
 
+// Settled buildings are not placed afresh each frame, but a tile that moves
+// takes its standing buildings along at the next frame.
+TEST_F(Buildings, StandingBuildingsFollowTheirTileWhenItMoves)
+{
+    Level(2, 80);
+    ASSERT_EQ(tile().mpBuildings[1].state, cTQGameSceneTile::Building::CREATED);
+    const cVector before = tile().mpBuildings[1].position;
+    Frames(2);
+    cMatrix moved = entities.GetTile(kSquare).GetWorldMatrix();
+    moved.wa.x += 5.0f;
+    entities.GetTile(kSquare).SetWorldMatrix(moved);
+    Frames(1);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.x, before.x + 5.0f);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.z, before.z);
+}
+
 TEST_F(Buildings, HousesAndHotelsRiseAndFallOnTime)
 {
     using B = cTQGameSceneTile::Building;
