@@ -219,7 +219,7 @@ void cTQGameSceneBoard::Step(const cTime& now)
     if (!m_bIsReady)
         return;
     if (m_pEntities != nullptr)
-        m_pEntities->StepScripts();
+        m_pEntities->StepScripts(now);
     for (cTQGameSceneToken& token : m_Tokens)
         token.Update(now);
     if (m_PlayerRollingDie >= 0)
@@ -260,13 +260,17 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
             due = at;
         any = true;
     };
-    if (m_pEntities != nullptr && m_pEntities->ScriptsBusy())
-        earlier(m_Now);
+    cTime scriptsDue;
+    if (m_pEntities != nullptr && m_pEntities->NextScriptsDue(m_Now, scriptsDue))
+        earlier(scriptsDue);
     if (IsJailAnimationRunning())
         earlier(m_Now);
-    for (const cTQGameSceneToken& token : m_Tokens)
-        if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
-            earlier(m_Now);
+    // A token on its way arrives once its entity lowers "Moving": at the
+    // scripts' answer where they carry the tokens, else any frame.
+    if (m_pEntities == nullptr || !m_pEntities->ScriptsCarryTokens())
+        for (const cTQGameSceneToken& token : m_Tokens)
+            if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
+                earlier(m_Now);
     if (TilesKnownQuiet())
         return any;
     bool anyTile = false;
