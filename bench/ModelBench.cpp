@@ -4,6 +4,10 @@
 // primitives) copied into console memory, checked and relocated, and built by
 // the model renderer, against the same copy plus a bare loop adding the base
 // to the same fields (the words the relocation changes).
+// model_load/command_walk: the same copy plus only a walk over every draw
+// command of every primitive (the count of each says where the next starts),
+// nothing checked and nothing relocated: what any check that reads each
+// command costs at least. Its line says how near that leaves the floor.
 // model_draw: Render of one model of 1,000 primitives, half of them behind the
 // camera, into the scene's lists (the graphics processor records only),
 // against the same corner transforms and clip tests written with Eigen.
@@ -82,7 +86,8 @@ struct LoadCase
 {
     std::vector<u8> pristine;
     u8* block = nullptr;
-    std::vector<u32> fields; // the words the relocation changes
+    std::vector<u32> fields;  // the words the relocation changes
+    std::vector<u32> headers; // every primitive header
     u32 base = 0;
 };
 
@@ -117,7 +122,9 @@ const LoadCase& TheLoadCase()
             m.groups.push_back(group);
         }
         LoadCase out;
-        out.pristine = Write(m);
+        Layout layout;
+        out.pristine = Write(m, &layout);
+        out.headers = layout.headers;
         out.block = ConsoleCopy(out.pristine);
         out.base = OSHostToConsole(out.block);
         if (!ModelFile::Load(out.block, static_cast<u32>(out.pristine.size()), nullptr))
@@ -169,6 +176,32 @@ void BM_LoadFloor(benchmark::State& state)
         {
             Bytes::StoreBE32(c.block + at, Bytes::LoadBE32(c.block + at) + c.base);
         }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * n);
+}
+
+// Each box's vertices: four 16-bit indices; its padding only at the end.
+void BM_LoadCommandWalk(benchmark::State& state)
+{
+    const LoadCase& c = TheLoadCase();
+    const u32 n = static_cast<u32>(c.pristine.size());
+    constexpr u32 kStep = 8;
+    for (auto _ : state)
+    {
+        std::memcpy(c.block, c.pristine.data(), n);
+        u32 draws = 0;
+        for (u32 h : c.headers)
+        {
+            u32 p = h + PRIMITIVE_HEADER::kBytes;
+            const u32 end = p + Bytes::LoadBE32(c.block + h + 12);
+            while (p < end && c.block[p] != 0)
+            {
+                p += 3 + Bytes::LoadBE16(c.block + p + 1) * kStep;
+                ++draws;
+            }
+        }
+        benchmark::DoNotOptimize(draws);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * n);
@@ -469,6 +502,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("model_load/floor", BM_LoadFloor)
         ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("model_load/command_walk", BM_LoadCommandWalk)
+        ->MinTime(BenchMinTime(kMinTime))
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("model_draw/ours", BM_DrawOurs)
         ->MinTime(BenchMinTime(kMinTime))
         ->Unit(benchmark::kMicrosecond);
@@ -492,6 +528,12 @@ int main(int argc, char** argv)
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     CheckCrowdPicture();
+    const double walk = reporter.Time("model_load/command_walk");
+    if (walk > 0.0)
+    {
+        std::printf("model_load: a copy and the command walk alone reach %.3f of the floor\n",
+                    reporter.Time("model_load/floor") / walk);
+    }
     PrintSpeedups(reporter, kComparisons);
     return 0;
 }

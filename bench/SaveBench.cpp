@@ -16,7 +16,8 @@
 //   close and commit) against write + fsync + rename of the same 32,768 bytes.
 // - A whole load (mount, search, unmount, the load flow, three reads, both
 //   CRCs) against open + read + close of the same bytes, both from storage as
-//   at boot (the file's pages dropped after its sync).
+//   at boot (the file's pages dropped after its sync). The same load with the
+//   file in memory is printed beside: the library's own work.
 // - The same two through the game-facing interface, its message classes
 //   hidden: a save request, and a boot-up check that loads its autoload entry
 //   (the start-game check, the search and the load); the first save's cost,
@@ -187,7 +188,9 @@ u32 FindLength(REVInterface* core)
     }
 }
 
-void LibraryLoad(benchmark::State& state)
+// A whole load, from storage (the file's pages dropped first) or with the file
+// in memory: the library's own work, the part that is not the read's.
+void Load(benchmark::State& state, bool fromStorage)
 {
     Library library;
     FlowDriver driver(library.core);
@@ -198,9 +201,12 @@ void LibraryLoad(benchmark::State& state)
     const std::string path = g_Folder + "/VORLAINE0";
     for (auto _ : state)
     {
-        state.PauseTiming();
-        DropPages(path);
-        state.ResumeTiming();
+        if (fromStorage)
+        {
+            state.PauseTiming();
+            DropPages(path);
+            state.ResumeTiming();
+        }
         driver.flashLength = FindLength(library.core);
         driver.replies = {UMSG_OPTION1};
         library.core->TrcLoadFile(CardID{}, driver.SaveInfo());
@@ -211,6 +217,16 @@ void LibraryLoad(benchmark::State& state)
             return;
         }
     }
+}
+
+void LibraryLoad(benchmark::State& state)
+{
+    Load(state, true);
+}
+
+void LibraryLoadInMemory(benchmark::State& state)
+{
+    Load(state, false);
 }
 
 void PlainRead(benchmark::State& state)
@@ -235,6 +251,7 @@ void PlainRead(benchmark::State& state)
 BENCHMARK(LibrarySave)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
 BENCHMARK(FsyncRename)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
 BENCHMARK(LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(LibraryLoadInMemory)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
 struct PingPong

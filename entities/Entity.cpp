@@ -101,6 +101,7 @@ Entity::~Entity()
     m_ModuleVec.clear();
     m_KindOfToModuleMap.clear();
     m_MessageMap.clear();
+    m_MessageFirst.clear();
     if (ManagerEntity* manager = ManagerEntity::GetSingleton())
         manager->UnregisterEntityForMessages(this);
 }
@@ -470,9 +471,8 @@ void Entity::RegisterInactiveModule(ModuleBase* module)
         manager->UpdateModuleSearchCaches(m_pEntityRefCache, module->GetKindOfBitSet());
 }
 
-bool Entity::HandleMessage(const Message& message, u32 sender)
+void Entity::HandleOwnMessage(s32 id, const Message& message)
 {
-    const s32 id = message.GetId();
     switch (id)
     {
     case KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED:
@@ -497,24 +497,12 @@ bool Entity::HandleMessage(const Message& message, u32 sender)
     default:
         break;
     }
-    if (id < 0 || id >= KilnorMessage::KilnorMessage_TOTAL || !m_MessageBitSet.test(static_cast<size_t>(id)))
-        return false;
-
-    const u32 slot = static_cast<u32>(id - m_MessageFirstBase);
-    if (slot >= m_MessageFirst.size() || m_MessageFirst[slot] == kNoMessageEntry)
-        return false;
-    // Walked by position: a module registering during the walk does not
-    // disturb it, and the walk never reads past the map.
-    bool handled = false;
-    for (size_t i = m_MessageFirst[slot]; i < m_MessageMap.size() && m_MessageMap[i].first == id; ++i)
-    {
-        handled |= m_MessageMap[i].second->HandleMessage(message, sender);
-    }
-    return handled;
 }
 
 void Entity::DoRegisterForMessage(s32 id, ModuleBase* module)
 {
+    if (module == nullptr)
+        return;
     // The index holds 16-bit positions: a registration past the last one it
     // can name is refused.
     if (m_MessageMap.size() >= kMaxMessageEntries)
@@ -529,16 +517,16 @@ void Entity::DoRegisterForMessage(s32 id, ModuleBase* module)
                                [](s32 k, const std::pair<s32, ModuleBase*>& e) { return k < e.first; });
     const size_t position = static_cast<size_t>(at - m_MessageMap.begin());
     m_MessageMap.insert(at, std::pair<s32, ModuleBase*>(id, module));
-    IndexMessageEntry(id, position);
+    IndexMessageEntry(id, position, module);
 }
 
-void Entity::IndexMessageEntry(s32 id, size_t position)
+void Entity::IndexMessageEntry(s32 id, size_t position, ModuleBase* module)
 {
     // The entries after the new one moved one place on.
-    for (u16& first : m_MessageFirst)
+    for (MessageIndexEntry& first : m_MessageFirst)
     {
-        if (first != kNoMessageEntry && first >= position)
-            ++first;
+        if (first.pModule != nullptr && first.position >= position)
+            ++first.position;
     }
     // Ids no message can carry are never looked up.
     if (id < 0 || id >= KilnorMessage::KilnorMessage_TOTAL)
@@ -546,23 +534,23 @@ void Entity::IndexMessageEntry(s32 id, size_t position)
     if (m_MessageFirst.empty())
     {
         m_MessageFirstBase = id;
-        m_MessageFirst.push_back(kNoMessageEntry);
+        m_MessageFirst.push_back(MessageIndexEntry{});
     }
     else if (id < m_MessageFirstBase)
     {
         m_MessageFirst.insert(m_MessageFirst.begin(), static_cast<size_t>(m_MessageFirstBase - id),
-                              kNoMessageEntry);
+                              MessageIndexEntry{});
         m_MessageFirstBase = id;
     }
     else if (static_cast<size_t>(id - m_MessageFirstBase) >= m_MessageFirst.size())
     {
-        m_MessageFirst.resize(static_cast<size_t>(id - m_MessageFirstBase) + 1, kNoMessageEntry);
+        m_MessageFirst.resize(static_cast<size_t>(id - m_MessageFirstBase) + 1, MessageIndexEntry{});
     }
     // An entry of the same id already there comes first (the map keeps the
     // order of registration).
-    u16& first = m_MessageFirst[static_cast<size_t>(id - m_MessageFirstBase)];
-    if (first == kNoMessageEntry)
-        first = static_cast<u16>(position);
+    MessageIndexEntry& first = m_MessageFirst[static_cast<size_t>(id - m_MessageFirstBase)];
+    if (first.pModule == nullptr)
+        first = MessageIndexEntry{module, static_cast<u16>(position)};
 }
 
 void Entity::FlagForDeletion(bool bDelete, u32 deletionDelayMS)

@@ -18,6 +18,7 @@
 #include "entities/Enums/InfoEnums.h"
 #include "entities/Enums/KindOf.h"
 #include "entities/KilnorMessage.h"
+#include "entities/Message.h"
 #include "entities/MessagePayloads.h"
 #include "entities/ModuleBase.h"
 #include "foundation/core/cTime.h"
@@ -203,8 +204,12 @@ private:
     ModuleVariableValue* FindVariableBySeed(s32 seed) const;
     [[nodiscard]] bool PassesFilter(const ModuleBase* module, s32 seed, bool requireActive,
                                     bool matchSeed) const;
-    // Keeps m_MessageFirst in step with an entry for id inserted at position.
-    void IndexMessageEntry(s32 id, size_t position);
+    // Keeps m_MessageFirst in step with module's entry for id inserted at
+    // position.
+    void IndexMessageEntry(s32 id, size_t position, ModuleBase* module);
+    // What the entity does itself with the ids it acts on before its modules.
+    [[gnu::cold]] void HandleOwnMessage(s32 id, const Message& message);
+    static constexpr bool IsEntityOwnMessage(s32 id);
 
     u32 m_TYPE_ID = 0;
     u32 m_Id = kNoEntity;
@@ -230,17 +235,56 @@ private:
     s32 m_DependencyLevelFrameId = -1;
     MessageBits m_MessageBitSet;
     MessageModuleMap m_MessageMap;
-    // The position in m_MessageMap of each id's first entry, for the ids from
-    // m_MessageFirstBase on (kNoMessageEntry: none): what HandleMessage looks
-    // an id up in. Positions fit 16 bits: the map takes at most
-    // kMaxMessageEntries entries.
-    static constexpr u16 kNoMessageEntry = 0xFFFF;
-    static constexpr size_t kMaxMessageEntries = kNoMessageEntry;
-    std::vector<u16> m_MessageFirst;
+    // Each id's first entry in m_MessageMap (its module and position), for
+    // the ids from m_MessageFirstBase on (a null module: none): what
+    // HandleMessage looks an id up in. Positions fit 16 bits: the map takes
+    // at most kMaxMessageEntries entries.
+    struct MessageIndexEntry
+    {
+        ModuleBase* pModule = nullptr;
+        u16 position = 0;
+    };
+    static constexpr size_t kMaxMessageEntries = 0xFFFF;
+    std::vector<MessageIndexEntry> m_MessageFirst;
     s32 m_MessageFirstBase = 0;
     bool m_StopAddToWorld = false;
     EntityRefCache* m_pEntityRefCache = nullptr;
     u32 m_StreamContext;
 };
+
+// The ids the entity acts on itself before its modules see them: 92, 94, 95
+// and 178.
+constexpr bool Entity::IsEntityOwnMessage(s32 id)
+{
+    const u32 fromLoadFinished = static_cast<u32>(id - KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED);
+    if (fromLoadFinished <=
+        KilnorMessage::MESSAGE_MODULE_WAKE_FROM_SLEEP - KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED)
+        return id != KilnorMessage::MESSAGE_ENTITY_UNLOCK;
+    return id == KilnorMessage::MESSAGE_ENTITY_ASSOCIATE;
+}
+
+// Defined here so that the manager's deliveries take it in line.
+inline bool Entity::HandleMessage(const Message& message, u32 sender)
+{
+    const s32 id = message.GetId();
+    if (IsEntityOwnMessage(id)) [[unlikely]]
+        HandleOwnMessage(id, message);
+    // An id past the index has no module registered; an id inside it is one
+    // a message can carry, so its bit can be read unchecked.
+    const u32 slot = static_cast<u32>(id - m_MessageFirstBase);
+    if (slot >= m_MessageFirst.size() || !m_MessageBitSet[static_cast<size_t>(id)])
+        return false;
+    // The index names the id's first module (an id's first entry never
+    // changes once made), so it is called without reading the map; the rest
+    // are walked by position: a module registering during the walk does not
+    // disturb it, and the walk never reads past the map.
+    const MessageIndexEntry first = m_MessageFirst[slot];
+    if (first.pModule == nullptr)
+        return false;
+    bool handled = first.pModule->HandleMessage(message, sender);
+    for (size_t i = first.position + 1u; i < m_MessageMap.size() && m_MessageMap[i].first == id; ++i)
+        handled |= m_MessageMap[i].second->HandleMessage(message, sender);
+    return handled;
+}
 
 } // namespace Entities

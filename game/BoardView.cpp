@@ -53,12 +53,15 @@ void cBoardView::Step()
     const bool asked = requests != m_OverheadRequests;
     m_OverheadRequests = requests;
     Show(asked);
+    // The view has cut: the board's pending overhead change is done.
+    cTQGameSceneBoard::GetSingleton()->RunOverheadTransition();
 }
 
 void cBoardView::CutToOverhead()
 {
     m_OverheadRequests = cTQGameSceneBoard::GetSingleton()->GetOverheadCameraRequests();
     Show(true);
+    cTQGameSceneBoard::GetSingleton()->RunOverheadTransition();
 }
 
 void cBoardView::Show(bool asked)

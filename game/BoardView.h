@@ -13,7 +13,8 @@
 // registered and switched on while it is shown) looks from the placed object
 // of that name along the object's -z axis. With no placed object of the name
 // (no board level loaded) the view lets go of the director and shows nothing
-// of its own. Main thread only.
+// of its own. Once the view has cut (each step), the board's pending overhead
+// change is over. Main thread only.
 #pragma once
 
 #include "foundation/events/EventHandler.h"

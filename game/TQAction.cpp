@@ -177,7 +177,9 @@ void cTQActionManager::Update(const cTime& time)
         action->Update(time);
         if (!action->UpdateTrigger(time))
         {
+            m_pEnding = action;
             action->Deinit();
+            m_pEnding = nullptr;
             slot = nullptr;
         }
     }

@@ -135,12 +135,19 @@ public:
     }
     // Disarms and drops every running action, without Deinit.
     void CancelCurrentAction();
+    // Whether an action's Deinit runs now (the scene's events tell a wait
+    // an action's end lowers from one lowered at once).
+    [[nodiscard]] bool IsEndingAction() const { return m_pEnding != nullptr; }
 
     // The earliest game time at which an Update could change anything: the
     // earliest armed time of the running actions; now while one polls a
     // function or has no trigger armed (its Update watches something every
     // frame); false with nothing running.
     [[nodiscard]] bool NextDue(const cTime& now, cTime& out) const;
+
+private:
+    // The action whose Deinit runs (none: null).
+    cTQAction* m_pEnding = nullptr;
 };
 
 extern cTQActionManager gTQActionManager;

@@ -312,6 +312,11 @@ void cTQBoardFixture::PlaceOnBoard(cTQGameSceneBoard& board, const cTQCGameState
 {
     for (Record& tile : m_Tiles)
         board.AddTile(&tile, tile.m_pTileData);
+    SeatTokens(board, gameState);
+}
+
+void cTQBoardFixture::SeatTokens(cTQGameSceneBoard& board, const cTQCGameState* gameState)
+{
     for (u32 p = 0; p < kNumTokens; ++p)
     {
         const cTQPlayerState* player =

@@ -218,6 +218,7 @@ public:
     // Hands the board its forty tiles and seats the game's players' tokens
     // (the rules' token ids with the four token records).
     void PlaceOnBoard(cTQGameSceneBoard& board, const cTQCGameState* gameState);
+    void SeatTokens(cTQGameSceneBoard& board, const cTQCGameState* gameState);
     // The classic board on these entities, placed and started for the game
     // state with the rules' callbacks, its clock at 0 (a test's or a
     // benchmark's board).

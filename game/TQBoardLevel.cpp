@@ -272,17 +272,6 @@ void cTQBoardLevel::PlaceOnBoard(cTQGameSceneBoard& board, iTQPlacedObjects* obj
     {
         std::snprintf(name, sizeof(name), "Token%uModel", static_cast<unsigned>(p + 1));
         m_Tokens[p].model = Lookup(name);
-        const cTQPlayerState* player =
-            gameState != nullptr ? gameState->GetPlayer(static_cast<s32>(p)) : nullptr;
-        if (player == nullptr)
-        {
-            // No one plays this seat: its token leaves the board.
-            if (m_Tokens[p].model != nullptr)
-                objects->SetShown(m_Tokens[p].model, false);
-            continue;
-        }
-        m_TokenIds[p] = player->GetTokenID();
-        board.SetToken(static_cast<s32>(p), player->GetTokenID(), m_TokenRecords[p].m_Id);
     }
     for (u32 i = 0; i < kDieModels; ++i)
     {
@@ -312,6 +301,25 @@ void cTQBoardLevel::PlaceOnBoard(cTQGameSceneBoard& board, iTQPlacedObjects* obj
                     "board: the level lacks %u of its placed objects (the first \"%s\"): the game "
                     "plays, without their pictures",
                     static_cast<unsigned>(missing), firstMissing);
+    SeatTokens(board, gameState);
+}
+
+void cTQBoardLevel::SeatTokens(cTQGameSceneBoard& board, const cTQCGameState* gameState)
+{
+    for (u32 p = 0; p < kNumTokens; ++p)
+    {
+        const cTQPlayerState* player =
+            gameState != nullptr ? gameState->GetPlayer(static_cast<s32>(p)) : nullptr;
+        if (player == nullptr)
+        {
+            // No one plays this seat: its token leaves the board.
+            if (m_pObjects != nullptr && m_Tokens[p].model != nullptr)
+                m_pObjects->SetShown(m_Tokens[p].model, false);
+            continue;
+        }
+        m_TokenIds[p] = player->GetTokenID();
+        board.SetToken(static_cast<s32>(p), player->GetTokenID(), m_TokenRecords[p].m_Id);
+    }
 }
 
 cTQBoardLevel::Record* cTQBoardLevel::Find(u32 id)

@@ -159,6 +159,9 @@ public:
     // players' tokens. One "flow" line names what the level lacks.
     void PlaceOnBoard(cTQGameSceneBoard& board, iTQPlacedObjects* objects, const iTQBoardData* squares,
                       const cTQCGameState* gameState);
+    // Seats the game's players' tokens (their rules' token ids with the four
+    // token records); a seat without a player has no token on the board.
+    void SeatTokens(cTQGameSceneBoard& board, const cTQCGameState* gameState);
 
     [[nodiscard]] iTQSceneEntity* FindEntity(const char* name) override;
     [[nodiscard]] iTQSceneEntity* FindEntityById(u32 id) override;

@@ -73,12 +73,10 @@ void cTQGameScene::Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState)
     m_pCallbacks = callbacks;
     m_pRollGameState = gameState;
     // This scene is the board the one manager's events move, and the board
-    // runs the manager's actions.
-    cTQGameSceneManager::m_Manager.Init(callbacks, gameState);
+    // runs the manager's actions. The board and the manager are started by
+    // the game's set-up.
     cTQGameSceneManager::m_Manager.SetBoard(this);
     gTQGameSceneCamera.SetBoard(this);
-    Board().SetSimulator(callbacks, gameState);
-    Board().StartGame();
     Refresh();
 }
 

@@ -35,7 +35,9 @@ public:
     cTQGameScene& operator=(const cTQGameScene&) = delete;
 
     // The rules engine to call back and the game state read for the roll report
-    // and the throwers (not owned): starts the board's game.
+    // and the throwers (not owned); the scene becomes the board the scene's
+    // events and camera move (the game's set-up starts the board and the
+    // events on the simulator).
     void Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState);
     // One frame at game time nowMs: the board's dice, actions and events. A
     // frame before the scene's next due time only notes the time: no die's

@@ -43,6 +43,19 @@ constexpr f32 kRollStep[4][2] = {{-2.0f, 2.0f}, {2.0f, 2.0f}, {-2.0f, -2.0f}, {2
 constexpr f32 kRollHeight = 15.0f;
 } // namespace
 
+eCallResult cTQGameSceneBoard::Init()
+{
+    for (cTQDie& die : m_Dice)
+        die.Init();
+    for (cTQGameSceneCounter& counter : m_Counters)
+        counter.Init();
+    for (s32 slot = 0; slot < kPlayers; ++slot)
+        SetToken(slot, -1, 0xFFFFFFFFu);
+    m_bIsReady = false;
+    mbIsJxEdition = false;
+    return eCALL_SUCCESS;
+}
+
 void cTQGameSceneBoard::StartGame()
 {
     for (u32 i = 0; i < kDiceCount; ++i)
@@ -77,15 +90,105 @@ void cTQGameSceneBoard::StartGame()
     m_Now = cTime();
     m_LastStep = cTime();
     m_bIsReady = true;
+    mInOverHeadCam = false;
 }
 
-void cTQGameSceneBoard::ChangeToOverheadCamera(bool instant, bool force)
+void cTQGameSceneBoard::DoToOverheadCamera(bool transitionIn, bool transitionOut, bool push)
 {
-    (void)instant, (void)force;
+    if (mInOverHeadCam)
+        return;
     const cRenderFrameWork* framework = cRenderFrameWork::GetMe();
     const bool wide = framework == nullptr || framework->GetDisplayAspect() > 1.5f;
     mOverheadTransition.Set(wide ? "Diagonal" : "Diagonal43");
+    mOverheadTransition.mTransitionIn = transitionIn;
+    mOverheadTransition.mTransitionOut = transitionOut;
+    mOverheadTransition.mPushed = push;
+    mInOverHeadCam = true;
     ++m_OverheadRequests;
+    // Nothing would ever end a cut to no camera.
+    if (mOverheadTransition.mpCameraPlugin == nullptr)
+        RunOverheadTransition();
+}
+
+void cTQGameSceneBoard::PopOverheadCamera()
+{
+    if (!mInOverHeadCam)
+        return;
+    mInOverHeadCam = false;
+    mOverheadTransition.mPushed = false;
+}
+
+void cTQGameSceneBoard::RunOverheadTransition()
+{
+    if (!mInOverHeadCam)
+        return;
+    CameraShotState shot;
+    OverHeadCamTransition& transition = mOverheadTransition;
+    transition.Init(shot);
+    static_cast<void>(transition.Intro(shot, 0.0f));
+    for (u32 i = 0; i < 3 && !transition.Outro(shot, 0.0f); ++i)
+        if (transition.mState == OverHeadCamTransition::TRANSITION_TO_OUTRO)
+            transition.OnFullCover();
+    transition.Deinit(shot);
+}
+
+void cTQGameSceneBoard::OverHeadCamTransition::Init(CameraShotState& shot)
+{
+    static_cast<void>(shot);
+    if (mTransitionIn)
+    {
+        mState = TRANSITION_TO_INTRO;
+        OnFullCover();
+    }
+    else
+    {
+        mState = INTRO;
+    }
+}
+
+void cTQGameSceneBoard::OverHeadCamTransition::OnFullCover()
+{
+    GetSingleton()->mRequestingMove = false;
+    if (mState == TRANSITION_TO_INTRO)
+        mState = INTRO;
+    else if (mState == TRANSITION_TO_OUTRO)
+        mState = OUTRO;
+}
+
+bool cTQGameSceneBoard::OverHeadCamTransition::Intro(CameraShotState& shot, f32 seconds)
+{
+    if (mState != INTRO)
+        return false;
+    shot.m_UseViewMatrix = true;
+    GetSingleton()->ActivateCounterPlanMarkers();
+    static_cast<void>(cTQCutTransition::Intro(shot, seconds));
+    return true;
+}
+
+bool cTQGameSceneBoard::OverHeadCamTransition::Outro(CameraShotState& shot, f32 seconds)
+{
+    static_cast<void>(shot);
+    static_cast<void>(seconds);
+    switch (mState)
+    {
+    case INTRO:
+        mState = mTransitionOut ? TRANSITION_TO_OUTRO : OUTRO;
+        return false;
+    case OUTRO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void cTQGameSceneBoard::OverHeadCamTransition::Deinit(CameraShotState& shot)
+{
+    shot.m_UseViewMatrix = false;
+    cTQGameSceneBoard& board = *GetSingleton();
+    board.DeactivateCounterPlanMarkers();
+    board.mInOverHeadCam = false;
+    if (mPushed)
+        board.PopOverheadCamera();
 }
 
 void cTQGameSceneBoard::FinishGame()
@@ -328,6 +431,11 @@ void cTQGameSceneBoard::SetToken(s32 slot, s32 tokenId, u32 entityId)
         return;
     m_Tokens[slot].m_TokenId = tokenId;
     m_Tokens[slot].m_EntityId = entityId;
+    // A token seated on a started board starts at once, as the board starts
+    // the tokens seated before it.
+    if (m_bIsReady && entityId != 0xFFFFFFFFu && m_pEntities != nullptr &&
+        m_pEntities->FindEntityById(entityId) != nullptr)
+        m_Tokens[slot].Init(entityId);
 }
 
 void cTQGameSceneBoard::EnableDiceShaking(s32 player)

@@ -46,9 +46,47 @@ public:
     // The corner selection the tile selections point at seats with.
     cTQGameSceneCornerSelection mGameSceneCornerSelection;
     // The overhead camera: a cut to the placed camera "Diagonal" ("Diagonal43"
-    // on a display of aspect 1.5 or less). Nothing steps the transition here.
-    cTQCutTransition mOverheadTransition;
-    void ChangeToOverheadCamera(bool instant, bool force);
+    // on a display of aspect 1.5 or less), with a cover before it
+    // (transition in) and after it (transition out). While it is pending or
+    // running (mInOverHeadCam) another change is ignored, whatever its flags.
+    class OverHeadCamTransition final : public cTQCutTransition
+    {
+    public:
+        enum eState : u8
+        {
+            TRANSITION_TO_INTRO,
+            TRANSITION_TO_OUTRO,
+            INTRO,
+            OUTRO,
+        };
+        void Init(CameraShotState& shot) override;
+        bool Intro(CameraShotState& shot, f32 seconds) override;
+        bool Outro(CameraShotState& shot, f32 seconds) override;
+        void Deinit(CameraShotState& shot) override;
+        // The cover is complete: the intro or the outro may go on.
+        void OnFullCover();
+
+        eState mState = INTRO;
+        bool mPushed = false;
+        bool mTransitionIn = false;
+        bool mTransitionOut = false;
+    };
+    OverHeadCamTransition mOverheadTransition;
+    bool mInOverHeadCam = false;
+    bool mRequestingMove = false;
+    void ChangeToOverheadCamera(bool transitionIn, bool transitionOut)
+    {
+        DoToOverheadCamera(transitionIn, transitionOut, false);
+    }
+    void DoToOverheadCamera(bool transitionIn, bool transitionOut, bool push);
+    void PopOverheadCamera();
+    [[nodiscard]] bool IsOverheadCameraPending() const { return mInOverHeadCam; }
+    // No camera system takes the transition here: the board view shows the
+    // overhead camera itself and, as it cuts, the pending transition runs to
+    // its end at once (a cut takes no time and a cover is complete at once).
+    // A cut with no placed camera to cut to is over as it is asked.
+    void RunOverheadTransition();
+    // The overhead changes the board view answers (one a change taken).
     [[nodiscard]] u32 GetOverheadCameraRequests() const { return m_OverheadRequests; }
 
     static cTQGameSceneBoard* GetSingleton() { return &s_Singleton; }
@@ -66,9 +104,14 @@ public:
     }
     [[nodiscard]] Tenz::iTQSceneCallbacks* GetSceneCallbacks() const { return m_pCallbacks; }
     [[nodiscard]] Tenz::cTQCGameState* GetGameState() const { return m_pGameState; }
+    // A game's set-up: the dice and counters as made, no token seated, the
+    // board not ready and not the maker's edition. The player entities the
+    // board's modules registered stay (they may load before the set-up).
+    eCallResult Init() override;
     // Registers the dice with their entities "Tenura_Die1_Rev" to
-    // "Tenura_Die12_Rev" (one "flow" line for each one missing) and makes
-    // the board ready.
+    // "Tenura_Die12_Rev" (one "flow" line for each one missing), starts the
+    // seated tokens and makes the board ready; a token seated later on the
+    // ready board starts as it is seated.
     void StartGame();
     void FinishGame();
     [[nodiscard]] bool IsReady() const { return m_bIsReady; }
@@ -111,7 +154,12 @@ public:
     void PurchaseProperty(const Tenz::cTQPlayerState* player, s32 square);
     void ShowPropertyTenuraFlag(const Tenz::cTQPlayerState* player, s32 square);
     void ResetAllTransferTags();
-    [[nodiscard]] bool IsJxEdition() const { return false; }
+    // The maker's-edition board (none here: every game's set-up lowers it).
+    bool mbIsJxEdition = false;
+    [[nodiscard]] bool IsJxEdition() const { return mbIsJxEdition; }
+    // The host character takes part in the game (every game's set-up raises it).
+    void SetMrTenzActive(bool on) { m_bUseMrTenz = on; }
+    [[nodiscard]] bool IsMrTenzActive() const { return m_bUseMrTenz; }
     // The game is played on the classic board (the launcher's selection).
     void SetClassicBoard(bool classic) { m_bClassicBoard = classic; }
     [[nodiscard]] bool IsClassicBoard() const { return m_bClassicBoard; }
@@ -326,6 +374,7 @@ private:
     s32 m_PlayerRollingDie = -1;
     bool m_bDiceStopped = false;
     bool m_bIsReady = false;
+    bool m_bUseMrTenz = false;
     u32 m_OverheadRequests = 0;
     s32 m_DiceShakingPlayer = -1;
     sAvatarAnimationRequest m_LastAvatarAnimation;

@@ -83,6 +83,10 @@ using Tenz::cTQCSimulator;
 class iTenuraWorld
 {
 public:
+    // Hands the board scene the board's entities (its tiles and dice, the
+    // tokens' entities) before the board starts; false when the world has no
+    // board (the game then ends). By default the board keeps what it has.
+    [[nodiscard]] virtual bool PlaceBoardEntities() { return true; }
     // Loads the board data into the game state; false when there is none.
     [[nodiscard]] virtual bool LoadBoard(cTQCGameState& gameState) = 0;
     // The presenter and screens the session shows the game on the game state

@@ -12,6 +12,7 @@
 #include "game/GameFlowStateController.h"
 #include "game/ModuleKyvTrigger.h"
 #include "game/TQAction.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
@@ -223,6 +224,8 @@ bool Tenura::InitGameUpdate()
         return false;
     }
     cSharedMemoryPacketHandler::CreateMessageBuffers(2048);
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    static_cast<void>(board.Init());
     bool complete = true;
     for (s32 seat = 0; seat < kMaxClients; ++seat)
     {
@@ -263,7 +266,9 @@ bool Tenura::InitGameUpdate()
                                  : (setup != nullptr ? setup->mPlayerTypes[seat] : -1);
         SetSeat(seat, type == 0 ? static_cast<cTQCClient*>(m_HumanClients[seat]) : m_AIClients[seat]);
     }
-    // The scene's camera and message box for a classic game.
+    // The board, the scene's camera and message box for a classic game.
+    board.mbIsJxEdition = false;
+    board.SetMrTenzActive(true);
     Tenz::gTQGameSceneCamera.Init(0);
     static_cast<void>(Tenz::gTQGameSceneMessageBox.Init(Tenz::eTQGM_Classic));
     SeedRandomNumbers();
@@ -328,12 +333,24 @@ void Tenura::DestroyEngine()
 
 void Tenura::StreamsLoadedUpdate()
 {
-    if (m_pWorld == nullptr || !m_pWorld->LoadBoard(*m_pGameState) || !SetupGame())
+    // The board starts on its entities, the game state loads the board, the
+    // engine is set up, then the board and the scene's events take the
+    // simulator (through the session's callbacks).
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    const bool placed = m_pWorld != nullptr && m_pWorld->PlaceBoardEntities();
+    if (placed)
+        board.StartGame();
+    if (!placed || !m_pWorld->LoadBoard(*m_pGameState) || !SetupGame())
     {
         // No board or no rules: the game cannot start, and it is ended at once.
         Trace::Line(Trace::kFlow, "game: the board data or the rules are missing; the game ends");
+        if (board.IsReady())
+            board.FinishGame();
         m_State = DEINIT_GAME;
+        return;
     }
+    board.SetSimulator(&m_Session.GetSceneCallbacks(), m_pGameState);
+    cTQGameSceneManager::m_Manager.Init(&m_Session.GetSceneCallbacks(), m_pGameState);
 }
 
 bool Tenura::SetupGame()

@@ -1,8 +1,8 @@
 #include "hybrids/Hybrid.h"
 
 #include <cassert>
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "foundation/core/ElfHash.h"
 #include "hybrids/HybridManager.h"
@@ -149,8 +149,20 @@ void Hybrid::MailboxUpdate(const cTime&)
 
 void BuildHybridNodePath(const Hybrid& object, u32 addend, char* out, u32 size)
 {
+    // "%s//%08x" by hand: every placed model asks for its path while a bundle
+    // loads, and the formatter was a tenth of an object's creation.
+    char tail[] = "//00000000";
+    u32 value = OSHostToConsole(&object) + addend;
+    for (u32 i = sizeof(tail) - 2; i >= 2; --i, value >>= 4)
+        tail[i] = "0123456789abcdef"[value & 15u];
     const char* type = gHybridManager.GetpHybridName(object.mTypeID);
-    std::snprintf(out, size, "%s//%08x", type != nullptr ? type : "", OSHostToConsole(&object) + addend);
+    u32 at = 0;
+    for (const char* part : {type != nullptr ? type : "", static_cast<const char*>(tail)})
+    {
+        for (; *part != '\0' && at + 1 < size; ++part)
+            out[at++] = *part;
+    }
+    out[at] = '\0';
 }
 
 cVector HybridColour_To_cVector(u32 colour, f32 scale)

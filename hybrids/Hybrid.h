@@ -79,10 +79,11 @@ public:
     [[nodiscard]] bool IsOff() const { return (mFlags & kFlagOff) != 0; }
     [[nodiscard]] bool IsDeferred() const { return mbIsDeferred_loading || mbIsDeferred_unloading; }
 
-    // What the manager's step reads of every object (its list link, type,
-    // flags, sleep and deferral, the mailbox) follows the matrix, in the line
-    // that holds the matrix's translation.
-    cMatrix mPosition;
+    // What the manager's step reads of every object (its type, list link,
+    // mailbox, sleep and deferral) and what a name look-up reads at each link
+    // of its chain fill the line the virtual table pointer opens (64 bytes
+    // from the object's start); the placement follows, then what creation,
+    // references and the spatial cells read.
     u32 mTypeID = 0;
     u32 mFlags = 0;
     Hybrid* mpNext = nullptr;
@@ -96,15 +97,16 @@ public:
     u8 mbIsAsleep = 0;
     u8 mbDontSleep = 0;
     u8 mbufferId = kNoBuffer;
+    u32 mEntityNameHash = 0;          // ELF hash of the entity name, 0 without a name
+    Hybrid* mpHashNameNext = nullptr; // chain of the manager's name table
+    cMatrix mPosition;
     Hybrid* mpPrev = nullptr;
     Hybrid* mNextInCell = nullptr;
     Hybrid* mPrevInCell = nullptr;
-    u32 mEntityNameHash = 0;                      // ELF hash of the entity name, 0 without a name
+    s32 mCellID = -1;
     const char* mpEntityName = nullptr;           // into the asset; not owned
     Visibility::CellMask* mpPluginMask = nullptr; // not used
     HybridRef* mpClients = nullptr;               // references bound to this object
-    s32 mCellID = -1;
-    Hybrid* mpHashNameNext = nullptr; // chain of the manager's name table
 };
 
 class HybridPlugin

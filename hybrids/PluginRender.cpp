@@ -1,6 +1,6 @@
 #include "hybrids/PluginRender.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
@@ -70,12 +70,12 @@ void DynamicMesh::SetResource(const ResourceIdentifier& id, const char* node, lo
 {
     RemoveResource();
     m_pModel = Props()->Create(IdentifierBytes(id).Get(), attachType);
-    char locator[32];
-    std::snprintf(locator, sizeof(locator), "%s.%u", "position", index);
+    char locator[32] = "position.";
+    *std::to_chars(locator + 9, locator + sizeof(locator) - 1, index).ptr = '\0';
     m_Locator.Create(node, locator);
     Props()->SetLocator(m_pModel, node, "position", Now());
-    char hidden[32];
-    std::snprintf(hidden, sizeof(hidden), "%s%u", "hidden", index);
+    char hidden[32] = "hidden";
+    *std::to_chars(hidden + 6, hidden + sizeof(hidden) - 1, index).ptr = '\0';
     m_Hidden.Create(node, hidden);
     Props()->SetHidden(m_pModel, node, hidden, Now());
 }

@@ -137,13 +137,15 @@ public:
     // The prop's shadow type; types 1 and 4 get the blob locator writer.
     void SetShadow(u32 type);
 
-    DynamicMesh mDynamicMesh;
-    cPruvoWriter* mpPruvoWriter = nullptr;
+    // What each step reads (the shadow type, the prop and its locator writer)
+    // comes first, beside the owner pointer.
     u32 mShadowType = SHADOW_NONE;
-    cVector mOldPosition{0.0f, 0.0f, 0.0f, 0.0f};
-    PluginPhysics* mpPhysics = nullptr;
     bool mHidden = false;
     bool mHybridOff = false;
+    DynamicMesh mDynamicMesh;
+    cPruvoWriter* mpPruvoWriter = nullptr;
+    PluginPhysics* mpPhysics = nullptr;
+    cVector mOldPosition{0.0f, 0.0f, 0.0f, 0.0f};
     // The seed's attach type: a mesh Tweak re-creates the model with it.
     u32 mAttachType = 0;
 

@@ -234,18 +234,23 @@ public:
             return (written & mask) == 0;
         }
         const u64 end = u64{at} + bytes < mSize ? u64{at} + bytes : mSize;
-        bool clear = true;
-        for (u64 i = at; i < end;)
+        if (end <= at)
         {
-            const u32 w = static_cast<u32>(i / 64u);
-            const u32 from = static_cast<u32>(i % 64u);
-            const u64 run = end - i < 64u - from ? end - i : 64u - from;
-            const u64 mask = (run == 64u ? ~u64{0} : ((u64{1} << run) - 1u)) << from;
-            clear = clear && (mWritten[2 * w] & mask) == 0;
-            mMarked[2 * w] |= mask & ~mWritten[2 * w];
-            i += run;
+            return true;
         }
-        return clear;
+        const u32 first = at / 64u;
+        const u32 last = static_cast<u32>((end - 1u) / 64u);
+        u64 conflict = 0;
+        for (u32 w = first; w <= last; ++w)
+        {
+            u64 mask = ~u64{0};
+            mask &= w == first ? ~u64{0} << (at % 64u) : ~u64{0};
+            mask &= w == last ? ~u64{0} >> (63u - (end - 1u) % 64u) : ~u64{0};
+            const u64 written = mWritten[2 * w];
+            conflict |= written & mask;
+            mMarked[2 * w] |= mask & ~written;
+        }
+        return conflict == 0;
     }
 
     // Notes the 4-byte offset field at `at`.

@@ -32,6 +32,10 @@ namespace
 // The board level's entities (a world whose board chapter placed the board).
 Tenz::cTQBoardLevel s_LevelEntities;
 Tenz::cHybridPlacedObjects s_PlacedObjects;
+// A world without a board level: the fixture's entities.
+Tenz::cTQBoardFixture s_BoardEntities;
+// The board placed last is the level's.
+bool s_bLevelBoard = false;
 
 // The host's cameos ask about the live game only while it exists; the level's
 // placed objects go with the board chapter.
@@ -54,28 +58,36 @@ void InstallGamePresenters()
     Tenz::cTQCSimulator::SetTurnSummary(&Tenz::TurnSummary::Instance());
 }
 
-const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState,
-                                                    const Tenz::iTQBoardData* levelBoard)
+void PlaceGameBoard(const Tenz::iTQBoardData* levelBoard)
+{
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.SetClassicBoard(true);
+    s_bLevelBoard = levelBoard != nullptr;
+    if (s_bLevelBoard)
+    {
+        board.SetEntities(&s_LevelEntities);
+        s_LevelEntities.PlaceOnBoard(board, &s_PlacedObjects, levelBoard, nullptr);
+    }
+    else
+    {
+        s_BoardEntities.Reset();
+        board.SetEntities(&s_BoardEntities);
+        s_BoardEntities.PlaceOnBoard(board, nullptr);
+    }
+}
+
+const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState)
 {
     static Tenz::GotoJainAnim s_JailAnimation;
     static Tenz::cTQGameScenePropertyTags s_PropertyTags;
     static TenuraSession::sServices s_Services;
     s_JailAnimation.Remove();
+    // The players' tokens, now that the game state has its players.
     cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
-    board.SetClassicBoard(true);
-    if (levelBoard != nullptr)
-    {
-        board.SetEntities(&s_LevelEntities);
-        s_LevelEntities.PlaceOnBoard(board, &s_PlacedObjects, levelBoard, &gameState);
-    }
+    if (s_bLevelBoard)
+        s_LevelEntities.SeatTokens(board, &gameState);
     else
-    {
-        // A world without a board level: the fixture's entities.
-        static Tenz::cTQBoardFixture s_BoardEntities;
-        s_BoardEntities.Reset();
-        board.SetEntities(&s_BoardEntities);
-        s_BoardEntities.PlaceOnBoard(board, &gameState);
-    }
+        s_BoardEntities.SeatTokens(board, &gameState);
     Tenz::TurnSummary::Instance().Reset();
     Entities::ModuleHud::GetSingleton()->Reset();
 

@@ -23,21 +23,23 @@ namespace QXS::StartUp
 // (the string manager), for the whole program.
 void InstallGamePresenters();
 
+// The screens' side of the board world's modules (BoardScreens.h).
+void InstallBoardScreens();
+
+// The board scene's entities, before the board starts: with a level board
+// (the squares of the board chapter), the chapter's placed objects
+// (TQBoardLevel.h); without, the fixture's (TQBoardFixture.h). The players'
+// tokens are seated as the session's services are made.
+void PlaceGameBoard(const Tenz::iTQBoardData* levelBoard);
+
 // The services of a game about to start on its game state: every per-game
 // service and screen set back to its start (the message box, the jail
 // animation, the property tags, the towers, the heads-up display, the turn
 // summary), the screens bound to the session's scene callbacks and the host's
 // cameos to the game until the session stops. A game service the program did
 // not create (its singleton is missing) is left out of the presenter.
-// The screens' side of the board world's modules (BoardScreens.h).
-void InstallBoardScreens();
-
-// The board scene's entities: with a level board (the squares the game
-// loaded from the board chapter), the chapter's placed objects (TQBoardLevel.h);
-// without, the fixture's (TQBoardFixture.h).
-[[nodiscard]] const TenuraSession::sServices&
-GameSessionServices(TenuraSession& session, Tenz::cTQCGameState& gameState,
-                    const Tenz::iTQBoardData* levelBoard = nullptr);
+[[nodiscard]] const TenuraSession::sServices& GameSessionServices(TenuraSession& session,
+                                                                  Tenz::cTQCGameState& gameState);
 
 // A game's screens and accounts torn down: the accounts data and both trade
 // records cleared, the screens' current player 0, the display's overlay off.

@@ -35,7 +35,7 @@ namespace
 class ProgramTenuraWorld final : public iTenuraWorld
 {
 public:
-    bool LoadBoard(Tenz::cTQCGameState& gameState) override
+    bool PlaceBoardEntities() override
     {
         const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
         if (entities == nullptr || !m_Board.Load(*entities))
@@ -43,6 +43,11 @@ public:
             Trace::Line(Trace::kFlow, "no game: the disc's board chapter holds no board entities");
             return false;
         }
+        PlaceGameBoard(&m_Board);
+        return true;
+    }
+    bool LoadBoard(Tenz::cTQCGameState& gameState) override
+    {
         if (!gameState.Load(m_Board))
         {
             Trace::Line(Trace::kFlow, "no game: the board is refused: %s", gameState.GetLoadRefusal());
@@ -53,7 +58,7 @@ public:
     const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
                                                        Tenz::cTQCGameState& gameState) override
     {
-        return GameSessionServices(session, gameState, &m_Board);
+        return GameSessionServices(session, gameState);
     }
     void OnGameTornDown() override { TearDownGameScreens(); }
     // No UI screen shows the message box's choices yet.

@@ -253,6 +253,12 @@ void TableWorld::SetGame(SeatsSetUp seats, bool screens)
     m_bScreens = screens;
 }
 
+bool TableWorld::PlaceBoardEntities()
+{
+    QXS::StartUp::PlaceGameBoard(nullptr);
+    return true;
+}
+
 bool TableWorld::LoadBoard(Tenz::cTQCGameState& gameState)
 {
     m_pGameState = &gameState;

@@ -40,6 +40,7 @@ public:
     // pending choice reads as its second button, as in the program without them).
     void SetGame(SeatsSetUp seats, bool screens = true);
 
+    bool PlaceBoardEntities() override;
     bool LoadBoard(Tenz::cTQCGameState& gameState) override;
     const TenuraSession::sServices& GetSessionServices(TenuraSession& session,
                                                        Tenz::cTQCGameState& gameState) override;

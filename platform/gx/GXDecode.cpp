@@ -261,35 +261,42 @@ void MulRow(u32 base, const float v[4], float& out)
           BitsToFloat(row[3]) * v[3];
 }
 
-void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan, bool alpha, float* out)
+// The lit colour (parts 1), alpha (parts 2) or both (3) of channel chan. Both
+// at once only where the two controls light alike (the same lights, diffuse
+// and attenuation functions): each light's term is then the same for the two,
+// and each channel's sum gathers the same terms in the same order as it
+// would alone.
+void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan, u32 parts, float* out)
 {
     const State& s = S();
-    const u32 ctrl = s.xf[(alpha ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + chan];
+    const u32 ctrl = s.xf[((parts & 1) ? GXXF::kColourCtrl : GXXF::kAlphaCtrl) + chan];
     const u32 amb = s.xf[GXXF::kAmbient + chan];
     const u32 mat = s.xf[GXXF::kMaterial + chan];
-    const bool vtxMat = ctrl & 1;
     const bool lighting = (ctrl >> 1) & 1;
-    const bool vtxAmb = (ctrl >> 6) & 1;
     const u32 lights = ((ctrl >> 2) & 15) | (((ctrl >> 11) & 15) << 4);
     const u32 diffuseFn = (ctrl >> 7) & 3;
     const u32 attnFn = (ctrl >> 9) & 3; // GXAttnFn
-    const u32 first = alpha ? 3 : 0;
-    const u32 n = alpha ? 1 : 3;
+    const u32 first = (parts & 1) ? 0 : 3;
+    const u32 end = (parts & 2) ? 4 : 3;
     float material[4] = {}, ambient[4] = {};
-    for (u32 i = first; i < first + n; ++i) // the channels this call writes
+    for (u32 i = first; i < end; ++i) // the channels this call writes
     {
+        const u32 own = s.xf[(i == 3 ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + chan];
+        const bool vtxMat = own & 1;
         material[i] = vtxMat && rv.hasClr[chan] ? rv.clr[chan][i] : float((mat >> (24 - 8 * i)) & 255);
     }
     if (!lighting)
     {
-        for (u32 i = first; i < first + n; ++i)
+        for (u32 i = first; i < end; ++i)
         {
             out[i] = material[i];
         }
         return;
     }
-    for (u32 i = first; i < first + n; ++i)
+    for (u32 i = first; i < end; ++i)
     {
+        const u32 own = s.xf[(i == 3 ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + chan];
+        const bool vtxAmb = (own >> 6) & 1;
         ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
     }
     float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
@@ -348,7 +355,7 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
             sum[i] += d * attn * float((colour >> (24 - 8 * i)) & 255);
         }
     }
-    for (u32 i = first; i < first + n; ++i)
+    for (u32 i = first; i < end; ++i)
     {
         float v = sum[i] > 255.0f ? 255.0f : (sum[i] < 0.0f ? 0.0f : sum[i]);
         out[i] = material[i] * v / 255.0f;
@@ -414,14 +421,23 @@ bool Transform(const RawVertex& rv, Vertex& out)
     {
         if (c < chans)
         {
-            // Unlit, a channel is its material (Light's first step).
+            // Unlit, a channel is its material (Light's first step). Colour
+            // and alpha lit alike are lit together.
             const u32 mat = s.xf[GXXF::kMaterial + c];
-            for (u32 alpha = 0; alpha < 2; ++alpha)
+            constexpr u32 kLitAlike = 0x7FBEu; // light enable, lights, diffuse and attenuation
+            const u32 colourCtrl = s.xf[GXXF::kColourCtrl + c], alphaCtrl = s.xf[GXXF::kAlphaCtrl + c];
+            const bool together =
+                ((colourCtrl >> 1) & 1) && (colourCtrl & kLitAlike) == (alphaCtrl & kLitAlike);
+            if (together)
             {
-                const u32 ctrl = s.xf[(alpha ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + c];
+                Light(rv, view, normal, c, 3, out.colour[c]);
+            }
+            for (u32 alpha = 0; alpha < 2 && !together; ++alpha)
+            {
+                const u32 ctrl = alpha ? alphaCtrl : colourCtrl;
                 if ((ctrl >> 1) & 1)
                 {
-                    Light(rv, view, normal, c, alpha != 0, out.colour[c]);
+                    Light(rv, view, normal, c, alpha ? 2 : 1, out.colour[c]);
                     continue;
                 }
                 const bool vtxMat = (ctrl & 1) && rv.hasClr[c];

@@ -2270,7 +2270,8 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     // where a flat triangle's depth test always passes.
     const bool flatZ = p.zOn && p.zFunc == GX_ALWAYS && p.fogType == GX_FOG_NONE && IsConstant(tri.z) &&
                        done == nullptr && !g_bGeneralPaths;
-    if (!p.anyMap && colourConst && (!needZ || flatZ) && (p.blend & 3) == 0 && !p.dither)
+    if (!p.anyMap && colourConst && (!needZ || flatZ) && (p.blend & 3) == 0 &&
+        (!p.dither || !g_bGeneralPaths))
     {
         const u32 zValue = u32(Clamp(ToS32(ConstantValue(tri.z)), 0, 0xFFFFFF));
         const bool zFill = needZ && p.zUpdate;
@@ -2281,7 +2282,18 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             return;
         }
         u32 keep, value;
-        WriteMasks(p, c, 0, 0, keep, value); // no dither here
+        WriteMasks(p, c, 0, 0, keep, value);
+        // Dithered, the colour written repeats every four pixels across and
+        // down, by frame-buffer position.
+        u32 dithered[4][4] = {};
+        for (u32 dy = 0; dy < 4 && p.dither; ++dy)
+        {
+            for (u32 dx = 0; dx < 4; ++dx)
+            {
+                WriteMasks(p, c, dx, dy, keep, dithered[dy][dx]);
+            }
+        }
+        const u32 column0 = u32(x0 - p.offX); // frame-buffer column of row[0]
         for (s32 py = y0; py <= y1; ++py)
         {
             u32* row = g_pEfbColour + efb(x0, py);
@@ -2290,6 +2302,8 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             {
                 continue;
             }
+            const u32* pattern = dithered[u32(py - p.offY) & 3];
+            auto valueAt = [&](s64 i) { return p.dither ? pattern[(column0 + u32(i)) & 3] : value; };
             if (done != nullptr)
             {
                 const s32 column = x0 - p.offX - ex0; // of row[0]
@@ -2307,7 +2321,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                     {
                         if (!((taken >> (i + column)) & 1))
                         {
-                            row[i] = (row[i] & keep) | value;
+                            row[i] = (row[i] & keep) | valueAt(i);
                         }
                     }
                     continue;
@@ -2318,9 +2332,17 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                 u32* depth = g_pEfbDepth + efb(x0, py);
                 std::fill(depth + lo, depth + hi + 1, zValue);
             }
-            if (keep == 0)
+            if (keep == 0 && !p.dither)
             {
                 std::fill(row + lo, row + hi + 1, value);
+                continue;
+            }
+            if (p.dither)
+            {
+                for (s64 i = lo; i <= hi; ++i)
+                {
+                    row[i] = (row[i] & keep) | pattern[(column0 + u32(i)) & 3];
+                }
                 continue;
             }
             for (s64 i = lo; i <= hi; ++i)

@@ -282,6 +282,19 @@ void ClearLines(u32 left, u32 width, u32 y0, u32 y1)
         }
     }
 }
+
+// A copy or clear of at most this many frame-buffer pixels runs on the
+// calling thread: handing it to the drawing threads costs more than it saves
+// (a 128 x 128 copy takes some microseconds alone, several times that shared
+// out).
+constexpr u32 kAlonePixels = 64 * 1024;
+
+// The chunk of rows to share out for `pixels` frame-buffer pixels over `rows`
+// rows: all of them when the work is small enough to do alone.
+u32 ChunkFor(u32 rows, u32 chunk, u32 pixels)
+{
+    return pixels <= kAlonePixels ? std::max(rows, 1u) : chunk;
+}
 } // namespace
 
 void ClearEfb(u32 left, u32 top, u32 width, u32 height)
@@ -290,7 +303,8 @@ void ClearEfb(u32 left, u32 top, u32 width, u32 height)
     {
         return;
     }
-    ParallelRows(std::min(height, kEfbH - top), 32,
+    const u32 rows = std::min(height, kEfbH - top);
+    ParallelRows(rows, ChunkFor(rows, 32, rows * std::min(width, kEfbW)),
                  [&](u32 begin, u32 end) { ClearLines(left, width, top + begin, top + end); });
 }
 
@@ -851,7 +865,7 @@ void CopyNow(u32 control)
             // alone (no vertical filter, no scaling, inside the frame buffer),
             // a thread clears the lines it has copied.
             clearLines = clear && !filter.Filters() && scale == 256 && top + height <= kEfbH;
-            ParallelRows(lines, 16,
+            ParallelRows(lines, ChunkFor(lines, 16, lines * dw),
                          [&](u32 begin, u32 end)
                          {
                              YCbCr* table = ConvertedTable();
@@ -917,7 +931,7 @@ void CopyNow(u32 control)
             // destination line reads).
             const CopyBlocks to = CopyBlocksOf(format, stride);
             clearLines = clear && CopyInside(left, top, dw, dh, box) && !g_bGeneralPaths;
-            ParallelRows(lines, 8,
+            ParallelRows(lines, ChunkFor(lines, 8, width * height),
                          [&](u32 begin, u32 end)
                          {
                              for (u32 line = begin; line < end; ++line)

@@ -50,6 +50,7 @@ struct Handle
     bool read = false;
     int fd = -1;
     u64 position = 0;
+    u64 size = 0; // read handles: the file's size when opened (a commit replaces the file, not its bytes)
     std::string name;
     // Write transactions only.
     std::string staging;
@@ -105,6 +106,11 @@ struct State
     NANDQuotas quotas;
     bool logging = false;
     std::vector<std::string> log;
+
+    // The files the last count of the folder found, for a names call that
+    // comes next: the two answers describe one reading of the folder.
+    std::vector<std::pair<std::string, u64>> counted;
+    bool countHeld = false;
 };
 
 State& S()
@@ -112,6 +118,17 @@ State& S()
     static State s_State;
     return s_State;
 }
+
+// The stand-in's lock for one call. Any call but a listing ends the hold on
+// the last count's files.
+class CallLock
+{
+public:
+    explicit CallLock(State& s) : m_Lock(s.mutex) { s.countHeld = false; }
+
+private:
+    std::lock_guard<std::recursive_mutex> m_Lock;
+};
 
 FileOps& Ops()
 {
@@ -594,7 +611,7 @@ void CopyComment(u8* into, const char16_t* text)
 s32 NANDInit()
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     if (s.initialised)
     {
         if (s.removed)
@@ -666,7 +683,7 @@ s32 NANDChangeDir(const char* path)
 s32 NANDCreate(const char* name, u8 permission, u8 attributes)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     if (EndsEarly(NANDCall::Create, "NANDCreate", name, result))
     {
@@ -689,7 +706,7 @@ s32 NANDCreate(const char* name, u8 permission, u8 attributes)
 s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     auto done = [&](s32 r)
     {
@@ -717,27 +734,30 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
     FileOps& ops = Ops();
     Handle h;
     h.name = name;
-    u64 size = 0;
-    const bool committed = IsCommittedFile(name, &size);
     if (access == NAND_ACCESS_READ)
     {
-        if (!committed)
+        // The open itself refuses anything but a regular file, looked at
+        // through the descriptor it made (no look-up before it to race with).
+        if (s.missing)
         {
             return done(NAND_RESULT_NO_FILE);
         }
-        if (size > kLargestFile)
-        {
-            return done(NAND_RESULT_DATA);
-        }
-        const int error = ops.OpenRead(name, &h.fd);
+        const int error = ops.OpenRead(name, &h.fd, &h.size);
         if (error != 0)
         {
             return done(error == -EIO ? NAND_RESULT_CORRUPT : NAND_RESULT_NO_FILE);
+        }
+        if (h.size > kLargestFile)
+        {
+            ops.Close(h.fd);
+            return done(NAND_RESULT_DATA);
         }
         h.read = true;
     }
     else
     {
+        u64 size = 0;
+        const bool committed = IsCommittedFile(name, &size);
         if (InTransaction(name))
         {
             return done(NAND_RESULT_BUSY);
@@ -759,7 +779,8 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
         {
             // The transaction starts from the current content.
             int source = -1;
-            error = ops.OpenRead(name, &source);
+            u64 opened = 0;
+            error = ops.OpenRead(name, &source, &opened);
             std::vector<u8> chunk(65536);
             for (u64 at = 0; error == 0 && at < size;)
             {
@@ -804,7 +825,7 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
 s32 NANDClose(NANDFileInfo* info)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     Handle* h = HandleOf(info);
     if (h == nullptr)
     {
@@ -854,7 +875,7 @@ s32 NANDClose(NANDFileInfo* info)
 s32 NANDHostAbandon(NANDFileInfo* info)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     Handle* h = HandleOf(info);
     if (h == nullptr)
     {
@@ -877,7 +898,7 @@ s32 NANDHostAbandon(NANDFileInfo* info)
 s32 NANDRead(NANDFileInfo* info, void* buffer, u32 length)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     Handle* h = HandleOf(info);
     s32 result = 0;
     if (h == nullptr || !h->read || buffer == nullptr || length > kLargestFile)
@@ -912,7 +933,7 @@ s32 NANDRead(NANDFileInfo* info, void* buffer, u32 length)
 s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     Handle* h = HandleOf(info);
     s32 result = 0;
     auto done = [&](s32 r)
@@ -992,7 +1013,7 @@ s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length)
 s32 NANDSeek(NANDFileInfo* info, s32 offset, s32 origin)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     Handle* h = HandleOf(info);
     s32 result = 0;
     if (h == nullptr)
@@ -1037,7 +1058,7 @@ s32 NANDSeek(NANDFileInfo* info, s32 offset, s32 origin)
 s32 NANDGetLength(NANDFileInfo* info, u32* length)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     Handle* h = HandleOf(info);
     s32 result = NAND_RESULT_OK;
     u64 size = 0;
@@ -1051,7 +1072,11 @@ s32 NANDGetLength(NANDFileInfo* info, u32* length)
     }
     else if (!Forced(NANDCall::GetLength, result))
     {
-        const int error = Ops().Size(h->fd, &size);
+        int error = 0;
+        if (h->write)
+            error = Ops().Size(h->fd, &size);
+        else
+            size = h->size; // a commit renames a new file over the name, never changes this one
         if (error != 0)
         {
             result = error == -EIO ? NAND_RESULT_CORRUPT : NAND_RESULT_HOST;
@@ -1073,7 +1098,7 @@ s32 NANDGetLength(NANDFileInfo* info, u32* length)
 s32 NANDGetStatus(const char* name, NANDStatus* status)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     if (!EndsEarly(NANDCall::GetStatus, "NANDGetStatus", name, result))
     {
@@ -1108,7 +1133,7 @@ s32 NANDGetStatus(const char* name, NANDStatus* status)
 s32 NANDSetStatus(const char* name, const NANDStatus* status)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     if (EndsEarly(NANDCall::SetStatus, "NANDSetStatus", name, result))
     {
@@ -1137,7 +1162,7 @@ s32 NANDSetStatus(const char* name, const NANDStatus* status)
 s32 NANDDelete(const char* name)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     auto done = [&](s32 r)
     {
@@ -1207,6 +1232,8 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
 {
     State& s = S();
     std::lock_guard lock(s.mutex);
+    const bool countHeld = s.countHeld;
+    s.countHeld = false;
     s32 result = NAND_RESULT_OK;
     auto done = [&](s32 r)
     {
@@ -1226,13 +1253,18 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
     {
         return done(result);
     }
-    std::vector<std::pair<std::string, u64>> files;
-    ListFiles(files, false);
     if (names == nullptr)
     {
-        *count = static_cast<u32>(files.size());
+        ListFiles(s.counted, false);
+        s.countHeld = true;
+        *count = static_cast<u32>(s.counted.size());
         return done(NAND_RESULT_OK);
     }
+    std::vector<std::pair<std::string, u64>> files;
+    if (countHeld)
+        files.swap(s.counted);
+    else
+        ListFiles(files, false);
     const u32 room = *count;
     u32 written = 0;
     char* at = names;
@@ -1253,7 +1285,7 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
 s32 NANDCheck(u32 blocks, u32 files, u32* answer)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     u32 bits = 0;
     if (answer == nullptr)
@@ -1285,7 +1317,7 @@ s32 NANDCheck(u32 blocks, u32 files, u32* answer)
 s32 NANDGetAvailableArea(u32* blocks, u32* files)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     u32 freeBlocks = 0, freeFiles = 0;
     if (blocks == nullptr || files == nullptr)
@@ -1334,7 +1366,7 @@ void NANDBannerSetIconSpeed(NANDBanner* banner, u16 speed)
 void NANDHostShutdown()
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     FileOps& ops = Ops();
     for (Handle& h : s.handles)
     {
@@ -1358,14 +1390,14 @@ void NANDHostUseFileOps(NANDHost::FileOps* ops)
 {
     NANDHostShutdown();
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s.ops = ops;
 }
 
 void NANDTestSetFolder(const char* path)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s.overrideSet = path != nullptr;
     s.folderOverride = path != nullptr ? path : "";
 }
@@ -1373,35 +1405,35 @@ void NANDTestSetFolder(const char* path)
 std::string NANDTestGetFolder()
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     return s.folder;
 }
 
 void NANDTestFailCall(NANDCall call, u32 nth, s32 result)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s.fail[static_cast<int>(call)] = Knob{nth, result};
 }
 
 void NANDTestShortWrite(u32 nth)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s.shortWrite = nth;
 }
 
 void NANDTestFailCommitStep(NANDCommitStep step, int hostError)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s.commitError[static_cast<int>(step)] = hostError;
 }
 
 void NANDTestRemoveStorage(bool removed)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     if (removed && !s.removed)
     {
         for (Handle& h : s.handles)
@@ -1416,28 +1448,28 @@ void NANDTestRemoveStorage(bool removed)
 void NANDTestSetCheckBits(u32 bits)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s.checkBits = bits;
 }
 
 void NANDTestSetQuotas(const NANDQuotas& quotas)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s.quotas = quotas;
 }
 
 NANDQuotas NANDTestGetQuotas()
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     return s.quotas;
 }
 
 void NANDTestClearFaults()
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     for (Knob& knob : s.fail)
     {
         knob = Knob{};
@@ -1455,7 +1487,7 @@ void NANDTestClearFaults()
 void NANDTestSetCallLog(bool on)
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     s.logging = on;
     s.log.clear();
 }
@@ -1463,6 +1495,6 @@ void NANDTestSetCallLog(bool on)
 std::vector<std::string> NANDTestCallLog()
 {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    const CallLock lock(s);
     return s.log;
 }

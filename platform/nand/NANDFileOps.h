@@ -44,8 +44,9 @@ public:
     virtual int Lock() = 0;
     virtual void Unlock() = 0;
     virtual int Kind(const char* rel, EntryKind* kind, u64* size) = 0;
-    // A regular file for reading; -ELOOP, -EISDIR or -EINVAL for anything else.
-    virtual int OpenRead(const char* rel, int* fd) = 0;
+    // A regular file for reading, and its size; -ELOOP, -EISDIR or -EINVAL for
+    // anything else.
+    virtual int OpenRead(const char* rel, int* fd, u64* size) = 0;
     // A new empty file for reading and writing, replacing a file of that name.
     virtual int Create(const char* rel, int* fd) = 0;
     virtual int Close(int fd) = 0;
@@ -80,7 +81,7 @@ public:
     int Lock() override;
     void Unlock() override;
     int Kind(const char* rel, EntryKind* kind, u64* size) override;
-    int OpenRead(const char* rel, int* fd) override;
+    int OpenRead(const char* rel, int* fd, u64* size) override;
     int Create(const char* rel, int* fd) override;
     int Close(int fd) override;
     int Size(int fd, u64* size) override;

@@ -159,11 +159,12 @@ public:
         return 0;
     }
 
-    int OpenRead(const char* rel, int* fd) override
+    int OpenRead(const char* rel, int* fd, u64* size) override
     {
         // Non-blocking, so that a pipe or device under a good name cannot hold
-        // the open; anything but a regular file is refused after it.
-        const int f = openat(m_Root, rel, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // the open, and never a controlling terminal; anything but a regular
+        // file is refused after it.
+        const int f = openat(m_Root, rel, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (f < 0)
             return Err();
         struct stat st;
@@ -179,6 +180,7 @@ public:
             return S_ISDIR(st.st_mode) ? -EISDIR : -EINVAL;
         }
         *fd = f;
+        *size = static_cast<u64>(st.st_size);
         return 0;
     }
 

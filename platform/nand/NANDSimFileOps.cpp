@@ -239,7 +239,7 @@ int SimFileOps::Kind(const char* rel, EntryKind* kind, u64* size)
     return 0;
 }
 
-int SimFileOps::OpenRead(const char* rel, int* fd)
+int SimFileOps::OpenRead(const char* rel, int* fd, u64* size)
 {
     if (!Tick())
     {
@@ -264,6 +264,7 @@ int SimFileOps::OpenRead(const char* rel, int* fd)
     *fd = m_pImpl->nextFd++;
     m_pImpl->fds[*fd] = id;
     m_pImpl->fdPaths[*fd] = rel;
+    *size = m_pImpl->inodes[id].live.size();
     return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/os/OSTime.h"
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -234,19 +232,11 @@ const std::atomic<u64>& ClockNotes()
 namespace
 {
 thread_local bool t_bWaitedLong = false; // the thread's last lockstep wait
-thread_local int t_BusyWaits = 0;        // waits left to watch short
-thread_local long t_Preemptions = 0;     // the thread's involuntary switches
+thread_local int t_BusyWaits = 0;        // waits left to sleep at once
 } // namespace
 
 WaitWatch::WaitWatch() : m_Start(Clock::now())
 {
-    // The host took the processor from the thread since its last wait.
-    rusage usage{};
-    if (getrusage(RUSAGE_THREAD, &usage) == 0 && usage.ru_nivcsw != t_Preemptions)
-    {
-        t_Preemptions = usage.ru_nivcsw;
-        t_BusyWaits = kBusyWaits;
-    }
     if (t_BusyWaits > 0)
     {
         --t_BusyWaits;

@@ -1,5 +1,6 @@
 #include "renderframework/Models/FileGeom.h"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -84,6 +85,7 @@ struct VertexLayout
         u32 mArrayWord;  // header offset of the array's word
         u32 mStride;
         u32 mBytes;
+        s64 mReach; // the bytes past its array's first element the largest index reaches
     };
 
     explicit VertexLayout(u32 f)
@@ -96,7 +98,8 @@ struct VertexLayout
         {
             if (index != 0)
             {
-                mFetch[mFetches++] = {mStep, index, word, stride, bytes};
+                mFetch[mFetches++] = {mStep,  index, word,
+                                      stride, bytes, ((s64{1} << (8 * index)) - 1) * stride};
             }
             mStep += index != 0 ? index : bytes;
         };
@@ -463,7 +466,7 @@ private:
         Value(h + PRIMITIVE_HEADER::kBytes, size);
         // The command data of a header reached again was checked the first time.
         const cTouches::eField group = mTouches.Group(h + 16);
-        return group == cTouches::eField::kAgain || (Rewritten(group, h + 16) && Commands(h, nullptr));
+        return group == cTouches::eField::kAgain || (Rewritten(group, h + 16) && Commands(h));
     }
 
     // The layout of a format word: the last one worked out is kept, since a
@@ -478,82 +481,201 @@ private:
         return mLayout;
     }
 
+    // How the indices a primitive's vertices hold are read where they could
+    // point past the block.
+    enum class eIndices
+    {
+        kBound, // one load a vertex, ORed together: a bound on every index
+        kEach,  // each index, for the largest
+    };
+
     // The command data of the primitive at h (its header read): only no-ops
     // and whole draws in the first vertex format (the one the scene sets),
-    // and every index a vertex holds within its array inside the block. With
-    // `positions`, only the byte (from the header) where each vertex's
-    // position starts is marked instead of checking indices.
-    bool Commands(u32 h, cBits* positions)
+    // and every index a vertex holds within its array inside the block.
+    bool Commands(u32 h, eIndices indices = eIndices::kBound)
     {
         const VertexLayout& layout = Layout(Bytes::LoadBE32(d + h + 8));
         if (!layout.mOk)
         {
             return Fail(eCheck::kVertexFormat, h + 8);
         }
+        const u32 end = h + PRIMITIVE_HEADER::kBytes + Bytes::LoadBE32(d + h + 12);
         // The bytes each attribute's array has after its first element up to
-        // the block's end (negative: not even that element fits). Only an
+        // the block's end (negative: not even that element fits: the first
+        // such attribute is refused once the commands pass). Only an
         // attribute whose indices can reach past that needs them read.
-        s64 room[VertexLayout::kMaxFetches] = {};
-        u32 scanned[VertexLayout::kMaxFetches] = {};
+        s64 room[VertexLayout::kMaxFetches];
+        u32 scanned[VertexLayout::kMaxFetches];
         u32 scans = 0;
-        for (u32 k = 0; positions == nullptr && k < layout.mFetches; ++k)
+        u32 outside = VertexLayout::kMaxFetches; // the first attribute without room
+        u32 window = ~0u;                        // the first byte of a vertex holding a scanned index
+        for (u32 k = 0; k < layout.mFetches; ++k)
         {
             const VertexLayout::Fetch& f = layout.mFetch[k];
             room[k] = s64{sz} - s64{mPrimitiveBase} - Bytes::LoadBE32(d + h + f.mArrayWord) - f.mBytes;
-            const s64 reach = ((s64{1} << (8 * f.mIndexBytes)) - 1) * f.mStride;
-            if (room[k] >= 0 && room[k] < reach)
+            if (room[k] < 0)
+            {
+                outside = outside < k ? outside : k;
+            }
+            else if (room[k] < f.mReach)
             {
                 scanned[scans++] = k;
+                window = f.mAt < window ? f.mAt : window;
             }
         }
-        u32 most[VertexLayout::kMaxFetches] = {};
-        const u32 size = Bytes::LoadBE32(d + h + 12);
-        u32 p = h + PRIMITIVE_HEADER::kBytes;
-        const u32 end = p + size;
-        while (p < end)
+        // The OR of a vertex's eight bytes from `window` over every vertex is
+        // at least each index among them: where that bound fits every array,
+        // no index needs reading by itself. The loads stay inside the block.
+        bool bound = indices == eIndices::kBound && u64{end} + 8 <= sz;
+        for (u32 j = 0; bound && j < scans; ++j)
         {
-            const u8 command = d[p++];
-            if (command == 0)
+            const VertexLayout::Fetch& f = layout.mFetch[scanned[j]];
+            bound = f.mAt + f.mIndexBytes - window <= 8;
+        }
+        const u8* const block = d;
+        const u32 step = layout.mStep;
+        if (scans == 0)
+        {
+            if (!EachDraw(h, step, [](u32, u32) {}))
             {
-                // No-ops (the padding), eight at a look where they run on.
-                u64 eight = 0;
-                while (end - p >= 8 && (std::memcpy(&eight, d + p, 8), eight == 0))
-                {
-                    p += 8;
-                }
-                continue;
+                return false;
             }
-            if ((command & 0x7u) != 0 || command < 0x80 || command > 0xB8 || command == 0x88 || end - p < 2)
+        }
+        else if (bound)
+        {
+            u64 ored = 0;
+            const bool drawn = EachDraw(h, step,
+                                        [&](u32 p, u32 n)
+                                        {
+                                            for (u32 v = 0; v < n; ++v)
+                                            {
+                                                u64 eight = 0;
+                                                std::memcpy(&eight, block + p + v * step + window, 8);
+                                                ored |= eight;
+                                            }
+                                        });
+            if (!drawn)
             {
-                return Fail(eCheck::kPrimitiveCommand, p - 1);
+                return false;
             }
-            const u32 n = Bytes::LoadBE16(d + p);
-            p += 2;
-            if (u64{n} * layout.mStep > end - p)
-            {
-                return Fail(eCheck::kPrimitiveCommand, p - 3);
-            }
-            for (u32 v = 0; positions != nullptr && v < n; ++v)
-            {
-                positions->Set(p + v * layout.mStep + layout.mPosition - h);
-            }
-            // Each index of the batch, one attribute at a time.
+            u8 bytes[8];
+            std::memcpy(bytes, &ored, 8);
             for (u32 j = 0; j < scans; ++j)
             {
-                const u32 k = scanned[j];
-                most[k] = MostIndex(d + p + layout.mFetch[k].mAt, n, layout.mStep,
-                                    layout.mFetch[k].mIndexBytes, most[k]);
+                const VertexLayout::Fetch& f = layout.mFetch[scanned[j]];
+                const u8* at = bytes + (f.mAt - window);
+                const u32 largest = f.mIndexBytes == 2 ? Bytes::LoadBE16(at) : *at;
+                if (s64{largest} * f.mStride > room[scanned[j]])
+                {
+                    return Commands(h, eIndices::kEach);
+                }
             }
-            p += n * layout.mStep;
         }
-        for (u32 k = 0; positions == nullptr && k < layout.mFetches; ++k)
+        else
         {
-            if (room[k] < 0 || s64{most[k]} * layout.mFetch[k].mStride > room[k])
+            // Each index of a batch, one attribute at a time.
+            u32 most[VertexLayout::kMaxFetches] = {};
+            const bool drawn =
+                EachDraw(h, step,
+                         [&](u32 p, u32 n)
+                         {
+                             for (u32 j = 0; j < scans; ++j)
+                             {
+                                 const VertexLayout::Fetch& f = layout.mFetch[scanned[j]];
+                                 most[j] = MostIndex(block + p + f.mAt, n, step, f.mIndexBytes, most[j]);
+                             }
+                         });
+            if (!drawn)
             {
-                return Fail(eCheck::kVertexFetch, h + layout.mFetch[k].mArrayWord);
+                return false;
             }
+            // The first attribute, in order, without room or an index past it.
+            for (u32 j = 0; j < scans && scanned[j] < outside; ++j)
+            {
+                if (s64{most[j]} * layout.mFetch[scanned[j]].mStride > room[scanned[j]])
+                {
+                    outside = scanned[j];
+                }
+            }
+        }
+        if (outside < layout.mFetches)
+        {
+            return Fail(eCheck::kVertexFetch, h + layout.mFetch[outside].mArrayWord);
         }
         return true;
+    }
+
+    // Marks, for the primitive at h (its header read), the byte (from the
+    // header) where each vertex's position starts, checking its commands as
+    // `Commands` does.
+    bool Positions(u32 h, cBits& positions)
+    {
+        const VertexLayout& layout = Layout(Bytes::LoadBE32(d + h + 8));
+        if (!layout.mOk)
+        {
+            return Fail(eCheck::kVertexFormat, h + 8);
+        }
+        return EachDraw(h, layout.mStep,
+                        [&](u32 p, u32 n)
+                        {
+                            for (u32 v = 0; v < n; ++v)
+                            {
+                                positions.Set(p + v * layout.mStep + layout.mPosition - h);
+                            }
+                        });
+    }
+
+    // Walks the command data of the primitive at h: only no-ops and whole
+    // draws of `step`-byte vertices pass; `draw(p, n)` sees each draw's n
+    // vertices from p. False (refused) at the first other command.
+    template <class Draw> bool EachDraw(u32 h, u32 step, Draw&& draw)
+    {
+        const u8* const block = d;
+        const u32 start = h + PRIMITIVE_HEADER::kBytes;
+        const u32 end = start + Bytes::LoadBE32(block + h + 12);
+        u32 p = start;
+        while (p < end)
+        {
+            const u32 command = block[p];
+            if (command == 0)
+            {
+                p = SkipNoOps(start, p, end);
+                continue;
+            }
+            // A draw: 0x80 to 0xB8 in steps of 8, but for 0x88.
+            if ((command & 0xC7u) != 0x80u || command == 0x88u || end - p < 3)
+            {
+                return Fail(eCheck::kPrimitiveCommand, p);
+            }
+            const u32 n = Bytes::LoadBE16(block + p + 1);
+            if (u64{n} * step > end - p - 3)
+            {
+                return Fail(eCheck::kPrimitiveCommand, p);
+            }
+            draw(p + 3, n);
+            p += 3 + n * step;
+        }
+        return true;
+    }
+
+    // The first byte from p (a no-op) on that is not a no-op, or `end`. The
+    // command data from `start` is whole 8-byte words (its size is a multiple
+    // of 32), looked at a word at a time.
+    u32 SkipNoOps(u32 start, u32 p, u32 end) const
+    {
+        for (u32 at = p; at < end;)
+        {
+            const u32 word = at - (at - start) % 8u;
+            // The word's bytes from `at` on, the first of them highest.
+            const u64 rest = ((u64{Bytes::LoadBE32(d + word)} << 32) | Bytes::LoadBE32(d + word + 4))
+                             << (8u * (at - word));
+            if (rest != 0)
+            {
+                return at + static_cast<u32>(std::countl_zero(rest)) / 8u;
+            }
+            at = word + 8;
+        }
+        return end;
     }
 
     // The largest of `most` and the n big-endian indices of `bytes` each (1
@@ -663,7 +785,7 @@ private:
             return Fail(eCheck::kCheckRoom, h);
         }
         positions.Clear(primBytes);
-        if (!layout.mPositionIndexed && !Commands(h, &positions))
+        if (!layout.mPositionIndexed && !Positions(h, positions))
         {
             return false;
         }

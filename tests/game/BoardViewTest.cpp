@@ -106,3 +106,37 @@ TEST_F(BoardViewShots, WithoutAPlacedOverheadTheViewLetsGoOfTheDirector)
     EXPECT_EQ(cameras.GetDirector().m_pCurrentShot, &other) << "not the view's own: kept";
     EXPECT_STREQ(view.GetCameraName(), "");
 }
+
+// An overhead change is pending from the board's ask until the view cuts; an
+// ask meanwhile, whatever its flags, changes nothing. A cut with no placed
+// camera to cut to is over as it is asked. Either way the next ask is taken.
+TEST_F(BoardViewShots, AnOverheadChangeIsPendingUntilTheViewCutsAndOneAskedMeanwhileIsIgnored)
+{
+    CameraManager cameras;
+    Tenz::cBoardView view;
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.PopOverheadCamera();
+    for (const bool placed : {false, true})
+    {
+        SCOPED_TRACE(placed ? "a placed overhead camera" : "no placed camera");
+        if (placed)
+        {
+            ASSERT_NE(BoardCameraFixture::PlaceCamera("Diagonal43", cVector(0, 50, -60), 40.0f, 1.0f, 900.0f),
+                      nullptr);
+        }
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            const u32 requests = board.GetOverheadCameraRequests();
+            board.ChangeToOverheadCamera(true, true);
+            EXPECT_EQ(board.GetOverheadCameraRequests(), requests + 1);
+            EXPECT_EQ(board.IsOverheadCameraPending(), placed);
+            board.DoToOverheadCamera(false, false, true);
+            EXPECT_EQ(board.GetOverheadCameraRequests(), requests + (placed ? 1 : 2));
+            EXPECT_EQ(board.mOverheadTransition.mTransitionIn, placed);
+            view.Step();
+            EXPECT_FALSE(board.IsOverheadCameraPending());
+            EXPECT_FALSE(board.ArePlanMarkersShown());
+            EXPECT_EQ(board.mOverheadTransition.mState, cTQGameSceneBoard::OverHeadCamTransition::OUTRO);
+        }
+    }
+}

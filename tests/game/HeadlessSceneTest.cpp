@@ -32,7 +32,12 @@ class HeadlessScene : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cTQGameSceneBoard::GetSingleton()->SetEntities(&entities);
+        // The board and the scene's events started as the game's set-up does.
+        cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+        board.SetEntities(&entities);
+        board.StartGame();
+        board.SetSimulator(&rules, &game.state);
+        cTQGameSceneManager::m_Manager.Init(&rules, &game.state);
         scene.Bind(&rules, &game.state);
         static_cast<void>(game.state.SetState(eTQCState::ROLL_DICE));
     }

@@ -72,7 +72,20 @@ void KeepLastLine(Trace::Channel, const char* text, void* context)
 class TestWorld final : public iTenuraWorld
 {
 public:
-    bool LoadBoard(cTQCGameState& gameState) override { return gameState.Load(Tenz::GetClassicBoard()); }
+    // Whether the board had started when its entities were placed, when the
+    // game state loaded it and when the session's services were made.
+    bool PlaceBoardEntities() override
+    {
+        readyAtPlacing = cTQGameSceneBoard::GetSingleton()->IsReady();
+        return true;
+    }
+    bool LoadBoard(cTQCGameState& gameState) override
+    {
+        readyAtLoading = cTQGameSceneBoard::GetSingleton()->IsReady();
+        return gameState.Load(Tenz::GetClassicBoard());
+    }
+    bool readyAtPlacing = true;
+    bool readyAtLoading = false;
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
     {
         m_Services = TenuraSession::sServices();
@@ -211,14 +224,34 @@ TEST_F(GameCycle, TwoGamesRunFromTheFrontEndAndBack)
         // The set-up starts the scene's camera and box afresh.
         Tenz::gTQGameSceneMessageBox.m_ChoiceResult = Tenz::BUTTON1;
         Tenz::gTQGameSceneCamera.m_uCamIdx = 3;
+        cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+        board.StartGame();
+        board.mbIsJxEdition = true;
+        board.SetMrTenzActive(false);
         ASSERT_TRUE(game.InitGameUpdate());
         EXPECT_EQ(Tenz::gTQGameSceneMessageBox.m_ChoiceResult, Tenz::DialogResult_TOTAL);
         EXPECT_EQ(Tenz::gTQGameSceneCamera.m_uCamIdx, 0u);
+        // The board is set up for a classic game with the host character,
+        // not yet started.
+        EXPECT_FALSE(board.IsReady());
+        EXPECT_FALSE(board.IsJxEdition());
+        EXPECT_TRUE(board.IsMrTenzActive());
         // The game's stream, not on this disc: it completes as missing.
         const std::string stream = "Tokens/Missing" + std::to_string(round) + ".str";
         ManagerStreamingPacks::It()->Load(2, stream.c_str());
+        world.readyAtPlacing = true;
+        world.readyAtLoading = false;
         ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
         EXPECT_EQ(game.GetTotalGameElapseTime(), 0);
+        // The board started on its entities before the game state loaded it;
+        // the board and the scene's events report to the simulator through
+        // the session.
+        EXPECT_FALSE(world.readyAtPlacing);
+        EXPECT_TRUE(world.readyAtLoading);
+        EXPECT_EQ(board.GetSceneCallbacks(), &game.GetSession().GetSceneCallbacks());
+        EXPECT_EQ(board.GetGameState(), game.GetGameState());
+        EXPECT_EQ(cTQGameSceneManager::m_Manager.m_pSimulator, &game.GetSession().GetSceneCallbacks());
+        EXPECT_EQ(cTQGameSceneManager::m_Manager.m_pGameState, game.GetGameState());
         // In play the box is stepped: with no screen up nothing holds it.
         Tenz::gTQGameSceneMessageBox.m_bPausedForMessage = true;
         Pass();

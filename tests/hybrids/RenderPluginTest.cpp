@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "HybridTestSupport.h"
@@ -212,6 +213,27 @@ TEST_F(RenderPlugins, TheWorkedFixtureHandsItsModelItsMatrixAndItsVisibility)
 
     EXPECT_TRUE(ReadsFrom(prop->mpLocatorReader, NodeOf(board), "position", "cMatrix", 64));
     EXPECT_TRUE(ReadsFrom(prop->mpHiddenReader, NodeOf(board), "hidden0", "U32", 4));
+}
+
+// The node path is written by hand; it must read as the formatter would, cut
+// or not.
+TEST_F(RenderPlugins, TheNodePathReadsAsTheFormatterWritesItAtEverySize)
+{
+    Image image(kBoardText);
+    ASSERT_EQ(image.Create("Board01"), 1u);
+    const Hybrid* board = gHybridManager.GetpHybridFromEntityName("Board01", 0);
+    ASSERT_NE(board, nullptr);
+    for (const u32 addend : {0u, 0x2Fu, 0x7FFFFFFFu})
+    {
+        const std::string full = NodeOf(board, addend);
+        for (const u32 size : {1u, 2u, 12u, 13u, 14u, 15u, 20u, 22u, 23u, kHybridNodePathSize})
+        {
+            char ours[kHybridNodePathSize];
+            std::memset(ours, '#', sizeof(ours));
+            BuildHybridNodePath(*board, addend, ours, size);
+            EXPECT_EQ(std::string(ours), full.substr(0, size - 1)) << "size " << size << " addend " << addend;
+        }
+    }
 }
 
 TEST_F(RenderPlugins, AnAllZeroMeshNameMakesNoModelButStillAsksForWorldIndexAndShadowReceive)

@@ -308,6 +308,30 @@ INSTANTIATE_TEST_SUITE_P(Table, ModelBlockEdits, ::testing::ValuesIn(kEdits),
                              return n;
                          });
 
+// The cube's position indices run 0 to 23. With its positions moved to the
+// block's end, room for 24 is taken and room for 23 refused: a bound on the
+// indices above the largest (their OR is 31) decides nothing by itself.
+TEST_F(ModelBlocks, AVertexIndexMayNameTheLastElementBeforeTheBlocksEnd)
+{
+    struct Row
+    {
+        u32 fit;
+        bool taken;
+    };
+    for (const Row& row : {Row{24, true}, Row{23, false}})
+    {
+        RpmWriter::Model m;
+        ASSERT_TRUE(RpmWriter::Demo("cube", m));
+        Layout layout;
+        std::vector<u8> bytes = RpmWriter::Write(m, &layout);
+        Put32(bytes, layout.headers[0] + 16, Sz(bytes) - layout.primitiveBase - 12 * row.fit);
+        ConsoleBlock block(bytes);
+        ModelFile::sRefusal why;
+        EXPECT_EQ(ModelFile::Check(block.data(), block.size(), &why), row.taken) << row.fit;
+        EXPECT_EQ(why.mCheck, row.taken ? eCheck::kNone : eCheck::kVertexFetch) << row.fit;
+    }
+}
+
 // A quad whose positions lie in its command data, with one blend shape of
 // one run over two vertices: on the positions it is taken, anywhere else
 // (also on a primitive whose positions are indices) it is refused.

@@ -32,11 +32,14 @@ constexpr auto kHandOverWatch = std::chrono::microseconds(40);
 // that long, as its partner works a moment and hands back (a task thread
 // reading a file); one whose last wait took longer watches only kShortWatch,
 // so a worker idle until the next frame burns next to nothing. A thread the
-// host took the processor from (an involuntary switch since its last wait, or
-// a gap of kPreempted between two looks) does not watch for its next
-// kBusyWaits waits: on a busy host a watcher spends the share of the processor
-// that would wake it quickly, and is not woken when its answer comes but waits
-// for its next turn; a sleeper there is woken soon, no processor being idle.
+// host took the processor from while it watched (a gap of kPreempted between
+// two looks) does not watch for its next kBusyWaits waits: on a busy host a
+// watcher spends the share of the processor that would wake it quickly, and is
+// not woken when its answer comes but waits for its next turn; a sleeper there
+// is woken soon, no processor being idle. A switch outside a watch says little:
+// on a quiet host the kernel's own workers (the disk's, a page cache drain)
+// take a processor for a few microseconds, and a thread that does not watch
+// loses nothing to them.
 class WaitWatch
 {
 public:

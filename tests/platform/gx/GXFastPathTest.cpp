@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr u32 kCopyBytes = 96 * 96 * 4;
+constexpr u32 kCopyBytes = 320 * 240 * 4;
 
 class GXFastPaths : public GXScene
 {
@@ -114,7 +114,7 @@ protected:
 // one), whole and halved, inside the frame buffer and running past its edges
 // (where the source is clamped), into a destination as wide as the copy or
 // wider, of sizes that end inside a block, one over a band of one colour; on
-// three threads, so that lines of blocks are shared out.
+// three threads, so that the large ones' lines of blocks are shared out.
 TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
 {
     struct Case
@@ -139,6 +139,11 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
          40},
         {"8-bit intensity past the right edge", GX_TF_I8, false, 620, 30, 40, 20, 40},
         {"8-bit intensity over a band of one colour", GX_TF_I8, false, 100, 40, 64, 72, 64, true},
+        // Large enough to be shared out among the threads (smaller ones are
+        // copied on the calling thread alone).
+        {"colour, shared out", GX_TF_RGBA8, false, 30, 20, 320, 240, 320},
+        {"8-bit intensity, shared out", GX_TF_I8, false, 11, 13, 300, 230, 300},
+        {"depth halved, shared out", GX_TF_Z24X8, true, 21, 30, 400, 340, 200},
     };
     GXHostSetThreads(3);
     for (const Case& c : cases)
@@ -164,26 +169,77 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
 }
 
 // A display copy of a picture with runs of one colour pair (a flat band) and
-// of changing colours, on three threads.
+// of changing colours, on three threads: a small one (copied on the calling
+// thread) and one large enough to be shared out, cleared as it is copied.
 TEST_F(GXFastPaths, ADisplayCopyGivesTheGeneralCopysBytes)
 {
     GXHostSetThreads(3);
-    ExpectSameBothWays(40, 30, 66, 50,
-                       [&](u8* copy)
-                       {
-                           for (u32 y = 40; y < 60; ++y)
+    for (const u16 size : {u16{66}, u16{300}})
+    {
+        SCOPED_TRACE(size);
+        const u16 w = size, h = u16(size * 50 / 66);
+        ExpectSameBothWays(40, 30, w, h,
+                           [&](u8* copy)
                            {
-                               for (u32 x = 40; x < 106; ++x)
+                               for (u32 y = 40; y < 60; ++y)
                                {
-                                   GXHostPokeColour(x, y,
-                                                    y < 50 ? 0x204060FFu : 0x204060FFu ^ ((x & 2) << 8));
+                                   for (u32 x = 40; x < 40u + w; ++x)
+                                   {
+                                       GXHostPokeColour(x, y,
+                                                        y < 50 ? 0x204060FFu : 0x204060FFu ^ ((x & 2) << 8));
+                                   }
                                }
-                           }
-                           GXSetDispCopySrc(40, 30, 66, 50);
-                           GXSetDispCopyDst(66, 50);
-                           GXSetDispCopyYScale(1.0f);
-                           GXCopyDisp(copy, false);
-                       });
+                               GXSetDispCopySrc(40, 30, w, h);
+                               GXSetDispCopyDst(w, h);
+                               GXSetDispCopyYScale(1.0f);
+                               GXSetCopyClear(GXColor{9, 8, 7, 6}, 0x345678);
+                               GXCopyDisp(copy, size > 66);
+                           });
+    }
+}
+
+// Flat triangles dithered to the 6-bit format: the repeating pattern the fast
+// way writes is the general way's pixel by pixel, whether every channel is
+// written or alpha is kept, and where a later triangle of an overwriting run
+// has already taken part of a row (drawn last first).
+TEST_F(GXFastPaths, DitheredFlatTrianglesGiveTheGeneralPixels)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mAlphaUpdate;
+        u32 mColour;
+    };
+    const Case cases[] = {
+        {"every channel written", true, 0x8241C37Fu},
+        {"alpha kept", false, 0x8241C37Fu},
+        {"a colour on six-bit steps", true, 0x80404080u},
+    };
+    GXHostSetThreads(3);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ExpectSameBothWays(3, 5, 120, 90,
+                           [&](u8*)
+                           {
+                               GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+                               GXSetDither(true);
+                               GXSetAlphaUpdate(c.mAlphaUpdate);
+                               GXBegin(GX_TRIANGLES, GX_VTXFMT0, 6);
+                               const float xs[6] = {5.5f, 117.25f, 40.75f, 20.0f, 110.5f, 70.25f};
+                               const float ys[6] = {7.25f, 30.5f, 93.0f, 60.0f, 8.5f, 94.0f};
+                               for (u32 i = 0; i < 6; ++i)
+                               {
+                                   GXPosition3f32(xs[i], ys[i], -0.5f);
+                                   GXColor1u32(i < 3 ? c.mColour : c.mColour ^ 0x3C5A0000u);
+                               }
+                               GXEnd();
+                               Quad(9, 6, 75, 41, c.mColour ^ 0x00FF0000u);
+                           });
+    }
+    GXSetAlphaUpdate(true);
+    GXSetDither(false);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
 }
 
 // Textured shading: RGBA8 and I8 levels decoded by lines (a size that ends inside a

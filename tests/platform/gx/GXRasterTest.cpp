@@ -490,3 +490,67 @@ TEST_F(GXDither, OrderedMatrixRoundsSixBitChannelsByPosition)
     EXPECT_EQ(Peek(10, 1) >> 24, 131u);
 }
 } // namespace
+
+namespace
+{
+class GXLighting : public GXScene
+{
+};
+
+// A channel's colour and alpha lit by lights of their own: each sums only its
+// own lights (white material, no ambient, no diffuse or attenuation function,
+// so each light adds its colour); lit alike, they are lit together, and an
+// unlit alpha keeps the material's. The 6-bit format keeps alpha (each
+// channel cut to six bits).
+TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
+{
+    auto six = [](u32 rgba)
+    {
+        u32 out = 0;
+        for (u32 shift = 0; shift < 32; shift += 8)
+        {
+            const u32 v = (rgba >> shift & 255) >> 2;
+            out |= ((v << 2) | (v >> 4)) << shift;
+        }
+        return out;
+    };
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetDither(false);
+    struct Case
+    {
+        const char* mName;
+        u32 mColourLights, mAlphaLights;
+        bool mAlphaLit;
+        u32 mWant;
+    };
+    const Case cases[] = {
+        {"colour by light 0, alpha by light 1", GX_LIGHT0, GX_LIGHT1, true, 0x406080C0u},
+        {"both by both, alpha clamped", GX_LIGHT0 | GX_LIGHT1, GX_LIGHT0 | GX_LIGHT1, true, 0x5080B0FFu},
+        {"both by light 0", GX_LIGHT0, GX_LIGHT0, true, 0x40608090u},
+        {"alpha unlit", GX_LIGHT0, GX_LIGHT1, false, 0x406080FFu},
+    };
+    GXLightObj lights[2];
+    const GXColor colours[2] = {{0x40, 0x60, 0x80, 0x90}, {0x10, 0x20, 0x30, 0xC0}};
+    for (u32 i = 0; i < 2; ++i)
+    {
+        GXInitLightColor(&lights[i], colours[i]);
+        GXInitLightPos(&lights[i], 100.0f * float(i), 50.0f, -20.0f);
+        GXInitLightAttn(&lights[i], 1, 0, 0, 1, 0, 0);
+        GXLoadLightObjImm(&lights[i], i == 0 ? GX_LIGHT0 : GX_LIGHT1);
+    }
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 0});
+    u32 x = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        GXSetChanCtrl(GX_COLOR0, true, GX_SRC_REG, GX_SRC_REG, c.mColourLights, GX_DF_NONE, GX_AF_NONE);
+        GXSetChanCtrl(GX_ALPHA0, c.mAlphaLit, GX_SRC_REG, GX_SRC_REG, c.mAlphaLights, GX_DF_NONE, GX_AF_NONE);
+        Quad(float(x), 0, float(x + 4), 4, 0x000000FFu);
+        EXPECT_EQ(Peek(x + 1, 1), six(c.mWant));
+        x += 4;
+    }
+    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+}
+} // namespace

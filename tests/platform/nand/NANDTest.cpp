@@ -145,6 +145,58 @@ TEST(NANDListing, ListsCommittedRegularFilesWithGoodNamesInByteOrder)
     EXPECT_EQ(NANDReadDir("/elsewhere", nullptr, &count), NAND_RESULT_NO_FILE);
 }
 
+// The names call right after a count answers from the count's reading, so the
+// two agree; any call in between, or a names call on its own, reads the folder.
+TEST(NANDListing, TheNamesRightAfterACountComeFromItsReading)
+{
+    TestFlash flash;
+    auto& sim = flash.Sim();
+    sim.PutFile("A", {1});
+    auto names = [](u32 room)
+    {
+        std::vector<char> buffer(room * 13, 0);
+        EXPECT_EQ(NANDReadDir(".", buffer.data(), &room), NAND_RESULT_OK);
+        std::vector<std::string> out;
+        for (const char* at = buffer.data(); out.size() < room; at += out.back().size() + 1)
+            out.emplace_back(at);
+        return out;
+    };
+    u32 count = 0;
+    ASSERT_EQ(NANDReadDir(".", nullptr, &count), NAND_RESULT_OK);
+    EXPECT_EQ(count, 1u);
+    sim.PutFile("B", {1}); // the host adds a file between the two calls
+    EXPECT_EQ(names(4), std::vector<std::string>{"A"});
+    EXPECT_EQ(names(4), (std::vector<std::string>{"A", "B"}));
+
+    ASSERT_EQ(NANDReadDir(".", nullptr, &count), NAND_RESULT_OK);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(TestFlash::Write("C", {2}), NAND_RESULT_OK);
+    EXPECT_EQ(names(4), (std::vector<std::string>{"A", "B", "C"})) << "a commit between the two is listed";
+}
+
+// A read handle keeps the file it opened: a commit puts a new file under the
+// name, and the handle's length and bytes stay the old file's.
+TEST(NANDOpen, AReadHandleKeepsTheFileItOpened)
+{
+    for (const TestFlash::Kind kind : {TestFlash::Kind::Simulated, TestFlash::Kind::Posix})
+    {
+        TestFlash flash(kind);
+        const std::vector<u8> old = TestFlash::Pattern(20000, 3);
+        ASSERT_EQ(TestFlash::Write("SAVE", old), NAND_RESULT_OK);
+        NANDFileInfo file;
+        ASSERT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_OK);
+        ASSERT_EQ(TestFlash::Write("SAVE", TestFlash::Pattern(32768, 4)), NAND_RESULT_OK);
+        u32 length = 0;
+        EXPECT_EQ(NANDGetLength(&file, &length), NAND_RESULT_OK);
+        EXPECT_EQ(length, 20000u);
+        std::vector<u8> bytes(32768);
+        EXPECT_EQ(NANDRead(&file, bytes.data(), 32768), 20000);
+        bytes.resize(20000);
+        EXPECT_EQ(bytes, old);
+        EXPECT_EQ(NANDClose(&file), NAND_RESULT_OK);
+    }
+}
+
 // The same on the host's folder: the kinds as its file system gives them, and a
 // folder of more names than one reading of it returns.
 TEST(NANDListing, ListsTheHostFoldersRegularFilesOfEveryReading)
