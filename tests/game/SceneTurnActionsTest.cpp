@@ -465,6 +465,17 @@ TEST_F(SceneTurn, TheFlyByFadesInAndOutAndTheGameGoesOn)
     shell.SetState(before);
 }
 
+// The popup state's action ends three seconds on and quits the game.
+TEST_F(SceneTurn, ThePopupEndsAfterThreeSecondsAndQuitsTheGame)
+{
+    Tenura& shell = *Tenura::GetSingleton();
+    shell.ResetForGame();
+    ASSERT_TRUE(gTQActionManager.SetAction(&gDebugPopupAction));
+    EXPECT_EQ(FramesWhile(gDebugPopupAction, 200), 75u);
+    EXPECT_TRUE(shell.IsQuitRequested());
+    shell.ResetForGame();
+}
+
 TEST(SceneNames, TheFixedNamesHashAsTheDiscKeepsThem)
 {
     const struct
