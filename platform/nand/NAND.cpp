@@ -734,17 +734,13 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
     FileOps& ops = Ops();
     Handle h;
     h.name = name;
-    u64 size = 0;
-    const bool committed = IsCommittedFile(name, &size);
     if (access == NAND_ACCESS_READ)
     {
-        if (!committed)
+        // The open itself refuses anything but a regular file, looked at
+        // through the descriptor it made (no look-up before it to race with).
+        if (s.missing)
         {
             return done(NAND_RESULT_NO_FILE);
-        }
-        if (size > kLargestFile)
-        {
-            return done(NAND_RESULT_DATA);
         }
         const int error = ops.OpenRead(name, &h.fd, &h.size);
         if (error != 0)
@@ -760,6 +756,8 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
     }
     else
     {
+        u64 size = 0;
+        const bool committed = IsCommittedFile(name, &size);
         if (InTransaction(name))
         {
             return done(NAND_RESULT_BUSY);

@@ -162,8 +162,9 @@ public:
     int OpenRead(const char* rel, int* fd, u64* size) override
     {
         // Non-blocking, so that a pipe or device under a good name cannot hold
-        // the open; anything but a regular file is refused after it.
-        const int f = openat(m_Root, rel, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // the open, and never a controlling terminal; anything but a regular
+        // file is refused after it.
+        const int f = openat(m_Root, rel, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (f < 0)
             return Err();
         struct stat st;
