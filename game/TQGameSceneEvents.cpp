@@ -55,13 +55,20 @@ void cTQGameSceneManager::Deinit()
 
 void cTQGameSceneManager::WaitForEvent(eTQEvent event)
 {
+    SceneLog::Write("scene wait event %d", static_cast<int>(event));
     m_eCurrentEvent = event;
     m_bPausedForEvent = true;
 }
 
 void cTQGameSceneManager::EventEnded(eTQEvent event)
 {
-    (void)event;
+    // Whichever event's action ends lowers the wait (the token move's too,
+    // whose event raises none).
+    if (m_bPausedForEvent && gTQActionManager.IsEndingAction())
+        SceneLog::Write("scene wait lowered event %d by the end of event %d's action",
+                        static_cast<int>(m_eCurrentEvent), static_cast<int>(event));
+    else if (m_bPausedForEvent)
+        SceneLog::Write("scene wait lowered event %d at once", static_cast<int>(m_eCurrentEvent));
     m_bPausedForEvent = false;
 }
 

@@ -53,6 +53,9 @@ public:
     // The short form: only records the event, which the next Update clears
     // without a report.
     void TriggerEvent(eTQEvent event, s32 number, s32 data1, s32 data2);
+    // Each raise and each fall of the wait is written to the scene log ("scene
+    // wait event N"; "scene wait lowered event N by the end of event M's
+    // action" in an action's Deinit, "... at once" otherwise).
     void WaitForEvent(eTQEvent event);
     // Lowers the wait flag whatever the event.
     void EventEnded(eTQEvent event);

@@ -163,6 +163,7 @@ void Tenura::StepCycle(const cTime& now)
         break;
     case STREAMS_LOADED:
         StreamsLoadedUpdate();
+        cTQGameSceneManager::m_Manager.ShowingNonInGameScreen(false);
         if (m_State == STREAMS_LOADED)
             m_State = GAME_INTRO;
         break;
@@ -537,6 +538,7 @@ void Tenura::DeinitGameUpdate()
 {
     // The board scene itself finishes, its actions dropped, when the session
     // lets go of it (the engine still steps until its streams are gone).
+    Tenz::gTQGameSceneCamera.Deinit();
     Tenz::gTQGameSceneMessageBox.Deinit();
     Tenz::gTQActionManager.CancelCurrentAction();
     gTQGameSceneRegionSelection.Deinit();

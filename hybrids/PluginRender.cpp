@@ -1,5 +1,6 @@
 #include "hybrids/PluginRender.h"
 
+#include <cassert>
 #include <charconv>
 #include <cstring>
 
@@ -302,6 +303,15 @@ void PluginRender::SimUpdate(const cTime&)
     mDynamicMesh.SetWorldFrame(mpHybrid->mPosition);
     if (mShadowType == SHADOW_FAST_BLOB || mShadowType == SHADOW_FAST_SQUARE)
         ProcessFastBlobRayCast(false);
+}
+
+void cHybridRender::SimUpdate(const cTime& time)
+{
+    // Render objects are the most numerous placed objects: their one plugin
+    // is called directly, not through the type's list of updating plugins.
+    assert(gHybridManager.GetUpdatingPlugins(mTypeID).size() == 1);
+    mRender.SimUpdate(time);
+    MailboxUpdate(time);
 }
 
 void PluginRender::Tweak(u32 attribute, const void* value)

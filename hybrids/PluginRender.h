@@ -256,5 +256,9 @@ class cHybridRender final : public Hybrid
 {
 public:
     static u32 mBaseID;
+    // The base step for a type whose one plugin is mRender: that plugin, then
+    // the mail.
+    void SimUpdate(const cTime& time) override;
+
     PluginRender mRender;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gx/GX.h"
+#include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PlatformTrace.h"
@@ -570,6 +571,8 @@ void Scene::SetDefaultGraphicsState(bool token)
 
 void Scene::ResetRenderStatesUsedByPFL()
 {
+    // The run of state writes holds the graphics processor once.
+    const GXHostHold hold;
     SceneShadows& sh = *SceneShadows::GetSingleton();
     if (sh.LastMaterial_NumTexGens >= 0)
     {

@@ -78,10 +78,15 @@ private:
     };
 
     std::size_t Mask() const { return m_Slots.size() - 1; }
+    // MurmurHash3's 64-bit finaliser: keys a fixed stride apart (images and
+    // objects laid out one after another) spread evenly at every stride,
+    // where one multiply left probe runs of dozens of slots at some.
     std::size_t Home(const void* key) const
     {
-        const std::uint64_t bits = reinterpret_cast<std::uintptr_t>(key) >> 4;
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & Mask();
+        std::uint64_t bits = reinterpret_cast<std::uintptr_t>(key);
+        bits = (bits ^ (bits >> 33)) * 0xFF51AFD7ED558CCDull;
+        bits = (bits ^ (bits >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        return static_cast<std::size_t>(bits ^ (bits >> 33)) & Mask();
     }
     void Grow()
     {

@@ -13,7 +13,7 @@ u32 g_ShadowXF[GXXF::kSize];
 
 void WriteCP(u8 reg, u32 value)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    const RegisterLock lock;
     g_ShadowCP[reg] = value;
     const u8 b[6] = {GXCmd::kLoadCP, reg, u8(value >> 24), u8(value >> 16), u8(value >> 8), u8(value)};
     WriteBytesHeld(b, 6);
@@ -61,27 +61,42 @@ void WriteXFHeld(u16 address, const u32* words, u32 count)
     WriteBytesHeld(block, used);
 }
 
+// One register: the load's nine bytes at once.
 void WriteXF1Held(u16 address, u32 word)
 {
-    WriteXFHeld(address, &word, 1);
+    if (address >= GXXF::kSize)
+    {
+        return;
+    }
+    g_ShadowXF[address] = word;
+    const u8 b[9] = {
+        GXCmd::kLoadXF, 0,       0, u8(address >> 8), u8(address), u8(word >> 24), u8(word >> 16),
+        u8(word >> 8),  u8(word)};
+    WriteBytesHeld(b, 9);
 }
 } // namespace
 
+void WriteXF1(u16 address, u32 word)
+{
+    const RegisterLock lock;
+    WriteXF1Held(address, word);
+}
+
 void WriteBP(u8 reg, u32 value)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    const RegisterLock lock;
     WriteBPHeld(reg, value);
 }
 
 void WriteBPMasked(u8 reg, u32 value, u32 mask)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    const RegisterLock lock;
     WriteBPHeld(reg, (g_ShadowBP[reg] & ~mask) | (value & mask));
 }
 
 void WriteXF(u16 address, const u32* words, u32 count)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    const RegisterLock lock;
     WriteXFHeld(address, words, count);
 }
 
@@ -582,7 +597,7 @@ void GXSetChanCtrl(GXChannelID channel, bool lighting, GXColorSrc ambientSrc, GX
 {
     const u32 v = (materialSrc & 1) | u32(lighting) << 1 | (lights & 15) << 2 | (ambientSrc & 1) << 6 |
                   (diffuse & 3) << 7 | (attenuation & 3) << 9 | ((lights >> 4) & 15) << 11;
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    const RegisterLock lock;
     if (channel == GX_COLOR0 || channel == GX_COLOR0A0)
     {
         WriteXF1Held(GXXF::kColourCtrl, v);
@@ -605,7 +620,7 @@ namespace
 {
 void SetChanColour(u32 xfBase, GXChannelID channel, GXColor colour)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    const RegisterLock lock;
     const u32 v = Rgba(colour);
     for (u32 c = 0; c < 2; ++c)
     {

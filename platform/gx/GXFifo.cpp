@@ -12,6 +12,7 @@
 namespace GXDetail
 {
 std::recursive_mutex g_Lock;
+thread_local u32 t_HoldDepth = 0;
 GXHostCounters g_Counters{};
 bool g_bRecordOnly = false;
 GXHostRecorder g_Recorder = nullptr;
@@ -276,6 +277,18 @@ void ResetFifos()
 } // namespace GXDetail
 
 using namespace GXDetail;
+
+GXHostHold::GXHostHold()
+{
+    g_Lock.lock();
+    ++t_HoldDepth;
+}
+
+GXHostHold::~GXHostHold()
+{
+    --t_HoldDepth;
+    g_Lock.unlock();
+}
 
 void GXInitFifoBase(GXFifoObj* fifo, void* base, u32 size)
 {

@@ -75,6 +75,18 @@ void GXHostWriteXF(u16 address, const u32* words, u32 count);
 
 // Puts the processor back to its state after GXInit (registers, frame buffer,
 // callbacks, FIFOs); counters are kept.
+// Holds the processor for a run of calls on this thread while it lives: the
+// calls within take the processor's lock without waiting and write what they
+// would write one by one.
+class GXHostHold
+{
+public:
+    GXHostHold();
+    ~GXHostHold();
+    GXHostHold(const GXHostHold&) = delete;
+    GXHostHold& operator=(const GXHostHold&) = delete;
+};
+
 void GXHostReset();
 
 // The texel (x, y) of a tiled image in console memory as the texture stage

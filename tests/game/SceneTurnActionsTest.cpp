@@ -113,8 +113,8 @@ protected:
 
 TEST_F(SceneTurn, AMoveEndsOneSecondAfterTheTokenArrives)
 {
-    // Five squares at two frames a square: the script lowers "Moving" in the
-    // eleventh frame, and the move ends 25 frames (a second) later.
+    // Five squares at 80 ms (two frames) a square: the script lowers "Moving"
+    // in the eleventh frame, and the move ends 25 frames (a second) later.
     Manager().TriggerEvent(eTQE_MoveToken, &game.Player(1), game.state.GetTile(5), false, false);
     EXPECT_FALSE(Manager().IsBusy());
     ASSERT_TRUE(gTQActionManager.IsActionActive(&gMoveTokenAction));
@@ -463,6 +463,17 @@ TEST_F(SceneTurn, TheFlyByFadesInAndOutAndTheGameGoesOn)
     EXPECT_TRUE(gFlyByAction.mOrbitCam.mStop);
     EXPECT_EQ(shell.GetState(), Tenura::IN_GAME);
     shell.SetState(before);
+}
+
+// The popup state's action ends three seconds on and quits the game.
+TEST_F(SceneTurn, ThePopupEndsAfterThreeSecondsAndQuitsTheGame)
+{
+    Tenura& shell = *Tenura::GetSingleton();
+    shell.ResetForGame();
+    ASSERT_TRUE(gTQActionManager.SetAction(&gDebugPopupAction));
+    EXPECT_EQ(FramesWhile(gDebugPopupAction, 200), 75u);
+    EXPECT_TRUE(shell.IsQuitRequested());
+    shell.ResetForGame();
 }
 
 TEST(SceneNames, TheFixedNamesHashAsTheDiscKeepsThem)

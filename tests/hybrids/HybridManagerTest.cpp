@@ -188,20 +188,26 @@ TEST_F(ManagerStep, LookUpsFindTheNewestOfANameAndOnlyPluginsThatExist)
 TEST_F(ManagerStep, TheBaseUpdateDropsEveryMessage)
 {
     ASSERT_EQ(gPostOffice.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
-    cTicking* object = Create("Mailed");
+    // A type on the base step, and the render type, which steps its plugin
+    // directly.
+    Hybrid* const objects[] = {Create("Mailed"), CreateDefault("HybridRender", "MailedBoard")};
     gHybridManager.LinkDeferredHybrids();
-    for (u32 i = 0; i < 3; ++i)
+    for (Hybrid* object : objects)
     {
-        auto* mail = static_cast<cMailMessage*>(gPostOffice.AllocateMessageData(sizeof(cMailMessage)));
-        ASSERT_NE(mail, nullptr);
-        mail->muID = 1;
-        mail->muSize = sizeof(cMailMessage);
-        ASSERT_NE(object->mMailBox.SendMail(mail), nullptr);
+        for (u32 i = 0; i < 3; ++i)
+        {
+            auto* mail = static_cast<cMailMessage*>(gPostOffice.AllocateMessageData(sizeof(cMailMessage)));
+            ASSERT_NE(mail, nullptr);
+            mail->muID = 1;
+            mail->muSize = sizeof(cMailMessage);
+            ASSERT_NE(object->mMailBox.SendMail(mail), nullptr);
+        }
     }
     Run(true);
     Step();
     // quirk: the base class reads none of it; all three are gone.
-    EXPECT_EQ(object->mMailBox.GetMail(), nullptr);
+    for (Hybrid* object : objects)
+        EXPECT_EQ(object->mMailBox.GetMail(), nullptr) << gHybridManager.GetpHybridName(object->mTypeID);
     EXPECT_EQ(gPostOffice.GetReferencesInUse(), 0u);
 }
 

@@ -80,6 +80,34 @@ struct State
 };
 
 extern std::recursive_mutex g_Lock; // the processor: decoding, state, frame buffer
+// How many GXHostHold scopes this thread is inside: while any is, the thread
+// holds g_Lock.
+extern thread_local u32 t_HoldDepth;
+// The processor lock as the register writers take it: taken already on a
+// thread inside a GXHostHold, so a run of writes there locks once.
+class RegisterLock
+{
+public:
+    RegisterLock() : m_bTaken(t_HoldDepth == 0)
+    {
+        if (m_bTaken)
+        {
+            g_Lock.lock();
+        }
+    }
+    ~RegisterLock()
+    {
+        if (m_bTaken)
+        {
+            g_Lock.unlock();
+        }
+    }
+    RegisterLock(const RegisterLock&) = delete;
+    RegisterLock& operator=(const RegisterLock&) = delete;
+
+private:
+    bool m_bTaken;
+};
 extern State* g_pState;
 // Bumped by every write to the state's bp or xf registers: while it stands,
 // the state a triangle's snapshot holds is the state as it was.
@@ -106,10 +134,7 @@ void Write32(u32 v);
 void WriteCP(u8 reg, u32 value);
 void WriteBP(u8 reg, u32 value);
 void WriteXF(u16 address, const u32* words, u32 count);
-inline void WriteXF1(u16 address, u32 word)
-{
-    WriteXF(address, &word, 1);
-}
+void WriteXF1(u16 address, u32 word);
 void WriteXFFloats(u16 address, const float* values, u32 count);
 
 // Shadow of the registers as written (for calls that change part of one).

@@ -127,6 +127,72 @@ TEST_F(GXFifo, ALongRegisterLoadWrapsRoundTheRingIntact)
         EXPECT_EQ(s_pMemory[i], 0u) << "byte " << i << " is outside the command";
 }
 
+// The bytes a run of calls writes into a ring nobody reads, writing from
+// start on (near the end, so that a short command wraps round it).
+std::vector<u8> RingBytes(GXFifoObj* home, u32 start, void (*calls)())
+{
+    constexpr u32 kRing = 256;
+    static u8* s_pMemory = static_cast<u8*>(GXTestAlloc(kRing));
+    std::memset(s_pMemory, 0, kRing);
+    GXFifoObj ring;
+    GXInitFifoBase(&ring, s_pMemory, kRing);
+    GXInitFifoPtrs(&ring, s_pMemory + start, s_pMemory + start);
+    GXSetCPUFifo(&ring);
+    calls();
+    GXSetCPUFifo(home);
+    std::vector<u8> bytes;
+    for (u32 i = 0; i < GXGetFifoCount(&ring); ++i)
+        bytes.push_back(s_pMemory[(start + i) % kRing]);
+    return bytes;
+}
+
+void StateResetCalls()
+{
+    GXSetNumTexGens(2);
+    GXSetNumTevStages(3);
+    GXSetZMode(true, GX_LEQUAL, false);
+    GXSetZCompLoc(true);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0x50, 0x51, 0x52, 0x53});
+    GXSetChanCtrl(GX_COLOR0, true, GX_SRC_REG, GX_SRC_VTX, GX_LIGHT0, GX_DF_CLAMP, GX_AF_SPOT);
+    GXSetChanCtrl(GX_ALPHA1, false, GX_SRC_VTX, GX_SRC_REG, GX_LIGHT_NULL, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanMatColor(GX_ALPHA0, GXColor{1, 2, 3, 4});
+    GXSetCullMode(GX_CULL_FRONT);
+    GXSetClipMode(GX_CLIP_DISABLE);
+    GXSetDither(false);
+}
+
+// A run of state calls held as one (GXHostHold) writes byte for byte what the
+// calls write one by one, at any place in the ring; a one-register load
+// writes what the general register load writes for one word.
+TEST_F(GXFifo, HeldStateCallsAndOneRegisterLoadsWriteTheGeneralBytes)
+{
+    // Once first: the masked writes then start from the registers the run
+    // leaves behind, every time.
+    (void)RingBytes(mFifo, 0, &StateResetCalls);
+    for (u32 start : {0u, 200u, 251u})
+    {
+        const std::vector<u8> one = RingBytes(mFifo, start, &StateResetCalls);
+        const std::vector<u8> held = RingBytes(mFifo, start,
+                                               []
+                                               {
+                                                   const GXHostHold hold;
+                                                   StateResetCalls();
+                                               });
+        EXPECT_EQ(one.size(), 89u) << start; // seven BP loads of 5 bytes, six XF loads of 9
+        EXPECT_EQ(held, one) << start;
+        const std::vector<u8> clip = RingBytes(mFifo, start, [] { GXSetClipMode(GX_CLIP_DISABLE); });
+        const std::vector<u8> general = RingBytes(mFifo, start,
+                                                  []
+                                                  {
+                                                      const u32 word = GX_CLIP_DISABLE;
+                                                      GXHostWriteXF(GXXF::kClip, &word, 1);
+                                                  });
+        EXPECT_EQ(clip, (std::vector<u8>{0x10, 0, 0, 0x10, 0x05, 0, 0, 0, 1})) << start;
+        EXPECT_EQ(general, clip) << start;
+    }
+}
+
 TEST_F(GXFifo, AbortDropsTheRestWithoutCallbacks)
 {
     GXHostSetStalled(true);

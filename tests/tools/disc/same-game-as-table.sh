@@ -8,7 +8,9 @@
 # program must be the first lines of the table's, long enough to hold the start
 # rolls, rolls of the turns, a purchase and rent. The lines of the program's
 # board entities and of its front end's saved-games menu (which the table has
-# none of) are left out. The seed is one
+# none of) are left out, and so are the falls of the scene's waits (whether a
+# token move's end or the waiting action's own lowers a wait follows each
+# one's timing of the token's move). The seed is one
 # whose first TURNS turns hold no auction: in an auction the person's presses
 # are bids, and the program's presses fall at other moments of the game than
 # the table's.
@@ -36,9 +38,10 @@ fail() {
 }
 [[ $program_status == 0 ]] || fail "the program ended with status $program_status"
 [[ $table_status == 0 ]] || fail "tenura-sim ended with status $table_status"
-sed -n 's/^trace game: //p' "$work/program.log" | grep -v '^game: \|^board player entity \|^board tile entity \|^saved-game ' \
-  >"$work/program.game"
-sed -nE 's/^[0-9]+ scene //p' "$work/table.trace" >"$work/table.game"
+sed -n 's/^trace game: //p' "$work/program.log" |
+  grep -v '^game: \|^board player entity \|^board tile entity \|^saved-game \|^scene wait lowered ' \
+    >"$work/program.game"
+sed -nE 's/^[0-9]+ scene //p' "$work/table.trace" | grep -v '^scene wait lowered ' >"$work/table.game"
 lines=$(wc -l <"$work/program.game")
 grep -q 'auction-screen open' "$work/table.game" && fail "the table's game holds an auction"
 count() { grep -c "$1" "$work/program.game"; }

@@ -4,9 +4,10 @@
 // the popup's buttons in the same frame; every other popup stays up until the
 // viewer presses its first button at the next frame. After the game the
 // players' name texts, the accounts' data and trade records are gone and the
-// fade was asked.
+// fade was asked. Every wait of the scene's events falls in an action's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,46 @@ TEST(TableTrigger, APeoplesGameAnswersEveryChoiceThroughTheTriggerEntity)
     }
     EXPECT_GT(choices, 0u);
     EXPECT_GT(viewed, 0u);
+
+    // Every wait the scene raises falls in the Deinit of an action: its own,
+    // or the token move's, whose end lowers whatever wait is up. A wait is
+    // lowered at once, in its frame, only where no action runs for it.
+    std::vector<int> endedBy(32, 0);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        int event = -1;
+        if (std::sscanf(lines[i].text.c_str(), "scene wait event %d", &event) != 1)
+            continue;
+        const std::string at = std::to_string(lines[i].frame) + ": " + lines[i].text;
+        size_t fall = i + 1;
+        while (fall < lines.size() && !StartsWith(lines[fall].text, "scene wait "))
+            ++fall;
+        ASSERT_LT(fall, lines.size()) << at << ": never lowered";
+        int lowered = -1;
+        int ending = -1;
+        if (std::sscanf(lines[fall].text.c_str(),
+                        "scene wait lowered event %d by the end of event %d's action", &lowered,
+                        &ending) == 2)
+        {
+            EXPECT_EQ(lowered, event) << at;
+            EXPECT_TRUE(ending == event || ending == 21) << at << ": lowered by event " << ending;
+            ++endedBy[static_cast<size_t>(ending)];
+            continue;
+        }
+        ASSERT_EQ(std::sscanf(lines[fall].text.c_str(), "scene wait lowered event %d at once", &lowered), 1)
+            << at << ": then " << lines[fall].text;
+        EXPECT_EQ(lowered, event) << at;
+        EXPECT_EQ(lines[fall].frame, lines[i].frame) << at;
+        const bool noAction = event == 0 || event == 18 || event == 25 || event == 27 || event == 28;
+        const bool refused = std::any_of(
+            lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(fall),
+            [event](const Line& l)
+            { return l.text == "scene action refused event " + std::to_string(event); });
+        EXPECT_TRUE(noAction || refused) << at << ": an action's wait lowered at once";
+    }
+    // Each turn's tile processing begins and ends through its actions.
+    EXPECT_GT(endedBy[19], 0);
+    EXPECT_GT(endedBy[20], 0);
     const Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule();
     ASSERT_NE(popup, nullptr) << "the table's world made no menu popup";
     EXPECT_FALSE(popup->IsActive());
