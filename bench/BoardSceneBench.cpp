@@ -141,7 +141,7 @@ void BM_BareUpdates(benchmark::State& state)
     {
         w.Rearm();
         const cTime now = cTime::FromMs(w.now);
-        w.entities.StepScripts();
+        w.entities.StepScripts(now);
         for (s32 seat = 0; seat < 4; ++seat)
             if (cTQGameSceneToken* token = w.board.GetToken(w.state.GetPlayer(seat)->GetTokenID()))
                 token->Update(now);

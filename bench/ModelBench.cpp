@@ -25,6 +25,7 @@
 
 #include <Eigen/Core>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -88,6 +89,7 @@ struct LoadCase
     u8* block = nullptr;
     std::vector<u32> fields;  // the words the relocation changes
     std::vector<u32> headers; // every primitive header
+    u32 draws = 0;            // every primitive's draw commands
     u32 base = 0;
 };
 
@@ -100,6 +102,7 @@ const LoadCase& TheLoadCase()
         (void)Demo("cube", m);
         const u32 faces[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0x00FFFFFFu, 0xFF00FFFFu};
         m.groups.clear();
+        u32 draws = 0;
         for (int g = 0; g < 4; ++g)
         {
             LodGroup group;
@@ -114,6 +117,7 @@ const LoadCase& TheLoadCase()
                     const f32 x = static_cast<f32>(p % 20) * 0.1f;
                     prim.bounds = Box(x, 0, 0, x + 0.1f, 0.1f, 0.1f);
                     prim.primitive = BoxPrimitive(prim.bounds, faces);
+                    draws += static_cast<u32>(prim.primitive.commands.size());
                     level.prims.push_back(prim);
                 }
                 level.base_prims = 200;
@@ -125,6 +129,7 @@ const LoadCase& TheLoadCase()
         Layout layout;
         out.pristine = Write(m, &layout);
         out.headers = layout.headers;
+        out.draws = draws;
         out.block = ConsoleCopy(out.pristine);
         out.base = OSHostToConsole(out.block);
         if (!ModelFile::Load(out.block, static_cast<u32>(out.pristine.size()), nullptr))
@@ -181,7 +186,8 @@ void BM_LoadFloor(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * n);
 }
 
-// Each box's vertices: four 16-bit indices; its padding only at the end.
+// Each box's vertices: four 16-bit indices; its padding only at the end. A
+// walk that counts other draws than the case was written with stops the run.
 void BM_LoadCommandWalk(benchmark::State& state)
 {
     const LoadCase& c = TheLoadCase();
@@ -203,6 +209,14 @@ void BM_LoadCommandWalk(benchmark::State& state)
         }
         benchmark::DoNotOptimize(draws);
         benchmark::ClobberMemory();
+        if (draws != c.draws)
+        {
+            // Another vertex size or padding between draws: the walk would
+            // time something else.
+            std::fprintf(stderr, "ModelBench: the command walk found %u draws, the load case has %u\n", draws,
+                         c.draws);
+            std::abort();
+        }
     }
     state.SetBytesProcessed(state.iterations() * n);
 }

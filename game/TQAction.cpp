@@ -213,7 +213,17 @@ bool cTQActionManager::NextDue(const cTime& now, cTime& out) const
         if (action == nullptr)
             continue;
         cTime due;
-        if (!action->GetArmedTime(due) || HasCome(due, now))
+        if (action->GetArmedTime(due))
+            due = HasCome(due, now) ? now : due;
+        else if (action->mTrigger.active || !action->NextUpdate(now, due))
+        {
+            // A polled function is looked at every frame; an action that
+            // waits for nothing of its own time adds nothing.
+            if (!action->mTrigger.active)
+                continue;
+            due = now;
+        }
+        else if (HasCome(due, now))
             due = now;
         if (!any || static_cast<s32>(static_cast<u32>(due.m_Ticks) - static_cast<u32>(out.m_Ticks)) < 0)
             out = due;

@@ -103,6 +103,14 @@ public:
     // The game time the armed time trigger or timed finish waits for; false
     // when none is armed or the trigger is a polled function.
     [[nodiscard]] bool GetArmedTime(cTime& out) const;
+    // With no trigger armed: the earliest game time at which Update could
+    // change anything (false: never by itself; what it waits for answers for
+    // itself). By default every frame.
+    [[nodiscard]] virtual bool NextUpdate(const cTime& now, cTime& due) const
+    {
+        due = now;
+        return true;
+    }
 
 private:
     static s32 ReadButtons(const cTQBasePlayer* player, bool pressedThisFrame);
@@ -141,8 +149,8 @@ public:
 
     // The earliest game time at which an Update could change anything: the
     // earliest armed time of the running actions; now while one polls a
-    // function or has no trigger armed (its Update watches something every
-    // frame); false with nothing running.
+    // function; for one with no trigger armed, its NextUpdate; false with
+    // nothing running or nothing due.
     [[nodiscard]] bool NextDue(const cTime& now, cTime& out) const;
 
 private:

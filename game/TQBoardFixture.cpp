@@ -268,7 +268,7 @@ void cTQBoardFixture::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
         token->m_LocomotorMatrix = matrix;
 }
 
-void cTQBoardFixture::StepScripts()
+void cTQBoardFixture::StepScripts(const cTime& now)
 {
     if (m_bScriptsStalled)
         return;
@@ -276,10 +276,10 @@ void cTQBoardFixture::StepScripts()
     {
         if (!token.m_bMoving)
         {
-            token.m_StepsLeft = 0;
+            token.m_bRiding = false;
             continue;
         }
-        if (token.m_StepsLeft == 0)
+        if (!token.m_bRiding)
         {
             // A move starts: the squares to its target, forwards or back.
             s32 target = token.m_Square;
@@ -289,15 +289,36 @@ void cTQBoardFixture::StepScripts()
             const bool back = token.GetVariable("Backwards") != 0;
             s32 squares = back ? token.m_Square - target : target - token.m_Square;
             squares = ((squares % 40) + 40) % 40;
-            token.m_StepsLeft = kStepsPerSquare * static_cast<u32>(squares == 0 ? 40 : squares) + 1;
+            token.m_bRiding = true;
+            token.m_RideEnd =
+                now + cTime::FromMs(kMsPerSquare * static_cast<u32>(squares == 0 ? 40 : squares));
             token.m_Square = target;
         }
-        if (--token.m_StepsLeft == 0)
+        if (now.m_Ticks - token.m_RideEnd.m_Ticks >= 0)
         {
+            token.m_bRiding = false;
             token.m_Matrix.SetTrans(m_Tiles[token.m_Square].m_Matrix.wa);
             token.SetVariable("Moving", 0);
         }
     }
+}
+
+bool cTQBoardFixture::NextScriptsDue(const cTime& now, cTime& due) const
+{
+    if (m_bScriptsStalled)
+        return false;
+    bool any = false;
+    for (const Record& token : m_Tokens)
+    {
+        if (!token.m_bMoving)
+            continue;
+        // A ride not started yet starts at the next step.
+        const cTime at = token.m_bRiding && token.m_RideEnd.m_Ticks - now.m_Ticks > 0 ? token.m_RideEnd : now;
+        if (!any || at.m_Ticks - due.m_Ticks < 0)
+            due = at;
+        any = true;
+    }
+    return any;
 }
 
 bool cTQBoardFixture::ScriptsBusy() const

@@ -7,9 +7,10 @@
 //   board's square data, on a ring of 2 units a square around the centre;
 // - four tokens "Tenura_Token1" to "Tenura_Token4" with a render module, an
 //   avatar and a token module whose tag blueprints are 0x7A90000 + 2 x seat
-//   (+ 1 for a completed group); their "script" lowers "Moving" after
-//   kStepsPerSquare frames a square moved (one lap for a move to the same
-//   square);
+//   (+ 1 for a completed group); their "script" starts a ride at its first
+//   step that finds "Moving" raised and lowers "Moving" at its first step
+//   kMsPerSquare of game time a square moved after that (one lap for a move to
+//   the same square), and tells when that is (NextScriptsDue);
 // - up to kMaxTags tag entities the token modules make;
 // - the jail's placed object "TheJail", whose animation plug-in plays any
 //   animation for kJailAnimationUpdates of its object's updates;
@@ -43,7 +44,7 @@ public:
     static constexpr u32 kNumTokens = 4;
     static constexpr u32 kMaxTags = 64;
     static constexpr u32 kMaxVariables = 4;
-    static constexpr u32 kStepsPerSquare = 2;
+    static constexpr u32 kMsPerSquare = 80;
     static constexpr u32 kTagBlueprintBase = 0x7A90000u;
     static constexpr u32 kJailAnimationUpdates = 25;
     // "Diagonal", "Diagonal43", then "BoardCam0" to "BoardCam39".
@@ -164,9 +165,10 @@ public:
         u32 m_Effects = 0;
         char m_LastEffect[32] = {};
         bool m_bDestroyed = false;
-        // A token's script: the frames left until it lowers "Moving", and the
-        // square it stands on; a tile's square data.
-        u32 m_StepsLeft = 0;
+        // A token's script: whether a ride runs and the game time at which it
+        // lowers "Moving", and the square it stands on; a tile's square data.
+        bool m_bRiding = false;
+        cTime m_RideEnd;
         s32 m_Square = 0;
         const sTQTileData* m_pTileData = nullptr;
         u32 m_InactiveTokens = 0;
@@ -205,8 +207,10 @@ public:
     void AddInactiveToken(u32 tileEntity, u32 tokenEntity) override;
     void SetRailNodeClosestTo(u32 tokenEntity, const cVector& point) override;
     void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) override;
-    void StepScripts() override;
+    void StepScripts(const cTime& now) override;
     [[nodiscard]] bool ScriptsBusy() const override;
+    [[nodiscard]] bool NextScriptsDue(const cTime& now, cTime& due) const override;
+    [[nodiscard]] bool ScriptsCarryTokens() const override { return true; }
     // "TheJail" by its name's hash; null for any other name or while the
     // jail is taken away.
     [[nodiscard]] iTQPlacedAnimation* FindPlacedAnimation(const char* name) override;

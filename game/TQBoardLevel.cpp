@@ -661,7 +661,8 @@ void cTQBoardLevel::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
     MoveToken(token->m_Index, lifted);
 }
 
-void cTQBoardLevel::StepScripts()
+// The rides run on the board's clock, which its step has set.
+void cTQBoardLevel::StepScripts(const cTime&)
 {
     if (m_pBoard == nullptr)
         return;

@@ -175,7 +175,7 @@ public:
     void AddInactiveToken(u32 tileEntity, u32 tokenEntity) override;
     void SetRailNodeClosestTo(u32 tokenEntity, const cVector& point) override;
     void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) override;
-    void StepScripts() override;
+    void StepScripts(const cTime& now) override;
     [[nodiscard]] bool ScriptsBusy() const override;
     void SceneStepped() override { ShowBuildings(); }
 

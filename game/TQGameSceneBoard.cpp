@@ -4,6 +4,7 @@
 #include "game/TQSelectionActions.h"
 #include "renderframework/RenderFrameWork.h"
 
+#include <bit>
 #include <cassert>
 #include <cstdio>
 
@@ -321,7 +322,7 @@ void cTQGameSceneBoard::Step(const cTime& now)
     if (!m_bIsReady)
         return;
     if (m_pEntities != nullptr)
-        m_pEntities->StepScripts();
+        m_pEntities->StepScripts(now);
     for (cTQGameSceneToken& token : m_Tokens)
         token.Update(now);
     if (m_PlayerRollingDie >= 0)
@@ -333,8 +334,19 @@ void cTQGameSceneBoard::Step(const cTime& now)
     CheckRollCompletion();
     const f32 tileDt = dt > 0.0f ? dt : 0.0f;
     if (TilesKnownQuiet())
-        for (cTQGameSceneTile& tile : m_Tiles)
-            tile.UpdateSettled(tileDt);
+    {
+        // While nothing changes, the tiles a settled frame moves stay the same.
+        sQuietTiles& quiet = m_QuietTiles;
+        if (!quiet.settledKnown)
+        {
+            quiet.settled = 0;
+            for (u32 i = 0; i < kMaxTiles; ++i)
+                quiet.settled |= m_Tiles[i].MovesWhenSettled() ? u64{1} << i : 0;
+            quiet.settledKnown = true;
+        }
+        for (u64 left = quiet.settled; left != 0; left &= left - 1)
+            m_Tiles[std::countr_zero(left)].UpdateSettled(tileDt);
+    }
     else
         for (cTQGameSceneTile& tile : m_Tiles)
             tile.Update(now, tileDt);
@@ -351,13 +363,17 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
             due = at;
         any = true;
     };
-    if (m_pEntities != nullptr && m_pEntities->ScriptsBusy())
-        earlier(m_Now);
+    cTime scriptsDue;
+    if (m_pEntities != nullptr && m_pEntities->NextScriptsDue(m_Now, scriptsDue))
+        earlier(scriptsDue);
     if (IsJailAnimationRunning())
         earlier(m_Now);
-    for (const cTQGameSceneToken& token : m_Tokens)
-        if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
-            earlier(m_Now);
+    // A token on its way arrives once its entity lowers "Moving": at the
+    // scripts' answer where they carry the tokens, else any frame.
+    if (m_pEntities == nullptr || !m_pEntities->ScriptsCarryTokens())
+        for (const cTQGameSceneToken& token : m_Tokens)
+            if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
+                earlier(m_Now);
     if (TilesKnownQuiet())
         return any;
     bool anyTile = false;
@@ -404,8 +420,13 @@ bool cTQGameSceneBoard::TilesKnownQuiet() const
 
 void cTQGameSceneBoard::NoteTilesQuiet() const
 {
-    m_QuietTiles = {true, cTQGameSceneTile::GetChangeCount(), Tenz::sBoardVersion::GetHoldings(),
-                    Tenz::sBoardVersion::GetLayout(), m_pGameState};
+    m_QuietTiles = {true,
+                    cTQGameSceneTile::GetChangeCount(),
+                    Tenz::sBoardVersion::GetHoldings(),
+                    Tenz::sBoardVersion::GetLayout(),
+                    m_pGameState,
+                    false,
+                    0};
 }
 
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const

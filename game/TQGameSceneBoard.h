@@ -360,7 +360,12 @@ private:
         u64 holdings = 0;
         u64 layout = 0;
         const Tenz::cTQCGameState* gameState = nullptr;
+        // The tiles a settled frame moves (a bit each: a hidden rim turning,
+        // buildings standing), once worked out for these counts.
+        bool settledKnown = false;
+        u64 settled = 0;
     };
+    static_assert(kMaxTiles <= 64, "a bit per tile");
     [[nodiscard]] bool TilesKnownQuiet() const;
     void NoteTilesQuiet() const;
     mutable sQuietTiles m_QuietTiles;

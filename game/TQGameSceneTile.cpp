@@ -174,6 +174,18 @@ void cTQGameSceneTile::UpdateSettled(f32 dt)
         PlaceBuildings();
 }
 
+bool cTQGameSceneTile::MovesWhenSettled() const
+{
+    if (mTenzRim.state == TenzRim::TURNING_ON || mTenzRim.state == TenzRim::TURNING_OFF)
+        return true;
+    if (m_pEntity == nullptr)
+        return false;
+    for (const Building& b : mpBuildings)
+        if (b.state == Building::CREATING || b.state == Building::CREATED)
+            return true;
+    return false;
+}
+
 namespace
 {
 // What one rim step reads and writes besides its mesh's frame, which the step
@@ -596,14 +608,29 @@ void cTQGameSceneTile::NoteSlots(s32 lock)
 void cTQGameSceneTile::PlaceBuildings()
 {
     s32 n = 0;
-    for (const Building& b : mpBuildings)
-        n += b.state == Building::CREATING || b.state == Building::CREATED ? 1 : 0;
+    u32 standing = 0;
+    for (u32 i = 0; i < kNumBuildings; ++i)
+    {
+        const Building& b = mpBuildings[i];
+        if (b.state != Building::CREATING && b.state != Building::CREATED)
+            continue;
+        ++n;
+        standing |= 1u << i;
+    }
     if (n == 0)
+    {
+        m_Placed.known = false;
         return;
+    }
+    const cMatrix w = GetWorldMatrix();
+    const void* offsetsFrom = Board().mpModuleTenuraBoard;
+    if (m_Placed.known && m_Placed.standing == standing && m_Placed.changes == sChanges &&
+        m_Placed.offsets == offsetsFrom && std::memcmp(&m_Placed.world, &w, sizeof(cMatrix)) == 0)
+        return;
+    m_Placed = {true, standing, sChanges, offsetsFrom, w};
     const cVector offsets[5] = {Board().GetBuildingOffset(1), Board().GetBuildingOffset(2),
                                 Board().GetBuildingOffset(3), Board().GetBuildingOffset(4),
                                 kFifthBuildingOffset};
-    const cMatrix w = GetWorldMatrix();
     s32 k = 0;
     for (Building& b : mpBuildings)
     {

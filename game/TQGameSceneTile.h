@@ -165,6 +165,9 @@ public:
     // nothing changed since): only a hidden rim and the buildings' places
     // move.
     void UpdateSettled(f32 dt);
+    // Whether UpdateSettled moves anything: a rim turning (shown or not) or
+    // buildings standing.
+    [[nodiscard]] bool MovesWhenSettled() const;
     // Draws the mortgage sign under the first view's matrix (quirk: every
     // view uses it); answers whether it was drawn.
     bool Render(const cMatrix& firstViewMatrix);
@@ -237,6 +240,19 @@ private:
     };
     void NoteSlots(s32 lock);
     SlotFacts m_Slots;
+    // What the buildings' places were last worked out from: the slots that
+    // stand (a bit each), the tile's world matrix, the board's offsets and
+    // the tiles' change count then. Equal inputs give equal places, so a
+    // settled tile takes them again without working them out.
+    struct PlacedFrom
+    {
+        bool known = false;
+        u32 standing = 0;
+        u64 changes = 0;
+        const void* offsets = nullptr;
+        cMatrix world;
+    };
+    PlacedFrom m_Placed;
     // The last rim step took no time and changed nothing (the rim is changed
     // only through its steps, TurnRimOn, TurnRimOff and Init).
     bool m_bRimStillAtNoTime = false;

@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include "foundation/core/cTime.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
@@ -95,11 +96,24 @@ public:
     virtual void SetRailNodeClosestTo(u32 tokenEntity, const cVector& point) = 0;
     // Hands a token's locomotor a new matrix.
     virtual void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) = 0;
-    // One frame of the entities' own scripts where the board steps them (a
-    // world whose entity manager runs them does nothing), and whether a
-    // script is still carrying a token.
-    virtual void StepScripts() {}
+    // One frame of the entities' own scripts at game time now where the board
+    // steps them (a world whose entity manager runs them does nothing), and
+    // whether a script is still carrying a token.
+    virtual void StepScripts(const cTime& now) { (void)now; }
     [[nodiscard]] virtual bool ScriptsBusy() const { return false; }
+    // The earliest game time at which a step of the scripts could change
+    // anything the board reads while one carries a token (at now: every
+    // frame, as a world answers that cannot tell); false while none does.
+    [[nodiscard]] virtual bool NextScriptsDue(const cTime& now, cTime& due) const
+    {
+        if (!ScriptsBusy())
+            return false;
+        due = now;
+        return true;
+    }
+    // Whether the scripts the board steps carry every token that moves, so a
+    // token on its way waits only for their answer (NextScriptsDue).
+    [[nodiscard]] virtual bool ScriptsCarryTokens() const { return false; }
     // The board's step has ended: what it changed this frame (the squares'
     // buildings) can be shown.
     virtual void SceneStepped() {}

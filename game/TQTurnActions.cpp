@@ -79,6 +79,21 @@ void cMoveTokenAction::Update(const cTime& time)
     }
 }
 
+bool cMoveTokenAction::NextUpdate(const cTime& now, cTime& due) const
+{
+    if (pToken == nullptr)
+        return false;
+    if (pToken->IsAtTarget())
+    {
+        due = now;
+        return true;
+    }
+    if (m_bSlowReported)
+        return false;
+    due = m_StartTime + cTime(static_cast<u32>(kSlowMoveSeconds * static_cast<f32>(cTime::kTicksPerSecond)));
+    return true;
+}
+
 void cMoveTokenAction::Deinit()
 {
     EndEvent(eTQE_MoveToken);

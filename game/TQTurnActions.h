@@ -41,6 +41,9 @@ public:
     void Init() override;
     void Update(const cTime& time) override;
     void Deinit() override;
+    // While the token is on its way, only its arrival (the board's answer) or
+    // the slow move's line changes anything.
+    [[nodiscard]] bool NextUpdate(const cTime& now, cTime& due) const override;
 
 private:
     cTime m_StartTime;

@@ -736,17 +736,22 @@ void Scene::SetMaxDisplayRate(bool enable, int rate)
     MaxDisplayRate.store(rate > 0 ? rate : 1);
 }
 
-u8* Scene::StreamAlloc(u32 bytes, u32 align)
+namespace
 {
-    if (PrimDmaDataBase == nullptr || !in_scene.load() || align == 0 || (align & (align - 1)) != 0)
+// The stream's cursor moved past `bytes` bytes aligned to `align`: where they
+// start, or null (counted and traced) when the write is refused.
+u8* StreamReserve(u32 bytes, u32 align)
+{
+    if (Scene::PrimDmaDataBase == nullptr || !Scene::in_scene.load() || align == 0 ||
+        (align & (align - 1)) != 0)
     {
         s_RefusedWrites.fetch_add(1);
         return nullptr;
     }
     const uintptr_t cursor =
-        (reinterpret_cast<uintptr_t>(PrimDmaDataPtr) + align - 1) & ~uintptr_t{align - 1};
-    const uintptr_t limit =
-        reinterpret_cast<uintptr_t>(PrimDmaDataBase) + PrimBufferSize - 64 - kMinDisplayList;
+        (reinterpret_cast<uintptr_t>(Scene::PrimDmaDataPtr) + align - 1) & ~uintptr_t{align - 1};
+    const uintptr_t limit = reinterpret_cast<uintptr_t>(Scene::PrimDmaDataBase) + Scene::PrimBufferSize - 64 -
+                            Scene::kMinDisplayList;
     if (cursor > limit || limit - cursor < bytes)
     {
         s_RefusedWrites.fetch_add(1);
@@ -755,9 +760,29 @@ u8* Scene::StreamAlloc(u32 bytes, u32 align)
         return nullptr;
     }
     u8* p = reinterpret_cast<u8*>(cursor);
+    Scene::PrimDmaDataPtr = p + bytes;
+    return p;
+}
+} // namespace
+
+u8* Scene::StreamAlloc(u32 bytes, u32 align)
+{
+    u8* p = StreamReserve(bytes, align);
     // Zeroed ahead as a cache-block zero would, never past the buffer's end.
-    std::memset(p, 0, bytes);
-    PrimDmaDataPtr = p + bytes;
+    if (p != nullptr)
+    {
+        std::memset(p, 0, bytes);
+    }
+    return p;
+}
+
+u8* Scene::StreamCopy(const void* from, u32 bytes, u32 align)
+{
+    u8* p = StreamReserve(bytes, align);
+    if (p != nullptr && bytes > 0)
+    {
+        std::memcpy(p, from, bytes);
+    }
     return p;
 }
 

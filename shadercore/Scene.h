@@ -96,6 +96,9 @@ public:
     // `align`, or null (counted and traced) when the write would leave the
     // display list less than kMinDisplayList bytes or no frame is open.
     static u8* StreamAlloc(u32 bytes, u32 align);
+    // The same write filled with `bytes` bytes from `from` (no zeroing first,
+    // as every byte is written): the copy, or null as StreamAlloc refuses.
+    static u8* StreamCopy(const void* from, u32 bytes, u32 align);
     // Stores an engine matrix (rows right, up, at, position) in the stream as
     // the processor's 3 × 4 matrix (row 2 negated), 64 bytes; null when refused.
     static u8* Add_Matrix(const f32 matrix[4][4]);

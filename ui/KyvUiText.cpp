@@ -334,9 +334,14 @@ s32 KyvUiText::GetIndexIntoFontTable(const char* typeface)
 {
     if (typeface == nullptr)
         return -1;
+    // The row found last is tried first (the typefaces differ, so a match
+    // there is the table's only one).
+    static s32 s_LastRow = 0;
+    if (std::strcmp(kFontTable[s_LastRow].typeface, typeface) == 0)
+        return s_LastRow;
     for (s32 i = 0; i < kFontRows; ++i)
-        if (std::strcmp(kFontTable[i].typeface, typeface) == 0)
-            return i;
+        if (i != s_LastRow && std::strcmp(kFontTable[i].typeface, typeface) == 0)
+            return s_LastRow = i;
     return -1;
 }
 
@@ -546,9 +551,8 @@ void KyvUiText::Draw(KyvHandle handle)
         !f->customGlyphs)
     {
         if (!f->built.empty())
-            if (u8* copy = Scene::StreamAlloc(static_cast<u32>(f->built.size()), 32))
+            if (u8* copy = Scene::StreamCopy(f->built.data(), static_cast<u32>(f->built.size()), 32))
             {
-                std::memcpy(copy, f->built.data(), f->built.size());
                 cVrelFont::RenderPrim(reinterpret_cast<const unsigned long*>(static_cast<const void*>(copy)),
                                       material, info.pMat);
             }

@@ -300,6 +300,10 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
         ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
     }
     float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
+    // The direction to the light and its distance feed only the diffuse
+    // function and the spotlight: without either (a specular channel, say)
+    // they are not worked out.
+    const bool toLight = diffuseFn != GX_DF_NONE || attnFn == GX_AF_SPOT;
     for (u32 l = 0; l < 8; ++l)
     {
         if (!(lights & (1u << l)))
@@ -307,27 +311,30 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
             continue;
         }
         const u32 base = GXXF::kLights + l * 16;
-        const float lp[3] = {XF(base + GXXF::kLightPos), XF(base + GXXF::kLightPos + 1),
-                             XF(base + GXXF::kLightPos + 2)};
         const float ld[3] = {XF(base + GXXF::kLightDir), XF(base + GXXF::kLightDir + 1),
                              XF(base + GXXF::kLightDir + 2)};
-        float L[3] = {lp[0] - view[0], lp[1] - view[1], lp[2] - view[2]};
-        const float dist2 = L[0] * L[0] + L[1] * L[1] + L[2] * L[2];
-        const float dist = std::sqrt(dist2);
-        if (dist > 0.0f)
+        float L[3] = {}, dist2 = 0.0f, dist = 0.0f;
+        if (toLight)
         {
-            L[0] /= dist;
-            L[1] /= dist;
-            L[2] /= dist;
+            const float lp[3] = {XF(base + GXXF::kLightPos), XF(base + GXXF::kLightPos + 1),
+                                 XF(base + GXXF::kLightPos + 2)};
+            L[0] = lp[0] - view[0];
+            L[1] = lp[1] - view[1];
+            L[2] = lp[2] - view[2];
+            dist2 = L[0] * L[0] + L[1] * L[1] + L[2] * L[2];
+            dist = std::sqrt(dist2);
+            if (dist > 0.0f)
+            {
+                L[0] /= dist;
+                L[1] /= dist;
+                L[2] /= dist;
+            }
         }
-        float d = normal[0] * L[0] + normal[1] * L[1] + normal[2] * L[2];
-        if (diffuseFn == GX_DF_NONE)
+        float d = 1.0f;
+        if (diffuseFn != GX_DF_NONE)
         {
-            d = 1.0f;
-        }
-        else if (diffuseFn == GX_DF_CLAMP && d < 0.0f)
-        {
-            d = 0.0f;
+            d = normal[0] * L[0] + normal[1] * L[1] + normal[2] * L[2];
+            d = diffuseFn == GX_DF_CLAMP && d < 0.0f ? 0.0f : d;
         }
         float attn = 1.0f;
         const float a0 = XF(base + 4), a1 = XF(base + 5), a2 = XF(base + 6);

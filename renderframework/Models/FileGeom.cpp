@@ -481,18 +481,10 @@ private:
         return mLayout;
     }
 
-    // How the indices a primitive's vertices hold are read where they could
-    // point past the block.
-    enum class eIndices
-    {
-        kBound, // one load a vertex, ORed together: a bound on every index
-        kEach,  // each index, for the largest
-    };
-
     // The command data of the primitive at h (its header read): only no-ops
     // and whole draws in the first vertex format (the one the scene sets),
     // and every index a vertex holds within its array inside the block.
-    bool Commands(u32 h, eIndices indices = eIndices::kBound)
+    bool Commands(u32 h)
     {
         const VertexLayout& layout = Layout(Bytes::LoadBE32(d + h + 8));
         if (!layout.mOk)
@@ -526,12 +518,14 @@ private:
         // The OR of a vertex's eight bytes from `window` over every vertex is
         // at least each index among them: where that bound fits every array,
         // no index needs reading by itself. The loads stay inside the block.
-        bool bound = indices == eIndices::kBound && u64{end} + 8 <= sz;
+        bool bound = u64{end} + 8 <= sz;
         for (u32 j = 0; bound && j < scans; ++j)
         {
             const VertexLayout::Fetch& f = layout.mFetch[scanned[j]];
             bound = f.mAt + f.mIndexBytes - window <= 8;
         }
+        // Each index is read where the bound cannot be taken or does not fit.
+        bool exact = scans != 0 && !bound;
         const u8* const block = d;
         const u32 step = layout.mStep;
         if (scans == 0)
@@ -567,11 +561,12 @@ private:
                 const u32 largest = f.mIndexBytes == 2 ? Bytes::LoadBE16(at) : *at;
                 if (s64{largest} * f.mStride > room[scanned[j]])
                 {
-                    return Commands(h, eIndices::kEach);
+                    exact = true;
+                    break;
                 }
             }
         }
-        else
+        if (exact)
         {
             // Each index of a batch, one attribute at a time.
             u32 most[VertexLayout::kMaxFetches] = {};
@@ -605,16 +600,11 @@ private:
         return true;
     }
 
-    // Marks, for the primitive at h (its header read), the byte (from the
-    // header) where each vertex's position starts, checking its commands as
-    // `Commands` does.
-    bool Positions(u32 h, cBits& positions)
+    // Marks, for the primitive at h (its header read, `layout` its vertex
+    // format's), the byte (from the header) where each vertex's position
+    // starts, checking its commands as `Commands` does.
+    bool Positions(const VertexLayout& layout, u32 h, cBits& positions)
     {
-        const VertexLayout& layout = Layout(Bytes::LoadBE32(d + h + 8));
-        if (!layout.mOk)
-        {
-            return Fail(eCheck::kVertexFormat, h + 8);
-        }
         return EachDraw(h, layout.mStep,
                         [&](u32 p, u32 n)
                         {
@@ -785,7 +775,7 @@ private:
             return Fail(eCheck::kCheckRoom, h);
         }
         positions.Clear(primBytes);
-        if (!layout.mPositionIndexed && !Positions(h, positions))
+        if (!layout.mPositionIndexed && !Positions(layout, h, positions))
         {
             return false;
         }

@@ -149,16 +149,28 @@ TEST_F(BoardScene, AMoveEndsWhenTheTokensScriptLowersMoving)
     EXPECT_EQ(entity.GetVariable("Backwards"), 0);
     EXPECT_EQ(static_cast<u32>(entity.GetVariable("TargetTile")), entities.GetTile(8).GetId());
     EXPECT_EQ(token.mpCurrentTile, nullptr);
-    Frames(3 * cTQBoardFixture::kStepsPerSquare);
+    // The ride starts at the next step, which the scripts ask for; from then
+    // they name its end, three squares on, and only a step then moves anything.
+    cTime due;
+    ASSERT_TRUE(entities.NextScriptsDue(cTime::FromMs(now), due));
+    EXPECT_EQ(due.m_Ticks, cTime::FromMs(now).m_Ticks);
+    const u32 start = now;
+    Frames(1);
+    const u32 end = start + 3 * cTQBoardFixture::kMsPerSquare;
+    ASSERT_TRUE(entities.NextScriptsDue(cTime::FromMs(now), due));
+    EXPECT_EQ(due.m_Ticks, cTime::FromMs(end).m_Ticks);
+    now = end - 40;
+    Frames(1);
     EXPECT_FALSE(token.IsAtTarget());
     Frames(1);
     EXPECT_TRUE(token.IsAtTarget());
     EXPECT_EQ(token.mpCurrentTile, board.GetTile(8));
+    EXPECT_FALSE(entities.NextScriptsDue(cTime::FromMs(now), due));
 
     // quirk: a move to the same square leaves it and comes back (a lap).
     token.Move(8, true);
     EXPECT_EQ(board.GetTile(8)->muNumTokens, 0u);
-    Frames(40 * cTQBoardFixture::kStepsPerSquare + 1);
+    Frames(40 * cTQBoardFixture::kMsPerSquare / 40 + 1);
     EXPECT_EQ(token.mpCurrentTile, board.GetTile(8));
     EXPECT_EQ(entity.GetVariable("Backwards"), 1);
 }
@@ -352,6 +364,22 @@ protected:
         std::make_unique<Entities::Entity>(SmallString("Board", SmallString::STRING_STATIC), 0, nullptr, 0);
     std::unique_ptr<Entities::ModuleTenuraBoard> module;
 };
+
+// Settled buildings are not placed afresh each frame, but a tile that moves
+// takes its standing buildings along at the next frame.
+TEST_F(Buildings, StandingBuildingsFollowTheirTileWhenItMoves)
+{
+    Level(2, 80);
+    ASSERT_EQ(tile().mpBuildings[1].state, cTQGameSceneTile::Building::CREATED);
+    const cVector before = tile().mpBuildings[1].position;
+    Frames(2);
+    cMatrix moved = entities.GetTile(kSquare).GetWorldMatrix();
+    moved.wa.x += 5.0f;
+    entities.GetTile(kSquare).SetWorldMatrix(moved);
+    Frames(1);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.x, before.x + 5.0f);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.z, before.z);
+}
 
 TEST_F(Buildings, HousesAndHotelsRiseAndFallOnTime)
 {

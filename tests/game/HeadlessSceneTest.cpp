@@ -187,6 +187,29 @@ protected:
     [[nodiscard]] bool Rests() const { return scene.NextWork(now) > now; }
 };
 
+TEST_F(SceneSquares, ATokenOnItsWayLetsTheSceneRestUntilItArrives)
+{
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    const cTQGameSceneToken& token = *board.GetToken(game.Player(1).GetTokenID());
+    scene.TriggerEvent(eTQE_MoveToken, 1, 4, false);
+    ASSERT_FALSE(token.IsAtTarget());
+    // The frame after the move starts the ride; from then the scene rests
+    // until the ride's end, which a frame at that time alone (the frames
+    // between passed over) finds: the token stands on its square and the
+    // move's end is armed, which the rules read next.
+    RunTo(now);
+    ASSERT_TRUE(Rests());
+    const u32 arrival = scene.NextWork(now);
+    EXPECT_LE(arrival, now + 40 * cTQBoardFixture::kMsPerSquare);
+    scene.Update(arrival - 40);
+    EXPECT_FALSE(token.IsAtTarget());
+    EXPECT_EQ(scene.NextWork(arrival - 40), arrival);
+    scene.Update(arrival);
+    EXPECT_TRUE(token.IsAtTarget());
+    EXPECT_EQ(token.mpCurrentTile, board.GetTile(4));
+    EXPECT_EQ(scene.NextWork(arrival), arrival);
+}
+
 // A lit rim falls into place and a rim turned off shrinks away, each in a
 // couple of seconds, and the scene then rests (fixed: the step measured no
 // time, so a rim moved for ever and every later frame was stepped).
@@ -318,16 +341,19 @@ TEST_F(HeadlessScene, EventsEndOnTheNextUpdateAndTheEndOfTileProcessingEndsTheRo
     EXPECT_TRUE(gPropertyCelebrationAction.bShowStamp);
     EXPECT_EQ(scene.NextWork(120), 120u);
     // The tag switches in the next frame; the celebration ends two seconds
-    // later.
+    // later (the game clock and the frames' time move together), and the
+    // scene rests until then.
     cTime& clock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline];
     const cTime saved = clock;
     scene.Update(120);
     EXPECT_TRUE(scene.IsPausedForEvent());
-    clock = clock + cTime::FromMs(1960);
     scene.Update(160);
+    EXPECT_EQ(scene.NextWork(200), 2120u);
+    clock = clock + cTime::FromMs(1960);
+    scene.Update(2080);
     EXPECT_TRUE(scene.IsPausedForEvent());
     clock = clock + cTime::FromMs(40);
-    scene.Update(200);
+    scene.Update(2120);
     EXPECT_FALSE(scene.IsPausedForEvent());
     clock = saved;
     scene.TriggerEvent(eTQE_Bankrupt, 2, iTQPresenterGameScene::kNoTile, false);

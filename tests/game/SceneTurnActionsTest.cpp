@@ -113,8 +113,8 @@ protected:
 
 TEST_F(SceneTurn, AMoveEndsOneSecondAfterTheTokenArrives)
 {
-    // Five squares at two frames a square: the script lowers "Moving" in the
-    // eleventh frame, and the move ends 25 frames (a second) later.
+    // Five squares at 80 ms (two frames) a square: the script lowers "Moving"
+    // in the eleventh frame, and the move ends 25 frames (a second) later.
     Manager().TriggerEvent(eTQE_MoveToken, &game.Player(1), game.state.GetTile(5), false, false);
     EXPECT_FALSE(Manager().IsBusy());
     ASSERT_TRUE(gTQActionManager.IsActionActive(&gMoveTokenAction));

@@ -391,6 +391,27 @@ TEST_F(PrimitiveBuilderTest, AStreamEightBytesPastABoundaryStartsTheBuildTwentyF
     EXPECT_EQ(Scene::PrimDmaDataPtr, b.displayliststart + 32 + Header(list)->DataSize());
 }
 
+TEST_F(PrimitiveBuilderTest, AStreamCopyIsAlignedAndRefusedLikeAnyStreamWrite)
+{
+    const u8 bytes[5] = {1, 2, 3, 4, 5};
+    ASSERT_NE(Scene::StreamAlloc(8, 32), nullptr);
+    u8* const copy = Scene::StreamCopy(bytes, sizeof bytes, 32);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(copy) % 32, 0u);
+    EXPECT_EQ(std::memcmp(copy, bytes, sizeof bytes), 0);
+    EXPECT_EQ(Scene::PrimDmaDataPtr, copy + sizeof bytes);
+    const u32 refused = Scene::GetRefusedWrites();
+    EXPECT_EQ(Scene::StreamCopy(bytes, sizeof bytes, 3), nullptr); // not a power of two
+    PRIM_VERTEX v[4];
+    Quad(v);
+    PRIMITIVE_BUILDER b;
+    b.Begin(0x1A, 0, PBT_DYNAMIC);
+    EXPECT_EQ(Scene::StreamCopy(bytes, sizeof bytes, 32), nullptr); // the stream is the build's
+    EXPECT_EQ(Scene::GetRefusedWrites(), refused + 2);
+    b.AddQuad(v);
+    EXPECT_NE(b.End(), nullptr);
+}
+
 TEST_F(PrimitiveBuilderTest, ARefusedBuilderStaysClosedAndLeavesTheOpenBuildAlone)
 {
     PRIM_VERTEX v[4];

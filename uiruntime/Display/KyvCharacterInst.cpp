@@ -320,14 +320,16 @@ void KyvCharacterTextInst::UpdateText(KyvCIH* clip)
     if (!owner)
         return;
     KyvValue* v = getVariable(owner, nullptr, &t->mVarValue, 1, 1, 0);
-    JxStringC text;
+    // A string's own text is compared (and shared) without a copy.
+    JxStringC buffer;
+    const JxStringC* text = &buffer;
     if (v && v->getIsDefined())
-        v->toString(text);
+        text = v->Get_ToString(buffer);
     else if (const char* initial = t->mpCharacter.Text(KyvLayout::kTextInitial))
-        text = initial;
-    if (text == t->mTextValue)
+        buffer = initial;
+    if (*text == t->mTextValue)
         return;
-    t->mTextValue = text;
+    t->mTextValue = *text;
     t->meFlags = (t->meFlags & ~1u) | 2u;
 }
 

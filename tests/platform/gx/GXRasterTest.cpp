@@ -522,21 +522,27 @@ TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
         u32 mColourLights, mAlphaLights;
         bool mAlphaLit;
         u32 mWant;
+        GXDiffuseFn mDiffuse = GX_DF_NONE;
     };
+    // Light 2 stands far along the (default) normal: with the clamped
+    // diffuse function it lights fully.
     const Case cases[] = {
         {"colour by light 0, alpha by light 1", GX_LIGHT0, GX_LIGHT1, true, 0x406080C0u},
         {"both by both, alpha clamped", GX_LIGHT0 | GX_LIGHT1, GX_LIGHT0 | GX_LIGHT1, true, 0x5080B0FFu},
         {"both by light 0", GX_LIGHT0, GX_LIGHT0, true, 0x40608090u},
         {"alpha unlit", GX_LIGHT0, GX_LIGHT1, false, 0x406080FFu},
+        {"colour by light 2 facing it", GX_LIGHT2, GX_LIGHT1, true, 0xFF00FFC0u, GX_DF_CLAMP},
     };
-    GXLightObj lights[2];
-    const GXColor colours[2] = {{0x40, 0x60, 0x80, 0x90}, {0x10, 0x20, 0x30, 0xC0}};
-    for (u32 i = 0; i < 2; ++i)
+    GXLightObj lights[3];
+    const GXColor colours[3] = {{0x40, 0x60, 0x80, 0x90}, {0x10, 0x20, 0x30, 0xC0}, {0xFF, 0x00, 0xFF, 0xFF}};
+    const GXLightID ids[3] = {GX_LIGHT0, GX_LIGHT1, GX_LIGHT2};
+    for (u32 i = 0; i < 3; ++i)
     {
         GXInitLightColor(&lights[i], colours[i]);
-        GXInitLightPos(&lights[i], 100.0f * float(i), 50.0f, -20.0f);
+        GXInitLightPos(&lights[i], i == 2 ? 10.0f : 100.0f * float(i), i == 2 ? 2.0f : 50.0f,
+                       i == 2 ? 1.0e5f : -20.0f);
         GXInitLightAttn(&lights[i], 1, 0, 0, 1, 0, 0);
-        GXLoadLightObjImm(&lights[i], i == 0 ? GX_LIGHT0 : GX_LIGHT1);
+        GXLoadLightObjImm(&lights[i], ids[i]);
     }
     GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
     GXSetChanAmbColor(GX_COLOR0A0, GXColor{0, 0, 0, 0});
@@ -544,7 +550,7 @@ TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        GXSetChanCtrl(GX_COLOR0, true, GX_SRC_REG, GX_SRC_REG, c.mColourLights, GX_DF_NONE, GX_AF_NONE);
+        GXSetChanCtrl(GX_COLOR0, true, GX_SRC_REG, GX_SRC_REG, c.mColourLights, c.mDiffuse, GX_AF_NONE);
         GXSetChanCtrl(GX_ALPHA0, c.mAlphaLit, GX_SRC_REG, GX_SRC_REG, c.mAlphaLights, GX_DF_NONE, GX_AF_NONE);
         Quad(float(x), 0, float(x + 4), 4, 0x000000FFu);
         EXPECT_EQ(Peek(x + 1, 1), six(c.mWant));
