@@ -1,5 +1,7 @@
 #include "platform/os/OSTime.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -233,10 +235,43 @@ namespace
 {
 thread_local bool t_bWaitedLong = false; // the thread's last lockstep wait
 thread_local int t_BusyWaits = 0;        // waits left to sleep at once
+thread_local long t_Switches = -1;       // the thread's involuntary switches at the last look
+thread_local int t_WindowWaits = 0;      // waits in the current window
+thread_local long t_WindowSwitches = 0;  // involuntary switches seen in it
+
+// Counts the switches since the last look; enough of them make the host busy.
+void CountSwitches()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+    {
+        return;
+    }
+    if (t_Switches >= 0)
+    {
+        t_WindowSwitches += usage.ru_nivcsw - t_Switches;
+    }
+    t_Switches = usage.ru_nivcsw;
+    if (t_WindowSwitches >= WaitWatch::kBusySwitches)
+    {
+        t_BusyWaits = WaitWatch::kBusyWaits;
+        t_WindowWaits = 0;
+        t_WindowSwitches = 0;
+    }
+}
 } // namespace
 
 WaitWatch::WaitWatch() : m_Start(Clock::now())
 {
+    if (++t_WindowWaits % kUsageEvery == 0)
+    {
+        CountSwitches();
+    }
+    if (t_WindowWaits >= kBusyWindow)
+    {
+        t_WindowWaits = 0;
+        t_WindowSwitches = 0;
+    }
     if (t_BusyWaits > 0)
     {
         --t_BusyWaits;

@@ -31,15 +31,17 @@ constexpr auto kHandOverWatch = std::chrono::microseconds(40);
 // ended within kLongWatch (while it watched, or soon after it slept) watches
 // that long, as its partner works a moment and hands back (a task thread
 // reading a file); one whose last wait took longer watches only kShortWatch,
-// so a worker idle until the next frame burns next to nothing. A thread the
-// host took the processor from while it watched (a gap of kPreempted between
-// two looks) does not watch for its next kBusyWaits waits: on a busy host a
+// so a worker idle until the next frame burns next to nothing. A thread on a
+// busy host does not watch for its next kBusyWaits waits: on a busy host a
 // watcher spends the share of the processor that would wake it quickly, and is
 // not woken when its answer comes but waits for its next turn; a sleeper there
-// is woken soon, no processor being idle. A switch outside a watch says little:
-// on a quiet host the kernel's own workers (the disk's, a page cache drain)
-// take a processor for a few microseconds, and a thread that does not watch
-// loses nothing to them.
+// is woken soon, no processor being idle. Busy means the host took the
+// processor from the thread while it watched (a gap of kPreempted between two
+// looks), or kBusySwitches times (involuntary switches, counted every
+// kUsageEvery waits, a system call each time) within kBusyWindow waits; on a
+// busy host that is about once a wait. A switch now and then says little: on a
+// quiet host the kernel's own workers (the disk's, a page cache drain) take a
+// processor for a few microseconds.
 class WaitWatch
 {
 public:
@@ -47,6 +49,9 @@ public:
     static constexpr auto kShortWatch = std::chrono::microseconds(5);
     static constexpr auto kPreempted = std::chrono::microseconds(30);
     static constexpr int kBusyWaits = 256;
+    static constexpr int kBusyWindow = 32;
+    static constexpr int kBusySwitches = 4;
+    static constexpr int kUsageEvery = 8;
     WaitWatch();
     ~WaitWatch();
     WaitWatch(const WaitWatch&) = delete;
