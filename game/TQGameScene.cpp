@@ -138,11 +138,12 @@ void cTQGameScene::Update(u32 nowMs)
 
 void cTQGameScene::Step(u32 nowMs)
 {
-    // A die changed when its state as the rules read it or its roll's phase
-    // did.
+    // A die changed when what the rules read of it did: its state or its
+    // face. A phase of its roll within one state is the scene's own (its due
+    // time answers for it).
     s32 before[kNumDice];
     for (s32 i = 0; i < kNumDice; ++i)
-        before[i] = DieStep(i);
+        before[i] = DieSeen(i);
     const s32 rolling = Board().GetNumRollingDice();
     // An action whose update was due may have changed anything; otherwise
     // the events changed when what they hold did.
@@ -155,14 +156,13 @@ void cTQGameScene::Step(u32 nowMs)
     Board().Step(cTime::FromMs(nowMs));
     m_bStepChanged = actionRan || !(SeeEvents() == eventsBefore) || rolling != Board().GetNumRollingDice();
     for (s32 i = 0; i < kNumDice && !m_bStepChanged; ++i)
-        m_bStepChanged = before[i] != DieStep(i);
+        m_bStepChanged = before[i] != DieSeen(i);
     Refresh();
 }
 
-s32 cTQGameScene::DieStep(s32 die) const
+s32 cTQGameScene::DieSeen(s32 die) const
 {
-    const cTQDie& d = Board().GetDie(static_cast<u32>(die));
-    return static_cast<s32>(GetDieState(die)) * 8 + static_cast<s32>(d.GetSubstate());
+    return static_cast<s32>(GetDieState(die)) << 8 | (GetDieResult(die) & 0xff);
 }
 
 u32 cTQGameScene::NextDueTime(bool holdPrompted) const

@@ -127,8 +127,8 @@ private:
     }
     // The frame's work: the board's step, then the next due time.
     void Step(u32 nowMs);
-    // A die's state as the rules read it with its roll's phase, as one number.
-    [[nodiscard]] s32 DieStep(s32 die) const;
+    // A die as the rules read it, its state and its face, as one number.
+    [[nodiscard]] s32 DieSeen(s32 die) const;
     // The first time at which a frame may find work, from the dice and events
     // as they stand (0: the next frame). holdPrompted: a roll report the game's
     // state holds is not due (a frame's step still looks at it every frame).

@@ -91,7 +91,10 @@ public:
     // Host only: the object's memory came from the global heap, not from its
     // stream buffer (the manager frees it after the destructor).
     u8 mbHostBlock : 1 = 0;
-    u8 mbReserved : 5 = 0;
+    // Host only: the object's classes declare no SimUpdate of their own
+    // (set by ConstructHybrid), so the manager calls the base step directly.
+    u8 mbBaseStep : 1 = 0;
+    u8 mbReserved : 4 = 0;
     u8 mbIsDeferred_unloading : 1 = 0; // its stream buffer is being unloaded
     u8 mbIsDeferred_loading : 1 = 0;   // created, not yet linked into play
     u8 mbIsAsleep = 0;

@@ -540,7 +540,12 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
     for (Hybrid* h = mpActiveHybrids; h != nullptr; h = mpActiveHybridIterator)
     {
         mpActiveHybridIterator = h->mpNext;
-        if (!h->IsDeferred() && !h->mbIsAsleep)
+        if (h->IsDeferred() || h->mbIsAsleep)
+            continue;
+        // The same call either way; the base step without the virtual hop.
+        if (h->mbBaseStep)
+            h->Hybrid::SimUpdate(time);
+        else
             h->SimUpdate(time);
     }
     mpActiveHybridIterator = nullptr;

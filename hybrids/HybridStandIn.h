@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "hybrids/Hybrid.h"
 
@@ -37,10 +38,12 @@ public:
     Seed mSeed{};
 };
 
-// A hybrid class's construct function: in place, then its type id.
+// A hybrid class's construct function: in place, then its type id and whether
+// its classes keep the base step (declare no SimUpdate of their own).
 template <class T> Hybrid* ConstructHybrid(void* memory)
 {
     T* object = ::new (memory) T();
     object->mTypeID = T::mBaseID;
+    object->mbBaseStep = std::is_same_v<decltype(&T::SimUpdate), void (Hybrid::*)(const cTime&)> ? 1 : 0;
     return object;
 }

@@ -188,9 +188,12 @@ TEST_F(ManagerStep, LookUpsFindTheNewestOfANameAndOnlyPluginsThatExist)
 TEST_F(ManagerStep, TheBaseUpdateDropsEveryMessage)
 {
     ASSERT_EQ(gPostOffice.PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
-    // A type on the base step, and the render type, which steps its plugin
-    // directly.
-    Hybrid* const objects[] = {Create("Mailed"), CreateDefault("HybridRender", "MailedBoard")};
+    // A type whose step calls the base step, a type on the base step (which
+    // the manager calls without the virtual hop) and the render type, which
+    // steps its plugin directly.
+    Hybrid* const objects[] = {Create("Mailed"), CreateDefault("HybridBloom", "MailedBloom"),
+                               CreateDefault("HybridRender", "MailedBoard")};
+    ASSERT_EQ(objects[1]->mbBaseStep, 1u);
     gHybridManager.LinkDeferredHybrids();
     for (Hybrid* object : objects)
     {
