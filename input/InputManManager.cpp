@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
@@ -191,22 +192,24 @@ void InputManManager::TraceEdges(u32 c, const ControllerState& state)
 
 void InputManManager::UpdateEdges(u32 c, ControllerState& state)
 {
-    for (u32 k = 0; k + 1 < ControllerState::kNumSlots; ++k)
+    constexpr u32 kEdgeSlots = ControllerState::kNumSlots - 1;
+    f32* last = m_LastState[c];
+    // Most steps read what the last one did: no slot turns on or off.
+    if (std::memcmp(state.mState, last, sizeof(f32) * kEdgeSlots) == 0)
+    {
+        std::fill_n(state.mChangedOn, kEdgeSlots, false);
+        std::fill_n(state.mChangedOff, kEdgeSlots, false);
+        return;
+    }
+    for (u32 k = 0; k < kEdgeSlots; ++k)
     {
         const f32 value = state.mState[k];
-        const f32 last = m_LastState[c][k];
-        if (value != 0.0f)
-        {
-            state.mChangedOff[k] = false;
-            state.mChangedOn[k] = last == 0.0f;
-        }
-        else
-        {
-            state.mChangedOn[k] = false;
-            state.mChangedOff[k] = last != 0.0f;
-        }
-        m_bChangedLastStep = m_bChangedLastStep || state.mChangedOn[k] || state.mChangedOff[k];
-        m_LastState[c][k] = value;
+        const bool on = value != 0.0f;
+        const bool was = last[k] != 0.0f;
+        state.mChangedOn[k] = on && !was;
+        state.mChangedOff[k] = was && !on;
+        m_bChangedLastStep = m_bChangedLastStep || on != was;
+        last[k] = value;
     }
 }
 

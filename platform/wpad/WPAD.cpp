@@ -1,6 +1,7 @@
 #include "platform/wpad/WPAD.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -143,6 +144,10 @@ struct State
     HostVector<WPADHostEvent> mEvents;
     size_t mControl = 0; // events before it have been taken
     HostVector<Job> mJobs;
+    // Set by a next-event query that found no event past the cursor and no
+    // job; cleared under the lock by whatever queues one, so that the query
+    // can say "nothing" again without the lock.
+    std::atomic<bool> mbNothingWaits{false};
     u64 mSeq = 0;
     OSAlarm mAlarm{};
     bool mbAlarmPending = false;
@@ -457,6 +462,7 @@ void AddJob(State& s, Job job)
                                [](const Job& a, const Job& b)
                                { return a.mTime != b.mTime ? a.mTime < b.mTime : a.mSeq < b.mSeq; });
     s.mJobs.insert(at, job);
+    s.mbNothingWaits.store(false, std::memory_order_release);
 }
 
 // A job at the sample after now.
@@ -755,6 +761,7 @@ void Queue(State& s, const WPADHostEvent& e)
         std::upper_bound(s.mEvents.begin() + static_cast<std::ptrdiff_t>(s.mControl), s.mEvents.end(),
                          e.mSample, [](s64 k, const WPADHostEvent& queued) { return k < queued.mSample; });
     s.mEvents.insert(at, e);
+    s.mbNothingWaits.store(false, std::memory_order_release);
     Arm(s);
 }
 
@@ -901,6 +908,7 @@ void WPADInit()
         {
             live = true;
         }
+        s.mbNothingWaits.store(false, std::memory_order_release);
         s.mbLive = live;
         Arm(s);
     }
@@ -1412,9 +1420,14 @@ s64 WPADHostCurrentSample()
 bool WPADHostNextEventTime(s64* at)
 {
     State& s = S();
+    if (s.mbNothingWaits.load(std::memory_order_acquire))
+        return false;
     std::lock_guard<std::mutex> guard(s.mLock);
     if (!s.mbInited)
+    {
+        s.mbNothingWaits.store(true, std::memory_order_release);
         return false;
+    }
     // Every event passes the control cursor at its time, so the next one there
     // and the next job are all that can still happen by themselves.
     bool any = false;
@@ -1429,6 +1442,7 @@ bool WPADHostNextEventTime(s64* at)
         next = s.mJobs.front().mTime;
         any = true;
     }
+    s.mbNothingWaits.store(!any, std::memory_order_release);
     if (any && at != nullptr)
         *at = next;
     return any;
