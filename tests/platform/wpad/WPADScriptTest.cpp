@@ -273,4 +273,41 @@ TEST_F(WPADRecording, EventsPostedForALaterSampleAreTakenThereAmongTheScripts)
     std::filesystem::remove(path);
 }
 
+// Once the query has found nothing waiting it answers without the lock; an
+// event posted, a job queued or a script taken up at start-up after that
+// answer is still seen, at its time.
+TEST_F(WPADRecording, TheNextEventTimeSeesWhatIsQueuedAfterAnAnswerOfNothing)
+{
+    s64 at = 0;
+    EXPECT_FALSE(WPADHostNextEventTime(&at)) << "before start-up";
+    WPADScriptStatus status;
+    WPADHostUseScript(Read("tenura-input 1\n0 0 connect\n", &status));
+    WPADInit();
+    ASSERT_TRUE(WPADHostNextEventTime(&at)) << "the script's events, after an answer of nothing";
+    Samples(2);
+    EXPECT_FALSE(WPADHostNextEventTime(&at));
+    EXPECT_FALSE(WPADHostNextEventTime(nullptr));
+    WPADHostEvent down;
+    down.mKind = WPAD_EV_DOWN;
+    down.mRemote = 0;
+    down.mButtons = WPAD_BUTTON_A;
+    const s64 sample = WPADHostCurrentSample() + 3;
+    WPADHostPostAt(down, sample);
+    at = 0;
+    ASSERT_TRUE(WPADHostNextEventTime(&at));
+    const s64 posted = at;
+    Samples(1);
+    ASSERT_TRUE(WPADHostNextEventTime(&at));
+    EXPECT_EQ(at, posted) << "not yet taken";
+    Samples(3);
+    EXPECT_FALSE(WPADHostNextEventTime(&at));
+    WPADDisconnect(0); // a job for the next sample
+    ASSERT_TRUE(WPADHostNextEventTime(&at));
+    EXPECT_GT(at, posted);
+    Samples(1);
+    EXPECT_FALSE(WPADHostNextEventTime(&at));
+    WPADShutdown();
+    EXPECT_FALSE(WPADHostNextEventTime(&at));
+}
+
 } // namespace
