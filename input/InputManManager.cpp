@@ -437,7 +437,9 @@ bool InputManManager::IsControllerConnected(s32 controller) const
 {
     if (controller < 0 || controller >= static_cast<s32>(kControllerCount) || !m_bActive)
         return false;
-    const Device* device = gInputMan.GetDevice(kDeviceTypeController, static_cast<u32>(controller));
+    // The controller's own answer, not the device's: asked for every
+    // controller at each next-work question, it needs no virtual call.
+    const Controller* device = ControllerDevice(static_cast<u32>(controller));
     return device != nullptr && device->IsAvailable();
 }
 

@@ -509,11 +509,6 @@ void Controller::GetDeviceInfo(DeviceInfo& info) const
     info.mnSubType = mControllerType == kTypeNunchuk ? 8 : (mControllerType == kTypeClassic ? 9 : 7);
 }
 
-bool Controller::IsAvailable() const
-{
-    return mbAvailable.load(std::memory_order_acquire);
-}
-
 void Controller::SetControllerType(u32 type)
 {
     InterruptGuard guard(LocksInterrupts());

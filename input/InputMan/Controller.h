@@ -98,7 +98,7 @@ public:
     bool GetState(f32* inputArray, bool bBinary) const;
     f32 GetInputValue(u32 id, bool bBinary) const;
     void GetDeviceInfo(DeviceInfo& info) const override;
-    bool IsAvailable() const override;
+    bool IsAvailable() const final { return mbAvailable.load(std::memory_order_acquire); }
     // The pointer averages' smoothing weight (the intention's too; the
     // accelerations and the rest detector keep theirs).
     void SetWeightForRunningAvg(f32 weight);
