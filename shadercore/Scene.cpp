@@ -161,12 +161,10 @@ void WriteFrameConstants(u32 slot)
     Scene::unoffset_ref = Scene::StreamAlloc(64, 64);
     Scene::voffset_ref = Scene::StreamAlloc(64, 64);
     Scene::vnoffset_ref = Scene::StreamAlloc(64, 64);
-    u8* light = Scene::StreamAlloc(sizeof(GXLightObj), 64);
-    if (light != nullptr)
+    GXLightObj obj{};
+    GXInitLightColor(&obj, GXColor{128, 128, 128, 255});
+    if (u8* light = Scene::StreamCopy(&obj, sizeof(obj), 64); light != nullptr)
     {
-        GXLightObj obj{};
-        GXInitLightColor(&obj, GXColor{128, 128, 128, 255});
-        std::memcpy(light, &obj, sizeof(obj));
         Scene::modulatergba_lightind = static_cast<u32>((light - Scene::PrimDmaDataBase) / 64);
     }
 }

@@ -444,12 +444,7 @@ u8* Scene::AddInstanceListPrimitive(u32 instance_count, const void* const* insta
 
 u8* Scene::_Add_Matrix4x4(const f32 matrix[4][4])
 {
-    u8* p = StreamAlloc(64, 4);
-    if (p != nullptr)
-    {
-        std::memcpy(p, matrix, 64);
-    }
-    return p;
+    return StreamCopy(matrix, 64, 4);
 }
 
 bool Scene::Allocate_MatrixPalette(u32 matrix_count, BonePalettes& palettes, bool hasProjectedShadow)

@@ -334,14 +334,9 @@ s32 KyvUiText::GetIndexIntoFontTable(const char* typeface)
 {
     if (typeface == nullptr)
         return -1;
-    // The row found last is tried first (the typefaces differ, so a match
-    // there is the table's only one).
-    static s32 s_LastRow = 0;
-    if (std::strcmp(kFontTable[s_LastRow].typeface, typeface) == 0)
-        return s_LastRow;
     for (s32 i = 0; i < kFontRows; ++i)
-        if (i != s_LastRow && std::strcmp(kFontTable[i].typeface, typeface) == 0)
-            return s_LastRow = i;
+        if (std::strcmp(kFontTable[i].typeface, typeface) == 0)
+            return i;
     return -1;
 }
 
