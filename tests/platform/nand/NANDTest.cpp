@@ -224,7 +224,7 @@ TEST(NANDListing, ListsTheHostFoldersRegularFilesOfEveryReading)
     for (const char* skipped : {"HOSTDIR\" in", "HOSTLINK\" in", "HOSTFIFO\" in", "MMMM\" in"})
     {
         EXPECT_NE(lines.find(skipped), std::string::npos) << skipped << "\n" << lines;
-    }    // Opened for reading, none of them is a save: the folder refused, the link
+    } // Opened for reading, none of them is a save: the folder refused, the link
     // not followed, the pipe not waited on.
     NANDFileInfo file;
     for (const char* name : {"HOSTDIR", "HOSTLINK", "HOSTFIFO"})
