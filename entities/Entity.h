@@ -256,7 +256,8 @@ private:
 // and 178.
 constexpr bool Entity::IsEntityOwnMessage(s32 id)
 {
-    const u32 fromLoadFinished = static_cast<u32>(id - KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED);
+    const u32 fromLoadFinished =
+        static_cast<u32>(id) - static_cast<u32>(KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED);
     if (fromLoadFinished <=
         KilnorMessage::MESSAGE_MODULE_WAKE_FROM_SLEEP - KilnorMessage::MESSAGE_ENTITY_LOAD_FINISHED)
         return id != KilnorMessage::MESSAGE_ENTITY_UNLOCK;
@@ -271,7 +272,7 @@ inline bool Entity::HandleMessage(const Message& message, u32 sender)
         HandleOwnMessage(id, message);
     // An id past the index has no module registered; an id inside it is one
     // a message can carry, so its bit can be read unchecked.
-    const u32 slot = static_cast<u32>(id - m_MessageFirstBase);
+    const u32 slot = static_cast<u32>(id) - static_cast<u32>(m_MessageFirstBase);
     if (slot >= m_MessageFirst.size() || !m_MessageBitSet[static_cast<size_t>(id)])
         return false;
     // The index names the id's first module (an id's first entry never

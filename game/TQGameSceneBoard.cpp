@@ -71,9 +71,7 @@ void cTQGameSceneBoard::StartGame()
             Trace::Line(Trace::kFlow, "board: no die entity %s: its rolls show face 0", name);
     }
     for (cTQGameSceneToken& token : m_Tokens)
-        if (token.m_EntityId != 0xFFFFFFFFu && m_pEntities != nullptr &&
-            m_pEntities->FindEntityById(token.m_EntityId) != nullptr)
-            token.Init(token.m_EntityId);
+        StartToken(token);
     // The rims' models come with the board's general render record.
     const u32 rimUtilStation =
         mpGeneralRenderInfo != nullptr ? mpGeneralRenderInfo->mTenzRimUtilStationGuid : 0;
@@ -150,7 +148,6 @@ void cTQGameSceneBoard::OverHeadCamTransition::Init(CameraShotState& shot)
 
 void cTQGameSceneBoard::OverHeadCamTransition::OnFullCover()
 {
-    GetSingleton()->mRequestingMove = false;
     if (mState == TRANSITION_TO_INTRO)
         mState = INTRO;
     else if (mState == TRANSITION_TO_OUTRO)
@@ -189,6 +186,7 @@ void cTQGameSceneBoard::OverHeadCamTransition::Deinit(CameraShotState& shot)
     cTQGameSceneBoard& board = *GetSingleton();
     board.DeactivateCounterPlanMarkers();
     board.mInOverHeadCam = false;
+    // The flag is down already, so this pop does nothing.
     if (mPushed)
         board.PopOverheadCamera();
 }
@@ -448,9 +446,15 @@ void cTQGameSceneBoard::SetToken(s32 slot, s32 tokenId, u32 entityId)
     m_Tokens[slot].m_EntityId = entityId;
     // A token seated on a started board starts at once, as the board starts
     // the tokens seated before it.
-    if (m_bIsReady && entityId != 0xFFFFFFFFu && m_pEntities != nullptr &&
-        m_pEntities->FindEntityById(entityId) != nullptr)
-        m_Tokens[slot].Init(entityId);
+    if (m_bIsReady)
+        StartToken(m_Tokens[slot]);
+}
+
+void cTQGameSceneBoard::StartToken(cTQGameSceneToken& token)
+{
+    if (token.m_EntityId != 0xFFFFFFFFu && m_pEntities != nullptr &&
+        m_pEntities->FindEntityById(token.m_EntityId) != nullptr)
+        token.Init(token.m_EntityId);
 }
 
 void cTQGameSceneBoard::EnableDiceShaking(s32 player)

@@ -73,7 +73,6 @@ public:
     };
     OverHeadCamTransition mOverheadTransition;
     bool mInOverHeadCam = false;
-    bool mRequestingMove = false;
     void ChangeToOverheadCamera(bool transitionIn, bool transitionOut)
     {
         DoToOverheadCamera(transitionIn, transitionOut, false);
@@ -343,6 +342,8 @@ private:
     }
     void CheckRollCompletion();
     [[nodiscard]] const Tenz::cTQPlayerState* SeatPlayer(s32 seat) const;
+    // Starts a seated token whose entity the board's entities hold.
+    void StartToken(cTQGameSceneToken& token);
 
     TenuraSession* m_pSession = nullptr;
     Tenz::iTQBoardEntities* m_pEntities = nullptr;

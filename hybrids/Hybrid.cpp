@@ -75,6 +75,7 @@ void Hybrid::Tweak(u32 attribute, const void* value)
     (void)attribute, (void)value;
 }
 
+// cHybridRender::SimUpdate repeats this for its one plugin.
 void Hybrid::SimUpdate(const cTime& time)
 {
     PluginsUpdate(time);
@@ -151,6 +152,8 @@ void BuildHybridNodePath(const Hybrid& object, u32 addend, char* out, u32 size)
 {
     // "%s//%08x" by hand: every placed model asks for its path while a bundle
     // loads, and the formatter was a tenth of an object's creation.
+    if (size == 0)
+        return;
     char tail[] = "//00000000";
     u32 value = OSHostToConsole(&object) + addend;
     for (u32 i = sizeof(tail) - 2; i >= 2; --i, value >>= 4)

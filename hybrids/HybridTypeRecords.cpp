@@ -560,6 +560,9 @@ HybridPluginOffset gHybridRenderOffsets[] = {
     HybridPluginOffset::Entry(offsetof(cHybridRender, mRender), PluginRender::kEnum),
     HybridPluginOffset::End(),
 };
+// cHybridRender::SimUpdate steps its one plugin directly: a second plugin here
+// would need that step widened.
+static_assert(sizeof(gHybridRenderOffsets) / sizeof(gHybridRenderOffsets[0]) == 2);
 HybridInfo gHybridRenderInfo("HybridRender", &ConstructHybrid<cHybridRender>, gHybridRenderOffsets,
                              &cHybridRender::mBaseID, sizeof(cHybridRender), sizeof(HybridSeed),
                              &gHybridRenderAttributeTable, nullptr);

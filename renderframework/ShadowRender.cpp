@@ -150,9 +150,12 @@ eCallResult ShadowRender::Init()
     silhouette_clear_edge = Material(none, LM::GROUP_DEFAULT_SHADOW, LM::LT_OPAQUE, 0);
     silhouette_fill = Material(none, LM::GROUP_DEFAULT_SHADOW, LM::LT_OPAQUE, 0);
     silhouette_clear = Material(none, LM::GROUP_DEFAULT_SHADOW, LM::LT_OPAQUE, 0);
-    silhouette_clear_edge_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 0);
-    silhouette_fill_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 0);
-    silhouette_clear_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 0);
+    // The pre-pass materials keep submission order (kind 1), as the resolves
+    // do: every caster's clear, silhouette, edge and resolve are drawn in turn,
+    // so each pre-pass texture holds its own caster's silhouette alone.
+    silhouette_clear_edge_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 1);
+    silhouette_fill_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 1);
+    silhouette_clear_prepass = Material(none, LM::GROUP_DEFAULT_SHADOWMAP, LM::LT_OPAQUE, 1);
     for (short m :
          {silhouette_clear_edge, silhouette_clear, silhouette_clear_edge_prepass, silhouette_clear_prepass})
     {

@@ -34,8 +34,6 @@ Tenz::cTQBoardLevel s_LevelEntities;
 Tenz::cHybridPlacedObjects s_PlacedObjects;
 // A world without a board level: the fixture's entities.
 Tenz::cTQBoardFixture s_BoardEntities;
-// The board placed last is the level's.
-bool s_bLevelBoard = false;
 
 // The host's cameos ask about the live game only while it exists; the level's
 // placed objects go with the board chapter.
@@ -62,8 +60,7 @@ void PlaceGameBoard(const Tenz::iTQBoardData* levelBoard)
 {
     cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
     board.SetClassicBoard(true);
-    s_bLevelBoard = levelBoard != nullptr;
-    if (s_bLevelBoard)
+    if (levelBoard != nullptr)
     {
         board.SetEntities(&s_LevelEntities);
         s_LevelEntities.PlaceOnBoard(board, &s_PlacedObjects, levelBoard, nullptr);
@@ -84,7 +81,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     s_JailAnimation.Remove();
     // The players' tokens, now that the game state has its players.
     cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
-    if (s_bLevelBoard)
+    if (board.GetEntities() == &s_LevelEntities)
         s_LevelEntities.SeatTokens(board, &gameState);
     else
         s_BoardEntities.SeatTokens(board, &gameState);

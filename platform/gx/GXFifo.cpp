@@ -12,7 +12,7 @@
 namespace GXDetail
 {
 std::recursive_mutex g_Lock;
-thread_local u32 t_HoldDepth = 0;
+constinit thread_local u32 t_HoldDepth = 0;
 GXHostCounters g_Counters{};
 bool g_bRecordOnly = false;
 GXHostRecorder g_Recorder = nullptr;

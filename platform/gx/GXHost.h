@@ -73,8 +73,6 @@ void GXHostWriteFifo(const u8* bytes, u32 size);
 // state calls do: for tests of loads longer than any call makes.
 void GXHostWriteXF(u16 address, const u32* words, u32 count);
 
-// Puts the processor back to its state after GXInit (registers, frame buffer,
-// callbacks, FIFOs); counters are kept.
 // Holds the processor for a run of calls on this thread while it lives: the
 // calls within take the processor's lock without waiting and write what they
 // would write one by one.
@@ -87,6 +85,8 @@ public:
     GXHostHold& operator=(const GXHostHold&) = delete;
 };
 
+// Puts the processor back to its state after GXInit (registers, frame buffer,
+// callbacks, FIFOs); counters are kept.
 void GXHostReset();
 
 // The texel (x, y) of a tiled image in console memory as the texture stage

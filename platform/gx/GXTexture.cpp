@@ -293,7 +293,7 @@ constexpr u32 kAlonePixels = 64 * 1024;
 // rows: all of them when the work is small enough to do alone.
 u32 ChunkFor(u32 rows, u32 chunk, u32 pixels)
 {
-    return pixels <= kAlonePixels ? std::max(rows, 1u) : chunk;
+    return pixels <= kAlonePixels ? rows : chunk;
 }
 } // namespace
 

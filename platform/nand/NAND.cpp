@@ -136,6 +136,17 @@ FileOps& Ops()
     return s.ops != nullptr ? *s.ops : NANDHost::PosixFileOps();
 }
 
+// A handle's length: a write handle's grows as it is written; a read handle
+// keeps the size its open found (a commit renames a new file over the name and
+// never changes the one opened).
+int HandleSize(const Handle& h, u64* size)
+{
+    if (h.write)
+        return Ops().Size(h.fd, size);
+    *size = h.size;
+    return 0;
+}
+
 void TraceLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void TraceLine(const char* fmt, ...)
 {
@@ -1034,7 +1045,7 @@ s32 NANDSeek(NANDFileInfo* info, s32 offset, s32 origin)
         }
         else if (origin == NAND_SEEK_END)
         {
-            base = Ops().Size(h->fd, &size) == 0 ? static_cast<s64>(size) : -1;
+            base = HandleSize(*h, &size) == 0 ? static_cast<s64>(size) : -1;
         }
         else if (origin != NAND_SEEK_SET)
         {
@@ -1072,11 +1083,7 @@ s32 NANDGetLength(NANDFileInfo* info, u32* length)
     }
     else if (!Forced(NANDCall::GetLength, result))
     {
-        int error = 0;
-        if (h->write)
-            error = Ops().Size(h->fd, &size);
-        else
-            size = h->size; // a commit renames a new file over the name, never changes this one
+        const int error = HandleSize(*h, &size);
         if (error != 0)
         {
             result = error == -EIO ? NAND_RESULT_CORRUPT : NAND_RESULT_HOST;
@@ -1405,7 +1412,7 @@ void NANDTestSetFolder(const char* path)
 std::string NANDTestGetFolder()
 {
     State& s = S();
-    const CallLock lock(s);
+    const std::lock_guard<std::recursive_mutex> lock(s.mutex); // reading leaves a held listing held
     return s.folder;
 }
 
@@ -1462,7 +1469,7 @@ void NANDTestSetQuotas(const NANDQuotas& quotas)
 NANDQuotas NANDTestGetQuotas()
 {
     State& s = S();
-    const CallLock lock(s);
+    const std::lock_guard<std::recursive_mutex> lock(s.mutex); // reading leaves a held listing held
     return s.quotas;
 }
 
@@ -1495,6 +1502,6 @@ void NANDTestSetCallLog(bool on)
 std::vector<std::string> NANDTestCallLog()
 {
     State& s = S();
-    const CallLock lock(s);
+    const std::lock_guard<std::recursive_mutex> lock(s.mutex); // reading leaves a held listing held
     return s.log;
 }

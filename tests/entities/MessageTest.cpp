@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "entities/Enums/InfoEnums.h"
@@ -165,6 +166,10 @@ TEST_F(MessageWorld, EachIdReachesItsOwnModulesWhateverTheOrderOfRegistration)
         {26, {}},
         {41, {}},
         {264, {}},
+        // The extremes reach no module and none of the entity's own handling
+        // (which would log each module's ":loaded").
+        {std::numeric_limits<s32>::min(), {}},
+        {std::numeric_limits<s32>::max(), {}},
     };
     for (const auto& row : cases)
     {

@@ -21,6 +21,7 @@
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
+#include "game/TQBoardLevel.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
@@ -195,12 +196,11 @@ struct ProgramGame : ::testing::Test
     }
     bool RunUntil(Tenura::State state, s32 cap)
     {
-        for (s32 i = 0; i < cap && game.GetState() != state; ++i)
+        for (s32 i = 0; i < cap && game.GetState() != state;)
         {
             Frame();
-            // The disc works on its own threads.
-            if (i > 100)
-                OSYieldThread();
+            if (StreamTest::PassCounts())
+                ++i;
         }
         return game.GetState() == state;
     }
@@ -256,6 +256,34 @@ TEST_F(ProgramGame, AnAuctionOfTheProgramsGameRunsToItsEndThroughTheSession)
         Frame();
     EXPECT_EQ(game.GetState(), Tenura::IN_GAME);
     EXPECT_NE(game.GetGameState()->m_State, eTQCState::AUCTION);
+}
+
+// The players' tokens are seated on the board chapter's own entities: once
+// shown, each player's token stands on a square of the level.
+TEST_F(ProgramGame, ThePlayersTokensAreSeatedOnTheLevelsEntities)
+{
+    Frame();
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingSeatedGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    const auto* level = dynamic_cast<const cTQBoardLevel*>(cTQGameSceneBoard::GetSingleton()->GetEntities());
+    ASSERT_NE(level, nullptr);
+    const cTQCGameState& state = *game.GetGameState();
+    const auto allPlaced = [&]
+    {
+        for (u32 seat = 0; seat < 4; ++seat)
+            if (state.GetPlayer(static_cast<s32>(seat)) != nullptr && level->GetTokenSquare(seat) < 0)
+                return false;
+        return true;
+    };
+    for (u32 i = 0; i < 2000 && !allPlaced() && game.GetState() == Tenura::IN_GAME; ++i)
+        Frame();
+    for (u32 seat = 0; seat < 4; ++seat)
+    {
+        SCOPED_TRACE(seat);
+        ASSERT_NE(state.GetPlayer(static_cast<s32>(seat)), nullptr);
+        EXPECT_GE(level->GetTokenSquare(seat), 0);
+    }
 }
 
 // In play the rules' messages reach the squares' improvers: every square shows

@@ -266,6 +266,18 @@ void CastBoxShadow(cModelInstance* cube)
     cLights::SetChanged(true);
 }
 
+// A slab (a cube flattened to 5 × 0.2 × 5) under the casters that receives
+// shadows.
+void PlaceReceivingSlab(World& w)
+{
+    cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
+    flat.xa = flat.xa * 2.5f;
+    flat.ya = flat.ya * 0.1f;
+    flat.za = flat.za * 2.5f;
+    cModelInstance* slab = w.Place("cube", flat);
+    cModelInstanceManager::GetSingleton()->SetShadowReceive(slab, true);
+}
+
 // The case's second frame on 1, 2, 3 and 8 rasteriser threads, against its
 // pins.
 void Check(const Golden& g, const std::function<void(World&)>& set)
@@ -427,23 +439,34 @@ const Case kCases[] = {
     // receives shadows: the cube's silhouette, drawn from the light into its
     // pre-pass texture, is projected onto the slab. The shadow region lies
     // beside the frame's in the frame-buffer area: none of its pixels show.
-    {{"box_shadow", 0xa5a50ef7b94d3984ull, 0x18b1823576f4e872ull, 7},
+    {{"box_shadow", 0x226b11101d6debaeull, 0x18b1823576f4e872ull, 7},
      [](World& w)
      {
-         cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
-         flat.xa = flat.xa * 2.5f;
-         flat.ya = flat.ya * 0.1f;
-         flat.za = flat.za * 2.5f;
-         cModelInstance* slab = w.Place("cube", flat);
+         PlaceReceivingSlab(w);
          cModelInstance* cube = w.Place("cube", Placed(cVector(0.4f, 0.3f, 5.5f, 1), 0.6f));
-         cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
-         instances->SetShadowReceive(slab, true);
          CastBoxShadow(cube);
+     }},
+    // Two casters of different shapes over one receiving slab, a cube and a
+    // long flat bar: each pre-pass texture holds its own caster's silhouette
+    // alone, so the slab shows one cube's shadow and one bar's, each once.
+    {{"box_shadow_pair", 0xf28f9aa84ee1c52aull, 0xbebf880ea1a350dbull, 13},
+     [](World& w)
+     {
+         PlaceReceivingSlab(w);
+         cModelInstance* cube = w.Place("cube", Placed(cVector(0.9f, 0.3f, 5.5f, 1), 0.6f));
+         cMatrix long_bar = Placed(cVector(-0.9f, -0.6f, 4.6f, 1), -0.4f);
+         long_bar.xa = long_bar.xa * 1.2f;
+         long_bar.ya = long_bar.ya * 0.3f;
+         long_bar.za = long_bar.za * 0.25f;
+         cModelInstance* bar = w.Place("cube", long_bar);
+         CastBoxShadow(cube);
+         bar->mLightingType = cModelInstanceManager::eLIT;
+         cModelInstanceManager::GetSingleton()->SetShadowType(bar, cModelInstanceManager::ePROJECTED);
      }},
     // The same shadow onto a board tile: world geometry with 16-bit
     // positions whose de-quantisation puts it under the cube (world geometry
     // receives where it is modelled, whatever its locator).
-    {{"box_shadow_tile", 0xde9e6a3555b2a296ull, 0x38823b2959c99c4bull, 7},
+    {{"box_shadow_tile", 0xdb1fba8872bbf538ull, 0x38823b2959c99c4bull, 7},
      [](World& w)
      {
          RpmWriter::Model m;

@@ -82,7 +82,7 @@ struct State
 extern std::recursive_mutex g_Lock; // the processor: decoding, state, frame buffer
 // How many GXHostHold scopes this thread is inside: while any is, the thread
 // holds g_Lock.
-extern thread_local u32 t_HoldDepth;
+extern constinit thread_local u32 t_HoldDepth;
 // The processor lock as the register writers take it: taken already on a
 // thread inside a GXHostHold, so a run of writes there locks once.
 class RegisterLock

@@ -224,6 +224,12 @@ TEST(NANDListing, ListsTheHostFoldersRegularFilesOfEveryReading)
     for (const char* skipped : {"HOSTDIR\" in", "HOSTLINK\" in", "HOSTFIFO\" in", "MMMM\" in"})
     {
         EXPECT_NE(lines.find(skipped), std::string::npos) << skipped << "\n" << lines;
+    } // Opened for reading, none of them is a save: the folder refused, the link
+    // not followed, the pipe not waited on.
+    NANDFileInfo file;
+    for (const char* name : {"HOSTDIR", "HOSTLINK", "HOSTFIFO"})
+    {
+        EXPECT_EQ(NANDOpen(name, &file, NAND_ACCESS_READ), NAND_RESULT_NO_FILE) << name;
     }
 }
 
