@@ -939,8 +939,8 @@ private:
                 static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)));
             if (FILESYS_busy())
                 OSYieldThread();
-            else
-                ++i;
+            else if (++i > 100)
+                OSYieldThread(); // other threads may still be finishing what the disc gave them
         }
         std::fprintf(stderr, "tenura-sim: the game module is still in state %d, waiting for state %d\n",
                      static_cast<int>(m_Game.GetState()), static_cast<int>(target));
