@@ -250,11 +250,7 @@ int main(int argc, char** argv)
         {
             const std::string base = std::to_string(size) + "/" + which;
             auto add = [](const std::string& name, auto fn)
-            {
-                benchmark::RegisterBenchmark(name.c_str(), fn)
-                    ->Repetitions(BenchRepetitions(3))
-                    ->ReportAggregatesOnly(true);
-            };
+            { BenchCase(name, fn, {.repetitions = 3})->ReportAggregatesOnly(true); };
             add("open/" + base, [size, which](benchmark::State& st) { OpenBench(st, size, which); });
             add("map8/" + base, [size, which](benchmark::State& st) { MapBench(st, size, which, true); });
             add("scan/" + base, [size, which](benchmark::State& st) { ScanBench(st, size, which); });

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A brief run (TENURA_BENCH_BRIEF=1, as scripts/test makes it): every benchmark
@@ -35,6 +37,32 @@ inline int BenchRepetitions(int repetitions)
 template <typename T> T BenchOps(T ops)
 {
     return BenchBrief() ? (ops / 1000 > 0 ? ops / 1000 : 1) : ops;
+}
+
+// How one case runs: its time unit, least time (seconds) and repetitions, the
+// last two cut short in a brief run. A case names only what it sets (every
+// member has its default, so no warning asks for the rest); what it leaves out
+// is the library's and the command line's to choose.
+struct BenchSettings
+{
+    std::optional<benchmark::TimeUnit> unit = std::nullopt;
+    double minTime = 0.0;
+    int repetitions = 0;
+};
+
+// Registers one case; the caller may go on to set what else it needs
+// (->Arg(), ->UseRealTime(), ->ReportAggregatesOnly(), ...).
+template <typename Fn>
+benchmark::internal::Benchmark* BenchCase(const std::string& name, Fn&& fn, const BenchSettings& settings)
+{
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name.c_str(), std::forward<Fn>(fn));
+    if (settings.unit)
+        b->Unit(*settings.unit);
+    if (settings.minTime > 0.0)
+        b->MinTime(BenchMinTime(settings.minTime));
+    if (settings.repetitions > 0)
+        b->Repetitions(BenchRepetitions(settings.repetitions));
+    return b;
 }
 
 // Keeps each benchmark's real time, in its own time unit, from its last run.

@@ -192,15 +192,10 @@ int main(int argc, char** argv)
     manager.Init();
     MakeFiles();
 
-    benchmark::RegisterBenchmark("Load/blup_and_cont", BM_Load)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Baseline/memcpy", BM_Memcpy)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Baseline/decode_to_maps", BM_DecodeToMaps)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
+    BenchCase("Load/blup_and_cont", BM_Load, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("Baseline/memcpy", BM_Memcpy, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("Baseline/decode_to_maps", BM_DecodeToMaps,
+              {.unit = benchmark::kMillisecond, .minTime = kMinTime});
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

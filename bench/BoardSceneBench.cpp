@@ -301,19 +301,13 @@ int main(int argc, char** argv)
     if (!messages.Open())
         return 1;
     g_Messages = &messages;
-    benchmark::RegisterBenchmark("BoardScene/board_step", BM_BoardStep)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("BoardScene/bare_updates", BM_BareUpdates)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("BoardScene/board_step", BM_BoardStep, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("BoardScene/bare_updates", BM_BareUpdates, {.minTime = kMinTime, .repetitions = kRepetitions});
     for (const auto& [name, function] : {std::pair{"BoardScene/action_step", &BM_ActionStep},
                                          std::pair{"BoardScene/action_bare", &BM_ActionBare},
                                          std::pair{"BoardScene/game_message", &BM_GameMessage},
                                          std::pair{"BoardScene/game_message_bare", &BM_GameMessageBare}})
-        benchmark::RegisterBenchmark(name, function)
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Repetitions(BenchRepetitions(kRepetitions));
+        BenchCase(name, function, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

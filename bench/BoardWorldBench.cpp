@@ -1000,11 +1000,7 @@ int main(int argc, char** argv)
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
     const auto add = [](const char* name, void (*fn)(benchmark::State&))
-    {
-        benchmark::RegisterBenchmark(name, fn)
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Repetitions(BenchRepetitions(kRepetitions));
-    };
+    { BenchCase(name, fn, {.minTime = kMinTime, .repetitions = kRepetitions}); };
     add("BoardWorld/step", BM_BoardStep);
     add("BoardWorld/empty-step", BM_EmptyStep);
     add("BoardWorld/shared-get", BM_SharedAccessor);

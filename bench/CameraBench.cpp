@@ -220,18 +220,11 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("VarnetAnimPlayer::Evaluate", BM_Evaluate)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("BareCubics", BM_BareCubics)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("cTQGameSceneTileSelection::Render", BM_CursorRender)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("DrawFlatQuad3D", BM_FlatQuads)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("VarnetAnimPlayer::Evaluate", BM_Evaluate, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("BareCubics", BM_BareCubics, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("cTQGameSceneTileSelection::Render", BM_CursorRender,
+              {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("DrawFlatQuad3D", BM_FlatQuads, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

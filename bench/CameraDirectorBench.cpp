@@ -148,18 +148,10 @@ int main(int argc, char** argv)
     CameraMan::AppInit();
     KESTRA::Clocks::Dispatcher::SetSimRate(0.04f);
     KESTRA::Clocks::m_GameClock[eTIMELINE_INGAME] = cTime(4000u);
-    benchmark::RegisterBenchmark("CameraStep", BM_CameraStep)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("CameraStep/hand", BM_CameraStepByHand)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("ShotSearch", BM_ShotSearch)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("ShotSearch/array", BM_ShotSearchByHand)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("CameraStep", BM_CameraStep, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("CameraStep/hand", BM_CameraStepByHand, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("ShotSearch", BM_ShotSearch, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("ShotSearch/array", BM_ShotSearchByHand, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

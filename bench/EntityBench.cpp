@@ -254,33 +254,15 @@ int main(int argc, char** argv)
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
     g_Scene = BuildScene(false);
-    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("ModuleLoop", BM_ModuleLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("BroadcastMessage", BM_Broadcast)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("HandleMessage/loop", BM_HandleLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("FindEntity", BM_FindEntity)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("FindEntity/unordered_map", BM_FindMap)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("Iterate/one_kind", BM_IterateKind)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("Iterate/vector", BM_IterateVector)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("SimUpdate/levels_1_2", BM_SimUpdateChains)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("SimUpdate", BM_SimUpdate, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("ModuleLoop", BM_ModuleLoop, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("BroadcastMessage", BM_Broadcast, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("HandleMessage/loop", BM_HandleLoop, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("FindEntity", BM_FindEntity, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("FindEntity/unordered_map", BM_FindMap, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("Iterate/one_kind", BM_IterateKind, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("Iterate/vector", BM_IterateVector, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("SimUpdate/levels_1_2", BM_SimUpdateChains, {.minTime = kMinTime, .repetitions = kRepetitions});
 
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

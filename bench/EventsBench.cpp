@@ -127,12 +127,10 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     SetUp();
-    benchmark::RegisterBenchmark("SendMsg/8_handlers", BM_SendMsg)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("SendMsg/plain_virtual_loop", BM_SendBaseline)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("ModulePass/40_modules", BM_ModulePass)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("ModulePass/plain_virtual_loop", BM_ModuleBaseline)
-        ->MinTime(BenchMinTime(kMinTime));
+    BenchCase("SendMsg/8_handlers", BM_SendMsg, {.minTime = kMinTime});
+    BenchCase("SendMsg/plain_virtual_loop", BM_SendBaseline, {.minTime = kMinTime});
+    BenchCase("ModulePass/40_modules", BM_ModulePass, {.minTime = kMinTime});
+    BenchCase("ModulePass/plain_virtual_loop", BM_ModuleBaseline, {.minTime = kMinTime});
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -257,30 +257,20 @@ int main(int argc, char** argv)
     MakeDisc();
     StartFileSystem();
     StartReadWorker();
-    benchmark::RegisterBenchmark("filesys_read_4k_worker", FilesysRead4KWorker)
+    BenchCase("filesys_read_4k_worker", FilesysRead4KWorker, {.repetitions = 5})
         ->UseManualTime()
-        ->Repetitions(BenchRepetitions(5))
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("filesys_read_4k_main", FilesysRead4KMain)
-        ->Repetitions(BenchRepetitions(5))
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("pread_4k", Pread4K)
-        ->Repetitions(BenchRepetitions(5))
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("one_slice_32k", OneSlice)
-        ->Repetitions(BenchRepetitions(5))
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("large_read_64m", WholeLargeRead)
+    BenchCase("filesys_read_4k_main", FilesysRead4KMain, {.repetitions = 5})->ReportAggregatesOnly(true);
+    BenchCase("pread_4k", Pread4K, {.repetitions = 5})->ReportAggregatesOnly(true);
+    BenchCase("one_slice_32k", OneSlice, {.repetitions = 5})->ReportAggregatesOnly(true);
+    BenchCase("large_read_64m", WholeLargeRead, {.unit = benchmark::kMillisecond, .repetitions = 3})
         ->Iterations(3)
-        ->Repetitions(BenchRepetitions(3))
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("urgent_during_large", UrgentDuringLargeRead)
+        ->ReportAggregatesOnly(true);
+    BenchCase("urgent_during_large", UrgentDuringLargeRead,
+              {.unit = benchmark::kMicrosecond, .repetitions = 3})
         ->UseManualTime()
         ->Iterations(10)
-        ->Repetitions(BenchRepetitions(3))
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMicrosecond);
+        ->ReportAggregatesOnly(true);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 

@@ -148,12 +148,10 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("GetFormatInfo+ConstructPrimitives/ours", BM_Layout)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("GetFormatInfo+ConstructPrimitives/lower_bound+memcpy", BM_Baseline)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
+    BenchCase("GetFormatInfo+ConstructPrimitives/ours", BM_Layout,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("GetFormatInfo+ConstructPrimitives/lower_bound+memcpy", BM_Baseline,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

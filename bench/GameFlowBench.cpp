@@ -53,9 +53,8 @@ int main(int argc, char** argv)
     g_Controller->Initialise();
     if (!g_Controller->SetState(GAMESTATE_GAME_RUNNING, nullptr))
         return 1;
-    benchmark::RegisterBenchmark("GameFlow/controller_step", BM_ControllerStep)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("GameFlow/bare_three_sends", BM_BareSends)->MinTime(BenchMinTime(kMinTime));
+    BenchCase("GameFlow/controller_step", BM_ControllerStep, {.minTime = kMinTime});
+    BenchCase("GameFlow/bare_three_sends", BM_BareSends, {.minTime = kMinTime});
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

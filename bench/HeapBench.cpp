@@ -286,11 +286,9 @@ template <template <class> class W> void Register(const char* name)
 {
     auto add = [&](const char* who, void (*fn)(benchmark::State&))
     {
-        benchmark::RegisterBenchmark((std::string(name) + "/" + who).c_str(), fn)
+        BenchCase(std::string(name) + "/" + who, fn, {.unit = benchmark::kMillisecond, .repetitions = 5})
             ->Iterations(1)
-            ->Repetitions(BenchRepetitions(5))
-            ->ReportAggregatesOnly(true)
-            ->Unit(benchmark::kMillisecond);
+            ->ReportAggregatesOnly(true);
     };
     add("GeneralHeap", &W<HeapDirect>::Run);
     add("GlobalAllocator", &W<ViaGlobalAllocator>::Run);

@@ -404,36 +404,17 @@ int main(int argc, char** argv)
     (void)cPruvoModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     (void)cModelInstanceManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
     (void)cModelPropManager::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
-    benchmark::RegisterBenchmark("PoseFill", BM_PoseFill)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("PoseFill/eigen", BM_PoseEigen)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("SimUpdate/vector", BM_VirtualLoop)
-        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
-        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
-    benchmark::RegisterBenchmark("GetpHybridFromEntityName", BM_FindByName)
-        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
-        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
-    benchmark::RegisterBenchmark("GetpHybridFromEntityName/unordered_map", BM_FindInMap)
-        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
-        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
-    benchmark::RegisterBenchmark("EntityLoad", BM_EntityLoad)
-        ->MinTime(BenchMinTime(BenchMinTime(kMinTime)))
-        ->Repetitions(BenchRepetitions(BenchRepetitions(kRepetitions)));
-    benchmark::RegisterBenchmark("EntityLoad/floor", BM_EntityFloor)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("RenderPluginStep", BM_RenderStep)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("RenderPluginStep/writes", BM_RenderWrites)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("PoseFill", BM_PoseFill, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("PoseFill/eigen", BM_PoseEigen, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("SimUpdate", BM_SimUpdate, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("SimUpdate/vector", BM_VirtualLoop, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("GetpHybridFromEntityName", BM_FindByName, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("GetpHybridFromEntityName/unordered_map", BM_FindInMap,
+              {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("EntityLoad", BM_EntityLoad, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("EntityLoad/floor", BM_EntityFloor, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("RenderPluginStep", BM_RenderStep, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("RenderPluginStep/writes", BM_RenderWrites, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

@@ -194,9 +194,8 @@ int main(int argc, char** argv)
     Build();
     const auto add = [](const char* name, void (*fn)(benchmark::State&, bool), bool steep)
     {
-        benchmark::RegisterBenchmark(name, fn, steep)
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Repetitions(BenchRepetitions(kRepetitions));
+        BenchCase(name, [fn, steep](benchmark::State& state) { fn(state, steep); },
+                  {.minTime = kMinTime, .repetitions = kRepetitions});
     };
     add("SpatialIndex::SimUpdate", BM_Rebuild, false);
     add("std::sort", BM_RebuildSort, false);

@@ -379,32 +379,16 @@ int main(int argc, char** argv)
     StartRemotes();
     BuildScript();
     StartEntityInput();
-    benchmark::RegisterBenchmark("PollDevices", BM_Poll)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("memcpy", BM_Memcpy)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("ReadScript", BM_ScriptRead)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("from_chars", BM_FromChars)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("EntityInput", BM_EntityInput)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("IndirectCalls", BM_IndirectCalls)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("PollDevices", BM_Poll, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("memcpy", BM_Memcpy, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("ReadScript", BM_ScriptRead, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("from_chars", BM_FromChars, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("EntityInput", BM_EntityInput, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("IndirectCalls", BM_IndirectCalls, {.minTime = kMinTime, .repetitions = kRepetitions});
     // Last: the module takes the package over for the game (and becomes the
     // input module the entity layer reads).
-    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("StatesFloor", BM_StatesFloor)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("SimUpdate", BM_SimUpdate, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("StatesFloor", BM_StatesFloor, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

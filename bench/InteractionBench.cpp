@@ -212,18 +212,10 @@ int main(int argc, char** argv)
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
     g_Scene = BuildScene();
-    benchmark::RegisterBenchmark("Triggers", BM_Triggers)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("Triggers/loop", BM_TriggersLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("Containers", BM_Containers)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("Containers/loop", BM_ContainersLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("Triggers", BM_Triggers, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("Triggers/loop", BM_TriggersLoop, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("Containers", BM_Containers, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("Containers/loop", BM_ContainersLoop, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

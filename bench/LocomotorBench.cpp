@@ -283,11 +283,7 @@ int main(int argc, char** argv)
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
     const auto add = [](const char* name, auto&& fn)
-    {
-        benchmark::RegisterBenchmark(name, fn)
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Repetitions(BenchRepetitions(kRepetitions));
-    };
+    { BenchCase(name, fn, {.minTime = kMinTime, .repetitions = kRepetitions}); };
     add("RailStep", [](benchmark::State& s) { BM_Rails(s, &WorldOf(Kind::Rails)); });
     add("RailStep/floor", [](benchmark::State& s) { BM_RailsFloor(s, 1); });
     add("RailStepConstant", [](benchmark::State& s) { BM_Rails(s, &WorldOf(Kind::ConstantRails)); });

@@ -80,8 +80,8 @@ void BM_RenderStep(benchmark::State& state)
 int main(int argc, char** argv)
 {
     StartProgram();
-    benchmark::RegisterBenchmark("BM_SimulationStep", BM_SimulationStep)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("BM_RenderStep", BM_RenderStep)->MinTime(BenchMinTime(kMinTime));
+    BenchCase("BM_SimulationStep", BM_SimulationStep, {.minTime = kMinTime});
+    BenchCase("BM_RenderStep", BM_RenderStep, {.minTime = kMinTime});
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter(benchmark::ConsoleReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);

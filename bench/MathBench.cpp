@@ -217,21 +217,18 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("MultiplyList44/ours", BM_MultiplyList44<true>)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("MultiplyList44/plain_loop", BM_MultiplyList44<false>)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("qsqrtf", BM_Scalar<qsqrtf, true>)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("sqrtf", BM_Scalar<LibSqrt, true>)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("qcosf", BM_Scalar<qcosf, false>)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("cosf", BM_Scalar<LibCos, false>)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("qatanf", BM_Scalar<qatanf, false>)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("atanf", BM_Scalar<LibAtan, false>)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("ELFHASH::BuildHash/100000_names", BM_BuildHash)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
+    BenchCase("MultiplyList44/ours", BM_MultiplyList44<true>,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("MultiplyList44/plain_loop", BM_MultiplyList44<false>,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("qsqrtf", BM_Scalar<qsqrtf, true>, {.minTime = kMinTime});
+    BenchCase("sqrtf", BM_Scalar<LibSqrt, true>, {.minTime = kMinTime});
+    BenchCase("qcosf", BM_Scalar<qcosf, false>, {.minTime = kMinTime});
+    BenchCase("cosf", BM_Scalar<LibCos, false>, {.minTime = kMinTime});
+    BenchCase("qatanf", BM_Scalar<qatanf, false>, {.minTime = kMinTime});
+    BenchCase("atanf", BM_Scalar<LibAtan, false>, {.minTime = kMinTime});
+    BenchCase("ELFHASH::BuildHash/100000_names", BM_BuildHash,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

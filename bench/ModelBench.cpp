@@ -510,31 +510,22 @@ int main(int argc, char** argv)
     // Each frame is drawn: the same crowd again would otherwise be given from
     // the frame before.
     GXHostSetRepeats(false);
-    benchmark::RegisterBenchmark("model_load/ours", BM_LoadOurs)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("model_load/floor", BM_LoadFloor)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("model_load/command_walk", BM_LoadCommandWalk)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("model_draw/ours", BM_DrawOurs)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("model_draw/eigen", BM_DrawEigen)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMicrosecond);
+    BenchCase("model_load/ours", BM_LoadOurs, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("model_load/floor", BM_LoadFloor, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("model_load/command_walk", BM_LoadCommandWalk,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("model_draw/ours", BM_DrawOurs, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("model_draw/eigen", BM_DrawEigen, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
     for (u32 threads : {1u, 8u})
     {
         const std::string n = std::to_string(threads);
-        benchmark::RegisterBenchmark(("model_frame/ours/" + n).c_str(), BM_FrameOurs, threads)
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Unit(benchmark::kMillisecond)
+        BenchCase("model_frame/ours/" + n,
+                  [threads](benchmark::State& state) { BM_FrameOurs(state, threads); },
+                  {.unit = benchmark::kMillisecond, .minTime = kMinTime})
             ->UseRealTime();
-        benchmark::RegisterBenchmark(("model_frame/direct/" + n).c_str(), BM_FrameDirect, threads)
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Unit(benchmark::kMillisecond)
+        BenchCase("model_frame/direct/" + n,
+                  [threads](benchmark::State& state) { BM_FrameDirect(state, threads); },
+                  {.unit = benchmark::kMillisecond, .minTime = kMinTime})
             ->UseRealTime();
     }
 

@@ -403,9 +403,8 @@ int main(int argc, char** argv)
     for (const std::unique_ptr<Case>& c : cases)
     {
         Case* one = c.get();
-        benchmark::RegisterBenchmark(c->name, [one](benchmark::State& state) { Interleaved(state, *one); })
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Unit(benchmark::kMillisecond);
+        BenchCase(c->name, [one](benchmark::State& state) { Interleaved(state, *one); },
+                  {.unit = benchmark::kMillisecond, .minTime = kMinTime});
     }
 
     RecordingReporter reporter;

@@ -155,22 +155,11 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("AddQuad_XYZ32RGBA32UV16/ours", BM_Particles)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("AddQuad_XYZ32RGBA32UV16/memcpy", BM_ParticlesMemcpy)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("AddStrip/ours", BM_Glyphs)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("AddStrip/memcpy", BM_GlyphsMemcpy)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
+    const BenchSettings settings{.unit = benchmark::kMicrosecond, .minTime = kMinTime, .repetitions = 5};
+    BenchCase("AddQuad_XYZ32RGBA32UV16/ours", BM_Particles, settings);
+    BenchCase("AddQuad_XYZ32RGBA32UV16/memcpy", BM_ParticlesMemcpy, settings);
+    BenchCase("AddStrip/ours", BM_Glyphs, settings);
+    BenchCase("AddStrip/memcpy", BM_GlyphsMemcpy, settings);
 
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

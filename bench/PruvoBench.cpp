@@ -243,15 +243,12 @@ int main(int argc, char** argv)
 {
     SkinData skin;
     g_Skin = &skin;
-    benchmark::RegisterBenchmark("pruvo_frame/ours", BM_PruvoFrame)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("pruvo_frame/unordered_map", BM_UnorderedMapFrame)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("skinlerp/ours", BM_SkinLerp)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("skinlerp/eigen", BM_EigenLerp)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("skinlerp/memcpy", BM_SkinMemcpy)->MinTime(BenchMinTime(kMinTime));
+    BenchCase("pruvo_frame/ours", BM_PruvoFrame, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("pruvo_frame/unordered_map", BM_UnorderedMapFrame,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("skinlerp/ours", BM_SkinLerp, {.minTime = kMinTime});
+    BenchCase("skinlerp/eigen", BM_EigenLerp, {.minTime = kMinTime});
+    BenchCase("skinlerp/memcpy", BM_SkinMemcpy, {.minTime = kMinTime});
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -173,14 +173,13 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     SetUp();
-    benchmark::RegisterBenchmark("GetValue/every_enumerator", BM_GetValue)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("GetValue/unordered_map", BM_GetValueMap)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("GetVarOffset/143_rows", BM_GetVarOffset)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("GetVarOffset/unordered_map", BM_GetVarOffsetMap)
-        ->MinTime(BenchMinTime(kMinTime));
+    BenchCase("GetValue/every_enumerator", BM_GetValue, {.minTime = kMinTime});
+    BenchCase("GetValue/unordered_map", BM_GetValueMap, {.minTime = kMinTime});
+    BenchCase("GetVarOffset/143_rows", BM_GetVarOffset, {.minTime = kMinTime});
+    BenchCase("GetVarOffset/unordered_map", BM_GetVarOffsetMap, {.minTime = kMinTime});
     // Last: it re-registers the units, which unlinks the attribute table above.
-    benchmark::RegisterBenchmark("RegisterAll", BM_RegisterAll)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("HashNames/flat_loop", BM_HashNames)->MinTime(BenchMinTime(kMinTime));
+    BenchCase("RegisterAll", BM_RegisterAll, {.minTime = kMinTime});
+    BenchCase("HashNames/flat_loop", BM_HashNames, {.minTime = kMinTime});
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -295,13 +295,13 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("slot_pool/ours", BM_SlotPool)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("slot_pool/malloc", BM_Malloc)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("slot_pool/pmr", BM_Pmr)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("inview/ours", BM_InView)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("inview/eigen", BM_InViewEigen)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("layermap/ours", BM_LayerMapping)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("layermap/stable_sort", BM_LayerStableSort)->MinTime(BenchMinTime(kMinTime));
+    BenchCase("slot_pool/ours", BM_SlotPool, {.minTime = kMinTime});
+    BenchCase("slot_pool/malloc", BM_Malloc, {.minTime = kMinTime});
+    BenchCase("slot_pool/pmr", BM_Pmr, {.minTime = kMinTime});
+    BenchCase("inview/ours", BM_InView, {.minTime = kMinTime});
+    BenchCase("inview/eigen", BM_InViewEigen, {.minTime = kMinTime});
+    BenchCase("layermap/ours", BM_LayerMapping, {.minTime = kMinTime});
+    BenchCase("layermap/stable_sort", BM_LayerStableSort, {.minTime = kMinTime});
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

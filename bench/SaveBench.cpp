@@ -144,17 +144,32 @@ void LibrarySave(benchmark::State& state)
     }
 }
 
+// The bytes of a save of the profile image, as the plain baselines write and
+// read them.
+std::vector<u8> PlainBytes()
+{
+    return SaveFixture::Container(SaveFixture::Pattern(56, 1), SaveFixture::Pattern(24576, 2));
+}
+
+// Writes the file whole and syncs it; false when any step fails.
+bool WriteSynced(const std::string& path, const std::vector<u8>& bytes)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written =
+        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && fsync(fd) == 0;
+    return close(fd) == 0 && written;
+}
+
 void FsyncRename(benchmark::State& state)
 {
-    const std::vector<u8> bytes =
-        SaveFixture::Container(SaveFixture::Pattern(56, 1), SaveFixture::Pattern(24576, 2));
+    const std::vector<u8> bytes = PlainBytes();
     const std::string staged = g_Folder + "/PLAIN.new";
     const std::string final = g_Folder + "/PLAIN";
     for (auto _ : state)
     {
-        const int fd = open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            fsync(fd) != 0 || close(fd) != 0 || rename(staged.c_str(), final.c_str()) != 0)
+        if (!WriteSynced(staged, bytes) || rename(staged.c_str(), final.c_str()) != 0)
         {
             state.SkipWithError("the plain save failed");
             return;
@@ -229,10 +244,17 @@ void LibraryLoadInMemory(benchmark::State& state)
     Load(state, false);
 }
 
+// The read of a file of the save's size, made here so that the case stands
+// alone; its pages are dropped before each read, as the load's are.
 void PlainRead(benchmark::State& state)
 {
-    const std::string path = g_Folder + "/VORLAINE0";
-    std::vector<u8> bytes(32768);
+    const std::string path = g_Folder + "/PLAIN.read";
+    std::vector<u8> bytes = PlainBytes();
+    if (!WriteSynced(path, bytes))
+    {
+        state.SkipWithError("the plain read's file could not be written");
+        return;
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -243,9 +265,10 @@ void PlainRead(benchmark::State& state)
             close(fd) != 0)
         {
             state.SkipWithError("the plain read failed");
-            return;
+            break;
         }
     }
+    unlink(path.c_str());
 }
 
 BENCHMARK(LibrarySave)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));

@@ -265,22 +265,12 @@ const SpeedupComparison kComparisons[] = {{"cull", "Cull/ours", "Cull/plain_loop
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("Cull/ours", BM_CullOurs)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("Cull/plain_loop", BM_CullPlainLoop)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("EmptyFrame/Begin_End", BM_EmptyFrame)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime));
+    BenchCase("Cull/ours", BM_CullOurs, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("Cull/plain_loop", BM_CullPlainLoop, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    BenchCase("EmptyFrame/Begin_End", BM_EmptyFrame, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
 
-    benchmark::RegisterBenchmark("Walk/End", BM_WalkEnd)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("Walk/bare_calls", BM_WalkBareCalls)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(BenchMinTime(kMinTime));
+    BenchCase("Walk/End", BM_WalkEnd, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("Walk/bare_calls", BM_WalkBareCalls, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

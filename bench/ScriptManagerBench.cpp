@@ -256,10 +256,10 @@ int main(int argc, char** argv)
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
     BuildScene();
-    benchmark::RegisterBenchmark("SimUpdate", BM_SimUpdate)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("Floor", BM_Floor)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("UpdateStateMachine", BM_Machine)->MinTime(BenchMinTime(kMinTime));
-    benchmark::RegisterBenchmark("Switch", BM_Switch)->MinTime(BenchMinTime(kMinTime));
+    BenchCase("SimUpdate", BM_SimUpdate, {.minTime = kMinTime});
+    BenchCase("Floor", BM_Floor, {.minTime = kMinTime});
+    BenchCase("UpdateStateMachine", BM_Machine, {.minTime = kMinTime});
+    BenchCase("Switch", BM_Switch, {.minTime = kMinTime});
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

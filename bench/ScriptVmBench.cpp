@@ -222,30 +222,14 @@ void BM_Memcpy(benchmark::State& state)
 int main(int argc, char** argv)
 {
     RegisterIntrinsic(s_AddNative);
-    benchmark::RegisterBenchmark("VmLoop", BM_VmLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LuaLoop", BM_LuaLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CppLoop", BM_CppLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("VmNativeCall", BM_VmNativeCall)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("LuaNativeCall", BM_LuaNativeCall)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CppNativeCall", BM_CppNativeCall)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Load", BM_Load)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Memcpy", BM_Memcpy)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Unit(benchmark::kMicrosecond);
+    BenchCase("VmLoop", BM_VmLoop, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("LuaLoop", BM_LuaLoop, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("CppLoop", BM_CppLoop, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("VmNativeCall", BM_VmNativeCall, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("LuaNativeCall", BM_LuaNativeCall, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("CppNativeCall", BM_CppNativeCall, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("Load", BM_Load, {.unit = benchmark::kMillisecond, .minTime = kMinTime});
+    BenchCase("Memcpy", BM_Memcpy, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
 
     RecordingReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))

@@ -336,9 +336,7 @@ int main(int argc, char** argv)
         {"TwoPosts", BM_TwoPosts},
     };
     for (const auto& [name, fn] : benchmarks)
-        benchmark::RegisterBenchmark(name, fn)
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Repetitions(BenchRepetitions(kRepetitions));
+        BenchCase(name, fn, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

@@ -188,27 +188,13 @@ const SpeedupComparison kComparisons[] = {
 int main(int argc, char** argv)
 {
     Build();
-    benchmark::RegisterBenchmark("GetSplinePosFast", BM_Fast)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("GetSplinePos", BM_Pos)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("Bernstein", BM_Floor)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("GetClosestPoint", BM_Closest)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("GetClosestPoint/brute", BM_ClosestBrute)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("GetTetheredSplineT", BM_Tether)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("GetTetheredSplineT/brute", BM_TetherBrute)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("GetSplinePosFast", BM_Fast, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("GetSplinePos", BM_Pos, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("Bernstein", BM_Floor, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("GetClosestPoint", BM_Closest, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("GetClosestPoint/brute", BM_ClosestBrute, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("GetTetheredSplineT", BM_Tether, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("GetTetheredSplineT/brute", BM_TetherBrute, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

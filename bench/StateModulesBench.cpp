@@ -160,15 +160,9 @@ int main(int argc, char** argv)
     QXS::CEventHandler::Open(0, 0);
     QXS::MainLoop::Logic::Open();
     g_Scene = BuildScene();
-    benchmark::RegisterBenchmark("StateModules/loop", BM_StateModuleLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("StateModules/SimUpdate", BM_StateModules)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("EmptyModuleLoop", BM_EmptyLoop)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("StateModules/loop", BM_StateModuleLoop, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("StateModules/SimUpdate", BM_StateModules, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("EmptyModuleLoop", BM_EmptyLoop, {.minTime = kMinTime, .repetitions = kRepetitions});
     MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

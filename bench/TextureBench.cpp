@@ -171,11 +171,8 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    auto add = [](const char* name, auto fn) {
-        benchmark::RegisterBenchmark(name, fn)
-            ->Unit(benchmark::kMicrosecond)
-            ->MinTime(BenchMinTime(kMinTime));
-    };
+    auto add = [](const char* name, auto fn)
+    { BenchCase(name, fn, {.unit = benchmark::kMicrosecond, .minTime = kMinTime}); };
     add("Swizzle32/ours", BM_Swizzle<GC_swizzle32, 32>);
     add("Swizzle32/memcpy", BM_Memcpy<32>);
     add("Swizzle16/ours", BM_Swizzle<GC_swizzle16, 16>);

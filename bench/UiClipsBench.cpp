@@ -236,26 +236,12 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("frame/1000-clips", BM_Frame)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("pass/ours", BM_Pass)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("pass/flat-vector", BM_FlatPass)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("seek/merge", BM_SeekMerge)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("seek/clear-and-replay", BM_SeekReplay)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
+    const BenchSettings settings{.unit = benchmark::kMicrosecond, .minTime = kMinTime, .repetitions = 5};
+    BenchCase("frame/1000-clips", BM_Frame, settings);
+    BenchCase("pass/ours", BM_Pass, settings);
+    BenchCase("pass/flat-vector", BM_FlatPass, settings);
+    BenchCase("seek/merge", BM_SeekMerge, settings);
+    BenchCase("seek/clear-and-replay", BM_SeekReplay, settings);
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

@@ -194,16 +194,10 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("hit/ours", BM_GetButton)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("hit/flat-triangles", BM_FlatTriangles)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("route/64-words-512-clips", BM_Route)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
+    BenchCase("hit/ours", BM_GetButton, {.minTime = kMinTime, .repetitions = 5});
+    BenchCase("hit/flat-triangles", BM_FlatTriangles, {.minTime = kMinTime, .repetitions = 5});
+    BenchCase("route/64-words-512-clips", BM_Route,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime, .repetitions = 5});
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

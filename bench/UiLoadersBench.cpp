@@ -224,10 +224,7 @@ int main(int argc, char** argv)
         {"xml/factory", BM_XmlFactory},
         {"xml/expat-empty-handlers", BM_XmlExpat}};
     for (const auto& [name, fn] : benchmarks)
-        benchmark::RegisterBenchmark(name, fn)
-            ->Unit(benchmark::kMicrosecond)
-            ->MinTime(BenchMinTime(kMinTime))
-            ->Repetitions(BenchRepetitions(5));
+        BenchCase(name, fn, {.unit = benchmark::kMicrosecond, .minTime = kMinTime, .repetitions = 5});
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

@@ -335,22 +335,11 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("walk/ours", BM_Walk)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("walk/flat-array", BM_FlatArray)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("host/ours", BM_HostDraw)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("host/builder-loop", BM_BuilderLoop)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(5);
+    const BenchSettings settings{.unit = benchmark::kMicrosecond, .minTime = kMinTime, .repetitions = 5};
+    BenchCase("walk/ours", BM_Walk, settings);
+    BenchCase("walk/flat-array", BM_FlatArray, settings);
+    BenchCase("host/ours", BM_HostDraw, settings);
+    BenchCase("host/builder-loop", BM_BuilderLoop, settings);
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

@@ -184,14 +184,10 @@ const SpeedupComparison kComparisons[] = {
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("fields/host", BM_Host)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
-    benchmark::RegisterBenchmark("fields/floor", BM_Floor)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(5));
+    BenchCase("fields/host", BM_Host,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime, .repetitions = 5});
+    BenchCase("fields/floor", BM_Floor,
+              {.unit = benchmark::kMicrosecond, .minTime = kMinTime, .repetitions = 5});
     MedianReporter reporter;
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;

@@ -529,24 +529,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "WorldBench: the grid level was refused\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("FindLocalLights", BM_FindLocalLights)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("FindLocalLights/floor", BM_EvalAndSort)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("BoxFlood", BM_BoxFlood)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("BoxFlood/all_cells", BM_BoxAllCells)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("Cull", BM_CullAndMasks)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
-    benchmark::RegisterBenchmark("Cull/frustum", BM_Frustum)
-        ->MinTime(BenchMinTime(kMinTime))
-        ->Repetitions(BenchRepetitions(kRepetitions));
+    BenchCase("FindLocalLights", BM_FindLocalLights, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("FindLocalLights/floor", BM_EvalAndSort, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("BoxFlood", BM_BoxFlood, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("BoxFlood/all_cells", BM_BoxAllCells, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("Cull", BM_CullAndMasks, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("Cull/frustum", BM_Frustum, {.minTime = kMinTime, .repetitions = kRepetitions});
     // Each frame is drawn: the same crowd again would otherwise be given from
     // the frame before.
     GXHostSetRepeats(false);
@@ -556,10 +544,8 @@ int main(int argc, char** argv)
         {
             const std::string n =
                 std::string("world_frame/") + (world ? "world/" : "bare/") + std::to_string(threads);
-            benchmark::RegisterBenchmark(n.c_str(), BM_Frame, threads, world)
-                ->MinTime(BenchMinTime(0.3))
-                ->Repetitions(BenchRepetitions(kRepetitions))
-                ->Unit(benchmark::kMillisecond)
+            BenchCase(n, [threads, world](benchmark::State& state) { BM_Frame(state, threads, world); },
+                      {.unit = benchmark::kMillisecond, .minTime = 0.3, .repetitions = kRepetitions})
                 ->UseRealTime();
         }
     }

@@ -1553,6 +1553,29 @@ int FILESYS_opstatus(int id)
     return IsPending(op) ? int(FILESYS_STATUS_PENDING) : int(op->m_Status);
 }
 
+bool FILESYS_busy()
+{
+    FileSysInfo* fs = gpFileSysInfo;
+    if (!fs)
+    {
+        return false;
+    }
+    for (s32 slot = 0; slot < fs->m_nDevices; ++slot)
+    {
+        FILEDEVICE* d = DeviceOfSlot(u32(slot));
+        if (!d)
+        {
+            continue;
+        }
+        LockGuard lock(&d->m_Mutex);
+        if (d->m_pCurrent || d->m_Queue.m_pHead)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace
 {
 

@@ -158,6 +158,9 @@ int FILESYS_size(int handle, int prio, void* user);
 
 // Control.
 int FILESYS_opstatus(int id);
+// Whether any device's worker has an operation queued or executing: the disc
+// has work in hand that the caller's passes may be waiting on.
+bool FILESYS_busy();
 // Waits until the operation is no longer queued or executing and returns its
 // status; -3 at once for id 0 or a device that is not running. A wait that
 // finds the operation pending ends once its callback has run. The waiter spins

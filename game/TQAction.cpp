@@ -2,6 +2,7 @@
 
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/TQTicks.h"
 #include "input/FadeScreen.h"
 #include "input/InputManManager.h"
 #include "rules/state/TQBasePlayer.h"
@@ -19,12 +20,6 @@ cTime TicksFromNow(f32 seconds)
 {
     const s64 offset = static_cast<s64>(static_cast<f64>(seconds) * cTime::kTicksPerSecond);
     return KESTRA::Clocks::GetActiveGameClock() + cTime(static_cast<u32>(offset));
-}
-
-// Whether a time has come at time now, the short way round the tick count.
-bool HasCome(const cTime& due, const cTime& now)
-{
-    return static_cast<s32>(static_cast<u32>(due.m_Ticks) - static_cast<u32>(now.m_Ticks)) <= 0;
 }
 
 // The controller slots read, in order, and the codes they give.
@@ -225,7 +220,7 @@ bool cTQActionManager::NextDue(const cTime& now, cTime& out) const
         }
         else if (HasCome(due, now))
             due = now;
-        if (!any || static_cast<s32>(static_cast<u32>(due.m_Ticks) - static_cast<u32>(out.m_Ticks)) < 0)
+        if (!any || IsBefore(due, out))
             out = due;
         any = true;
     }

@@ -6,6 +6,7 @@
 #include "foundation/core/ElfHash.h"
 #include "game/TQCameras.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQTicks.h"
 #include "hybrids/HybridManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
@@ -294,7 +295,7 @@ void cTQBoardFixture::StepScripts(const cTime& now)
                 now + cTime::FromMs(kMsPerSquare * static_cast<u32>(squares == 0 ? 40 : squares));
             token.m_Square = target;
         }
-        if (now.m_Ticks - token.m_RideEnd.m_Ticks >= 0)
+        if (HasCome(token.m_RideEnd, now))
         {
             token.m_bRiding = false;
             token.m_Matrix.SetTrans(m_Tiles[token.m_Square].m_Matrix.wa);
@@ -313,8 +314,8 @@ bool cTQBoardFixture::NextScriptsDue(const cTime& now, cTime& due) const
         if (!token.m_bMoving)
             continue;
         // A ride not started yet starts at the next step.
-        const cTime at = token.m_bRiding && token.m_RideEnd.m_Ticks - now.m_Ticks > 0 ? token.m_RideEnd : now;
-        if (!any || at.m_Ticks - due.m_Ticks < 0)
+        const cTime at = token.m_bRiding && !HasCome(token.m_RideEnd, now) ? token.m_RideEnd : now;
+        if (!any || IsBefore(at, due))
             due = at;
         any = true;
     }

@@ -7,6 +7,7 @@
 #include "game/SceneAudio.h"
 #include "game/SceneHud.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/TQTicks.h"
 #include "input/InputManManager.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/RandomNumberChannelManager.h"
@@ -73,13 +74,13 @@ cMatrix WithTranslation(cMatrix m, const cVector& t)
 // Seconds left until end (0 once passed).
 f32 Remaining(const cTime& end, const cTime& now)
 {
-    const s32 left = end.m_Ticks - now.m_Ticks;
+    const s32 left = (end - now).m_Ticks;
     return left > 0 ? static_cast<f32>(left) / static_cast<f32>(cTime::kTicksPerSecond) : 0.0f;
 }
 
 bool Reached(const cTime& now, const cTime& end)
 {
-    return now.m_Ticks - end.m_Ticks >= 0;
+    return HasCome(end, now);
 }
 
 iTQSceneCallbacks* Callbacks()
@@ -510,8 +511,7 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
         cMatrix face = GenerateCornerMatrix(mCornerResult);
         if (mState == DIESTATE_ROTATE_TO_VALUE)
         {
-            const f32 t = static_cast<f32>(now.m_Ticks - mEndMovementTime.m_Ticks) /
-                          static_cast<f32>(cTime::kTicksPerSecond) / 0.75f;
+            const f32 t = SecondsBetween(mEndMovementTime, now) / 0.75f;
             if (t > 1.0f)
             {
                 mState = DIESTATE_AT_CORNER_DEALING_TOKENS;

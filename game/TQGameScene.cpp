@@ -7,6 +7,7 @@
 #include "game/TQAction.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
+#include "game/TQTicks.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQAchievementManager.h"
 #include "rules/state/TQCGameState.h"
@@ -150,9 +151,7 @@ void cTQGameScene::Step(u32 nowMs)
     const EventsSeen eventsBefore = SeeEvents();
     const cTime clock = KESTRA::Clocks::GetActiveGameClock();
     cTime actionDue;
-    const bool actionRan =
-        gTQActionManager.NextDue(clock, actionDue) &&
-        static_cast<s32>(static_cast<u32>(actionDue.m_Ticks) - static_cast<u32>(clock.m_Ticks)) <= 0;
+    const bool actionRan = gTQActionManager.NextDue(clock, actionDue) && HasCome(actionDue, clock);
     Board().Step(cTime::FromMs(nowMs));
     m_bStepChanged = actionRan || !(SeeEvents() == eventsBefore) || rolling != Board().GetNumRollingDice();
     for (s32 i = 0; i < kNumDice && !m_bStepChanged; ++i)
@@ -167,6 +166,7 @@ s32 cTQGameScene::DieSeen(s32 die) const
 
 u32 cTQGameScene::NextDueTime(bool holdPrompted) const
 {
+    // Assumes m_Now follows the game clock, as the board module's update gives it the scene.
     // The manager reports an event that has ended at its next update; a wait
     // for an event ends only in an action's step (answered below), a wait for
     // speech is looked at every frame.

@@ -18,6 +18,7 @@
 #include "game/SceneAudio.h"
 #include "game/TQAction.h"
 #include "game/TQGameSceneEvents.h"
+#include "game/TQTicks.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "rules/TQSceneCallbacks.h"
@@ -313,8 +314,7 @@ void cTQGameSceneBoard::CheckRollCompletion()
 
 void cTQGameSceneBoard::Step(const cTime& now)
 {
-    const f32 dt =
-        static_cast<f32>(now.m_Ticks - m_LastStep.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
+    const f32 dt = Tenz::SecondsBetween(m_LastStep, now);
     m_Now = now;
     m_LastStep = now;
     if (!m_bIsReady)
@@ -334,15 +334,7 @@ void cTQGameSceneBoard::Step(const cTime& now)
     if (TilesKnownQuiet())
     {
         // While nothing changes, the tiles a settled frame moves stay the same.
-        sQuietTiles& quiet = m_QuietTiles;
-        if (!quiet.settledKnown)
-        {
-            quiet.settled = 0;
-            for (u32 i = 0; i < kMaxTiles; ++i)
-                quiet.settled |= m_Tiles[i].MovesWhenSettled() ? u64{1} << i : 0;
-            quiet.settledKnown = true;
-        }
-        for (u64 left = quiet.settled; left != 0; left &= left - 1)
+        for (u64 left = m_QuietTiles.settled; left != 0; left &= left - 1)
             m_Tiles[std::countr_zero(left)].UpdateSettled(tileDt);
     }
     else
@@ -357,7 +349,7 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
     bool any = NextDiceDue(due);
     const auto earlier = [&](const cTime& at)
     {
-        if (!any || at.m_Ticks - due.m_Ticks < 0)
+        if (!any || Tenz::IsBefore(at, due))
             due = at;
         any = true;
     };
@@ -399,7 +391,7 @@ bool cTQGameSceneBoard::TilesDue(const cTime& now) const
         cTime at;
         if (!tile.NextDue(now, at))
             continue;
-        if (at.m_Ticks - now.m_Ticks <= 0)
+        if (Tenz::HasCome(at, now))
             return true;
         anyTile = true;
     }
@@ -418,13 +410,15 @@ bool cTQGameSceneBoard::TilesKnownQuiet() const
 
 void cTQGameSceneBoard::NoteTilesQuiet() const
 {
+    u64 settled = 0;
+    for (u32 i = 0; i < kMaxTiles; ++i)
+        settled |= m_Tiles[i].MovesWhenSettled() ? u64{1} << i : 0;
     m_QuietTiles = {true,
                     cTQGameSceneTile::GetChangeCount(),
                     Tenz::sBoardVersion::GetHoldings(),
                     Tenz::sBoardVersion::GetLayout(),
                     m_pGameState,
-                    false,
-                    0};
+                    settled};
 }
 
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
@@ -437,7 +431,7 @@ bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
         cTime at;
         if (!m_Dice[i].NextDue(m_Now, m_bDiceStopped, at))
             continue;
-        if (!any || at.m_Ticks - due.m_Ticks < 0)
+        if (!any || Tenz::IsBefore(at, due))
             due = at;
         any = true;
     }

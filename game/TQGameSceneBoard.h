@@ -362,8 +362,7 @@ private:
         u64 layout = 0;
         const Tenz::cTQCGameState* gameState = nullptr;
         // The tiles a settled frame moves (a bit each: a hidden rim turning,
-        // buildings standing), once worked out for these counts.
-        bool settledKnown = false;
+        // buildings standing), worked out with these counts.
         u64 settled = 0;
     };
     static_assert(kMaxTiles <= 64, "a bit per tile");

@@ -10,6 +10,7 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneToken.h"
 #include "game/TQSceneViews.h"
+#include "game/TQTicks.h"
 #include "game/Tenura.h"
 #include "game/TenuraModules.h"
 #include "rules/state/TQCGameState.h"
@@ -567,8 +568,7 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
     {
         if (b.type == Building::NONE)
             continue;
-        const f32 elapsed =
-            static_cast<f32>(now.m_Ticks - b.lastTime.m_Ticks) / static_cast<f32>(cTime::kTicksPerSecond);
+        const f32 elapsed = Tenz::SecondsBetween(b.lastTime, now);
         if (b.state == Building::CREATING && elapsed > b.nextEventTime)
         {
             b.state = Building::CREATED;
@@ -607,27 +607,24 @@ void cTQGameSceneTile::NoteSlots(s32 lock)
 
 void cTQGameSceneTile::PlaceBuildings()
 {
-    s32 n = 0;
     u32 standing = 0;
     for (u32 i = 0; i < kNumBuildings; ++i)
     {
         const Building& b = mpBuildings[i];
-        if (b.state != Building::CREATING && b.state != Building::CREATED)
-            continue;
-        ++n;
-        standing |= 1u << i;
+        if (b.state == Building::CREATING || b.state == Building::CREATED)
+            standing |= 1u << i;
     }
+    const s32 n = std::popcount(standing);
     if (n == 0)
     {
         m_Placed.known = false;
         return;
     }
     const cMatrix w = GetWorldMatrix();
-    const void* offsetsFrom = Board().mpModuleTenuraBoard;
     if (m_Placed.known && m_Placed.standing == standing && m_Placed.changes == sChanges &&
-        m_Placed.offsets == offsetsFrom && std::memcmp(&m_Placed.world, &w, sizeof(cMatrix)) == 0)
+        std::memcmp(&m_Placed.world, &w, sizeof(cMatrix)) == 0)
         return;
-    m_Placed = {true, standing, sChanges, offsetsFrom, w};
+    m_Placed = {true, standing, sChanges, w};
     const cVector offsets[5] = {Board().GetBuildingOffset(1), Board().GetBuildingOffset(2),
                                 Board().GetBuildingOffset(3), Board().GetBuildingOffset(4),
                                 kFifthBuildingOffset};
@@ -769,7 +766,7 @@ bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
         const cTime at =
             b.lastTime +
             cTime(static_cast<u32>(b.nextEventTime * static_cast<f32>(cTime::kTicksPerSecond)) + 1);
-        if (!any || at.m_Ticks - due.m_Ticks < 0)
+        if (!any || Tenz::IsBefore(at, due))
             due = at;
         any = true;
     }

@@ -179,6 +179,9 @@ public:
     // counts): the rim's state, the building slots, the bound entity. Equal
     // counts, with equal board counts, mean every tile answers as before.
     [[nodiscard]] static u64 GetChangeCount() { return sChanges; }
+    // The board's module of building offsets came or went: every tile works
+    // out its buildings' places again.
+    static void NoteOffsetsChanged() { NoteChange(); }
     [[nodiscard]] u32 GetMortgageDraws() const { return m_MortgageDraws; }
     [[nodiscard]] const cMatrix& GetLastMortgageMatrix() const { return m_LastMortgageMatrix; }
 
@@ -241,15 +244,15 @@ private:
     void NoteSlots(s32 lock);
     SlotFacts m_Slots;
     // What the buildings' places were last worked out from: the slots that
-    // stand (a bit each), the tile's world matrix, the board's offsets and
-    // the tiles' change count then. Equal inputs give equal places, so a
-    // settled tile takes them again without working them out.
+    // stand (a bit each), the tile's world matrix and the tiles' change count
+    // then (which a board module's coming or going moves). Equal inputs give
+    // equal places, so a settled tile takes them again without working them
+    // out.
     struct PlacedFrom
     {
         bool known = false;
         u32 standing = 0;
         u64 changes = 0;
-        const void* offsets = nullptr;
         cMatrix world;
     };
     PlacedFrom m_Placed;

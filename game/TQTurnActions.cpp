@@ -4,6 +4,7 @@
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
+#include "game/TQTicks.h"
 #include "game/Tenura.h"
 #include "input/FadeScreen.h"
 #include "rules/Simulator.h"
@@ -71,7 +72,7 @@ void cMoveTokenAction::Update(const cTime& time)
         pToken = nullptr;
         return;
     }
-    if (!m_bSlowReported && SecondsSince(time, m_StartTime) > kSlowMoveSeconds)
+    if (!m_bSlowReported && HasCome(SlowLine(), time))
     {
         m_bSlowReported = true;
         Trace::Line(Trace::kFlow, "board: token %d has not arrived after %.0f s: its script keeps it moving",
@@ -90,8 +91,13 @@ bool cMoveTokenAction::NextUpdate(const cTime& now, cTime& due) const
     }
     if (m_bSlowReported)
         return false;
-    due = m_StartTime + cTime(static_cast<u32>(kSlowMoveSeconds * static_cast<f32>(cTime::kTicksPerSecond)));
+    due = SlowLine();
     return true;
+}
+
+cTime cMoveTokenAction::SlowLine() const
+{
+    return m_StartTime + cTime(static_cast<u32>(kSlowMoveSeconds * static_cast<f32>(cTime::kTicksPerSecond)));
 }
 
 void cMoveTokenAction::Deinit()

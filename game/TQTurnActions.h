@@ -46,6 +46,9 @@ public:
     [[nodiscard]] bool NextUpdate(const cTime& now, cTime& due) const override;
 
 private:
+    // When the move becomes slow: kSlowMoveSeconds after its start.
+    [[nodiscard]] cTime SlowLine() const;
+
     cTime m_StartTime;
     bool m_bSlowReported = false;
 };

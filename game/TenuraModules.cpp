@@ -52,6 +52,7 @@ ModuleTenuraBoard::ModuleTenuraBoard(BlueprintModuleTenuraBoard* blueprint, Enti
     m_TagMatrix.BuildTranslation(blueprint->m_TagOffset);
     m_MortgageMatrix.BuildTranslation(blueprint->m_MortgageOffset);
     cTQGameSceneBoard::GetSingleton()->mpModuleTenuraBoard = this;
+    cTQGameSceneTile::NoteOffsetsChanged();
 }
 
 ModuleTenuraBoard::~ModuleTenuraBoard()
@@ -59,7 +60,10 @@ ModuleTenuraBoard::~ModuleTenuraBoard()
     // The board scene must not keep a module that is gone.
     cTQGameSceneBoard* board = cTQGameSceneBoard::GetSingleton();
     if (board->mpModuleTenuraBoard == this)
+    {
         board->mpModuleTenuraBoard = nullptr;
+        cTQGameSceneTile::NoteOffsetsChanged();
+    }
 }
 
 s32 ModuleTenuraBoard::Update(const cTime& time)

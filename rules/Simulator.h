@@ -180,11 +180,16 @@ public:
     cTQClient* GetClient(long index) override;
     // One step: unless the scene holds the game, the waiting records are
     // processed and the game state's step runs. A step that would change
-    // nothing (HasNothingToDo) ends at once. NextWork looks at what the steps
-    // since its last look changed.
+    // nothing (HasNothingToDo) ends at once. NextWork looks at what the last
+    // step changed, however many steps went by without a look.
     bool Update() override
     {
         m_bChangeSeen = false;
+        if (m_bStepUnseen)
+        {
+            m_LastProgress = TakeProgress();
+            m_bStepUnseen = false;
+        }
         if (m_pGameState != nullptr && !HasNothingToDo())
         {
             RunUpdate();
@@ -195,9 +200,9 @@ public:
     // The earliest game time (whole milliseconds) at which the simulator's
     // step could change anything, for a step at nowMs or later (see
     // rules/NextWork.h): nowMs while a record waits, a state change is
-    // pending or the steps since its last look changed anything (against what
-    // that look found: a change made between the steps, a scene's call back,
-    // counts too); kNoWork while it waits for a
+    // pending or the last step changed anything (against what that step
+    // started from, whether or not a look came between; a change made after
+    // it, a scene's call back, counts too); kNoWork while it waits for a
     // record, for the scene or a screen (which answer for themselves) or has
     // nothing to do; otherwise the step whose view of the scene's clock ends
     // the dice's pause at the centre of the screen or a card's minimum time.
@@ -694,7 +699,7 @@ private:
     [[nodiscard]] static u32 StepSeeingSceneTicks(s64 ticks, u32 nowMs);
 
     // NextWork's look: a step ran since, whether the look found a change
-    // (until the next step), and what it found.
+    // (until the next step), and what the last step started from.
     mutable bool m_bStepUnseen = false;
     mutable bool m_bChangeSeen = false;
     mutable sProgress m_LastProgress = {};

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "filesys/FileSys.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
@@ -922,19 +923,24 @@ public:
 
 private:
     // The passes of the game module outside play; the game clock stands. False
-    // (with the state) when the state is not reached within the cap.
+    // (with the state) when the state is not reached within the cap. The disc
+    // works on threads of its own: a pass that finds a file operation in their
+    // hands gives them the processor and is not counted, so however long a
+    // loaded machine keeps them waiting the cap bounds only the module's own
+    // passes.
     bool RunSetUpPasses(Tenura::State target)
     {
         constexpr s32 kPassCap = 200000;
-        for (s32 i = 0; i < kPassCap; ++i)
+        for (s32 i = 0; i < kPassCap;)
         {
             if (m_Game.GetState() == target)
                 return true;
             Frame(cTime(
                 static_cast<s64>(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks)));
-            // The disc works on threads of its own.
-            if (i > 100)
+            if (FILESYS_busy())
                 OSYieldThread();
+            else if (++i > 100)
+                OSYieldThread(); // other threads may still be finishing what the disc gave them
         }
         std::fprintf(stderr, "tenura-sim: the game module is still in state %d, waiting for state %d\n",
                      static_cast<int>(m_Game.GetState()), static_cast<int>(target));

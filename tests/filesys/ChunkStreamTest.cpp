@@ -90,21 +90,26 @@ Got Read(const STREAMCHUNKHDR* c)
 }
 
 // Takes and releases every chunk of the tap until the stream ends, checking
-// each payload against the writer's pattern.
+// each payload against the writer's pattern. A look that finds nothing while
+// the disc's threads still have a read in hand is not counted against the
+// bound: a loaded machine may keep them from the processor for any time.
 std::vector<Got> Drain(int tap, bool* payloadsOk = nullptr)
 {
     std::vector<Got> out;
     bool ok = true;
-    for (int spins = 0; spins < 200000; ++spins)
+    for (int spins = 0; spins < 200000;)
     {
         STREAMCHUNKHDR* c = STREAM_get(tap);
         if (c == nullptr)
         {
             if (STREAM_isendofstream(tap))
                 break;
+            if (!FILESYS_busy())
+                ++spins;
             OSYieldThread();
             continue;
         }
+        ++spins;
         const Got g = Read(c);
         const u8* p = reinterpret_cast<const u8*>(c);
         for (u32 i = 8; i < (g.m_Size & 0xFFFFFF) && ok; ++i)

@@ -175,6 +175,33 @@ TEST_F(BoardScene, AMoveEndsWhenTheTokensScriptLowersMoving)
     EXPECT_EQ(entity.GetVariable("Backwards"), 1);
 }
 
+// A ride keeps its length where the clock's tick count wraps: past the
+// largest signed count and past the largest unsigned one.
+TEST_F(BoardScene, ARideAcrossTheClocksWrapEndsOnTime)
+{
+    board.ActivateToken(game.Player(2).GetTokenID(), 5);
+    cTQGameSceneToken& token = TokenOf(2);
+    s32 square = 5;
+    for (const u32 wrapMs : {0x20000000u, 0x40000000u}) // 2^31 and 2^32 ticks
+    {
+        now = wrapMs - 120;
+        Frames(1);
+        square += 3;
+        token.Move(square, false);
+        Frames(1); // the ride starts
+        const u32 end = wrapMs - 80 + 3 * cTQBoardFixture::kMsPerSquare;
+        cTime due;
+        ASSERT_TRUE(entities.NextScriptsDue(cTime::FromMs(now), due)) << wrapMs;
+        EXPECT_EQ(due.m_Ticks, cTime::FromMs(end).m_Ticks) << wrapMs;
+        now = end - 40;
+        Frames(1);
+        EXPECT_FALSE(token.IsAtTarget()) << wrapMs;
+        Frames(1);
+        EXPECT_TRUE(token.IsAtTarget()) << wrapMs;
+        EXPECT_EQ(token.mpCurrentTile, board.GetTile(square)) << wrapMs;
+    }
+}
+
 TEST_F(BoardScene, TagsFollowTheOwnerAndTheSameTagTwiceChangesNothing)
 {
     cTQGameScenePropertyTags tags;
@@ -379,6 +406,22 @@ TEST_F(Buildings, StandingBuildingsFollowTheirTileWhenItMoves)
     Frames(1);
     EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.x, before.x + 5.0f);
     EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.z, before.z);
+}
+
+// A board module built where the last one was, with other offsets, moves
+// the standing buildings of a settled tile.
+TEST_F(Buildings, ANewBoardModuleInTheOldOnesPlaceMovesTheBuildings)
+{
+    Level(1, 80);
+    ASSERT_EQ(tile().mpBuildings[0].state, cTQGameSceneTile::Building::CREATED);
+    const f32 x = tile().mpBuildings[0].position.x;
+    Entities::ModuleTenuraBoard* place = module.get();
+    std::destroy_at(place);
+    blueprint.m_Building1Offset = cVector(6, 0, 0, 0);
+    std::construct_at(place, &blueprint, *entity);
+    ASSERT_EQ(board.mpModuleTenuraBoard, place);
+    Frames(1);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[0].position.x, x - 2.0f);
 }
 
 TEST_F(Buildings, HousesAndHotelsRiseAndFallOnTime)

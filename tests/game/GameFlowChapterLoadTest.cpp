@@ -31,10 +31,9 @@ TEST(GameFlowChapterLoad, OneChapterLoadPassesEveryStageAndRuns)
     ASSERT_TRUE(controller.SetState(GAMESTATE_ENTER_LOADING, &data));
     std::string stages;
     s32 last = -1;
-    // The disc thread reads the chapter: passes yield to it after the first
-    // hundred, with the bound of the stream helpers' own idle wait (a loaded
-    // machine needs far more than a few thousand).
-    for (s32 pass = 0; pass < 2000000 && controller.GetState() != GAMESTATE_GAME_RUNNING; ++pass)
+    // The disc thread reads the chapter; passes that find it at work are not
+    // counted against the stream helpers' own bound.
+    for (s32 pass = 0; pass < 2000000 && controller.GetState() != GAMESTATE_GAME_RUNNING;)
     {
         controller.GetMachine().Process();
         const s32 stage = controller.GetLoadLevelStateInfo().m_LoadLevelState;
@@ -45,8 +44,8 @@ TEST(GameFlowChapterLoad, OneChapterLoadPassesEveryStageAndRuns)
         }
         StreamTest::LoadUpdate();
         StreamTest::SceneFrame();
-        if (pass > 100)
-            OSYieldThread();
+        if (StreamTest::PassCounts())
+            ++pass;
     }
     ASSERT_EQ(controller.GetState(), GAMESTATE_GAME_RUNNING) << "stages: " << stages;
     EXPECT_EQ(stages, "0 2 3 5 6 7 8 9 10 11 12 13 19 ");

@@ -196,12 +196,11 @@ struct ProgramGame : ::testing::Test
     }
     bool RunUntil(Tenura::State state, s32 cap)
     {
-        for (s32 i = 0; i < cap && game.GetState() != state; ++i)
+        for (s32 i = 0; i < cap && game.GetState() != state;)
         {
             Frame();
-            // The disc works on its own threads.
-            if (i > 100)
-                OSYieldThread();
+            if (StreamTest::PassCounts())
+                ++i;
         }
         return game.GetState() == state;
     }

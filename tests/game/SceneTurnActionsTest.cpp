@@ -13,6 +13,7 @@
 #include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQPropertyActions.h"
+#include "game/TQTicks.h"
 #include "game/TQTurnActions.h"
 #include "game/Tenura.h"
 #include "hybrids/AnimCurves.h"
@@ -152,10 +153,20 @@ TEST_F(SceneTurn, AMoveThatComesWhileTheLastWaitsCarriesTheTokenOn)
 TEST_F(SceneTurn, ATokenItsScriptNeverLandsHoldsItsMoveAndIsReported)
 {
     // quirk: the move waits for the token's script whatever it does; a flow
-    // line tells of it past thirty seconds (the test's frame cap ends it).
+    // line tells of it at thirty seconds, at the frame the move itself names
+    // as its next work (the test's frame cap ends it).
     entities.SetScriptsStalled(true);
     Manager().TriggerEvent(eTQE_MoveToken, &game.Player(3), game.state.GetTile(9), false, false);
-    for (u32 i = 0; i < 30 * 25 + 5; ++i)
+    Frame();
+    cTime due;
+    ASSERT_TRUE(gMoveTokenAction.NextUpdate(cTime::FromMs(now), due));
+    while (Tenz::IsBefore(cTime::FromMs(now + 40), due))
+        Frame();
+    EXPECT_TRUE(flow.empty());
+    Frame();
+    EXPECT_EQ(cTime::FromMs(now), due);
+    EXPECT_EQ(flow.size(), 1u);
+    for (u32 i = 0; i < 5; ++i)
         Frame();
     EXPECT_TRUE(gTQActionManager.IsActionActive(&gMoveTokenAction));
     ASSERT_EQ(flow.size(), 1u);

@@ -191,16 +191,15 @@ struct GameCycle : ::testing::Test
     // Passes until the state is reached; false (with the state and trace) at the cap.
     bool RunUntil(Tenura::State state, s32 cap)
     {
-        // The disc works on its own threads: past the first hundred passes the
-        // test thread gives them the processor between passes, and a busy
-        // machine gets ten times the passes.
-        for (s32 i = 0; i < cap * 10; ++i)
+        // Passes that find the disc's threads at work are not counted; the
+        // cap has room to spare over what the game needs.
+        for (s32 i = 0; i < cap * 10;)
         {
             if (game.GetState() == state)
                 return true;
             Pass();
-            if (i > 100)
-                OSYieldThread();
+            if (StreamTest::PassCounts())
+                ++i;
         }
         ADD_FAILURE() << "still in state " << game.GetState() << " after " << cap
                       << " passes; states: " << states;

@@ -835,6 +835,41 @@ TEST_F(FlowTable, AWaitingStepDoesNothingUntilARecordOrAStateChangeArrives)
     EXPECT_FALSE(sim.HasNothingToDo());
 }
 
+// The answer after a step says whether that step changed anything, whether
+// or not the simulator was asked after the steps before it: a session asks
+// only while every participant before it is idle.
+TEST_F(FlowTable, TheAnswerAfterAStepDoesNotDependOnHowOftenItWasAsked)
+{
+    Enter(eTQCState::PROCESS_BOARD);
+    for (int i = 0; i < 3; ++i)
+    {
+        (void)sim.Update();
+        (void)sim.NextWork(40);
+    }
+    ASSERT_EQ(sim.NextWork(40), Tenz::kNoWork);
+    // Each step flips a figure the answer reads: the first raises it, the
+    // second puts it back, so each step changes what the one before left.
+    bool stepping = false;
+    scene.onPauseAsked = [&]
+    {
+        if (stepping)
+            sim.m_NumTradesAccepted ^= 1;
+        stepping = false;
+    };
+    for (const bool askBetween : {true, false})
+    {
+        stepping = true;
+        (void)sim.Update();
+        if (askBetween)
+        {
+            EXPECT_EQ(sim.NextWork(40), 40u);
+        }
+        stepping = true;
+        (void)sim.Update();
+        EXPECT_EQ(sim.NextWork(40), 40u) << (askBetween ? "asked after each step" : "asked after the second");
+    }
+}
+
 TEST_F(FlowTable, BonusDieDestinations)
 {
     game.rules.mUseSpeedDie = SPEEDDIE_ON;

@@ -63,7 +63,14 @@ public:
             d = Tenz::DIESTATE_NONE;
     }
     void TriggerEvent(Tenz::eTQEvent event, u32, s32, bool) override { events.push_back(event); }
-    bool IsPausedForEvent() const override { return false; }
+    // Called each time the simulator asks whether the scene holds the game.
+    std::function<void()> onPauseAsked;
+    bool IsPausedForEvent() const override
+    {
+        if (onPauseAsked)
+            onPauseAsked();
+        return false;
+    }
     void PlaceToken(u32, s32, bool) override {}
     void HideToken(u32) override {}
     void SetOverheadCamera() override {}

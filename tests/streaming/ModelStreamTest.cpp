@@ -92,14 +92,16 @@ protected:
         ASSERT_EQ(cModelAssetManager::GetSingleton()->DeInit(), eCALL_SUCCESS);
     }
 
-    // Load updates (each with a scene frame) until `done` holds, at most `limit`.
+    // Load updates (each with a scene frame) until `done` holds, at most
+    // `limit` counted ones.
     template <typename Done> void RunUntil(Done done, int limit = 20000)
     {
-        for (int n = 0; n < limit && !done(); ++n)
+        for (int n = 0; n < limit && !done();)
         {
             StreamTest::LoadUpdate();
             StreamTest::SceneFrame();
-            OSYieldThread();
+            if (StreamTest::PassCounts())
+                ++n;
         }
     }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "streaming/PlatformResource.h"
@@ -109,7 +110,7 @@ TEST_F(SlotStreaming, TheGameBundlesLoadIntoTheGlobalSlotsWithinThePerUpdateBudg
 
     u32 largestStep = 0;
     int unpackingUpdates = 0;
-    for (int n = 0; n < 200000 && !StreamTest::Idle(); ++n)
+    for (int n = 0; n < 200000 && !StreamTest::Idle();)
     {
         const bool unpacking = Stream::GetSingleton()->GetState() == STREAMSTATE_DECOMPRESSING;
         const u32 before = gResourceDePacker.GetOutputCount();
@@ -120,9 +121,9 @@ TEST_F(SlotStreaming, TheGameBundlesLoadIntoTheGlobalSlotsWithinThePerUpdateBudg
             const u32 step = gResourceDePacker.GetOutputCount() - before;
             largestStep = step > largestStep ? step : largestStep;
         }
-        if (n > 100)
+        if (StreamTest::PassCounts())
         {
-            OSYieldThread(); // the disc's threads may share this processor
+            ++n;
         }
     }
     ASSERT_TRUE(StreamTest::Idle());
@@ -205,6 +206,34 @@ std::vector<u8> PackedOfSize(const std::vector<Asset>& assets, size_t size)
     }
     ADD_FAILURE() << "no padding gives " << size << " bytes";
     return {};
+}
+
+TEST_F(SlotStreaming, AReadTheDiscKeepsPastTheWaitsLimitOfUpdatesStillSettles)
+{
+    // On a loaded machine the disc's threads may be kept from the processor for
+    // any number of updates; the held drive stands for that, let go only once
+    // the updates are well past the wait's limit.
+    disc.Write("game.rpk", PackLiteral(Container({Text("hello.txt", "HELLO")})));
+    Slot* global = GroupSlot("SSGGlobal");
+    DVDTestHoldDrive(true);
+    ASSERT_TRUE(SlotLoad(global->GetSlotId(), "Game.str", nullptr, &cbs));
+    const u32 start = StreamTest::TestFrames().load();
+    std::atomic<bool> waited{false};
+    std::thread release(
+        [&]
+        {
+            while (!waited.load() && StreamTest::TestFrames().load() - start < 5000)
+                std::this_thread::yield();
+            DVDTestHoldDrive(false);
+        });
+    const int updates = StreamTest::RunUntilIdle(1000);
+    waited.store(true);
+    release.join();
+    EXPECT_GT(updates, 1000);
+    StreamTest::LoadUpdate();
+    EXPECT_EQ(global->GetState(), Slot::ssReady);
+    ASSERT_FALSE(text.events.empty());
+    EXPECT_EQ(text.events[0], "init HELLO");
 }
 
 TEST_F(SlotStreaming, AFileOfExactlyTheBudgetLoadsAndOneByteMoreIsRefused)

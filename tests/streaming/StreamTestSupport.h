@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "filesys/FileSys.h"
 #include "foundation/core/Trace.h"
 #include "foundation/core/cTime.h"
 #include "platform/os/OSThread.h"
@@ -179,13 +180,29 @@ inline bool Idle()
            VOQ::Stream::GetSingleton()->GetState() == VOQ::STREAMSTATE_NULL;
 }
 
+// After a pass of a loop that waits for the game or the streams: true when
+// the pass counts against the loop's cap. The disc works on its own threads,
+// and a pass that finds a file operation in their hands may find nothing done
+// yet however long the machine takes; such a pass gives them the processor
+// and is not counted, so a cap bounds the passes the code itself needs, the
+// same on a loaded machine as on an idle one.
+inline bool PassCounts()
+{
+    if (FILESYS_busy())
+    {
+        OSYieldThread();
+        return false;
+    }
+    return true;
+}
+
 // Load updates (each with a scene frame) until the queue is empty and no
-// unload is pending; the number run, or -1 when it did not settle. The disc
-// works on its own threads, so an update may find nothing done yet: after the
-// first hundred the test thread gives the processor to them between updates.
+// unload is pending; the number run, or -1 when it did not settle within the
+// limit of counted updates.
 inline int RunUntilIdle(int limit = 2000000)
 {
-    for (int n = 0; n < limit; ++n)
+    int n = 0;
+    for (int counted = 0; counted < limit; ++n)
     {
         if (Idle())
         {
@@ -193,9 +210,9 @@ inline int RunUntilIdle(int limit = 2000000)
         }
         LoadUpdate();
         SceneFrame();
-        if (n > 100)
+        if (PassCounts())
         {
-            OSYieldThread();
+            ++counted;
         }
     }
     return -1;

@@ -295,16 +295,15 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
         bool IsLevelManagerDone() override { return false; }
     };
     std::unique_ptr<FrontEndLevel> frontEnd;
-    for (s32 i = 0; i < 2000 && game.GetState() != Tenura::FRONTEND; ++i)
+    for (s32 i = 0; i < 2000 && game.GetState() != Tenura::FRONTEND;)
     {
         static_cast<void>(chapters.SimUpdate(cTime(world.now)));
         if (frontEnd == nullptr &&
             chapters.GetState() == ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER)
             frontEnd = std::make_unique<FrontEndLevel>();
         Frame();
-        // The disc works on its own threads.
-        if (i > 100)
-            OSYieldThread();
+        if (StreamTest::PassCounts())
+            ++i;
     }
     EXPECT_EQ(game.GetState(), Tenura::FRONTEND);
     EXPECT_EQ(chapters.GetCurrentChapterName(), "Frontend");

@@ -61,6 +61,7 @@
 #include "streaming/YXStreamSetup.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tests/streaming/FakeVisibility.h"
+#include "tests/streaming/StreamTestSupport.h"
 #include "tools/writers/ScriptAssembler.h"
 
 namespace NativesGame
@@ -197,11 +198,11 @@ public:
         entities.reset();
         // The slots are emptied and the queue runs dry before the next game.
         ManagerStreamingPacks::It()->UnloadAllSlots();
-        for (s32 i = 0; i < 200000 && !StreamsIdle(); ++i)
+        for (s32 i = 0; i < 200000 && !StreamsIdle();)
         {
             Frame();
-            if (i > 100)
-                OSYieldThread();
+            if (StreamTest::PassCounts())
+                ++i;
         }
     }
     Game(const Game&) = delete;
@@ -228,16 +229,15 @@ public:
         return RunUntil(Tenura::IN_GAME, 20000);
     }
 
-    // Steps until the game module is in the state (at most cap steps); the
-    // disc works on its own threads, so after the first hundred steps the
-    // processor is given to them between steps.
+    // Steps until the game module is in the state (at most cap steps that
+    // found the disc's threads at rest).
     bool RunUntil(Tenura::State state, s32 cap)
     {
-        for (s32 i = 0; i < cap && game.GetState() != state; ++i)
+        for (s32 i = 0; i < cap && game.GetState() != state;)
         {
             Frame();
-            if (i > 100)
-                OSYieldThread();
+            if (StreamTest::PassCounts())
+                ++i;
         }
         return game.GetState() == state;
     }
