@@ -24,7 +24,7 @@ std::atomic<IInputNeighbours*> gpNeighbours{nullptr};
 
 Controller* ControllerDevice(u32 controller)
 {
-    return static_cast<Controller*>(gInputMan.GetDevice(kDeviceTypeController, controller));
+    return gInputMan.GetController(controller);
 }
 
 // The attachment codes the game reads as a plain remote.

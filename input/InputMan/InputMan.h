@@ -108,6 +108,9 @@ public:
 
     void SetOption(s32 id, f32 value);
     Device* GetDevice(DeviceType type, u32 index);
+    // The controller device at index (GetDevice's for kDeviceTypeController),
+    // inline for the manager's questions each frame; null past the last.
+    Controller* GetController(u32 index) { return index < kDeviceCount ? &mController[index] : nullptr; }
     Feedback* GetDeviceFeedback(DeviceType type, u32 index);
     DeviceChangeCallback RegisterDeviceChangeCallback(DeviceChangeCallback callback, bool, void* context);
     // quirk: the suspension, poll-completion and event callbacks are stored and
