@@ -177,6 +177,8 @@ cVector Controller::Acceleration(s16 x, s16 y, s16 z, const WPADAcc& gravity) co
 
 void Controller::Update()
 {
+    if (!mbMayHaveWork.load(std::memory_order_acquire))
+        return;
     InterruptGuard guard(LocksInterrupts());
     const s32 chan = static_cast<s32>(mnIndex);
     if (mbWantsCoreDPDExp)

@@ -178,6 +178,9 @@ private:
     WPADAcc mNunchuckGravity{0, 0, 0};
     f32 mDPDRoll = 0.0f;
     bool mbAsyncInited = false;
+    // Raised (and never lowered) with mbAsyncInited or a wanted mode below: a
+    // controller without it has nothing to update, and its step takes no lock.
+    std::atomic<bool> mbMayHaveWork{false};
     bool mbWantsCoreDPDExp = false;
     bool mbWantsNunchukDPDStd = false;
     bool mbWantsClassicDPDStd = false;

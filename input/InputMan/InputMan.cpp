@@ -401,6 +401,7 @@ void InputMan::OnConnect(s32 channel, s32 reason)
         WPADSetAutoSamplingBuf(channel, c.mpStatusIn, Controller::mRingBufferSize);
         WPADGetAccGravityUnit(channel, 0, &c.mRemoteGravity);
         c.mbAsyncInited = true;
+        c.mbMayHaveWork.store(true, std::memory_order_release);
     }
     else if (reason == WPAD_DISCONNECTED)
     {
@@ -439,6 +440,7 @@ void InputMan::OnExtension(s32 channel, s32 type)
     c.mControllerType = Controller::kTypeUnsupported;
     c.NoteAvailability();
     c.mbAsyncInited = true;
+    c.mbMayHaveWork.store(true, std::memory_order_release);
     ReportChange(&c, true);
 }
 
@@ -470,6 +472,7 @@ void InputMan::OnModeOn(s32 channel, s32 result, u32 type)
     {
         (type == 0 ? c.mbWantsCoreDPDExp : (type == 1 ? c.mbWantsNunchukDPDStd : c.mbWantsClassicDPDStd)) =
             true;
+        c.mbMayHaveWork.store(true, std::memory_order_release);
         return;
     }
     if (result != WPAD_ERR_NONE || c.mpStatusIn == nullptr)
@@ -480,6 +483,7 @@ void InputMan::OnModeOn(s32 channel, s32 result, u32 type)
     if (type == Controller::kTypeNunchuk)
         WPADGetAccGravityUnit(channel, 1, &c.mNunchuckGravity);
     c.mbAsyncInited = true;
+    c.mbMayHaveWork.store(true, std::memory_order_release);
     c.mControllerType = type;
     c.NoteAvailability();
     ReportChange(&c, true);
