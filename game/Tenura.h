@@ -539,7 +539,8 @@ private:
     // update.
     void InGameStep(const cTime& now)
     {
-        m_TotalGameElapseTime += (static_cast<s64>(now.m_Ticks) - m_OldTime) >> 2;
+        // The short way round: the tick count wraps after about 6.2 days.
+        m_TotalGameElapseTime += static_cast<s64>((now - cTime(static_cast<u32>(m_OldTime))).m_Ticks) >> 2;
         m_OldTime = now.m_Ticks;
         // A stopped timer's update changes nothing.
         if (m_AutoSaveTimer.IsRunning())

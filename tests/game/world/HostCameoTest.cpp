@@ -393,6 +393,11 @@ TEST_F(HostCameos, AVoiceOverThatDoesNotPlayIsNotWaitedForAndASilentOneTimesOut)
     EXPECT_TRUE(cameo.m_WaitingOnVoiceOver) << "90 s is not past";
     (void)cameo.Update(cTime(static_cast<u32>(started.m_Ticks) + 90u * cTime::kTicksPerSecond + 1u));
     EXPECT_FALSE(cameo.m_WaitingOnVoiceOver);
+    // The same across the tick count's wrap (about 6.2 days of uptime).
+    cameo.PlayCameoVoiceOver("VO_Line");
+    cameo.m_StartAudioTime = cTime(0x7FFFFFF0u);
+    (void)cameo.Update(cTime(0x7FFFFFF0u + 90u * cTime::kTicksPerSecond + 1u));
+    EXPECT_FALSE(cameo.m_WaitingOnVoiceOver) << "across the wrap";
 
     // The sound glue started with "noaudio".
     m_Glue.reset();

@@ -88,7 +88,7 @@ bool ModuleHFStateMachineMrTenzCameo::HandleMessage(const Message& message, u32 
 s32 ModuleHFStateMachineMrTenzCameo::Update(const cTime& now)
 {
     (void)ModuleHFStateMachineGeneric::Update(now);
-    const s64 waited = static_cast<s64>(now.m_Ticks) - static_cast<s64>(m_StartAudioTime.m_Ticks);
+    const s64 waited = (now - m_StartAudioTime).m_Ticks; // the short way round the tick count's wrap
     if (IsActivated() && m_WaitingOnVoiceOver &&
         waited > static_cast<s64>(kVoiceOverTimeoutSeconds) * cTime::kTicksPerSecond)
         m_WaitingOnVoiceOver = false;
