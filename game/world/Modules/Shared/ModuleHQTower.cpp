@@ -336,7 +336,8 @@ void ModuleHQTower::StartUpdatingMoneyDisplay(const cTime& now)
 
 void ModuleHQTower::UpdateMoneyDisplay(const cTime& now)
 {
-    const s64 elapsed = cTime::TicksToMs((now - mMoneyUpdateStartStamp).m_Ticks); // the short way round the wrap
+    const s64 elapsed =
+        cTime::TicksToMs((now - mMoneyUpdateStartStamp).m_Ticks); // the short way round the wrap
     f32 t = m_MoveDurationMS > 0 ? static_cast<f32>(elapsed) / static_cast<f32>(m_MoveDurationMS) : 1.0f;
     if (!(t <= 1.0f))
         t = 1.0f;
