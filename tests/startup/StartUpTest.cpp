@@ -83,6 +83,7 @@
 #include "streaming/ManagerStreamingPacks.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/VOQModule.h"
+#include "tests/platform/os/TestFolders.h"
 #include "tests/shadercore/SceneTestSupport.h"
 #include "text/Locale.h"
 #include "tools/writers/RpmWriter.h"
@@ -108,9 +109,7 @@ void StartOnSteppedClock()
 
 std::string MakeEmptyDisc()
 {
-    char path[] = "/tmp/tenura-disc-XXXXXX";
-    const char* made = mkdtemp(path);
-    return made ? made : "/tmp";
+    return TestFolders::Unique("disc");
 }
 
 // ---- the program after its start-up, on the stepped clock -------------------------------
