@@ -281,6 +281,13 @@ TEST_F(VIFrames, OutputPathsOfAnyLengthAndOneLineForWhatCannotBeWritten)
         {hashFile, deep.string(), "", 3, 3, {}},
         {nowhere + "/hashes.txt", nowhere, "", 0, 0, {"TENURA_HASH=", "TENURA_DUMP="}},
         {"", deep.string(), "1-x", 0, 0, {"TENURA_DUMP_FRAMES=1-x is not a list of frames"}},
+        {"", deep.string(), "4294967296", 0, 0, {"TENURA_DUMP_FRAMES=4294967296 is not a list of frames"}},
+        {"",
+         deep.string(),
+         "1-99999999999999999999",
+         0,
+         0,
+         {"TENURA_DUMP_FRAMES=1-99999999999999999999 is not"}},
     };
     for (const Row& row : rows)
     {
