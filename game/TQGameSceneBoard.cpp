@@ -429,7 +429,7 @@ bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
         if (m_PlayerRollingDie >= 0 && static_cast<s32>(i) != m_PlayerRollingDie)
             continue;
         cTime at;
-        if (!m_Dice[i].NextDue(m_Now, m_bDiceStopped, at))
+        if (m_Dice[i].AtRest() || !m_Dice[i].NextDue(m_Now, m_bDiceStopped, at))
             continue;
         if (!any || Tenz::IsBefore(at, due))
             due = at;
