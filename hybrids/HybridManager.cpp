@@ -290,6 +290,9 @@ Hybrid* HybridManager::HybridCreate(HybridSeed* chain)
     object->mbHostBlock = hostBlock ? 1 : 0;
     object->mpClients = nullptr;
     object->mpNext = object->mpPrev = nullptr;
+    const std::span<const u32> stepPlugins = GetUpdatingPlugins(typeId);
+    object->mpStepPlugins = stepPlugins.data();
+    object->mStepPluginCount = static_cast<u32>(stepPlugins.size());
     HybridLink(object, &mpActiveHybrids);
     object->Create();
     object->mbIsDeferred_loading = 1;
@@ -353,7 +356,10 @@ void HybridManager::HybridUnlink(Hybrid* object)
 {
     // A walk that would visit the object next goes on with the one after it.
     if (mpActiveHybridIterator == object)
+    {
         mpActiveHybridIterator = object->mpNext;
+        ++m_CursorMoves;
+    }
     if (mpInactiveHybridIterator == object)
         mpInactiveHybridIterator = object->mpNext;
     if (object->mpPrev != nullptr)
@@ -438,7 +444,7 @@ Hybrid* HybridManager::GetpHybridFromEntityName(const char* name, u32 nameHash) 
         nameHash = ELFHASH::BuildHash(name);
     for (Hybrid* h = HashNameTable[NameBucket(nameHash)]; h != nullptr; h = h->mpHashNameNext)
     {
-        if (h->mpEntityName != nullptr && h->mEntityNameHash == nameHash &&
+        if (h->mEntityNameHash == nameHash && h->mpEntityName != nullptr &&
             std::strcmp(h->mpEntityName, name) == 0)
             return h;
     }
@@ -537,16 +543,25 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
     NavigationManager* navigation = NavigationManager::GetSingleton();
     navigation->ProcessNavLockedEntities();
     UpdatePhysics();
-    for (Hybrid* h = mpActiveHybrids; h != nullptr; h = mpActiveHybridIterator)
+    u32 moves = m_CursorMoves;
+    for (Hybrid* h = mpActiveHybrids; h != nullptr;)
     {
-        mpActiveHybridIterator = h->mpNext;
-        if (h->IsDeferred() || h->mbIsAsleep)
-            continue;
-        // The same call either way; the base step without the virtual hop.
-        if (h->mbBaseStep)
+        Hybrid* next = h->mpNext;
+        mpActiveHybridIterator = next;
+        // The same call either way; the base step inline, without the
+        // virtual hop. The three bits share one byte, tested at once.
+        if (h->mbBaseStep && !h->mbIsAsleep && !h->IsDeferred()) [[likely]]
             h->Hybrid::SimUpdate(time);
-        else
+        else if (!h->mbIsAsleep && !h->IsDeferred())
             h->SimUpdate(time);
+        // Only an unlink moves the cursor (and counts it): the next object
+        // comes from the register unless the step unlinked it.
+        if (m_CursorMoves != moves) [[unlikely]]
+        {
+            moves = m_CursorMoves;
+            next = mpActiveHybridIterator;
+        }
+        h = next;
     }
     mpActiveHybridIterator = nullptr;
     navigation->ProcessNavLockedEntities();

@@ -152,6 +152,8 @@ private:
     u32 m_UpdateFirst[kMaxHybridTypes] = {};
     u32 m_UpdateCount[kMaxHybridTypes] = {};
     bool m_bPhysicsTypes = false;
+    // How many times an unlink moved the active walk's cursor on.
+    u32 m_CursorMoves = 0;
     void LearnTheStep();
 
     // The numbered records by name hash (the first in id order of a hash),
