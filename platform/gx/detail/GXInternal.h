@@ -221,6 +221,12 @@ void DrawLine(const Vertex& a, const Vertex& b);
 void DrawPoint(const Vertex& a);
 // Waits for every queued triangle (before copies, reads and markers).
 void FinishDrawing();
+// Set while the processor runs commands: full batches of queued triangles
+// are then handed to the drawing workers as they fill, and drawn while it
+// goes on; it waits for them (FinishHandedOff) before it returns.
+extern bool g_bHandOffs;
+// Waits for the batch handed off, if any (FinishDrawing does too).
+void FinishHandedOff();
 // Triangles made aside: while a thread has one set (SetMadeTriangles), the
 // triangles its DrawTriangle, DrawLine and DrawPoint calls make go into
 // slots [mFirst, mFirst + mCapacity) of a scratch table instead of the queue,
