@@ -164,7 +164,11 @@ struct Pool
     u32 mThreads = 0; // workers besides the caller
     // Changed under mLock; read without it while a thread spins.
     std::atomic<u64> mGeneration{0};
-    std::atomic<u32> mBusy{0};
+    // Who is inside the generation's job: its generation's low bits above
+    // kEntryClosed, and below it the workers that went in. The caller closes
+    // it once the job's work is all taken and waits only for those inside: a
+    // worker that wakes later has nothing left to do and stays out.
+    std::atomic<u64> mEntry{0};
     u32 mActive = 0;               // workers taking part in this generation
     void (*mJob)(void*) = nullptr; // what this generation runs
     void* mContext = nullptr;
@@ -181,6 +185,39 @@ Pool& s_Pool = *new (s_PoolStorage) Pool();
 constexpr u32 kMaxWorkers = 256;
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
+
+constexpr u64 kEntryClosed = u64{1} << 31;
+constexpr u64 kEntryCount = kEntryClosed - 1;
+
+// A worker goes into the job of `generation` while it is open.
+bool EnterJob(u64 generation)
+{
+    u64 entry = s_Pool.mEntry.load(std::memory_order_acquire);
+    for (;;)
+    {
+        if ((entry >> 32) != (generation & 0xFFFFFFFFu) || (entry & kEntryClosed) != 0)
+        {
+            return false;
+        }
+        if (s_Pool.mEntry.compare_exchange_weak(entry, entry + 1, std::memory_order_acq_rel))
+        {
+            return true;
+        }
+    }
+}
+
+// A worker is done with the job it went into; the last one out of a closed
+// job tells the caller.
+void LeaveJob()
+{
+    const u64 entry = s_Pool.mEntry.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if ((entry & kEntryClosed) != 0 && (entry & kEntryCount) == 0)
+    {
+        OSLockMutex(&s_Pool.mLock);
+        OSSignalCond(&s_Pool.mDone);
+        OSUnlockMutex(&s_Pool.mLock);
+    }
+}
 
 // Watches while(): true a short while (some tens of microseconds), so that a
 // wake-up that comes soon needs no sleep.
@@ -210,17 +247,12 @@ void* Worker(void* argument)
         void (*job)(void*) = s_Pool.mJob;
         void* context = s_Pool.mContext;
         OSUnlockMutex(&s_Pool.mLock);
-        if (!takesPart)
+        if (!takesPart || !EnterJob(seen))
         {
             continue;
         }
         job(context);
-        OSLockMutex(&s_Pool.mLock);
-        if (s_Pool.mBusy.fetch_sub(1) == 1)
-        {
-            OSSignalCond(&s_Pool.mDone);
-        }
-        OSUnlockMutex(&s_Pool.mLock);
+        LeaveJob();
         // Runs of a frame tend to follow each other closely (the tiles, then
         // a copy): a worker watches a moment for the next before it sleeps.
         SpinWhile([&] { return s_Pool.mGeneration.load(std::memory_order_acquire) == seen; });
@@ -3295,20 +3327,24 @@ void StartWorkersOn(void (*job)(void*), void* context, u32 threads)
 {
     OSLockMutex(&s_Pool.mLock);
     s_Pool.mActive = threads - 1;
-    s_Pool.mBusy = s_Pool.mActive;
     s_Pool.mJob = job;
     s_Pool.mContext = context;
-    ++s_Pool.mGeneration;
+    const u64 generation = s_Pool.mGeneration.load(std::memory_order_relaxed) + 1;
+    s_Pool.mEntry.store((generation & 0xFFFFFFFFu) << 32, std::memory_order_relaxed);
+    s_Pool.mGeneration.store(generation, std::memory_order_release);
     OSSignalCond(&s_Pool.mWork);
     OSUnlockMutex(&s_Pool.mLock);
 }
 
-// Waits until every worker given the last job has returned from it.
+// Once all the last job's work is taken: closes it and waits for the workers
+// that went into it.
 void WaitForWorkers()
 {
-    SpinWhile([] { return s_Pool.mBusy.load(std::memory_order_acquire) != 0; });
+    const auto inside = [] { return (s_Pool.mEntry.load(std::memory_order_acquire) & kEntryCount) != 0; };
+    s_Pool.mEntry.fetch_or(kEntryClosed, std::memory_order_acq_rel);
+    SpinWhile(inside);
     OSLockMutex(&s_Pool.mLock);
-    while (s_Pool.mBusy != 0)
+    while (inside())
     {
         OSWaitCond(&s_Pool.mDone, &s_Pool.mLock);
     }
