@@ -169,6 +169,7 @@ struct Pool
     // it once the job's work is all taken and waits only for those inside: a
     // worker that wakes later has nothing left to do and stays out.
     std::atomic<u64> mEntry{0};
+    std::atomic<u32> mLeft{0};     // workers done with this generation's job
     u32 mActive = 0;               // workers taking part in this generation
     void (*mJob)(void*) = nullptr; // what this generation runs
     void* mContext = nullptr;
@@ -206,12 +207,23 @@ bool EnterJob(u64 generation)
     }
 }
 
-// A worker is done with the job it went into; the last one out of a closed
-// job tells the caller.
-void LeaveJob()
+// In lockstep the caller waits for every worker it woke, as it once did for
+// every job: the clock's count of running threads must not hold one woken
+// worker that is not yet back at work while the main thread waits for the
+// others to block.
+bool WaitForEveryWorker()
+{
+    static const bool s_bLockstep = OSHostSettingOn("TENURA_LOCKSTEP");
+    return s_bLockstep;
+}
+
+// A worker is done with the job it went into (one of `active`); the last one
+// out of a closed job, or the last of all, tells the caller.
+void LeaveJob(u32 active)
 {
     const u64 entry = s_Pool.mEntry.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if ((entry & kEntryClosed) != 0 && (entry & kEntryCount) == 0)
+    const u32 left = s_Pool.mLeft.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (((entry & kEntryClosed) != 0 && (entry & kEntryCount) == 0) || left == active)
     {
         OSLockMutex(&s_Pool.mLock);
         OSSignalCond(&s_Pool.mDone);
@@ -243,7 +255,8 @@ void* Worker(void* argument)
             OSWaitCond(&s_Pool.mWork, &s_Pool.mLock);
         }
         seen = s_Pool.mGeneration;
-        const bool takesPart = index < s_Pool.mActive;
+        const u32 active = s_Pool.mActive;
+        const bool takesPart = index < active;
         void (*job)(void*) = s_Pool.mJob;
         void* context = s_Pool.mContext;
         OSUnlockMutex(&s_Pool.mLock);
@@ -252,7 +265,7 @@ void* Worker(void* argument)
             continue;
         }
         job(context);
-        LeaveJob();
+        LeaveJob(active);
         // Runs of a frame tend to follow each other closely (the tiles, then
         // a copy): a worker watches a moment for the next before it sleeps.
         SpinWhile([&] { return s_Pool.mGeneration.load(std::memory_order_acquire) == seen; });
@@ -3331,6 +3344,7 @@ void StartWorkersOn(void (*job)(void*), void* context, u32 threads)
     s_Pool.mContext = context;
     const u64 generation = s_Pool.mGeneration.load(std::memory_order_relaxed) + 1;
     s_Pool.mEntry.store((generation & 0xFFFFFFFFu) << 32, std::memory_order_relaxed);
+    s_Pool.mLeft.store(0, std::memory_order_relaxed);
     s_Pool.mGeneration.store(generation, std::memory_order_release);
     OSSignalCond(&s_Pool.mWork);
     OSUnlockMutex(&s_Pool.mLock);
@@ -3341,10 +3355,15 @@ void StartWorkersOn(void (*job)(void*), void* context, u32 threads)
 void WaitForWorkers()
 {
     const auto inside = [] { return (s_Pool.mEntry.load(std::memory_order_acquire) & kEntryCount) != 0; };
-    s_Pool.mEntry.fetch_or(kEntryClosed, std::memory_order_acq_rel);
-    SpinWhile(inside);
+    const auto waiting = [&inside]
+    { return WaitForEveryWorker() ? s_Pool.mLeft.load(std::memory_order_acquire) != s_Pool.mActive : inside(); };
+    if (!WaitForEveryWorker())
+    {
+        s_Pool.mEntry.fetch_or(kEntryClosed, std::memory_order_acq_rel);
+    }
+    SpinWhile(waiting);
     OSLockMutex(&s_Pool.mLock);
-    while (inside())
+    while (waiting())
     {
         OSWaitCond(&s_Pool.mDone, &s_Pool.mLock);
     }
