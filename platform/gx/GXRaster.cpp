@@ -3355,8 +3355,10 @@ void StartWorkersOn(void (*job)(void*), void* context, u32 threads)
 void WaitForWorkers()
 {
     const auto inside = [] { return (s_Pool.mEntry.load(std::memory_order_acquire) & kEntryCount) != 0; };
-    const auto waiting = [&inside]
-    { return WaitForEveryWorker() ? s_Pool.mLeft.load(std::memory_order_acquire) != s_Pool.mActive : inside(); };
+    const auto waiting = [&inside] {
+        return WaitForEveryWorker() ? s_Pool.mLeft.load(std::memory_order_acquire) != s_Pool.mActive
+                                    : inside();
+    };
     if (!WaitForEveryWorker())
     {
         s_Pool.mEntry.fetch_or(kEntryClosed, std::memory_order_acq_rel);
