@@ -6,7 +6,8 @@
 //     std::unordered_map<std::string, Hybrid*>;
 //   entity-load: creating and destroying 2,000 fixture images against applying
 //     their fix-ups and reading their attributes into a plain struct with the
-//     big-endian reader;
+//     big-endian reader (EntityLoad/no-model, the same images without their
+//     model, is printed beside it: what the loader and the objects cost alone);
 //   pose-fill: the 150-bone pose written through the bridge's bone writer
 //     against the same products with Eigen's Matrix4f into a plain array;
 //   render-plugin-step: 500 placed render objects stepped (each writes its
@@ -152,15 +153,16 @@ struct Images
     u8* memory = nullptr;
     u32 stride = 0;
 
-    Images()
+    explicit Images(bool model = true)
     {
         std::string error;
         for (u32 i = 0; i < kObjects; ++i)
         {
             std::vector<u8> image;
             (void)EntityAssetWriter::FromText("type HybridRender\nname Board" + std::to_string(i) +
-                                                  "\ntranslation 1 2 3\nplugin PluginRender\n"
-                                                  "attribute MeshName words 0xDEADBEEF 0 0 0\n"
+                                                  "\ntranslation 1 2 3\nplugin PluginRender\n" +
+                                                  (model ? "attribute MeshName words 0xDEADBEEF 0 0 0\n"
+                                                         : "attribute MeshName words 0 0 0 0\n") +
                                                   "attribute Hidden word 1\nreference Camera01\n",
                                               image, error);
             stride = std::max(stride, static_cast<u32>((image.size() + 15) & ~std::size_t{15}));
@@ -199,9 +201,9 @@ VOQ::StreamBuffer* ObjectArea()
     return s_Buffer;
 }
 
-void BM_EntityLoad(benchmark::State& state)
+void BM_EntityLoad(benchmark::State& state, bool model)
 {
-    Images images;
+    Images images(model);
     cPloskFileIdentifier id;
     id.SetFileName("Board", "Entity");
     VOQ::StreamBuffer* area = ObjectArea();
@@ -411,7 +413,10 @@ int main(int argc, char** argv)
     BenchCase("GetpHybridFromEntityName", BM_FindByName, {.minTime = kMinTime, .repetitions = kRepetitions});
     BenchCase("GetpHybridFromEntityName/unordered_map", BM_FindInMap,
               {.minTime = kMinTime, .repetitions = kRepetitions});
-    BenchCase("EntityLoad", BM_EntityLoad, {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("EntityLoad", [](benchmark::State& state) { BM_EntityLoad(state, true); },
+              {.minTime = kMinTime, .repetitions = kRepetitions});
+    BenchCase("EntityLoad/no-model", [](benchmark::State& state) { BM_EntityLoad(state, false); },
+              {.minTime = kMinTime, .repetitions = kRepetitions});
     BenchCase("EntityLoad/floor", BM_EntityFloor, {.minTime = kMinTime, .repetitions = kRepetitions});
     BenchCase("RenderPluginStep", BM_RenderStep, {.minTime = kMinTime, .repetitions = kRepetitions});
     BenchCase("RenderPluginStep/writes", BM_RenderWrites, {.minTime = kMinTime, .repetitions = kRepetitions});

@@ -313,7 +313,15 @@ void ErrorHandler::ThreadSleep(s64 ticks)
 {
     // The console sets an alarm that resumes the sleeping thread; the host
     // sleeps on the same time base.
+    mSleepEnd.store(OSGetTime() + ticks, std::memory_order_release);
     mpServices->Sleep(ticks);
+    mSleepEnd.store(kAwake, std::memory_order_release);
+}
+
+bool ErrorHandler::IsSleepingUntilLater() const
+{
+    const OSTime end = mSleepEnd.load(std::memory_order_acquire);
+    return end != kAwake && OSGetTime() < end;
 }
 
 void ErrorHandler::WaitInhibit(int ms)

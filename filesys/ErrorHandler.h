@@ -140,6 +140,11 @@ public:
     // Whether the game is stopped for a disc error (the band saved, the main
     // thread held or about to be). Safe from any thread.
     [[nodiscard]] bool IsBegun() const { return mBegun.load(std::memory_order_acquire) != 0; }
+    // Whether the error thread is in one of its sleeps and the time it wakes
+    // at has not come: until the time base reaches it, the thread does
+    // nothing. False while it runs, and once its time has come but it has not
+    // yet taken up its work again. Safe from any thread.
+    [[nodiscard]] bool IsSleepingUntilLater() const;
 
     bool StopRequested() const { return mbStop.load(std::memory_order_relaxed); }
     void RequestStop() { mbStop.store(true, std::memory_order_relaxed); }
@@ -155,6 +160,9 @@ private:
     DiscMessageWriter* mpWriter = nullptr;
     std::atomic<bool> mbStop{false};
     bool mbThreadStarted = false;
+    // The time the error thread's sleep ends at; kAwake while it runs.
+    static constexpr OSTime kAwake = -1;
+    std::atomic<OSTime> mSleepEnd{kAwake};
 };
 
 // The reading animation and the clean polls since muting.

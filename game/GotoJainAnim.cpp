@@ -1,9 +1,12 @@
 #include "game/GotoJainAnim.h"
 
 #include "foundation/core/SceneLog.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/services/BasicGameTimer.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneToken.h"
 #include "game/TQSceneViews.h"
+#include "rules/NextWork.h"
 #include "rules/state/TQCGameState.h"
 
 namespace Tenz
@@ -37,6 +40,7 @@ void GotoJainAnim::Start(cTQGameSceneToken* token, cTQGameSceneTile* destination
     mIsOn = false;
     m_bEndReported = false;
     m_bDone = false;
+    m_LastUpdateMs = KESTRA::Clocks::GetActiveGameClockMs();
     board.SetJailAnimation(this);
     if (token == nullptr)
     {
@@ -49,10 +53,60 @@ void GotoJainAnim::Start(cTQGameSceneToken* token, cTQGameSceneTile* destination
 
 bool GotoJainAnim::Update()
 {
-    const bool done = Step();
+    const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
+    const u32 step = BasicGameTimer::StepMs();
+    const u32 elapsed = now - m_LastUpdateMs;
+    const u32 steps = step != 0 && elapsed > step ? elapsed / step : 1;
+    m_LastUpdateMs = now;
+    bool done = false;
+    for (u32 i = 0; i < steps && !done; ++i)
+        done = Step();
     if (done)
         m_bDone = true;
     return done;
+}
+
+u32 GotoJainAnim::StepsUntilDown() const
+{
+    if (mToken == nullptr || (mReady != eGJA_State_PlayerOff && mReady != eGJA_State_PlayerOn))
+        return 0;
+    // Step's own arithmetic, on copies.
+    bool rising = mReady == eGJA_State_PlayerOff;
+    f32 height = mToken->GetYPos();
+    f32 speed = mMoveSpeed;
+    for (u32 steps = 1; steps < kLookAhead; ++steps)
+    {
+        if (rising)
+        {
+            height += speed;
+            if (height > kRiseHeight)
+            {
+                speed = 0.0f;
+                rising = false;
+            }
+            speed = Faster(speed, kMaxRiseSpeed, kSpeedStep);
+            continue;
+        }
+        height -= speed;
+        if (height < mOrigYPos)
+            return steps;
+        speed = Faster(speed, kMaxFallSpeed, kSpeedStep);
+    }
+    return kLookAhead;
+}
+
+u32 GotoJainAnim::NextWork(u32 nowMs) const
+{
+    if (m_bDone)
+        return kNoWork;
+    const u32 steps = StepsUntilDown();
+    const u32 step = BasicGameTimer::StepMs();
+    if (steps <= 1 || step == 0)
+        return nowMs;
+    const u64 at = static_cast<u64>(m_LastUpdateMs) + static_cast<u64>(steps) * step;
+    if (at <= nowMs)
+        return nowMs;
+    return at >= kNoWork ? kNoWork - 1 : static_cast<u32>(at);
 }
 
 bool GotoJainAnim::Step()

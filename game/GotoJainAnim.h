@@ -51,8 +51,18 @@ public:
     // Lifts the token and carries it to the destination (null token: there
     // is nothing to lift and the animation has ended at once).
     void Start(cTQGameSceneToken* token, cTQGameSceneTile* destination);
-    // One frame: true once the animation has ended (and when none runs).
+    // One frame: true once the animation has ended (and when none runs). An
+    // update takes one step, and one more for each further whole step of the
+    // game clock (the clock dispatcher's step) since the start or the last
+    // update: an update after frames in which nobody updated it leaves it as
+    // an update in each of them would.
     bool Update();
+    // The earliest game time (whole milliseconds) at which an update could
+    // do more than move the token out of sight (see rules/NextWork.h): the
+    // update whose steps bring the token down into its cell; nowMs once it is
+    // down (the jail's animation plays, the end is answered) or without a
+    // clock step; kNoWork when none runs.
+    [[nodiscard]] u32 NextWork(u32 nowMs) const;
     // Lowers the jail's animation and forgets the token.
     void Remove();
     // Whether the animation waits for frames: from its start until an
@@ -66,6 +76,13 @@ public:
 
 private:
     bool Step();
+    // The steps until the one that brings the token down, that one included
+    // (at most kLookAhead): 0 once it is down or when no token moves.
+    [[nodiscard]] u32 StepsUntilDown() const;
+    static constexpr u32 kLookAhead = 1024;
+
+    // The game clock of the start or the last update.
+    u32 m_LastUpdateMs = 0;
 
     bool m_bEndReported = true;
     bool m_bDone = true;

@@ -628,7 +628,8 @@ bool cTQDie::NextDue(const cTime& now, bool diceStopped, cTime& due) const
 void cTQDie::Update(cTQDie* dice, u32 count, const sTQSceneView& view, const cTime& now)
 {
     for (u32 i = 0; i < count; ++i)
-        static_cast<void>(dice[i].Update(view, now));
+        if (!dice[i].AtRest())
+            static_cast<void>(dice[i].Update(view, now));
 }
 
 void cTQDie::RenderUpdate(cTQDie* dice, u32 count, const sTQSceneView& view)

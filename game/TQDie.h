@@ -89,6 +89,13 @@ public:
         return mState == DIESTATE_WORLD && mSubstate != Substate_NotRolling;
     }
     [[nodiscard]] bool IsStoppedOnScreen() const { return mSubstate == Substate_FrozenOnScreen; }
+    // The die's step changes nothing and it has no due time: it has no entity,
+    // rests at its corner, is hidden, or lies in the world after its roll.
+    [[nodiscard]] bool AtRest() const
+    {
+        return mpEntity == nullptr || mState == DIESTATE_AT_CORNER || mState == DIESTATE_HIDDEN ||
+               (mState == DIESTATE_WORLD && mSubstate == Substate_NotRolling);
+    }
     [[nodiscard]] bool IsOff() const { return mpEntity == nullptr || !mpEntity->IsInWorld(); }
     [[nodiscard]] s32 GetResult() const { return CalcResult(); }
     [[nodiscard]] s32 CalcResult() const { return mResult == -1 ? 0 : mResult; }

@@ -95,9 +95,9 @@ eTQDieState PresenterState(const cTQDie& die)
 }
 } // namespace
 
-bool cTQGameScene::JailAnimationRuns()
+u32 cTQGameScene::JailAnimationNextWork(u32 nowMs)
 {
-    return Board().IsJailAnimationRunning();
+    return Board().JailAnimationNextWork(nowMs);
 }
 
 bool cTQGameScene::TilesDue(u32 nowMs)

@@ -51,17 +51,24 @@ public:
     // with nothing due. A roll report held while the start roll is prompted
     // waits for the game's state, which only another participant's step
     // moves: it is no work of the scene's own until then.
-    // The go-to-jail animation, which the rules start and step, has work in
-    // every frame while it runs, and so have the tiles while their buildings
-    // are behind the rules' levels.
+    // The tiles have work in every frame while their buildings are behind the
+    // rules' levels. The go-to-jail animation, which the rules start and
+    // step, answers for itself (it may have started after the scene's last
+    // look).
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
-        if (m_bStepChanged || JailAnimationRuns() || TilesDue(nowMs))
+        if (m_bStepChanged || TilesDue(nowMs))
             return nowMs;
-        if (m_QuietUntil > nowMs)
-            return m_QuietUntil;
-        const u32 due = NextDueTime(true);
-        return due <= nowMs ? nowMs : due;
+        const u32 jail = JailAnimationNextWork(nowMs);
+        if (jail <= nowMs)
+            return nowMs;
+        u32 next = m_QuietUntil;
+        if (m_QuietUntil <= nowMs)
+        {
+            const u32 due = NextDueTime(true);
+            next = due <= nowMs ? nowMs : due;
+        }
+        return jail < next ? jail : next;
     }
     // Told of every scene event before the scene takes it (the table counts
     // the squares the rules act on); none by default. Not owned.
@@ -117,7 +124,7 @@ public:
     void GetDieStates(eTQDieState (&states)[kNumDice]) const;
 
 private:
-    [[nodiscard]] static bool JailAnimationRuns();
+    [[nodiscard]] static u32 JailAnimationNextWork(u32 nowMs);
     // A tile has work now that the last step could not foresee (the rules
     // built or sold since).
     [[nodiscard]] static bool TilesDue(u32 nowMs);

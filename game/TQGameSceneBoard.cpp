@@ -356,8 +356,9 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
     cTime scriptsDue;
     if (m_pEntities != nullptr && m_pEntities->NextScriptsDue(m_Now, scriptsDue))
         earlier(scriptsDue);
-    if (IsJailAnimationRunning())
-        earlier(m_Now);
+    // The rules step the go-to-jail animation, which answers for itself.
+    if (const u32 jail = JailAnimationNextWork(static_cast<u32>(m_Now.ToMs())); jail != Tenz::kNoWork)
+        earlier(cTime::FromMs(jail));
     // A token on its way arrives once its entity lowers "Moving": at the
     // scripts' answer where they carry the tokens, else any frame.
     if (m_pEntities == nullptr || !m_pEntities->ScriptsCarryTokens())
@@ -429,7 +430,7 @@ bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
         if (m_PlayerRollingDie >= 0 && static_cast<s32>(i) != m_PlayerRollingDie)
             continue;
         cTime at;
-        if (!m_Dice[i].NextDue(m_Now, m_bDiceStopped, at))
+        if (m_Dice[i].AtRest() || !m_Dice[i].NextDue(m_Now, m_bDiceStopped, at))
             continue;
         if (!any || Tenz::IsBefore(at, due))
             due = at;
@@ -777,4 +778,9 @@ const char* cTQGameSceneBoard::GetMrTenzCameraName(s32 square)
 bool cTQGameSceneBoard::IsJailAnimationRunning() const
 {
     return m_pJailAnimation != nullptr && m_pJailAnimation->IsRunning();
+}
+
+u32 cTQGameSceneBoard::JailAnimationNextWork(u32 nowMs) const
+{
+    return m_pJailAnimation != nullptr ? m_pJailAnimation->NextWork(nowMs) : Tenz::kNoWork;
 }

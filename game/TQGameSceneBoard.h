@@ -205,8 +205,8 @@ public:
     // the next one.
     [[nodiscard]] const char* GetMrTenzCameraName(s32 square);
 
-    // The go-to-jail animation running on the board (its frames are the
-    // scene's work); it tells the board when it starts and ends.
+    // The go-to-jail animation running on the board (the rules step it; its
+    // next work is the scene's); it tells the board when it starts and ends.
     void SetJailAnimation(const Tenz::GotoJainAnim* animation) { m_pJailAnimation = animation; }
     void ForgetJailAnimation(const Tenz::GotoJainAnim* animation)
     {
@@ -214,6 +214,9 @@ public:
             m_pJailAnimation = nullptr;
     }
     [[nodiscard]] bool IsJailAnimationRunning() const;
+    // The running go-to-jail animation's own next work (GotoJainAnim::
+    // NextWork); kNoWork when none runs.
+    [[nodiscard]] u32 JailAnimationNextWork(u32 nowMs) const;
 
     // The rules' square tag service: the tag's state as the rules read it.
     [[nodiscard]] s32 GetTagState(s32 square) const;

@@ -146,13 +146,21 @@ void TenuraSession::Pass(const cTime& time)
 
 u32 TenuraSession::NextWork(u32 nowMs) const
 {
+    // The earliest answer is the same in any order: those most often due at
+    // once are asked first, the participants a program adds last.
     const Tenura& game = *Tenura::GetSingleton();
     u32 next = game.NextWork(nowMs);
+    if (next > nowMs && IsRunning())
+        next = EarlierWork(next, NextGameWork(game, nowMs));
     for (const iTenuraSessionParticipant* participant : m_Participants)
         if (participant != nullptr && next > nowMs)
             next = EarlierWork(next, participant->NextWork(nowMs));
-    if (next <= nowMs || !IsRunning())
-        return next;
+    return next;
+}
+
+u32 TenuraSession::NextGameWork(const Tenura& game, u32 nowMs) const
+{
+    u32 next = kNoWork;
     if (const cTQCSimulator* simulator = game.GetSimulator())
         next = EarlierWork(next, simulator->NextWork(nowMs));
     if (const cTQCDealer* dealer = game.GetDealer(); dealer != nullptr && next > nowMs)

@@ -36,6 +36,8 @@
 #include "rules/Presenter.h"
 #include "rules/TQSceneCallbacks.h"
 
+class Tenura;
+
 namespace Tenz
 {
 class cTQCGameState;
@@ -199,6 +201,8 @@ private:
             m_pObserver->OnStep(step);
     }
     void StepEngine(const cTime& time);
+    // The earliest work of the running game's own participants.
+    [[nodiscard]] u32 NextGameWork(const Tenura& game, u32 nowMs) const;
 
     SceneCallbacks m_Callbacks{*this};
     Tenz::cTQCSimulator* m_pSimulator = nullptr;

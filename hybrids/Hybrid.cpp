@@ -75,13 +75,6 @@ void Hybrid::Tweak(u32 attribute, const void* value)
     (void)attribute, (void)value;
 }
 
-// cHybridRender::SimUpdate repeats this for its one plugin.
-void Hybrid::SimUpdate(const cTime& time)
-{
-    PluginsUpdate(time);
-    MailboxUpdate(time);
-}
-
 void Hybrid::TurnedOn()
 {
     for (const HybridPluginOffset& entry : PluginEntries(*this))
@@ -134,18 +127,6 @@ void Hybrid::SetOff(u32 off)
         TurnedOn();
         gHybridManager.HybridMoveToActive(this);
     }
-}
-
-void Hybrid::PluginsUpdate(const cTime& time)
-{
-    for (u32 offset : gHybridManager.GetUpdatingPlugins(mTypeID))
-        reinterpret_cast<HybridPlugin*>(reinterpret_cast<u8*>(this) + offset)->SimUpdate(time);
-}
-
-void Hybrid::MailboxUpdate(const cTime&)
-{
-    while (mMailBox.mpFirstMessage != nullptr)
-        mMailBox.SetMailAsReadAndDelete();
 }
 
 void BuildHybridNodePath(const Hybrid& object, u32 addend, char* out, u32 size)

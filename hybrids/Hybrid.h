@@ -57,8 +57,13 @@ public:
     virtual bool DeInit();
     // A live change of one attribute (its code is its index in the table).
     virtual void Tweak(u32 attribute, const void* value);
-    // The plugins that update, then the mail.
-    virtual void SimUpdate(const cTime& time);
+    // The plugins that update, then the mail (cHybridRender::SimUpdate
+    // repeats this for its one plugin).
+    virtual void SimUpdate(const cTime& time)
+    {
+        PluginsUpdate(time);
+        MailboxUpdate(time);
+    }
     virtual void PauseUpdate() {}
     // HybridTurnedOn / HybridTurnedOff on every plugin.
     virtual void TurnedOn();
@@ -71,19 +76,24 @@ public:
     // list); zero switches an object that is off on; else nothing.
     virtual void SetOff(u32 off);
 
+    // Each plugin that updates, in its type's table order.
     void PluginsUpdate(const cTime& time);
     // quirk: the base drops every message each step; classes that act on mail
     // read it in their own SimUpdate first.
-    void MailboxUpdate(const cTime& time);
+    void MailboxUpdate(const cTime&)
+    {
+        while (mMailBox.mpFirstMessage != nullptr)
+            [[unlikely]] mMailBox.SetMailAsReadAndDelete();
+    }
     void SetTargetingRelated() { mFlags |= kFlagTargetingRelated; }
     [[nodiscard]] bool IsOff() const { return (mFlags & kFlagOff) != 0; }
     [[nodiscard]] bool IsDeferred() const { return mbIsDeferred_loading || mbIsDeferred_unloading; }
 
-    // What the manager's step reads of every object (its type, list link,
-    // mailbox, sleep and deferral) and what a name look-up reads at each link
-    // of its chain fill the line the virtual table pointer opens (64 bytes
-    // from the object's start); the placement follows, then what creation,
-    // references and the spatial cells read.
+    // What the manager's step reads of every object (its list link, sleep,
+    // deferral, updating plugins and mailbox) fills the line the virtual
+    // table pointer opens (64 bytes from the object's start); the placement
+    // follows, then what a name look-up reads at each link of its chain, then
+    // what creation, references and the spatial cells read.
     u32 mTypeID = 0;
     u32 mFlags = 0;
     Hybrid* mpNext = nullptr;
@@ -91,23 +101,28 @@ public:
     // Host only: the object's memory came from the global heap, not from its
     // stream buffer (the manager frees it after the destructor).
     u8 mbHostBlock : 1 = 0;
+    u8 mbReserved : 3 = 0;
     // Host only: the object's classes declare no SimUpdate of their own
     // (set by ConstructHybrid), so the manager calls the base step directly.
     u8 mbBaseStep : 1 = 0;
-    u8 mbReserved : 4 = 0;
+    u8 mbIsAsleep : 1 = 0;             // its stream buffer sleeps (not ticked)
     u8 mbIsDeferred_unloading : 1 = 0; // its stream buffer is being unloaded
     u8 mbIsDeferred_loading : 1 = 0;   // created, not yet linked into play
-    u8 mbIsAsleep = 0;
     u8 mbDontSleep = 0;
     u8 mbufferId = kNoBuffer;
-    u32 mEntityNameHash = 0;          // ELF hash of the entity name, 0 without a name
-    Hybrid* mpHashNameNext = nullptr; // chain of the manager's name table
+    // Host only: the type's list of updating plugins (their offsets in the
+    // object, in table order), set by the manager at creation; the step reads
+    // it here, on the line it already reads, rather than through the type.
+    u32 mStepPluginCount = 0;
+    const u32* mpStepPlugins = nullptr;
     cMatrix mPosition;
+    u32 mEntityNameHash = 0; // ELF hash of the entity name, 0 without a name
+    s32 mCellID = -1;
+    Hybrid* mpHashNameNext = nullptr;   // chain of the manager's name table
+    const char* mpEntityName = nullptr; // into the asset; not owned
     Hybrid* mpPrev = nullptr;
     Hybrid* mNextInCell = nullptr;
     Hybrid* mPrevInCell = nullptr;
-    s32 mCellID = -1;
-    const char* mpEntityName = nullptr;           // into the asset; not owned
     Visibility::CellMask* mpPluginMask = nullptr; // not used
     HybridRef* mpClients = nullptr;               // references bound to this object
 };
@@ -145,6 +160,13 @@ public:
 
     Hybrid* mpHybrid = nullptr; // the owner, set by the manager before Init
 };
+
+inline void Hybrid::PluginsUpdate(const cTime& time)
+{
+    u8* const base = reinterpret_cast<u8*>(this);
+    for (u32 i = 0; i < mStepPluginCount; ++i)
+        reinterpret_cast<HybridPlugin*>(base + mpStepPlugins[i])->SimUpdate(time);
+}
 
 // The object's node path on the render-data bridge, for every writer and reader
 // of its values: its type name, "//" and 8 lower-case hexadecimal digits of a

@@ -290,6 +290,9 @@ Hybrid* HybridManager::HybridCreate(HybridSeed* chain)
     object->mbHostBlock = hostBlock ? 1 : 0;
     object->mpClients = nullptr;
     object->mpNext = object->mpPrev = nullptr;
+    const std::span<const u32> stepPlugins = GetUpdatingPlugins(typeId);
+    object->mpStepPlugins = stepPlugins.data();
+    object->mStepPluginCount = static_cast<u32>(stepPlugins.size());
     HybridLink(object, &mpActiveHybrids);
     object->Create();
     object->mbIsDeferred_loading = 1;
@@ -349,11 +352,23 @@ void HybridManager::HybridLink(Hybrid* object, Hybrid** head)
     *head = object;
 }
 
+void HybridManager::EndActiveWalk()
+{
+    // A walk of the active list inside a step leaves the cursor where it
+    // ended: the step's walk must read it back (and so end) rather than go on
+    // from its register to an object the inner walk did not guard.
+    mpActiveHybridIterator = nullptr;
+    ++m_CursorMoves;
+}
+
 void HybridManager::HybridUnlink(Hybrid* object)
 {
     // A walk that would visit the object next goes on with the one after it.
     if (mpActiveHybridIterator == object)
+    {
         mpActiveHybridIterator = object->mpNext;
+        ++m_CursorMoves;
+    }
     if (mpInactiveHybridIterator == object)
         mpInactiveHybridIterator = object->mpNext;
     if (object->mpPrev != nullptr)
@@ -438,7 +453,7 @@ Hybrid* HybridManager::GetpHybridFromEntityName(const char* name, u32 nameHash) 
         nameHash = ELFHASH::BuildHash(name);
     for (Hybrid* h = HashNameTable[NameBucket(nameHash)]; h != nullptr; h = h->mpHashNameNext)
     {
-        if (h->mpEntityName != nullptr && h->mEntityNameHash == nameHash &&
+        if (h->mEntityNameHash == nameHash && h->mpEntityName != nullptr &&
             std::strcmp(h->mpEntityName, name) == 0)
             return h;
     }
@@ -527,7 +542,7 @@ void HybridManager::UpdatePhysics()
         if (HybridPlugin* physics = GetpPlugin(h, PluginPhysics::kEnum))
             static_cast<PluginPhysics*>(physics)->UpdatePhysics(h);
     }
-    mpActiveHybridIterator = nullptr;
+    EndActiveWalk();
 }
 
 eCallResult HybridManager::SimUpdate(const cTime& time)
@@ -537,16 +552,25 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
     NavigationManager* navigation = NavigationManager::GetSingleton();
     navigation->ProcessNavLockedEntities();
     UpdatePhysics();
-    for (Hybrid* h = mpActiveHybrids; h != nullptr; h = mpActiveHybridIterator)
+    u32 moves = m_CursorMoves;
+    for (Hybrid* h = mpActiveHybrids; h != nullptr;)
     {
-        mpActiveHybridIterator = h->mpNext;
-        if (h->IsDeferred() || h->mbIsAsleep)
-            continue;
-        // The same call either way; the base step without the virtual hop.
-        if (h->mbBaseStep)
+        Hybrid* next = h->mpNext;
+        mpActiveHybridIterator = next;
+        // The same call either way; the base step inline, without the
+        // virtual hop. The three bits share one byte, tested at once.
+        if (h->mbBaseStep && !h->mbIsAsleep && !h->IsDeferred()) [[likely]]
             h->Hybrid::SimUpdate(time);
-        else
+        else if (!h->mbIsAsleep && !h->IsDeferred())
             h->SimUpdate(time);
+        // Only an unlink moves the cursor (and counts it): the next object
+        // comes from the register unless the step unlinked it.
+        if (m_CursorMoves != moves) [[unlikely]]
+        {
+            moves = m_CursorMoves;
+            next = mpActiveHybridIterator;
+        }
+        h = next;
     }
     mpActiveHybridIterator = nullptr;
     navigation->ProcessNavLockedEntities();
@@ -574,7 +598,10 @@ void HybridManager::LinkDeferredHybrids()
                         references == 1 ? "" : "s");
             h->PreUpdate();
         }
-        cursor = nullptr;
+        if (head == &mpActiveHybrids)
+            EndActiveWalk();
+        else
+            cursor = nullptr;
     }
 }
 

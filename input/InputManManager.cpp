@@ -77,8 +77,11 @@ eCallResult InputManManager::Init()
             ++m_NumActiveControllers;
         m_States[c] = ControllerState();
         std::fill(std::begin(m_LastState[c]), std::end(m_LastState[c]), 0.0f);
-        for (auto& history : m_AccelHistory)
-            std::fill(std::begin(history[c]), std::end(history[c]), cVector());
+        for (u32 h = 0; h < 2; ++h)
+        {
+            std::fill(std::begin(m_AccelHistory[h][c]), std::end(m_AccelHistory[h][c]), cVector());
+            m_AccelSame[h][c] = kAccelHistorySize;
+        }
         m_RumbleTimer[c] = 0.0f;
         m_DeviceChangeEvent[c] = false;
     }
@@ -338,11 +341,21 @@ void InputManManager::UpdateRumble(const cTime& now, u32 c)
 
 void InputManManager::UpdateAccelHistory(u32 c, u32 which)
 {
-    cVector* history = m_AccelHistory[which == 1 ? 1 : 0][c];
-    std::copy_backward(history, history + kAccelHistorySize - 1, history + kAccelHistorySize);
-    const u32 slot = which == 0 ? 24 : 33;
+    const u32 h = which == 1 ? 1 : 0;
+    cVector* history = m_AccelHistory[h][c];
+    const u32 slot = h == 0 ? 24 : 33;
     const ControllerState& state = m_States[c];
-    history[0].Set(state.mState[slot], state.mState[slot + 1], state.mState[slot + 2]);
+    cVector sample;
+    sample.Set(state.mState[slot], state.mState[slot + 1], state.mState[slot + 2]);
+    // A history that holds one sample throughout takes that sample again
+    // unchanged: the shift would move equal bits.
+    u8& same = m_AccelSame[h][c];
+    const bool repeat = std::memcmp(&sample, &history[0], sizeof(cVector)) == 0;
+    if (repeat && same == kAccelHistorySize)
+        return;
+    std::copy_backward(history, history + kAccelHistorySize - 1, history + kAccelHistorySize);
+    history[0] = sample;
+    same = repeat ? static_cast<u8>(same + 1) : 1;
 }
 
 void InputManManager::UpdateBatteryStatus(u32 c)

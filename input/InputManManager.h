@@ -194,6 +194,9 @@ private:
     f32 m_LastState[kControllerCount][ControllerState::kNumSlots] = {};
     f32 m_RumbleTimer[kControllerCount] = {};
     cVector m_AccelHistory[2][kControllerCount][kAccelHistorySize];
+    // How many entries from the newest hold the newest one's bits (at least).
+    u8 m_AccelSame[2][kControllerCount] = {};
+    static_assert(kAccelHistorySize <= 0xff);
     s32 m_PlayerToControllerMapping[kControllerCount] = {};
     bool m_CheckBatteries = false;
     bool m_BatteryPhaseStarted = false;

@@ -14,23 +14,24 @@
 namespace ELFHASH
 {
 
+// The hash h continued by one byte of a name.
+[[nodiscard]] constexpr u32 HashStep(u32 h, char byte)
+{
+    s32 c = static_cast<signed char>(byte);
+    if (c >= 'A' && c <= 'Z')
+        c += 'a' - 'A';
+    h = (h << 4) + static_cast<u32>(c);
+    const u32 g = h & 0xF0000000u;
+    if (g != 0)
+        h ^= g >> 24;
+    return h & ~g;
+}
+
 [[nodiscard]] constexpr u32 BuildHash(const char* name, char stop = 0, u32 seed = 0)
 {
-    const s32 stopChar = static_cast<signed char>(stop);
     u32 h = seed;
-    for (; *name != 0; ++name)
-    {
-        s32 c = static_cast<signed char>(*name);
-        if (c == stopChar)
-            break;
-        if (c >= 'A' && c <= 'Z')
-            c += 'a' - 'A';
-        h = (h << 4) + static_cast<u32>(c);
-        const u32 g = h & 0xF0000000u;
-        if (g != 0)
-            h ^= g >> 24;
-        h &= ~g;
-    }
+    for (; *name != 0 && *name != stop; ++name)
+        h = HashStep(h, *name);
     return h;
 }
 

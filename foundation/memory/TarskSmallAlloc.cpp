@@ -245,6 +245,7 @@ void TarskSmallAlloc::DeInit()
         TENURA_HEAP_UNPOISON(page, page->mAllocSize);
         mpAllocator->Free(page, page->mAllocSize);
     }
+    mpLastPage = mpFoundPage = nullptr;
     mpAllocator = nullptr;
     s_Index = BinIndex{};
 }
@@ -268,19 +269,22 @@ TENURA_HEAP_NO_ASAN TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 p
     BinsBuild(page, page->mpData + kGuardSize, size - 2 * kGuardSize);
     // Only the callers' bytes of blocks in use are open to the program.
     TENURA_HEAP_POISON(page->mpData, size);
-    sLSAPage** link = &mpPages;
-    while (*link != nullptr)
-        link = &(*link)->mpNext;
-    *link = page;
+    (mpLastPage != nullptr ? mpLastPage->mpNext : mpPages) = page;
+    mpLastPage = page;
     return page;
 }
 
 void TarskSmallAlloc::PageFree(sLSAPage* page)
 {
-    for (sLSAPage** link = &mpPages; *link != nullptr; link = &(*link)->mpNext)
+    sLSAPage* before = nullptr;
+    for (sLSAPage** link = &mpPages; *link != nullptr; before = *link, link = &(*link)->mpNext)
     {
         if (*link == page)
         {
+            if (mpLastPage == page)
+                mpLastPage = before;
+            if (mpFoundPage == page)
+                mpFoundPage = nullptr;
             for (u32 bin = FirstBinFrom(page->mBinBits, 0); bin < BinIndex::kBins;
                  bin = FirstBinFrom(page->mBinBits, bin + 1))
                 NoteBinEmptied(page, 2 * bin);
@@ -353,10 +357,21 @@ void* TarskSmallAlloc::Alloc(u32 size)
 
 TarskSmallAlloc::sLSAPage* TarskSmallAlloc::FindPage(const u8* p)
 {
+    const auto holds = [p](const sLSAPage* page)
+    { return p >= page->mpData && p < page->mpData + page->mPageSize; };
+    // Blocks are mostly freed near the last one freed, or on the page after
+    // it; else the pages are walked in order.
+    if (sLSAPage* found = mpFoundPage)
+    {
+        if (holds(found))
+            return found;
+        if (found->mpNext != nullptr && holds(found->mpNext))
+            return mpFoundPage = found->mpNext;
+    }
     for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
     {
-        if (p >= page->mpData && p < page->mpData + page->mPageSize)
-            return page;
+        if (holds(page))
+            return mpFoundPage = page;
     }
     return nullptr;
 }

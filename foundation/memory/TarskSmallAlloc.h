@@ -82,6 +82,8 @@ private:
 
     static inline Jx::Allocator::ITaggedAllocator* mpAllocator = nullptr;
     static inline sLSAPage* mpPages = nullptr;
+    static inline sLSAPage* mpLastPage = nullptr;  // the list's end
+    static inline sLSAPage* mpFoundPage = nullptr; // the page of the last block freed
     static inline u32 mMainSize = 0;
     static inline u32 mGrowthSize = 0;
     static inline u32 mFailCountdown = 0;

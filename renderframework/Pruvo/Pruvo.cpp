@@ -64,6 +64,8 @@ template <class T> void Unlink(T*& head, T* item)
         *link = item->mpNext;
 }
 
+char* CopyName(const char* text, u32 length);
+
 // Records in the small-block heap, at their host alignment.
 template <class T> T* SmallNew()
 {
@@ -76,6 +78,47 @@ template <class T> T* SmallNew()
 void SmallFree(void* p)
 {
     TarskSmallAlloc::AlignedDeAlloc(p);
+}
+
+// A record with a copy of the first length bytes of text: in the record's own
+// block, right behind it, when both fit a small block, else in a block of its
+// own. Null, with nothing taken, when either cannot be had.
+template <class T> T* SmallNewNamed(const char* text, u32 length, char* T::*name)
+{
+    constexpr u32 kRecord = sizeof(T) + alignof(T);
+    T* record = nullptr;
+    if (u64(length) + 1 + kRecord <= TarskSmallAlloc::kMaxRequest)
+    {
+        void* p = TarskSmallAlloc::AlignedAlloc(sizeof(T) + length + 1, alignof(T));
+        if (p == nullptr)
+            return nullptr;
+        record = new (p) T{};
+        char* inside = reinterpret_cast<char*>(record + 1);
+        std::memcpy(inside, text, length);
+        inside[length] = 0;
+        record->*name = inside;
+        return record;
+    }
+    record = SmallNew<T>();
+    if (record == nullptr)
+        return nullptr;
+    record->*name = CopyName(text, length);
+    if (record->*name == nullptr)
+    {
+        SmallFree(record);
+        return nullptr;
+    }
+    return record;
+}
+
+// Frees a record made by SmallNewNamed and its name.
+template <class T> void SmallFreeNamed(T* record, char* T::*name)
+{
+    if (record == nullptr)
+        return;
+    if (record->*name != reinterpret_cast<char*>(record + 1))
+        SmallFree(record->*name);
+    SmallFree(record);
 }
 
 // A copy of the first length bytes of text; null when the small heap cannot
@@ -93,14 +136,13 @@ char* CopyName(const char* text, u32 length)
     return p;
 }
 
+// The name hash of the first length bytes of text (none of them zero), as
+// ELFHASH::BuildHash gives it for those bytes alone.
 u32 HashOf(const char* text, u32 length)
 {
     u32 h = 0;
     for (u32 i = 0; i < length; ++i)
-    {
-        const char c[2] = {text[i], 0};
-        h = ELFHASH::BuildHash(c, 0, h);
-    }
+        h = ELFHASH::HashStep(h, text[i]);
     return h;
 }
 
@@ -287,17 +329,78 @@ private:
 };
 ChildIndex s_Children;
 
+// The last path looked up: where it started, the node it found and the node
+// after each of its first names. Nodes go only once they have no children, so
+// while the node found lives every node on its way does, and the same text
+// from the same start leads to the same nodes; the memo is dropped when the
+// node found goes. Paths are compared by their exact text: one that differs
+// only in case walks as before and finds the same nodes.
+struct PathMemo
+{
+    static constexpr u32 kText = 96;
+    static constexpr u32 kDepth = 8;
+    static constexpr s32 kFound = -2;
+    static constexpr s32 kNone = -1;
+
+    // kFound when path is the one kept; else the deepest kept name after which
+    // path goes on as a path of its own (its next byte a separator or its
+    // end), or kNone.
+    s32 Match(const cPruvoNode* start, const char* path) const
+    {
+        if (mpFound == nullptr || mpStart != start)
+            return kNone;
+        if (std::strcmp(path, mText) == 0)
+            return kFound;
+        u32 same = 0;
+        while (path[same] == mText[same])
+            ++same;
+        for (u32 d = mDepth; d-- > 0;)
+        {
+            const u32 end = mEnds[d];
+            if (end < same || (end == same && (path[end] == 0 || IsSeparator(path[end]))))
+                return static_cast<s32>(d);
+        }
+        return kNone;
+    }
+    // Before a walk: nothing is kept while it goes (it records its names into
+    // mEnds and mpNodes, the first ones already there when it walks on from
+    // a kept name).
+    void Begin() { mpFound = nullptr; }
+    // After a walk that found a node: keeps path, of length bytes, and the
+    // first depth names recorded, when its text fits.
+    void Keep(const cPruvoNode* start, const char* path, u32 length, u32 depth, cPruvoNode* found)
+    {
+        if (length >= kText || path[length] != 0)
+        {
+            Clear();
+            return;
+        }
+        std::memcpy(mText, path, length + 1);
+        mDepth = depth;
+        mpStart = start;
+        mpFound = found;
+    }
+    void Clear()
+    {
+        mpFound = nullptr;
+        mpStart = nullptr;
+        mDepth = 0;
+    }
+
+    const cPruvoNode* mpStart = nullptr;
+    cPruvoNode* mpFound = nullptr; // null: nothing kept
+    u32 mDepth = 0;
+    u32 mEnds[kDepth] = {};
+    cPruvoNode* mpNodes[kDepth] = {};
+    char mText[kText] = {};
+};
+PathMemo s_LastPath;
+
 cPruvoNode* NodeCreate(cPruvoNode* parent, const char* name, u32 length, u32 id)
 {
-    cPruvoNode* node = SmallNew<cPruvoNode>();
+    cPruvoNode* node = SmallNewNamed(name, length, &cPruvoNode::mpLocalName);
     if (node == nullptr)
         return nullptr;
-    node->mpLocalName = CopyName(name, length);
-    if (node->mpLocalName == nullptr)
-    {
-        SmallFree(node);
-        return nullptr;
-    }
     node->mLocalID = id;
     node->mpParent = parent;
     if (parent != nullptr)
@@ -376,6 +479,7 @@ bool PRUVO::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
     AppDeInit();
     mpAllocator = allocator;
     s_Children.Reset();
+    s_LastPath.Clear();
     mpRoot = NodeCreate(nullptr, "ROOT", 4, ELFHASH::BuildHash("ROOT"));
     if (mpRoot == nullptr)
         return false;
@@ -387,11 +491,11 @@ void PRUVO::AppDeInit()
 {
     if (mpRoot != nullptr)
     {
-        SmallFree(mpRoot->mpLocalName);
-        SmallFree(mpRoot);
+        SmallFreeNamed(mpRoot, &cPruvoNode::mpLocalName);
         mpRoot = nullptr;
     }
     s_Children.Reset();
+    s_LastPath.Clear();
 }
 
 // ---- nodes and events
@@ -402,9 +506,38 @@ cPruvoNode* PRUVO::NodeFind(cPruvoNode* node, const char* path, const cTime& tim
         node = mpRoot;
     if (node == nullptr || path == nullptr)
         return node;
+    const cPruvoNode* start = node;
     const char* p = path;
+    u32 depth = 0;
+    // A path found last time answers at once; one that shares whole leading
+    // names with it walks on from the last of them.
+    const s32 resume = s_LastPath.Match(start, path);
+    if (resume == PathMemo::kFound)
+        return s_LastPath.mpFound;
+    if (resume >= 0)
+    {
+        depth = static_cast<u32>(resume) + 1;
+        node = s_LastPath.mpNodes[resume];
+        p = path + s_LastPath.mEnds[resume];
+    }
+    s_LastPath.Begin();
+    bool named = depth > 0; // p stands right after a name
     for (;;)
     {
+        if (named)
+        {
+            const char* rest = p;
+            while (IsSeparator(*rest))
+                ++rest;
+            if (*p != 0 && *rest == 0)
+            {
+                // A path that ends in a separator names the empty-named child.
+                cPruvoNode* empty = FindOrCreateChild(node, p, 0, time);
+                if (empty != nullptr)
+                    s_LastPath.Keep(start, path, static_cast<u32>(rest - path), depth, empty);
+                return empty;
+            }
+        }
         while (IsSeparator(*p))
             ++p;
         if (*p == 0)
@@ -417,15 +550,15 @@ cPruvoNode* PRUVO::NodeFind(cPruvoNode* node, const char* path, const cTime& tim
             return nullptr;
         node = child;
         p += length;
-        const char* rest = p;
-        while (IsSeparator(*rest))
-            ++rest;
-        if (*p != 0 && *rest == 0)
+        if (depth < PathMemo::kDepth)
         {
-            // A path that ends in a separator names the empty-named child.
-            return FindOrCreateChild(node, p, 0, time);
+            s_LastPath.mEnds[depth] = static_cast<u32>(p - path);
+            s_LastPath.mpNodes[depth] = node;
+            ++depth;
         }
+        named = true;
     }
+    s_LastPath.Keep(start, path, static_cast<u32>(p - path), depth, node);
     return node;
 }
 
@@ -521,11 +654,12 @@ void PRUVO::NodeDestroyAttempt(cPruvoNode* node, const cTime& time)
             node->mpChild != nullptr)
             return;
         NodeSendEvent(node, ePRUVO_CHILD_NODE_DESTROYED, time);
+        if (node == s_LastPath.mpFound)
+            s_LastPath.Clear();
         cPruvoNode* parent = node->mpParent;
         if (parent != nullptr)
             NodeUnlink(parent, node);
-        SmallFree(node->mpLocalName);
-        SmallFree(node);
+        SmallFreeNamed(node, &cPruvoNode::mpLocalName);
         node = parent;
     }
 }
@@ -537,15 +671,9 @@ cPruvoVar* PRUVO::VarCreate(const char* name)
     if (name == nullptr)
         return nullptr;
     const u32 length = LengthTo(name, '.');
-    cPruvoVar* var = SmallNew<cPruvoVar>();
+    cPruvoVar* var = SmallNewNamed(name, length, &cPruvoVar::mpName);
     if (var == nullptr)
         return nullptr;
-    var->mpName = CopyName(name, length);
-    if (var->mpName == nullptr)
-    {
-        SmallFree(var);
-        return nullptr;
-    }
     var->mID = HashOf(name, length);
     return var;
 }
@@ -562,8 +690,7 @@ void PRUVO::VarDestroy(cPruvoVar* var, const cTime& time)
     }
     TypeUnRegister(var->mpType);
     var->FreeBuffers();
-    SmallFree(var->mpName);
-    SmallFree(var);
+    SmallFreeNamed(var, &cPruvoVar::mpName);
     DataGroupDestroy(group, time);
 }
 
@@ -742,8 +869,7 @@ cPruvoWriter* PRUVO::WriterCreate(cPruvoNode* node, const char* path, const char
         SmallFree(writer);
         if (made && var != nullptr)
         {
-            SmallFree(var->mpName);
-            SmallFree(var);
+            SmallFreeNamed(var, &cPruvoVar::mpName);
         }
         DataGroupDestroy(group, aTime);
         return nullptr;
@@ -1180,16 +1306,49 @@ bool PRUVO::IsOnAncestorNode(const cPruvoReader* a, const cPruvoReader* b)
 
 // ---- types
 
+namespace
+{
+
+// Types found by name, one per slot of their hash's low bits; a name is
+// registered once (in any case), so a slot's type is the one the list walk
+// finds. A type leaves its slot as it goes.
+struct TypeMemo
+{
+    static constexpr u32 kSlots = 64; // the shift below takes 6 bits
+    cPruvoType* mpSlots[kSlots] = {};
+
+    // The hash's low bits come mostly from a name's last two letters: its
+    // bits are mixed first.
+    cPruvoType*& SlotOf(u32 id) { return mpSlots[(id * 0x9E3779B1u) >> 26]; }
+    void Forget(const cPruvoType* type)
+    {
+        cPruvoType*& slot = SlotOf(type->mID);
+        if (slot == type)
+            slot = nullptr;
+    }
+};
+TypeMemo s_TypeMemo;
+
+} // namespace
+
 cPruvoType* PRUVO::TypeFind(const char* name)
 {
     if (name == nullptr)
         return nullptr;
+    u32 length = 0;
     const u32 id = ELFHASH::BuildHash(name);
-    const u32 length = LengthTo(name, 0);
+    while (name[length] != 0)
+        ++length;
+    cPruvoType*& slot = s_TypeMemo.SlotOf(id);
+    if (slot != nullptr && slot->mID == id && SameText(slot->mpName, name, length))
+        return slot;
     for (cPruvoType* t = mpTypes; t != nullptr; t = t->mpNext)
     {
         if (t->mID == id && SameText(t->mpName, name, length))
+        {
+            slot = t;
             return t;
+        }
     }
     return nullptr;
 }
@@ -1249,6 +1408,7 @@ void PRUVO::TypeDestroy(cPruvoType* type)
     if (type == nullptr)
         return;
     Unlink(mpTypes, type);
+    s_TypeMemo.Forget(type);
     SmallFree(type->mpName);
     ReleaseChildren(type, type->mChildCount);
     mpAllocator->Free(type, sizeof(cPruvoType));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/core/ElfHash.h"
@@ -217,6 +218,43 @@ TEST_F(SceneTurn, TheJailLiftsTheTokenCarriesItInAndLowersItToWhereItWas)
     EXPECT_FALSE(jail.IsRunning());
     jail.Remove();
     EXPECT_FALSE(door.IsPlaying());
+}
+
+TEST_F(SceneTurn, TheJailsLiftPassedOverComesDownAtTheStepItNames)
+{
+    // Updates at every 40-ms step against one update at the time the lift
+    // names as its next work: the token comes down at the same step, into
+    // the jail's cell, to where it rose from. Once down, the jail's own
+    // animation has work at every step.
+    const f32 savedRate = KESTRA::Clocks::Dispatcher::GetSimRate();
+    KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
+    cTQGameSceneToken& token = TokenOf(1);
+    const auto lift = [&](bool everyStep)
+    {
+        token.SetYPos(-20.0f);
+        jail.Start(1u);
+        const u32 from = now;
+        u32 updates = 0;
+        while (jail.mReady != GotoJainAnim::eGJA_State_PlayAnim && updates < 500)
+        {
+            now = everyStep ? now + 40 : jail.NextWork(now + 40);
+            SetClock(now);
+            EXPECT_FALSE(jail.Update(1u));
+            ++updates;
+        }
+        return std::pair<u32, u32>(now - from, updates);
+    };
+    const auto [everyMs, everyUpdates] = lift(true);
+    jail.Remove();
+    const auto [passedMs, passedUpdates] = lift(false);
+    EXPECT_GT(everyUpdates, 40u);
+    EXPECT_EQ(everyMs, everyUpdates * 40);
+    EXPECT_EQ(passedMs, everyMs);
+    EXPECT_EQ(passedUpdates, 1u);
+    EXPECT_EQ(token.GetYPos(), -20.0f);
+    EXPECT_EQ(token.mpCurrentTile, board.GetTile(10));
+    EXPECT_EQ(jail.NextWork(now + 40), now + 40);
+    KESTRA::Clocks::Dispatcher::SetSimRate(savedRate);
 }
 
 TEST_F(SceneTurn, AJailWithoutItsObjectOrATokenEndsWithTheToken)

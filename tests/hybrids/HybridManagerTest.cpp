@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "hybrids/NavigationManager.h"
 #include "hybrids/PluginRender.h"
 #include "streaming/Stream.h"
+
+// The offset tables take offsetof of the test's hybrid classes.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace
 {
@@ -212,6 +217,118 @@ TEST_F(ManagerStep, TheBaseUpdateDropsEveryMessage)
     for (Hybrid* object : objects)
         EXPECT_EQ(object->mMailBox.GetMail(), nullptr) << gHybridManager.GetpHybridName(object->mTypeID);
     EXPECT_EQ(gPostOffice.GetReferencesInUse(), 0u);
+}
+
+// Plugins that record their steps ("<object>.<tag>"); an action may run on each.
+std::vector<std::string> s_PluginSteps;
+std::function<void(Hybrid*)> s_OnPluginStep;
+
+template <bool kUpdates> class cRecordingPlugin final : public HybridPlugin
+{
+public:
+    static u32 mBaseID;
+    [[nodiscard]] bool HasSimUpdate() const override { return kUpdates; }
+    [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
+    void SimUpdate(const cTime&) override
+    {
+        s_PluginSteps.push_back(std::string(mpHybrid->mpEntityName) + "." + mTag);
+        if (s_OnPluginStep)
+            s_OnPluginStep(mpHybrid);
+    }
+    const char* mTag = "?";
+};
+template <bool kUpdates> u32 cRecordingPlugin<kUpdates>::mBaseID = 0;
+
+// No step of its own: the manager steps it on the base path.
+class cThreeParts final : public Hybrid
+{
+public:
+    static u32 mBaseID;
+    cThreeParts()
+    {
+        mFirst.mTag = "first";
+        mQuiet.mTag = "quiet";
+        mLast.mTag = "last";
+    }
+    cRecordingPlugin<true> mFirst;
+    cRecordingPlugin<false> mQuiet;
+    cRecordingPlugin<true> mLast;
+};
+u32 cThreeParts::mBaseID = 0;
+
+TEST_F(OwnTypes, TheBaseStepRunsTheUpdatingPluginsInTableOrderAndSurvivesADestroyedNext)
+{
+    constexpr u32 kUpdatingEnum = 97;
+    constexpr u32 kQuietEnum = 98;
+    HybridAttributeEntry noAttributes[] = {kHybridAttributeEnd};
+    HybridAttributeTable attributes(noAttributes);
+    HybridPluginInfo updating("RecordingPlugin", &cRecordingPlugin<true>::mBaseID, kUpdatingEnum,
+                              sizeof(cRecordingPlugin<true>), sizeof(HybridPluginSeed), &attributes, nullptr);
+    HybridPluginInfo quiet("QuietPlugin", &cRecordingPlugin<false>::mBaseID, kQuietEnum,
+                           sizeof(cRecordingPlugin<false>), sizeof(HybridPluginSeed), &attributes, nullptr);
+    updating.Register();
+    quiet.Register();
+    HybridPluginOffset offsets[] = {HybridPluginOffset::Entry(offsetof(cThreeParts, mFirst), kUpdatingEnum),
+                                    HybridPluginOffset::Entry(offsetof(cThreeParts, mQuiet), kQuietEnum),
+                                    HybridPluginOffset::Entry(offsetof(cThreeParts, mLast), kUpdatingEnum),
+                                    HybridPluginOffset::End()};
+    HybridInfo info("ThreeParts", &ConstructHybrid<cThreeParts>, offsets, &cThreeParts::mBaseID,
+                    sizeof(cThreeParts), sizeof(HybridSeed), &attributes, nullptr);
+    info.Register();
+    PreInit();
+    Hybrid* a = CreateDefault("ThreeParts", "A");
+    Hybrid* b = CreateDefault("ThreeParts", "B");
+    Hybrid* c = CreateDefault("ThreeParts", "C");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->mbBaseStep, 1u);
+    gHybridManager.LinkDeferredHybrids();
+    Hybrid* deferred = CreateDefault("ThreeParts", "Deferred");
+    ASSERT_NE(deferred, nullptr);
+    Run(true);
+    s_PluginSteps.clear();
+    Step();
+    EXPECT_EQ(s_PluginSteps, (Strings{"C.first", "C.last", "B.first", "B.last", "A.first", "A.last"}));
+
+    b->mbIsAsleep = 1;
+    s_PluginSteps.clear();
+    Step();
+    EXPECT_EQ(s_PluginSteps, (Strings{"C.first", "C.last", "A.first", "A.last"})) << "asleep";
+    b->mbIsAsleep = 0;
+
+    // The first plugin of C destroys B, the object the walk visits next.
+    s_OnPluginStep = [&](Hybrid* self)
+    {
+        if (self == c && b != nullptr)
+        {
+            gHybridManager.HybridDestroy(b);
+            b = nullptr;
+        }
+    };
+    s_PluginSteps.clear();
+    Step();
+    s_OnPluginStep = nullptr;
+    EXPECT_EQ(s_PluginSteps, (Strings{"C.first", "C.last", "A.first", "A.last"})) << "B destroyed";
+    EXPECT_EQ(c->mpNext, a);
+
+    // A step that walks the active list itself and then destroys the object
+    // the step's walk would visit next: the step's walk ends there.
+    b = CreateDefault("ThreeParts", "B2");
+    gHybridManager.LinkDeferredHybrids();
+    s_OnPluginStep = [&](Hybrid* self)
+    {
+        if (self == b && deferred != nullptr)
+        {
+            gHybridManager.LinkDeferredHybrids();
+            gHybridManager.HybridDestroy(deferred);
+            deferred = nullptr;
+        }
+    };
+    s_PluginSteps.clear();
+    Step();
+    s_OnPluginStep = nullptr;
+    EXPECT_EQ(s_PluginSteps, (Strings{"B2.first", "B2.last"})) << "a nested walk ends the step's";
+    (void)a;
+    DestroyAll(); // while its type records live
 }
 
 // ---- memory --------------------------------------------------------------------------------

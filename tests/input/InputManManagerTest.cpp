@@ -237,6 +237,20 @@ TEST_F(Module, HistoriesHoldTheNewestFirst)
     }
     EXPECT_FLOAT_EQ(history[0].x(), 1.63f);
     EXPECT_FLOAT_EQ(history[63].x(), 1.0f);
+    // A held reading moves in step by step until it fills the history; the
+    // next reading goes in ahead of it.
+    for (s32 i = 0; i < 30; ++i)
+        Step();
+    EXPECT_FLOAT_EQ(history[30].x(), 1.63f);
+    EXPECT_FLOAT_EQ(history[31].x(), 1.62f);
+    for (s32 i = 0; i < 40; ++i)
+        Step();
+    EXPECT_FLOAT_EQ(history[63].x(), 1.63f);
+    accel(-200);
+    Step();
+    EXPECT_FLOAT_EQ(history[0].x(), 2.0f);
+    EXPECT_FLOAT_EQ(history[1].x(), 1.63f);
+    EXPECT_FLOAT_EQ(history[63].x(), 1.63f);
     EXPECT_EQ(mInput.GetAccelHistory(1, 7), history) << "any other history is the remote's";
     EXPECT_NE(mInput.GetAccelHistory(1, 1), history);
 }

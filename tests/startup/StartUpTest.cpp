@@ -83,7 +83,9 @@
 #include "streaming/ManagerStreamingPacks.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/VOQModule.h"
+#include "tests/platform/os/TestFolders.h"
 #include "tests/shadercore/SceneTestSupport.h"
+#include "tests/streaming/StreamTestSupport.h"
 #include "text/Locale.h"
 #include "tools/writers/RpmWriter.h"
 
@@ -108,9 +110,7 @@ void StartOnSteppedClock()
 
 std::string MakeEmptyDisc()
 {
-    char path[] = "/tmp/tenura-disc-XXXXXX";
-    const char* made = mkdtemp(path);
-    return made ? made : "/tmp";
+    return TestFolders::Unique("disc");
 }
 
 // ---- the program after its start-up, on the stepped clock -------------------------------
@@ -172,9 +172,15 @@ protected:
                        ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER &&
                    IsTicking() && !(streams->IsInitialised() && streams->StreamsPending());
         };
-        for (int pass = 0; pass < 2000 && !steady(); ++pass)
+        // The stream requests go to the disc's threads: passes that find a
+        // file operation in their hands are not counted.
+        for (int pass = 0; pass < 2000 && !steady();)
         {
             Pass();
+            if (StreamTest::PassCounts())
+            {
+                ++pass;
+            }
         }
         return steady();
     }
@@ -1303,8 +1309,14 @@ TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)
 // main-loop pass moves on by 10 ms; while the main thread is held the watcher
 // moves it (the disc-error thread's sleeps run on it). Exit codes tell which
 // step failed.
+//
+// The disc-error thread works on its own: a pass or a clock move that finds it
+// at work, or woken and not yet back at work, may find nothing done however
+// long the machine takes. The bounds count only those that find it asleep
+// until a later time, when only the clock can move it on.
 std::atomic<int> g_DiscStep{0};
 std::atomic<u32> g_Passes{0};
+std::atomic<u32> g_PassesOnTheClock{0};
 std::atomic<bool> g_RanWhileHeld{false};
 std::string g_Disc;
 
@@ -1314,12 +1326,13 @@ std::string g_Disc;
 void* WatchTheDisc(void*)
 {
     OSThread* main = static_cast<OSThread*>(QXS::StartUp::GetMainThread());
+    const VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
     (void)DVDTestSetDiscRoot("/nonexistent/tenura-disc");
     // The game is held within 20 s of passes (the run fails otherwise).
-    const u32 start = g_Passes.load();
+    const u32 start = g_PassesOnTheClock.load();
     while (!(Scene::error_handler_active.load() && OSIsThreadSuspended(main)))
     {
-        if (g_Passes.load() - start > 2000)
+        if (g_PassesOnTheClock.load() - start > 2000)
         {
             g_DiscStep.store(-1);
             return nullptr;
@@ -1337,14 +1350,16 @@ void* WatchTheDisc(void*)
     g_DiscStep.store(1);
     (void)DVDTestSetDiscRoot(g_Disc.c_str());
     // The stop ends within 20 s of the clock.
-    for (int ms = 0; Scene::error_handler_active.load(); ++ms)
+    for (int ms = 0; Scene::error_handler_active.load();)
     {
         if (ms > 20000)
         {
             g_DiscStep.store(-1);
             return nullptr;
         }
+        const bool onTheClock = handler->IsSleepingUntilLater();
         OSAdvanceClock(OSMillisecondsToTicks(1));
+        ms += onTheClock ? 1 : 0;
         std::this_thread::yield();
     }
     g_DiscStep.store(2);
@@ -1365,12 +1380,22 @@ void* WatchTheDisc(void*)
     }
     OSResumeThread(&watcher);
     bool pausedSeen = false;
+    const VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
     while (g_DiscStep.load() >= 0 && !(g_DiscStep.load() == 2 && !GameState::m_PlatformTRCPaused))
     {
+        const bool onTheClock = handler->IsSleepingUntilLater();
         QXS::StartUp::RunMainLoopPass();
         OSAdvanceClock(OSMillisecondsToTicks(10));
         pausedSeen = pausedSeen || GameState::m_PlatformTRCPaused;
         g_Passes.fetch_add(1);
+        if (onTheClock)
+        {
+            g_PassesOnTheClock.fetch_add(1);
+        }
+        else
+        {
+            OSYieldThread();
+        }
     }
     (void)OSJoinThread(&watcher, nullptr);
     const bool resumed = g_DiscStep.load() == 2 && !GameState::m_PlatformTRCPaused;

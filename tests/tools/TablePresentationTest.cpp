@@ -327,7 +327,8 @@ private:
 
 // The first game of the skip-idle recording (seed 1: three computers and a
 // scripted person, 220 turns, players sent to jail, groups completed and
-// built on), watched frame by frame.
+// built on), stepped and watched in every frame: skipping passes over frames
+// in which only what is shown moves (a token's lift to the jail among them).
 TEST(TablePresentation, ARecordedGameShowsTokensTagsRimsBuildingsAndTheJailAsTheRulesHoldThem)
 {
     TableSim::TableServices services;
@@ -335,6 +336,7 @@ TEST(TablePresentation, ARecordedGameShowsTokensTagsRimsBuildingsAndTheJailAsThe
     TableSim::GameOptions options;
     options.seed = 1;
     options.seats = {"easy", "medium", "hard", "human"};
+    options.skipIdle = false;
     options.afterFrame = [&watch] { watch.Frame(); };
     TableSim::GameTrace trace;
     TableSim::GameResult result;
@@ -353,7 +355,7 @@ TEST(TablePresentation, ARecordedGameShowsTokensTagsRimsBuildingsAndTheJailAsThe
         EXPECT_EQ(result.properties[seat], recorded["properties"][seat].get<s32>()) << seat;
     }
     EXPECT_EQ(result.frames, recorded["frames"].get<u64>());
-    EXPECT_EQ(result.framesStepped, recorded["frames_stepped"].get<u64>());
+    EXPECT_EQ(result.framesStepped, result.frames);
 
     EXPECT_EQ(watch.failures, 0u);
     EXPECT_EQ(watch.frames, result.framesStepped);

@@ -1,6 +1,7 @@
 #include "storage/lib/rev/REVInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <new>
 
@@ -16,6 +17,7 @@ namespace
 // Rung by every call of the game's thread that can give the task thread work;
 // the task thread waits on it while nothing but such a call can.
 OSSemaphore s_Bell;
+std::atomic<bool> s_bAtTheBell{false}; // the task thread waits for the game's next call
 } // namespace
 
 Interface* gInterface = nullptr;
@@ -207,6 +209,11 @@ void REVInterface::WakeTaskThread()
     OSSignalSemaphore(&s_Bell);
 }
 
+bool REVInterface::TaskThreadWaitsOnTheGame()
+{
+    return s_bAtTheBell.load() && OSGetSemaphoreCount(&s_Bell) == 0;
+}
+
 void REVInterface::UnlockQuietly()
 {
     if (gInterfaceMutex != nullptr)
@@ -229,10 +236,12 @@ int REVInterface::TaskThread(void*)
         }
         if (pass == Pass::WaitsOnTheGame)
         {
+            s_bAtTheBell.store(true);
             OSWaitSemaphore(&s_Bell);
             while (OSTryWaitSemaphore(&s_Bell) > 0)
             {
             }
+            s_bAtTheBell.store(false);
         }
         else if (gInterfaceThread != nullptr)
         {

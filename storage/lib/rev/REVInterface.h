@@ -153,6 +153,9 @@ public:
     // Host only: the task thread looks for work again. Every public call does
     // this itself; a test that starts a task through the task manager calls it.
     static void WakeTaskThread();
+    // Host only: whether the task thread waits for the game's next call and
+    // none has come since it began to: until one does, it does nothing.
+    static bool TaskThreadWaitsOnTheGame();
     // Tests: the step of tasks whose id has none of its own.
     using HostStep = void (*)(Task* task);
     static void SetHostStep(HostStep step) { mHostStep = step; }

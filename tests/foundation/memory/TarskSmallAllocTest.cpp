@@ -156,6 +156,41 @@ TEST_F(SmallHeap, EmptiedGrowthPagesAreGivenBackTheMainPageKept)
     EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
 }
 
+// Pages that go from the end of the list or from its middle leave it whole:
+// a new page joins after the last one left, and every block is found on its
+// page when it is freed, in any order.
+TEST_F(SmallHeap, PagesGoFromTheEndOrTheMiddleAndNewOnesJoinTheEnd)
+{
+    // Every page holds one 254-byte block and nothing else.
+    const u32 pageSize = TarskSmallAlloc::GetPageHeaderSize() + 16 + 254;
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, pageSize, pageSize));
+    std::vector<void*> blocks;
+    for (u32 i = 0; i < 5; ++i)
+    {
+        blocks.push_back(TarskSmallAlloc::Alloc(252));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    ASSERT_EQ(TarskSmallAlloc::GetPageCount(), 5u);
+    TarskSmallAlloc::DeAlloc(blocks[4]); // the last page
+    TarskSmallAlloc::DeAlloc(blocks[2]); // one in the middle
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 3u);
+    blocks[4] = TarskSmallAlloc::Alloc(252);
+    blocks[2] = TarskSmallAlloc::Alloc(252);
+    ASSERT_TRUE(blocks[4] != nullptr && blocks[2] != nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 5u);
+    void* main = blocks[0];
+    for (const u32 i : {3u, 1u, 4u, 2u, 0u})
+    {
+        TarskSmallAlloc::DeAlloc(blocks[i]);
+        blocks[i] = nullptr;
+    }
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+    EXPECT_EQ(m_Pages.m_Live.size(), 1u);
+    EXPECT_EQ(TarskSmallAlloc::Alloc(252), main) << "the main page is the first";
+    EXPECT_NE(TarskSmallAlloc::Alloc(252), nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 2u);
+}
+
 // Over many pages, fragmented by frees in a random order, every request takes
 // its block where the page-order rule says, read off the pages' free blocks
 // before it: the first page with a free block of exactly its size; else the

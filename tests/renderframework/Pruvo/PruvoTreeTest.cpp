@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "foundation/core/ElfHash.h"
@@ -132,6 +134,155 @@ TEST_F(Bridge, ManySiblingsAreFoundWithOrWithoutTheChildIndex)
             PRUVO::WriterDestroy(w, T(1));
         EXPECT_EQ(PRUVO::GetRoot()->mpChild, nullptr);
         m_Heap.m_Requests.clear();
+    }
+}
+
+// The node a path names, found by walking the children by their names in any
+// case, as the bridge defines paths; null when some node on the way is
+// missing. Makes nothing.
+cPruvoNode* WalkByNames(cPruvoNode* node, const std::string& path)
+{
+    size_t at = 0;
+    const auto separator = [&](size_t i) { return i < path.size() && (path[i] == '/' || path[i] == '\\'); };
+    bool named = false;
+    for (;;)
+    {
+        if (named && at < path.size())
+        {
+            size_t rest = at;
+            while (separator(rest))
+                ++rest;
+            if (rest == path.size())
+            {
+                for (cPruvoNode* c = node->mpChild; c != nullptr; c = c->mpNext)
+                    if (c->mpLocalName[0] == 0)
+                        return c;
+                return nullptr;
+            }
+        }
+        while (separator(at))
+            ++at;
+        if (at == path.size())
+            return node;
+        size_t end = at;
+        while (end < path.size() && !separator(end))
+            ++end;
+        const std::string name = path.substr(at, end - at);
+        cPruvoNode* next = nullptr;
+        for (cPruvoNode* c = node->mpChild; c != nullptr && next == nullptr; c = c->mpNext)
+            if (strcasecmp(c->mpLocalName, name.c_str()) == 0)
+                next = c;
+        if (next == nullptr)
+            return nullptr;
+        node = next;
+        at = end;
+        named = true;
+    }
+}
+
+// Look-ups one after the other, each following the one before it as the
+// bridge's repeated look-ups do (the same path again, a longer or shorter
+// one, one sharing its first names or only the first letters of a name, a
+// path ending in a separator, another case, another start), with the nodes
+// they name made and pruned between: every answer is the node the path names.
+TEST_F(Bridge, RepeatedLookUpsFindTheNodesThePathsName)
+{
+    struct Step
+    {
+        const char* start; // path of the start node; null: the root
+        const char* path;
+        bool hold;    // a writer keeps the node found
+        bool release; // every writer goes after the look-up
+    };
+    const Step steps[] = {
+        {nullptr, "a/b/c", true, false},
+        {nullptr, "a/b/c", false, false},
+        {nullptr, "A/B/C", false, false},
+        {nullptr, "a/b/d", true, false},
+        {nullptr, "a/bx", true, false},
+        {nullptr, "a/b", false, false},
+        {nullptr, "a/b/", true, false},
+        {nullptr, "a/b/c/", true, false},
+        {nullptr, "a/b/c//", false, false},
+        {nullptr, "a", false, false},
+        {nullptr, "a//b\\c", false, false},
+        {"a", "b/c", false, false},
+        {"a/b", "c", false, false},
+        {nullptr, "c", true, false},
+        {nullptr, "a/b/c", false, true},
+        {nullptr, "a/b/c", true, false},
+        {nullptr, "x/y/z/w", true, true},
+        {nullptr, "x/y/q", true, false},
+        {nullptr, "x/y/z/w", false, false},
+        {nullptr, "x/y", false, true},
+        {nullptr, "", false, false},
+        {nullptr, "/", false, false},
+        {nullptr, "a/b/c/d/e/f/g/h/i/j/k", true, false},
+        {nullptr, "a/b/c/d/e/f/g/h/i/j/k", false, false},
+        {nullptr, "a/b/c/d/e/f/g/h/i/j/l", true, false},
+        {nullptr, "a/b/c/d/e/f/g/h/i/j", false, true},
+    };
+    std::vector<cPruvoWriter*> held;
+    // The writers go, then the nodes look-ups made that nothing holds (the
+    // next holder's pruning would take them).
+    const auto releaseAll = [&held]
+    {
+        for (cPruvoWriter* w : held)
+            PRUVO::WriterDestroy(w, T(1));
+        held.clear();
+        for (cPruvoNode* n = PRUVO::GetRoot()->mpChild; n != nullptr; n = PRUVO::GetRoot()->mpChild)
+        {
+            while (n->mpChild != nullptr)
+                n = n->mpChild;
+            PRUVO::NodeDestroyAttempt(n, T(1));
+        }
+    };
+    const std::string longName(120, 'n'); // past the look-up's memory of paths
+    for (const bool longPaths : {false, true})
+    {
+        for (size_t i = 0; i < std::size(steps); ++i)
+        {
+            const Step& step = steps[i];
+            const std::string path = longPaths ? longName + "/" + step.path : std::string(step.path);
+            const std::string startPath =
+                step.start == nullptr ? "" : (longPaths ? longName + "/" : "") + step.start;
+            cPruvoNode* start =
+                step.start == nullptr ? nullptr : PRUVO::NodeFind(nullptr, startPath.c_str(), T(1));
+            cPruvoNode* node = PRUVO::NodeFind(start, path.c_str(), T(1));
+            ASSERT_NE(node, nullptr) << i;
+            EXPECT_EQ(node, WalkByNames(start != nullptr ? start : PRUVO::GetRoot(), path))
+                << i << " " << path;
+            if (step.hold)
+            {
+                held.push_back(PRUVO::WriterCreate(node, nullptr, "v", "U32", T(1), 0, false, false));
+                ASSERT_NE(held.back(), nullptr) << i;
+            }
+            if (step.release)
+            {
+                releaseAll();
+                ASSERT_EQ(PRUVO::GetRoot()->mpChild, nullptr) << i;
+            }
+        }
+        releaseAll();
+    }
+}
+
+// A node's and a variable's name share the record's small block when both
+// fit it, else the name takes a block of its own: either way the name reads
+// back whole and goes with its record.
+TEST_F(Bridge, NamesOfEveryLengthReadBackWhole)
+{
+    for (const u32 length : {0u, 1u, 7u, 100u, 150u, 170u, 180u, 200u, 247u})
+    {
+        const std::string node = length == 0 ? std::string("n/") : "n/" + std::string(length, 'k');
+        const std::string var(length == 0 ? 1 : length, 'v');
+        cPruvoWriter* w =
+            PRUVO::WriterCreate(nullptr, node.c_str(), var.c_str(), "U32", T(1), 0, true, false);
+        ASSERT_NE(w, nullptr) << length;
+        EXPECT_EQ(std::string(w->mpVar->mpGroup->mpNode->mpLocalName), node.substr(2)) << length;
+        EXPECT_EQ(std::string(w->mpVar->mpName), var) << length;
+        PRUVO::WriterDestroy(w, T(1));
+        EXPECT_EQ(PRUVO::GetRoot()->mpChild, nullptr) << length;
     }
 }
 

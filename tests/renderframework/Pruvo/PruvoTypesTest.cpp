@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -47,6 +48,54 @@ TEST_F(Bridge, TheDefaultTypesComeInOrderWithTheirMembers)
     EXPECT_EQ(Members(cPruvoDefaultTypes::Get(7)),
               (std::vector<std::string>{"cVector AxisX 0", "cVector AxisY 16", "cVector AxisZ 32",
                                         "cVector AxisW 48"}));
+}
+
+// More types than a type look-up remembers, looked up by name in another
+// case, some gone and others made in their place: each name finds its own
+// type while it is registered and nothing once it is gone.
+TEST_F(Bridge, TypesAreFoundByNameWhileTheyAreRegistered)
+{
+    std::vector<std::string> names;
+    std::vector<cPruvoType*> types;
+    for (u32 i = 0; i < 200; ++i)
+    {
+        names.push_back("Type" + std::to_string(i * 7919));
+        types.push_back(PRUVO::TypeRegister(names.back().c_str()));
+        ASSERT_NE(types.back(), nullptr);
+    }
+    const auto upper = [](std::string text)
+    {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (u32 round = 0; round < 2; ++round)
+    {
+        for (u32 i = 0; i < names.size(); ++i)
+        {
+            EXPECT_EQ(PRUVO::TypeFind(upper(names[i]).c_str()), types[i]) << names[i];
+            EXPECT_EQ(PRUVO::TypeFind(names[i].c_str()), types[i]) << names[i];
+        }
+    }
+    for (u32 i = 0; i < names.size(); i += 2)
+    {
+        PRUVO::TypeUnRegister(types[i]);
+        types[i] = nullptr;
+    }
+    for (u32 i = 0; i < names.size(); ++i)
+        EXPECT_EQ(PRUVO::TypeFind(names[i].c_str()), types[i]) << names[i];
+    for (u32 i = 0; i < names.size(); i += 2)
+    {
+        names[i] += "b";
+        types[i] = PRUVO::TypeRegister(names[i].c_str());
+    }
+    for (u32 i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(PRUVO::TypeFind(upper(names[i]).c_str()), types[i]) << names[i];
+        PRUVO::TypeUnRegister(types[i]);
+    }
+    for (const std::string& name : names)
+        EXPECT_EQ(PRUVO::TypeFind(name.c_str()), nullptr) << name;
 }
 
 TEST_F(Bridge, TheFrameworkTypesHaveTheRecordsLayouts)

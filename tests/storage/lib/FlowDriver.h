@@ -19,6 +19,7 @@
 #include "storage/lib/cmn/VrelmcUtils.h"
 #include "storage/lib/rev/REVInterface.h"
 #include "tests/storage/lib/SaveFixture.h"
+#include "tests/storage/lib/TestThreads.h"
 
 class FlowDriver
 {
@@ -91,15 +92,20 @@ public:
     // thread: this driver runs the passes, at most that many); the events in
     // order. On the library's own thread the driver waits up to 100,000 waits
     // (500 s of stepped time), so a flow that never ends fails its test rather
-    // than hanging it.
+    // than hanging it. On the stepped clock a pass counts only when it found
+    // the library's thread idle (asleep until a later time, or waiting for
+    // the game's next call): one that found it at work, or woken and not yet
+    // back at work, may find nothing done however long the machine takes.
     std::vector<Event> Run(int passes = 20000)
     {
         if (thread != Thread::Manual)
             passes = 100000;
         std::vector<Event> events;
         OSTime last = OSGetTime();
-        for (int pass = 0; pass < passes; ++pass)
+        for (int pass = 0; pass < passes;)
         {
+            if (PassCounts())
+                ++pass;
             int elapsed = elapsedPerPass;
             if (thread == Thread::Lockstep)
             {
@@ -169,6 +175,15 @@ public:
     }
 
 private:
+    // Whether a pass counts against the cap: on the stepped clock only one
+    // that found the library's thread with nothing to do until the clock or
+    // the game moves it on.
+    bool PassCounts() const
+    {
+        return thread != Thread::SteppedClock || RealThread::SleepingUntilLater() ||
+               Vrelmc::REVInterface::TaskThreadWaitsOnTheGame();
+    }
+
     void Wait()
     {
         switch (thread)

@@ -92,6 +92,34 @@ TEST(FlowThreads, InLockstepEveryWarningIsUpThreeSecondsBeforeItsFlashCall)
     unsetenv("TENURA_LOCKSTEP");
 }
 
+// On a loaded machine the library's thread may be kept from the processor for
+// any number of the game's frames; the hold stands for that, let go only once
+// the frames are well past the driver's limit of waits.
+TEST(FlowThreads, ASaveWhoseThreadIsKeptFromTheProcessorPastTheDriversLimitStillEnds)
+{
+    SteppedClock clock;
+    CoreFixture f(true);
+    FlowDriver driver(f.core);
+    driver.thread = FlowDriver::Thread::SteppedClock;
+    f.flash.Put("banner.bin", std::vector<u8>(61600));
+    static u32 s_Frames = 0;
+    s_Frames = 0;
+    driver.frame = [](u64)
+    {
+        if (++s_Frames == 150000)
+            LibraryThreadHold::Set(false);
+    };
+    LibraryThreadHold::Set(true);
+    driver.replies = {UMSG_OPTION1};
+    f.core->TrcSaveFile(CardID{}, driver.SaveInfo(), SAVETASK_SAVE, 0, 0);
+    const std::vector<FlowDriver::Event> events = driver.Run();
+    LibraryThreadHold::Set(false);
+    EXPECT_GT(s_Frames, 150000u);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().result, RESULT_SUCCESS);
+    EXPECT_EQ(f.flash.Get("VORLAINE0"), SaveFixture::Container(driver.header, driver.body));
+}
+
 u32 RandomPause()
 {
     thread_local std::mt19937 random(5);

@@ -10,10 +10,30 @@
 // themselves at their last Release.
 #pragma once
 
+#include <atomic>
+
 #include "filesys/VrelThread.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "storage/lib/cmn/VrelmcTypes.h"
+
+// While held, the library's own thread stops where it next takes the shared
+// mutex, as a thread kept from the processor on a loaded machine does.
+class LibraryThreadHold
+{
+public:
+    static void Set(bool held) { s_bHeld.store(held); }
+    static void MarkLibraryThread() { t_bLibrary = true; }
+    static void WaitIfHeld()
+    {
+        while (t_bLibrary && s_bHeld.load())
+            OSYieldThread();
+    }
+
+private:
+    static inline std::atomic<bool> s_bHeld{false};
+    static inline thread_local bool t_bLibrary = false;
+};
 
 class SharedMutex final : public Vrelmc::IMutex
 {
@@ -25,7 +45,11 @@ public:
     }
     int AddRef() override { return ++m_Refs; }
     int Release() override { return --m_Refs; }
-    void Lock() override { m_Mutex.Lock(); }
+    void Lock() override
+    {
+        LibraryThreadHold::WaitIfHeld();
+        m_Mutex.Lock();
+    }
     void Unlock() override { m_Mutex.Unlock(); }
     int References() const { return m_Refs; }
 
@@ -88,7 +112,8 @@ public:
     }
     void Begin(int (*entry)(void*)) override
     {
-        m_bStarted = THREAD_create(&m_Thread, entry, nullptr, nullptr, static_cast<int>(m_StackSize), 0);
+        s_Entry = entry;
+        m_bStarted = THREAD_create(&m_Thread, &Run, nullptr, nullptr, static_cast<int>(m_StackSize), 0);
     }
     void SetPriority(int priority) override
     {
@@ -96,7 +121,21 @@ public:
         if (m_bStarted)
             THREAD_setpriority(&m_Thread, priority);
     }
-    void Sleep(int milliseconds) override { THREAD_yield(milliseconds); }
+    void Sleep(int milliseconds) override
+    {
+        s_SleepEnd.store(OSGetTime() + OSMillisecondsToTicks(milliseconds));
+        THREAD_yield(milliseconds);
+        s_SleepEnd.store(kAwake);
+    }
+    // Whether the library's thread is in one of its sleeps and the time it
+    // wakes at has not come: until the clock reaches it, the thread does
+    // nothing. False while it runs or waits on anything else, and once its
+    // time has come but it has not yet taken up its work again.
+    static bool SleepingUntilLater()
+    {
+        const OSTime end = s_SleepEnd.load();
+        return end != kAwake && OSGetTime() < end;
+    }
     void WaitForEnd(int) override
     {
         if (!m_bStarted)
@@ -111,6 +150,15 @@ public:
     }
 
 private:
+    static int Run(void* argument)
+    {
+        LibraryThreadHold::MarkLibraryThread();
+        return s_Entry(argument);
+    }
+
+    static inline int (*s_Entry)(void*) = nullptr;
+    static constexpr OSTime kAwake = -1;
+    static inline std::atomic<OSTime> s_SleepEnd{kAwake};
     THREAD m_Thread;
     bool m_bStarted = false;
 };
