@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     if (size == 0 || s_Library->core == nullptr)
         return 0;
+    // The library lives for the whole run: its heap's record of blocks stays one input's.
+    s_Library->allocator.ForgetHistory();
     const u8 pick = data[0];
     std::size_t at = 1;
     std::string kinds;

@@ -31,6 +31,16 @@
 namespace
 {
 std::string g_Root;
+// The disc folder goes when the fuzzer ends its run.
+struct RootRemover
+{
+    ~RootRemover()
+    {
+        std::error_code ignored;
+        if (!g_Root.empty())
+            std::filesystem::remove_all(g_Root, ignored);
+    }
+} g_RootRemover;
 u8* g_pRecord = nullptr;
 constexpr u32 kRecordBytes = 128;
 
@@ -46,8 +56,8 @@ void Setup()
     KyvUpdate(0, KyvAnimLevel_ALL);
     Mirel::Kyv::KyvDiscData::FillCallbacks(gKyvFuncs);
     gpKyvXmlImpl = &Mirel::Kyv::KyvXmlExpat::Get();
-    char pattern[] = "/tmp/kyv-loaders-fuzz-XXXXXX";
-    Check(mkdtemp(pattern) != nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kyv-loaders-fuzz-XXXXXX").string();
+    Check(mkdtemp(pattern.data()) != nullptr);
     g_Root = pattern;
     std::filesystem::create_directories(g_Root + "/menu");
     Check(FILE_init(nullptr, 0) == 1);

@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MemcardInterface::CreateInstance(&s_Library->system, &s_Game, &s_Info);
     if (s_Library->core == nullptr || s_Interface == nullptr)
         return 0;
+    // The library lives for the whole run: its heap's record of blocks stays one input's.
+    s_Library->allocator.ForgetHistory();
     auto sim = std::make_unique<NANDHost::SimFileOps>();
     sim->PutFile("VORLAINE0", std::vector<u8>(data, data + size));
     NANDHostUseFileOps(sim.get());

@@ -79,6 +79,8 @@ void BootUpFrom(const uint8_t* data, size_t size)
     }();
     if (s_Game->m_Memcard == nullptr)
         return;
+    // The heap lives for the whole run: its record of blocks stays one input's.
+    s_Heap.ForgetHistory();
     auto sim = std::make_unique<NANDHost::SimFileOps>();
     sim->PutFile("VORLAINE0", std::vector<u8>(data, data + size));
     NANDHostUseFileOps(sim.get());

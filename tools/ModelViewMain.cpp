@@ -14,14 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
 #include "registration/Registration.h"
@@ -32,6 +31,7 @@
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "tools/writers/RpmWriter.h"
+#include "tools/writers/ToolFiles.h"
 
 namespace
 {
@@ -42,16 +42,14 @@ struct Asset
     std::vector<u8> bytes;
 };
 
+// A regular file's bytes (a folder or a device is no model file).
 bool ReadFile(const std::string& path, std::vector<u8>& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ToolFiles::ReadText(path, text))
     {
         return false;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string text = s.str();
     out.assign(text.begin(), text.end());
     return true;
 }
@@ -114,6 +112,10 @@ int Collect(int argc, char** argv, std::vector<Asset>& assets, std::vector<std::
         {
             return Usage(("cannot read " + arg).c_str());
         }
+        if (model.bytes.empty())
+        {
+            return Usage((arg + " is empty").c_str());
+        }
         models.push_back(model.name);
         assets.push_back(std::move(model));
     }
@@ -157,7 +159,7 @@ void* InConsoleMemory(const std::vector<u8>& bytes)
 {
     void* p =
         KESTRA::GlobalAllocator::GetSingleton().Alloc(static_cast<u32>(bytes.size()), "model-view", 0, 32, 0);
-    if (p != nullptr)
+    if (p != nullptr && !bytes.empty())
     {
         std::memcpy(p, bytes.data(), bytes.size());
     }
@@ -269,7 +271,9 @@ int main(int argc, char** argv)
             {
                 (void)rmdir(disc.c_str());
             }
-            return 3;
+            // The engine's threads are running: the program ends as the
+            // power button ends it, without its statics' destructors.
+            OSExitProcess(3);
         }
     }
     if (!disc.empty())

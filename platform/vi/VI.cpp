@@ -69,7 +69,12 @@ OSTime PeriodOf(VITVFormat format)
     return format == VI_PAL ? kOSTimerClock / 50 : kOSTimerClock * 1001 / 60000;
 }
 
-// Whether frame n is in a list such as "1,10,20-30" (null or empty: all).
+// The highest frame number a list can name: the frame count is 32 bits.
+constexpr unsigned long kLastFrameNumber = 0xFFFFFFFFul;
+
+// Whether frame n is in a list such as "1,10,20-30" (null or empty: all). A
+// number past the last frame number ends the list, as a word that is no
+// number does.
 bool InList(const char* list, u32 n)
 {
     if (list == nullptr || *list == '\0')
@@ -81,7 +86,7 @@ bool InList(const char* list, u32 n)
     {
         char* end = nullptr;
         const unsigned long lo = std::strtoul(p, &end, 10);
-        if (end == p)
+        if (end == p || lo > kLastFrameNumber)
         {
             return false;
         }
@@ -95,6 +100,10 @@ bool InList(const char* list, u32 n)
         if (*p == '-')
         {
             const unsigned long hi = std::strtoul(p + 1, &end, 10);
+            if (hi > kLastFrameNumber)
+            {
+                return false;
+            }
             p = end;
             if (lo <= n && n <= hi)
             {
@@ -118,8 +127,8 @@ bool InList(const char* list, u32 n)
 }
 
 // Whether a TENURA_DUMP_FRAMES value is all frame list, such as "1,10 20-30":
-// whole numbers or ranges of them, split by commas or spaces, each range from
-// its lower end to its higher.
+// whole numbers up to the last frame number or ranges of them, split by commas
+// or spaces, each range from its lower end to its higher.
 bool IsFrameList(const char* list)
 {
     const char* p = list;
@@ -131,10 +140,19 @@ bool IsFrameList(const char* list)
         }
         char* end = nullptr;
         const unsigned long lo = std::strtoul(p, &end, 10);
+        if (lo > kLastFrameNumber)
+        {
+            return false;
+        }
         p = end;
         if (*p == '-')
         {
-            if (p[1] < '0' || p[1] > '9' || std::strtoul(p + 1, &end, 10) < lo)
+            if (p[1] < '0' || p[1] > '9')
+            {
+                return false;
+            }
+            const unsigned long hi = std::strtoul(p + 1, &end, 10);
+            if (hi < lo || hi > kLastFrameNumber)
             {
                 return false;
             }

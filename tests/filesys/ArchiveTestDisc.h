@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSTypes.h"
+#include "tests/platform/os/TestFolders.h"
 
 class TestDisc
 {
@@ -23,12 +23,10 @@ public:
     TestDisc()
     {
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("archives-") + (info ? info->name() : "disc") + "-" +
-                           std::to_string(std::random_device{}());
+        std::string name = std::string("archives-") + (info ? info->name() : "disc");
         for (char& c : name)
             c = (c == '/' ? '_' : c);
-        mRoot = std::filesystem::temp_directory_path() / name;
-        std::filesystem::create_directories(mRoot);
+        mRoot = TestFolders::Unique(name);
         DVDInit();
         EXPECT_TRUE(DVDTestSetDiscRoot(mRoot.c_str()));
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/os/TestFolders.h"
+
 namespace ProgramRuns
 {
 
@@ -62,15 +64,12 @@ inline int CountOf(const std::string& text, const std::string& what)
     return count;
 }
 
-// A fresh, empty folder for one test's files: "tenura-<kind>-<process>-<what>"
-// in the temporary folder.
+// A fresh, empty folder for one test's files, "<kind>-<what>" in the test
+// program's folder (which goes when the program ends); a child the test runs
+// the program in gets the same folder.
 inline std::filesystem::path TempFolder(const std::string& kind, const std::string& what)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("tenura-" + kind + "-" + std::to_string(::getpid()) + "-" + what);
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
+    return TestFolders::Named(kind + "-" + what);
 }
 
 } // namespace ProgramRuns

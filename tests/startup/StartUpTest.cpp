@@ -83,6 +83,7 @@
 #include "streaming/ManagerStreamingPacks.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/VOQModule.h"
+#include "tests/platform/os/TestFolders.h"
 #include "tests/shadercore/SceneTestSupport.h"
 #include "tests/streaming/StreamTestSupport.h"
 #include "text/Locale.h"
@@ -109,9 +110,7 @@ void StartOnSteppedClock()
 
 std::string MakeEmptyDisc()
 {
-    char path[] = "/tmp/tenura-disc-XXXXXX";
-    const char* made = mkdtemp(path);
-    return made ? made : "/tmp";
+    return TestFolders::Unique("disc");
 }
 
 // ---- the program after its start-up, on the stepped clock -------------------------------

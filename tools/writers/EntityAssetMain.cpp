@@ -1,10 +1,10 @@
 // entity-asset IN OUT: writes the "Entity" image of the object text IN to OUT.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/writers/EntityAssetWriter.h"
+#include "tools/writers/ToolFiles.h"
 
 int main(int argc, char** argv)
 {
@@ -13,13 +13,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: entity-asset IN OUT (IN: an object text, OUT: its Entity image)\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
-    if (!in)
+    std::string text;
+    if (!ToolFiles::ReadText(argv[1], text))
     {
         std::fprintf(stderr, "entity-asset: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<u8> image;
     std::string error;
     if (!EntityAssetWriter::FromText(text, image, error))
@@ -27,9 +26,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "entity-asset: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!out)
+    if (!ToolFiles::WriteBytes(argv[2], image))
     {
         std::fprintf(stderr, "entity-asset: cannot write %s\n", argv[2]);
         return 1;

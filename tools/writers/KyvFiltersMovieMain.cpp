@@ -1,10 +1,10 @@
 // kyv-filters-movie OUT: writes the runtime's built-in filters movie, as a C++
 // source of its two byte arrays, to OUT.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tools/writers/KyvFiltersMovie.h"
+#include "tools/writers/ToolFiles.h"
 
 int main(int argc, char** argv)
 {
@@ -20,6 +20,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kyv-filters-movie: %s\n", error.c_str());
         return 1;
     }
-    std::ofstream(argv[1]) << KyvAsm::FiltersMovieSource(image, consts);
+    if (!ToolFiles::WriteBytes(argv[1], KyvAsm::FiltersMovieSource(image, consts)))
+    {
+        std::fprintf(stderr, "kyv-filters-movie: cannot write %s\n", argv[1]);
+        return 1;
+    }
     return 0;
 }

@@ -1,23 +1,18 @@
 // rpm-demo NAME OUT: writes the demo model NAME as a model block to OUT, and
 // each texture it names beside it as NAME.tga. rpm-demo --list names them.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tools/writers/RpmWriter.h"
+#include "tools/writers/ToolFiles.h"
 
 namespace
 {
-bool WriteFile(const std::string& path, const std::vector<u8>& bytes)
+// The usage line, after what was wrong when there is something.
+int Usage(const std::string& what = "")
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-int Usage()
-{
-    std::fprintf(stderr, "usage: rpm-demo NAME OUT | rpm-demo --list (NAME one of:");
+    std::fprintf(stderr, "%s%susage: rpm-demo NAME OUT | rpm-demo --list (NAME one of:", what.c_str(),
+                 what.empty() ? "" : "; ");
     for (const std::string& n : RpmWriter::DemoNames())
     {
         std::fprintf(stderr, " %s", n.c_str());
@@ -44,11 +39,10 @@ int main(int argc, char** argv)
     RpmWriter::Model model;
     if (!RpmWriter::Demo(argv[1], model))
     {
-        std::fprintf(stderr, "rpm-demo: no demo model \"%s\"\n", argv[1]);
-        return Usage();
+        return Usage(std::string("rpm-demo: no demo model \"") + argv[1] + "\"");
     }
     const std::string out = argv[2];
-    if (!WriteFile(out, RpmWriter::Write(model)))
+    if (!ToolFiles::WriteBytes(out, RpmWriter::Write(model)))
     {
         std::fprintf(stderr, "rpm-demo: cannot write %s\n", out.c_str());
         return 1;
@@ -57,7 +51,7 @@ int main(int argc, char** argv)
     const std::string folder = slash == std::string::npos ? std::string() : out.substr(0, slash + 1);
     for (const auto& [name, targa] : RpmWriter::DemoTextures(model))
     {
-        if (!WriteFile(folder + name + ".tga", targa))
+        if (!ToolFiles::WriteBytes(folder + name + ".tga", targa))
         {
             std::fprintf(stderr, "rpm-demo: cannot write %s%s.tga\n", folder.c_str(), name.c_str());
             return 1;

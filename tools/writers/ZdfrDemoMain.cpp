@@ -1,23 +1,18 @@
 // zdfr-demo NAME OUT: writes the demo level NAME as a model block to OUT, and
 // each texture it names beside it as NAME.tga. zdfr-demo --list names them.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "tools/writers/ToolFiles.h"
 #include "tools/writers/ZdfrWriter.h"
 
 namespace
 {
-bool WriteFile(const std::string& path, const std::vector<u8>& bytes)
+// The usage line, after what was wrong when there is something.
+int Usage(const std::string& what = "")
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-int Usage()
-{
-    std::fprintf(stderr, "usage: zdfr-demo NAME OUT | zdfr-demo --list (NAME one of:");
+    std::fprintf(stderr, "%s%susage: zdfr-demo NAME OUT | zdfr-demo --list (NAME one of:", what.c_str(),
+                 what.empty() ? "" : "; ");
     for (const std::string& n : ZdfrWriter::DemoNames())
     {
         std::fprintf(stderr, " %s", n.c_str());
@@ -44,11 +39,10 @@ int main(int argc, char** argv)
     ZdfrWriter::Level model;
     if (!ZdfrWriter::Demo(argv[1], model))
     {
-        std::fprintf(stderr, "zdfr-demo: no demo level \"%s\"\n", argv[1]);
-        return Usage();
+        return Usage(std::string("zdfr-demo: no demo level \"") + argv[1] + "\"");
     }
     const std::string out = argv[2];
-    if (!WriteFile(out, ZdfrWriter::Write(model)))
+    if (!ToolFiles::WriteBytes(out, ZdfrWriter::Write(model)))
     {
         std::fprintf(stderr, "zdfr-demo: cannot write %s\n", out.c_str());
         return 1;

@@ -3,8 +3,6 @@
 // The folder is removed when the object goes.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,45 +10,29 @@
 
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSTypes.h"
+#include "tests/platform/os/TestFolders.h"
 
 class TempDisc
 {
 public:
-    TempDisc()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tenura-disc-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr)
-        {
-            m_Root = buffer.data();
-        }
-    }
-    ~TempDisc()
-    {
-        if (!m_Root.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_Root, ignored);
-        }
-    }
+    TempDisc() : m_Folder("disc") {}
     TempDisc(const TempDisc&) = delete;
     TempDisc& operator=(const TempDisc&) = delete;
 
-    const std::string& Root() const { return m_Root; }
-    bool Valid() const { return !m_Root.empty(); }
+    const std::string& Root() const { return m_Folder.Path(); }
+    bool Valid() const { return m_Folder.Valid(); }
 
     // Writes a file at a host path relative to the folder (folders are made).
     void Add(const std::string& relative, const std::vector<u8>& bytes) const
     {
-        const std::filesystem::path path = std::filesystem::path(m_Root) / relative;
+        const std::filesystem::path path = std::filesystem::path(Root()) / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     // Mounts the folder as the disc (after the files are written).
-    bool Mount() const { return DVDTestSetDiscRoot(m_Root.c_str()); }
+    bool Mount() const { return DVDTestSetDiscRoot(Root().c_str()); }
 
     // size bytes whose value at offset i is a function of i and seed, so that
     // any misplaced byte shows.
@@ -66,5 +48,5 @@ public:
     }
 
 private:
-    std::string m_Root;
+    TestFolders::Scoped m_Folder;
 };

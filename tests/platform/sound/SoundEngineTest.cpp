@@ -10,6 +10,7 @@
 
 #include "platform/os/OSTime.h"
 #include "tests/platform/dvd/TempDisc.h"
+#include "tests/platform/os/TestFolders.h"
 #include "tools/writers/SoundBankWriter.h"
 
 namespace
@@ -758,7 +759,7 @@ u64 Fnv64(const std::vector<u8>& bytes)
 
 TEST(SoundDump, TheFixturesDumpIsTheSameOnEveryRun)
 {
-    const std::string folder = ::testing::TempDir();
+    const std::string folder = TestFolders::RunFolder().string() + "/";
     const std::vector<u8> first = FixtureDump(folder + "sound-fixture-1.wav");
     const std::vector<u8> second = FixtureDump(folder + "sound-fixture-2.wav");
     ASSERT_EQ(first.size(), 44u + 50u * 1920u * 4u);

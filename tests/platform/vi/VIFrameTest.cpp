@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include "platform/os/OSReset.h"
 #include "platform/os/OSTime.h"
 #include "platform/vi/VI.h"
+#include "tests/platform/os/TestFolders.h"
 
 #ifdef TENURA_HAVE_SDL
 #include <SDL.h>
@@ -224,8 +223,7 @@ TEST_F(VIFrames, DumpFramesTakesSingleFramesRangesAndLists)
         {"+1", "010000"},    {"+1,+3", "010100"}, {"+2-+4", "001110"}, {"+0,+2,+4-+5", "101011"},
         {"+5-+3", "000000"}, {"", "111111"},      {"+1,,x", "010000"}, {"+3 +4", "000110"},
     };
-    const std::string dir = ::testing::TempDir() + "/vi-dump-frames";
-    mkdir(dir.c_str(), 0755);
+    const std::string dir = TestFolders::Named("vi-dump-frames").string();
     setenv("TENURA_DUMP", dir.c_str(), 1);
     for (const Case& c : cases)
     {
@@ -283,6 +281,13 @@ TEST_F(VIFrames, OutputPathsOfAnyLengthAndOneLineForWhatCannotBeWritten)
         {hashFile, deep.string(), "", 3, 3, {}},
         {nowhere + "/hashes.txt", nowhere, "", 0, 0, {"TENURA_HASH=", "TENURA_DUMP="}},
         {"", deep.string(), "1-x", 0, 0, {"TENURA_DUMP_FRAMES=1-x is not a list of frames"}},
+        {"", deep.string(), "4294967296", 0, 0, {"TENURA_DUMP_FRAMES=4294967296 is not a list of frames"}},
+        {"",
+         deep.string(),
+         "1-99999999999999999999",
+         0,
+         0,
+         {"TENURA_DUMP_FRAMES=1-99999999999999999999 is not"}},
     };
     for (const Row& row : rows)
     {

@@ -148,6 +148,13 @@ public:
     int BadFrees() const { return m_BadFrees; }
     const std::vector<const char*>& Names() const { return m_Names; }
     const std::vector<u32>& Alignments() const { return m_Alignments; }
+    // Forgets the names and alignments so far: an allocator that lives for a
+    // whole fuzz run would otherwise keep one of each for every block.
+    void ForgetHistory()
+    {
+        m_Names.clear();
+        m_Alignments.clear();
+    }
 
 private:
     u32 m_Capacity;

@@ -1,0 +1,24 @@
+# Runs model-view with bad arguments and a damaged model file: a bad argument
+# is one line on standard error with exit status 2; a block the engine refuses
+# is its line and exit status 3, and the program ends without a fault report.
+# Arguments: VIEW, OUT (a folder for the files).
+set(work ${OUT}/model-view-arguments)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work}/disc ${work}/flash ${work}/folder.rpm)
+file(WRITE ${work}/empty.rpm "")
+string(REPEAT "damaged model block " 64 damaged)
+file(WRITE ${work}/damaged.rpm "${damaged}")
+include(${CMAKE_CURRENT_LIST_DIR}/BadArguments.cmake)
+tenura_bad_arguments(
+  STATUS 2
+  COMMAND ${CMAKE_COMMAND} -E env TENURA_HEADLESS=1 ${VIEW}
+  CASES "none||no model named" "demo|--demo|--demo needs a name" "unknown|--demo|nothing|no demo model \"nothing\""
+        "option|--cube|unknown option --cube" "missing|${work}/none.rpm|cannot read .*none.rpm"
+        "folder|${work}/folder.rpm|cannot read .*folder.rpm" "empty|${work}/empty.rpm|empty.rpm is empty")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TENURA_HEADLESS=1 TENURA_DISC=${work}/disc
+                        TENURA_FLASH=${work}/flash ${VIEW} ${work}/damaged.rpm
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT result EQUAL 3 OR NOT err MATCHES "\"damaged.rpm\" refused" OR err MATCHES "runtime error|Sanitizer")
+  message(FATAL_ERROR "damaged: status ${result}, output \"${out}${err}\"")
+endif()
+file(REMOVE_RECURSE ${work})
