@@ -238,9 +238,15 @@ private:
     void ReleaseBlueprint(u32 blueprintId);
     [[nodiscard]] Entity* FindFlaggedEntity(u32 entityId) const;
     [[nodiscard]] EntityRefCache* FindRecord(u32 id) const;
+    // Copies the bucket's first entry into m_BucketFront.
+    void RefreshBucketFront(u32 bucket);
 
     std::vector<EntityRefCache*> m_EntityRefCaches[kReferenceCacheCount];
     TableBucket m_Entities[kEntityListCount];
+    // Each bucket's first entry, or {kNoEntity, null} for an empty one, kept
+    // by every change to the bucket: a look-up reads it without the bucket's
+    // own storage.
+    TableEntry m_BucketFront[kEntityListCount];
     std::vector<KindOfCache> m_KindOfCacheList;
     std::vector<u32> m_DeletionList;
     EntityList* m_EntityMessageMap = nullptr;
