@@ -403,19 +403,17 @@ void ManagerEntity::RemoveEntityFromHashTable(Entity* entity)
 
 void ManagerEntity::RefreshBucketFront(u32 bucket)
 {
+    // An entity whose id is kNoEntity is never copied, so the copy answers
+    // that id with null as FindEntity must.
     const TableBucket& entries = m_Entities[bucket];
-    m_BucketFront[bucket] = entries.empty() ? TableEntry{kNoEntity, nullptr} : entries.front();
+    m_BucketFront[bucket] =
+        entries.empty() || entries.front().id == kNoEntity ? TableEntry{kNoEntity, nullptr} : entries.front();
 }
 
-Entity* ManagerEntity::FindEntity(u32 entityId) const
+Entity* ManagerEntity::FindEntityPastFront(u32 entityId) const
 {
     if (entityId == kNoEntity)
         return nullptr;
-    // Most buckets hold one entity: its copy answers without reading the
-    // bucket (an empty bucket's copy names no id a look-up gets this far with).
-    const TableEntry& front = m_BucketFront[entityId & kBucketMask];
-    if (front.id == entityId)
-        return front.pEntity;
     for (const TableEntry& entry : m_Entities[entityId & kBucketMask])
     {
         if (entry.id == entityId)

@@ -240,6 +240,8 @@ private:
     [[nodiscard]] EntityRefCache* FindRecord(u32 id) const;
     // Copies the bucket's first entry into m_BucketFront.
     void RefreshBucketFront(u32 bucket);
+    // FindEntity past a bucket's first entry.
+    [[nodiscard]] Entity* FindEntityPastFront(u32 entityId) const;
 
     std::vector<EntityRefCache*> m_EntityRefCaches[kReferenceCacheCount];
     TableBucket m_Entities[kEntityListCount];
@@ -271,6 +273,16 @@ private:
     bool m_bWalking = false; // an update or render pass is walking the table
     bool m_bLinked = false;
 };
+
+// Inline, so that deliveries take the common case (the bucket's first entity)
+// without a call. kNoEntity is answered with null from the copy.
+inline Entity* ManagerEntity::FindEntity(u32 entityId) const
+{
+    const TableEntry& front = m_BucketFront[entityId & kBucketMask];
+    if (front.id == entityId) [[likely]]
+        return front.pEntity;
+    return FindEntityPastFront(entityId);
+}
 
 // The common step, inline: the next entity of the same cache while nothing
 // changed since the position was taken.
