@@ -3,6 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -31,7 +32,8 @@ s32 s_OthersAside = 0;
 // thread coming back from a wait goes on once every due alarm has run and
 // every other thread has blocked again. So what the others do between two of
 // the main thread's waits is all done, or not begun, whenever it looks.
-bool s_bMainTurn = true;
+// Moved with the clock lock held; read without it only as a hint.
+std::atomic<bool> s_bMainTurn{true};
 bool s_bMainResuming = false; // the main thread waits for the others to block
 constexpr s32 kSleepers = 64;
 struct Sleeper
@@ -41,8 +43,9 @@ struct Sleeper
     bool mbCredited;
 };
 Sleeper s_Sleepers[kSleepers];
-s32 s_Pausers = 0; // counted threads in OSHostPause
-u64 s_Jumps = 0;   // clock jumps so far
+s32 s_SleeperSlots = 0; // slots up to the highest one in use
+s32 s_Pausers = 0;      // counted threads in OSHostPause
+u64 s_Jumps = 0;        // clock jumps so far
 
 enum : s8
 {
@@ -114,9 +117,9 @@ void TellMainLocked()
 // The main thread's turn ends: held threads go.
 void EndMainTurnLocked()
 {
-    if (s_bMainTurn)
+    if (s_bMainTurn.load(std::memory_order_relaxed))
     {
-        s_bMainTurn = false;
+        s_bMainTurn.store(false, std::memory_order_relaxed);
         NotifyClock();
     }
 }
@@ -125,8 +128,9 @@ void EndMainTurnLocked()
 void CreditDueSleepersLocked()
 {
     const OSTime now = OSGetTime();
-    for (Sleeper& s : s_Sleepers)
+    for (s32 i = 0; i < s_SleeperSlots; ++i)
     {
+        Sleeper& s = s_Sleepers[i];
         if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
         {
             s.mbCredited = true;
@@ -162,13 +166,27 @@ void MainResumeLocked(std::unique_lock<std::mutex>& lock)
     s_bMainResuming = true;
     ClockWait(lock, [] { return OthersRunningLocked() <= 0 && AlarmsCaughtUpLocked(); });
     s_bMainResuming = false;
-    s_bMainTurn = true;
+    s_bMainTurn.store(true, std::memory_order_relaxed);
+}
+
+// A thread held for the main thread's turn watches for its end before it
+// takes the clock lock, which the main thread takes to end it (the turn is
+// looked at again with the lock held).
+void WatchForMainTurnEnd()
+{
+    const u64 seen = ClockNotes().load(std::memory_order_acquire);
+    if (!s_bMainTurn.load(std::memory_order_acquire))
+    {
+        return;
+    }
+    WaitWatch watch;
+    (void)watch.Look(ClockNotes(), seen);
 }
 
 // Another thread goes on only while the main thread waits.
 void HoldForMainLocked(std::unique_lock<std::mutex>& lock)
 {
-    ClockWait(lock, [] { return !s_bMainTurn; });
+    ClockWait(lock, [] { return !s_bMainTurn.load(std::memory_order_relaxed); });
 }
 } // namespace
 
@@ -180,8 +198,9 @@ void LockstepAdvanceLocked()
     }
     OSTime next = 0;
     bool any = NextAlarmLocked(next);
-    for (const Sleeper& s : s_Sleepers)
+    for (s32 i = 0; i < s_SleeperSlots; ++i)
     {
+        const Sleeper& s = s_Sleepers[i];
         if (s.mbUsed && !s.mbCredited && (!any || s.mDeadline < next))
         {
             next = s.mDeadline;
@@ -224,6 +243,10 @@ s32 LockstepSleepLocked(OSTime deadline)
         if (!s_Sleepers[i].mbUsed)
         {
             s_Sleepers[i] = Sleeper{deadline, true, false};
+            if (i >= s_SleeperSlots)
+            {
+                s_SleeperSlots = i + 1;
+            }
             BlockedLocked();
             LockstepAdvanceLocked();
             return i;
@@ -243,6 +266,10 @@ void LockstepSleepEndLocked(s32 slot)
         ++s_Running;
     }
     s_Sleepers[slot].mbUsed = false;
+    while (s_SleeperSlots > 0 && !s_Sleepers[s_SleeperSlots - 1].mbUsed)
+    {
+        --s_SleeperSlots;
+    }
 }
 
 void LockstepBlock()
@@ -251,7 +278,7 @@ void LockstepBlock()
     {
         return;
     }
-    std::lock_guard<std::mutex> lock(ClockMutex());
+    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     LockstepBlockLocked();
 }
 
@@ -275,7 +302,7 @@ void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
     default:
         // Held threads do not also wait for alarms: the main thread's wait
         // that lets them go has seen the alarms through.
-        if (s_bMainTurn)
+        if (s_bMainTurn.load(std::memory_order_relaxed))
             HoldForMainLocked(lock);
         else if (clockWait)
             WaitAlarmsDueLocked(lock);
@@ -289,7 +316,11 @@ void LockstepResume()
     {
         return;
     }
-    std::unique_lock<std::mutex> lock(ClockMutex());
+    if (t_Counted == kOther)
+    {
+        WatchForMainTurnEnd();
+    }
+    std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     LockstepResumeLocked(lock, false);
 }
 
@@ -299,7 +330,7 @@ void LockstepWake(u32 n)
     {
         return;
     }
-    std::lock_guard<std::mutex> lock(ClockMutex());
+    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     s_Running += static_cast<s32>(n);
 }
 
@@ -336,13 +367,13 @@ void LockstepThreadAdopt(bool besideMain)
     {
         return;
     }
-    std::unique_lock<std::mutex> lock(ClockMutex());
+    std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     t_Counted = besideMain ? kBeside : kOther;
     if (besideMain)
     {
         ++s_BesideRunning;
     }
-    else if (s_bMainTurn)
+    else if (s_bMainTurn.load(std::memory_order_relaxed))
     {
         HoldForMainLocked(lock);
     }
@@ -354,7 +385,7 @@ void LockstepThreadStart()
     {
         return;
     }
-    std::lock_guard<std::mutex> lock(ClockMutex());
+    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     ++s_Threads;
     ++s_Running;
 }
@@ -365,7 +396,7 @@ void LockstepThreadEnd()
     {
         return;
     }
-    std::lock_guard<std::mutex> lock(ClockMutex());
+    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     --s_Threads;
     BlockedLocked();
     t_Counted = kNotCounted;
@@ -378,7 +409,7 @@ bool LockstepYieldStart()
     {
         return false;
     }
-    std::lock_guard<std::mutex> lock(ClockMutex());
+    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     if (t_Counted == kMain)
     {
         EndMainTurnLocked();
@@ -393,14 +424,14 @@ bool LockstepYieldStart()
 
 void LockstepYieldEnd()
 {
-    std::unique_lock<std::mutex> lock(ClockMutex());
+    std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     if (t_Counted == kMain)
     {
         MainResumeLocked(lock);
         return;
     }
     --s_OthersAside;
-    if (s_bMainTurn)
+    if (s_bMainTurn.load(std::memory_order_relaxed))
     {
         HoldForMainLocked(lock);
     }
@@ -412,7 +443,7 @@ bool LockstepMainLetsOthersGo(const OSThread* owner)
     {
         return false;
     }
-    std::lock_guard<std::mutex> lock(ClockMutex());
+    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     EndMainTurnLocked();
     return true;
 }
@@ -424,7 +455,7 @@ bool LockstepMainThread()
 
 void LockstepMainAdvancedClock()
 {
-    std::unique_lock<std::mutex> lock(ClockMutex());
+    std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     CreditDueSleepersLocked();
     NotifyClock();
     MainResumeLocked(lock);
@@ -437,7 +468,7 @@ void OSHostPause()
     {
         return;
     }
-    std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
     const u64 jumps = s_Jumps;
     ++s_Pausers;
     OSDetail::BlockedLocked();

@@ -53,17 +53,21 @@ void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
         OSDetail::LockstepBlock();
         const u64 generation = object->m_WakeGen.load(std::memory_order_relaxed);
         {
-            // A waker that is awake may come soon: watch before sleeping.
+            // A waker that is awake may come soon: watch before sleeping. A
+            // wake seen while watching needs the lock no more: the thread
+            // takes its turn first.
             OSDetail::WaitWatch watch;
-            watch.Notes(lock, object->m_WakeGen, generation);
-            while (object->m_WakeGen.load(std::memory_order_relaxed) == generation)
+            if (!watch.Watch(lock, object->m_WakeGen, generation))
             {
-                object->m_Changed.wait(lock);
+                while (object->m_WakeGen.load(std::memory_order_relaxed) == generation)
+                {
+                    object->m_Changed.wait(lock);
+                }
+                lock.unlock();
             }
         }
-        lock.unlock();
         OSDetail::LockstepResume();
-        lock.lock();
+        OSDetail::RelockSpinning(lock);
     }
 }
 
@@ -358,7 +362,7 @@ void OSYieldThread()
 void OSSleepTicks(OSTime ticks)
 {
     const OSTime deadline = OSGetTime() + (ticks > 0 ? ticks : 0);
-    std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
     const s32 slot = OSDetail::LockstepSleepLocked(deadline);
     OSDetail::WaitForTime(lock, deadline, [] { return false; });
     OSDetail::LockstepSleepEndLocked(slot);
@@ -370,7 +374,7 @@ void OSSleepTicks(OSTime ticks)
 
 void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count)
 {
-    std::lock_guard<std::mutex> lock(queue->m_Lock);
+    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(queue->m_Lock);
     queue->m_pMessages = messages;
     queue->m_Capacity = count > 0 ? count : 0;
     queue->m_First = 0;
@@ -381,7 +385,7 @@ namespace
 {
 bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
 {
-    std::unique_lock<std::mutex> lock(queue->m_Lock);
+    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(queue->m_Lock);
     if (queue->m_Capacity == 0)
     {
         return false;
@@ -437,7 +441,7 @@ bool OSJamMessage(OSMessageQueue* queue, void* message, s32 flags)
 
 bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
 {
-    std::unique_lock<std::mutex> lock(queue->m_Lock);
+    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(queue->m_Lock);
     if (queue->m_Used == 0)
     {
         if (flags != OS_MESSAGE_BLOCK)
@@ -475,20 +479,20 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
 
 void OSInitSemaphore(OSSemaphore* semaphore, s32 count)
 {
-    std::lock_guard<std::mutex> lock(semaphore->m_Lock);
+    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     semaphore->m_Count = count;
 }
 
 s32 OSWaitSemaphore(OSSemaphore* semaphore)
 {
-    std::unique_lock<std::mutex> lock(semaphore->m_Lock);
+    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     BlockOn(semaphore, lock, [&] { return semaphore->m_Count > 0; });
     return semaphore->m_Count--;
 }
 
 s32 OSTryWaitSemaphore(OSSemaphore* semaphore)
 {
-    std::lock_guard<std::mutex> lock(semaphore->m_Lock);
+    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     const s32 count = semaphore->m_Count;
     if (count > 0)
     {
@@ -499,7 +503,7 @@ s32 OSTryWaitSemaphore(OSSemaphore* semaphore)
 
 s32 OSSignalSemaphore(OSSemaphore* semaphore)
 {
-    std::lock_guard<std::mutex> lock(semaphore->m_Lock);
+    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     const s32 count = semaphore->m_Count++;
     WakeAll(semaphore);
     return count;
@@ -507,19 +511,19 @@ s32 OSSignalSemaphore(OSSemaphore* semaphore)
 
 s32 OSGetSemaphoreCount(OSSemaphore* semaphore)
 {
-    std::lock_guard<std::mutex> lock(semaphore->m_Lock);
+    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     return semaphore->m_Count;
 }
 
 void OSInitCond(OSCond* cond)
 {
-    std::lock_guard<std::mutex> lock(cond->m_Lock);
+    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(cond->m_Lock);
     cond->m_Generation = 0;
 }
 
 void OSWaitCond(OSCond* cond, OSMutex* mutex)
 {
-    std::unique_lock<std::mutex> lock(cond->m_Lock);
+    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(cond->m_Lock);
     const u64 generation = cond->m_Generation;
     const s32 held = OSGetMutexHoldCount(mutex);
     for (s32 i = 0; i < held; ++i)
@@ -536,7 +540,7 @@ void OSWaitCond(OSCond* cond, OSMutex* mutex)
 
 void OSSignalCond(OSCond* cond)
 {
-    std::lock_guard<std::mutex> lock(cond->m_Lock);
+    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(cond->m_Lock);
     ++cond->m_Generation;
     WakeAll(cond);
 }

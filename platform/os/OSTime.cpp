@@ -173,6 +173,12 @@ void OSAdvanceClock(OSTime ticks)
 
 namespace OSDetail
 {
+namespace
+{
+// LockBriefly's tries, a pause apart: a few microseconds in all.
+constexpr int kBriefTries = 128;
+} // namespace
+
 void SetSteppedTimeLocked(OSTime t)
 {
     s_SteppedNow.store(t, std::memory_order_release);
@@ -210,14 +216,16 @@ void NoteSteppedDeadlineLocked(OSTime deadline)
 
 void ClockChanged()
 {
-    std::lock_guard<std::mutex> lock(ClockMutex());
+    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     NotifyClock();
 }
 
 namespace
 {
-// Notifications of the clock condition so far, for the waiters that watch.
-std::atomic<u64> s_ClockNotes{0};
+// Notifications of the clock condition so far, for the waiters that watch:
+// on a cache line of its own, so that a watcher's looks do not take the line
+// the clock lock's holder writes.
+alignas(64) std::atomic<u64> s_ClockNotes{0};
 } // namespace
 
 void NotifyClock()
@@ -263,15 +271,9 @@ void CountSwitches()
 
 WaitWatch::WaitWatch() : m_Start(Clock::now())
 {
-    if (++t_WindowWaits % kUsageEvery == 0)
-    {
-        CountSwitches();
-    }
-    if (t_WindowWaits >= kBusyWindow)
-    {
-        t_WindowWaits = 0;
-        t_WindowSwitches = 0;
-    }
+    // The count is made where it delays nobody: while the watch has let go of
+    // the lock, or once the wait is over.
+    m_bCountSwitches = ++t_WindowWaits % kUsageEvery == 0;
     if (t_BusyWaits > 0)
     {
         --t_BusyWaits;
@@ -284,6 +286,15 @@ WaitWatch::WaitWatch() : m_Start(Clock::now())
 WaitWatch::~WaitWatch()
 {
     t_bWaitedLong = Clock::now() - m_Start > kLongWatch;
+    if (m_bCountSwitches)
+    {
+        CountSwitches();
+    }
+    if (t_WindowWaits >= kBusyWindow)
+    {
+        t_WindowWaits = 0;
+        t_WindowSwitches = 0;
+    }
     if (m_bPreempted)
     {
         t_BusyWaits = kBusyWaits;
@@ -292,17 +303,49 @@ WaitWatch::~WaitWatch()
 
 bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen)
 {
-    // A watch of none, or one the host broke into, sleeps at once, lock kept.
-    if (m_Until <= m_Start || m_bPreempted)
+    if (!Watch(lock, notes, seen))
     {
         return false;
     }
-    Clock::time_point last = Clock::now();
-    if (last >= m_Until)
+    RelockSpinning(lock);
+    return true;
+}
+
+bool WaitWatch::Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen)
+{
+    // A watch of none, or one the host broke into, sleeps at once, lock kept.
+    if (m_Until <= m_Start || m_bPreempted || Clock::now() >= m_Until)
     {
         return false;
     }
     lock.unlock();
+    if (Look(notes, seen))
+    {
+        return true;
+    }
+    if (m_bPreempted)
+    {
+        lock.lock(); // the holder may be off the processor too: no spinning
+    }
+    else
+    {
+        RelockSpinning(lock);
+    }
+    return false;
+}
+
+bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
+{
+    if (m_Until <= m_Start || m_bPreempted)
+    {
+        return false;
+    }
+    if (m_bCountSwitches)
+    {
+        m_bCountSwitches = false;
+        CountSwitches();
+    }
+    Clock::time_point last = Clock::now();
     bool noted = false;
     // Notes for other waiters count only while the watch lasts.
     while (!m_bPreempted && last < m_Until && !(noted = notes.load(std::memory_order_acquire) != seen))
@@ -315,31 +358,39 @@ bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
         m_bPreempted = now - last > kPreempted;
         last = now;
     }
-    if (m_bPreempted)
-    {
-        lock.lock(); // the holder may be off the processor too: no spinning
-    }
-    else
-    {
-        RelockSpinning(lock);
-    }
     return noted;
+}
+
+std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex)
+{
+    std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
+    for (int i = 0; i < kBriefTries && !lock.owns_lock(); ++i)
+    {
+        SpinPause();
+        lock.try_lock();
+    }
+    if (!lock.owns_lock())
+    {
+        lock.lock();
+    }
+    return lock;
 }
 
 void RelockSpinning(std::unique_lock<std::mutex>& lock)
 {
-    const auto until = Clock::now() + kHandOverWatch;
-    while (!lock.try_lock())
+    if (lock.try_lock())
     {
-        if (Clock::now() >= until)
+        return;
+    }
+    const auto until = Clock::now() + kHandOverWatch;
+    for (int tries = 1; !lock.try_lock(); ++tries)
+    {
+        if (tries % 16 == 0 && Clock::now() >= until)
         {
             lock.lock();
             return;
         }
-        for (int i = 0; i < 16; ++i)
-        {
-            SpinPause();
-        }
+        SpinPause();
     }
 }
 } // namespace OSDetail

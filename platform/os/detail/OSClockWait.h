@@ -60,16 +60,26 @@ public:
     // moves) for a value other than seen until the watch is over, and takes
     // the lock back; false once the time is up.
     bool Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen);
+    // The same, but on a note it returns true with the lock let go.
+    bool Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen);
+    // Watches without a lock to let go of: true once notes moved, false once
+    // the watch is over (or there is none).
+    bool Look(const std::atomic<u64>& notes, u64 seen);
 
 private:
     std::chrono::steady_clock::time_point m_Start;
     std::chrono::steady_clock::time_point m_Until;
     bool m_bPreempted = false;
+    bool m_bCountSwitches = false; // this wait counts the switches
 };
 
 // Takes a lock that another thread is about to let go of: spins a while
 // rather than sleep on it.
 void RelockSpinning(std::unique_lock<std::mutex>& lock);
+// Takes a lock its holders keep for a few steps only (the clock lock, an
+// object's): tries a moment before sleeping on it, as a sleep on a lock and
+// the holder's wake-up cost far more than the hold.
+std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex);
 // A waiter on the stepped clock (the clock lock held) tells the time it waits
 // for, so that moving the clock wakes the waiters only once one is due.
 void NoteSteppedDeadlineLocked(OSTime deadline);
