@@ -499,6 +499,15 @@ void Entity::HandleOwnMessage(s32 id, const Message& message)
     }
 }
 
+bool Entity::HandleFurtherModules(s32 id, size_t from, const Message& message, u32 sender)
+{
+    // By position, reading the map after each call.
+    bool handled = false;
+    for (size_t i = from; i < m_MessageMap.size() && m_MessageMap[i].first == id; ++i)
+        handled |= m_MessageMap[i].second->HandleMessage(message, sender);
+    return handled;
+}
+
 void Entity::DoRegisterForMessage(s32 id, ModuleBase* module)
 {
     if (module == nullptr)

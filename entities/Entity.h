@@ -209,6 +209,9 @@ private:
     void IndexMessageEntry(s32 id, size_t position, ModuleBase* module);
     // What the entity does itself with the ids it acts on before its modules.
     [[gnu::cold]] void HandleOwnMessage(s32 id, const Message& message);
+    // The walk past an id's first module, from position from on (most ids
+    // have one module: out of line).
+    [[gnu::noinline]] bool HandleFurtherModules(s32 id, size_t from, const Message& message, u32 sender);
     static constexpr bool IsEntityOwnMessage(s32 id);
 
     u32 m_TYPE_ID = 0;
@@ -282,9 +285,10 @@ inline bool Entity::HandleMessage(const Message& message, u32 sender)
     const MessageIndexEntry first = m_MessageFirst[slot];
     if (first.pModule == nullptr)
         return false;
-    bool handled = first.pModule->HandleMessage(message, sender);
-    for (size_t i = first.position + 1u; i < m_MessageMap.size() && m_MessageMap[i].first == id; ++i)
-        handled |= m_MessageMap[i].second->HandleMessage(message, sender);
+    const bool handled = first.pModule->HandleMessage(message, sender);
+    const size_t next = first.position + 1u;
+    if (next < m_MessageMap.size() && m_MessageMap[next].first == id) [[unlikely]]
+        return HandleFurtherModules(id, next, message, sender) || handled;
     return handled;
 }
 

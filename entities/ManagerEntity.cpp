@@ -80,6 +80,8 @@ void CopyEntityRef(void* destination, const void* source)
 ManagerEntity::ManagerEntity() : BasicSingleton<ManagerEntity>(this)
 {
     SetEntityRefCopier(&CopyEntityRef);
+    for (TableEntry& front : m_BucketFront)
+        front = TableEntry{kNoEntity, nullptr};
 }
 
 ManagerEntity::~ManagerEntity()
@@ -361,6 +363,7 @@ void ManagerEntity::AddEntityToHashTable(Entity* entity)
         Trace::Line(Trace::kEntities, "entity \"%s\" (0x%08X) added under a name already in use",
                     entity->GetName().c_str(), id);
     bucket.push_back(TableEntry{id, entity});
+    RefreshBucketFront(id & kBucketMask);
     if (EntityRefCache* record = FindRecord(id))
     {
         if (record->pEntity == nullptr)
@@ -392,10 +395,22 @@ void ManagerEntity::RemoveEntityFromHashTable(Entity* entity)
     auto at =
         std::find_if(bucket.begin(), bucket.end(), [&](const TableEntry& e) { return e.pEntity == entity; });
     if (at != bucket.end())
+    {
         bucket.erase(at);
+        RefreshBucketFront(id & kBucketMask);
+    }
 }
 
-Entity* ManagerEntity::FindEntity(u32 entityId) const
+void ManagerEntity::RefreshBucketFront(u32 bucket)
+{
+    // An entity whose id is kNoEntity is never copied, so the copy answers
+    // that id with null as FindEntity must.
+    const TableBucket& entries = m_Entities[bucket];
+    m_BucketFront[bucket] =
+        entries.empty() || entries.front().id == kNoEntity ? TableEntry{kNoEntity, nullptr} : entries.front();
+}
+
+Entity* ManagerEntity::FindEntityPastFront(u32 entityId) const
 {
     if (entityId == kNoEntity)
         return nullptr;
@@ -533,12 +548,14 @@ void ManagerEntity::ClearAllEntities()
         for (u32 id = 0; id < KilnorMessage::KilnorMessage_TOTAL; ++id)
             m_EntityMessageMap[id].clear();
     }
-    for (TableBucket& bucket : m_Entities)
+    for (u32 b = 0; b < kEntityListCount; ++b)
     {
+        TableBucket& bucket = m_Entities[b];
         while (!bucket.empty())
         {
             Entity* entity = bucket.back().pEntity;
             bucket.pop_back();
+            RefreshBucketFront(b);
             entity->ClearMessageBitSet();
             QuickDeleteEntityAndRemoveCachesInternal(entity);
         }
@@ -574,8 +591,9 @@ void ManagerEntity::DestroyReferenceRecords()
 void ManagerEntity::ClearSpawnedEntities()
 {
     ResetLevelQueues();
-    for (TableBucket& bucket : m_Entities)
+    for (u32 b = 0; b < kEntityListCount; ++b)
     {
+        TableBucket& bucket = m_Entities[b];
         for (size_t i = bucket.size(); i-- > 0;)
         {
             if (i >= bucket.size())
@@ -584,6 +602,7 @@ void ManagerEntity::ClearSpawnedEntities()
             if (entity->GetStreamContext() != kNoEntity)
                 continue;
             bucket.erase(bucket.begin() + static_cast<std::ptrdiff_t>(i));
+            RefreshBucketFront(b);
             QuickDeleteEntityAndRemoveCachesInternal(entity);
         }
     }

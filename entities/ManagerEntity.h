@@ -238,9 +238,17 @@ private:
     void ReleaseBlueprint(u32 blueprintId);
     [[nodiscard]] Entity* FindFlaggedEntity(u32 entityId) const;
     [[nodiscard]] EntityRefCache* FindRecord(u32 id) const;
+    // Copies the bucket's first entry into m_BucketFront.
+    void RefreshBucketFront(u32 bucket);
+    // FindEntity past a bucket's first entry.
+    [[nodiscard]] Entity* FindEntityPastFront(u32 entityId) const;
 
     std::vector<EntityRefCache*> m_EntityRefCaches[kReferenceCacheCount];
     TableBucket m_Entities[kEntityListCount];
+    // Each bucket's first entry, or {kNoEntity, null} for an empty one, kept
+    // by every change to the bucket: a look-up reads it without the bucket's
+    // own storage.
+    TableEntry m_BucketFront[kEntityListCount];
     std::vector<KindOfCache> m_KindOfCacheList;
     std::vector<u32> m_DeletionList;
     EntityList* m_EntityMessageMap = nullptr;
@@ -265,6 +273,16 @@ private:
     bool m_bWalking = false; // an update or render pass is walking the table
     bool m_bLinked = false;
 };
+
+// Inline, so that deliveries take the common case (the bucket's first entity)
+// without a call. kNoEntity is answered with null from the copy.
+inline Entity* ManagerEntity::FindEntity(u32 entityId) const
+{
+    const TableEntry& front = m_BucketFront[entityId & kBucketMask];
+    if (front.id == entityId) [[likely]]
+        return front.pEntity;
+    return FindEntityPastFront(entityId);
+}
 
 // The common step, inline: the next entity of the same cache while nothing
 // changed since the position was taken.

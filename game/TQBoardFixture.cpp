@@ -1,7 +1,9 @@
 #include "game/TQBoardFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/core/ElfHash.h"
 #include "game/TQCameras.h"
@@ -138,6 +140,30 @@ void cTQBoardFixture::Reset()
     m_bScriptsStalled = false;
     m_bDicePresent = true;
     m_bDiceHeld = false;
+    BuildIndex();
+}
+
+void cTQBoardFixture::BuildIndex()
+{
+    std::fill(std::begin(m_IndexPlaces), std::end(m_IndexPlaces), u8{0});
+    const auto add = [this](u32 id, u32 place)
+    {
+        u32 at = IndexHome(id);
+        for (; m_IndexPlaces[at] != 0; at = (at + 1) % kIndexSize)
+            if (m_IndexIds[at] == id)
+                return;
+        m_IndexIds[at] = id;
+        m_IndexPlaces[at] = static_cast<u8>(place + 1);
+    };
+    u32 place = 0;
+    for (const Record& die : m_Dice)
+        add(die.m_Id, place++);
+    for (const Record& tile : m_Tiles)
+        add(tile.m_Id, place++);
+    for (const Record& token : m_Tokens)
+        add(token.m_Id, place++);
+    for (const Record& tag : m_Tags)
+        add(tag.m_Id, place++);
 }
 
 void cTQBoardFixture::PlacedAnimation::StartAnimation(const char* name, bool loop)
@@ -162,19 +188,23 @@ cTQBoardFixture::Record* cTQBoardFixture::Find(u32 id)
 
 const cTQBoardFixture::Record* cTQBoardFixture::Find(u32 id) const
 {
-    for (const Record& die : m_Dice)
-        if (die.m_Id == id)
-            return m_bDicePresent ? &die : nullptr;
-    for (const Record& tile : m_Tiles)
-        if (tile.m_Id == id)
-            return &tile;
-    for (const Record& token : m_Tokens)
-        if (token.m_Id == id)
-            return &token;
-    for (const Record& tag : m_Tags)
-        if (tag.m_Id == id)
-            return tag.m_bDestroyed ? nullptr : &tag;
-    return nullptr;
+    u32 at = IndexHome(id);
+    for (; m_IndexPlaces[at] != 0 && m_IndexIds[at] != id; at = (at + 1) % kIndexSize)
+    {
+    }
+    if (m_IndexPlaces[at] == 0)
+        return nullptr;
+    u32 place = m_IndexPlaces[at] - 1u;
+    if (place < kNumDice)
+        return m_bDicePresent ? &m_Dice[place] : nullptr;
+    place -= kNumDice;
+    if (place < kNumTiles)
+        return &m_Tiles[place];
+    place -= kNumTiles;
+    if (place < kNumTokens)
+        return &m_Tokens[place];
+    const Record& tag = m_Tags[place - kNumTokens];
+    return tag.m_bDestroyed ? nullptr : &tag;
 }
 
 iTQSceneEntity* cTQBoardFixture::FindEntity(const char* name)

@@ -256,6 +256,13 @@ public:
 private:
     [[nodiscard]] Record* Find(u32 id);
     [[nodiscard]] const Record* Find(u32 id) const;
+    // Every record's place in Find's order (dice, tiles, tokens, tags; the
+    // first of two with one id) by its id, worked out by Reset: the ids stay.
+    void BuildIndex();
+    [[nodiscard]] static u32 IndexHome(u32 id) { return (id * 2654435761u) >> 24; }
+    static constexpr u32 kNumRecords = kNumDice + kNumTiles + kNumTokens + kMaxTags;
+    static constexpr u32 kIndexSize = 256;
+    static_assert(kNumRecords <= kIndexSize / 2 && kNumRecords < 0xff);
 
     Record m_Dice[kNumDice];
     Record m_Tiles[kNumTiles];
@@ -268,6 +275,8 @@ private:
     bool m_bDiceHeld = false;
     char m_CameraNames[kNumCameras][16] = {};
     Hybrid* m_Cameras[kNumCameras] = {};
+    u32 m_IndexIds[kIndexSize] = {};
+    u8 m_IndexPlaces[kIndexSize] = {}; // the place + 1; 0: an empty entry
 };
 
 } // namespace Tenz

@@ -352,6 +352,15 @@ void HybridManager::HybridLink(Hybrid* object, Hybrid** head)
     *head = object;
 }
 
+void HybridManager::EndActiveWalk()
+{
+    // A walk of the active list inside a step leaves the cursor where it
+    // ended: the step's walk must read it back (and so end) rather than go on
+    // from its register to an object the inner walk did not guard.
+    mpActiveHybridIterator = nullptr;
+    ++m_CursorMoves;
+}
+
 void HybridManager::HybridUnlink(Hybrid* object)
 {
     // A walk that would visit the object next goes on with the one after it.
@@ -533,7 +542,7 @@ void HybridManager::UpdatePhysics()
         if (HybridPlugin* physics = GetpPlugin(h, PluginPhysics::kEnum))
             static_cast<PluginPhysics*>(physics)->UpdatePhysics(h);
     }
-    mpActiveHybridIterator = nullptr;
+    EndActiveWalk();
 }
 
 eCallResult HybridManager::SimUpdate(const cTime& time)
@@ -589,7 +598,10 @@ void HybridManager::LinkDeferredHybrids()
                         references == 1 ? "" : "s");
             h->PreUpdate();
         }
-        cursor = nullptr;
+        if (head == &mpActiveHybrids)
+            EndActiveWalk();
+        else
+            cursor = nullptr;
     }
 }
 

@@ -78,6 +78,7 @@ public:
     void HybridMoveToInactive(Hybrid* object);
     static void HybridLink(Hybrid* object, Hybrid** head);
     void HybridUnlink(Hybrid* object);
+    void EndActiveWalk();
     void Hybrid_NameHashAdd(Hybrid* object);
     void Hybrid_NameHashRemove(Hybrid* object);
 
@@ -152,7 +153,8 @@ private:
     u32 m_UpdateFirst[kMaxHybridTypes] = {};
     u32 m_UpdateCount[kMaxHybridTypes] = {};
     bool m_bPhysicsTypes = false;
-    // How many times an unlink moved the active walk's cursor on.
+    // How many times an unlink or another walk of the active list moved the
+    // step's cursor.
     u32 m_CursorMoves = 0;
     void LearnTheStep();
 

@@ -204,16 +204,18 @@ void InputManManager::UpdateEdges(u32 c, ControllerState& state)
         std::fill_n(state.mChangedOff, kEdgeSlots, false);
         return;
     }
+    // Branch-free over the slots, then the reading becomes the last one.
+    bool changed = false;
     for (u32 k = 0; k < kEdgeSlots; ++k)
     {
-        const f32 value = state.mState[k];
-        const bool on = value != 0.0f;
+        const bool on = state.mState[k] != 0.0f;
         const bool was = last[k] != 0.0f;
-        state.mChangedOn[k] = on && !was;
-        state.mChangedOff[k] = was && !on;
-        m_bChangedLastStep = m_bChangedLastStep || on != was;
-        last[k] = value;
+        state.mChangedOn[k] = on & !was;
+        state.mChangedOff[k] = was & !on;
+        changed |= on != was;
     }
+    std::memcpy(last, state.mState, sizeof(f32) * kEdgeSlots);
+    m_bChangedLastStep = m_bChangedLastStep || changed;
 }
 
 void InputManManager::DeviceNotifyFunc(Device* device, bool available, void* context)

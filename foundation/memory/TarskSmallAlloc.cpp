@@ -115,6 +115,68 @@ Page* FirstPageWith(u32 bin)
     return page;
 }
 
+// The pages by the address of their data areas, so that a freed block finds
+// its page by a binary search. It holds up to kIndexed pages; pages made past
+// that are counted, and while any of them lives blocks find their page by the
+// walk over the pages.
+struct PageIndex
+{
+    static constexpr u32 kIndexed = 1024;
+
+    Page* mpPages[kIndexed];
+    u32 mCount;
+    u32 mUnindexed;
+
+    // The first entry whose data area starts above p.
+    u32 UpperBound(const u8* p) const
+    {
+        u32 lo = 0, hi = mCount;
+        while (lo < hi)
+        {
+            const u32 mid = (lo + hi) / 2;
+            if (mpPages[mid]->mpData <= p)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+    void Add(Page* page)
+    {
+        if (mCount == kIndexed)
+        {
+            ++mUnindexed;
+            return;
+        }
+        const u32 at = UpperBound(page->mpData);
+        std::memmove(&mpPages[at + 1], &mpPages[at], (mCount - at) * sizeof(Page*));
+        mpPages[at] = page;
+        ++mCount;
+    }
+    void Remove(const Page* page)
+    {
+        const u32 at = UpperBound(page->mpData);
+        if (at == 0 || mpPages[at - 1] != page)
+        {
+            --mUnindexed;
+            return;
+        }
+        std::memmove(&mpPages[at - 1], &mpPages[at], (mCount - at) * sizeof(Page*));
+        --mCount;
+    }
+    // The page whose data area holds p, or null; only while every page is in
+    // the index.
+    Page* Find(const u8* p) const
+    {
+        const u32 at = UpperBound(p);
+        if (at == 0)
+            return nullptr;
+        Page* page = mpPages[at - 1];
+        return p < page->mpData + page->mPageSize ? page : nullptr;
+    }
+};
+PageIndex s_Pages{};
+
 constexpr u32 kHeaderSize = (sizeof(TarskSmallAlloc::sLSAPage) + 15) & ~15u;
 constexpr u32 kGuardSize = 8;
 constexpr u8 kUsedBit = 1;
@@ -248,6 +310,7 @@ void TarskSmallAlloc::DeInit()
     mpLastPage = mpFoundPage = nullptr;
     mpAllocator = nullptr;
     s_Index = BinIndex{};
+    s_Pages.mCount = s_Pages.mUnindexed = 0;
 }
 
 TENURA_HEAP_NO_ASAN TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 pageSize)
@@ -271,6 +334,7 @@ TENURA_HEAP_NO_ASAN TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 p
     TENURA_HEAP_POISON(page->mpData, size);
     (mpLastPage != nullptr ? mpLastPage->mpNext : mpPages) = page;
     mpLastPage = page;
+    s_Pages.Add(page);
     return page;
 }
 
@@ -285,6 +349,7 @@ void TarskSmallAlloc::PageFree(sLSAPage* page)
                 mpLastPage = before;
             if (mpFoundPage == page)
                 mpFoundPage = nullptr;
+            s_Pages.Remove(page);
             for (u32 bin = FirstBinFrom(page->mBinBits, 0); bin < BinIndex::kBins;
                  bin = FirstBinFrom(page->mBinBits, bin + 1))
                 NoteBinEmptied(page, 2 * bin);
@@ -359,14 +424,16 @@ TarskSmallAlloc::sLSAPage* TarskSmallAlloc::FindPage(const u8* p)
 {
     const auto holds = [p](const sLSAPage* page)
     { return p >= page->mpData && p < page->mpData + page->mPageSize; };
-    // Blocks are mostly freed near the last one freed, or on the page after
-    // it; else the pages are walked in order.
-    if (sLSAPage* found = mpFoundPage)
+    // Blocks are mostly freed near the last one freed; else the index answers,
+    // or, while some page is not in it, the walk over the pages.
+    if (sLSAPage* found = mpFoundPage; found != nullptr && holds(found))
+        return found;
+    if (s_Pages.mUnindexed == 0)
     {
-        if (holds(found))
-            return found;
-        if (found->mpNext != nullptr && holds(found->mpNext))
-            return mpFoundPage = found->mpNext;
+        sLSAPage* page = s_Pages.Find(p);
+        if (page != nullptr)
+            mpFoundPage = page;
+        return page;
     }
     for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
     {

@@ -108,6 +108,7 @@ void RunGp()
         return;
     }
     s_bRunning = true;
+    g_bHandOffs = true;
     for (;;)
     {
         Fifo* f = s_pGp;
@@ -136,6 +137,8 @@ void RunGp()
         f->mRead = r.mPos;
         f->mCount = r.mAvail;
     }
+    g_bHandOffs = false;
+    FinishHandedOff();
     s_bRunning = false;
 }
 

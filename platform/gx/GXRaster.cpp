@@ -65,6 +65,10 @@ void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
 
 bool g_bGeneralPaths = false;
 
+// Hands the queued batch to the workers once it is full (the hand-offs'
+// section below).
+void HandOffFullBatch();
+
 namespace
 {
 constexpr u32 kTile = 32;
@@ -98,13 +102,31 @@ struct Triangle
     u32 snapshot;
 };
 
+// The batch being filled: the triangles queued and the state they were set
+// up in.
 Snapshot* s_pSnapshots = nullptr;
 Triangle* s_pQueue = nullptr;
 // By queued triangle: 0 its planes hold corner values, 1 being worked out,
 // 2 planes.
-std::atomic<u8> s_PlaneState[kMaxQueued];
+std::atomic<u8>* s_pPlaneState = nullptr;
 u32 s_Queued = 0;
 u32 s_Snapshots = 0;
+// The other batch's buffers: while the processor runs commands a full batch
+// is handed to the workers and the queue goes on in these (see HandOff).
+Snapshot* s_pSpareSnapshots = nullptr;
+Triangle* s_pSpareQueue = nullptr;
+std::atomic<u8>* s_pSparePlaneState = nullptr;
+std::atomic<u8> s_PlaneStates[2][kMaxQueued];
+
+// The batch whose tiles are drawn: what shading reads, set before the tiles
+// start and left alone until they are done.
+struct Shading
+{
+    const Snapshot* mSnapshots;
+    Triangle* mQueue;
+    std::atomic<u8>* mPlaneState;
+};
+Shading s_Shading{};
 
 void EnsureBuffers()
 {
@@ -114,7 +136,12 @@ void EnsureBuffers()
         g_pEfbDepth = static_cast<u32*>(std::calloc(kEfbW * kEfbH, 4));
         s_pSnapshots = static_cast<Snapshot*>(std::calloc(kMaxSnapshots, sizeof(Snapshot)));
         s_pQueue = static_cast<Triangle*>(std::calloc(kMaxQueued, sizeof(Triangle)));
-        if (!g_pEfbColour || !g_pEfbDepth || !s_pSnapshots || !s_pQueue)
+        s_pSpareSnapshots = static_cast<Snapshot*>(std::calloc(kMaxSnapshots, sizeof(Snapshot)));
+        s_pSpareQueue = static_cast<Triangle*>(std::calloc(kMaxQueued, sizeof(Triangle)));
+        s_pPlaneState = s_PlaneStates[0];
+        s_pSparePlaneState = s_PlaneStates[1];
+        if (!g_pEfbColour || !g_pEfbDepth || !s_pSnapshots || !s_pQueue || !s_pSpareSnapshots ||
+            !s_pSpareQueue)
         {
             OSPanic("GX", __LINE__, "host memory ran out for the frame buffer and triangle queue");
         }
@@ -137,7 +164,12 @@ struct Pool
     u32 mThreads = 0; // workers besides the caller
     // Changed under mLock; read without it while a thread spins.
     std::atomic<u64> mGeneration{0};
-    std::atomic<u32> mBusy{0};
+    // Who is inside the generation's job: its generation's low bits above
+    // kEntryClosed, and below it the workers that went in. The caller closes
+    // it once the job's work is all taken and waits only for those inside: a
+    // worker that wakes later has nothing left to do and stays out.
+    std::atomic<u64> mEntry{0};
+    std::atomic<u32> mLeft{0};     // workers done with this generation's job
     u32 mActive = 0;               // workers taking part in this generation
     void (*mJob)(void*) = nullptr; // what this generation runs
     void* mContext = nullptr;
@@ -154,6 +186,50 @@ Pool& s_Pool = *new (s_PoolStorage) Pool();
 constexpr u32 kMaxWorkers = 256;
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
+
+constexpr u64 kEntryClosed = u64{1} << 31;
+constexpr u64 kEntryCount = kEntryClosed - 1;
+
+// A worker goes into the job of `generation` while it is open.
+bool EnterJob(u64 generation)
+{
+    u64 entry = s_Pool.mEntry.load(std::memory_order_acquire);
+    for (;;)
+    {
+        if ((entry >> 32) != (generation & 0xFFFFFFFFu) || (entry & kEntryClosed) != 0)
+        {
+            return false;
+        }
+        if (s_Pool.mEntry.compare_exchange_weak(entry, entry + 1, std::memory_order_acq_rel))
+        {
+            return true;
+        }
+    }
+}
+
+// In lockstep the caller waits for every worker it woke, as it once did for
+// every job: the clock's count of running threads must not hold one woken
+// worker that is not yet back at work while the main thread waits for the
+// others to block.
+bool WaitForEveryWorker()
+{
+    static const bool s_bLockstep = OSHostSettingOn("TENURA_LOCKSTEP");
+    return s_bLockstep;
+}
+
+// A worker is done with the job it went into (one of `active`); the last one
+// out of a closed job, or the last of all, tells the caller.
+void LeaveJob(u32 active)
+{
+    const u64 entry = s_Pool.mEntry.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    const u32 left = s_Pool.mLeft.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (((entry & kEntryClosed) != 0 && (entry & kEntryCount) == 0) || left == active)
+    {
+        OSLockMutex(&s_Pool.mLock);
+        OSSignalCond(&s_Pool.mDone);
+        OSUnlockMutex(&s_Pool.mLock);
+    }
+}
 
 // Watches while(): true a short while (some tens of microseconds), so that a
 // wake-up that comes soon needs no sleep.
@@ -179,21 +255,17 @@ void* Worker(void* argument)
             OSWaitCond(&s_Pool.mWork, &s_Pool.mLock);
         }
         seen = s_Pool.mGeneration;
-        const bool takesPart = index < s_Pool.mActive;
+        const u32 active = s_Pool.mActive;
+        const bool takesPart = index < active;
         void (*job)(void*) = s_Pool.mJob;
         void* context = s_Pool.mContext;
         OSUnlockMutex(&s_Pool.mLock);
-        if (!takesPart)
+        if (!takesPart || !EnterJob(seen))
         {
             continue;
         }
         job(context);
-        OSLockMutex(&s_Pool.mLock);
-        if (s_Pool.mBusy.fetch_sub(1) == 1)
-        {
-            OSSignalCond(&s_Pool.mDone);
-        }
-        OSUnlockMutex(&s_Pool.mLock);
+        LeaveJob(active);
         // Runs of a frame tend to follow each other closely (the tiles, then
         // a copy): a worker watches a moment for the next before it sleeps.
         SpinWhile([&] { return s_Pool.mGeneration.load(std::memory_order_acquire) == seen; });
@@ -2179,7 +2251,7 @@ struct LaneCombiner
 GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
 {
     const Prepared& p = s_pPrepared[tri.snapshot];
-    const Snapshot& s = s_pSnapshots[tri.snapshot];
+    const Snapshot& s = s_Shading.mSnapshots[tri.snapshot];
     // EFB rectangle of this tile.
     s32 ex0 = static_cast<s32>(tileX * kTile), ey0 = static_cast<s32>(tileY * kTile);
     s32 ex1 = ex0 + s32(kTile) - 1, ey1 = ey0 + s32(kTile) - 1;
@@ -2688,13 +2760,13 @@ void SetupPlanes(Triangle& tri);
 // out; a tile that finds another thread at it waits the moment that takes.
 const Triangle& WithPlanes(u32 i)
 {
-    std::atomic<u8>& state = s_PlaneState[i];
+    std::atomic<u8>& state = s_Shading.mPlaneState[i];
     if (state.load(std::memory_order_acquire) != 2)
     {
         u8 expected = 0;
         if (state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
         {
-            SetupPlanes(s_pQueue[i]);
+            SetupPlanes(s_Shading.mQueue[i]);
             state.store(2, std::memory_order_release);
         }
         while (state.load(std::memory_order_acquire) != 2)
@@ -2702,7 +2774,7 @@ const Triangle& WithPlanes(u32 i)
             std::this_thread::yield();
         }
     }
-    return s_pQueue[i];
+    return s_Shading.mQueue[i];
 }
 
 // Each thread starts on its own share of the tiles, the same share every
@@ -2746,7 +2818,7 @@ void RunTiles()
             // drawn last first: a pixel keeps the first colour written.
             const u32 count = s_BinCount[tile];
             u32 start = count;
-            while (start > 0 && s_pPrepared[s_pQueue[bin[start - 1]].snapshot].overwrites)
+            while (start > 0 && s_pPrepared[s_Shading.mQueue[bin[start - 1]].snapshot].overwrites)
             {
                 --start;
             }
@@ -2818,7 +2890,7 @@ void SetupPlanes(Triangle& tri)
             plane(pl);
         }
     }
-    const u32 gens = s_pSnapshots[tri.snapshot].bp[GXBP::kGenMode] & 15;
+    const u32 gens = s_Shading.mSnapshots[tri.snapshot].bp[GXBP::kGenMode] & 15;
     for (u32 t = 0; t < gens && t < 8; ++t)
     {
         for (Plane& pl : tri.tex[t])
@@ -2877,8 +2949,9 @@ void Queue(Triangle& tri)
     {
         s_pQueue[s_Queued] = tri;
     }
-    s_PlaneState[s_Queued].store(0, std::memory_order_relaxed);
+    s_pPlaneState[s_Queued].store(0, std::memory_order_relaxed);
     ++s_Queued;
+    HandOffFullBatch();
 }
 
 Triangle* s_pMade = nullptr;
@@ -3162,11 +3235,12 @@ bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 dr
                              Triangle& tri = s_pQueue[base + m.mAt + i];
                              std::memcpy(&tri, &s_pMade[m.mFirst + i], bytes);
                              tri.snapshot = snapshot;
-                             s_PlaneState[base + m.mAt + i].store(0, std::memory_order_relaxed);
+                             s_pPlaneState[base + m.mAt + i].store(0, std::memory_order_relaxed);
                          }
                      }
                  });
     s_Queued += total;
+    HandOffFullBatch();
     return true;
 }
 
@@ -3261,31 +3335,60 @@ u32 ParallelThreads()
     return threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1;
 }
 
+// Hands job(context) to `threads` − 1 workers (started already).
+void StartWorkersOn(void (*job)(void*), void* context, u32 threads)
+{
+    OSLockMutex(&s_Pool.mLock);
+    s_Pool.mActive = threads - 1;
+    s_Pool.mJob = job;
+    s_Pool.mContext = context;
+    const u64 generation = s_Pool.mGeneration.load(std::memory_order_relaxed) + 1;
+    s_Pool.mEntry.store((generation & 0xFFFFFFFFu) << 32, std::memory_order_relaxed);
+    s_Pool.mLeft.store(0, std::memory_order_relaxed);
+    s_Pool.mGeneration.store(generation, std::memory_order_release);
+    OSSignalCond(&s_Pool.mWork);
+    OSUnlockMutex(&s_Pool.mLock);
+}
+
+// Once all the last job's work is taken: closes it and waits for the workers
+// that went into it.
+void WaitForWorkers()
+{
+    const auto inside = [] { return (s_Pool.mEntry.load(std::memory_order_acquire) & kEntryCount) != 0; };
+    const auto waiting = [&inside] {
+        return WaitForEveryWorker() ? s_Pool.mLeft.load(std::memory_order_acquire) != s_Pool.mActive
+                                    : inside();
+    };
+    if (!WaitForEveryWorker())
+    {
+        s_Pool.mEntry.fetch_or(kEntryClosed, std::memory_order_acq_rel);
+    }
+    SpinWhile(waiting);
+    OSLockMutex(&s_Pool.mLock);
+    while (waiting())
+    {
+        OSWaitCond(&s_Pool.mDone, &s_Pool.mLock);
+    }
+    OSUnlockMutex(&s_Pool.mLock);
+}
+
+// A batch of triangles is with the workers (HandOffFullBatch).
+bool s_bHandedOff = false;
+
 void RunParallel(void (*job)(void*), void* context)
 {
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
-    const u32 threads = ParallelThreads();
+    // While the workers shade a batch handed off, the caller does the job
+    // alone: it shares out its work itself.
+    const u32 threads = s_bHandedOff ? 1 : ParallelThreads();
     if (threads == 1)
     {
         job(context);
         return;
     }
-    OSLockMutex(&s_Pool.mLock);
-    s_Pool.mActive = threads - 1;
-    s_Pool.mBusy = s_Pool.mActive;
-    s_Pool.mJob = job;
-    s_Pool.mContext = context;
-    ++s_Pool.mGeneration;
-    OSSignalCond(&s_Pool.mWork);
-    OSUnlockMutex(&s_Pool.mLock);
+    StartWorkersOn(job, context, threads);
     job(context);
-    SpinWhile([] { return s_Pool.mBusy.load(std::memory_order_acquire) != 0; });
-    OSLockMutex(&s_Pool.mLock);
-    while (s_Pool.mBusy != 0)
-    {
-        OSWaitCond(&s_Pool.mDone, &s_Pool.mLock);
-    }
-    OSUnlockMutex(&s_Pool.mLock);
+    WaitForWorkers();
 }
 
 // ---- repeated runs --------------------------------------------------------------
@@ -3475,9 +3578,120 @@ RunRecord* RecordRun()
     return r;
 }
 
+// The tiles of the queued batch are about to be drawn: shading reads it.
+void ShadeQueued()
+{
+    s_Shading = Shading{s_pSnapshots, s_pQueue, s_pPlaneState};
+}
+
+// After a run was drawn: the frame buffer's name, and the run's record when
+// one was started.
+void RunDrawn(RunRecord* record)
+{
+    EfbChanged(record != nullptr);
+    if (record != nullptr)
+    {
+        record->mAfter = EfbName();
+        record->mBefore = record->mAfter != 0 ? record->mBefore : 0;
+    }
+}
+
+// ---- batches handed off ---------------------------------------------------------
+
+// Draws the queued triangles here and now, with the workers.
+void DrawQueued();
+
+// While the processor runs commands, every kHandOff triangles queued are
+// handed to the workers as a run of their own and shaded while it sets up the
+// next. A run drawn there gives the pixels the longer run would (each tile
+// draws its triangles in order, as it does wherever drawing is waited for);
+// it reads textures and palettes before the processor has gone past any
+// command that changes them, since each such command waits for drawing, and
+// the processor waits for the batch before it returns to the caller. With
+// one drawing thread a batch is drawn where it would be handed off, so runs
+// end at the same places on any number of threads.
+constexpr u32 kHandOff = 256;
+bool g_bHandOffs = false;
+RunRecord* s_pHandedOffRecord = nullptr;
+
+// The first kHandOff queued triangles as a run of their own: handed to the
+// workers, or drawn here with one drawing thread.
+void HandOffFirst()
+{
+    FinishHandedOff();
+    const u32 threads = ParallelThreads();
+    if (threads < 2)
+    {
+        DrawQueued();
+        return;
+    }
+    PrepareRun(threads);
+    if (!RunRepeats())
+    {
+        s_pHandedOffRecord = RecordRun();
+        EfbLive();
+        ShadeQueued();
+        StartWorkersOn([](void*) { RunTiles(); }, nullptr, threads);
+        s_bHandedOff = true;
+        std::swap(s_pQueue, s_pSpareQueue);
+        std::swap(s_pSnapshots, s_pSpareSnapshots);
+        std::swap(s_pPlaneState, s_pSparePlaneState);
+    }
+    s_Queued = 0;
+    s_Snapshots = 0;
+}
+
+// Runs end every kHandOff triangles however they were queued (one at a time,
+// or a run of draws at once): the triangles past the batch handed off, and
+// the snapshots they use, start the next.
+void HandOffFullBatch()
+{
+    while (g_bHandOffs && s_Queued >= kHandOff)
+    {
+        const u32 queued = s_Queued, snapshots = s_Snapshots;
+        const Triangle* const from = s_pQueue;
+        const Snapshot* const fromSnapshots = s_pSnapshots;
+        const u32 first = from[kHandOff - 1].snapshot;
+        s_Queued = kHandOff;
+        s_Snapshots = first + 1;
+        // Kept past the hand-off: the batch's buffers are the workers' (or,
+        // when it was drawn here, free to be moved within).
+        const u32 rest = queued - kHandOff, carried = snapshots - first;
+        HandOffFirst();
+        std::memmove(s_pQueue, from + kHandOff, size_t{rest} * sizeof(Triangle));
+        std::memmove(s_pSnapshots, fromSnapshots + first, size_t{carried} * sizeof(Snapshot));
+        for (u32 i = 0; i < rest; ++i)
+        {
+            s_pQueue[i].snapshot -= first;
+            s_pPlaneState[i].store(0, std::memory_order_relaxed);
+        }
+        s_Queued = rest;
+        s_Snapshots = rest != 0 ? carried : 0;
+    }
+}
+
+void FinishHandedOff()
+{
+    if (!s_bHandedOff)
+    {
+        return;
+    }
+    RunTiles(); // what tiles are left
+    WaitForWorkers();
+    s_bHandedOff = false;
+    RunDrawn(s_pHandedOffRecord);
+    s_pHandedOffRecord = nullptr;
+}
+
 void FinishDrawing()
 {
     std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    FinishHandedOff();
+    DrawQueued();
+}
+
+void DrawQueued()
+{
     if (s_Queued == 0)
     {
         s_Snapshots = 0;
@@ -3490,13 +3704,9 @@ void FinishDrawing()
     {
         RunRecord* record = RecordRun();
         EfbLive();
+        ShadeQueued();
         RunParallel([](void*) { RunTiles(); }, nullptr);
-        EfbChanged(record != nullptr);
-        if (record != nullptr)
-        {
-            record->mAfter = EfbName();
-            record->mBefore = record->mAfter != 0 ? record->mBefore : 0;
-        }
+        RunDrawn(record);
     }
     s_Queued = 0;
     s_Snapshots = 0;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/core/ElfHash.h"
+#include "foundation/memory/RecordPool.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 #include "platform/os/OSCache.h"
 
@@ -109,6 +110,38 @@ template <class T> T* SmallNewNamed(const char* text, u32 length, char* T::*name
         return nullptr;
     }
     return record;
+}
+
+// Writers, readers and data groups, made and freed by the thousand as placed
+// objects come and go, in pools of slabs from the AppInit allocator.
+RecordPool s_WriterPool(sizeof(cPruvoWriter), "Pruvo::Writers::");
+RecordPool s_ReaderPool(sizeof(cPruvoReader), "Pruvo::Readers::");
+RecordPool s_GroupPool(sizeof(cPruvoDataGroup), "Pruvo::DataGroups::");
+
+template <class T> RecordPool& PoolOf();
+template <> RecordPool& PoolOf<cPruvoWriter>()
+{
+    return s_WriterPool;
+}
+template <> RecordPool& PoolOf<cPruvoReader>()
+{
+    return s_ReaderPool;
+}
+template <> RecordPool& PoolOf<cPruvoDataGroup>()
+{
+    return s_GroupPool;
+}
+
+template <class T> T* PoolNew()
+{
+    static_assert(alignof(T) <= 8, "pooled records are 8-aligned");
+    void* p = PoolOf<T>().Alloc(PRUVO::GetAllocator());
+    return p != nullptr ? new (p) T{} : nullptr;
+}
+
+template <class T> void PoolFree(T* record)
+{
+    PoolOf<T>().Free(record);
 }
 
 // Frees a record made by SmallNewNamed and its name.
@@ -429,7 +462,7 @@ cPruvoDataGroup* DataGroupFor(cPruvoNode* node)
 {
     if (node->mpDataGroup == nullptr)
     {
-        cPruvoDataGroup* group = SmallNew<cPruvoDataGroup>();
+        cPruvoDataGroup* group = PoolNew<cPruvoDataGroup>();
         if (group == nullptr)
             return nullptr;
         group->mpNode = node;
@@ -701,7 +734,7 @@ void PRUVO::DataGroupDestroy(cPruvoDataGroup* group, const cTime& time)
     cPruvoNode* node = group->mpNode;
     if (node != nullptr)
         node->mpDataGroup = nullptr;
-    SmallFree(group);
+    PoolFree(group);
     NodeDestroyAttempt(node, time);
 }
 
@@ -862,11 +895,11 @@ cPruvoWriter* PRUVO::WriterCreate(cPruvoNode* node, const char* path, const char
         if (var != nullptr)
             var->mID = id;
     }
-    cPruvoWriter* writer = var != nullptr ? SmallNew<cPruvoWriter>() : nullptr;
+    cPruvoWriter* writer = var != nullptr ? PoolNew<cPruvoWriter>() : nullptr;
     cPruvoType* type = writer != nullptr ? TypeRegister(apTypeName) : nullptr;
     if (type == nullptr)
     {
-        SmallFree(writer);
+        PoolFree(writer);
         if (made && var != nullptr)
         {
             SmallFreeNamed(var, &cPruvoVar::mpName);
@@ -910,7 +943,7 @@ void PRUVO::WriterDestroy(cPruvoWriter* writer, const cTime& time)
     {
         Unlink(var->mpWriters, writer);
     }
-    SmallFree(writer);
+    PoolFree(writer);
     VarDestroy(var, time);
 }
 
@@ -1040,7 +1073,7 @@ cPruvoReader* PRUVO::ReaderCreate(cPruvoNode* node, const char* path, const char
     cPruvoNode* at = NodeFind(node, path, aTime);
     if (at == nullptr)
         return nullptr;
-    cPruvoReader* reader = SmallNew<cPruvoReader>();
+    cPruvoReader* reader = PoolNew<cPruvoReader>();
     cPruvoDataGroup* group = nullptr;
     bool ok = reader != nullptr;
     if (ok)
@@ -1106,7 +1139,7 @@ cPruvoReader* PRUVO::ReaderCreate(cPruvoReader* apReader, const char* apTypeName
     if (apReader == nullptr || apReader->mpVar == nullptr || apReader->mpVar->mpGroup == nullptr)
         return nullptr;
     cPruvoVar* var = apReader->mpVar;
-    cPruvoReader* reader = SmallNew<cPruvoReader>();
+    cPruvoReader* reader = PoolNew<cPruvoReader>();
     if (reader == nullptr)
         return nullptr;
     reader->mVarHash = var->mID;
@@ -1131,7 +1164,7 @@ void PRUVO::FreeReader(cPruvoReader* reader)
     if (reader->mpHashes != nullptr)
         mpAllocator->Free(reader->mpHashes, reader->GetHashCount() * sizeof(u32));
     TypeUnRegister(reader->mpType);
-    SmallFree(reader);
+    PoolFree(reader);
 }
 
 void PRUVO::ReaderDestroy(cPruvoReader* reader, const cTime& time)

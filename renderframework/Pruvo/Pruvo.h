@@ -8,15 +8,19 @@
 // made in either order. Every name is compared without regard to case: by its
 // ELF hash first, node names then by their text.
 //
-// Nodes, data groups, variables, writers, readers, arrays and every copied name
-// live in the small-block heap (TarskSmallAlloc, which must be set up before
-// AppInit); types, member tables, array tables, reader hash tables, events and
-// variable buffers come from the allocator given to AppInit. Every operation
-// takes null and then does nothing and answers null or false; a creating call
-// that runs out of memory answers null and leaves the tree as it was. A
-// variable lives while it has a writer or a reader, a node while it holds a
-// variable, a child, a watcher or a reference; empty branches are pruned up to,
-// not including, the root. Children are found by their parent and name hash
+// Nodes, variables, arrays and every copied name live in the small-block heap
+// (TarskSmallAlloc, which must be set up before AppInit; a node's or a
+// variable's name shares its record's block when both fit one); writers,
+// readers and data groups in pools of 4-KB slabs (RecordPool) from the
+// allocator given to AppInit, each slab given back once empty; types, member
+// tables, array tables, reader hash tables, events and variable buffers come
+// from the allocator given to AppInit. Every operation takes null and then does
+// nothing and answers null or false; a creating call that runs out of memory
+// answers null and leaves the tree as it was. A variable lives while it has a
+// writer or a reader, a node while it holds a variable, a child, a watcher or a
+// reference; empty branches are pruned up to, not including, the root. A
+// look-up of the path looked up last, or of one sharing its first names, starts
+// from what that one found. Children are found by their parent and name hash
 // through an index from the AppInit allocator (without it, by walking the
 // siblings), so nodes with thousands of children cost no more to use. Reports
 // nothing in words. Main thread only.

@@ -203,6 +203,28 @@ TEST_F(Manager, ClearSpawnedEntitiesKeepsStreamedOnes)
     EXPECT_EQ(Blueprints().GetReferenceCount("Box"), 1);
 }
 
+TEST_F(Manager, LookUpsFollowTheBucketAsItsEntitiesComeAndGo)
+{
+    AddBlueprint("Box", {Module("B")});
+    // Two entities under one id share a bucket: each removal path leaves the
+    // look-up answering whichever is left.
+    const u32 id = Create("Box", "pair");
+    PlatformResource::SetCurrentContext(3);
+    const SmallString name("PAIR", SmallString::STRING_STATIC);
+    ASSERT_EQ(m_Manager->CreateEntityFromStream("Box", nullptr, &name), id);
+    ASSERT_EQ(m_Manager->FindEntity(id)->GetStreamContext(), kNoEntity);
+    m_Manager->ClearSpawnedEntities();
+    ASSERT_NE(m_Manager->FindEntity(id), nullptr);
+    EXPECT_EQ(m_Manager->FindEntity(id)->GetStreamContext(), 3u);
+    EXPECT_TRUE(m_Manager->DeleteEntity(id, false, false));
+    EXPECT_EQ(m_Manager->FindEntity(id), nullptr);
+    EXPECT_FALSE(m_Manager->SendMessageToEntity(id, MessageDataDrivenNoData(3), kNoEntity));
+    EXPECT_EQ(m_Manager->CreateEntityFromStream("Box", nullptr, &name), id);
+    EXPECT_NE(m_Manager->FindEntity(id), nullptr);
+    m_Manager->ClearAllEntities();
+    EXPECT_EQ(m_Manager->FindEntity(id), nullptr);
+}
+
 struct PauseRecorder final : IPauseHost
 {
     s32 GetState() const override { return state; }

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "tests/platform/os/TestFolders.h"
 #include "tests/platform/sc/ScopedSetting.h"
 
 namespace
@@ -403,8 +403,9 @@ std::atomic<s32> s_ReadResult{0};
 TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
 {
     // The error thread with the drive's own states, sleeping through the handover.
-    std::string disc = (std::filesystem::temp_directory_path() / "tenura-disc-error-XXXXXX").string();
-    ASSERT_NE(mkdtemp(disc.data()), nullptr);
+    const TestFolders::Scoped folder("disc-error");
+    ASSERT_TRUE(folder.Valid());
+    const std::string disc = folder.Path();
     OSUseSteppedClock(true);
     ASSERT_TRUE(DVDTestSetDiscRoot(disc.c_str()));
     ClearLog();
@@ -490,7 +491,6 @@ TEST(DiscErrorThread, AnInjectedDriveErrorHoldsTheMainThreadUntilItClears)
     EXPECT_EQ(Seen("End"), 1);
     EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
     DVDClose(&file);
-    std::filesystem::remove_all(disc);
 }
 
 } // namespace

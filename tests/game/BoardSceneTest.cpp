@@ -64,6 +64,29 @@ protected:
     u32 now = 0;
 };
 
+TEST(BoardFixture, EveryRecordIsFoundByItsIdWhileItIsThere)
+{
+    cTQBoardFixture entities;
+    for (u32 i = 0; i < cTQBoardFixture::kNumDice; ++i)
+        EXPECT_EQ(entities.FindEntityById(entities.GetDie(i).GetId()), &entities.GetDie(i)) << i;
+    for (u32 i = 0; i < cTQBoardFixture::kNumTiles; ++i)
+        EXPECT_EQ(entities.FindEntityById(entities.GetTile(i).GetId()), &entities.GetTile(i)) << i;
+    for (u32 i = 0; i < cTQBoardFixture::kNumTokens; ++i)
+        EXPECT_EQ(entities.FindEntityById(entities.GetToken(i).GetId()), &entities.GetToken(i)) << i;
+    EXPECT_EQ(entities.FindEntity("Tenura_Tile7"), &entities.GetTile(7));
+    EXPECT_EQ(entities.FindEntity("Tenura_Tile40"), nullptr);
+    // The dice while they are taken away, and a tag until it is made and
+    // once it is destroyed, are not there.
+    entities.SetDicePresent(false);
+    EXPECT_EQ(entities.FindEntityById(entities.GetDie(3).GetId()), nullptr);
+    EXPECT_EQ(entities.FindEntity("Tenura_Tag0"), nullptr);
+    const u32 tag = entities.CreateOwnershipTag(entities.GetToken(1).GetId(), 0);
+    ASSERT_NE(entities.FindEntityById(tag), nullptr);
+    EXPECT_EQ(entities.FindEntityById(tag)->GetId(), tag);
+    entities.DestroyEntity(tag);
+    EXPECT_EQ(entities.FindEntityById(tag), nullptr);
+}
+
 TEST_F(BoardScene, SeatsTokensSquaresAndTheJail)
 {
     // Seats without a player, and players out of the game, have no token.

@@ -309,6 +309,24 @@ TEST_F(OwnTypes, TheBaseStepRunsTheUpdatingPluginsInTableOrderAndSurvivesADestro
     s_OnPluginStep = nullptr;
     EXPECT_EQ(s_PluginSteps, (Strings{"C.first", "C.last", "A.first", "A.last"})) << "B destroyed";
     EXPECT_EQ(c->mpNext, a);
+
+    // A step that walks the active list itself and then destroys the object
+    // the step's walk would visit next: the step's walk ends there.
+    b = CreateDefault("ThreeParts", "B2");
+    gHybridManager.LinkDeferredHybrids();
+    s_OnPluginStep = [&](Hybrid* self)
+    {
+        if (self == b && deferred != nullptr)
+        {
+            gHybridManager.LinkDeferredHybrids();
+            gHybridManager.HybridDestroy(deferred);
+            deferred = nullptr;
+        }
+    };
+    s_PluginSteps.clear();
+    Step();
+    s_OnPluginStep = nullptr;
+    EXPECT_EQ(s_PluginSteps, (Strings{"B2.first", "B2.last"})) << "a nested walk ends the step's";
     (void)a;
     DestroyAll(); // while its type records live
 }

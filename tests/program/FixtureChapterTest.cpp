@@ -553,13 +553,14 @@ std::string HoldTheMoveAndSkip(StartedProgram& program)
                player->m_ePlayerState == eTQPlayerTurnState::WAIT_FOR_PLAYER_SUB_STATE_HFSM &&
                player->m_ePendingPlayerState == eTQPlayerTurnState::MOVE;
     };
-    for (int i = 0; i < 6000 && !held(); ++i)
+    for (int i = 0, counted = 0; counted < 6000 && !held(); ++i)
     {
         if (i % 70 == 0)
             WPADHostPress(0, WPAD_BUTTON_1);
         else if (i % 70 == 10)
             WPADHostRelease(0, WPAD_BUTTON_1);
-        program.Pass();
+        if (program.Pass())
+            ++counted;
     }
     WPADHostRelease(0, WPAD_BUTTON_1);
     if (!held())

@@ -34,6 +34,7 @@
 #include "startup/StartUp.h"
 #include "tests/program/ProgramRun.h"
 #include "tests/shadercore/SceneTestSupport.h"
+#include "tests/streaming/StreamTestSupport.h"
 
 namespace ProgramRuns
 {
@@ -85,7 +86,12 @@ public:
     // however busy the machine is, so that what a run reaches does not depend
     // on how fast the host reads. In lockstep: the main loop's passes (each
     // waits until the virtual clock next moves) until the pass's 10 ms are up.
-    void Pass()
+    // Whether the pass counts against a wait's bound: on the stepped clock
+    // one that leaves a file operation in the file layer's hands (queued
+    // before the drive, or held while the disc is in error, which only the
+    // clock moves on) does not, since it may find nothing done however long
+    // the machine takes.
+    bool Pass()
     {
         ++m_Passes;
         if (m_bLockstep)
@@ -96,29 +102,31 @@ public:
                 QXS::StartUp::RunMainLoopPass();
                 ++m_LoopPasses;
             }
-            return;
+            return true;
         }
         QXS::StartUp::RunMainLoopPass();
         ++m_LoopPasses;
-        for (u32 spins = 0; DVDGetDriveStatus() == DVD_STATE_BUSY && spins < 100000000u; ++spins)
+        while (DVDGetDriveStatus() == DVD_STATE_BUSY)
             std::this_thread::yield();
         OSAdvanceClock(OSMillisecondsToTicks(10));
+        return StreamTest::PassCounts();
     }
-    // Passes until done answers true, at most limit; whether it did. Each wait
-    // that ends adds its line to the trace.
+    // Passes until done answers true, at most limit counted ones; whether it
+    // did. Each wait that ends adds its line to the trace.
     bool PassUntil(const std::function<bool()>& done, int limit)
     {
-        for (int i = 0; i <= limit; ++i)
+        for (int counted = 0;;)
         {
             if (done())
             {
                 Note("a wait ended");
                 return true;
             }
-            if (i < limit)
-                Pass();
+            if (counted == limit)
+                return false;
+            if (Pass())
+                ++counted;
         }
-        return false;
     }
     // Adds a line to the trace: what, the pass, the main loop's pass and the
     // time since the start.

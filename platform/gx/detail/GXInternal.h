@@ -221,6 +221,12 @@ void DrawLine(const Vertex& a, const Vertex& b);
 void DrawPoint(const Vertex& a);
 // Waits for every queued triangle (before copies, reads and markers).
 void FinishDrawing();
+// Set while the processor runs commands: full batches of queued triangles
+// are then handed to the drawing workers as they fill, and drawn while it
+// goes on; it waits for them (FinishHandedOff) before it returns.
+extern bool g_bHandOffs;
+// Waits for the batch handed off, if any (FinishDrawing does too).
+void FinishHandedOff();
 // Triangles made aside: while a thread has one set (SetMadeTriangles), the
 // triangles its DrawTriangle, DrawLine and DrawPoint calls make go into
 // slots [mFirst, mFirst + mCapacity) of a scratch table instead of the queue,
@@ -246,8 +252,10 @@ void QueueMadeTriangles(const MadeTriangles& made);
 // with room to spare; false: nothing done.
 bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 draw));
 // Runs job(context) on the calling thread and on the drawing workers at once
-// and returns when every one has returned (a fork and join under the processor
-// lock); the job shares out its work itself.
+// and returns when every one that started it has returned (a fork and join
+// under the processor lock). The job shares out its work itself, so that the
+// caller's call returns only once all of it is taken: a worker that wakes
+// after that does not start it.
 void RunParallel(void (*job)(void*), void* context);
 // f(begin, end) over [0, rows) in chunks of at most `chunk` rows shared out
 // among the drawing threads; one chunk or less runs on the caller alone.

@@ -9,38 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "foundation/memory/TarskSmallAlloc.h"
+#include "tests/foundation/memory/PageSource.h"
 
 namespace
 {
 
-// Host memory with every live block recorded, and a switch that refuses pages.
-class PageSource final : public Jx::Allocator::ITaggedAllocator
-{
-public:
-    void* Alloc(u32 size, const char* name, u32 flags) override { return Alloc(size, name, flags, 16, 0); }
-    void* Alloc(u32 size, const char* name, u32, u32, u32) override
-    {
-        m_Names.push_back(name);
-        if (m_Fail)
-            return nullptr;
-        void* block = std::aligned_alloc(16, (size + 15) / 16 * 16);
-        m_Live[block] = size;
-        return block;
-    }
-    void* Alloc(u32 size, const Jx::TagValuePair&) override { return Alloc(size, nullptr, 0); }
-    void Free(void* block, u32 size) override
-    {
-        EXPECT_EQ(m_Live.at(block), size);
-        m_Live.erase(block);
-        std::free(block);
-    }
-    int AddRef() override { return 1; }
-    int Release() override { return 1; }
-
-    std::map<void*, u32> m_Live;
-    std::vector<const char*> m_Names;
-    bool m_Fail = false;
-};
+using TestSupport::PageSource;
 
 class SmallHeap : public ::testing::Test
 {
@@ -189,6 +163,43 @@ TEST_F(SmallHeap, PagesGoFromTheEndOrTheMiddleAndNewOnesJoinTheEnd)
     EXPECT_EQ(TarskSmallAlloc::Alloc(252), main) << "the main page is the first";
     EXPECT_NE(TarskSmallAlloc::Alloc(252), nullptr);
     EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 2u);
+}
+
+// More pages than the heap's page index holds, freed in a random order and
+// made again: every block is found on its page when it is freed, and a
+// pointer no page holds still stops the program.
+TEST_F(SmallHeap, BlocksFindTheirPagesHoweverManyPagesThereAre)
+{
+    const u32 pageSize = TarskSmallAlloc::GetPageHeaderSize() + 16 + 254;
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, pageSize, pageSize));
+    void* main = TarskSmallAlloc::Alloc(252); // the main page's one block
+    ASSERT_NE(main, nullptr);
+    std::mt19937 random(11);
+    std::vector<void*> held; // one a growth page
+    for (const u32 count : {1100u, 1300u, 1500u})
+    {
+        while (held.size() < count)
+        {
+            held.push_back(TarskSmallAlloc::Alloc(252));
+            ASSERT_NE(held.back(), nullptr);
+        }
+        EXPECT_EQ(TarskSmallAlloc::GetPageCount(), count + 1);
+        std::shuffle(held.begin(), held.end(), random);
+        while (held.size() > count / 3)
+        {
+            TarskSmallAlloc::DeAlloc(held.back());
+            held.pop_back();
+        }
+        EXPECT_EQ(TarskSmallAlloc::GetPageCount(), held.size() + 1);
+    }
+    static u8 foreign[64];
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(TarskSmallAlloc::DeAlloc(foreign + 8), "not handed out");
+    for (void* p : held)
+        TarskSmallAlloc::DeAlloc(p);
+    TarskSmallAlloc::DeAlloc(main);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+    EXPECT_EQ(m_Pages.m_Live.size(), 1u);
 }
 
 // Over many pages, fragmented by frees in a random order, every request takes

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/gx/GXTestScene.h"
 
@@ -226,6 +227,154 @@ TEST_F(GXRaster, OutputIsTheSameOnAnyThreadCount)
 // coordinate, culled faces, draws clipped into many pieces) through a ring
 // small enough that they run round its end: the pixels, depths, counters and
 // executed bytes are the same on any thread count.
+// A long stream of draws is drawn in batches while the processor reads on:
+// it leaves what the same draws leave with drawing waited for after each
+// one, the copies and palette loads between them seen in order. Three kinds
+// of stream: depth-tested and blended; overwriting (drawn last first within
+// a batch); textured from a copy made and a palette loaded along the way.
+TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
+{
+    enum Kind
+    {
+        kBlended,
+        kOverwriting,
+        kTextured
+    };
+    constexpr u32 kCopyBytes = 32 * 32 * 4, kIndexedBytes = 8 * 8 / 2, kPaletteBytes = 16 * 2;
+    static u8* s_pCopy = static_cast<u8*>(GXTestAlloc(kCopyBytes));
+    static u8* s_pIndexed = static_cast<u8*>(GXTestAlloc(kIndexedBytes));
+    static u8* s_pPalettes[2] = {static_cast<u8*>(GXTestAlloc(kPaletteBytes)),
+                                 static_cast<u8*>(GXTestAlloc(kPaletteBytes))};
+    for (u32 i = 0; i < kIndexedBytes; ++i)
+    {
+        s_pIndexed[i] = u8(i * 37u + 0x1Fu);
+    }
+    for (u32 i = 0; i < kPaletteBytes; ++i)
+    {
+        s_pPalettes[0][i] = u8(i * 89u + 11u);
+        s_pPalettes[1][i] = u8(i * 53u + 200u);
+    }
+    struct Result
+    {
+        std::vector<u32> efb;
+        std::vector<u8> copy;
+        bool operator==(const Result&) const = default;
+    };
+    auto scene = [&](Kind kind, bool waitEach)
+    {
+        static void* s_pRing = GXTestAlloc(512 * 1024);
+        Start(s_pRing, 512 * 1024);
+        std::memset(s_pCopy, 0, kCopyBytes);
+        GXSetZMode(kind == kBlended, GX_LEQUAL, true);
+        if (kind == kBlended)
+        {
+            GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+        }
+        if (kind == kTextured)
+        {
+            PositionColourTexFormat();
+            GXSetNumTexGens(1);
+            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+        }
+        u32 seed = 777;
+        auto next = [&seed](u32 n)
+        {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        for (u32 i = 0; i < 700; ++i)
+        {
+            const float x0 = float(next(600)), y0 = float(next(500));
+            const float x1 = x0 + 4 + float(next(120)), y1 = y0 + 4 + float(next(120));
+            const u32 rgba = next(0x7FFFFFFF) * 2 + 1;
+            const float z = float(next(1000)) / 1000.0f;
+            if (kind == kBlended && i % 40 == 20)
+            {
+                // New state every 40 draws: a batch's triangles take several
+                // snapshots, and runs of draws made at once cross batches.
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, i % 80 == 20 ? GX_BL_ONE : GX_BL_INVSRCALPHA,
+                               GX_LO_CLEAR);
+            }
+            if (kind != kTextured)
+            {
+                Quad(x0, y0, x1, y1, rgba, z);
+            }
+            else
+            {
+                // The copy drawn from, remade now and then from what is
+                // drawn by then; a palette changed as often.
+                if (i % 90 == 45)
+                {
+                    GXSetTexCopySrc(u16(next(600)), u16(next(490)), 32, 32);
+                    GXSetTexCopyDst(32, 32, GX_TF_RGBA8, false);
+                    GXCopyTex(s_pCopy, false);
+                }
+                if (i % 70 == 0)
+                {
+                    GXTlutObj tlut;
+                    GXInitTlutObj(&tlut, s_pPalettes[(i / 70) % 2], GX_TL_RGB565, 16);
+                    GXLoadTlut(&tlut, GX_TLUT0);
+                }
+                GXTexObj obj;
+                if (i % 2 == 0)
+                {
+                    GXInitTexObj(&obj, s_pCopy, 32, 32, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, false);
+                }
+                else
+                {
+                    GXInitTexObjCI(&obj, s_pIndexed, 8, 8, GX_TF_C4, GX_REPEAT, GX_REPEAT, false, GX_TLUT0);
+                }
+                GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
+                GXLoadTexObj(&obj, GX_TEXMAP0);
+                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+                const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+                const float ss[4] = {0, 2, 2, 0}, ts[4] = {0, 0, 2, 2};
+                for (u32 v = 0; v < 4; ++v)
+                {
+                    GXPosition3f32(xs[v], ys[v], -z);
+                    GXColor1u32(rgba);
+                    GXTexCoord2f32(ss[v], ts[v]);
+                }
+                GXEnd();
+            }
+            if (waitEach)
+            {
+                GXSetDrawSync(u16(i));
+            }
+        }
+        GXFlush();
+        Result r;
+        for (u32 y = 0; y < 528; ++y)
+        {
+            for (u32 x = 0; x < 640; ++x)
+            {
+                r.efb.push_back(GXHostPeekColour(x, y));
+                r.efb.push_back(GXHostPeekDepth(x, y));
+            }
+        }
+        r.copy.assign(s_pCopy, s_pCopy + kCopyBytes);
+        return r;
+    };
+    // Each thread count draws its scenes: none is given from a record.
+    GXHostSetRepeats(false);
+    for (Kind kind : {kBlended, kOverwriting, kTextured})
+    {
+        SCOPED_TRACE(kind);
+        GXHostSetThreads(1);
+        const Result want = scene(kind, true);
+        for (u32 threads : {1u, 3u, 8u})
+        {
+            SCOPED_TRACE(threads);
+            GXHostSetThreads(threads);
+            EXPECT_TRUE(scene(kind, false) == want);
+        }
+    }
+    GXHostSetThreads(0);
+    GXHostSetRepeats(true);
+}
+
 TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
 {
     struct Result
@@ -306,6 +455,9 @@ TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
         out.counters = GXHostGetCounters();
         return out;
     };
+    // Each thread count draws the scene: runs repeated from the count before
+    // would be given from their records.
+    GXHostSetRepeats(false);
     Result first;
     for (u32 threads : {1u, 2u, 3u, 8u})
     {
@@ -324,6 +476,7 @@ TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
         EXPECT_EQ(std::memcmp(&r.counters, &first.counters, sizeof r.counters), 0);
     }
     GXHostSetThreads(0);
+    GXHostSetRepeats(true);
 }
 } // namespace
 
