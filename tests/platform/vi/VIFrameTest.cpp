@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/gx/GX.h"
@@ -18,6 +16,7 @@
 #include "platform/os/OSReset.h"
 #include "platform/os/OSTime.h"
 #include "platform/vi/VI.h"
+#include "platform/vi/VIHostInput.h"
 #include "tests/platform/os/TestFolders.h"
 
 #ifdef TENURA_HAVE_SDL
@@ -389,12 +388,14 @@ TEST(VIModes, RecordsAndTheOverscanAdjustment)
 #ifdef TENURA_HAVE_SDL
 std::atomic<u32> g_Power{0};
 
+// Waits for the window's own thread: looks again after each of its rounds of
+// events, at most that many, however long the machine takes over one; never a
+// measure of time.
 template <typename F> bool Eventually(F done)
 {
-    // Waits for the window's own thread; never a measure of time.
-    for (u32 i = 0; i < 20000 && !done(); ++i)
+    for (u32 round = 0; round < 200 && !done(); ++round)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        VIHostSyncInput();
     }
     return done();
 }

@@ -2,9 +2,7 @@
 // and a remote's motor command reaches its controller. On SDL's dummy video
 // driver, with virtual joysticks; skipped without SDL.
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,11 +24,13 @@ namespace
 constexpr OSTime kPeriod = kOSTimerClock / kWPADSampleRate;
 constexpr u32 kW = 64, kH = 48;
 
-template <typename F> bool Eventually(F done, u32 tries = 20000)
+// Waits for the window's own thread: looks again after each of its rounds of
+// events, at most that many, however long the machine takes over one; never a
+// measure of time.
+template <typename F> bool Eventually(F done)
 {
-    // Waits for the window's own thread; never a measure of time.
-    for (u32 i = 0; i < tries && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (u32 round = 0; round < 200 && !done(); ++round)
+        VIHostSyncInput();
     return done();
 }
 
@@ -121,8 +121,7 @@ TEST(WPADLive, KeysAndControllersBecomeRemotesAndMotorsReachThem)
         {
             Take();
             return (s_Connected.load() & 2u) != 0;
-        },
-        500));
+        }));
     WPADSetDataFormat(1, WPAD_FMT_CORE);
     WPADSetAutoSamplingBuf(1, ring1, 120);
     SDL_Joystick* pad = SDL_JoystickOpen(secondIndex);
@@ -134,8 +133,7 @@ TEST(WPADLive, KeysAndControllersBecomeRemotesAndMotorsReachThem)
             Take();
             latest = WPADGetLatestIndexInBuf(1);
             return (ring1[latest * 42] << 8 | ring1[latest * 42 + 1]) == WPAD_BUTTON_1;
-        },
-        500))
+        }))
         << "a is button 1 of remote 1";
 
     WPADControlMotor(1, WPAD_MOTOR_RUMBLE);
