@@ -286,9 +286,13 @@ inline bool Entity::HandleMessage(const Message& message, u32 sender)
     if (first.pModule == nullptr)
         return false;
     const bool handled = first.pModule->HandleMessage(message, sender);
+    // Laid out for the usual case: further entries follow, of other ids.
     const size_t next = first.position + 1u;
-    if (next < m_MessageMap.size() && m_MessageMap[next].first == id) [[unlikely]]
-        return HandleFurtherModules(id, next, message, sender) || handled;
+    if (next < m_MessageMap.size()) [[likely]]
+    {
+        if (m_MessageMap[next].first == id) [[unlikely]]
+            return HandleFurtherModules(id, next, message, sender) || handled;
+    }
     return handled;
 }
 
