@@ -40,7 +40,7 @@ void GotoJainAnim::Start(cTQGameSceneToken* token, cTQGameSceneTile* destination
     mIsOn = false;
     m_bEndReported = false;
     m_bDone = false;
-    m_LastUpdateMs = KESTRA::Clocks::GetActiveGameClockMs();
+    m_LastUpdate = KESTRA::Clocks::GetActiveGameClock();
     board.SetJailAnimation(this);
     if (token == nullptr)
     {
@@ -53,11 +53,13 @@ void GotoJainAnim::Start(cTQGameSceneToken* token, cTQGameSceneTile* destination
 
 bool GotoJainAnim::Update()
 {
-    const u32 now = KESTRA::Clocks::GetActiveGameClockMs();
-    const u32 step = BasicGameTimer::StepMs();
-    const u32 elapsed = now - m_LastUpdateMs;
-    const u32 steps = step != 0 && elapsed > step ? elapsed / step : 1;
-    m_LastUpdateMs = now;
+    // The time since the last update the short way round the tick count, so
+    // that the count's wrap (or a clock set back) takes one step, not all.
+    const cTime now = KESTRA::Clocks::GetActiveGameClock();
+    const s64 step = cTime::MsToTicks(BasicGameTimer::StepMs());
+    const s64 elapsed = (now - m_LastUpdate).m_Ticks;
+    const u32 steps = step != 0 && elapsed > step ? static_cast<u32>(elapsed / step) : 1;
+    m_LastUpdate = now;
     bool done = false;
     for (u32 i = 0; i < steps && !done; ++i)
         done = Step();
@@ -103,7 +105,7 @@ u32 GotoJainAnim::NextWork(u32 nowMs) const
     const u32 step = BasicGameTimer::StepMs();
     if (steps <= 1 || step == 0)
         return nowMs;
-    const u64 at = static_cast<u64>(m_LastUpdateMs) + static_cast<u64>(steps) * step;
+    const u64 at = static_cast<u64>(static_cast<u32>(m_LastUpdate.ToMs())) + static_cast<u64>(steps) * step;
     if (at <= nowMs)
         return nowMs;
     return at >= kNoWork ? kNoWork - 1 : static_cast<u32>(at);

@@ -8,6 +8,7 @@
 // by the simulator; main thread only.
 #pragma once
 
+#include "foundation/core/cTime.h"
 #include "rules/PresenterJailAnimation.h"
 
 class cTQGameSceneTile;
@@ -82,7 +83,7 @@ private:
     static constexpr u32 kLookAhead = 1024;
 
     // The game clock of the start or the last update.
-    u32 m_LastUpdateMs = 0;
+    cTime m_LastUpdate;
 
     bool m_bEndReported = true;
     bool m_bDone = true;

@@ -67,7 +67,7 @@ void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
             }
         }
         OSDetail::LockstepResume();
-        OSDetail::RelockSpinning(lock);
+        OSDetail::RelockBriefly(lock);
     }
 }
 

@@ -361,18 +361,24 @@ bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
     return noted;
 }
 
+void RelockBriefly(std::unique_lock<std::mutex>& lock)
+{
+    // On a busy host the holder may be off the processor: no spinning.
+    for (int i = 0; i < kBriefTries && t_BusyWaits == 0; ++i)
+    {
+        if (lock.try_lock())
+        {
+            return;
+        }
+        SpinPause();
+    }
+    lock.lock();
+}
+
 std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex)
 {
-    std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
-    for (int i = 0; i < kBriefTries && !lock.owns_lock(); ++i)
-    {
-        SpinPause();
-        lock.try_lock();
-    }
-    if (!lock.owns_lock())
-    {
-        lock.lock();
-    }
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    RelockBriefly(lock);
     return lock;
 }
 
@@ -380,6 +386,11 @@ void RelockSpinning(std::unique_lock<std::mutex>& lock)
 {
     if (lock.try_lock())
     {
+        return;
+    }
+    if (t_BusyWaits > 0)
+    {
+        lock.lock(); // a busy host: the holder may be off the processor
         return;
     }
     const auto until = Clock::now() + kHandOverWatch;

@@ -254,6 +254,16 @@ TEST_F(SceneTurn, TheJailsLiftPassedOverComesDownAtTheStepItNames)
     EXPECT_EQ(token.GetYPos(), -20.0f);
     EXPECT_EQ(token.mpCurrentTile, board.GetTile(10));
     EXPECT_EQ(jail.NextWork(now + 40), now + 40);
+
+    // Every step again, from just before the tick count passes its largest
+    // signed value: the same steps, the same time.
+    jail.Remove();
+    now = 0x20000000u - 400;
+    SetClock(now);
+    const auto [wrapMs, wrapUpdates] = lift(true);
+    EXPECT_EQ(wrapUpdates, everyUpdates);
+    EXPECT_EQ(wrapMs, everyMs);
+    EXPECT_EQ(token.GetYPos(), -20.0f);
     KESTRA::Clocks::Dispatcher::SetSimRate(savedRate);
 }
 

@@ -223,7 +223,7 @@ protected:
     // simulation step.
     static std::vector<std::string> TraceNextStep(u32 channels)
     {
-        for (int tries = 0; tries < 10; ++tries)
+        for (int tries = 0; tries < 10;)
         {
             g_Lines.clear();
             Trace::SetChannels(channels);
@@ -232,6 +232,10 @@ protected:
             if (ran.sim)
             {
                 return g_Lines;
+            }
+            if (StreamTest::PassCounts())
+            {
+                ++tries;
             }
         }
         return {};

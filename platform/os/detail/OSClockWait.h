@@ -74,12 +74,16 @@ private:
 };
 
 // Takes a lock that another thread is about to let go of: spins a while
-// rather than sleep on it.
+// rather than sleep on it (not on a busy host, where the holder may be off the
+// processor).
 void RelockSpinning(std::unique_lock<std::mutex>& lock);
 // Takes a lock its holders keep for a few steps only (the clock lock, an
 // object's): tries a moment before sleeping on it, as a sleep on a lock and
-// the holder's wake-up cost far more than the hold.
+// the holder's wake-up cost far more than the hold (on a busy host it sleeps
+// at once).
 std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex);
+// The same for a lock let go of (lock owns none on entry).
+void RelockBriefly(std::unique_lock<std::mutex>& lock);
 // A waiter on the stepped clock (the clock lock held) tells the time it waits
 // for, so that moving the clock wakes the waiters only once one is due.
 void NoteSteppedDeadlineLocked(OSTime deadline);

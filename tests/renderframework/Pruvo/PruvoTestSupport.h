@@ -71,8 +71,9 @@ public:
     u32 m_FailCountdown = 0; // the n-th next request fails; 0 never
 };
 
-// The small-block heap's records a started bridge holds: the root and its name.
-inline constexpr s32 kRootBlocks = 2;
+// The small-block heap's records a started bridge holds: the root, its name
+// in the same block.
+inline constexpr s32 kRootBlocks = 1;
 
 class Bridge : public ::testing::Test
 {

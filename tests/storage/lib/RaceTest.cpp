@@ -14,6 +14,7 @@
 #include "storage/lib/rev/REVInterface.h"
 #include "tests/platform/os/SteppedClock.h"
 #include "tests/storage/lib/CoreFixture.h"
+#include "tests/storage/lib/TestThreads.h"
 
 namespace
 {
@@ -114,11 +115,14 @@ TEST(HandOver, AFlowNeverStepsBetweenTheMessageAndTheReadItAsksFor)
             case LMSG_READ_READY:
             {
                 // The task thread wakes in here; it must not step the flow.
-                // The window stays open until it has or a bounded while has
-                // passed, so a step it takes is seen.
+                // The window stays open until it has, or until it is idle
+                // again (asleep until a later time or waiting for the game's
+                // next call), so a step it takes is seen however long the
+                // machine keeps it waiting.
                 const int steps = g_ReaderSteps.load();
                 OSAdvanceClock(OSMillisecondsToTicks(5));
-                for (int i = 0; i < 200 && g_ReaderSteps.load() == steps; ++i)
+                while (g_ReaderSteps.load() == steps && !RealThread::SleepingUntilLater() &&
+                       !REVInterface::TaskThreadWaitsOnTheGame())
                     OSYieldThread();
                 Spin(random);
                 f.core->Read(handle, bytes, 16);
