@@ -9,7 +9,10 @@
 // most of its time splitting and merging. Freeing a record twice, or one the
 // pool did not hand out, is undefined; the sanitizer build stops the program
 // on a record freed twice, and poisons every byte of a slab but the records
-// in use. Main thread only; no locking.
+// in use. Main thread only; no locking. (The fixed-size pool of MemPool.h
+// keeps one free list over all its blocks, so it cannot give a block back the
+// moment it empties, and it registers in the pools' global list: not what
+// these short-lived records need.)
 #pragma once
 
 #include "foundation/memory/Allocator.h"

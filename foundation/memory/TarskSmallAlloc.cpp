@@ -424,17 +424,15 @@ TarskSmallAlloc::sLSAPage* TarskSmallAlloc::FindPage(const u8* p)
 {
     const auto holds = [p](const sLSAPage* page)
     { return p >= page->mpData && p < page->mpData + page->mPageSize; };
-    // Blocks are mostly freed near the last one freed; else the index answers,
-    // or, while some page is not in it, the walk over the pages.
+    // Blocks are mostly freed near the last one freed; else the index answers
+    // (pages' data never overlap, so a page it finds is the one), or, only
+    // while some page is not in it, the walk over the pages.
     if (sLSAPage* found = mpFoundPage; found != nullptr && holds(found))
         return found;
+    if (sLSAPage* page = s_Pages.Find(p); page != nullptr)
+        return mpFoundPage = page;
     if (s_Pages.mUnindexed == 0)
-    {
-        sLSAPage* page = s_Pages.Find(p);
-        if (page != nullptr)
-            mpFoundPage = page;
-        return page;
-    }
+        return nullptr;
     for (sLSAPage* page = mpPages; page != nullptr; page = page->mpNext)
     {
         if (holds(page))

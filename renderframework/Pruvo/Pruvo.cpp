@@ -1368,10 +1368,8 @@ cPruvoType* PRUVO::TypeFind(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    u32 length = 0;
+    const u32 length = LengthTo(name, 0);
     const u32 id = ELFHASH::BuildHash(name);
-    while (name[length] != 0)
-        ++length;
     cPruvoType*& slot = s_TypeMemo.SlotOf(id);
     if (slot != nullptr && slot->mID == id && SameText(slot->mpName, name, length))
         return slot;
