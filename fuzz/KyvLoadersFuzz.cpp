@@ -7,11 +7,13 @@
 // its base; every value made is collected at the end.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "filesys/FileSys.h"
@@ -56,7 +58,15 @@ void Setup()
     KyvUpdate(0, KyvAnimLevel_ALL);
     Mirel::Kyv::KyvDiscData::FillCallbacks(gKyvFuncs);
     gpKyvXmlImpl = &Mirel::Kyv::KyvXmlExpat::Get();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kyv-loaders-fuzz-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    if (ec)
+    {
+        std::fprintf(stderr, "kyv-loaders-fuzz: no temporary folder (%s); set TMPDIR to a folder\n",
+                     ec.message().c_str());
+        std::exit(2);
+    }
+    std::string pattern = (temporary / "kyv-loaders-fuzz-XXXXXX").string();
     Check(mkdtemp(pattern.data()) != nullptr);
     g_Root = pattern;
     std::filesystem::create_directories(g_Root + "/menu");

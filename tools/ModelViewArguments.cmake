@@ -26,6 +26,12 @@ file(GLOB left ${work}/tmp/*)
 if(left)
   message(FATAL_ERROR "setting: left behind ${left}")
 endif()
+# A temporary folder that is no folder: its line and status 2.
+file(WRITE ${work}/not-a-folder "")
+tenura_bad_arguments(
+  STATUS 2
+  COMMAND ${CMAKE_COMMAND} -E env TENURA_HEADLESS=1 TMPDIR=${work}/not-a-folder ${VIEW}
+  CASES "tmpdir|--demo|cube|no temporary folder.*set TMPDIR")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TENURA_HEADLESS=1 TENURA_DISC=${work}/disc
                         TENURA_FLASH=${work}/flash ${VIEW} ${work}/damaged.rpm
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)

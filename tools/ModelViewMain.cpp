@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "entities/modules/ModuleTypes.h"
@@ -42,18 +43,6 @@ struct Asset
     std::string ext;  // "Jx3" or "TGA"
     std::vector<u8> bytes;
 };
-
-// A regular file's bytes (a folder or a device is no model file).
-bool ReadFile(const std::string& path, std::vector<u8>& out)
-{
-    std::string text;
-    if (!ToolFiles::ReadText(path, text))
-    {
-        return false;
-    }
-    out.assign(text.begin(), text.end());
-    return true;
-}
 
 std::string BaseName(const std::string& path)
 {
@@ -109,7 +98,7 @@ int Collect(int argc, char** argv, std::vector<Asset>& assets, std::vector<std::
             return Usage(("unknown option " + arg).c_str());
         }
         Asset model{BaseName(arg), "Jx3", {}};
-        if (!ReadFile(arg, model.bytes))
+        if (!ToolFiles::ReadText(arg, model.bytes))
         {
             return Usage(("cannot read " + arg).c_str());
         }
@@ -205,7 +194,7 @@ int main(int argc, char** argv)
             continue;
         }
         std::vector<u8> block;
-        if (!ReadFile(arg, block))
+        if (!ToolFiles::ReadText(arg, block))
         {
             continue;
         }
@@ -214,7 +203,7 @@ int main(int argc, char** argv)
         for (const std::string& texture : TextureNames(block))
         {
             std::vector<u8> targa;
-            if (ReadFile(folder + texture + ".tga", targa))
+            if (ToolFiles::ReadText(folder + texture + ".tga", targa))
             {
                 assets.push_back({texture, "TGA", targa});
             }
@@ -224,7 +213,15 @@ int main(int argc, char** argv)
     std::string disc;
     if (const char* given = std::getenv("TENURA_DISC"); given == nullptr || *given == '\0')
     {
-        const std::string temporary = std::filesystem::temp_directory_path().string();
+        std::error_code ec;
+        const std::string temporary = std::filesystem::temp_directory_path(ec).string();
+        if (ec)
+        {
+            std::fprintf(stderr,
+                         "model-view: no temporary folder for an empty disc (%s); set TMPDIR to a folder\n",
+                         ec.message().c_str());
+            return 2;
+        }
         std::string folder = temporary + "/model-view-disc-XXXXXX";
         if (mkdtemp(folder.data()) == nullptr)
         {
@@ -234,12 +231,19 @@ int main(int argc, char** argv)
         disc = folder;
         setenv("TENURA_DISC", folder.c_str(), 1);
     }
-    if (!OSCheckHostSettings())
+    // The empty disc folder goes once the models are loaded (the engine has
+    // read the disc by then), or as the program ends early.
+    const auto removeDisc = [&disc]
     {
         if (!disc.empty())
         {
             (void)rmdir(disc.c_str());
+            disc.clear();
         }
+    };
+    if (!OSCheckHostSettings())
+    {
+        removeDisc();
         return 2;
     }
     OSSetThreadGated(OSGetCurrentThread(), true);
@@ -273,19 +277,13 @@ int main(int argc, char** argv)
         void* data = InConsoleMemory(a.bytes);
         if (data == nullptr || !gPloskAssetManager.AssetLoad(data, static_cast<u32>(a.bytes.size()), id))
         {
-            if (!disc.empty())
-            {
-                (void)rmdir(disc.c_str());
-            }
+            removeDisc();
             // The engine's threads are running: the program ends as the
             // power button ends it, without its statics' destructors.
             OSExitProcess(3);
         }
     }
-    if (!disc.empty())
-    {
-        (void)rmdir(disc.c_str());
-    }
+    removeDisc();
     cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
     for (size_t i = 0; i < models.size(); ++i)
     {

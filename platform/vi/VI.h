@@ -86,6 +86,9 @@ VIHostFrame VIHostGetLastFrame();
 bool VIHostHasWindow();
 // Frames the window has shown.
 u32 VIHostWindowFrames();
+// True once the window thread has given up (no video, no window): no window
+// comes, and VIHostSyncInput() returns at once.
+bool VIHostWindowFailed();
 // The hash of a picture as the frame hash computes it.
 u64 VIHostHashPicture(const u8* bytes, u32 size, u32 width, u32 height);
 // Writes a YCbCr 4:2:2 picture as an RGB PNG; false when the file cannot be

@@ -395,6 +395,15 @@ u32 VIHostWindowFrames()
     return s_Shown.load();
 }
 
+bool VIHostWindowFailed()
+{
+#ifdef TENURA_HAVE_SDL
+    return s_bFailed.load();
+#else
+    return false;
+#endif
+}
+
 void VIHostSetInputHook(VIHostInputHook hook)
 {
 #ifdef TENURA_HAVE_SDL

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "tools/mkdisc/SampleDiscFlow.h"
 #include "tools/writers/BlueprintWriter.h"
@@ -14,6 +13,7 @@
 #include "tools/writers/BundleWriter.h"
 #include "tools/writers/ScriptAssembler.h"
 #include "tools/writers/StringTableWriter.h"
+#include "tools/writers/ToolFiles.h"
 
 namespace MkDisc
 {
@@ -111,15 +111,11 @@ bool ReadLines(const fs::path& path, std::vector<Line>& out, std::string& error)
 
 bool ReadText(const fs::path& path, std::string& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!ToolFiles::ReadText(path.string(), out))
     {
         error = path.string() + ": cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
     return true;
 }
 

@@ -3,29 +3,16 @@
 //
 //   tenura-romfont-gen OUT.cpp UNIFONT.hex UNIFONT_JP.hex
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/OSFont.h"
 #include "platform/os/OSFontRom.h"
+#include "tools/writers/ToolFiles.h"
 
 namespace
 {
-
-bool ReadFile(const char* path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    *text = bytes.str();
-    return true;
-}
 
 void WriteImage(std::FILE* out, const char* name, const std::vector<u8>& image)
 {
@@ -50,7 +37,7 @@ int main(int argc, char** argv)
     std::string japanese;
     for (const auto& [path, text] : {std::pair{argv[2], &latin}, std::pair{argv[3], &japanese}})
     {
-        if (!ReadFile(path, text))
+        if (!ToolFiles::ReadText(path, *text))
         {
             std::fprintf(stderr, "%s: cannot read %s (GNU Unifont: Debian package unifont)\n", argv[0], path);
             return 1;

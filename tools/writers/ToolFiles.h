@@ -12,8 +12,10 @@
 namespace ToolFiles
 {
 
-inline bool ReadText(const std::string& path, std::string& text)
+// text: a std::string or a vector of one-byte elements.
+template <typename Text> bool ReadText(const std::string& path, Text& text)
 {
+    static_assert(sizeof(*text.data()) == 1, "ReadText reads bytes");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
     {

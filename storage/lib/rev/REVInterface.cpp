@@ -206,6 +206,9 @@ void REVInterface::Unlock()
 
 void REVInterface::WakeTaskThread()
 {
+    // Rung, the thread is awake: no moment between its taking the signal
+    // and its own clearing of the flag reads as waiting.
+    s_bAtTheBell.store(false);
     OSSignalSemaphore(&s_Bell);
 }
 

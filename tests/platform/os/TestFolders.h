@@ -9,18 +9,65 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace TestFolders
 {
 
 inline constexpr const char* kTestFolderSetting = "TENURA_TEST_RUN_FOLDER";
+inline constexpr const char* kRunFolderPrefix = "tenura-tests-";
+
+// A new folder named pattern (ending in XXXXXX, which mkdtemp fills in);
+// empty when none can be made.
+inline std::string MakeFolder(std::string pattern)
+{
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+// Whether an inherited run folder is one a test program of this run made: a
+// folder (not a link) named kRunFolderPrefix... right in the temporary folder.
+// Anything else (a user's folder, a link out) is never emptied or removed.
+inline bool IsRunFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    if (ec)
+    {
+        return false;
+    }
+    const std::filesystem::file_status status = std::filesystem::symlink_status(folder, ec);
+    return !ec && std::filesystem::is_directory(status) && folder == temporary / folder.filename() &&
+           folder.filename().string().rfind(kRunFolderPrefix, 0) == 0;
+}
+
+// A new run folder in the temporary folder; empty, with one line on standard
+// error, when there is none to make it in.
+inline std::filesystem::path MakeRunFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    if (ec)
+    {
+        std::fprintf(stderr, "tests: no temporary folder (%s); set TMPDIR to a folder\n",
+                     ec.message().c_str());
+        return {};
+    }
+    const std::string made = MakeFolder((temporary / (std::string(kRunFolderPrefix) + "XXXXXX")).string());
+    if (made.empty())
+    {
+        std::fprintf(stderr, "tests: cannot make a folder in %s\n", temporary.c_str());
+    }
+    return made;
+}
 
 // The folder of this test run: made by the first program of the run that asks,
-// removed at that program's end (never by a child that inherited it).
+// removed at that program's end (never by a child that inherited it). Empty
+// when it cannot be made: the tests that ask for folders then fail.
 inline const std::filesystem::path& RunFolder()
 {
     struct Owned
@@ -30,20 +77,16 @@ inline const std::filesystem::path& RunFolder()
         Owned()
         {
             if (const char* inherited = std::getenv(kTestFolderSetting);
-                inherited != nullptr && std::filesystem::is_directory(inherited))
+                inherited != nullptr && IsRunFolder(inherited))
             {
                 folder = inherited;
                 return;
             }
-            std::string pattern = (std::filesystem::temp_directory_path() / "tenura-tests-XXXXXX").string();
-            std::vector<char> buffer(pattern.begin(), pattern.end());
-            buffer.push_back('\0');
-            if (mkdtemp(buffer.data()) == nullptr)
+            folder = MakeRunFolder();
+            if (folder.empty())
             {
-                folder = std::filesystem::temp_directory_path();
                 return;
             }
-            folder = buffer.data();
             owner = ::getpid();
             setenv(kTestFolderSetting, folder.c_str(), 1);
         }
@@ -67,9 +110,15 @@ inline const std::filesystem::path& RunFolder()
 inline const bool g_bRunFolderMade = !RunFolder().empty();
 
 // An empty folder RunFolder()/name (anything there before is removed): the
-// same name gives a death test's child the folder its parent made.
+// same name gives a death test's child the folder its parent made. Empty, and
+// the test fails, when there is no run folder.
 inline std::filesystem::path Named(const std::string& name)
 {
+    if (RunFolder().empty())
+    {
+        ADD_FAILURE() << "no run folder for \"" << name << "\"";
+        return {};
+    }
     const std::filesystem::path folder = RunFolder() / name;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -77,14 +126,18 @@ inline std::filesystem::path Named(const std::string& name)
     return folder;
 }
 
-// A new empty folder in RunFolder() whose name starts with prefix; empty when
-// none can be made.
+// A new empty folder in RunFolder() whose name starts with prefix; empty, and
+// the test fails, when none can be made.
 inline std::string Unique(const std::string& prefix)
 {
-    std::string pattern = (RunFolder() / (prefix + "-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
+    const std::string made =
+        RunFolder().empty() ? std::string() : MakeFolder((RunFolder() / (prefix + "-XXXXXX")).string());
+    if (made.empty())
+    {
+        ADD_FAILURE() << "cannot make a folder \"" << prefix << "\" in the run folder \""
+                      << RunFolder().string() << "\"";
+    }
+    return made;
 }
 
 // A folder of one test's own, removed when the object goes.

@@ -397,7 +397,15 @@ template <typename F> bool Eventually(F done)
     {
         VIHostSyncInput();
     }
-    return done();
+    if (done())
+    {
+        return true;
+    }
+    if (VIHostWindowFailed())
+    {
+        ADD_FAILURE() << "the window thread failed: it gives no more rounds of events";
+    }
+    return false;
 }
 
 TEST_F(VIFrames, TheWindowShowsFramesAndAQuitEventPressesPower)

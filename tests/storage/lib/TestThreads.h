@@ -156,6 +156,9 @@ private:
         return s_Entry(argument);
     }
 
+    // The entry and the sleep's end are the class's, not the object's: right
+    // while the library runs one thread of its own at a time (a second
+    // RealThread would take over the first one's entry and sleep).
     static inline int (*s_Entry)(void*) = nullptr;
     static constexpr OSTime kAwake = -1;
     static inline std::atomic<OSTime> s_SleepEnd{kAwake};

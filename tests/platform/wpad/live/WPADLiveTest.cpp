@@ -31,7 +31,15 @@ template <typename F> bool Eventually(F done)
 {
     for (u32 round = 0; round < 200 && !done(); ++round)
         VIHostSyncInput();
-    return done();
+    if (done())
+    {
+        return true;
+    }
+    if (VIHostWindowFailed())
+    {
+        ADD_FAILURE() << "the window thread failed: it gives no more rounds of events";
+    }
+    return false;
 }
 
 std::atomic<u32> s_Connected{0};
