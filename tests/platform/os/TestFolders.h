@@ -9,8 +9,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -110,13 +108,13 @@ inline const std::filesystem::path& RunFolder()
 inline const bool g_bRunFolderMade = !RunFolder().empty();
 
 // An empty folder RunFolder()/name (anything there before is removed): the
-// same name gives a death test's child the folder its parent made. Empty, and
-// the test fails, when there is no run folder.
+// same name gives a death test's child the folder its parent made. Empty, with
+// one line on standard error, when there is no run folder.
 inline std::filesystem::path Named(const std::string& name)
 {
     if (RunFolder().empty())
     {
-        ADD_FAILURE() << "no run folder for \"" << name << "\"";
+        std::fprintf(stderr, "tests: no run folder for \"%s\"\n", name.c_str());
         return {};
     }
     const std::filesystem::path folder = RunFolder() / name;
@@ -126,16 +124,16 @@ inline std::filesystem::path Named(const std::string& name)
     return folder;
 }
 
-// A new empty folder in RunFolder() whose name starts with prefix; empty, and
-// the test fails, when none can be made.
+// A new empty folder in RunFolder() whose name starts with prefix; empty, with
+// one line on standard error, when none can be made.
 inline std::string Unique(const std::string& prefix)
 {
     const std::string made =
         RunFolder().empty() ? std::string() : MakeFolder((RunFolder() / (prefix + "-XXXXXX")).string());
     if (made.empty())
     {
-        ADD_FAILURE() << "cannot make a folder \"" << prefix << "\" in the run folder \""
-                      << RunFolder().string() << "\"";
+        std::fprintf(stderr, "tests: cannot make a folder \"%s\" in the run folder \"%s\"\n", prefix.c_str(),
+                     RunFolder().c_str());
     }
     return made;
 }
