@@ -15,6 +15,17 @@ tenura_bad_arguments(
   CASES "none||no model named" "demo|--demo|--demo needs a name" "unknown|--demo|nothing|no demo model \"nothing\""
         "option|--cube|unknown option --cube" "missing|${work}/none.rpm|cannot read .*none.rpm"
         "folder|${work}/folder.rpm|cannot read .*folder.rpm" "empty|${work}/empty.rpm|empty.rpm is empty")
+# A host setting the program cannot use: its line, status 2, and the empty disc
+# folder the tool made for itself is gone again.
+file(MAKE_DIRECTORY ${work}/tmp)
+tenura_bad_arguments(
+  STATUS 2
+  COMMAND ${CMAKE_COMMAND} -E env TENURA_HEADLESS=1 TENURA_GAMECODE=x TMPDIR=${work}/tmp ${VIEW}
+  CASES "setting|--demo|cube|TENURA_GAMECODE=x")
+file(GLOB left ${work}/tmp/*)
+if(left)
+  message(FATAL_ERROR "setting: left behind ${left}")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TENURA_HEADLESS=1 TENURA_DISC=${work}/disc
                         TENURA_FLASH=${work}/flash ${VIEW} ${work}/damaged.rpm
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)

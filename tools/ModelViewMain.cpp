@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -223,17 +224,22 @@ int main(int argc, char** argv)
     std::string disc;
     if (const char* given = std::getenv("TENURA_DISC"); given == nullptr || *given == '\0')
     {
-        char folder[] = "/tmp/model-view-disc-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
+        const std::string temporary = std::filesystem::temp_directory_path().string();
+        std::string folder = temporary + "/model-view-disc-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr)
         {
-            std::fprintf(stderr, "model-view: cannot make an empty disc folder in /tmp\n");
+            std::fprintf(stderr, "model-view: cannot make an empty disc folder in %s\n", temporary.c_str());
             return 2;
         }
         disc = folder;
-        setenv("TENURA_DISC", folder, 1);
+        setenv("TENURA_DISC", folder.c_str(), 1);
     }
     if (!OSCheckHostSettings())
     {
+        if (!disc.empty())
+        {
+            (void)rmdir(disc.c_str());
+        }
         return 2;
     }
     OSSetThreadGated(OSGetCurrentThread(), true);
