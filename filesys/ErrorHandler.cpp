@@ -274,7 +274,7 @@ ErrorHandlerServices ErrorHandler::s_NoServices;
 std::atomic<u8> ErrorHandler::sm_HomeMenuIsActive{0};
 int numdots = 0;
 int dottycounter = 0;
-u32 hack_AudioRestartFrameCounter = 0;
+std::atomic<u32> hack_AudioRestartFrameCounter{0};
 
 ErrorHandler* VOQ_geterrorhandler()
 {

@@ -94,7 +94,9 @@ public:
     u8 mStack[kStackSize] = {};
     OSThread mThread;
     OSThread* mpMainThread = nullptr;
-    u8 mMuted = 0;
+    // Whether the disc's error muted the sound; the handler's thread writes it,
+    // start-up and tests read it.
+    std::atomic<u8> mMuted{0};
     // Written by the error thread only; other threads ask IsBegun.
     std::atomic<u8> mBegun{0};
 
@@ -168,7 +170,7 @@ private:
 // The reading animation and the clean polls since muting.
 extern int numdots;
 extern int dottycounter;
-extern u32 hack_AudioRestartFrameCounter;
+extern std::atomic<u32> hack_AudioRestartFrameCounter;
 
 // The one handler of the program.
 ErrorHandler* VOQ_geterrorhandler();

@@ -118,13 +118,16 @@ Triangle* s_pSpareQueue = nullptr;
 std::atomic<u8>* s_pSparePlaneState = nullptr;
 std::atomic<u8> s_PlaneStates[2][kMaxQueued];
 
-// The batch whose tiles are drawn: what shading reads, set before the tiles
-// start and left alone until they are done.
+// A run of queued triangles (a whole batch, or part of one), its snapshots
+// and the triangles' plane states; the triangles' snapshot numbers count from
+// mSnapshots. The run whose tiles are drawn is what shading reads, set before
+// the tiles start and left alone until they are done.
 struct Shading
 {
     const Snapshot* mSnapshots;
     Triangle* mQueue;
     std::atomic<u8>* mPlaneState;
+    u32 mQueued, mSnapshotCount;
 };
 Shading s_Shading{};
 
@@ -210,7 +213,11 @@ bool EnterJob(u64 generation)
 // In lockstep the caller waits for every worker it woke, as it once did for
 // every job: the clock's count of running threads must not hold one woken
 // worker that is not yet back at work while the main thread waits for the
-// others to block.
+// others to block. The clock itself misses that case: a thread running
+// beside the main thread that is resumed and then blocks again only lowers
+// the count, telling no one, so a main thread already waiting for the count
+// to fall (as it resumes) would wait on. Waiting here for every worker keeps
+// the main thread from reaching that wait while one is on its way back.
 bool WaitForEveryWorker()
 {
     static const bool s_bLockstep = OSHostSettingOn("TENURA_LOCKSTEP");
@@ -218,12 +225,16 @@ bool WaitForEveryWorker()
 }
 
 // A worker is done with the job it went into (one of `active`); the last one
-// out of a closed job, or the last of all, tells the caller.
+// out of a closed job, or in lockstep the last of all, tells the caller.
+// Outside lockstep the workers are not counted: the caller waits only for
+// those inside, and a count taken late could fall into the next job's.
 void LeaveJob(u32 active)
 {
     const u64 entry = s_Pool.mEntry.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    const u32 left = s_Pool.mLeft.fetch_add(1, std::memory_order_acq_rel) + 1;
-    if (((entry & kEntryClosed) != 0 && (entry & kEntryCount) == 0) || left == active)
+    const bool lastInside = (entry & kEntryClosed) != 0 && (entry & kEntryCount) == 0;
+    const bool lastOfAll =
+        WaitForEveryWorker() && s_Pool.mLeft.fetch_add(1, std::memory_order_acq_rel) + 1 == active;
+    if (lastInside || lastOfAll)
     {
         OSLockMutex(&s_Pool.mLock);
         OSSignalCond(&s_Pool.mDone);
@@ -1427,20 +1438,20 @@ bool EfbRect(const Prepared& p, const Triangle& tri, s32 r[4])
 // they touch, in draw order.
 void SplitTiles(u32 threads);
 
-void PrepareRun(u32 threads)
+void PrepareRun(const Shading& run, u32 threads)
 {
     EnsureRunBuffers();
     SplitTiles(threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
     s_DecodedCount = 0;
-    for (u32 i = 0; i < s_Snapshots; ++i)
+    for (u32 i = 0; i < run.mSnapshotCount; ++i)
     {
-        Prepare(s_pSnapshots[i], s_pPrepared[i]);
+        Prepare(run.mSnapshots[i], s_pPrepared[i]);
     }
     std::memset(s_BinCount, 0, sizeof s_BinCount);
-    for (u32 i = 0; i < s_Queued; ++i)
+    for (u32 i = 0; i < run.mQueued; ++i)
     {
         s32 r[4];
-        if (!EfbRect(s_pPrepared[s_pQueue[i].snapshot], s_pQueue[i], r))
+        if (!EfbRect(s_pPrepared[run.mQueue[i].snapshot], run.mQueue[i], r))
         {
             continue;
         }
@@ -3422,7 +3433,7 @@ template <typename T> bool SameBytes(const T& a, const T& b)
 
 // Equal as drawn: the corner values (planes before set-up), each field alone
 // so that padding never matters, and the coordinate planes shading reads.
-bool SameTriangle(const Triangle& a, const Triangle& b)
+bool SameTriangle(const Triangle& a, const Triangle& b, const Snapshot* snapshots)
 {
     if (!(SameBytes(a.x, b.x) && SameBytes(a.y, b.y) && a.area2 == b.area2 &&
           SameBytes(a.topLeft, b.topLeft) && a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX &&
@@ -3431,28 +3442,28 @@ bool SameTriangle(const Triangle& a, const Triangle& b)
     {
         return false;
     }
-    const u32 gens = s_pSnapshots[a.snapshot].bp[GXBP::kGenMode] & 15;
+    const u32 gens = snapshots[a.snapshot].bp[GXBP::kGenMode] & 15;
     return std::memcmp(a.tex, b.tex, sizeof a.tex[0] * (gens < 8 ? gens : 8)) == 0;
 }
 
 // The queued run's work in a word, to tell runs seen before (a match is
 // checked in full).
-u64 RunWork()
+u64 RunWork(const Shading& run)
 {
     u64 h = 14695981039346656037ull;
     auto mix = [&](u64 v) { h = (h ^ v) * 1099511628211ull; };
-    mix(s_Queued);
-    mix(s_Snapshots);
-    for (u32 i = 0; i < s_Snapshots; ++i)
+    mix(run.mQueued);
+    mix(run.mSnapshotCount);
+    for (u32 i = 0; i < run.mSnapshotCount; ++i)
     {
-        for (u32 v : s_pSnapshots[i].bp)
+        for (u32 v : run.mSnapshots[i].bp)
         {
             mix(v);
         }
     }
-    for (u32 i = 0; i < s_Queued && i < 256; ++i)
+    for (u32 i = 0; i < run.mQueued && i < 256; ++i)
     {
-        const Triangle& t = s_pQueue[i];
+        const Triangle& t = run.mQueue[i];
         mix(u64(t.x[0]) ^ u64(t.y[1]) << 20 ^ u64(t.x[2]) << 40);
         mix(u64(t.y[0]) ^ u64(t.x[1]) << 20 ^ u64(t.y[2]) << 40);
         mix(u64(u32(t.minX)) << 32 | u32(t.maxY));
@@ -3463,10 +3474,10 @@ u64 RunWork()
 // Keeps what the prepared run reads: every level of every map a combiner
 // argument or an indirect stage samples (the others are never read), and a
 // colour-indexed level's palette slot.
-bool KeepReads(KeptBytes& read)
+bool KeepReads(KeptBytes& read, u32 snapshots)
 {
     read.Clear();
-    for (u32 i = 0; i < s_Snapshots; ++i)
+    for (u32 i = 0; i < snapshots; ++i)
     {
         const Prepared& p = s_pPrepared[i];
         for (u32 m = 0; m < 8; ++m)
@@ -3500,7 +3511,7 @@ bool KeepReads(KeptBytes& read)
 
 // A record of the queued (prepared) run on what the frame buffer holds now:
 // the frame buffer then holds what it left.
-bool RunRepeats()
+bool RunRepeats(const Shading& run)
 {
     const u64 before = EfbName();
     if (!g_bRepeats || before == 0)
@@ -3509,15 +3520,15 @@ bool RunRepeats()
     }
     for (RunRecord& r : s_Runs)
     {
-        if (r.mBefore != before || r.mQueued != s_Queued || r.mSnapshots != s_Snapshots ||
-            std::memcmp(r.mSnapshotTable, s_pSnapshots, s_Snapshots * sizeof(Snapshot)) != 0)
+        if (r.mBefore != before || r.mQueued != run.mQueued || r.mSnapshots != run.mSnapshotCount ||
+            std::memcmp(r.mSnapshotTable, run.mSnapshots, run.mSnapshotCount * sizeof(Snapshot)) != 0)
         {
             continue;
         }
         bool same = true;
-        for (u32 i = 0; i < s_Queued && same; ++i)
+        for (u32 i = 0; i < run.mQueued && same; ++i)
         {
-            same = SameTriangle(r.mQueue[i], s_pQueue[i]);
+            same = SameTriangle(r.mQueue[i], run.mQueue[i], run.mSnapshots);
         }
         if (same && r.mRead.Same() && EfbBecomes(r.mAfter))
         {
@@ -3531,13 +3542,13 @@ bool RunRepeats()
 
 // Starts a record of the queued (prepared) run before it is drawn, when its
 // work was seen before; null: not recorded.
-RunRecord* RecordRun()
+RunRecord* RecordRun(const Shading& run)
 {
     if (!g_bRepeats)
     {
         return nullptr;
     }
-    const u64 work = RunWork();
+    const u64 work = RunWork(run);
     if (std::find(std::begin(s_Seen), std::end(s_Seen), work) == std::end(s_Seen))
     {
         s_Seen[s_SeenNext] = work;
@@ -3554,13 +3565,13 @@ RunRecord* RecordRun()
     {
         r->mSnapshotTable = static_cast<Snapshot*>(std::malloc(kMaxSnapshots * sizeof(Snapshot)));
     }
-    if (r->mCapacity < s_Queued)
+    if (r->mCapacity < run.mQueued)
     {
         std::free(r->mQueue);
-        r->mQueue = static_cast<Triangle*>(std::malloc(s_Queued * sizeof(Triangle)));
-        r->mCapacity = r->mQueue != nullptr ? s_Queued : 0;
+        r->mQueue = static_cast<Triangle*>(std::malloc(run.mQueued * sizeof(Triangle)));
+        r->mCapacity = r->mQueue != nullptr ? run.mQueued : 0;
     }
-    if (r->mSnapshotTable == nullptr || r->mQueue == nullptr || !KeepReads(r->mRead))
+    if (r->mSnapshotTable == nullptr || r->mQueue == nullptr || !KeepReads(r->mRead, run.mSnapshotCount))
     {
         return nullptr;
     }
@@ -3569,19 +3580,13 @@ RunRecord* RecordRun()
     {
         return nullptr;
     }
-    std::copy_n(s_pQueue, s_Queued, r->mQueue);
-    std::memcpy(r->mSnapshotTable, s_pSnapshots, s_Snapshots * sizeof(Snapshot));
-    r->mQueued = s_Queued;
-    r->mSnapshots = s_Snapshots;
+    std::copy_n(run.mQueue, run.mQueued, r->mQueue);
+    std::memcpy(r->mSnapshotTable, run.mSnapshots, run.mSnapshotCount * sizeof(Snapshot));
+    r->mQueued = run.mQueued;
+    r->mSnapshots = run.mSnapshotCount;
     r->mBefore = before;
     r->mUsed = ++s_RunClock;
     return r;
-}
-
-// The tiles of the queued batch are about to be drawn: shading reads it.
-void ShadeQueued()
-{
-    s_Shading = Shading{s_pSnapshots, s_pQueue, s_pPlaneState};
 }
 
 // After a run was drawn: the frame buffer's name, and the run's record when
@@ -3614,60 +3619,81 @@ constexpr u32 kHandOff = 256;
 bool g_bHandOffs = false;
 RunRecord* s_pHandedOffRecord = nullptr;
 
-// The first kHandOff queued triangles as a run of their own: handed to the
-// workers, or drawn here with one drawing thread.
-void HandOffFirst()
+// Draws `run` with the workers; with handOff and more than one drawing
+// thread, hands it to them instead and returns while they shade it
+// (s_bHandedOff).
+void DrawRun(const Shading& run, bool handOff)
 {
-    FinishHandedOff();
     const u32 threads = ParallelThreads();
-    if (threads < 2)
+    PrepareRun(run, threads);
+    if (RunRepeats(run))
     {
-        DrawQueued();
         return;
     }
-    PrepareRun(threads);
-    if (!RunRepeats())
+    RunRecord* const record = RecordRun(run);
+    EfbLive();
+    s_Shading = run;
+    if (handOff && threads > 1)
     {
-        s_pHandedOffRecord = RecordRun();
-        EfbLive();
-        ShadeQueued();
+        s_pHandedOffRecord = record;
         StartWorkersOn([](void*) { RunTiles(); }, nullptr, threads);
         s_bHandedOff = true;
+        return;
+    }
+    RunParallel([](void*) { RunTiles(); }, nullptr);
+    RunDrawn(record);
+}
+
+// Runs end every kHandOff triangles however they were queued (one at a time,
+// or a run of draws at once). Each batch is handed off where it lies in the
+// queue, its snapshot numbers counted from its first snapshot; the triangles
+// past the last batch, and the snapshots they use, then start the next queue:
+// in the other buffers when the workers have the last batch, at the front of
+// these otherwise.
+void HandOffFullBatch()
+{
+    if (!g_bHandOffs || s_Queued < kHandOff)
+    {
+        return;
+    }
+    Triangle* const queue = s_pQueue;
+    Snapshot* const snapshots = s_pSnapshots;
+    std::atomic<u8>* const planeState = s_pPlaneState;
+    u32 at = 0, snapshotAt = 0;
+    while (s_Queued - at >= kHandOff)
+    {
+        const u32 last = queue[at + kHandOff - 1].snapshot;
+        for (u32 i = at; i < at + kHandOff; ++i)
+        {
+            queue[i].snapshot -= snapshotAt;
+        }
+        FinishHandedOff();
+        DrawRun(Shading{snapshots + snapshotAt, queue + at, planeState + at, kHandOff, last + 1 - snapshotAt},
+                true);
+        at += kHandOff;
+        snapshotAt = last;
+    }
+    // Kept past the hand-offs: the last batch's buffers are the workers' (or,
+    // when it was drawn here, free to be moved within).
+    const u32 rest = s_Queued - at, carried = s_Snapshots - snapshotAt;
+    if (s_bHandedOff)
+    {
         std::swap(s_pQueue, s_pSpareQueue);
         std::swap(s_pSnapshots, s_pSpareSnapshots);
         std::swap(s_pPlaneState, s_pSparePlaneState);
     }
-    s_Queued = 0;
-    s_Snapshots = 0;
-}
-
-// Runs end every kHandOff triangles however they were queued (one at a time,
-// or a run of draws at once): the triangles past the batch handed off, and
-// the snapshots they use, start the next.
-void HandOffFullBatch()
-{
-    while (g_bHandOffs && s_Queued >= kHandOff)
+    if (rest != 0)
     {
-        const u32 queued = s_Queued, snapshots = s_Snapshots;
-        const Triangle* const from = s_pQueue;
-        const Snapshot* const fromSnapshots = s_pSnapshots;
-        const u32 first = from[kHandOff - 1].snapshot;
-        s_Queued = kHandOff;
-        s_Snapshots = first + 1;
-        // Kept past the hand-off: the batch's buffers are the workers' (or,
-        // when it was drawn here, free to be moved within).
-        const u32 rest = queued - kHandOff, carried = snapshots - first;
-        HandOffFirst();
-        std::memmove(s_pQueue, from + kHandOff, size_t{rest} * sizeof(Triangle));
-        std::memmove(s_pSnapshots, fromSnapshots + first, size_t{carried} * sizeof(Snapshot));
+        std::memmove(s_pQueue, queue + at, size_t{rest} * sizeof(Triangle));
+        std::memmove(s_pSnapshots, snapshots + snapshotAt, size_t{carried} * sizeof(Snapshot));
         for (u32 i = 0; i < rest; ++i)
         {
-            s_pQueue[i].snapshot -= first;
+            s_pQueue[i].snapshot -= snapshotAt;
             s_pPlaneState[i].store(0, std::memory_order_relaxed);
         }
-        s_Queued = rest;
-        s_Snapshots = rest != 0 ? carried : 0;
     }
+    s_Queued = rest;
+    s_Snapshots = rest != 0 ? carried : 0;
 }
 
 void FinishHandedOff()
@@ -3692,21 +3718,9 @@ void FinishDrawing()
 
 void DrawQueued()
 {
-    if (s_Queued == 0)
+    if (s_Queued != 0)
     {
-        s_Snapshots = 0;
-        return;
-    }
-    const u32 threads = ThreadsWanted();
-    StartWorkers(threads);
-    PrepareRun(threads);
-    if (!RunRepeats())
-    {
-        RunRecord* record = RecordRun();
-        EfbLive();
-        ShadeQueued();
-        RunParallel([](void*) { RunTiles(); }, nullptr);
-        RunDrawn(record);
+        DrawRun(Shading{s_pSnapshots, s_pQueue, s_pPlaneState, s_Queued, s_Snapshots}, false);
     }
     s_Queued = 0;
     s_Snapshots = 0;

@@ -174,8 +174,10 @@ void MainResumeLocked(std::unique_lock<std::mutex>& lock)
 // looked at again with the lock held).
 void WatchForMainTurnEnd()
 {
+    // The notes' acquire orders the look at the turn after them (the turn's
+    // end stores it, then notes); the turn itself is only a hint here.
     const u64 seen = ClockNotes().load(std::memory_order_acquire);
-    if (!s_bMainTurn.load(std::memory_order_acquire))
+    if (!s_bMainTurn.load(std::memory_order_relaxed))
     {
         return;
     }

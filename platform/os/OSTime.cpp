@@ -223,20 +223,26 @@ void ClockChanged()
 namespace
 {
 // Notifications of the clock condition so far, for the waiters that watch:
-// on a cache line of its own, so that a watcher's looks do not take the line
-// the clock lock's holder writes.
-alignas(64) std::atomic<u64> s_ClockNotes{0};
+// on a cache line of its own (the whole line, so that nothing else is placed
+// beside it), so that a watcher's looks do not take the line the clock lock's
+// holder writes, nor a note the line every reader of the time reads.
+struct alignas(64) ClockNotesLine
+{
+    std::atomic<u64> m_Count{0};
+};
+ClockNotesLine s_ClockNotes;
+static_assert(sizeof(ClockNotesLine) == 64);
 } // namespace
 
 void NotifyClock()
 {
-    s_ClockNotes.fetch_add(1, std::memory_order_release);
+    s_ClockNotes.m_Count.fetch_add(1, std::memory_order_release);
     ClockCondition().notify_all();
 }
 
 const std::atomic<u64>& ClockNotes()
 {
-    return s_ClockNotes;
+    return s_ClockNotes.m_Count;
 }
 
 namespace
@@ -286,6 +292,8 @@ WaitWatch::WaitWatch() : m_Start(Clock::now())
 WaitWatch::~WaitWatch()
 {
     t_bWaitedLong = Clock::now() - m_Start > kLongWatch;
+    // A watch that never looked (no time to watch: a busy host) counts the
+    // switches here, where a clock wait still holds the clock lock.
     if (m_bCountSwitches)
     {
         CountSwitches();

@@ -180,7 +180,7 @@ TEST_F(DiscErrors, NoDiscStopsTheGameShowsReadingThenResumesAndUnmutesLater)
     EXPECT_TRUE(mHandler->Poll());
     EXPECT_EQ(s_Log, (std::vector<std::string>{"restore", "End"}));
     EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
-    EXPECT_EQ(mHandler->mMuted, 1);
+    EXPECT_EQ(mHandler->mMuted.load(), 1);
     int polls = 1;
     while (mHandler->mMuted && polls < 50)
     {

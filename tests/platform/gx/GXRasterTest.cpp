@@ -223,10 +223,6 @@ TEST_F(GXRaster, OutputIsTheSameOnAnyThreadCount)
     GXHostSetThreads(0);
 }
 
-// Long runs of draws (quads, strips, fans, lines, points, a vertex with a NaN
-// coordinate, culled faces, draws clipped into many pieces) through a ring
-// small enough that they run round its end: the pixels, depths, counters and
-// executed bytes are the same on any thread count.
 // A long stream of draws is drawn in batches while the processor reads on:
 // it leaves what the same draws leave with drawing waited for after each
 // one, the copies and palette loads between them seen in order. Three kinds
@@ -375,6 +371,10 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
     GXHostSetRepeats(true);
 }
 
+// Long runs of draws (quads, strips, fans, lines, points, a vertex with a NaN
+// coordinate, culled faces, draws clipped into many pieces) through a ring
+// small enough that they run round its end: the pixels, depths, counters and
+// executed bytes are the same on any thread count.
 TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
 {
     struct Result
