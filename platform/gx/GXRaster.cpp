@@ -211,13 +211,9 @@ bool EnterJob(u64 generation)
 }
 
 // In lockstep the caller waits for every worker it woke, as it once did for
-// every job: the clock's count of running threads must not hold one woken
-// worker that is not yet back at work while the main thread waits for the
-// others to block. The clock itself misses that case: a thread running
-// beside the main thread that is resumed and then blocks again only lowers
-// the count, telling no one, so a main thread already waiting for the count
-// to fall (as it resumes) would wait on. Waiting here for every worker keeps
-// the main thread from reaching that wait while one is on its way back.
+// every job, so that a lockstep run's joins stay where they always were: a
+// worker woken late is not left on its way back while the main thread waits
+// for the others to block.
 bool WaitForEveryWorker()
 {
     static const bool s_bLockstep = OSHostSettingOn("TENURA_LOCKSTEP");

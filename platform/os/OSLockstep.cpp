@@ -297,7 +297,10 @@ void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
         MainResumeLocked(lock);
         break;
     case kBeside:
+        // Woken, it counted among the others until now: a main thread
+        // waiting for them to block looks again.
         ++s_BesideRunning;
+        TellMainLocked();
         if (clockWait)
             WaitAlarmsDueLocked(lock);
         break;
@@ -374,6 +377,7 @@ void LockstepThreadAdopt(bool besideMain)
     if (besideMain)
     {
         ++s_BesideRunning;
+        TellMainLocked();
     }
     else if (s_bMainTurn.load(std::memory_order_relaxed))
     {

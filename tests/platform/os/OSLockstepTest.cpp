@@ -247,6 +247,53 @@ TEST(OSLockstep, AThreadBesideTheMainThreadTakesNoTurns)
     unsetenv("TENURA_LOCKSTEP");
 }
 
+// A thread beside the main thread, woken by it, counts as running until it
+// resumes; its resume must tell a main thread already waiting for the others
+// to block, or that wait never ends.
+OSSemaphore g_BesideBell;
+std::atomic<int> g_BesideRounds{0};
+
+void* BesideRinger(void*)
+{
+    for (;;)
+    {
+        OSWaitSemaphore(&g_BesideBell);
+        if (g_BesideRounds.fetch_add(1) + 1 >= 3000)
+        {
+            return nullptr;
+        }
+    }
+}
+
+void BesideWakeRun()
+{
+    alarm(60); // a main thread left waiting ends the child
+    OSInitSemaphore(&g_BesideBell, 0);
+    OSThread thread;
+    if (!OSCreateThread(&thread, &BesideRinger, nullptr, nullptr, 0, 16, 0))
+    {
+        std::exit(2);
+    }
+    OSSetThreadRunsBesideMain(&thread, true);
+    OSResumeThread(&thread);
+    for (int round = 0; round < 3000; ++round)
+    {
+        OSSignalSemaphore(&g_BesideBell);
+        OSYieldThread(); // the main thread's wait: it resumes once the others block
+    }
+    OSJoinThread(&thread, nullptr);
+    std::fprintf(stderr, "rounds %d\n", g_BesideRounds.load());
+    std::exit(0);
+}
+
+TEST(OSLockstep, AThreadBesideTheMainThreadWokenByItLetsTheMainThreadGoOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("TENURA_LOCKSTEP", "1", 1);
+    EXPECT_EXIT(BesideWakeRun(), ::testing::ExitedWithCode(0), "rounds 3000");
+    unsetenv("TENURA_LOCKSTEP");
+}
+
 // A counted thread that wins a contended mutex while the main thread runs is
 // held for the main thread's turn with the mutex in its hands; a main thread
 // then asking for the same mutex must see whom to let go.
