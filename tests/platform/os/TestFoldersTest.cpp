@@ -42,6 +42,7 @@ TEST(TestFolders, ADeathTestChildMakesItsFoldersInTheRunFolder)
 TEST(TestFolders, NamedFoldersStartEmptyAndScopedOnesGo)
 {
     const fs::path named = TestFolders::Named("again");
+    ASSERT_FALSE(named.empty());
     std::ofstream(named / "old") << "x";
     EXPECT_EQ(TestFolders::Named("again"), named);
     EXPECT_TRUE(fs::is_empty(named));
@@ -147,8 +148,12 @@ TEST(TestFolders, AChildToldToUseAnotherFolderLeavesItAlone)
 TEST(TestFolders, NoTemporaryFolderGivesNoFolders)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const fs::path notAFolder = TestFolders::Named("tmpdir") / "file";
-    std::ofstream(notAFolder) << "x";
+    // The death test's child runs this body again with no folders: it writes
+    // nothing (an empty folder would make a relative path).
+    const fs::path folder = TestFolders::Named("tmpdir");
+    const fs::path notAFolder = folder.empty() ? fs::path() : folder / "file";
+    if (!folder.empty())
+        std::ofstream(notAFolder) << "x";
     const Setting tmpdir("TMPDIR", notAFolder.c_str());
     const Setting inherited(TestFolders::kTestFolderSetting, nullptr);
     const auto child = []
