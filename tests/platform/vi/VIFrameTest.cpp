@@ -18,6 +18,7 @@
 #include "platform/vi/VI.h"
 #include "platform/vi/VIHostInput.h"
 #include "tests/platform/os/TestFolders.h"
+#include "tests/platform/vi/WindowRounds.h"
 
 #ifdef TENURA_HAVE_SDL
 #include <SDL.h>
@@ -387,26 +388,6 @@ TEST(VIModes, RecordsAndTheOverscanAdjustment)
 
 #ifdef TENURA_HAVE_SDL
 std::atomic<u32> g_Power{0};
-
-// Waits for the window's own thread: looks again after each of its rounds of
-// events, at most that many, however long the machine takes over one; never a
-// measure of time.
-template <typename F> bool Eventually(F done)
-{
-    for (u32 round = 0; round < 200 && !done(); ++round)
-    {
-        VIHostSyncInput();
-    }
-    if (done())
-    {
-        return true;
-    }
-    if (VIHostWindowFailed())
-    {
-        ADD_FAILURE() << "the window thread failed: it gives no more rounds of events";
-    }
-    return false;
-}
 
 TEST_F(VIFrames, TheWindowShowsFramesAndAQuitEventPressesPower)
 {

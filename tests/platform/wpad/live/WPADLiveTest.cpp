@@ -13,6 +13,7 @@
 #include "platform/vi/VIHostInput.h"
 #include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
+#include "tests/platform/vi/WindowRounds.h"
 
 #ifdef TENURA_HAVE_SDL
 #include <SDL.h>
@@ -23,24 +24,6 @@ namespace
 #ifdef TENURA_HAVE_SDL
 constexpr OSTime kPeriod = kOSTimerClock / kWPADSampleRate;
 constexpr u32 kW = 64, kH = 48;
-
-// Waits for the window's own thread: looks again after each of its rounds of
-// events, at most that many, however long the machine takes over one; never a
-// measure of time.
-template <typename F> bool Eventually(F done)
-{
-    for (u32 round = 0; round < 200 && !done(); ++round)
-        VIHostSyncInput();
-    if (done())
-    {
-        return true;
-    }
-    if (VIHostWindowFailed())
-    {
-        ADD_FAILURE() << "the window thread failed: it gives no more rounds of events";
-    }
-    return false;
-}
 
 std::atomic<u32> s_Connected{0};
 std::atomic<int> s_Rumbles{0};
