@@ -15,10 +15,18 @@
 
 namespace
 {
+constexpr s32 kSleepers = 64;
+struct Sleeper
+{
+    OSTime mDeadline;
+    bool mbUsed;
+    bool mbCredited;
+};
+
 // Guarded by the clock lock, on a cache line of their own (the whole line):
-// a thread that blocks, is woken or jumps the clock writes this one line, and
-// what is read at every platform call (the mode) or beside the alarms is not
-// on it.
+// a thread that blocks, is woken or jumps the clock writes this one line (a
+// lone sleeper's slot too, the first), and what is read at every platform
+// call (the mode) or beside the alarms is not on it.
 struct alignas(64) Counts
 {
     s32 m_Threads = 0; // counted threads alive
@@ -44,18 +52,18 @@ struct alignas(64) Counts
     // it only as a hint.
     std::atomic<bool> m_bMainTurn{true};
     bool m_bMainResuming = false; // the main thread waits for the others to block
+    Sleeper m_FirstSleeper{};
 };
 Counts s_Counts;
 static_assert(sizeof(Counts) == 64);
 
-constexpr s32 kSleepers = 64;
-struct Sleeper
+// The rest of the sleeper slots (the first lives with the counts).
+Sleeper s_MoreSleepers[kSleepers - 1];
+
+Sleeper& SleeperAt(s32 i)
 {
-    OSTime mDeadline;
-    bool mbUsed;
-    bool mbCredited;
-};
-Sleeper s_Sleepers[kSleepers];
+    return i == 0 ? s_Counts.m_FirstSleeper : s_MoreSleepers[i - 1];
+}
 
 // The mode, read at every platform call: -1 until the first reading, then
 // 0 or 1, on a line nothing else writes.
@@ -156,7 +164,7 @@ void CreditDueSleepersLocked()
     const OSTime now = OSGetTime();
     for (s32 i = 0; i < s_Counts.m_SleeperSlots; ++i)
     {
-        Sleeper& s = s_Sleepers[i];
+        Sleeper& s = SleeperAt(i);
         if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
         {
             s.mbCredited = true;
@@ -228,7 +236,7 @@ void LockstepAdvanceLocked()
     bool any = NextAlarmLocked(next);
     for (s32 i = 0; i < s_Counts.m_SleeperSlots; ++i)
     {
-        const Sleeper& s = s_Sleepers[i];
+        const Sleeper& s = SleeperAt(i);
         if (s.mbUsed && !s.mbCredited && (!any || s.mDeadline < next))
         {
             next = s.mDeadline;
@@ -268,9 +276,9 @@ s32 LockstepSleepLocked(OSTime deadline)
     }
     for (s32 i = 0; i < kSleepers; ++i)
     {
-        if (!s_Sleepers[i].mbUsed)
+        if (!SleeperAt(i).mbUsed)
         {
-            s_Sleepers[i] = Sleeper{deadline, true, false};
+            SleeperAt(i) = Sleeper{deadline, true, false};
             if (i >= s_Counts.m_SleeperSlots)
             {
                 s_Counts.m_SleeperSlots = i + 1;
@@ -289,12 +297,12 @@ void LockstepSleepEndLocked(s32 slot)
     {
         return;
     }
-    if (!s_Sleepers[slot].mbCredited)
+    if (!SleeperAt(slot).mbCredited)
     {
         ++s_Counts.m_Running;
     }
-    s_Sleepers[slot].mbUsed = false;
-    while (s_Counts.m_SleeperSlots > 0 && !s_Sleepers[s_Counts.m_SleeperSlots - 1].mbUsed)
+    SleeperAt(slot).mbUsed = false;
+    while (s_Counts.m_SleeperSlots > 0 && !SleeperAt(s_Counts.m_SleeperSlots - 1).mbUsed)
     {
         --s_Counts.m_SleeperSlots;
     }
