@@ -189,12 +189,8 @@ std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)
     return StartTime() + std::chrono::nanoseconds(t * (1000000000 / kOSTimerClock));
 }
 
-// Never destroyed: the alarm thread waits on them until the process ends.
-std::mutex& ClockMutex()
-{
-    return Lasting<std::mutex, struct ClockMutexTag>();
-}
-
+// Never destroyed: the alarm thread waits on it until the process ends (the
+// clock lock lies with lockstep's counts).
 std::condition_variable& ClockCondition()
 {
     return Lasting<std::condition_variable, struct ClockConditionTag>();
