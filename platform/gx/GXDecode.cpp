@@ -2,6 +2,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE__)
+#include <immintrin.h>
+#endif
 
 #include "platform/gx/GXHost.h"
 #include "platform/gx/detail/GXInternal.h"
@@ -261,19 +264,144 @@ void MulRow(u32 base, const float v[4], float& out)
           BitsToFloat(row[3]) * v[3];
 }
 
+// The eight lights as lighting reads them, in two groups of four lanes
+// (lane l of group g light 4g + l): their registers stay as they are through
+// a draw (and a run of draws), so they are read once for it rather than for
+// every vertex.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef s32 LaneMask __attribute__((vector_size(16)));
+constexpr u32 kLanes = 4;
+constexpr u32 kLightGroups = 2;
+
+struct LightLanes
+{
+    struct Group
+    {
+        Lanes pos[3], dir[3], a[3], k[3];
+    } group[kLightGroups];
+    float colour[kLanes * kLightGroups][4];
+};
+
+// Remade only when the lights' registers have changed since the last time.
+const LightLanes& LightLanesNow()
+{
+    static LightLanes s_Lanes;
+    static u32 s_Words[kLanes * kLightGroups * 16];
+    static bool s_bMade = false;
+    const u32* words = S().xf + GXXF::kLights;
+    if (s_bMade && std::memcmp(s_Words, words, sizeof s_Words) == 0)
+    {
+        return s_Lanes;
+    }
+    std::memcpy(s_Words, words, sizeof s_Words);
+    s_bMade = true;
+    for (u32 l = 0; l < kLanes * kLightGroups; ++l)
+    {
+        const u32 base = GXXF::kLights + l * 16;
+        LightLanes::Group& g = s_Lanes.group[l / kLanes];
+        for (u32 i = 0; i < 3; ++i)
+        {
+            g.pos[i][l % kLanes] = XF(base + GXXF::kLightPos + i);
+            g.dir[i][l % kLanes] = XF(base + GXXF::kLightDir + i);
+            g.a[i][l % kLanes] = XF(base + 4 + i);
+            g.k[i][l % kLanes] = XF(base + 7 + i);
+        }
+        const u32 colour = words[l * 16 + GXXF::kLightColour];
+        for (u32 i = 0; i < 4; ++i)
+        {
+            s_Lanes.colour[l][i] = float((colour >> (24 - 8 * i)) & 255);
+        }
+    }
+    return s_Lanes;
+}
+
+[[gnu::always_inline]] inline Lanes SplatLanes(float v)
+{
+    return Lanes{v, v, v, v};
+}
+
+// mask ? a : b, lane by lane (a mask lane is all ones or zero).
+[[gnu::always_inline]] inline Lanes Pick(const LaneMask& mask, const Lanes& a, const Lanes& b)
+{
+    return (Lanes)(((LaneMask)a & mask) | ((LaneMask)b & ~mask));
+}
+
+// The correctly rounded square root of each lane, as std::sqrt gives it.
+[[gnu::always_inline]] inline Lanes SqrtLanes(const Lanes& v)
+{
+#if defined(__SSE__)
+    return (Lanes)_mm_sqrt_ps((__m128)v);
+#else
+    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+// Each light's term of a group for the vertex (view position, normal): what
+// its diffuse function and attenuation make of it, before its colour.
+[[gnu::always_inline]] inline Lanes LightTerms(const LightLanes::Group& g, const float view[3],
+                                               const float normal[3], u32 diffuseFn, u32 attnFn)
+{
+    const Lanes zero = SplatLanes(0.0f);
+    const Lanes n0 = SplatLanes(normal[0]), n1 = SplatLanes(normal[1]), n2 = SplatLanes(normal[2]);
+    // The direction to the light and its distance feed only the diffuse
+    // function and the spotlight: without either (a specular channel, say)
+    // they are not worked out.
+    Lanes L0 = zero, L1 = zero, L2 = zero, dist2 = zero, dist = zero;
+    if (diffuseFn != GX_DF_NONE || attnFn == GX_AF_SPOT)
+    {
+        L0 = g.pos[0] - SplatLanes(view[0]);
+        L1 = g.pos[1] - SplatLanes(view[1]);
+        L2 = g.pos[2] - SplatLanes(view[2]);
+        dist2 = L0 * L0 + L1 * L1 + L2 * L2;
+        dist = SqrtLanes(dist2);
+        const LaneMask away = dist > zero;
+        L0 = Pick(away, L0 / dist, L0);
+        L1 = Pick(away, L1 / dist, L1);
+        L2 = Pick(away, L2 / dist, L2);
+    }
+    Lanes d = SplatLanes(1.0f);
+    if (diffuseFn != GX_DF_NONE)
+    {
+        d = n0 * L0 + n1 * L1 + n2 * L2;
+        d = diffuseFn == GX_DF_CLAMP ? Pick(d < zero, zero, d) : d;
+    }
+    Lanes attn = SplatLanes(1.0f);
+    if (attnFn == GX_AF_SPOT)
+    {
+        const Lanes c = -(L0 * g.dir[0] + L1 * g.dir[1] + L2 * g.dir[2]);
+        Lanes spot = g.a[0] + g.a[1] * c + g.a[2] * c * c;
+        spot = Pick(spot < zero, zero, spot);
+        const Lanes den = g.k[0] + g.k[1] * dist + g.k[2] * dist2;
+        attn = Pick(den > zero, spot / den, zero);
+    }
+    else if (attnFn == GX_AF_SPEC)
+    {
+        // The direction word holds the half-angle vector.
+        Lanes c = n0 * g.dir[0] + n1 * g.dir[1] + n2 * g.dir[2];
+        c = Pick(c < zero, zero, c);
+        const Lanes num = g.a[0] + g.a[1] * c + g.a[2] * c * c;
+        const Lanes den = g.k[0] + g.k[1] * c + g.k[2] * c * c;
+        attn = Pick((d > zero) & (den > zero), Pick(num < zero, zero, num) / den, zero);
+    }
+    return d * attn;
+}
+
 // The lit colour (parts 1), alpha (parts 2) or both (3) of channel chan. Both
 // at once only where the two controls light alike (the same lights, diffuse
 // and attenuation functions): each light's term is then the same for the two,
 // and each channel's sum gathers the same terms in the same order as it
-// would alone.
-void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan, u32 parts, float* out)
+// would alone. Every light's term is worked out in its own lane, each step the
+// single operation one light alone would take, so a lane holds that light's
+// term bit for bit; the sum then adds the lit ones in light order.
+void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan, u32 parts,
+           const LightLanes& lights, float* out)
 {
     const State& s = S();
     const u32 ctrl = s.xf[((parts & 1) ? GXXF::kColourCtrl : GXXF::kAlphaCtrl) + chan];
     const u32 amb = s.xf[GXXF::kAmbient + chan];
     const u32 mat = s.xf[GXXF::kMaterial + chan];
     const bool lighting = (ctrl >> 1) & 1;
-    const u32 lights = ((ctrl >> 2) & 15) | (((ctrl >> 11) & 15) << 4);
+    const u32 lit = ((ctrl >> 2) & 15) | (((ctrl >> 11) & 15) << 4);
     const u32 diffuseFn = (ctrl >> 7) & 3;
     const u32 attnFn = (ctrl >> 9) & 3; // GXAttnFn
     const u32 first = (parts & 1) ? 0 : 3;
@@ -300,66 +428,25 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
         ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
     }
     float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
-    // The direction to the light and its distance feed only the diffuse
-    // function and the spotlight: without either (a specular channel, say)
-    // they are not worked out.
-    const bool toLight = diffuseFn != GX_DF_NONE || attnFn == GX_AF_SPOT;
-    for (u32 l = 0; l < 8; ++l)
+    for (u32 g = 0; g < kLightGroups; ++g)
     {
-        if (!(lights & (1u << l)))
+        const u32 inGroup = (lit >> (g * kLanes)) & ((1u << kLanes) - 1);
+        if (inGroup == 0)
         {
             continue;
         }
-        const u32 base = GXXF::kLights + l * 16;
-        const float ld[3] = {XF(base + GXXF::kLightDir), XF(base + GXXF::kLightDir + 1),
-                             XF(base + GXXF::kLightDir + 2)};
-        float L[3] = {}, dist2 = 0.0f, dist = 0.0f;
-        if (toLight)
+        const Lanes term = LightTerms(lights.group[g], view, normal, diffuseFn, attnFn);
+        for (u32 l = 0; l < kLanes; ++l)
         {
-            const float lp[3] = {XF(base + GXXF::kLightPos), XF(base + GXXF::kLightPos + 1),
-                                 XF(base + GXXF::kLightPos + 2)};
-            L[0] = lp[0] - view[0];
-            L[1] = lp[1] - view[1];
-            L[2] = lp[2] - view[2];
-            dist2 = L[0] * L[0] + L[1] * L[1] + L[2] * L[2];
-            dist = std::sqrt(dist2);
-            if (dist > 0.0f)
+            if (!(inGroup & (1u << l)))
             {
-                L[0] /= dist;
-                L[1] /= dist;
-                L[2] /= dist;
+                continue;
             }
-        }
-        float d = 1.0f;
-        if (diffuseFn != GX_DF_NONE)
-        {
-            d = normal[0] * L[0] + normal[1] * L[1] + normal[2] * L[2];
-            d = diffuseFn == GX_DF_CLAMP && d < 0.0f ? 0.0f : d;
-        }
-        float attn = 1.0f;
-        const float a0 = XF(base + 4), a1 = XF(base + 5), a2 = XF(base + 6);
-        const float k0 = XF(base + 7), k1 = XF(base + 8), k2 = XF(base + 9);
-        if (attnFn == GX_AF_SPOT)
-        {
-            const float c = -(L[0] * ld[0] + L[1] * ld[1] + L[2] * ld[2]);
-            float spot = a0 + a1 * c + a2 * c * c;
-            spot = spot < 0.0f ? 0.0f : spot;
-            const float den = k0 + k1 * dist + k2 * dist2;
-            attn = den > 0.0f ? spot / den : 0.0f;
-        }
-        else if (attnFn == GX_AF_SPEC)
-        {
-            // The direction word holds the half-angle vector.
-            float c = normal[0] * ld[0] + normal[1] * ld[1] + normal[2] * ld[2];
-            c = c < 0.0f ? 0.0f : c;
-            const float num = a0 + a1 * c + a2 * c * c;
-            const float den = k0 + k1 * c + k2 * c * c;
-            attn = d > 0.0f && den > 0.0f ? (num < 0.0f ? 0.0f : num) / den : 0.0f;
-        }
-        const u32 colour = S().xf[base + GXXF::kLightColour];
-        for (u32 i = 0; i < 4; ++i)
-        {
-            sum[i] += d * attn * float((colour >> (24 - 8 * i)) & 255);
+            const float* colour = lights.colour[g * kLanes + l];
+            for (u32 i = 0; i < 4; ++i)
+            {
+                sum[i] += term[l] * colour[i];
+            }
         }
     }
     for (u32 i = first; i < end; ++i)
@@ -370,7 +457,7 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
 }
 
 // Transforms one vertex; false for coordinates that are not numbers or too large.
-bool Transform(const RawVertex& rv, Vertex& out)
+bool Transform(const RawVertex& rv, const LightLanes& lights, Vertex& out)
 {
     const State& s = S();
     const u32 pn = rv.pnmtx % 64 > 61 ? 0 : rv.pnmtx % 64;
@@ -437,14 +524,14 @@ bool Transform(const RawVertex& rv, Vertex& out)
                 ((colourCtrl >> 1) & 1) && (colourCtrl & kLitAlike) == (alphaCtrl & kLitAlike);
             if (together)
             {
-                Light(rv, view, normal, c, 3, out.colour[c]);
+                Light(rv, view, normal, c, 3, lights, out.colour[c]);
             }
             for (u32 alpha = 0; alpha < 2 && !together; ++alpha)
             {
                 const u32 ctrl = alpha ? alphaCtrl : colourCtrl;
                 if ((ctrl >> 1) & 1)
                 {
-                    Light(rv, view, normal, c, alpha ? 2 : 1, out.colour[c]);
+                    Light(rv, view, normal, c, alpha ? 2 : 1, lights, out.colour[c]);
                     continue;
                 }
                 const bool vtxMat = (ctrl & 1) && rv.hasClr[c];
@@ -812,11 +899,12 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     }
     Assembly assembly(primitive);
     const RawVertex defaults = VertexDefaults();
+    const LightLanes& lights = LightLanesNow();
     for (u32 i = 0; i < count; ++i)
     {
         RawVertex rv = defaults;
         Vertex v{};
-        const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, v);
+        const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, lights, v);
         assembly.Feed(i, v, ok);
     }
     assembly.Finish(command);
@@ -853,6 +941,7 @@ RunDraw* s_pRun = nullptr;
 Vertex* s_pRunVertices = nullptr;
 bool* s_pRunOk = nullptr;
 RawVertex s_RunDefaults;
+LightLanes s_RunLights;
 // Draws just seen to be too few for a run, which go one at a time.
 u32 s_SingleDraws = 0;
 
@@ -943,7 +1032,7 @@ void DecodeRun(u32 begin, u32 end)
             Vertex& v = s_pRunVertices[d.mFirst + i];
             v = Vertex{};
             s_pRunOk[d.mFirst + i] =
-                DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) && Transform(rv, v);
+                DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) && Transform(rv, s_RunLights, v);
         }
         // Each draw's assembly starts afresh, so its triangles can be made
         // here too, aside, and queued in draw order afterwards.
@@ -980,6 +1069,7 @@ Step DrawOrRun(Reader& r, const Reader& start, u8 command)
         return Draw(r, start, command);
     }
     s_RunDefaults = VertexDefaults();
+    s_RunLights = LightLanesNow();
     ReserveMadeTriangles(2 * kMaxRunVertices + 8 * kMaxRunDraws);
     ParallelRows(draws, 16, [](u32 begin, u32 end) { DecodeRun(begin, end); });
     bool over = false;

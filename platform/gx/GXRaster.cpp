@@ -160,10 +160,15 @@ void EnsureBuffers()
 // The workers are platform threads and wait on platform conditions, so that in
 // lockstep they count as every other thread does: the clock stands still while
 // any of them draws.
+constexpr u32 kMaxWorkers = 256;
 struct Pool
 {
     OSMutex mLock;
-    OSCond mWork, mDone;
+    OSCond mDone;
+    // Each worker sleeps on its own condition, so that a job wakes only the
+    // workers taking part, and the caller only the first of them, which wakes
+    // the others (WakeHelpers).
+    OSCond mWake[kMaxWorkers];
     u32 mThreads = 0; // workers besides the caller
     // Changed under mLock; read without it while a thread spins.
     std::atomic<u64> mGeneration{0};
@@ -179,14 +184,16 @@ struct Pool
     Pool()
     {
         OSInitMutex(&mLock);
-        OSInitCond(&mWork);
         OSInitCond(&mDone);
+        for (OSCond& wake : mWake)
+        {
+            OSInitCond(&wake);
+        }
     }
 };
 // Never destroyed: the workers wait on it until the process ends.
 alignas(Pool) unsigned char s_PoolStorage[sizeof(Pool)];
 Pool& s_Pool = *new (s_PoolStorage) Pool();
-constexpr u32 kMaxWorkers = 256;
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
 
@@ -250,6 +257,23 @@ template <typename F> void SpinWhile(const F& condition)
     }
 }
 
+// Worker `index` goes into a job of `active` workers: the first wakes the
+// others, so that the caller pays for one wake-up rather than one a worker
+// (on a virtual machine each costs the waker some microseconds). A chain of
+// wakes, each worker waking the next, would start the last workers too late.
+// In lockstep the caller wakes every worker itself, as it always did.
+void WakeHelpers(u32 index, u32 active)
+{
+    if (WaitForEveryWorker())
+    {
+        return;
+    }
+    for (u32 next = 1; index == 0 && next < active; ++next)
+    {
+        OSSignalCond(&s_Pool.mWake[next]);
+    }
+}
+
 void* Worker(void* argument)
 {
     const u32 index = static_cast<u32>(reinterpret_cast<uintptr_t>(argument));
@@ -259,7 +283,7 @@ void* Worker(void* argument)
         OSLockMutex(&s_Pool.mLock);
         while (s_Pool.mGeneration == seen)
         {
-            OSWaitCond(&s_Pool.mWork, &s_Pool.mLock);
+            OSWaitCond(&s_Pool.mWake[index], &s_Pool.mLock);
         }
         seen = s_Pool.mGeneration;
         const u32 active = s_Pool.mActive;
@@ -271,6 +295,7 @@ void* Worker(void* argument)
         {
             continue;
         }
+        WakeHelpers(index, active);
         job(context);
         LeaveJob(active);
         // Runs of a frame tend to follow each other closely (the tiles, then
@@ -3353,7 +3378,10 @@ void StartWorkersOn(void (*job)(void*), void* context, u32 threads)
     s_Pool.mEntry.store((generation & 0xFFFFFFFFu) << 32, std::memory_order_relaxed);
     s_Pool.mLeft.store(0, std::memory_order_relaxed);
     s_Pool.mGeneration.store(generation, std::memory_order_release);
-    OSSignalCond(&s_Pool.mWork);
+    for (u32 i = 0; i < (WaitForEveryWorker() ? s_Pool.mThreads : 1); ++i)
+    {
+        OSSignalCond(&s_Pool.mWake[i]);
+    }
     OSUnlockMutex(&s_Pool.mLock);
 }
 

@@ -285,9 +285,10 @@ void ClearLines(u32 left, u32 width, u32 y0, u32 y1)
 
 // A copy or clear of at most this many frame-buffer pixels runs on the
 // calling thread: handing it to the drawing threads costs more than it saves
-// (a 128 x 128 copy takes some microseconds alone, several times that shared
-// out).
-constexpr u32 kAlonePixels = 64 * 1024;
+// (a 64 x 64 copy takes a few microseconds alone). A 128 x 128 copy is
+// quicker shared out: its source lines were mostly just drawn by the drawing
+// threads, into their own caches, and they are still awake from that run.
+constexpr u32 kAlonePixels = 8 * 1024;
 
 // The chunk of rows to share out for `pixels` frame-buffer pixels over `rows`
 // rows: all of them when the work is small enough to do alone.

@@ -107,10 +107,13 @@ struct State
     bool logging = false;
     std::vector<std::string> log;
 
-    // The files the last count of the folder found, for a names call that
-    // comes next: the two answers describe one reading of the folder.
+    // The files the last reading of the folder found, for the call that comes
+    // next: a names call right after a count, or a count right after an
+    // answer on the space used. The answers describe one reading of the
+    // folder.
     std::vector<std::pair<std::string, u64>> counted;
     bool countHeld = false;
+    bool spaceHeld = false;
 };
 
 State& S()
@@ -120,11 +123,11 @@ State& S()
 }
 
 // The stand-in's lock for one call. Any call but a listing ends the hold on
-// the last count's files.
+// the last reading's files.
 class CallLock
 {
 public:
-    explicit CallLock(State& s) : m_Lock(s.mutex) { s.countHeld = false; }
+    explicit CallLock(State& s) : m_Lock(s.mutex) { s.countHeld = s.spaceHeld = false; }
 
 private:
     std::lock_guard<std::recursive_mutex> m_Lock;
@@ -405,10 +408,14 @@ bool ListFiles(std::vector<std::pair<std::string, u64>>& files, bool sizes)
     return true;
 }
 
+// The space the committed files take. The reading is held for a count that
+// comes next.
 void Usage(u32& blocks, u32& files)
 {
-    std::vector<std::pair<std::string, u64>> listed;
+    State& s = S();
+    std::vector<std::pair<std::string, u64>>& listed = s.counted;
     ListFiles(listed, true);
+    s.spaceHeld = true;
     u64 used = 0;
     for (const auto& file : listed)
     {
@@ -1255,7 +1262,8 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
     State& s = S();
     std::lock_guard lock(s.mutex);
     const bool countHeld = s.countHeld;
-    s.countHeld = false;
+    const bool spaceHeld = s.spaceHeld;
+    s.countHeld = s.spaceHeld = false;
     s32 result = NAND_RESULT_OK;
     auto done = [&](s32 r)
     {
@@ -1277,7 +1285,8 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
     }
     if (names == nullptr)
     {
-        ListFiles(s.counted, false);
+        if (!spaceHeld)
+            ListFiles(s.counted, false);
         s.countHeld = true;
         *count = static_cast<u32>(s.counted.size());
         return done(NAND_RESULT_OK);

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -179,6 +180,11 @@ public:
             close(f);
             return S_ISDIR(st.st_mode) ? -EISDIR : -EINVAL;
         }
+        // The disk is asked for the file (its first MiB) at once, in one
+        // request, while the opener goes on: the reads that follow find it
+        // read or on its way. An open that only looks at the length costs a
+        // little more.
+        posix_fadvise(f, 0, std::min<off_t>(st.st_size, kReadAheadBytes), POSIX_FADV_WILLNEED);
         *fd = f;
         *size = static_cast<u64>(st.st_size);
         return 0;
@@ -268,27 +274,36 @@ public:
 
     int Remove(const char* rel) override { return unlinkat(m_Root, rel, 0) == 0 ? 0 : Err(); }
 
+    // Listings are made under the stand-in's lock (they share one buffer):
+    // the folder's own listing reads the descriptor held for the folder from
+    // its start, without opening it again.
     int List(const char* rel, std::vector<DirEntry>& out) override
     {
         out.clear();
-        const int f = openat(m_Root, *rel == 0 ? "." : rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const bool own = *rel == 0;
+        const int f = own ? m_Root : openat(m_Root, rel, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (f < 0)
             return Err();
+        auto finish = [&](int result)
+        {
+            if (!own)
+                close(f);
+            return result;
+        };
+        if (own && lseek(f, 0, SEEK_SET) != 0)
+            return finish(Err());
         // The entries straight from the kernel: a directory stream would look
         // the folder up and set its flags first, three more calls a listing.
-        constexpr std::size_t kBufferSize = 32768;
-        const std::unique_ptr<char[]> buffer(new char[kBufferSize]); // left unfilled: the kernel writes it
+        if (m_Listing == nullptr)
+            m_Listing.reset(new char[kListingBytes]); // left unfilled: the kernel writes it
+        char* const buffer = m_Listing.get();
         for (;;)
         {
-            const long got = syscall(SYS_getdents64, f, buffer.get(), kBufferSize);
+            const long got = syscall(SYS_getdents64, f, buffer, kListingBytes);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-            {
-                const int error = Err();
-                close(f);
-                return error;
-            }
+                return finish(Err());
             if (got == 0)
                 break;
             const std::size_t end = static_cast<std::size_t>(got);
@@ -298,11 +313,11 @@ public:
             for (std::size_t at = 0; at + kNameAt < end;)
             {
                 unsigned short length = 0;
-                std::memcpy(&length, buffer.get() + at + 16, sizeof length);
+                std::memcpy(&length, buffer + at + 16, sizeof length);
                 if (length <= kNameAt || length > end - at)
                     break;
                 const unsigned char type = static_cast<unsigned char>(buffer[at + 18]);
-                const char* name = buffer.get() + at + kNameAt;
+                const char* name = buffer + at + kNameAt;
                 const std::string entry(name, strnlen(name, length - kNameAt));
                 at += length;
                 if (entry == "." || entry == "..")
@@ -310,13 +325,15 @@ public:
                 out.push_back({entry, KindOf(f, type, entry.c_str())});
             }
         }
-        close(f);
-        return 0;
+        return finish(0);
     }
 
 private:
+    static constexpr std::size_t kListingBytes = 32768;
+    static constexpr off_t kReadAheadBytes = 1 << 20;
     int m_Root = -1;
     int m_Lock = -1;
+    std::unique_ptr<char[]> m_Listing;
 };
 
 } // namespace

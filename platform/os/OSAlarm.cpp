@@ -224,7 +224,7 @@ void WaitAlarmsCaughtUp()
                 for (int i = 0; i < 64; ++i)
                     SpinPause();
             }
-            RelockSpinning(lock);
+            RelockWithin(lock, kHandOverWatch);
             if (!more)
                 break;
         }

@@ -15,26 +15,39 @@
 
 namespace
 {
-// Guarded by the clock lock.
-s32 s_Threads = 0; // counted threads alive
-s32 s_Running = 0; // counted threads not blocked (and alarm handlers running)
-// Of those: the main thread once it has taken its count back after a wait,
-// threads that run beside it (likewise), the alarm handlers, and other threads
-// that spin on a yield or wait for a contended mutex (blocked for the main
-// thread, running for the clock). What is left are the other threads that run
-// or have been woken and not yet run.
-s32 s_MainRunning = 0;
-s32 s_BesideRunning = 0;
-s32 s_Handlers = 0;
-s32 s_OthersAside = 0;
-// The turns: while the main thread runs, another counted thread coming back
-// from a wait (or starting) is held until the main thread waits again; a main
-// thread coming back from a wait goes on once every due alarm has run and
-// every other thread has blocked again. So what the others do between two of
-// the main thread's waits is all done, or not begun, whenever it looks.
-// Moved with the clock lock held; read without it only as a hint.
-std::atomic<bool> s_bMainTurn{true};
-bool s_bMainResuming = false; // the main thread waits for the others to block
+// Guarded by the clock lock, on a cache line of their own (the whole line):
+// a thread that blocks, is woken or jumps the clock writes this one line, and
+// what is read at every platform call (the mode) or beside the alarms is not
+// on it.
+struct alignas(64) Counts
+{
+    s32 m_Threads = 0; // counted threads alive
+    s32 m_Running = 0; // counted threads not blocked (and alarm handlers running)
+    // Of those: the main thread once it has taken its count back after a
+    // wait, threads that run beside it (likewise), the alarm handlers, and
+    // other threads that spin on a yield or wait for a contended mutex
+    // (blocked for the main thread, running for the clock). What is left are
+    // the other threads that run or have been woken and not yet run.
+    s32 m_MainRunning = 0;
+    s32 m_BesideRunning = 0;
+    s32 m_Handlers = 0;
+    s32 m_OthersAside = 0;
+    s32 m_SleeperSlots = 0; // sleeper slots up to the highest one in use
+    s32 m_Pausers = 0;      // counted threads in OSHostPause
+    u64 m_Jumps = 0;        // clock jumps so far
+    // The turns: while the main thread runs, another counted thread coming
+    // back from a wait (or starting) is held until the main thread waits
+    // again; a main thread coming back from a wait goes on once every due
+    // alarm has run and every other thread has blocked again. So what the
+    // others do between two of the main thread's waits is all done, or not
+    // begun, whenever it looks. Moved with the clock lock held; read without
+    // it only as a hint.
+    std::atomic<bool> m_bMainTurn{true};
+    bool m_bMainResuming = false; // the main thread waits for the others to block
+};
+Counts s_Counts;
+static_assert(sizeof(Counts) == 64);
+
 constexpr s32 kSleepers = 64;
 struct Sleeper
 {
@@ -43,9 +56,14 @@ struct Sleeper
     bool mbCredited;
 };
 Sleeper s_Sleepers[kSleepers];
-s32 s_SleeperSlots = 0; // slots up to the highest one in use
-s32 s_Pausers = 0;      // counted threads in OSHostPause
-u64 s_Jumps = 0;        // clock jumps so far
+
+// The mode, read at every platform call: -1 until the first reading, then
+// 0 or 1, on a line nothing else writes.
+struct alignas(64) ModeLine
+{
+    std::atomic<s8> m_On{-1};
+};
+ModeLine s_Mode;
 
 enum : s8
 {
@@ -67,20 +85,27 @@ namespace OSDetail
 {
 bool LockstepOn()
 {
+    const s8 mode = s_Mode.m_On.load(std::memory_order_acquire);
+    if (mode >= 0)
+    {
+        return mode != 0;
+    }
     static const bool s_bOn = []
     {
         const bool on = OSHostSettingOn("TENURA_LOCKSTEP");
         if (on)
         {
             // No lock: this runs once, at the first reading of the time, and
-            // every later user passes this initialisation first.
+            // every later user passes this initialisation first (or reads the
+            // mode it stores after it).
             EnterSteppedQuietly();
-            s_Threads = 1; // the main thread
-            s_Running = 1;
-            s_MainRunning = 1;
+            s_Counts.m_Threads = 1; // the main thread
+            s_Counts.m_Running = 1;
+            s_Counts.m_MainRunning = 1;
         }
         return on;
     }();
+    s_Mode.m_On.store(s_bOn ? 1 : 0, std::memory_order_release);
     return s_bOn;
 }
 
@@ -102,13 +127,14 @@ namespace
 // The other counted threads that run: neither blocked nor set aside.
 s32 OthersRunningLocked()
 {
-    return s_Running - s_MainRunning - s_BesideRunning - s_Handlers - s_OthersAside;
+    return s_Counts.m_Running - s_Counts.m_MainRunning - s_Counts.m_BesideRunning - s_Counts.m_Handlers -
+           s_Counts.m_OthersAside;
 }
 
 // A main thread waiting for the others to block looks again.
 void TellMainLocked()
 {
-    if (s_bMainResuming)
+    if (s_Counts.m_bMainResuming)
     {
         NotifyClock();
     }
@@ -117,9 +143,9 @@ void TellMainLocked()
 // The main thread's turn ends: held threads go.
 void EndMainTurnLocked()
 {
-    if (s_bMainTurn.load(std::memory_order_relaxed))
+    if (s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
     {
-        s_bMainTurn.store(false, std::memory_order_relaxed);
+        s_Counts.m_bMainTurn.store(false, std::memory_order_relaxed);
         NotifyClock();
     }
 }
@@ -128,13 +154,13 @@ void EndMainTurnLocked()
 void CreditDueSleepersLocked()
 {
     const OSTime now = OSGetTime();
-    for (s32 i = 0; i < s_SleeperSlots; ++i)
+    for (s32 i = 0; i < s_Counts.m_SleeperSlots; ++i)
     {
         Sleeper& s = s_Sleepers[i];
         if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
         {
             s.mbCredited = true;
-            ++s_Running;
+            ++s_Counts.m_Running;
         }
     }
 }
@@ -142,15 +168,15 @@ void CreditDueSleepersLocked()
 // The calling counted thread stops counting as running.
 void BlockedLocked()
 {
-    --s_Running;
+    --s_Counts.m_Running;
     if (t_Counted == kMain)
     {
-        s_MainRunning = 0;
+        s_Counts.m_MainRunning = 0;
         EndMainTurnLocked();
     }
     else if (t_Counted == kBeside)
     {
-        --s_BesideRunning;
+        --s_Counts.m_BesideRunning;
     }
     else
     {
@@ -163,10 +189,10 @@ void BlockedLocked()
 void MainResumeLocked(std::unique_lock<std::mutex>& lock)
 {
     EndMainTurnLocked();
-    s_bMainResuming = true;
+    s_Counts.m_bMainResuming = true;
     ClockWait(lock, [] { return OthersRunningLocked() <= 0 && AlarmsCaughtUpLocked(); });
-    s_bMainResuming = false;
-    s_bMainTurn.store(true, std::memory_order_relaxed);
+    s_Counts.m_bMainResuming = false;
+    s_Counts.m_bMainTurn.store(true, std::memory_order_relaxed);
 }
 
 // A thread held for the main thread's turn watches for its end before it
@@ -177,7 +203,7 @@ void WatchForMainTurnEnd()
     // The notes' acquire orders the look at the turn after them (the turn's
     // end stores it, then notes); the turn itself is only a hint here.
     const u64 seen = ClockNotes().load(std::memory_order_acquire);
-    if (!s_bMainTurn.load(std::memory_order_relaxed))
+    if (!s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
     {
         return;
     }
@@ -188,19 +214,19 @@ void WatchForMainTurnEnd()
 // Another thread goes on only while the main thread waits.
 void HoldForMainLocked(std::unique_lock<std::mutex>& lock)
 {
-    ClockWait(lock, [] { return !s_bMainTurn.load(std::memory_order_relaxed); });
+    ClockWait(lock, [] { return !s_Counts.m_bMainTurn.load(std::memory_order_relaxed); });
 }
 } // namespace
 
 void LockstepAdvanceLocked()
 {
-    if (!LockstepOn() || s_Running > 0 || s_Threads <= 0)
+    if (!LockstepOn() || s_Counts.m_Running > 0 || s_Counts.m_Threads <= 0)
     {
         return;
     }
     OSTime next = 0;
     bool any = NextAlarmLocked(next);
-    for (s32 i = 0; i < s_SleeperSlots; ++i)
+    for (s32 i = 0; i < s_Counts.m_SleeperSlots; ++i)
     {
         const Sleeper& s = s_Sleepers[i];
         if (s.mbUsed && !s.mbCredited && (!any || s.mDeadline < next))
@@ -216,9 +242,9 @@ void LockstepAdvanceLocked()
     if (next > OSGetTime())
     {
         SetSteppedTimeLocked(next);
-        ++s_Jumps;
-        s_Running += s_Pausers;
-        s_Pausers = 0;
+        ++s_Counts.m_Jumps;
+        s_Counts.m_Running += s_Counts.m_Pausers;
+        s_Counts.m_Pausers = 0;
     }
     CreditDueSleepersLocked();
     NotifyClock();
@@ -245,9 +271,9 @@ s32 LockstepSleepLocked(OSTime deadline)
         if (!s_Sleepers[i].mbUsed)
         {
             s_Sleepers[i] = Sleeper{deadline, true, false};
-            if (i >= s_SleeperSlots)
+            if (i >= s_Counts.m_SleeperSlots)
             {
-                s_SleeperSlots = i + 1;
+                s_Counts.m_SleeperSlots = i + 1;
             }
             BlockedLocked();
             LockstepAdvanceLocked();
@@ -265,12 +291,12 @@ void LockstepSleepEndLocked(s32 slot)
     }
     if (!s_Sleepers[slot].mbCredited)
     {
-        ++s_Running;
+        ++s_Counts.m_Running;
     }
     s_Sleepers[slot].mbUsed = false;
-    while (s_SleeperSlots > 0 && !s_Sleepers[s_SleeperSlots - 1].mbUsed)
+    while (s_Counts.m_SleeperSlots > 0 && !s_Sleepers[s_Counts.m_SleeperSlots - 1].mbUsed)
     {
-        --s_SleeperSlots;
+        --s_Counts.m_SleeperSlots;
     }
 }
 
@@ -280,6 +306,7 @@ void LockstepBlock()
     {
         return;
     }
+    const NotesAfterUnlock notes;
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     LockstepBlockLocked();
 }
@@ -293,13 +320,13 @@ void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
     switch (t_Counted)
     {
     case kMain:
-        s_MainRunning = 1;
+        s_Counts.m_MainRunning = 1;
         MainResumeLocked(lock);
         break;
     case kBeside:
         // Woken, it counted among the others until now: a main thread
         // waiting for them to block looks again.
-        ++s_BesideRunning;
+        ++s_Counts.m_BesideRunning;
         TellMainLocked();
         if (clockWait)
             WaitAlarmsDueLocked(lock);
@@ -307,7 +334,7 @@ void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
     default:
         // Held threads do not also wait for alarms: the main thread's wait
         // that lets them go has seen the alarms through.
-        if (s_bMainTurn.load(std::memory_order_relaxed))
+        if (s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
             HoldForMainLocked(lock);
         else if (clockWait)
             WaitAlarmsDueLocked(lock);
@@ -325,6 +352,7 @@ void LockstepResume()
     {
         WatchForMainTurnEnd();
     }
+    const NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     LockstepResumeLocked(lock, false);
 }
@@ -336,14 +364,14 @@ void LockstepWake(u32 n)
         return;
     }
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    s_Running += static_cast<s32>(n);
+    s_Counts.m_Running += static_cast<s32>(n);
 }
 
 void LockstepWakeLocked(u32 n)
 {
     if (LockstepOn())
     {
-        s_Running += static_cast<s32>(n);
+        s_Counts.m_Running += static_cast<s32>(n);
     }
 }
 
@@ -351,8 +379,8 @@ void LockstepHandlerBeginLocked()
 {
     if (LockstepOn())
     {
-        ++s_Running;
-        ++s_Handlers;
+        ++s_Counts.m_Running;
+        ++s_Counts.m_Handlers;
     }
 }
 
@@ -360,8 +388,8 @@ void LockstepHandlerEndLocked()
 {
     if (LockstepOn())
     {
-        --s_Running;
-        --s_Handlers;
+        --s_Counts.m_Running;
+        --s_Counts.m_Handlers;
         LockstepAdvanceLocked();
     }
 }
@@ -372,14 +400,15 @@ void LockstepThreadAdopt(bool besideMain)
     {
         return;
     }
+    const NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     t_Counted = besideMain ? kBeside : kOther;
     if (besideMain)
     {
-        ++s_BesideRunning;
+        ++s_Counts.m_BesideRunning;
         TellMainLocked();
     }
-    else if (s_bMainTurn.load(std::memory_order_relaxed))
+    else if (s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
     {
         HoldForMainLocked(lock);
     }
@@ -392,8 +421,8 @@ void LockstepThreadStart()
         return;
     }
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    ++s_Threads;
-    ++s_Running;
+    ++s_Counts.m_Threads;
+    ++s_Counts.m_Running;
 }
 
 void LockstepThreadEnd()
@@ -402,8 +431,9 @@ void LockstepThreadEnd()
     {
         return;
     }
+    const NotesAfterUnlock notes;
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    --s_Threads;
+    --s_Counts.m_Threads;
     BlockedLocked();
     t_Counted = kNotCounted;
     LockstepAdvanceLocked();
@@ -415,6 +445,7 @@ bool LockstepYieldStart()
     {
         return false;
     }
+    const NotesAfterUnlock notes;
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     if (t_Counted == kMain)
     {
@@ -422,7 +453,7 @@ bool LockstepYieldStart()
     }
     else
     {
-        ++s_OthersAside;
+        ++s_Counts.m_OthersAside;
         TellMainLocked();
     }
     return true;
@@ -430,14 +461,15 @@ bool LockstepYieldStart()
 
 void LockstepYieldEnd()
 {
+    const NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     if (t_Counted == kMain)
     {
         MainResumeLocked(lock);
         return;
     }
-    --s_OthersAside;
-    if (s_bMainTurn.load(std::memory_order_relaxed))
+    --s_Counts.m_OthersAside;
+    if (s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
     {
         HoldForMainLocked(lock);
     }
@@ -449,6 +481,7 @@ bool LockstepMainLetsOthersGo(const OSThread* owner)
     {
         return false;
     }
+    const NotesAfterUnlock notes;
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     EndMainTurnLocked();
     return true;
@@ -461,6 +494,7 @@ bool LockstepMainThread()
 
 void LockstepMainAdvancedClock()
 {
+    const NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
     CreditDueSleepersLocked();
     NotifyClock();
@@ -474,12 +508,13 @@ void OSHostPause()
     {
         return;
     }
+    const OSDetail::NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
-    const u64 jumps = s_Jumps;
-    ++s_Pausers;
+    const u64 jumps = s_Counts.m_Jumps;
+    ++s_Counts.m_Pausers;
     OSDetail::BlockedLocked();
     OSDetail::LockstepAdvanceLocked();
-    OSDetail::ClockWait(lock, [&] { return s_Jumps != jumps; });
+    OSDetail::ClockWait(lock, [&] { return s_Counts.m_Jumps != jumps; });
     OSDetail::LockstepResumeLocked(lock, true);
 }
 

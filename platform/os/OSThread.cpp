@@ -67,7 +67,7 @@ void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
             }
         }
         OSDetail::LockstepResume();
-        OSDetail::RelockBriefly(lock);
+        OSDetail::RelockWithin(lock, OSDetail::kBriefHold);
     }
 }
 
@@ -362,6 +362,7 @@ void OSYieldThread()
 void OSSleepTicks(OSTime ticks)
 {
     const OSTime deadline = OSGetTime() + (ticks > 0 ? ticks : 0);
+    const OSDetail::NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
     const s32 slot = OSDetail::LockstepSleepLocked(deadline);
     OSDetail::WaitForTime(lock, deadline, [] { return false; });

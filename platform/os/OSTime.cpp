@@ -173,12 +173,6 @@ void OSAdvanceClock(OSTime ticks)
 
 namespace OSDetail
 {
-namespace
-{
-// LockBriefly's tries, a pause apart: a few microseconds in all.
-constexpr int kBriefTries = 128;
-} // namespace
-
 void SetSteppedTimeLocked(OSTime t)
 {
     s_SteppedNow.store(t, std::memory_order_release);
@@ -232,12 +226,49 @@ struct alignas(64) ClockNotesLine
 };
 ClockNotesLine s_ClockNotes;
 static_assert(sizeof(ClockNotesLine) == 64);
+
+thread_local bool t_bKeepNotes = false; // inside a NotesAfterUnlock
+thread_local bool t_bNoteKept = false;  // a note kept back for the watchers
 } // namespace
 
 void NotifyClock()
 {
-    s_ClockNotes.m_Count.fetch_add(1, std::memory_order_release);
+    if (t_bKeepNotes)
+        t_bNoteKept = true;
+    else
+        s_ClockNotes.m_Count.fetch_add(1, std::memory_order_release);
     ClockCondition().notify_all();
+}
+
+NotesAfterUnlock::NotesAfterUnlock() : m_bOuter(!t_bKeepNotes && LockstepOn())
+{
+    if (m_bOuter)
+    {
+        t_bKeepNotes = true;
+    }
+}
+
+NotesAfterUnlock::~NotesAfterUnlock()
+{
+    if (m_bOuter)
+    {
+        t_bKeepNotes = false;
+        PublishNotes();
+    }
+}
+
+void PublishNotes(u64* seen)
+{
+    if (!t_bNoteKept)
+    {
+        return;
+    }
+    t_bNoteKept = false;
+    const u64 before = s_ClockNotes.m_Count.fetch_add(1, std::memory_order_release);
+    if (seen != nullptr && *seen == before)
+    {
+        *seen = before + 1;
+    }
 }
 
 const std::atomic<u64>& ClockNotes()
@@ -247,11 +278,11 @@ const std::atomic<u64>& ClockNotes()
 
 namespace
 {
-thread_local bool t_bWaitedLong = false; // the thread's last lockstep wait
-thread_local int t_BusyWaits = 0;        // waits left to sleep at once
-thread_local long t_Switches = -1;       // the thread's involuntary switches at the last look
-thread_local int t_WindowWaits = 0;      // waits in the current window
-thread_local long t_WindowSwitches = 0;  // involuntary switches seen in it
+thread_local int t_LongWaits = 0;       // the thread's last lockstep waits that took long, in a row
+thread_local int t_BusyWaits = 0;       // waits left to sleep at once
+thread_local long t_Switches = -1;      // the thread's involuntary switches at the last look
+thread_local int t_WindowWaits = 0;     // waits in the current window
+thread_local long t_WindowSwitches = 0; // involuntary switches seen in it
 
 // Counts the switches since the last look; enough of them make the host busy.
 void CountSwitches()
@@ -286,12 +317,15 @@ WaitWatch::WaitWatch() : m_Start(Clock::now())
         m_Until = m_Start; // sleeps at once, as a busy host wakes a sleeper soon
         return;
     }
-    m_Until = m_Start + (t_bWaitedLong ? kShortWatch : kLongWatch);
+    m_Until = m_Start + (t_LongWaits >= kLongWaitsForShort ? kShortWatch : kLongWatch);
 }
 
 WaitWatch::~WaitWatch()
 {
-    t_bWaitedLong = Clock::now() - m_Start > kLongWatch;
+    if (Clock::now() - m_Start <= kLongWatch)
+        t_LongWaits = 0;
+    else if (t_LongWaits < kLongWaitsForShort)
+        ++t_LongWaits;
     // A watch that never looked (no time to watch: a busy host) counts the
     // switches here, where a clock wait still holds the clock lock.
     if (m_bCountSwitches)
@@ -315,7 +349,7 @@ bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
     {
         return false;
     }
-    RelockSpinning(lock);
+    RelockWithin(lock, kHandOverWatch);
     return true;
 }
 
@@ -327,6 +361,7 @@ bool WaitWatch::Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
         return false;
     }
     lock.unlock();
+    PublishNotes(&notes == &ClockNotes() ? &seen : nullptr);
     if (Look(notes, seen))
     {
         return true;
@@ -337,7 +372,7 @@ bool WaitWatch::Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
     }
     else
     {
-        RelockSpinning(lock);
+        RelockWithin(lock, kHandOverWatch);
     }
     return false;
 }
@@ -369,28 +404,7 @@ bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
     return noted;
 }
 
-void RelockBriefly(std::unique_lock<std::mutex>& lock)
-{
-    // On a busy host the holder may be off the processor: no spinning.
-    for (int i = 0; i < kBriefTries && t_BusyWaits == 0; ++i)
-    {
-        if (lock.try_lock())
-        {
-            return;
-        }
-        SpinPause();
-    }
-    lock.lock();
-}
-
-std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex)
-{
-    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
-    RelockBriefly(lock);
-    return lock;
-}
-
-void RelockSpinning(std::unique_lock<std::mutex>& lock)
+void RelockWithin(std::unique_lock<std::mutex>& lock, std::chrono::microseconds limit)
 {
     if (lock.try_lock())
     {
@@ -401,7 +415,9 @@ void RelockSpinning(std::unique_lock<std::mutex>& lock)
         lock.lock(); // a busy host: the holder may be off the processor
         return;
     }
-    const auto until = Clock::now() + kHandOverWatch;
+    // The clock is read only every few tries: a try and a pause take far
+    // less than a reading.
+    const auto until = Clock::now() + limit;
     for (int tries = 1; !lock.try_lock(); ++tries)
     {
         if (tries % 16 == 0 && Clock::now() >= until)
@@ -411,5 +427,12 @@ void RelockSpinning(std::unique_lock<std::mutex>& lock)
         }
         SpinPause();
     }
+}
+
+std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex)
+{
+    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    RelockWithin(lock, kBriefHold);
+    return lock;
 }
 } // namespace OSDetail

@@ -24,30 +24,58 @@ void NotifyClock();
 // that are awake costs far less than a sleep and a wake-up; correctness never
 // rests on the watch, the condition is looked at with the lock held either way.
 const std::atomic<u64>& ClockNotes();
+// Lockstep: the notes a thread makes while it holds the clock lock inside one
+// of these reach the watchers only once it lets go of the lock (at the scope's
+// end, or where a wait lets go of it), so that a watcher seeing one finds the
+// lock free instead of taking the line of a lock still held, and the holder
+// does not have to take it back to let go. The condition is still notified at
+// once: a sleeper needs the lock anyway. Declared before the lock it covers.
+class NotesAfterUnlock
+{
+public:
+    NotesAfterUnlock();
+    ~NotesAfterUnlock();
+    NotesAfterUnlock(const NotesAfterUnlock&) = delete;
+    NotesAfterUnlock& operator=(const NotesAfterUnlock&) = delete;
+
+private:
+    bool m_bOuter;
+};
+// Passes on a note kept back by NotesAfterUnlock (the clock lock let go of, or
+// about to be by a wait); seen, the caller's last look at the notes, moves
+// past the caller's own note when nobody else's came first.
+void PublishNotes(u64* seen = nullptr);
 // A spin outside lockstep that waits for a thread that is awake: about a
 // wake-up's cost.
 constexpr auto kHandOverWatch = std::chrono::microseconds(40);
 // One lockstep wait's watch, learnt for each thread: a thread whose last wait
 // ended within kLongWatch (while it watched, or soon after it slept) watches
 // that long, as its partner works a moment and hands back (a task thread
-// reading a file); one whose last wait took longer watches only kShortWatch,
-// so a worker idle until the next frame burns next to nothing. A thread on a
-// busy host does not watch for its next kBusyWaits waits: on a busy host a
-// watcher spends the share of the processor that would wake it quickly, and is
-// not woken when its answer comes but waits for its next turn; a sleeper there
-// is woken soon, no processor being idle. Busy means the host took the
-// processor from the thread while it watched (a gap of kPreempted between two
-// looks), or kBusySwitches times (involuntary switches, counted every
-// kUsageEvery waits, a system call each time) within kBusyWindow waits; on a
-// busy host that is about once a wait. A switch now and then says little: on a
-// quiet host the kernel's own workers (the disk's, a page cache drain) take a
-// processor for a few microseconds.
+// reading a file); one whose last kLongWaitsForShort waits each took longer
+// watches only kShortWatch, so a worker idle until the next frame burns next
+// to nothing. One long wait alone says little: a thread left idle a while (a
+// game that paused between two requests) is then answered at once again, and
+// a short watch there would put a sleep and a wake-up on every exchange that
+// follows it. A thread on a busy host does not watch for its next kBusyWaits
+// waits: on a busy host a watcher spends the share of the processor that
+// would wake it quickly, and is not woken when its answer comes but waits for
+// its next turn; a sleeper there is woken soon, no processor being idle. Busy
+// means the host took the processor from the thread while it watched for
+// longer than kPreempted between two looks (a time slice: a busy host gives
+// its threads a millisecond or so in turn; the kernel's own workers, the
+// disk's or a page drop's, take a processor of a quiet host for up to about
+// 120 microseconds, and that is no reason to sleep), or kBusySwitches times
+// (involuntary switches, counted every kUsageEvery waits, a system call each
+// time) within kBusyWindow waits; on a busy host that is about once a wait. A
+// switch now and then says little: on a quiet host the kernel's own workers
+// take a processor for a few microseconds.
 class WaitWatch
 {
 public:
     static constexpr auto kLongWatch = std::chrono::microseconds(100);
     static constexpr auto kShortWatch = std::chrono::microseconds(5);
-    static constexpr auto kPreempted = std::chrono::microseconds(30);
+    static constexpr int kLongWaitsForShort = 2;
+    static constexpr auto kPreempted = std::chrono::microseconds(250);
     static constexpr int kBusyWaits = 256;
     static constexpr int kBusyWindow = 32;
     static constexpr int kBusySwitches = 4;
@@ -73,17 +101,18 @@ private:
     bool m_bCountSwitches = false; // this wait counts the switches
 };
 
-// Takes a lock that another thread is about to let go of: spins a while
-// rather than sleep on it (not on a busy host, where the holder may be off the
-// processor).
-void RelockSpinning(std::unique_lock<std::mutex>& lock);
-// Takes a lock its holders keep for a few steps only (the clock lock, an
-// object's): tries a moment before sleeping on it, as a sleep on a lock and
-// the holder's wake-up cost far more than the hold (on a busy host it sleeps
-// at once).
+// How long a thread tries a held lock before it sleeps on it: one its holders
+// keep for a few steps only (the clock lock, an object's), as a sleep on a
+// lock and the holder's wake-up cost far more than the hold; one another
+// thread is about to let go of (a waker that noted, then lets go), as long as
+// a hand-over's watch.
+constexpr auto kBriefHold = std::chrono::microseconds(5);
+// Takes lock (owning none on entry), trying it a pause apart for up to limit
+// before sleeping on it; on a busy host, where the holder may be off the
+// processor, it sleeps at once.
+void RelockWithin(std::unique_lock<std::mutex>& lock, std::chrono::microseconds limit);
+// Takes a lock held briefly (RelockWithin kBriefHold).
 std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex);
-// The same for a lock let go of (lock owns none on entry).
-void RelockBriefly(std::unique_lock<std::mutex>& lock);
 // A waiter on the stepped clock (the clock lock held) tells the time it waits
 // for, so that moving the clock wakes the waiters only once one is due.
 void NoteSteppedDeadlineLocked(OSTime deadline);
@@ -125,6 +154,7 @@ template <class Done> void ClockWait(std::unique_lock<std::mutex>& lock, Done do
             break;
         }
     } while (!done());
+    PublishNotes();
     while (!done())
     {
         ClockCondition().wait(lock);

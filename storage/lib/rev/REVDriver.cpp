@@ -716,19 +716,15 @@ ICardResult REVDriver::FindNext()
         const std::size_t length = strnlen(name, left);
         ++currFileIndex;
         mpCurrFileNamePtr = length + 1 < left ? name + length + 1 : nullptr;
-        if (length == 0)
+        // quirk: every name beginning "banner.bin" is skipped, not only the
+        // banner; it is skipped by its name, before anything opens it.
+        if (length == 0 || std::strncmp(name, kBannerName, 10) == 0)
         {
             continue;
         }
         NANDFileInfo probe;
         if (NANDOpen(name, &probe, NAND_ACCESS_READ) != NAND_RESULT_OK)
         {
-            continue;
-        }
-        // quirk: every name beginning "banner.bin" is skipped, not only the banner.
-        if (std::strncmp(name, kBannerName, 10) == 0)
-        {
-            NANDClose(&probe);
             continue;
         }
         u32 size = 0;

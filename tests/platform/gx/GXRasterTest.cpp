@@ -712,4 +712,79 @@ TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
     GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
 }
+
+// Each light's attenuation and diffuse terms, with coefficients whose results
+// are exact: a spotlight's a0 / k0 (a1, a2, k1, k2 zero), nothing for a zero
+// denominator or a negative spot term, a specular light's half-angle term,
+// lights behind the surface clamped or subtracted; lights of both halves of
+// the eight summed. Grey ambient 0x20, white material.
+TEST_F(GXLighting, EachLightsTermsFollowItsCoefficients)
+{
+    struct Light
+    {
+        u8 mGrey;
+        float mA0, mA2, mK0, mK1;
+        bool mBehind, mSpecular;
+    };
+    const Light lights[8] = {
+        {0x80, 0.5f, 0, 1, 0, false, false},  // 0: spot, half
+        {0x80, 0.5f, 0, 0, 0, false, false},  // 1: spot, denominator 0
+        {0x80, -1, 0, 1, 0, false, false},    // 2: spot, negative
+        {0x80, 0, 0.5f, 0, 1, false, true},   // 3: specular, half
+        {0x80, 0, 0, 1, 0, false, true},      // 4: specular, nothing above 0
+        {0x80, 0.25f, 0, 1, 0, false, false}, // 5: spot, a quarter
+        {0x40, 1, 0, 2, 0, false, false},     // 6: spot, half
+        {0x10, 0, 0.5f, 0, 1, true, true},    // 7: behind; specular, half
+    };
+    struct Case
+    {
+        const char* mName;
+        u32 mLights;
+        GXDiffuseFn mDiffuse;
+        GXAttnFn mAttn;
+        u8 mWant;
+    };
+    const Case cases[] = {
+        {"spot a0 / k0", GX_LIGHT0, GX_DF_NONE, GX_AF_SPOT, 0x60},
+        {"spot, denominator 0", GX_LIGHT1, GX_DF_NONE, GX_AF_SPOT, 0x20},
+        {"spot, negative term", GX_LIGHT2, GX_DF_NONE, GX_AF_SPOT, 0x20},
+        {"spot, lights of both halves", GX_LIGHT0 | GX_LIGHT5 | GX_LIGHT6, GX_DF_NONE, GX_AF_SPOT, 0xA0},
+        {"specular, half", GX_LIGHT3, GX_DF_NONE, GX_AF_SPEC, 0x60},
+        {"specular, zero numerator", GX_LIGHT4, GX_DF_NONE, GX_AF_SPEC, 0x20},
+        {"specular behind a signed diffuse", GX_LIGHT7, GX_DF_SIGN, GX_AF_SPEC, 0x20},
+        {"behind, clamped", GX_LIGHT7, GX_DF_CLAMP, GX_AF_NONE, 0x20},
+        {"behind, signed", GX_LIGHT7, GX_DF_SIGN, GX_AF_NONE, 0x10},
+    };
+    const GXLightID ids[8] = {GX_LIGHT0, GX_LIGHT1, GX_LIGHT2, GX_LIGHT3,
+                              GX_LIGHT4, GX_LIGHT5, GX_LIGHT6, GX_LIGHT7};
+    for (u32 i = 0; i < 8; ++i)
+    {
+        const Light& l = lights[i];
+        GXLightObj light;
+        GXInitLightColor(&light, GXColor{l.mGrey, l.mGrey, l.mGrey, 255});
+        // Far above or below the quads, along the (default) normal.
+        GXInitLightPos(&light, 2.0f, 2.0f, l.mBehind ? -1.0e5f : 1.0e5f);
+        GXInitLightDir(&light, 0, 0, -1);
+        if (l.mSpecular)
+        {
+            GXInitSpecularDirHA(&light, 0, 0, l.mBehind ? 1.0f : -1.0f, 0, 0, 1);
+        }
+        GXInitLightAttn(&light, l.mA0, 0, l.mA2, l.mK0, l.mK1, 0);
+        GXLoadLightObjImm(&light, ids[i]);
+    }
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{255, 255, 255, 255});
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0x20, 0x20, 0x20, 0x20});
+    u32 x = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        GXSetChanCtrl(GX_COLOR0, true, GX_SRC_REG, GX_SRC_REG, c.mLights, c.mDiffuse, c.mAttn);
+        GXSetChanCtrl(GX_ALPHA0, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+        Quad(float(x), 0, float(x + 4), 4, 0x000000FFu);
+        const u32 want = u32{c.mWant} * 0x01010100u;
+        EXPECT_EQ(Peek(x + 1, 1) & 0xFFFFFF00u, want);
+        x += 4;
+    }
+    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+}
 } // namespace

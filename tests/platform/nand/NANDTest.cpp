@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,44 @@ TEST(NANDListing, TheNamesRightAfterACountComeFromItsReading)
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(TestFlash::Write("C", {2}), NAND_RESULT_OK);
     EXPECT_EQ(names(4), (std::vector<std::string>{"A", "B", "C"})) << "a commit between the two is listed";
+}
+
+// A space answer reads the folder too: a count right after it (and the names
+// after the count) answers from that reading, and any other call in between
+// ends the hold. On the host's folder every listing reads it from its start.
+TEST(NANDListing, AListingRightAfterASpaceAnswerComesFromItsReading)
+{
+    for (const TestFlash::Kind kind : {TestFlash::Kind::Simulated, TestFlash::Kind::Posix})
+    {
+        TestFlash flash(kind);
+        flash.Put("A", {1});
+        u32 blocks = 0, files = 0, answer = 0;
+        struct Answer
+        {
+            const char* name;
+            std::function<s32()> call;
+        };
+        const Answer answers[] = {
+            {"free space", [&] { return NANDGetAvailableArea(&blocks, &files); }},
+            {"space check", [&] { return NANDCheck(1, 1, &answer); }},
+        };
+        for (const Answer& space : answers)
+        {
+            SCOPED_TRACE(space.name);
+            NANDDelete("B"); // none yet in the first round
+            ASSERT_EQ(space.call(), NAND_RESULT_OK);
+            flash.Put("B", {1}); // the host adds a file between the two calls
+            EXPECT_EQ(Listing(), std::vector<std::string>{"A"});
+            EXPECT_EQ(Listing(), (std::vector<std::string>{"A", "B"}));
+
+            ASSERT_EQ(space.call(), NAND_RESULT_OK);
+            EXPECT_EQ(TestFlash::Write("C", {2}), NAND_RESULT_OK);
+            EXPECT_EQ(Listing(), (std::vector<std::string>{"A", "B", "C"}))
+                << "a commit in between is listed";
+            ASSERT_EQ(NANDDelete("C"), NAND_RESULT_OK);
+            EXPECT_EQ(Listing(), (std::vector<std::string>{"A", "B"}));
+        }
+    }
 }
 
 // A read handle keeps the file it opened: a commit puts a new file under the

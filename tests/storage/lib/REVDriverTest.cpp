@@ -156,9 +156,14 @@ TEST(REVDriver, ScansSkipBannerNamesAndStayInsideTheListing)
     f.flash.Put("abcdefghijkl", std::vector<u8>(32768));
     f.flash.Put(std::string(40, 'x'), std::vector<u8>(1)); // a host user's file, never listed
     std::vector<std::pair<std::string, int>> seen;
+    NANDTestSetCallLog(true);
     for (ICardResult r = f.driver->FindFirst(CardID{}, &found); r == CR_SUCCESS; r = f.driver->FindNext())
         seen.emplace_back(found.fileName, found.fileSize);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"Z", 16384}, {"abcdefghijkl", 32768}}));
+    for (const std::string& line : NANDTestCallLog())
+        EXPECT_EQ(line.find("NANDOpen banner"), std::string::npos)
+            << "a skipped name is not opened: " << line;
+    NANDTestSetCallLog(false);
     EXPECT_EQ(f.driver->FindNext(), CR_NOFILE) << "a scan that ended stays ended";
 
     NANDTestFailCall(NANDCall::ReadDir, 1, NAND_RESULT_CORRUPT);
