@@ -1408,6 +1408,9 @@ void NANDHostShutdown()
     }
     s.pending.clear();
     s.statuses.clear();
+    // The entries skipped so far were said for this run; the next is told again.
+    s.reported.clear();
+    s.skipLines = 0;
     if (s.locked)
     {
         ops.Unlock();
