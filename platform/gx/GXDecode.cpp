@@ -456,7 +456,8 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
     }
 }
 
-// Transforms one vertex; false for coordinates that are not numbers or too large.
+// Transforms one vertex; false for coordinates that are not numbers or too
+// large. A vertex it accepts has every field written.
 bool Transform(const RawVertex& rv, const LightLanes& lights, Vertex& out)
 {
     const State& s = S();
@@ -903,8 +904,12 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     for (u32 i = 0; i < count; ++i)
     {
         RawVertex rv = defaults;
-        Vertex v{};
+        Vertex v; // every field written by a transform that accepts it
         const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, lights, v);
+        if (!ok)
+        {
+            v = Vertex{}; // kept as a corner that is not there, never drawn
+        }
         assembly.Feed(i, v, ok);
     }
     assembly.Finish(command);
@@ -1030,9 +1035,12 @@ void DecodeRun(u32 begin, u32 end)
         {
             RawVertex rv = s_RunDefaults;
             Vertex& v = s_pRunVertices[d.mFirst + i];
-            v = Vertex{};
             s_pRunOk[d.mFirst + i] =
                 DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) && Transform(rv, s_RunLights, v);
+            if (!s_pRunOk[d.mFirst + i])
+            {
+                v = Vertex{};
+            }
         }
         // Each draw's assembly starts afresh, so its triangles can be made
         // here too, aside, and queued in draw order afterwards.

@@ -166,7 +166,7 @@ struct Pool
     OSMutex mLock;
     OSCond mDone;
     // Each worker sleeps on its own condition, so that a job wakes only the
-    // workers taking part, and the caller only the first of them, which wakes
+    // workers taking part, and the caller only the first of them, which wake
     // the others (WakeHelpers).
     OSCond mWake[kMaxWorkers];
     u32 mThreads = 0; // workers besides the caller
@@ -257,18 +257,23 @@ template <typename F> void SpinWhile(const F& condition)
     }
 }
 
-// Worker `index` goes into a job of `active` workers: the first wakes the
-// others, so that the caller pays for one wake-up rather than one a worker
-// (on a virtual machine each costs the waker some microseconds). A chain of
-// wakes, each worker waking the next, would start the last workers too late.
-// In lockstep the caller wakes every worker itself, as it always did.
+// The caller wakes the first kWakers workers of a job and each of them the
+// others, so that the caller pays for two wake-ups rather than one a worker
+// (on a virtual machine each costs the waker some microseconds). Two, so that
+// one waker kept from the processor on a busy host does not keep the others
+// asleep; a worker woken twice wakes once. A chain of wakes, each worker
+// waking the next, would start the last workers too late. In lockstep the
+// caller wakes every worker itself, as it always did.
+constexpr u32 kWakers = 2;
+
+// Worker `index` goes into a job of `active` workers.
 void WakeHelpers(u32 index, u32 active)
 {
-    if (WaitForEveryWorker())
+    if (WaitForEveryWorker() || index >= kWakers)
     {
         return;
     }
-    for (u32 next = 1; index == 0 && next < active; ++next)
+    for (u32 next = kWakers; next < active; ++next)
     {
         OSSignalCond(&s_Pool.mWake[next]);
     }
@@ -3378,7 +3383,7 @@ void StartWorkersOn(void (*job)(void*), void* context, u32 threads)
     s_Pool.mEntry.store((generation & 0xFFFFFFFFu) << 32, std::memory_order_relaxed);
     s_Pool.mLeft.store(0, std::memory_order_relaxed);
     s_Pool.mGeneration.store(generation, std::memory_order_release);
-    for (u32 i = 0; i < (WaitForEveryWorker() ? s_Pool.mThreads : 1); ++i)
+    for (u32 i = 0; i < (WaitForEveryWorker() ? s_Pool.mThreads : std::min(kWakers, threads - 1)); ++i)
     {
         OSSignalCond(&s_Pool.mWake[i]);
     }

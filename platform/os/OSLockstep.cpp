@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <type_traits>
 
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
@@ -15,26 +16,38 @@
 
 namespace
 {
-// Guarded by the clock lock, on a cache line of their own (the whole line):
-// a thread that blocks, is woken or jumps the clock writes this one line, and
-// what is read at every platform call (the mode) or beside the alarms is not
-// on it.
-struct alignas(64) Counts
+constexpr s32 kSleepers = 64;
+struct Sleeper
 {
-    s32 m_Threads = 0; // counted threads alive
-    s32 m_Running = 0; // counted threads not blocked (and alarm handlers running)
+    OSTime mDeadline;
+    bool mbUsed;
+    bool mbCredited;
+};
+
+// The clock lock and what it guards of lockstep, on one cache line of their
+// own (the whole line): a thread that takes the lock to block, be woken or
+// jump the clock moves this one line, and what is read at every platform
+// call (the mode) or beside the alarms is not on it. The counts are small
+// (a few dozen threads), the jumps a count compared only for a change.
+// Constant-initialised and never destroyed (the alarm thread waits on the
+// lock until the process ends).
+struct alignas(64) ClockLine
+{
+    std::mutex m_Mutex;
+    s16 m_Threads = 0; // counted threads alive
+    s16 m_Running = 0; // counted threads not blocked (and alarm handlers running)
     // Of those: the main thread once it has taken its count back after a
     // wait, threads that run beside it (likewise), the alarm handlers, and
     // other threads that spin on a yield or wait for a contended mutex
     // (blocked for the main thread, running for the clock). What is left are
     // the other threads that run or have been woken and not yet run.
-    s32 m_MainRunning = 0;
-    s32 m_BesideRunning = 0;
-    s32 m_Handlers = 0;
-    s32 m_OthersAside = 0;
-    s32 m_SleeperSlots = 0; // sleeper slots up to the highest one in use
-    s32 m_Pausers = 0;      // counted threads in OSHostPause
-    u64 m_Jumps = 0;        // clock jumps so far
+    s16 m_MainRunning = 0;
+    s16 m_BesideRunning = 0;
+    s16 m_Handlers = 0;
+    s16 m_OthersAside = 0;
+    s16 m_SleeperSlots = 0; // sleeper slots up to the highest one in use
+    s16 m_Pausers = 0;      // counted threads in OSHostPause
+    u32 m_Jumps = 0;        // clock jumps so far (wrapping)
     // The turns: while the main thread runs, another counted thread coming
     // back from a wait (or starting) is held until the main thread waits
     // again; a main thread coming back from a wait goes on once every due
@@ -45,17 +58,16 @@ struct alignas(64) Counts
     std::atomic<bool> m_bMainTurn{true};
     bool m_bMainResuming = false; // the main thread waits for the others to block
 };
-Counts s_Counts;
-static_assert(sizeof(Counts) == 64);
+constinit ClockLine s_Counts;
+static_assert(sizeof(ClockLine) == 64);
+static_assert(std::is_trivially_destructible_v<ClockLine>);
 
-constexpr s32 kSleepers = 64;
-struct Sleeper
-{
-    OSTime mDeadline;
-    bool mbUsed;
-    bool mbCredited;
-};
 Sleeper s_Sleepers[kSleepers];
+
+Sleeper& SleeperAt(s32 i)
+{
+    return s_Sleepers[i];
+}
 
 // The mode, read at every platform call: -1 until the first reading, then
 // 0 or 1, on a line nothing else writes.
@@ -83,6 +95,11 @@ bool IsMainThread()
 
 namespace OSDetail
 {
+std::mutex& ClockMutex()
+{
+    return s_Counts.m_Mutex;
+}
+
 bool LockstepOn()
 {
     const s8 mode = s_Mode.m_On.load(std::memory_order_acquire);
@@ -156,7 +173,7 @@ void CreditDueSleepersLocked()
     const OSTime now = OSGetTime();
     for (s32 i = 0; i < s_Counts.m_SleeperSlots; ++i)
     {
-        Sleeper& s = s_Sleepers[i];
+        Sleeper& s = SleeperAt(i);
         if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
         {
             s.mbCredited = true;
@@ -228,7 +245,7 @@ void LockstepAdvanceLocked()
     bool any = NextAlarmLocked(next);
     for (s32 i = 0; i < s_Counts.m_SleeperSlots; ++i)
     {
-        const Sleeper& s = s_Sleepers[i];
+        const Sleeper& s = SleeperAt(i);
         if (s.mbUsed && !s.mbCredited && (!any || s.mDeadline < next))
         {
             next = s.mDeadline;
@@ -268,9 +285,9 @@ s32 LockstepSleepLocked(OSTime deadline)
     }
     for (s32 i = 0; i < kSleepers; ++i)
     {
-        if (!s_Sleepers[i].mbUsed)
+        if (!SleeperAt(i).mbUsed)
         {
-            s_Sleepers[i] = Sleeper{deadline, true, false};
+            SleeperAt(i) = Sleeper{deadline, true, false};
             if (i >= s_Counts.m_SleeperSlots)
             {
                 s_Counts.m_SleeperSlots = i + 1;
@@ -289,12 +306,12 @@ void LockstepSleepEndLocked(s32 slot)
     {
         return;
     }
-    if (!s_Sleepers[slot].mbCredited)
+    if (!SleeperAt(slot).mbCredited)
     {
         ++s_Counts.m_Running;
     }
-    s_Sleepers[slot].mbUsed = false;
-    while (s_Counts.m_SleeperSlots > 0 && !s_Sleepers[s_Counts.m_SleeperSlots - 1].mbUsed)
+    SleeperAt(slot).mbUsed = false;
+    while (s_Counts.m_SleeperSlots > 0 && !SleeperAt(s_Counts.m_SleeperSlots - 1).mbUsed)
     {
         --s_Counts.m_SleeperSlots;
     }
@@ -510,7 +527,7 @@ void OSHostPause()
     }
     const OSDetail::NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
-    const u64 jumps = s_Counts.m_Jumps;
+    const u32 jumps = s_Counts.m_Jumps;
     ++s_Counts.m_Pausers;
     OSDetail::BlockedLocked();
     OSDetail::LockstepAdvanceLocked();

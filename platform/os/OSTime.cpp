@@ -189,12 +189,8 @@ std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)
     return StartTime() + std::chrono::nanoseconds(t * (1000000000 / kOSTimerClock));
 }
 
-// Never destroyed: the alarm thread waits on them until the process ends.
-std::mutex& ClockMutex()
-{
-    return Lasting<std::mutex, struct ClockMutexTag>();
-}
-
+// Never destroyed: the alarm thread waits on it until the process ends (the
+// clock lock lies with lockstep's counts).
 std::condition_variable& ClockCondition()
 {
     return Lasting<std::condition_variable, struct ClockConditionTag>();
@@ -306,7 +302,7 @@ void CountSwitches()
 }
 } // namespace
 
-WaitWatch::WaitWatch() : m_Start(Clock::now())
+WaitWatch::WaitWatch()
 {
     // The count is made where it delays nobody: while the watch has let go of
     // the lock, or once the wait is over.
@@ -314,15 +310,19 @@ WaitWatch::WaitWatch() : m_Start(Clock::now())
     if (t_BusyWaits > 0)
     {
         --t_BusyWaits;
-        m_Until = m_Start; // sleeps at once, as a busy host wakes a sleeper soon
+        // Sleeps at once, as a busy host wakes a sleeper soon.
+        m_Start = Clock::now();
+        m_bStarted = true;
         return;
     }
-    m_Until = m_Start + (t_LongWaits >= kLongWaitsForShort ? kShortWatch : kLongWatch);
+    m_Length = t_LongWaits >= kLongWaitsForShort ? kShortWatch : kLongWatch;
 }
 
 WaitWatch::~WaitWatch()
 {
-    if (Clock::now() - m_Start <= kLongWatch)
+    // A watch that never began (its first look found it over) learns nothing.
+    const Clock::time_point end = m_bEndedOnNote ? m_LastLook : Clock::now();
+    if (!m_bStarted || end - m_Start <= kLongWatch)
         t_LongWaits = 0;
     else if (t_LongWaits < kLongWaitsForShort)
         ++t_LongWaits;
@@ -355,8 +355,10 @@ bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
 
 bool WaitWatch::Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen)
 {
-    // A watch of none, or one the host broke into, sleeps at once, lock kept.
-    if (m_Until <= m_Start || m_bPreempted || Clock::now() >= m_Until)
+    // A watch of none, one the host broke into or one that is over sleeps at
+    // once, lock kept.
+    m_bEndedOnNote = false;
+    if (m_Length.count() == 0 || m_bPreempted || (m_bStarted && Clock::now() >= m_Until))
     {
         return false;
     }
@@ -379,7 +381,8 @@ bool WaitWatch::Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
 
 bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
 {
-    if (m_Until <= m_Start || m_bPreempted)
+    m_bEndedOnNote = false;
+    if (m_Length.count() == 0 || m_bPreempted)
     {
         return false;
     }
@@ -389,6 +392,12 @@ bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
         CountSwitches();
     }
     Clock::time_point last = Clock::now();
+    if (!m_bStarted)
+    {
+        m_bStarted = true;
+        m_Start = last;
+        m_Until = last + m_Length;
+    }
     bool noted = false;
     // Notes for other waiters count only while the watch lasts.
     while (!m_bPreempted && last < m_Until && !(noted = notes.load(std::memory_order_acquire) != seen))
@@ -401,6 +410,8 @@ bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
         m_bPreempted = now - last > kPreempted;
         last = now;
     }
+    m_LastLook = last;
+    m_bEndedOnNote = noted;
     return noted;
 }
 

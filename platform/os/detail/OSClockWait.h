@@ -95,8 +95,15 @@ public:
     bool Look(const std::atomic<u64>& notes, u64 seen);
 
 private:
+    // The clock is read where it delays nobody: a watch begins at its first
+    // look, once the lock is let go of, and one that ends on a note takes its
+    // length from its last look.
     std::chrono::steady_clock::time_point m_Start;
     std::chrono::steady_clock::time_point m_Until;
+    std::chrono::steady_clock::time_point m_LastLook;
+    std::chrono::microseconds m_Length{0}; // none: sleeps at once
+    bool m_bStarted = false;
+    bool m_bEndedOnNote = false;
     bool m_bPreempted = false;
     bool m_bCountSwitches = false; // this wait counts the switches
 };
