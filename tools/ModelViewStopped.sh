@@ -5,28 +5,32 @@
 # SIGTERM as soon as the folder is there. A program still running once its
 # shut-down has begun gets two more signals (the second ends it at once): a
 # press during start-up can leave the shut-down waiting. Either way the folder
-# must be gone once the program's output ends.
+# must be gone once the program's output ends: the output goes through a pipe
+# whose reader ends only when the program and its watching child have both let
+# go of it.
 set -uo pipefail
 view="$1" work="$2" how="$3"
 rm -rf "$work" && mkdir -p "$work/tmp" || exit 1
 log="$work/log.txt"
 frames=()
 [ "$how" = power ] && frames=(TENURA_FRAMES=1)
-{
-    env "${frames[@]}" TENURA_HEADLESS=1 TENURA_LOCKSTEP=1 TENURA_FLASH="$work/flash" TMPDIR="$work/tmp" \
-        "$view" --demo cube >"$log" 2>&1 &
-    pid=$!
-    if [ "$how" = signal ]; then
-        while kill -0 "$pid" 2>/dev/null && [ -z "$(ls -A "$work/tmp")" ]; do :; done
-        kill -TERM "$pid" 2>/dev/null
-    fi
-    while kill -0 "$pid" 2>/dev/null && ! grep -q "Starting to shutdown" "$log"; do :; done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -TERM "$pid" 2>/dev/null
-        while kill -0 "$pid" 2>/dev/null && ! grep -q "power button" "$log"; do kill -TERM "$pid" 2>/dev/null; done
-    fi
-    wait "$pid"
-} | cat
+mkfifo "$work/output" || exit 1
+cat "$work/output" >"$log" &
+reader=$!
+env "${frames[@]}" TENURA_HEADLESS=1 TENURA_LOCKSTEP=1 TENURA_FLASH="$work/flash" TMPDIR="$work/tmp" \
+    "$view" --demo cube >"$work/output" 2>&1 &
+pid=$!
+if [ "$how" = signal ]; then
+    while kill -0 "$pid" 2>/dev/null && [ -z "$(ls -A "$work/tmp")" ]; do :; done
+    kill -TERM "$pid" 2>/dev/null
+fi
+while kill -0 "$pid" 2>/dev/null && ! grep -q "Starting to shutdown" "$log"; do :; done
+if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null
+    while kill -0 "$pid" 2>/dev/null && ! grep -q "power button" "$log"; do kill -TERM "$pid" 2>/dev/null; done
+fi
+wait "$pid"
+wait "$reader"
 left=$(ls -A "$work/tmp")
 if [ -n "$left" ]; then
     echo "$how: left behind $left" >&2
