@@ -20,8 +20,9 @@
 //   file in memory is printed beside: the library's own work.
 // - The same two through the game-facing interface, its message classes
 //   hidden: a save request, and a boot-up check that loads its autoload entry
-//   (the start-game check, the search and the load); the first save's cost,
-//   banner file included, is printed beside.
+//   (the start-game check, the search and the load); the same load with the
+//   file in memory (the game path's own work) and the first save's cost,
+//   banner file included, are printed beside.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -427,7 +428,9 @@ void GameSave(benchmark::State& state)
     }
 }
 
-void GameLoad(benchmark::State& state)
+// The boot-up load, from storage or with the file in memory (the game path's
+// own work).
+void BootLoad(benchmark::State& state, bool fromStorage)
 {
     GamePath path;
     if (path.iface == nullptr || !path.Save())
@@ -438,15 +441,28 @@ void GameLoad(benchmark::State& state)
     const std::string file = g_Folder + "/VORLAINE0";
     for (auto _ : state)
     {
-        state.PauseTiming();
-        DropPages(file);
-        state.ResumeTiming();
+        if (fromStorage)
+        {
+            state.PauseTiming();
+            DropPages(file);
+            state.ResumeTiming();
+        }
         if (!path.BootLoad())
         {
             state.SkipWithError("a boot-up load failed");
             return;
         }
     }
+}
+
+void GameLoad(benchmark::State& state)
+{
+    BootLoad(state, true);
+}
+
+void GameLoadInMemory(benchmark::State& state)
+{
+    BootLoad(state, false);
 }
 
 // The first save of a title also writes its banner file.
@@ -476,6 +492,7 @@ void PrintFirstSaveCost()
 
 BENCHMARK(GameSave)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
 BENCHMARK(GameLoad)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
+BENCHMARK(GameLoadInMemory)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5));
 
 // The round trip on the real clock, in a child process (the clock's mode is
 // the process's, fixed at its first reading).

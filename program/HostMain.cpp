@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/avatar/PFL.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
 #include "platform/wpad/WPADHost.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv)
     {
         return 2;
     }
+    // The stored avatars' bad names get their lines now, whether or not the
+    // disc ever starts the avatar library.
+    PFLCheckHostSetting();
     DefaultToTheSampleDisc();
     // The main thread passes the suspend gate at every main-loop pass and wait
     // loop: the disc-error thread that suspends it waits until it stands there.

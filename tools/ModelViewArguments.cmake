@@ -26,6 +26,15 @@ file(GLOB left ${work}/tmp/*)
 if(left)
   message(FATAL_ERROR "setting: left behind ${left}")
 endif()
+# Stopped during start-up, by the power button or by a signal: the empty disc
+# folder goes too.
+foreach(how power signal)
+  execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/ModelViewStopped.sh ${VIEW} ${work}/stopped ${how}
+                  RESULT_VARIABLE result ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "stopped by ${how}: ${result} ${err}")
+  endif()
+endforeach()
 # A temporary folder that is no folder: its line and status 2.
 file(WRITE ${work}/not-a-folder "")
 tenura_bad_arguments(

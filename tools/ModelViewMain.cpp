@@ -8,9 +8,14 @@
 //
 // A bad argument prints one line and ends with status 2; a model block the
 // engine refuses prints its line and ends with status 3.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +42,80 @@
 
 namespace
 {
+// The empty disc folder the tool makes for itself goes on every way the
+// program ends. Most of them end it with _exit (the power button, a second
+// signal, a refused model), where no handler of its own runs, so a child
+// process made before the engine starts keeps watch: a byte from the program
+// says it removed the folder itself; the connection's end without one says
+// the program is gone, and the child removes the folder if it is still the
+// one made (the same device and inode, still a folder; rmdir takes it only
+// empty). The child ignores the terminal's signals and keeps the program's
+// output open until it is done, so a caller reading that output sees the
+// folder gone by its end.
+class DiscWatch
+{
+public:
+    void Start(const std::string& folder)
+    {
+        struct stat made;
+        int ends[2];
+        if (lstat(folder.c_str(), &made) != 0 ||
+            socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        {
+            return; // no watch: the program's own removals still run
+        }
+        const pid_t child = fork();
+        if (child < 0)
+        {
+            close(ends[0]);
+            close(ends[1]);
+            return;
+        }
+        if (child == 0)
+        {
+            std::signal(SIGINT, SIG_IGN);
+            std::signal(SIGTERM, SIG_IGN);
+            std::signal(SIGHUP, SIG_IGN);
+            close(ends[1]);
+            char byte;
+            ssize_t n;
+            do
+            {
+                n = read(ends[0], &byte, 1);
+            } while (n < 0 && errno == EINTR);
+            struct stat now;
+            if (n == 0 && lstat(folder.c_str(), &now) == 0 && S_ISDIR(now.st_mode) &&
+                now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+            {
+                (void)rmdir(folder.c_str());
+            }
+            _exit(0);
+        }
+        close(ends[0]);
+        m_End = ends[1];
+        m_Child = child;
+    }
+
+    // The program removed the folder: the child ends without touching it.
+    void Done()
+    {
+        if (m_End < 0)
+        {
+            return;
+        }
+        (void)!send(m_End, "x", 1, MSG_NOSIGNAL);
+        close(m_End);
+        m_End = -1;
+        while (waitpid(m_Child, nullptr, 0) < 0 && errno == EINTR)
+        {
+        }
+    }
+
+private:
+    int m_End = -1;
+    pid_t m_Child = -1;
+};
+
 struct Asset
 {
     std::string name; // base name
@@ -211,6 +290,7 @@ int main(int argc, char** argv)
     }
     // An empty disc of its own unless the user names one.
     std::string disc;
+    DiscWatch watch;
     if (const char* given = std::getenv("TENURA_DISC"); given == nullptr || *given == '\0')
     {
         std::error_code ec;
@@ -222,23 +302,36 @@ int main(int argc, char** argv)
                          ec.message().c_str());
             return 2;
         }
+        // The terminal's signals wait while the folder is made and the watch
+        // starts: one landing in between would end the program unwatched.
+        sigset_t stops, before;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGTERM);
+        sigaddset(&stops, SIGHUP);
+        sigprocmask(SIG_BLOCK, &stops, &before);
         std::string folder = temporary + "/model-view-disc-XXXXXX";
         if (mkdtemp(folder.data()) == nullptr)
         {
+            sigprocmask(SIG_SETMASK, &before, nullptr);
             std::fprintf(stderr, "model-view: cannot make an empty disc folder in %s\n", temporary.c_str());
             return 2;
         }
         disc = folder;
         setenv("TENURA_DISC", folder.c_str(), 1);
+        watch.Start(disc);
+        sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     // The empty disc folder goes once the models are loaded (the engine has
-    // read the disc by then), or as the program ends early.
-    const auto removeDisc = [&disc]
+    // read the disc by then), or as the program ends early (the watch sees
+    // to the ends that bypass this).
+    const auto removeDisc = [&disc, &watch]
     {
         if (!disc.empty())
         {
             (void)rmdir(disc.c_str());
             disc.clear();
+            watch.Done();
         }
     };
     if (!OSCheckHostSettings())

@@ -225,6 +225,10 @@ bool TableWorld::Open()
         return false;
     }
     DVDInit();
+    // A table opened again in one process: the drive still has the folder of
+    // the one before.
+    if (std::strcmp(DVDTestGetDiscRoot(), m_pDisc->root.c_str()) != 0)
+        (void)DVDTestSetDiscRoot(m_pDisc->root.c_str());
     if (std::strcmp(DVDTestGetDiscRoot(), m_pDisc->root.c_str()) != 0)
     {
         std::fprintf(stderr, "tenura-sim: the table's disc folder does not mount\n");

@@ -22,6 +22,7 @@ enum KyvLimitId : u32
     KyvLimit_ClipNesting,
     KyvLimit_DepthRange,
     KyvLimit_ZombieRefused,
+    KyvLimit_DisplayInstances,
     KyvLimit_Count,
 };
 

@@ -79,6 +79,9 @@ struct KyvHostLimits
     // Clips nested below a level: a placement deeper is refused, which bounds
     // every recursive walk of the display tree.
     static constexpr u32 kMaxClipNesting = 64;
+    // Display instances (clips of every kind) alive at once in the runtime:
+    // a placement or a new clip past it is refused.
+    static constexpr u32 kMaxDisplayInstances = 4096;
 };
 
 // The copy taken by KyvUpdateInitialize.

@@ -28,6 +28,10 @@ struct Library
     bool started = false;
     std::vector<Avatar> avatars; // slot i holds avatars[i]
     PFLTestCounts counts;
+    // The host setting's text as PFLCheckHostSetting read it (and reported
+    // its bad names): the start reads it again quietly.
+    bool hostChecked = false;
+    std::string hostCheckedText;
 };
 
 Library& L()
@@ -49,9 +53,8 @@ PFLCreateID MakeCreateID(u32 slot, const std::string& name)
     return id;
 }
 
-void ReadAvatars(const char* list)
+void ReadAvatars(const char* list, std::vector<Avatar>& avatars, bool report)
 {
-    std::vector<Avatar>& avatars = L().avatars;
     avatars.clear();
     if (list == nullptr)
         return;
@@ -73,9 +76,11 @@ void ReadAvatars(const char* list)
             printable = printable && c >= 0x20 && c < 0x7f;
         if (!printable)
         {
-            OSReport(
-                "TENURA_AVATARS: name %u is %s; names are 1-%u printable ASCII characters, it is left out\n",
-                static_cast<unsigned>(position), name.empty() ? "empty" : "not ASCII", kPFLNameLength);
+            if (report)
+                OSReport("TENURA_AVATARS: name %u is %s; names are 1-%u printable ASCII characters, it is "
+                         "left out\n",
+                         static_cast<unsigned>(position), name.empty() ? "empty" : "not ASCII",
+                         kPFLNameLength);
             if (end == text.size())
                 break;
             continue;
@@ -89,8 +94,9 @@ void ReadAvatars(const char* list)
         }
         if (name.size() > kPFLNameLength)
         {
-            OSReport("TENURA_AVATARS: name '%s' is longer than %u characters, it is cut\n", name.c_str(),
-                     kPFLNameLength);
+            if (report)
+                OSReport("TENURA_AVATARS: name '%s' is longer than %u characters, it is cut\n", name.c_str(),
+                         kPFLNameLength);
             name.resize(kPFLNameLength);
         }
         Avatar avatar;
@@ -100,12 +106,21 @@ void ReadAvatars(const char* list)
         if (end == text.size())
             break;
     }
-    if (overCap > 0)
+    if (overCap > 0 && report)
         OSReport("TENURA_AVATARS: %u names past the first %u are left out; at most %u avatars are stored\n",
                  static_cast<unsigned>(overCap), kPFLMaxHostAvatars, kPFLMaxHostAvatars);
 }
 
 } // namespace
+
+void PFLCheckHostSetting()
+{
+    const char* host = OSGetHostSetting("TENURA_AVATARS");
+    std::vector<Avatar> avatars;
+    ReadAvatars(host, avatars, true);
+    L().hostChecked = true;
+    L().hostCheckedText = host ? host : "";
+}
 
 u32 PFLGetWorkSize(bool)
 {
@@ -117,7 +132,14 @@ PFLResult PFLInitRes(void* work, void* resource, u32 length, bool)
     ++L().counts.initRes;
     if (L().failInitRes || work == nullptr || resource == nullptr || length == 0)
         return PFL_RESULT_FAILED;
-    ReadAvatars(L().testListSet ? L().testList.c_str() : OSGetHostSetting("TENURA_AVATARS"));
+    if (L().testListSet)
+        ReadAvatars(L().testList.c_str(), L().avatars, true);
+    else
+    {
+        const char* host = OSGetHostSetting("TENURA_AVATARS");
+        const bool checked = L().hostChecked && L().hostCheckedText == (host ? host : "");
+        ReadAvatars(host, L().avatars, !checked);
+    }
     for (const auto& [slot, name] : L().placed)
     {
         std::vector<Avatar>& avatars = L().avatars;

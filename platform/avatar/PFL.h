@@ -113,6 +113,11 @@ void PFLDrawOpa(const PFLCharModel* model);
 void PFLDrawXlu(const PFLCharModel* model);
 void PFLExit();
 
+// Reads TENURA_AVATARS as the library's start would, with its lines for bad
+// names, whether or not the library is ever started (the program calls it at
+// start-up); a later start reading the same text says nothing again.
+void PFLCheckHostSetting();
+
 // ---- host test support
 struct PFLTestCounts
 {

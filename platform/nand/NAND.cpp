@@ -611,6 +611,21 @@ std::string DefaultFolder()
     return "./flash";
 }
 
+// One line for a flash folder the program cannot use, naming the setting that
+// chooses the folder and what it takes.
+void ReportUnusableFolder(const State& s, const char* why)
+{
+    const char* flash = OSGetHostSetting("TENURA_FLASH");
+    constexpr const char* kTakes =
+        "a folder this program can write and lock, or a path where one can be made";
+    if (!s.overrideSet && flash != nullptr && *flash != 0)
+        OSReport("TENURA_FLASH=%s: the flash memory folder %s; saving is off (it takes %s)\n", flash, why,
+                 kTakes);
+    else
+        OSReport("flash: %s %s; saving is off (TENURA_FLASH names another folder: %s)\n", s.folder.c_str(),
+                 why, kTakes);
+}
+
 void CopyComment(u8* into, const char16_t* text)
 {
     if (text == nullptr)
@@ -648,7 +663,7 @@ s32 NANDInit()
         error = ops.Lock();
         if (error == -EWOULDBLOCK)
         {
-            OSReport("flash: %s is in use by another program; saving is off\n", s.folder.c_str());
+            ReportUnusableFolder(s, "is in use by another program");
             s.unusable = true;
             Log("NANDInit = %d", NAND_RESULT_CORRUPT);
             return NAND_RESULT_CORRUPT;
@@ -664,7 +679,7 @@ s32 NANDInit()
     }
     if (error != 0)
     {
-        OSReport("flash: %s cannot be used (%s); saving is off\n", s.folder.c_str(), std::strerror(-error));
+        ReportUnusableFolder(s, (std::string("cannot be used (") + std::strerror(-error) + ")").c_str());
         s.unusable = true;
         Log("NANDInit = %d", NAND_RESULT_CORRUPT);
         return NAND_RESULT_CORRUPT;
@@ -1393,6 +1408,9 @@ void NANDHostShutdown()
     }
     s.pending.clear();
     s.statuses.clear();
+    // The entries skipped so far were said for this run; the next is told again.
+    s.reported.clear();
+    s.skipLines = 0;
     if (s.locked)
     {
         ops.Unlock();

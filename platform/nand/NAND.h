@@ -159,8 +159,9 @@ s32 NANDHostAbandon(NANDFileInfo* info);
 
 // Forgets everything the program held, as if it ended here: handles are
 // dropped uncommitted (their staged files stay behind for the next NANDInit to
-// remove), pending names are forgotten and the lock is released. The next
-// NANDInit starts afresh. Tests use it for a reboot.
+// remove), pending names and the skipped entries already said are forgotten
+// and the lock is released. The next NANDInit starts afresh. Tests use it for
+// a reboot.
 void NANDHostShutdown();
 
 namespace NANDHost

@@ -32,7 +32,9 @@ TEST(KZVDataManager, HoldsAReferenceOnlyWhenItHasAnAllocator)
         EXPECT_EQ(PELK::Framework::Animation::KZVDataManager::GetSingleton(), &manager);
     }
     EXPECT_EQ(allocator.m_Refs, 0);
-    EXPECT_EQ(Jx::KZV::GetAllocator(), nullptr);
+    // The runtime starts once a process (a repeated run finds it started).
+    if (!Jx::KZV::IsInitialised())
+        EXPECT_EQ(Jx::KZV::GetAllocator(), nullptr);
     Jx::KZV::Initialise(nullptr);
     EXPECT_NE(Jx::KZV::GetAllocator(), nullptr);
 }

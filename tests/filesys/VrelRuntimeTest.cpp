@@ -153,14 +153,21 @@ TEST(VrelSyncTask, RunsOnlyOnTheInitialThread)
     EXPECT_EQ(runs, 2);
 }
 
+template <int N> void Nothing() {}
+
 TEST(VrelSystem, ExitFunctionsAreRecordedOnce)
 {
+    // The table keeps what it records for the process: each run (of up to
+    // eight in one process) records a function of its own.
+    static void (*const kFunctions[])() = {&Nothing<0>, &Nothing<1>, &Nothing<2>, &Nothing<3>,
+                                           &Nothing<4>, &Nothing<5>, &Nothing<6>, &Nothing<7>};
+    static u32 s_Run = 0;
+    const u32 run = s_Run++;
+    void (*p)() = kFunctions[run % 8];
     const int before = SYSTEM_exitcount();
-    static auto fn = [] {};
-    void (*p)() = +fn;
     SYSTEM_addexit(p);
     SYSTEM_addexit(p);
-    EXPECT_EQ(SYSTEM_exitcount(), before + 1);
+    EXPECT_EQ(SYSTEM_exitcount(), before + (run < 8 ? 1 : 0));
     const CPUINFO* info = CPU_getinfo();
     for (u8 b : info->m_Bytes)
     {

@@ -108,7 +108,7 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
     EXPECT_EQ(Lines(both.output).size(), 2u) << both.output;
 }
 
-TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndTheProgramGoesOn)
+TEST_F(ProgramTest, BadValuesThatLeaveTheProgramGoingAreEachReportedOnce)
 {
     const ProgramRun trace =
         RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_TRACE=bogus,services,x"});
@@ -138,6 +138,29 @@ TEST_F(ProgramTest, UnknownTraceWordsLanguagesAndAspectsAreReportedOnceAndThePro
                       "or 16:9\n"),
               1)
         << aspect.output;
+
+    // Read at start-up though this disc never starts the avatar library.
+    const ProgramRun avatars = RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_AVATARS=Ann,,Bo"});
+    EXPECT_EQ(avatars.status, 0) << avatars.output;
+    EXPECT_EQ(
+        CountOf(avatars.output,
+                "TENURA_AVATARS: name 2 is empty; names are 1-10 printable ASCII characters, it is left "
+                "out\n"),
+        1)
+        << avatars.output;
+
+    // A flash folder that cannot be made costs saving only; its line names the setting.
+    const std::string file = (m_Disc / "plain").string();
+    std::ofstream(file) << "x";
+    const ProgramRun flash =
+        RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_FLASH=" + file + "/flash"});
+    EXPECT_EQ(flash.status, 0) << flash.output;
+    EXPECT_EQ(CountOf(flash.output, "TENURA_FLASH=" + file +
+                                        "/flash: the flash memory folder cannot be used (Not a directory); "
+                                        "saving is off (it takes a folder this program can write and lock, "
+                                        "or a path where one can be made)\n"),
+              1)
+        << flash.output;
 
     for (const char* good : {"TENURA_FRAMES=5", "TENURA_FRAMES=005"})
     {

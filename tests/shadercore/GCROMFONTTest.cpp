@@ -222,7 +222,13 @@ TEST_F(RomFont, NoRoomForTheBandIsReportedOnceAndTheBandIsNotPutBack)
     const std::string said = testing::internal::GetCapturedStderr();
     OSSetCurrentHeap(heap);
     const std::string line = "GCROMFONT: no room to save the screen band (102400 bytes)";
-    EXPECT_NE(said.find(line), std::string::npos) << said;
+    // Said once a process: a repeated run hears nothing.
+    static bool s_bRanBefore = false;
+    if (!s_bRanBefore)
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+    else
+        EXPECT_EQ(said.find(line), std::string::npos) << said;
+    s_bRanBefore = true;
     EXPECT_EQ(said.find(line), said.rfind(line)) << "once";
     GCROMFONT::PaintBackground(14, 240, 76, PAINTCOLOR_BLACK, PAINTCOLOR_DIRTYWHITE);
     const std::vector<u8> painted = Snapshot();

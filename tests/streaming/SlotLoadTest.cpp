@@ -373,9 +373,12 @@ TEST_F(SlotStreaming, RequestsForHeldPendingAndEmptySlots)
     disc.Write("missions/m.rpk", PackLiteral(Container({Text("m.txt", "M")})));
     int userA = 0, userB = 0;
 
-    // Resetting an empty slot queues nothing.
-    EXPECT_EQ(slot->Reset(nullptr), 0);
+    // Resetting an empty slot queues nothing: the answer is no request in
+    // flight (0 in a fresh process; after earlier loads of the slot, the last
+    // one's, long finished).
+    const s32 none = slot->Reset(nullptr);
     EXPECT_FALSE(queue->StreamsPending());
+    EXPECT_FALSE(queue->IsFileStillLoading(none));
 
     slot->SetLoadCallback(&cbs);
     const s32 first = slot->LoadFile(FileName("missions/m.str"), 10, &userA);

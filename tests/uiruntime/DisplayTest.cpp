@@ -376,6 +376,34 @@ TEST_F(DisplayTest, ASpriteThatPlacesItselfStopsAtTheNestingLimit)
     EXPECT_EQ(Draws(Render()), Lines{}); // deeper than the render stacks
 }
 
+TEST_F(DisplayTest, ASpriteThatPlacesItselfTwiceStopsAtTheInstanceLimit)
+{
+    // Each instance places two more: the nesting limit alone would let the
+    // tree double 64 times.
+    KyvAsm::Movie m = Movie(3, {Place(1, 1, "flood")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 1), Place(2, 1)}};
+    m.characters[2].kind = kShape;
+    KyvResetLimitReports();
+    KyvCIH* root = Load(m);
+    const u32 before = KyvCharacterInst::LiveCount();
+    for (int step = 0; step < 64 && KyvLimitHits(KyvLimit_DisplayInstances) == 0; ++step)
+    {
+        ScriptHarness::Step({{0, 0}});
+        KyvRunQueuedActions();
+    }
+    EXPECT_GE(KyvLimitHits(KyvLimit_DisplayInstances), 1u);
+    EXPECT_EQ(KyvCharacterInst::LiveCount(), KyvHostLimits::kMaxDisplayInstances);
+    EXPECT_EQ(PlaceIn(root, 5, Id(root, 2), "late"), nullptr); // refused while full
+    // Gone with its clips: the room is back for the movie's other placements.
+    KyvCIH* flood = Child(root, "flood");
+    ASSERT_NE(flood, nullptr);
+    root->GetDisplayList()->removeObject(flood);
+    KyvDisplayLists::CleanRemList();
+    EXPECT_LE(KyvCharacterInst::LiveCount(), before);
+    EXPECT_NE(PlaceIn(root, 5, Id(root, 2), "late"), nullptr);
+}
+
 namespace
 {
 std::span<u8> g_FreedImage;

@@ -3,6 +3,8 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvActionInterpreter.h"
+#include "uiruntime/KyvHostLimitsReport.h"
+#include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 #include "uiruntime/Movie/KyvCIH.h"
@@ -15,6 +17,8 @@
 
 namespace
 {
+u32 snLiveInstances = 0;
+
 // Text character fields.
 constexpr u32 kTextAlignment = 36;
 constexpr u32 kTextMultiLine = 52;
@@ -39,6 +43,7 @@ KyvRenderItem* EmptyItem(u32 kind, u32 tick)
 
 KyvCharacterInst::KyvCharacterInst(KyvCharacter character, u32 kind) : mnCharInstType(static_cast<u8>(kind))
 {
+    ++snLiveInstances;
     if (!gpCurrentTargetSim)
         return;
     KyvRenderItem* item = character.IsValid() ? KyvRenderItem::Manager_CreateItem(character, gnCurTick)
@@ -52,6 +57,7 @@ KyvCharacterInst::KyvCharacterInst(KyvCharacter character, u32 kind) : mnCharIns
 
 KyvCharacterInst::~KyvCharacterInst()
 {
+    --snLiveInstances;
     if (KyvRenderItem* item = mpRenderItem)
     {
         mpRenderItem = nullptr;
@@ -80,6 +86,21 @@ KyvCharacterInst* KyvCharacterInst::CreateCharacterInst(KyvCharacter c)
     default:
         return nullptr; // fonts, sounds, bitmaps, movies: no instance class
     }
+}
+
+u32 KyvCharacterInst::LiveCount()
+{
+    return snLiveInstances;
+}
+
+bool KyvCharacterInst::RoomForOneMore()
+{
+    if (snLiveInstances < KyvHostLimits::kMaxDisplayInstances)
+        return true;
+    KyvReportLimitOnce(KyvLimit_DisplayInstances,
+                       "a clip was refused: %u display instances are alive (at most %u)", snLiveInstances,
+                       KyvHostLimits::kMaxDisplayInstances);
+    return false;
 }
 
 bool KyvCharacterInst::HasInstanceClass(KyvCharacter c)

@@ -37,6 +37,11 @@ public:
     static KyvCharacterInst* CreateEmptyInst(u32 kind);
     // Whether the character's kind has an instance class.
     static bool HasInstanceClass(KyvCharacter character);
+    // Instances alive now (every kind, levels included).
+    static u32 LiveCount();
+    // Whether one more may be made: false (reported once) when
+    // KyvHostLimits::kMaxDisplayInstances are alive.
+    static bool RoomForOneMore();
 
     bool IsSpriteBased() const
     {

@@ -232,7 +232,7 @@ KyvCIH* KyvDisplayListState::insert(KyvCIH* pPrev, KyvCIH* pNewItem)
 
 KyvCIH* KyvDisplayListState::insert(int nDepth, KyvCharacter pCharacter, KyvCIH* pParent)
 {
-    if (!DepthInRange(nDepth) || !NestingAllowed(pParent))
+    if (!DepthInRange(nDepth) || !NestingAllowed(pParent) || !KyvCharacterInst::RoomForOneMore())
         return nullptr;
     KyvCharacterInst* inst = KyvCharacterInst::CreateCharacterInst(pCharacter);
     if (!inst)

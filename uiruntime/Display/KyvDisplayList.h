@@ -6,9 +6,10 @@
 // reference of the list. Timeline depths are 0..16383 and scripts add 16384;
 // an internal depth outside 0..32767 is refused (reported once). Placement
 // refuses a clip nested deeper than KyvHostLimits::kMaxClipNesting below its
-// level (reported once), which bounds every recursive walk of the tree, and a
-// character of a kind that has no instance (a font, a sound, a bitmap):
-// nothing is placed.
+// level (reported once), which bounds every recursive walk of the tree, a new
+// clip while KyvHostLimits::kMaxDisplayInstances are alive (reported once),
+// which bounds the tree's size, and a character of a kind that has no
+// instance (a font, a sound, a bitmap): nothing is placed.
 //
 // Removal unlinks at once; a clip scripts still hold loses its defined flag
 // and waits in the delayed-release list until CleanRemList strips the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,36 @@ TEST(AvatarLibrary, TheKnobsFailTheStartAndTheMiddleDatabase)
     ASSERT_TRUE(ARCOpen(&handle, PFLGetArcFilePath(), &file));
     EXPECT_EQ(file.start, archive.data());
     EXPECT_EQ(file.length, 8u) << "the whole copy, never parsed";
+    PFLTestReset();
+}
+
+TEST(AvatarLibrary, TheHostSettingIsCheckedAtStartUpAndTheStartSaysItOnce)
+{
+    const bool wasSet = getenv("TENURA_AVATARS") != nullptr;
+    const std::string saved = wasSet ? getenv("TENURA_AVATARS") : "";
+    std::vector<u8> work(PFLGetWorkSize(false)), archive(8);
+    auto start = [&]
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PFLInitRes(work.data(), archive.data(), 8, false), PFL_RESULT_SUCCESS);
+        return testing::internal::GetCapturedStderr();
+    };
+    PFLTestReset();
+    setenv("TENURA_AVATARS", "Ann,,Bo", 1);
+    testing::internal::CaptureStderr();
+    PFLCheckHostSetting();
+    const std::string checked = testing::internal::GetCapturedStderr();
+    EXPECT_NE(checked.find("TENURA_AVATARS: name 2 is empty"), std::string::npos) << checked;
+    EXPECT_EQ(PFLGetAvailableOfficialDataNum(), 0u) << "checking starts nothing";
+    EXPECT_EQ(start(), "") << "the same text, already reported";
+    EXPECT_EQ(PFLGetAvailableOfficialDataNum(), 2u);
+    // A text changed since the check is reported by the start.
+    setenv("TENURA_AVATARS", ",Cy", 1);
+    EXPECT_NE(start().find("TENURA_AVATARS: name 1 is empty"), std::string::npos);
+    if (wasSet)
+        setenv("TENURA_AVATARS", saved.c_str(), 1);
+    else
+        unsetenv("TENURA_AVATARS");
     PFLTestReset();
 }
 

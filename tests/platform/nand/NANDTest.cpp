@@ -588,14 +588,39 @@ TEST(NANDPosix, AFolderThatCannotBeMadeCostsOnlySaving)
     flash.Put("plainfile", {1});
     NANDHostShutdown();
     const std::string folder = flash.Folder() + "/plainfile/flash";
-    NANDTestSetFolder(folder.c_str());
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(NANDInit(), NAND_RESULT_CORRUPT);
-    const std::string line = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(line.find(folder + " cannot be used"), std::string::npos) << line;
-    EXPECT_EQ(TestFlash::Write("SAVE", {6}), NAND_RESULT_CORRUPT);
-    u32 answer = 0;
-    EXPECT_EQ(NANDCheck(1, 1, &answer), NAND_RESULT_CORRUPT);
+    const bool wasSet = getenv("TENURA_FLASH") != nullptr;
+    const std::string saved = wasSet ? getenv("TENURA_FLASH") : "";
+    // The line names the setting that chooses the folder and what it takes,
+    // whether the folder came from it or is the default.
+    struct Row
+    {
+        bool fromTheSetting;
+        std::string says;
+    } rows[] = {
+        {false,
+         folder + " cannot be used (Not a directory); saving is off (TENURA_FLASH names another folder"},
+        {true, "TENURA_FLASH=" + folder + ": the flash memory folder cannot be used (Not a directory)"},
+    };
+    for (const Row& row : rows)
+    {
+        NANDHostShutdown();
+        NANDTestSetFolder(row.fromTheSetting ? nullptr : folder.c_str());
+        setenv("TENURA_FLASH", row.fromTheSetting ? folder.c_str() : "", 1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(NANDInit(), NAND_RESULT_CORRUPT);
+        const std::string line = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(line.find(row.says), std::string::npos) << line;
+        EXPECT_NE(line.find("a folder this program can write and lock, or a path where one can be made"),
+                  std::string::npos)
+            << line;
+        EXPECT_EQ(TestFlash::Write("SAVE", {6}), NAND_RESULT_CORRUPT);
+        u32 answer = 0;
+        EXPECT_EQ(NANDCheck(1, 1, &answer), NAND_RESULT_CORRUPT);
+    }
+    if (wasSet)
+        setenv("TENURA_FLASH", saved.c_str(), 1);
+    else
+        unsetenv("TENURA_FLASH");
 }
 
 TEST(NANDPosix, TransactionsCommitOnTheHostAndFilesTooLargeAreRefused)

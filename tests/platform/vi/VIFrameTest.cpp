@@ -163,7 +163,10 @@ TEST_F(VIFrames, EachFramesHashIsOfItsPictureWhenPicturesRepeatOrChange)
 TEST_F(VIFrames, HashLinesAndPngDumpsOfTheChosenFrames)
 {
     const std::string dir = ::testing::TempDir();
-    const std::string hashFile = dir + "/vi-hashes.txt";
+    // The stand-in opens (and empties) a hash file once for its name: a run
+    // of its own (--gtest_repeat) takes a file of its own.
+    static u32 s_Run = 0;
+    const std::string hashFile = dir + "/vi-hashes-" + std::to_string(s_Run++) + ".txt";
     setenv("TENURA_HASH", hashFile.c_str(), 1);
     setenv("TENURA_DUMP", dir.c_str(), 1);
     const u32 first = VIHostGetLastFrame().mFrame + 1;
@@ -265,8 +268,11 @@ TEST_F(VIFrames, DumpFramesTakesSingleFramesRangesAndLists)
 TEST_F(VIFrames, OutputPathsOfAnyLengthAndOneLineForWhatCannotBeWritten)
 {
     namespace fs = std::filesystem;
+    // The stand-in says each refused name once a process: a run of its own
+    // (--gtest_repeat) takes names of its own.
+    static u32 s_Run = 0;
     const fs::path deep = fs::path(::testing::TempDir()) / std::string(200, 'a') / std::string(200, 'b') /
-                          std::string(200, 'c');
+                          (std::string(200, 'c') + std::to_string(s_Run++));
     fs::create_directories(deep);
     const std::string hashFile = (deep / "hashes.txt").string();
     ASSERT_GT(hashFile.size(), 600u);
@@ -391,12 +397,10 @@ std::atomic<u32> g_Power{0};
 
 TEST_F(VIFrames, TheWindowShowsFramesAndAQuitEventPressesPower)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_VideoInit("dummy") != 0)
+    if (!DummyVideoThere())
     {
         GTEST_SKIP() << "no SDL dummy video driver";
     }
-    SDL_VideoQuit();
     unsetenv("TENURA_HEADLESS");
     OSSetPowerCallback([] { g_Power.fetch_add(1); });
     Fill(0x00FF00FF);

@@ -5,9 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/os/OSTypes.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/VIHostInput.h"
+
+#ifdef TENURA_HAVE_SDL
+#include <SDL.h>
+
+// Whether SDL's dummy video driver is there (SDL_VIDEODRIVER is set to it).
+// Asked once a process, before any window opens: the window's thread keeps
+// SDL's video for the rest of the process, and a second probe's
+// SDL_VideoQuit would pull it from under that thread (a test run again by
+// --gtest_repeat).
+inline bool DummyVideoThere()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    static const bool there = []
+    {
+        if (SDL_VideoInit("dummy") != 0)
+            return false;
+        SDL_VideoQuit();
+        return true;
+    }();
+    return there;
+}
+#endif
 
 template <typename F> bool Eventually(F done)
 {

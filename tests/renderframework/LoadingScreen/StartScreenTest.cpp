@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         SceneTest::StartScene();
+        Scene::WaitRender(true); // a frame an earlier test (or run) left drawing
         LayerManager::Init();
         screen->mMaterial = EngineMaterialManager::INVALID_MATERIAL_HANDLE;
         screen->AppInit();

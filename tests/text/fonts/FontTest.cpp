@@ -298,9 +298,14 @@ TEST_F(Fonts, ASheetOrPaletteTheGraphicsProcessorCannotReadInPlaceIsCopied)
         {"palette entries 16 bytes off a boundary", false, true, false},
         {"outside console memory", true, false, false},
     };
+    // A font's texture stays registered under its name for the process: a
+    // repeated run takes names of its own.
+    static u32 s_Run = 0;
+    const std::string run = " " + std::to_string(s_Run++);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        const std::string name = c.what + run;
         FontWriter w;
         w.alignedData = c.alignedData;
         const std::vector<u8> bytes = w.Write();
@@ -308,7 +313,7 @@ TEST_F(Fonts, ASheetOrPaletteTheGraphicsProcessorCannotReadInPlaceIsCopied)
         u8* file = c.inConsoleMemory ? InConsoleMemory(bytes) : host.p;
         ASSERT_NE(file, nullptr);
         FONT font;
-        ASSERT_TRUE(font.Load(c.what, file, 0, "FE", 0, static_cast<u32>(bytes.size())));
+        ASSERT_TRUE(font.Load(name.c_str(), file, 0, "FE", 0, static_cast<u32>(bytes.size())));
         const EngineTexture* t = EngineTextureManager::FromHandle(font.fonttexture_id);
         ASSERT_NE(t, nullptr);
         const EngineTextureMipMap* pal = t->GetPalette(0);

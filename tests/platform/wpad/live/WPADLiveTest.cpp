@@ -72,15 +72,15 @@ int AttachPad(SDL_VirtualJoystickDesc& desc)
 
 TEST(WPADLive, KeysAndControllersBecomeRemotesAndMotorsReachThem)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     // The dummy window never has the focus a controller's input waits for.
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    if (SDL_VideoInit("dummy") != 0)
+    if (!DummyVideoThere())
         GTEST_SKIP() << "no SDL dummy video driver";
-    SDL_VideoQuit();
     unsetenv("TENURA_HEADLESS");
     OSUseSteppedClock(true);
     WPADHostReset();
+    s_Connected = 0;
+    s_Rumbles = 0;
     WPADSetConnectCallback(0, [](s32, s32 reason) { s_Connected |= reason == WPAD_CONNECTED ? 1u : 0u; });
     WPADSetConnectCallback(1, [](s32, s32 reason) { s_Connected |= reason == WPAD_CONNECTED ? 2u : 0u; });
     WPADInit(); // no script: live input
