@@ -1037,8 +1037,8 @@ void DecodeRun(u32 begin, u32 end)
         {
             RawVertex rv = s_RunDefaults;
             Vertex& v = s_pRunVertices[d.mFirst + i];
-            s_pRunOk[d.mFirst + i] =
-                DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) && Transform(rv, *s_pRunLights, v);
+            s_pRunOk[d.mFirst + i] = DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) &&
+                                     Transform(rv, *s_pRunLights, v);
             if (!s_pRunOk[d.mFirst + i])
             {
                 v = Vertex{};
