@@ -90,9 +90,19 @@ std::atomic<bool> s_CopyStarted{false};
 u32 s_TempUsed = 0;
 std::atomic<u32> s_RefusedWrites{0};
 
-// The waits sleep here; every callback signals.
+// The waits sleep here; every callback signals. The retrace and draw-done
+// callbacks run on the platform's threads, which go on until the process ends:
+// the condition is never destroyed, so that a callback while the process exits
+// still finds it.
+union WaitCondition
+{
+    OSCond cond;
+    WaitCondition() : cond() {}
+    ~WaitCondition() {}
+};
+WaitCondition s_WaitCondition;
 OSMutex s_WaitLock;
-OSCond s_WaitCond;
+OSCond& s_WaitCond = s_WaitCondition.cond;
 u32 s_WaitSignals = 0; // signals so far (s_WaitLock)
 std::atomic<bool> s_WaitInit{false};
 std::atomic<Scene::WaitStepFn> s_WaitStep{nullptr};
