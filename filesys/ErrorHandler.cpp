@@ -3,6 +3,7 @@
 #include "foundation/language/Language.h"
 #include "foundation/language/SystemLanguage.h"
 #include "platform/dvd/DVD.h"
+#include "platform/os/OSHost.h"
 #include "platform/os/OSTime.h"
 
 namespace VOQ
@@ -265,9 +266,9 @@ s32 ErrorHandlerServices::GetDriveStatus()
     return DVDGetDriveStatus();
 }
 
-void ErrorHandlerServices::Sleep(s64 ticks)
+void ErrorHandlerServices::Sleep(s64 ticks, const std::atomic<bool>& stop)
 {
-    OSSleepTicks(ticks);
+    OSHostSleepUnless(ticks, stop);
 }
 
 ErrorHandlerServices ErrorHandler::s_NoServices;
@@ -297,6 +298,8 @@ bool ErrorHandler::Init()
 void ErrorHandler::Shutdown()
 {
     RequestStop();
+    // On the stepped clock nothing else would end the thread's sleep.
+    OSHostWakeSleepers();
     if (mbThreadStarted)
     {
         (void)OSJoinThread(&mThread, nullptr);
@@ -314,7 +317,7 @@ void ErrorHandler::ThreadSleep(s64 ticks)
     // The console sets an alarm that resumes the sleeping thread; the host
     // sleeps on the same time base.
     mSleepEnd.store(OSGetTime() + ticks, std::memory_order_release);
-    mpServices->Sleep(ticks);
+    mpServices->Sleep(ticks, mbStop);
     mSleepEnd.store(kAwake, std::memory_order_release);
 }
 
@@ -327,7 +330,7 @@ bool ErrorHandler::IsSleepingUntilLater() const
 void ErrorHandler::WaitInhibit(int ms)
 {
     int waited = 0;
-    while (mpServices->IsResetInhibited())
+    while (mpServices->IsResetInhibited() && !StopRequested())
     {
         if (waited > 5000)
         {

@@ -51,7 +51,8 @@ public:
 // sleeps. Each operation's default is what the handler does without the game:
 // the game's parts are skipped (no scene, no reset button, no sound), the
 // screen is 640 wide, the drive is asked (DVDGetDriveStatus) and the thread
-// sleeps on the console's time base (OSSleepTicks). Called on the error thread.
+// sleeps on the console's time base until the time has come or stop holds
+// (OSHostSleepUnless). Called on the error thread.
 class ErrorHandlerServices
 {
 public:
@@ -77,7 +78,8 @@ public:
     virtual void ControlMotor(s32 /*pad*/, u32 /*command*/) {}
     [[nodiscard]] virtual s32 ScreenWidth() { return 640; }
     [[nodiscard]] virtual s32 GetDriveStatus();
-    virtual void Sleep(s64 ticks);
+    // Returns early once stop holds (the handler is shutting down).
+    virtual void Sleep(s64 ticks, const std::atomic<bool>& stop);
 };
 
 class ErrorHandler
@@ -109,7 +111,9 @@ public:
     // False when the thread could not be made.
     [[nodiscard]] bool Init();
     // Host only: asks the error thread to end at its next poll (also out of the
-    // fatal loop) and waits for it.
+    // fatal loop), wakes it from its sleep and waits for it. Not to be called
+    // from the main thread while the handler stops the game: the thread then
+    // waits for that thread to park at its gate.
     void Shutdown();
 
     // The game's services (null: none); kept, not copied.
@@ -149,7 +153,7 @@ public:
     [[nodiscard]] bool IsSleepingUntilLater() const;
 
     bool StopRequested() const { return mbStop.load(std::memory_order_relaxed); }
-    void RequestStop() { mbStop.store(true, std::memory_order_relaxed); }
+    void RequestStop() { mbStop.store(true, std::memory_order_release); }
 
 private:
     s32 DriveStatus();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/MirelAudioManager.h"
@@ -364,6 +365,17 @@ void StartDiscErrorHandler()
     if (!handler->Init())
     {
         OSReport("start-up: the disc-error thread could not be started\n");
+        return;
+    }
+    // The game ends through the power button, which ends the process at once.
+    // A process that ends by returning from main (a test program) stops the
+    // thread first: its services and what they reach are static objects that
+    // go while the process exits.
+    static bool s_bStopAtExit = false;
+    if (!s_bStopAtExit)
+    {
+        s_bStopAtExit = true;
+        (void)std::atexit(&QXS::StartUp::StopDiscErrorHandler);
     }
 }
 
@@ -651,6 +663,11 @@ void Main(int argc, char** argv)
 
     VISetBlack(false);
     LoadGame();
+}
+
+void StopDiscErrorHandler()
+{
+    VOQ::VOQ_geterrorhandler()->Shutdown();
 }
 
 void RunMainLoopPass()

@@ -93,6 +93,10 @@ void InstallGameTypes();
 void Main(int argc, char** argv);
 // One main-loop pass.
 void RunMainLoopPass();
+// Stops the disc-error thread and waits for it (a host process that ends by
+// returning from main does so at its exit). Not while the thread holds the
+// game stopped for a disc error.
+void StopDiscErrorHandler();
 // The main thread's safe point: pending Begin requests, the gate, pending End
 // requests.
 void MainThreadSafePoint();

@@ -104,7 +104,7 @@ public:
     {
         return mbScriptedDrive ? Scripted() : VOQ::ErrorHandlerServices::GetDriveStatus();
     }
-    void Sleep(s64 ticks) override
+    void Sleep(s64 ticks, const std::atomic<bool>& /*stop*/) override
     {
         if (mpSleep != nullptr)
             mpSleep(ticks);
@@ -353,6 +353,35 @@ TEST(DiscErrorThread, StartingAnswersFalseWhenTheHostHasNoThread)
     // Nothing to stop: shutting down returns at once.
     handler->Shutdown();
     OSTestRefuseThreads(0);
+}
+
+// A drive that always reads and the host's own sleeps.
+class CleanDrive final : public VOQ::ErrorHandlerServices
+{
+public:
+    s32 GetDriveStatus() override { return DVD_STATE_END; }
+};
+
+TEST(DiscErrorThread, ShuttingDownEndsTheThreadInItsSleepOnTheSteppedClock)
+{
+    // Nothing moves the clock: the thread's 100-ms sleep after a clean poll
+    // would last for good, and a program that exits leaves it running beside
+    // its static objects as they go.
+    OSUseSteppedClock(true);
+    CleanDrive services;
+    auto handler = std::make_unique<ErrorHandler>();
+    handler->SetServices(&services);
+    ASSERT_TRUE(handler->Init());
+    while (!handler->IsSleepingUntilLater())
+    {
+        OSYieldThread();
+    }
+    const OSTime before = OSGetTime();
+    handler->Shutdown();
+    EXPECT_TRUE(OSIsThreadTerminated(&handler->mThread));
+    EXPECT_EQ(OSGetTime(), before);
+    EXPECT_FALSE(handler->IsSleepingUntilLater());
+    OSUseSteppedClock(false);
 }
 
 // The error thread's sleeps hand over to the test: the thread tells how long it
