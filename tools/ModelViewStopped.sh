@@ -2,10 +2,9 @@
 # model-view stopped during start-up leaves no disc folder of its own behind.
 #   ModelViewStopped.sh VIEW WORK HOW   (HOW: power or signal)
 # power: the power button at the first retrace (TENURA_FRAMES=1); signal: a
-# SIGTERM as soon as the folder is there. A program still running once its
-# shut-down has begun gets two more signals (the second ends it at once): a
-# press during start-up can leave the shut-down waiting. Either way the folder
-# must be gone once the program's output ends.
+# SIGTERM as soon as the folder is there, and no other: the shut-down it
+# starts ends by itself. Either way the folder must be gone once the program's
+# output ends (the log is written through a pipe, so its end is that end).
 set -uo pipefail
 view="$1" work="$2" how="$3"
 rm -rf "$work" && mkdir -p "$work/tmp" || exit 1
@@ -14,19 +13,14 @@ frames=()
 [ "$how" = power ] && frames=(TENURA_FRAMES=1)
 {
     env "${frames[@]}" TENURA_HEADLESS=1 TENURA_LOCKSTEP=1 TENURA_FLASH="$work/flash" TMPDIR="$work/tmp" \
-        "$view" --demo cube >"$log" 2>&1 &
+        "$view" --demo cube 2>&1 &
     pid=$!
     if [ "$how" = signal ]; then
         while kill -0 "$pid" 2>/dev/null && [ -z "$(ls -A "$work/tmp")" ]; do :; done
         kill -TERM "$pid" 2>/dev/null
     fi
-    while kill -0 "$pid" 2>/dev/null && ! grep -q "Starting to shutdown" "$log"; do :; done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -TERM "$pid" 2>/dev/null
-        while kill -0 "$pid" 2>/dev/null && ! grep -q "power button" "$log"; do kill -TERM "$pid" 2>/dev/null; done
-    fi
     wait "$pid"
-} | cat
+} | cat >"$log" # ends once every holder of the output (the folder's watcher too) is done
 left=$(ls -A "$work/tmp")
 if [ -n "$left" ]; then
     echo "$how: left behind $left" >&2
