@@ -76,6 +76,7 @@ public:
             std::signal(SIGINT, SIG_IGN);
             std::signal(SIGTERM, SIG_IGN);
             std::signal(SIGHUP, SIG_IGN);
+            std::signal(SIGQUIT, SIG_IGN);
             close(ends[1]);
             char byte;
             ssize_t n;
@@ -309,6 +310,7 @@ int main(int argc, char** argv)
         sigaddset(&stops, SIGINT);
         sigaddset(&stops, SIGTERM);
         sigaddset(&stops, SIGHUP);
+        sigaddset(&stops, SIGQUIT);
         sigprocmask(SIG_BLOCK, &stops, &before);
         std::string folder = temporary + "/model-view-disc-XXXXXX";
         if (mkdtemp(folder.data()) == nullptr)

@@ -946,7 +946,9 @@ RunDraw* s_pRun = nullptr;
 Vertex* s_pRunVertices = nullptr;
 bool* s_pRunOk = nullptr;
 RawVertex s_RunDefaults;
-LightLanes s_RunLights;
+// The lights' lanes for the run: they cannot be remade while it is decoded
+// (the command thread waits for the run inside ParallelRows).
+const LightLanes* s_pRunLights = nullptr;
 // Draws just seen to be too few for a run, which go one at a time.
 u32 s_SingleDraws = 0;
 
@@ -1035,8 +1037,8 @@ void DecodeRun(u32 begin, u32 end)
         {
             RawVertex rv = s_RunDefaults;
             Vertex& v = s_pRunVertices[d.mFirst + i];
-            s_pRunOk[d.mFirst + i] =
-                DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) && Transform(rv, s_RunLights, v);
+            s_pRunOk[d.mFirst + i] = DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) &&
+                                     Transform(rv, *s_pRunLights, v);
             if (!s_pRunOk[d.mFirst + i])
             {
                 v = Vertex{};
@@ -1077,7 +1079,7 @@ Step DrawOrRun(Reader& r, const Reader& start, u8 command)
         return Draw(r, start, command);
     }
     s_RunDefaults = VertexDefaults();
-    s_RunLights = LightLanesNow();
+    s_pRunLights = &LightLanesNow();
     ReserveMadeTriangles(2 * kMaxRunVertices + 8 * kMaxRunDraws);
     ParallelRows(draws, 16, [](u32 begin, u32 end) { DecodeRun(begin, end); });
     bool over = false;

@@ -166,8 +166,8 @@ struct Pool
     OSMutex mLock;
     OSCond mDone;
     // Each worker sleeps on its own condition, so that a job wakes only the
-    // workers taking part, and the caller only the first of them, which wake
-    // the others (WakeHelpers).
+    // workers taking part, and the caller only the first kWakers of them,
+    // which wake the others (WakeHelpers).
     OSCond mWake[kMaxWorkers];
     u32 mThreads = 0; // workers besides the caller
     // Changed under mLock; read without it while a thread spins.
@@ -273,9 +273,11 @@ void WakeHelpers(u32 index, u32 active)
     {
         return;
     }
-    for (u32 next = kWakers; next < active; ++next)
+    // The two go opposite ways, so that with both running the last workers
+    // start as soon as the first.
+    for (u32 k = kWakers; k < active; ++k)
     {
-        OSSignalCond(&s_Pool.mWake[next]);
+        OSSignalCond(&s_Pool.mWake[index == 0 ? k : active - 1 - (k - kWakers)]);
     }
 }
 
@@ -3383,7 +3385,8 @@ void StartWorkersOn(void (*job)(void*), void* context, u32 threads)
     s_Pool.mEntry.store((generation & 0xFFFFFFFFu) << 32, std::memory_order_relaxed);
     s_Pool.mLeft.store(0, std::memory_order_relaxed);
     s_Pool.mGeneration.store(generation, std::memory_order_release);
-    for (u32 i = 0; i < (WaitForEveryWorker() ? s_Pool.mThreads : std::min(kWakers, threads - 1)); ++i)
+    const u32 woken = WaitForEveryWorker() ? s_Pool.mThreads : std::min(kWakers, threads - 1);
+    for (u32 i = 0; i < woken; ++i)
     {
         OSSignalCond(&s_Pool.mWake[i]);
     }

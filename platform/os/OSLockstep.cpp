@@ -58,16 +58,11 @@ struct alignas(64) ClockLine
     std::atomic<bool> m_bMainTurn{true};
     bool m_bMainResuming = false; // the main thread waits for the others to block
 };
-constinit ClockLine s_Counts;
+constinit ClockLine s_Clock;
 static_assert(sizeof(ClockLine) == 64);
 static_assert(std::is_trivially_destructible_v<ClockLine>);
 
 Sleeper s_Sleepers[kSleepers];
-
-Sleeper& SleeperAt(s32 i)
-{
-    return s_Sleepers[i];
-}
 
 // The mode, read at every platform call: -1 until the first reading, then
 // 0 or 1, on a line nothing else writes.
@@ -97,7 +92,7 @@ namespace OSDetail
 {
 std::mutex& ClockMutex()
 {
-    return s_Counts.m_Mutex;
+    return s_Clock.m_Mutex;
 }
 
 bool LockstepOn()
@@ -116,9 +111,9 @@ bool LockstepOn()
             // every later user passes this initialisation first (or reads the
             // mode it stores after it).
             EnterSteppedQuietly();
-            s_Counts.m_Threads = 1; // the main thread
-            s_Counts.m_Running = 1;
-            s_Counts.m_MainRunning = 1;
+            s_Clock.m_Threads = 1; // the main thread
+            s_Clock.m_Running = 1;
+            s_Clock.m_MainRunning = 1;
         }
         return on;
     }();
@@ -144,14 +139,14 @@ namespace
 // The other counted threads that run: neither blocked nor set aside.
 s32 OthersRunningLocked()
 {
-    return s_Counts.m_Running - s_Counts.m_MainRunning - s_Counts.m_BesideRunning - s_Counts.m_Handlers -
-           s_Counts.m_OthersAside;
+    return s_Clock.m_Running - s_Clock.m_MainRunning - s_Clock.m_BesideRunning - s_Clock.m_Handlers -
+           s_Clock.m_OthersAside;
 }
 
 // A main thread waiting for the others to block looks again.
 void TellMainLocked()
 {
-    if (s_Counts.m_bMainResuming)
+    if (s_Clock.m_bMainResuming)
     {
         NotifyClock();
     }
@@ -160,9 +155,9 @@ void TellMainLocked()
 // The main thread's turn ends: held threads go.
 void EndMainTurnLocked()
 {
-    if (s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
+    if (s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
-        s_Counts.m_bMainTurn.store(false, std::memory_order_relaxed);
+        s_Clock.m_bMainTurn.store(false, std::memory_order_relaxed);
         NotifyClock();
     }
 }
@@ -171,13 +166,13 @@ void EndMainTurnLocked()
 void CreditDueSleepersLocked()
 {
     const OSTime now = OSGetTime();
-    for (s32 i = 0; i < s_Counts.m_SleeperSlots; ++i)
+    for (s32 i = 0; i < s_Clock.m_SleeperSlots; ++i)
     {
-        Sleeper& s = SleeperAt(i);
+        Sleeper& s = s_Sleepers[i];
         if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
         {
             s.mbCredited = true;
-            ++s_Counts.m_Running;
+            ++s_Clock.m_Running;
         }
     }
 }
@@ -185,15 +180,15 @@ void CreditDueSleepersLocked()
 // The calling counted thread stops counting as running.
 void BlockedLocked()
 {
-    --s_Counts.m_Running;
+    --s_Clock.m_Running;
     if (t_Counted == kMain)
     {
-        s_Counts.m_MainRunning = 0;
+        s_Clock.m_MainRunning = 0;
         EndMainTurnLocked();
     }
     else if (t_Counted == kBeside)
     {
-        --s_Counts.m_BesideRunning;
+        --s_Clock.m_BesideRunning;
     }
     else
     {
@@ -206,10 +201,10 @@ void BlockedLocked()
 void MainResumeLocked(std::unique_lock<std::mutex>& lock)
 {
     EndMainTurnLocked();
-    s_Counts.m_bMainResuming = true;
+    s_Clock.m_bMainResuming = true;
     ClockWait(lock, [] { return OthersRunningLocked() <= 0 && AlarmsCaughtUpLocked(); });
-    s_Counts.m_bMainResuming = false;
-    s_Counts.m_bMainTurn.store(true, std::memory_order_relaxed);
+    s_Clock.m_bMainResuming = false;
+    s_Clock.m_bMainTurn.store(true, std::memory_order_relaxed);
 }
 
 // A thread held for the main thread's turn watches for its end before it
@@ -220,7 +215,7 @@ void WatchForMainTurnEnd()
     // The notes' acquire orders the look at the turn after them (the turn's
     // end stores it, then notes); the turn itself is only a hint here.
     const u64 seen = ClockNotes().load(std::memory_order_acquire);
-    if (!s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
+    if (!s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
         return;
     }
@@ -231,21 +226,21 @@ void WatchForMainTurnEnd()
 // Another thread goes on only while the main thread waits.
 void HoldForMainLocked(std::unique_lock<std::mutex>& lock)
 {
-    ClockWait(lock, [] { return !s_Counts.m_bMainTurn.load(std::memory_order_relaxed); });
+    ClockWait(lock, [] { return !s_Clock.m_bMainTurn.load(std::memory_order_relaxed); });
 }
 } // namespace
 
 void LockstepAdvanceLocked()
 {
-    if (!LockstepOn() || s_Counts.m_Running > 0 || s_Counts.m_Threads <= 0)
+    if (!LockstepOn() || s_Clock.m_Running > 0 || s_Clock.m_Threads <= 0)
     {
         return;
     }
     OSTime next = 0;
     bool any = NextAlarmLocked(next);
-    for (s32 i = 0; i < s_Counts.m_SleeperSlots; ++i)
+    for (s32 i = 0; i < s_Clock.m_SleeperSlots; ++i)
     {
-        const Sleeper& s = SleeperAt(i);
+        const Sleeper& s = s_Sleepers[i];
         if (s.mbUsed && !s.mbCredited && (!any || s.mDeadline < next))
         {
             next = s.mDeadline;
@@ -259,9 +254,9 @@ void LockstepAdvanceLocked()
     if (next > OSGetTime())
     {
         SetSteppedTimeLocked(next);
-        ++s_Counts.m_Jumps;
-        s_Counts.m_Running += s_Counts.m_Pausers;
-        s_Counts.m_Pausers = 0;
+        ++s_Clock.m_Jumps;
+        s_Clock.m_Running += s_Clock.m_Pausers;
+        s_Clock.m_Pausers = 0;
     }
     CreditDueSleepersLocked();
     NotifyClock();
@@ -285,12 +280,12 @@ s32 LockstepSleepLocked(OSTime deadline)
     }
     for (s32 i = 0; i < kSleepers; ++i)
     {
-        if (!SleeperAt(i).mbUsed)
+        if (!s_Sleepers[i].mbUsed)
         {
-            SleeperAt(i) = Sleeper{deadline, true, false};
-            if (i >= s_Counts.m_SleeperSlots)
+            s_Sleepers[i] = Sleeper{deadline, true, false};
+            if (i >= s_Clock.m_SleeperSlots)
             {
-                s_Counts.m_SleeperSlots = i + 1;
+                s_Clock.m_SleeperSlots = i + 1;
             }
             BlockedLocked();
             LockstepAdvanceLocked();
@@ -306,14 +301,14 @@ void LockstepSleepEndLocked(s32 slot)
     {
         return;
     }
-    if (!SleeperAt(slot).mbCredited)
+    if (!s_Sleepers[slot].mbCredited)
     {
-        ++s_Counts.m_Running;
+        ++s_Clock.m_Running;
     }
-    SleeperAt(slot).mbUsed = false;
-    while (s_Counts.m_SleeperSlots > 0 && !SleeperAt(s_Counts.m_SleeperSlots - 1).mbUsed)
+    s_Sleepers[slot].mbUsed = false;
+    while (s_Clock.m_SleeperSlots > 0 && !s_Sleepers[s_Clock.m_SleeperSlots - 1].mbUsed)
     {
-        --s_Counts.m_SleeperSlots;
+        --s_Clock.m_SleeperSlots;
     }
 }
 
@@ -337,13 +332,13 @@ void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
     switch (t_Counted)
     {
     case kMain:
-        s_Counts.m_MainRunning = 1;
+        s_Clock.m_MainRunning = 1;
         MainResumeLocked(lock);
         break;
     case kBeside:
         // Woken, it counted among the others until now: a main thread
         // waiting for them to block looks again.
-        ++s_Counts.m_BesideRunning;
+        ++s_Clock.m_BesideRunning;
         TellMainLocked();
         if (clockWait)
             WaitAlarmsDueLocked(lock);
@@ -351,7 +346,7 @@ void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
     default:
         // Held threads do not also wait for alarms: the main thread's wait
         // that lets them go has seen the alarms through.
-        if (s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
+        if (s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
             HoldForMainLocked(lock);
         else if (clockWait)
             WaitAlarmsDueLocked(lock);
@@ -381,14 +376,14 @@ void LockstepWake(u32 n)
         return;
     }
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    s_Counts.m_Running += static_cast<s32>(n);
+    s_Clock.m_Running += static_cast<s32>(n);
 }
 
 void LockstepWakeLocked(u32 n)
 {
     if (LockstepOn())
     {
-        s_Counts.m_Running += static_cast<s32>(n);
+        s_Clock.m_Running += static_cast<s32>(n);
     }
 }
 
@@ -396,8 +391,8 @@ void LockstepHandlerBeginLocked()
 {
     if (LockstepOn())
     {
-        ++s_Counts.m_Running;
-        ++s_Counts.m_Handlers;
+        ++s_Clock.m_Running;
+        ++s_Clock.m_Handlers;
     }
 }
 
@@ -405,8 +400,8 @@ void LockstepHandlerEndLocked()
 {
     if (LockstepOn())
     {
-        --s_Counts.m_Running;
-        --s_Counts.m_Handlers;
+        --s_Clock.m_Running;
+        --s_Clock.m_Handlers;
         LockstepAdvanceLocked();
     }
 }
@@ -422,10 +417,10 @@ void LockstepThreadAdopt(bool besideMain)
     t_Counted = besideMain ? kBeside : kOther;
     if (besideMain)
     {
-        ++s_Counts.m_BesideRunning;
+        ++s_Clock.m_BesideRunning;
         TellMainLocked();
     }
-    else if (s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
+    else if (s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
         HoldForMainLocked(lock);
     }
@@ -438,8 +433,8 @@ void LockstepThreadStart()
         return;
     }
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    ++s_Counts.m_Threads;
-    ++s_Counts.m_Running;
+    ++s_Clock.m_Threads;
+    ++s_Clock.m_Running;
 }
 
 void LockstepThreadEnd()
@@ -450,7 +445,7 @@ void LockstepThreadEnd()
     }
     const NotesAfterUnlock notes;
     const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    --s_Counts.m_Threads;
+    --s_Clock.m_Threads;
     BlockedLocked();
     t_Counted = kNotCounted;
     LockstepAdvanceLocked();
@@ -470,7 +465,7 @@ bool LockstepYieldStart()
     }
     else
     {
-        ++s_Counts.m_OthersAside;
+        ++s_Clock.m_OthersAside;
         TellMainLocked();
     }
     return true;
@@ -485,8 +480,8 @@ void LockstepYieldEnd()
         MainResumeLocked(lock);
         return;
     }
-    --s_Counts.m_OthersAside;
-    if (s_Counts.m_bMainTurn.load(std::memory_order_relaxed))
+    --s_Clock.m_OthersAside;
+    if (s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
         HoldForMainLocked(lock);
     }
@@ -527,11 +522,11 @@ void OSHostPause()
     }
     const OSDetail::NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
-    const u32 jumps = s_Counts.m_Jumps;
-    ++s_Counts.m_Pausers;
+    const u32 jumps = s_Clock.m_Jumps;
+    ++s_Clock.m_Pausers;
     OSDetail::BlockedLocked();
     OSDetail::LockstepAdvanceLocked();
-    OSDetail::ClockWait(lock, [&] { return s_Counts.m_Jumps != jumps; });
+    OSDetail::ClockWait(lock, [&] { return s_Clock.m_Jumps != jumps; });
     OSDetail::LockstepResumeLocked(lock, true);
 }
 

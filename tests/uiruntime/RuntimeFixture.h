@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/uiruntime/RecordingHost.h"
+#include "uiruntime/Display/KyvCharacterInst.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 
 class RuntimeFixture : public ::testing::Test
@@ -15,6 +16,9 @@ protected:
     {
         StopRuntime();
         EXPECT_EQ(RecordingHost::Get().LiveBlocks(), 0u);
+        // The display-instance limit counts for the whole process: a runtime
+        // that stops leaves none counted for the next one.
+        EXPECT_EQ(KyvCharacterInst::LiveCount(), 0u);
     }
     static KyvString* Str(const char* text) { return KyvString::Create(text); }
     static JxStringC Text(const KyvValue* v)
