@@ -110,11 +110,16 @@ struct State
     // The files the last reading of the folder found, for the call that comes
     // next: a names call right after a count, or a count right after an
     // answer on the space used. The answers describe one reading of the
-    // folder.
+    // folder. Another program may change the folder in the meantime, so the
+    // space answer's reading serves a count only at once after it (the search
+    // of one step, not the next task's, minutes later).
     std::vector<std::pair<std::string, u64>> counted;
     bool countHeld = false;
     bool spaceHeld = false;
+    OSTime spaceRead = 0;
 };
+
+constexpr OSTime kSpaceReadingKept = OSMillisecondsToTicks(1);
 
 State& S()
 {
@@ -416,6 +421,7 @@ void Usage(u32& blocks, u32& files)
     std::vector<std::pair<std::string, u64>>& listed = s.counted;
     ListFiles(listed, true);
     s.spaceHeld = true;
+    s.spaceRead = OSGetTime();
     u64 used = 0;
     for (const auto& file : listed)
     {
@@ -1262,7 +1268,7 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
     State& s = S();
     std::lock_guard lock(s.mutex);
     const bool countHeld = s.countHeld;
-    const bool spaceHeld = s.spaceHeld;
+    const bool spaceHeld = s.spaceHeld && OSGetTime() - s.spaceRead < kSpaceReadingKept;
     s.countHeld = s.spaceHeld = false;
     s32 result = NAND_RESULT_OK;
     auto done = [&](s32 r)
@@ -1286,16 +1292,22 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
     if (names == nullptr)
     {
         if (!spaceHeld)
+        {
             ListFiles(s.counted, false);
+        }
         s.countHeld = true;
         *count = static_cast<u32>(s.counted.size());
         return done(NAND_RESULT_OK);
     }
     std::vector<std::pair<std::string, u64>> files;
     if (countHeld)
+    {
         files.swap(s.counted);
+    }
     else
+    {
         ListFiles(files, false);
+    }
     const u32 room = *count;
     u32 written = 0;
     char* at = names;

@@ -32,6 +32,9 @@ struct DirEntry
     EntryKind kind;
 };
 
+// One caller at a time: an instance keeps state between calls (the host's
+// lists its folder through the one descriptor it holds, into one buffer), so
+// its callers serialise (the stand-in calls it under its own lock).
 class FileOps
 {
 public:

@@ -16,6 +16,7 @@
 #include "platform/nand/NAND.h"
 #include "platform/nand/NANDFileOps.h"
 #include "tests/platform/nand/TestFlash.h"
+#include "tests/platform/os/SteppedClock.h"
 
 namespace
 {
@@ -177,9 +178,12 @@ TEST(NANDListing, TheNamesRightAfterACountComeFromItsReading)
 
 // A space answer reads the folder too: a count right after it (and the names
 // after the count) answers from that reading, and any other call in between
-// ends the hold. On the host's folder every listing reads it from its start.
+// ends the hold, as does a millisecond passing (another program may change the
+// folder while the game waits). On the host's folder every listing reads it
+// from its start.
 TEST(NANDListing, AListingRightAfterASpaceAnswerComesFromItsReading)
 {
+    const SteppedClock clock;
     for (const TestFlash::Kind kind : {TestFlash::Kind::Simulated, TestFlash::Kind::Posix})
     {
         TestFlash flash(kind);
@@ -209,6 +213,12 @@ TEST(NANDListing, AListingRightAfterASpaceAnswerComesFromItsReading)
                 << "a commit in between is listed";
             ASSERT_EQ(NANDDelete("C"), NAND_RESULT_OK);
             EXPECT_EQ(Listing(), (std::vector<std::string>{"A", "B"}));
+
+            ASSERT_EQ(space.call(), NAND_RESULT_OK);
+            flash.Put("D", {1});
+            OSAdvanceClock(OSMillisecondsToTicks(1));
+            EXPECT_EQ(Listing(), (std::vector<std::string>{"A", "B", "D"})) << "a reading a millisecond old";
+            NANDDelete("D");
         }
     }
 }
