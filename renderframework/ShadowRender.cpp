@@ -128,6 +128,10 @@ eCallResult ShadowRender::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 
 eCallResult ShadowRender::Init()
 {
+    // A fresh start: no frame has made its silhouette region yet, whatever an
+    // earlier start's last frame left.
+    active = false;
+    silhouette_region = -1;
     shadow_count = 0;
     dynamic_shadow_tex = static_cast<s32>(EngineTextureManager::Register_TextureUnBound("DynamicShadow", 1));
     qblob_yshift = 0.1f;

@@ -2,9 +2,8 @@
 # model-view stopped during start-up leaves no disc folder of its own behind.
 #   ModelViewStopped.sh VIEW WORK HOW   (HOW: power or signal)
 # power: the power button at the first retrace (TENURA_FRAMES=1); signal: a
-# SIGTERM as soon as the folder is there. A program still running once its
-# shut-down has begun gets two more signals (the second ends it at once): a
-# press during start-up can leave the shut-down waiting. Either way the folder
+# SIGTERM as soon as the folder is there, and no other: the shut-down it
+# starts ends by itself. Either way the folder
 # must be gone once the program's output ends: the output goes through a pipe
 # whose reader ends only when the program and its watching child have both let
 # go of it.
@@ -23,11 +22,6 @@ pid=$!
 if [ "$how" = signal ]; then
     while kill -0 "$pid" 2>/dev/null && [ -z "$(ls -A "$work/tmp")" ]; do :; done
     kill -TERM "$pid" 2>/dev/null
-fi
-while kill -0 "$pid" 2>/dev/null && ! grep -q "Starting to shutdown" "$log"; do :; done
-if kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid" 2>/dev/null
-    while kill -0 "$pid" 2>/dev/null && ! grep -q "power button" "$log"; do kill -TERM "$pid" 2>/dev/null; done
 fi
 wait "$pid"
 wait "$reader"

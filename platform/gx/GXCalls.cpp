@@ -284,7 +284,7 @@ void GXSetVtxDesc(GXAttr attr, GXAttrType type)
     }
     const u8 reg = attr < 16 ? GXCP::kVcdLo : GXCP::kVcdHi;
     const u32 shift = 2 * (attr < 16 ? attr : attr - 16);
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     WriteCP(reg, (g_ShadowCP[reg] & ~(3u << shift)) | (u32(type & 3) << shift));
 }
 
@@ -298,7 +298,7 @@ void GXSetVtxAttrFmt(GXVtxFmt format, GXAttr attr, GXCompCnt count, GXCompType t
     {
         return;
     }
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     SetVatField(format, attr, (count & 1) | (type & 7) << 1 | u32(fraction & 31) << 4);
 }
 
@@ -315,7 +315,7 @@ void GXSetArray(GXAttr attr, const void* base, u8 stride)
 
 void GXBegin(GXPrimitive primitive, GXVtxFmt format, u16 vertices)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     Write8(static_cast<u8>(primitive | (format & 7)));
     Write16(vertices);
 }
@@ -467,7 +467,7 @@ namespace
 {
 void LoadIndexed(u8 command, u16 index, u32 address, u32 words)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     Write8(command);
     Write16(index);
     Write16(static_cast<u16>(((words - 1) << 12) | (address & 0xFFF)));
@@ -491,7 +491,7 @@ void GXLoadTexMtxIndx(u16 index, u32 id, GXTexMtxType type)
 
 void GXSetCurrentMtx(u32 id)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     WriteXF1(GXXF::kMatrixIndexA, (g_ShadowXF[GXXF::kMatrixIndexA] & ~63u) | (id & 63));
 }
 
@@ -565,7 +565,7 @@ void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, u32
     const u32 post = postMatrix >= GX_PTTEXMTX0 ? (postMatrix - GX_PTTEXMTX0) / 3 * 3 : 61;
     WriteXF1(static_cast<u16>(GXXF::kPostTexGen + dst),
              (postMatrix == GX_PTIDENTITY ? 61 : post) | u32(normalise) << 8);
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     if (dst < 4)
     {
         const u32 shift = 6 + 6 * dst;
@@ -1134,7 +1134,7 @@ void GXSetCopyClear(GXColor colour, u32 depth)
 
 void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     s_Copy.mTexLeft = left;
     s_Copy.mTexTop = top;
     s_Copy.mTexWidth = width == 0 ? 1 : width;
@@ -1143,7 +1143,7 @@ void GXSetTexCopySrc(u16 left, u16 top, u16 width, u16 height)
 
 void GXSetTexCopyDst(u16 width, u16 height, u32 format, bool boxFilter)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     s_Copy.mTexDstWidth = width == 0 ? 1 : width;
     s_Copy.mTexDstHeight = height == 0 ? 1 : height;
     s_Copy.mTexFormat = format;
@@ -1152,7 +1152,7 @@ void GXSetTexCopyDst(u16 width, u16 height, u32 format, bool boxFilter)
 
 void GXCopyTex(void* dst, bool clear)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     WriteCopySource(s_Copy.mTexLeft, s_Copy.mTexTop, s_Copy.mTexWidth, s_Copy.mTexHeight);
     WriteBP(GXBP::kCopyDst, ProcessorAddress(dst) >> 5);
     WriteBP(GXBP::kCopyDstSize, ((s_Copy.mTexDstWidth - 1u) & 0x3FF) | ((s_Copy.mTexDstHeight - 1u) & 0x3FF)
@@ -1162,7 +1162,7 @@ void GXCopyTex(void* dst, bool clear)
 
 void GXSetDispCopySrc(u16 left, u16 top, u16 width, u16 height)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     s_Copy.mDispLeft = left;
     s_Copy.mDispTop = top;
     s_Copy.mDispWidth = width == 0 ? 1 : width;
@@ -1171,14 +1171,14 @@ void GXSetDispCopySrc(u16 left, u16 top, u16 width, u16 height)
 
 void GXSetDispCopyDst(u16 width, u16 height)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     s_Copy.mDispDstWidth = width == 0 ? 1 : width;
     s_Copy.mDispDstHeight = height;
 }
 
 u32 GXSetDispCopyYScale(f32 yScale)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     const s32 scale = ToS32(yScale * 256.0f + 0.5f);
     s_Copy.mYScale256 = static_cast<u32>(scale < 256 ? 256 : (scale > 512 ? 512 : scale));
     return s_Copy.mDispHeight * s_Copy.mYScale256 / 256;
@@ -1186,7 +1186,7 @@ u32 GXSetDispCopyYScale(f32 yScale)
 
 void GXSetDispCopyGamma(GXGamma gamma)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     s_Copy.mGamma = gamma;
 }
 
@@ -1208,7 +1208,7 @@ void GXSetCopyFilter(bool antiAlias, const u8[12][2], bool verticalFilter, const
 
 void GXCopyDisp(void* dst, bool clear)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     WriteCopySource(s_Copy.mDispLeft, s_Copy.mDispTop, s_Copy.mDispWidth, s_Copy.mDispHeight);
     WriteBP(GXBP::kCopyDst, ProcessorAddress(dst) >> 5);
     WriteBP(GXBP::kDispDst, (s_Copy.mDispDstWidth & 0x3FFu) | (s_Copy.mDispDstHeight & 0x7FFu) << 10);
@@ -1281,7 +1281,7 @@ u32 GXGetMisc(u32 token)
 
 void GXHostReset()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     FinishDrawing();
     ResetFifos();
     if (g_pState != nullptr)

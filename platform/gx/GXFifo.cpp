@@ -11,7 +11,7 @@
 
 namespace GXDetail
 {
-std::recursive_mutex g_Lock;
+constinit ProcessorLock g_Lock;
 constinit thread_local u32 t_HoldDepth = 0;
 GXHostCounters g_Counters{};
 bool g_bRecordOnly = false;
@@ -102,7 +102,7 @@ void DeliverDrawDone(void*, u32)
 
 void RunGp()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     if (s_bRunning || s_bStalled)
     {
         return;
@@ -193,7 +193,7 @@ u32 ProcessorAddress(const void* p)
 
 void WriteBytes(const u8* bytes, u32 size)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     WriteBytesHeld(bytes, size);
 }
 
@@ -295,7 +295,7 @@ GXHostHold::~GXHostHold()
 
 void GXInitFifoBase(GXFifoObj* fifo, void* base, u32 size)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     std::memset(fifo, 0, sizeof *fifo);
     Fifo* f = Of(fifo);
     const u32 address = ProcessorAddress(base);
@@ -314,7 +314,7 @@ void GXInitFifoBase(GXFifoObj* fifo, void* base, u32 size)
 
 void GXInitFifoPtrs(GXFifoObj* fifo, void* readPtr, void* writePtr)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     Fifo* f = Of(fifo);
     if (!Valid(f))
     {
@@ -331,7 +331,7 @@ void GXInitFifoPtrs(GXFifoObj* fifo, void* readPtr, void* writePtr)
 
 void GXInitFifoLimits(GXFifoObj* fifo, u32 hiWaterMark, u32 loWaterMark)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     Fifo* f = Of(fifo);
     if (Valid(f))
     {
@@ -342,7 +342,7 @@ void GXInitFifoLimits(GXFifoObj* fifo, u32 hiWaterMark, u32 loWaterMark)
 
 void GXSetCPUFifo(GXFifoObj* fifo)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     if (Valid(s_pCpu))
     {
         Publish(s_pCpu);
@@ -352,14 +352,14 @@ void GXSetCPUFifo(GXFifoObj* fifo)
 
 void GXSetGPFifo(GXFifoObj* fifo)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     s_pGp = fifo && Valid(Of(fifo)) ? Of(fifo) : nullptr;
     RunGp();
 }
 
 void GXGetCPUFifo(GXFifoObj* fifo)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     if (fifo && s_pCpu && Of(fifo) != s_pCpu)
     {
         std::memcpy(fifo->mData, s_pCpu, sizeof(Fifo));
@@ -368,7 +368,7 @@ void GXGetCPUFifo(GXFifoObj* fifo)
 
 void GXGetGPFifo(GXFifoObj* fifo)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     if (fifo && s_pGp && Of(fifo) != s_pGp)
     {
         std::memcpy(fifo->mData, s_pGp, sizeof(Fifo));
@@ -388,7 +388,7 @@ u32 GXGetFifoSize(const GXFifoObj* fifo)
 
 void GXGetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     const Fifo* f = Of(fifo);
     if (!Valid(f))
     {
@@ -401,7 +401,7 @@ void GXGetFifoPtrs(const GXFifoObj* fifo, void** readPtr, void** writePtr)
 
 u32 GXGetFifoCount(const GXFifoObj* fifo)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     const Fifo* f = Of(fifo);
     return Valid(f) ? f->mCount + f->mPendingCount : 0;
 }
@@ -414,13 +414,13 @@ u32 GXGetFifoOverflows(const GXFifoObj* fifo)
 void GXFlush()
 {
     OSHostLogCall("GXFlush");
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     PublishAndRun();
 }
 
 void GXSetDrawSync(u16 token)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     const u8 b[3] = {GXCmd::kDrawSync, u8(token >> 8), u8(token)};
     WriteBytes(b, 3);
 }
@@ -432,7 +432,7 @@ u16 GXReadDrawSync()
 
 void GXSetDrawDone()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     Write8(GXCmd::kDrawDone);
     PublishAndRun();
 }
@@ -458,7 +458,7 @@ void GXWaitDrawDone()
     // The processor runs what was published as it is flushed: every marker
     // written has been passed by the time the flush returns.
     OSHostLogCall("GXWaitDrawDone");
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     PublishAndRun();
 }
 
@@ -480,7 +480,7 @@ GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback callback)
 
 void GXAbortFrame()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     if (Valid(s_pGp))
     {
         if (s_pGp == s_pCpu)
@@ -509,7 +509,7 @@ void GXInvalidateTexAll()
 
 void GXCallDisplayList(const void* list, u32 size)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     const u32 address = ProcessorAddress(list);
     Write8(GXCmd::kCallList);
     Write32(address);
@@ -523,7 +523,7 @@ void WriteDefaultState();
 
 GXFifoObj* GXInit(void* base, u32 size)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     GXHostReset();
     // TENURA_NO_DRAW: the processor keeps its state and draws nothing (a run
     // that watches the game and not its pictures).
@@ -537,32 +537,32 @@ GXFifoObj* GXInit(void* base, u32 size)
 
 GXHostCounters GXHostGetCounters()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     return g_Counters;
 }
 
 void GXHostResetCounters()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     g_Counters = GXHostCounters{};
 }
 
 void GXHostSetRecorder(GXHostRecorder recorder, void* context)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     g_Recorder = recorder;
     g_pRecorderContext = context;
 }
 
 void GXHostSetRecordOnly(bool recordOnly)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     g_bRecordOnly = recordOnly;
 }
 
 void GXHostSetStalled(bool stalled)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     s_bStalled = stalled;
     if (!stalled)
     {

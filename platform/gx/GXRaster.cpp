@@ -3420,7 +3420,7 @@ bool s_bHandedOff = false;
 
 void RunParallel(void (*job)(void*), void* context)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     // While the workers shade a batch handed off, the caller does the job
     // alone: it shares out its work itself.
     const u32 threads = s_bHandedOff ? 1 : ParallelThreads();
@@ -3743,7 +3743,7 @@ void FinishHandedOff()
 
 void FinishDrawing()
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     FinishHandedOff();
     DrawQueued();
 }
@@ -3781,7 +3781,7 @@ using namespace GXDetail;
 
 void GXHostSetThreads(u32 threads)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     FinishDrawing();
     s_WantThreads = threads;
 }
@@ -3793,14 +3793,14 @@ u32 GXHostGetThreads()
 
 void GXHostSetGeneralPaths(bool general)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     FinishDrawing();
     g_bGeneralPaths = general;
 }
 
 u32 GXHostPeekColour(u32 x, u32 y)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     EnsureBuffers();
     FinishDrawing();
     EfbLive();
@@ -3809,7 +3809,7 @@ u32 GXHostPeekColour(u32 x, u32 y)
 
 u32 GXHostPeekDepth(u32 x, u32 y)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     EnsureBuffers();
     FinishDrawing();
     EfbLive();
@@ -3818,7 +3818,7 @@ u32 GXHostPeekDepth(u32 x, u32 y)
 
 void GXHostPokeColour(u32 x, u32 y, u32 rgba)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     EnsureBuffers();
     FinishDrawing();
     EfbLive();
@@ -3831,7 +3831,7 @@ void GXHostPokeColour(u32 x, u32 y, u32 rgba)
 
 void GXHostPokeDepth(u32 x, u32 y, u32 depth)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     EnsureBuffers();
     FinishDrawing();
     EfbLive();

@@ -210,7 +210,7 @@ using namespace GXDetail;
 
 void GXHostSetRepeats(bool repeats)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_Lock);
+    std::lock_guard<ProcessorLock> lock(g_Lock);
     FinishDrawing();
     g_bRepeats = repeats;
 }

@@ -320,9 +320,10 @@ WaitWatch::WaitWatch()
 
 WaitWatch::~WaitWatch()
 {
-    // A watch that never began (its first look found it over) learns nothing.
-    const Clock::time_point end = m_bEndedOnNote ? m_LastLook : Clock::now();
-    if (!m_bStarted || end - m_Start <= kLongWatch)
+    // A short wait: one that never needed a look, or one that ended on a note
+    // (every look lies within the watch, so it is no longer than the long
+    // watch), or is over within that long.
+    if (!m_bStarted || m_bEndedOnNote || Clock::now() - m_Start <= kLongWatch)
         t_LongWaits = 0;
     else if (t_LongWaits < kLongWaitsForShort)
         ++t_LongWaits;
@@ -410,7 +411,6 @@ bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
         m_bPreempted = now - last > kPreempted;
         last = now;
     }
-    m_LastLook = last;
     m_bEndedOnNote = noted;
     return noted;
 }

@@ -328,6 +328,22 @@ TEST_F(ShadowFrames, PrepassTexturesAreNamedByTheirFieldsConsoleAddress)
     EXPECT_EQ(Shadows()->GetPrepassFailCount(), 1u);
 }
 
+// A new start forgets the last start's silhouette region: that region went
+// with its frame, and a pre-pass texture bound before the next shadow frame
+// would take whichever region has its number now.
+TEST_F(ShadowFrames, AStartAfterAShadowFrameHasNoSilhouetteRegion)
+{
+    BeginFrame();
+    ShadowRender::BeginFrame();
+    ASSERT_GE(Shadows()->GetSilhouetteRegion(), 0);
+    Scene::End(false);
+    Scene::WaitRender(true);
+    RenderRegionManager::ResetForFrame();
+    Shadows()->DeInit();
+    ASSERT_EQ(Shadows()->Init(), eCALL_SUCCESS);
+    EXPECT_EQ(Shadows()->GetSilhouetteRegion(), -1);
+}
+
 TEST_F(ShadowFrames, ViewsTakeTheRegionsLeftAfterTheShadowsAndNothingHalts)
 {
     // The main view draws in the letterbox; every other viewport wants a

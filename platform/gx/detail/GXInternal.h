@@ -10,6 +10,7 @@
 #include "platform/gx/GXCommands.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSFloatToInt.h"
+#include "platform/os/OSThread.h"
 #include "platform/os/OSTypes.h"
 
 namespace GXDetail
@@ -79,7 +80,21 @@ struct State
     u32 tlutFormat[16];
 };
 
-extern std::recursive_mutex g_Lock; // the processor: decoding, state, frame buffer
+// The processor lock is the platform's own recursive mutex, so that in
+// lockstep a thread waiting for it counts as blocked: the drawing thread that
+// holds it can still take its turns (waiting for its workers, say) while
+// another thread waits to call in.
+class ProcessorLock
+{
+public:
+    void lock() { OSLockMutex(&m_Mutex); }
+    void unlock() { OSUnlockMutex(&m_Mutex); }
+    bool try_lock() { return OSTryLockMutex(&m_Mutex); }
+
+private:
+    OSMutex m_Mutex;
+};
+extern ProcessorLock g_Lock; // the processor: decoding, state, frame buffer
 // How many GXHostHold scopes this thread is inside: while any is, the thread
 // holds g_Lock.
 extern constinit thread_local u32 t_HoldDepth;

@@ -96,11 +96,10 @@ public:
 
 private:
     // The clock is read where it delays nobody: a watch begins at its first
-    // look, once the lock is let go of, and one that ends on a note takes its
-    // length from its last look.
+    // look, once the lock is let go of, and one that ends on a note needs no
+    // reading at its end.
     std::chrono::steady_clock::time_point m_Start;
     std::chrono::steady_clock::time_point m_Until;
-    std::chrono::steady_clock::time_point m_LastLook;
     std::chrono::microseconds m_Length{0}; // none: sleeps at once
     bool m_bStarted = false;
     bool m_bEndedOnNote = false;
@@ -178,6 +177,9 @@ template <class Done> void WaitForTime(std::unique_lock<std::mutex>& lock, OSTim
         ClockWait(lock, [&] { return done() || OSGetTime() >= deadline; });
         return;
     }
+    // A note held back for the lock's release goes out before a sleep that
+    // may last the whole wait.
+    PublishNotes();
     while (!done() && OSGetTime() < deadline)
     {
         if (OSIsClockStepped())
