@@ -335,9 +335,9 @@ MemcardTask MemcardInterfaceImpl::Update(u32 elapsedTime)
     Message* collected = mIMemcard->GetMessage(static_cast<int>(elapsedTime));
     if (collected != nullptr)
     {
-        // The record is the core's until the next collection; the steps may
-        // change it once the hand-over is released.
-        const Message message = *collected;
+        // The record stays the core's, unchanged until the next collection,
+        // which comes only after the hand-over below is released.
+        const Message& message = *collected;
         switch (mActiveTask)
         {
         case TASK_BOOTUPCHECK:

@@ -35,9 +35,9 @@ std::atomic<bool> REVInterface::mExitThread{false};
 FindResult REVInterface::mFindResult;
 FindInfoStruct REVInterface::mFindSlot;
 REVMessage REVInterface::mTaskMsg;
-std::atomic<Message*> REVInterface::mpNewTaskMsg{nullptr};
+alignas(64) std::atomic<Message*> REVInterface::mpNewTaskMsg{nullptr};
 std::atomic<bool> REVInterface::mMessageInHand{false};
-bool REVInterface::mListScanOpen = false;
+alignas(64) bool REVInterface::mListScanOpen = false;
 REVInterface::HostStep REVInterface::mHostStep = nullptr;
 
 TaskTrcStartGame REVInterface::mTaskTrcStartGame(&mTaskManager);
@@ -389,20 +389,19 @@ Message* REVInterface::GetMessage(int elapsedTicks)
     {
         mMsgTimer.AddElapsed(static_cast<u32>(elapsedTicks));
     }
-    mCollected = Message{};
-    if (mMessageInHand.load())
+    if (mMessageInHand.load(std::memory_order_relaxed))
     {
         // The game interface forgot to say it had acted.
-        Lock();
-        mMessageInHand.store(false);
-        Unlock();
+        ReleaseMessage();
     }
-    if (mpNewTaskMsg.load() == nullptr)
+    // An empty poll answers at once: it neither takes the lock nor touches
+    // the record, which the game may no longer read anyway.
+    if (mpNewTaskMsg.load(std::memory_order_acquire) == nullptr)
     {
         return nullptr;
     }
     Lock();
-    Message* posted = mpNewTaskMsg.load();
+    const Message* posted = mpNewTaskMsg.load(std::memory_order_relaxed);
     if (posted == nullptr)
     {
         UnlockQuietly();
@@ -419,13 +418,16 @@ Message* REVInterface::GetMessage(int elapsedTicks)
 
 void REVInterface::ReleaseMessage()
 {
-    if (!mMessageInHand.load())
+    // Only the game's thread sets or clears "in hand"; the task thread reads
+    // it before it takes the lock and again under it, so the release needs
+    // no lock of its own: once the flag is down, the wake sends the thread
+    // to step.
+    if (!mMessageInHand.load(std::memory_order_relaxed))
     {
         return;
     }
-    Lock();
     mMessageInHand.store(false);
-    Unlock();
+    WakeTaskThread();
 }
 
 void REVInterface::SendMessage(UserMessage reply, int)

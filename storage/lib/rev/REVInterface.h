@@ -221,10 +221,13 @@ public:
     static FindResult mFindResult;
     static FindInfoStruct mFindSlot;
     static REVMessage mTaskMsg;
-    static std::atomic<Message*> mpNewTaskMsg;
+    // The hand-over, on a cache line of its own: the game's thread polls it
+    // every frame, and the steps' writes to the message and the flows' state
+    // around it would otherwise pull the line away from it at every pass.
+    alignas(64) static std::atomic<Message*> mpNewTaskMsg;
     static std::atomic<bool> mMessageInHand;
     // A list flow's scan holds the driver's one scan slot between its steps.
-    static bool mListScanOpen;
+    alignas(64) static bool mListScanOpen;
 
     static TaskTrcStartGame mTaskTrcStartGame;
     static TaskTrcCardExists mTaskTrcCardExists;

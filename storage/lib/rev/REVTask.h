@@ -114,7 +114,11 @@ public:
         if (mIsActive.load() && !mAwaitingCollection.load())
             mNumTicksElapsed.fetch_add(ticks);
     }
-    void Collected() { mAwaitingCollection.store(false); }
+    void Collected()
+    {
+        if (mAwaitingCollection.load(std::memory_order_relaxed))
+            mAwaitingCollection.store(false);
+    }
     void Stop() { mIsActive.store(false); }
 
     std::atomic<bool> mIsActive{false};

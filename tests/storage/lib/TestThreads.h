@@ -136,6 +136,10 @@ public:
         const OSTime end = s_SleepEnd.load();
         return end != kAwake && OSGetTime() < end;
     }
+    // Whether the library's thread is in one of its sleeps at all. The sleep
+    // reads the clock again as it begins, so on the stepped clock it may
+    // outlast the end noted here until the clock moves once more.
+    static bool InASleep() { return s_SleepEnd.load() != kAwake; }
     void WaitForEnd(int) override
     {
         if (!m_bStarted)
