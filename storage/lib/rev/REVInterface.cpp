@@ -35,9 +35,9 @@ std::atomic<bool> REVInterface::mExitThread{false};
 FindResult REVInterface::mFindResult;
 FindInfoStruct REVInterface::mFindSlot;
 REVMessage REVInterface::mTaskMsg;
-alignas(64) std::atomic<Message*> REVInterface::mpNewTaskMsg{nullptr};
+std::atomic<Message*> REVInterface::mpNewTaskMsg{nullptr};
 std::atomic<bool> REVInterface::mMessageInHand{false};
-alignas(64) bool REVInterface::mListScanOpen = false;
+bool REVInterface::mListScanOpen = false;
 REVInterface::HostStep REVInterface::mHostStep = nullptr;
 
 TaskTrcStartGame REVInterface::mTaskTrcStartGame(&mTaskManager);

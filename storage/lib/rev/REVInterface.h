@@ -4,20 +4,22 @@
 // task thread, which steps the current task while the game's thread collects
 // messages and sends replies.
 //
-// Threads and the lock. Public calls, steps, GetMessage, SendMessage and
-// ClearTask hold the one mutex the host hands out (every CreateInstance of its
-// mutex service answers the same object); no public call happens inside a
-// step. A pass of the task thread steps the current task once, only while no
-// posted message waits and no message is in hand: GetMessage sets "in hand" as
-// it hands a message out, and the game interface clears it with
-// ReleaseMessage once it has acted (the next GetMessage clears a forgotten
-// one), so that the read or write a message asks for starts before the flow
-// steps again. The peeks made without the lock are atomics. The task thread
-// sleeps 5 ms between passes, except that a step which moved the flow on
-// without a word for the game is followed at once by the next (a bounded run),
-// and that while nothing can step (a message waits for the game, or there is
-// no task) it waits until a call of the game's thread wakes it: every call
-// that takes the lock does, so a reply or the next request is acted on at once
+// Threads and the lock. Public calls, steps, SendMessage, ClearTask and
+// GetMessage's collection of a posted message hold the one mutex the host
+// hands out (every CreateInstance of its mutex service answers the same
+// object); no public call happens inside a step. A pass of the task thread
+// steps the current task once, only while no posted message waits and no
+// message is in hand: GetMessage sets "in hand" as it hands a message out, and
+// the game interface clears it with ReleaseMessage once it has acted (the next
+// GetMessage clears a forgotten one), so that the read or write a message asks
+// for starts before the flow steps again. Only the game's thread sets or
+// clears "in hand", so an empty poll and a release take no lock. The peeks
+// made without the lock are atomics. The task thread sleeps 5 ms between
+// passes, except that a step which moved the flow on without a word for the
+// game is followed at once by the next (a bounded run), and that while nothing
+// can step (a message waits for the game, or there is no task) it waits until
+// a call of the game's thread wakes it: every call that takes the lock does,
+// and so does a release, so a reply or the next request is acted on at once
 // instead of at the next poll.
 //
 // Everything the library allocates comes from gAllocator; a null answer fails
@@ -126,7 +128,7 @@ public:
     void SetFileAttribute(const CardID& card, const char* dir, const char* name, FileAttribute attr) override;
     void FindFile(const CardID& card, const char* dir, const char* pattern) override;
     // Adds elapsedTicks (milliseconds) to a running message timer; the posted
-    // message, or null. The record stays valid until the next call.
+    // message, or null. The record stays as it is until the next collection.
     Message* GetMessage(int elapsedTicks) override;
     void SendMessage(UserMessage reply, int unused) override;
     bool IsBusy() override;
@@ -221,13 +223,10 @@ public:
     static FindResult mFindResult;
     static FindInfoStruct mFindSlot;
     static REVMessage mTaskMsg;
-    // The hand-over, on a cache line of its own: the game's thread polls it
-    // every frame, and the steps' writes to the message and the flows' state
-    // around it would otherwise pull the line away from it at every pass.
-    alignas(64) static std::atomic<Message*> mpNewTaskMsg;
+    static std::atomic<Message*> mpNewTaskMsg;
     static std::atomic<bool> mMessageInHand;
     // A list flow's scan holds the driver's one scan slot between its steps.
-    alignas(64) static bool mListScanOpen;
+    static bool mListScanOpen;
 
     static TaskTrcStartGame mTaskTrcStartGame;
     static TaskTrcCardExists mTaskTrcCardExists;

@@ -114,11 +114,7 @@ public:
         if (mIsActive.load() && !mAwaitingCollection.load())
             mNumTicksElapsed.fetch_add(ticks);
     }
-    void Collected()
-    {
-        if (mAwaitingCollection.load(std::memory_order_relaxed))
-            mAwaitingCollection.store(false);
-    }
+    void Collected() { mAwaitingCollection.store(false); }
     void Stop() { mIsActive.store(false); }
 
     std::atomic<bool> mIsActive{false};
