@@ -586,6 +586,11 @@ bool ErrorHandler::Poll()
         mpServices->SetDVDErrorActive(true);
         ThreadSleep(OSMillisecondsToTicks(200));
         WaitInhibit(10);
+        if (StopRequested())
+        {
+            // A stop that ended the sleep early does not stop the game.
+            return false;
+        }
     }
     switch (state)
     {

@@ -365,17 +365,6 @@ void StartDiscErrorHandler()
     if (!handler->Init())
     {
         OSReport("start-up: the disc-error thread could not be started\n");
-        return;
-    }
-    // The game ends through the power button, which ends the process at once.
-    // A process that ends by returning from main (a test program) stops the
-    // thread first: its services and what they reach are static objects that
-    // go while the process exits.
-    static bool s_bStopAtExit = false;
-    if (!s_bStopAtExit)
-    {
-        s_bStopAtExit = true;
-        (void)std::atexit(&QXS::StartUp::StopDiscErrorHandler);
     }
 }
 
@@ -663,11 +652,25 @@ void Main(int argc, char** argv)
 
     VISetBlack(false);
     LoadGame();
+    // The game ends through the power button, which ends the process at once.
+    // A process that ends by returning from main (a test program) stops the
+    // thread first: its services and what they reach are static objects that
+    // go while the process exits. Registered after the start, so that it runs
+    // before the statics the start made go.
+    static const bool s_bStopAtExit = (std::atexit(&StopDiscErrorHandler), true);
+    (void)s_bStopAtExit;
 }
 
 void StopDiscErrorHandler()
 {
-    VOQ::VOQ_geterrorhandler()->Shutdown();
+    VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
+    if (handler->IsBegun())
+    {
+        // It holds the game stopped and waits for this thread at its gate.
+        handler->RequestStop();
+        return;
+    }
+    handler->Shutdown();
 }
 
 void RunMainLoopPass()

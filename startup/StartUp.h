@@ -94,8 +94,9 @@ void Main(int argc, char** argv);
 // One main-loop pass.
 void RunMainLoopPass();
 // Stops the disc-error thread and waits for it (a host process that ends by
-// returning from main does so at its exit). Not while the thread holds the
-// game stopped for a disc error.
+// returning from main does so at its exit); while the thread holds the game
+// stopped for a disc error it only asks it to stop (the thread waits for the
+// main thread then).
 void StopDiscErrorHandler();
 // The main thread's safe point: pending Begin requests, the gate, pending End
 // requests.

@@ -14,6 +14,7 @@
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "tests/platform/os/SteppedClock.h"
 #include "tests/platform/os/TestFolders.h"
 #include "tests/platform/sc/ScopedSetting.h"
 
@@ -367,7 +368,7 @@ TEST(DiscErrorThread, ShuttingDownEndsTheThreadInItsSleepOnTheSteppedClock)
     // Nothing moves the clock: the thread's 100-ms sleep after a clean poll
     // would last for good, and a program that exits leaves it running beside
     // its static objects as they go.
-    OSUseSteppedClock(true);
+    const SteppedClock clock;
     CleanDrive services;
     auto handler = std::make_unique<ErrorHandler>();
     handler->SetServices(&services);
@@ -381,7 +382,6 @@ TEST(DiscErrorThread, ShuttingDownEndsTheThreadInItsSleepOnTheSteppedClock)
     EXPECT_TRUE(OSIsThreadTerminated(&handler->mThread));
     EXPECT_EQ(OSGetTime(), before);
     EXPECT_FALSE(handler->IsSleepingUntilLater());
-    OSUseSteppedClock(false);
 }
 
 // The error thread's sleeps hand over to the test: the thread tells how long it
