@@ -11,6 +11,7 @@
 
 #include "platform/os/OSThread.h"
 #include "tests/platform/gx/GXTestScene.h"
+#include "tests/platform/os/LockstepChild.h"
 
 namespace
 {
@@ -65,9 +66,6 @@ using GXLockstep = GXScene;
 
 TEST_F(GXLockstep, AThreadCallingInWhileTheDrawingThreadWaitsForItsWorkersLetsItGoOn)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(FlushBesideADrawRun(), ::testing::ExitedWithCode(0), "flushes 1");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { FlushBesideADrawRun(); }, "flushes 1");
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
+#include "tests/platform/os/LockstepChild.h"
 
 namespace
 {
@@ -50,10 +51,7 @@ void LockstepRun()
 
 TEST(OSLockstep, TimeJumpsToEachDeadlineWhenEveryThreadWaits)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(LockstepRun(), ::testing::ExitedWithCode(0), "woke 50000000 alarmed 80000000");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { LockstepRun(); }, "woke 50000000 alarmed 80000000");
 }
 OSThread* g_pMain = nullptr;
 
@@ -89,10 +87,7 @@ void SuspendRun()
 
 TEST(OSLockstep, ASuspenderWaitsOnTheClockForItsThreadToPark)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(SuspendRun(), ::testing::ExitedWithCode(0), "resumed 30000000");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { SuspendRun(); }, "resumed 30000000");
 }
 } // namespace
 
@@ -195,10 +190,7 @@ void TurnsRun()
 
 TEST(OSLockstep, TheMainThreadAndTheOthersTakeTurns)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(TurnsRun(), ::testing::ExitedWithCode(0), "faults 0 start 0");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { TurnsRun(); }, "faults 0 start 0");
 }
 
 // A thread that runs beside the main thread starts and works while the main
@@ -240,11 +232,8 @@ void BesideRun(bool beside)
 
 TEST(OSLockstep, AThreadBesideTheMainThreadTakesNoTurns)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(BesideRun(true), ::testing::ExitedWithCode(0), "done in the main thread's turn 1");
-    EXPECT_EXIT(BesideRun(false), ::testing::ExitedWithCode(0), "done in the main thread's turn 0");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { BesideRun(true); }, "done in the main thread's turn 1");
+    ExpectLockstepChildExits([] { BesideRun(false); }, "done in the main thread's turn 0");
 }
 
 // A thread beside the main thread, woken by it, counts as running until it
@@ -288,10 +277,7 @@ void BesideWakeRun()
 
 TEST(OSLockstep, AThreadBesideTheMainThreadWokenByItLetsTheMainThreadGoOn)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(BesideWakeRun(), ::testing::ExitedWithCode(0), "rounds 3000");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { BesideWakeRun(); }, "rounds 3000");
 }
 
 // A counted thread that wins a contended mutex while the main thread runs is
@@ -342,10 +328,7 @@ void SharedMutexRun()
 
 TEST(OSLockstep, AMainThreadWaitingForAMutexLetsItsHeldOwnerGo)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(SharedMutexRun(), ::testing::ExitedWithCode(0), "taken 1");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { SharedMutexRun(); }, "taken 1");
 }
 } // namespace
 
@@ -438,10 +421,7 @@ void HandOverRun()
 
 TEST(OSLockstep, HandOversArriveWhetherTheWaiterWatchesOrSleeps)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(HandOverRun(), ::testing::ExitedWithCode(0), "faults 0 ms 400");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { HandOverRun(); }, "faults 0 ms 400");
 }
 } // namespace
 
@@ -477,9 +457,6 @@ void RealClockRun()
 
 TEST(OSLockstep, TimedWaitsEndOnTheRealClock)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("TENURA_LOCKSTEP", "1", 1);
-    EXPECT_EXIT(RealClockRun(), ::testing::ExitedWithCode(0), "both sleeps ended");
-    unsetenv("TENURA_LOCKSTEP");
+    ExpectLockstepChildExits([] { RealClockRun(); }, "both sleeps ended");
 }
 } // namespace
