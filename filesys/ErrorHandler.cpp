@@ -3,7 +3,6 @@
 #include "foundation/language/Language.h"
 #include "foundation/language/SystemLanguage.h"
 #include "platform/dvd/DVD.h"
-#include "platform/os/OSHost.h"
 #include "platform/os/OSTime.h"
 
 namespace VOQ
@@ -266,9 +265,9 @@ s32 ErrorHandlerServices::GetDriveStatus()
     return DVDGetDriveStatus();
 }
 
-void ErrorHandlerServices::Sleep(s64 ticks, const std::atomic<bool>& stop)
+void ErrorHandlerServices::Sleep(s64 ticks, OSWord& stop)
 {
-    OSHostSleepUnless(ticks, stop);
+    (void)OSWaitWordUntil(&stop, 0, OSGetTime() + ticks);
 }
 
 ErrorHandlerServices ErrorHandler::s_NoServices;
@@ -285,7 +284,7 @@ ErrorHandler* VOQ_geterrorhandler()
 bool ErrorHandler::Init()
 {
     mpMainThread = OSGetCurrentThread();
-    mbStop.store(false, std::memory_order_relaxed);
+    OSInitWord(&mStop, 0);
     if (!OSCreateThread(&mThread, &DVDErrorThread, this, mStack + kStackSize, kStackSize, kThreadPriority, 1))
     {
         return false;
@@ -298,8 +297,6 @@ bool ErrorHandler::Init()
 void ErrorHandler::Shutdown()
 {
     RequestStop();
-    // On the stepped clock nothing else would end the thread's sleep.
-    OSHostWakeSleepers();
     if (mbThreadStarted)
     {
         (void)OSJoinThread(&mThread, nullptr);
@@ -317,7 +314,7 @@ void ErrorHandler::ThreadSleep(s64 ticks)
     // The console sets an alarm that resumes the sleeping thread; the host
     // sleeps on the same time base.
     mSleepEnd.store(OSGetTime() + ticks, std::memory_order_release);
-    mpServices->Sleep(ticks, mbStop);
+    mpServices->Sleep(ticks, mStop);
     mSleepEnd.store(kAwake, std::memory_order_release);
 }
 

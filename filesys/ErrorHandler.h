@@ -23,6 +23,7 @@
 
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTypes.h"
+#include "platform/os/OSWord.h"
 
 namespace VOQ
 {
@@ -52,7 +53,7 @@ public:
 // the game's parts are skipped (no scene, no reset button, no sound), the
 // screen is 640 wide, the drive is asked (DVDGetDriveStatus) and the thread
 // sleeps on the console's time base until the time has come or stop holds
-// (OSHostSleepUnless). Called on the error thread.
+// (a timed wait on the stop word). Called on the error thread.
 class ErrorHandlerServices
 {
 public:
@@ -79,7 +80,7 @@ public:
     [[nodiscard]] virtual s32 ScreenWidth() { return 640; }
     [[nodiscard]] virtual s32 GetDriveStatus();
     // Returns early once stop holds (the handler is shutting down).
-    virtual void Sleep(s64 ticks, const std::atomic<bool>& stop);
+    virtual void Sleep(s64 ticks, OSWord& stop);
 };
 
 class ErrorHandler
@@ -152,8 +153,9 @@ public:
     // yet taken up its work again. Safe from any thread.
     [[nodiscard]] bool IsSleepingUntilLater() const;
 
-    bool StopRequested() const { return mbStop.load(std::memory_order_relaxed); }
-    void RequestStop() { mbStop.store(true, std::memory_order_release); }
+    bool StopRequested() const { return OSLoadWord(&mStop) != 0; }
+    // The store wakes a sleep on the word (on the stepped clock nothing else would).
+    void RequestStop() { OSStoreWord(&mStop, 1); }
 
 private:
     s32 DriveStatus();
@@ -164,7 +166,7 @@ private:
     static ErrorHandlerServices s_NoServices;
     ErrorHandlerServices* mpServices = &s_NoServices;
     DiscMessageWriter* mpWriter = nullptr;
-    std::atomic<bool> mbStop{false};
+    OSWord mStop;
     bool mbThreadStarted = false;
     // The time the error thread's sleep ends at; kAwake while it runs.
     static constexpr OSTime kAwake = -1;

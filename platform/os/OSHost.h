@@ -5,9 +5,6 @@
 // environment itself. Safe to call from any thread once the program runs.
 #pragma once
 
-#include <atomic>
-
-#include "platform/os/OSTime.h"
 #include "platform/os/OSTypes.h"
 
 // The value of a host setting, or null when it is not set. The text stays valid
@@ -57,9 +54,3 @@ void OSHostClearCallLog();
 // cycle counter where there is one); its unit is unspecified and it wraps.
 // Never used for game time.
 u32 OSReadProfileCounter();
-
-// OSSleepTicks that ends early once stop holds. A thread that sets stop calls
-// OSHostWakeSleepers so that the sleepers look at it again (on the stepped
-// clock nothing else would wake them).
-void OSHostSleepUnless(OSTime ticks, const std::atomic<bool>& stop);
-void OSHostWakeSleepers();

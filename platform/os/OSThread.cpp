@@ -4,7 +4,6 @@
 #include <sched.h>
 
 #include "platform/os/OS.h"
-#include "platform/os/OSHost.h"
 #include "platform/os/detail/OSClockWait.h"
 #include "platform/os/detail/OSLasting.h"
 #include "platform/os/detail/OSLockstep.h"
@@ -360,36 +359,18 @@ void OSYieldThread()
     }
 }
 
-namespace
-{
-template <class Done> void SleepTicks(OSTime ticks, Done done)
+void OSSleepTicks(OSTime ticks)
 {
     const OSTime deadline = OSGetTime() + (ticks > 0 ? ticks : 0);
     const OSDetail::NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
     const s32 slot = OSDetail::LockstepSleepLocked(deadline);
-    OSDetail::WaitForTime(lock, deadline, done);
+    OSDetail::WaitForTime(lock, deadline, [] { return false; });
     OSDetail::LockstepSleepEndLocked(slot);
     if (slot >= 0)
         OSDetail::LockstepResumeLocked(lock, true);
     else
         OSDetail::WaitAlarmsDueLocked(lock);
-}
-} // namespace
-
-void OSSleepTicks(OSTime ticks)
-{
-    SleepTicks(ticks, [] { return false; });
-}
-
-void OSHostSleepUnless(OSTime ticks, const std::atomic<bool>& stop)
-{
-    SleepTicks(ticks, [&stop] { return stop.load(std::memory_order_acquire); });
-}
-
-void OSHostWakeSleepers()
-{
-    OSDetail::ClockChanged();
 }
 
 void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count)

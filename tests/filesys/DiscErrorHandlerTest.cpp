@@ -105,7 +105,7 @@ public:
     {
         return mbScriptedDrive ? Scripted() : VOQ::ErrorHandlerServices::GetDriveStatus();
     }
-    void Sleep(s64 ticks, const std::atomic<bool>& /*stop*/) override
+    void Sleep(s64 ticks, OSWord& /*stop*/) override
     {
         if (mpSleep != nullptr)
             mpSleep(ticks);
