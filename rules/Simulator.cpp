@@ -149,10 +149,20 @@ u32 cTQCSimulator::NextWork(u32 nowMs) const
     const bool onlyDice = m_pGameState->m_State == eTQCState::ROLL_DICE;
     if ((m_bChangeSeen && !onlyDice) || m_PacketHandler.HasRecordWaiting() || m_pGameState->IsTransitioning())
         return nowMs;
-    if (HasNothingToDo() || (IsSceneBusy() && !IsActivePlayerRemote()))
+    // The scene does not ask for a step when its hold ends or its dice
+    // change: the simulator answers for what it reads of them.
+    const bool held = IsHeldByScene();
+    if (m_bHeldByScene && !held)
+        return nowMs;
+    if (HasNothingToDo() || held)
         return kNoWork;
     if (m_Presenter.m_pScene == nullptr)
         return kNoWork;
+    if (onlyDice && m_eDiceState == eDiceState_Zooming &&
+        DiceAtCentre(*m_Presenter.m_pScene, GetActivePlayerID()))
+        return nowMs;
+    if (m_pGameState->m_State == eTQCState::INTRO_ROLLDICE && IntroDiceStep() != eIntroDice::Wait)
+        return nowMs;
     u32 next = kNoWork;
     if (m_eDiceState == eDiceState_StallCentreScreen)
         next = StepSeeingSceneTicks(m_DiceTime + 1, nowMs);
