@@ -143,6 +143,10 @@ u32 cTQCSimulator::NextWork(u32 nowMs) const
         m_LastProgress = now;
         m_bStepUnseen = false;
     }
+    // A step that would end at once changes nothing, whatever the last one
+    // changed (a record or a pending state change makes it run).
+    if (HasNothingToDo())
+        return kNoWork;
     // The dice's step acts only on the scene's dice (which answers for
     // itself) and the pause at the centre of the screen, whatever it changed
     // last.
@@ -154,7 +158,7 @@ u32 cTQCSimulator::NextWork(u32 nowMs) const
     const bool held = IsHeldByScene();
     if (m_bHeldByScene && !held)
         return nowMs;
-    if (HasNothingToDo() || held)
+    if (held)
         return kNoWork;
     if (m_Presenter.m_pScene == nullptr)
         return kNoWork;

@@ -203,8 +203,9 @@ public:
     }
     // The earliest game time (whole milliseconds) at which the simulator's
     // step could change anything, for a step at nowMs or later (see
-    // rules/NextWork.h): nowMs while a record waits, a state change is
-    // pending or the last step changed anything (against what that step
+    // rules/NextWork.h): kNoWork while a step would end at once
+    // (HasNothingToDo); otherwise nowMs while a record waits, a state change
+    // is pending or the last step changed anything (against what that step
     // started from, whether or not a look came between; a change made after
     // it, a scene's call back, counts too); at once, too, for what it reads
     // of the scene, which asks for no step when that changes: the first step

@@ -870,6 +870,29 @@ TEST_F(FlowTable, TheAnswerAfterAStepDoesNotDependOnHowOftenItWasAsked)
     }
 }
 
+// A step that changed something asks for the next one, unless that one would
+// end at once: a round's start waits for every active seat's answer.
+TEST_F(FlowTable, AChangeAsksForNoStepThatWouldEndAtOnce)
+{
+    Enter(eTQCState::PROCESS_BOARD);
+    for (int i = 0; i < 3; ++i)
+    {
+        (void)sim.Update();
+        (void)sim.NextWork(40);
+    }
+    ASSERT_EQ(sim.NextWork(40), Tenz::kNoWork);
+    // A step changes a figure, and the game moves on to a round's start that
+    // no seat has answered yet.
+    scene.onPauseAsked = [&] { sim.m_NumTradesAccepted ^= 1; };
+    (void)sim.Update();
+    scene.onPauseAsked = nullptr;
+    Enter(eTQCState::BEGIN_ROUND);
+    sim.SetAllPlayerReady(false);
+    EXPECT_EQ(sim.NextWork(40), Tenz::kNoWork) << "no seat answered";
+    sim.SetAllPlayerReady(true);
+    EXPECT_EQ(sim.NextWork(40), 40u) << "every seat answered";
+}
+
 // The scene asks for no step when what the simulator reads of it changes
 // between steps: the end of its hold, the zoomed dice arriving at the centre,
 // the opening roll's dice landing or reaching the corner. The simulator's own
