@@ -3717,9 +3717,16 @@ void DrawRun(const Shading& run, bool handOff)
 }
 
 // Whether the workers are through the batch handed off: every tile taken,
-// and then no worker inside the job (a tile is taken only from inside).
+// and then no worker inside the job (a tile is taken only from inside). Asked
+// as each triangle is queued: a worker inside says no without a look at the
+// shares, whose lines the workers keep changing.
 bool HandedOffDone()
 {
+    const auto inside = [] { return (s_Pool.mEntry.load(std::memory_order_acquire) & kEntryCount) != 0; };
+    if (inside())
+    {
+        return false;
+    }
     for (u32 i = 0; i < s_ShareCount; ++i)
     {
         const u64 left = s_Shares[i].mLeft.load(std::memory_order_acquire);
@@ -3728,7 +3735,7 @@ bool HandedOffDone()
             return false;
         }
     }
-    return (s_Pool.mEntry.load(std::memory_order_acquire) & kEntryCount) == 0;
+    return !inside();
 }
 
 // Waits for the batch with the workers, taking what tiles are left.
