@@ -16,6 +16,7 @@
 // against the same primitives through a bare loop of frame matrices and
 // primitive records. The cubes are the crowd golden's; the run says whether
 // its picture is the golden's.
+// The load and frame figures are each the median of five runs of their case.
 // Ends with "speedup NAME X" lines (baseline time over ours).
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,9 @@
 namespace
 {
 constexpr double kMinTime = 0.3;
+// Each side's figure is the median of its repetitions, so that one slow run
+// of either (another process on the machine) does not move a printed line.
+constexpr int kRepetitions = 5;
 
 cMatrix At(f32 x, f32 y, f32 z)
 {
@@ -510,26 +514,29 @@ int main(int argc, char** argv)
     // Each frame is drawn: the same crowd again would otherwise be given from
     // the frame before.
     GXHostSetRepeats(false);
-    BenchCase("model_load/ours", BM_LoadOurs, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
-    BenchCase("model_load/floor", BM_LoadFloor, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
-    BenchCase("model_load/command_walk", BM_LoadCommandWalk,
-              {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
-    BenchCase("model_draw/ours", BM_DrawOurs, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
-    BenchCase("model_draw/eigen", BM_DrawEigen, {.unit = benchmark::kMicrosecond, .minTime = kMinTime});
+    const BenchSettings us{.unit = benchmark::kMicrosecond, .minTime = kMinTime, .repetitions = kRepetitions};
+    const BenchSettings ms{.unit = benchmark::kMillisecond, .minTime = kMinTime, .repetitions = kRepetitions};
+    BenchCase("model_load/ours", BM_LoadOurs, us);
+    BenchCase("model_load/floor", BM_LoadFloor, us);
+    BenchCase("model_load/command_walk", BM_LoadCommandWalk, us);
+    // One run each: the draw's many paused frame ends make repetitions slow,
+    // and its figure is far from its goal.
+    const BenchSettings once{.unit = benchmark::kMicrosecond, .minTime = kMinTime};
+    BenchCase("model_draw/ours", BM_DrawOurs, once);
+    BenchCase("model_draw/eigen", BM_DrawEigen, once);
     for (u32 threads : {1u, 8u})
     {
         const std::string n = std::to_string(threads);
-        BenchCase("model_frame/ours/" + n,
-                  [threads](benchmark::State& state) { BM_FrameOurs(state, threads); },
-                  {.unit = benchmark::kMillisecond, .minTime = kMinTime})
+        BenchCase(
+            "model_frame/ours/" + n, [threads](benchmark::State& state) { BM_FrameOurs(state, threads); }, ms)
             ->UseRealTime();
-        BenchCase("model_frame/direct/" + n,
-                  [threads](benchmark::State& state) { BM_FrameDirect(state, threads); },
-                  {.unit = benchmark::kMillisecond, .minTime = kMinTime})
+        BenchCase(
+            "model_frame/direct/" + n, [threads](benchmark::State& state) { BM_FrameDirect(state, threads); },
+            ms)
             ->UseRealTime();
     }
 
-    RecordingReporter reporter;
+    MedianReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     if (!RunRegisteredBenchmarks(argc, argv, reporter))
         return 1;
     CheckCrowdPicture();

@@ -240,16 +240,19 @@ public:
         }
         const u32 first = at / 64u;
         const u32 last = static_cast<u32>((end - 1u) / 64u);
+        // The first word from `at` on, whole words, then the last up to `end`.
         u64 conflict = 0;
-        for (u32 w = first; w <= last; ++w)
+        u64 mask = ~u64{0} << (at % 64u);
+        for (u32 w = first; w < last; ++w, mask = ~u64{0})
         {
-            u64 mask = ~u64{0};
-            mask &= w == first ? ~u64{0} << (at % 64u) : ~u64{0};
-            mask &= w == last ? ~u64{0} >> (63u - (end - 1u) % 64u) : ~u64{0};
             const u64 written = mWritten[2 * w];
             conflict |= written & mask;
             mMarked[2 * w] |= mask & ~written;
         }
+        mask &= ~u64{0} >> (63u - (end - 1u) % 64u);
+        const u64 written = mWritten[2 * last];
+        conflict |= written & mask;
+        mMarked[2 * last] |= mask & ~written;
         return conflict == 0;
     }
 

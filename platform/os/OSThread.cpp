@@ -361,7 +361,11 @@ void OSYieldThread()
 
 void OSSleepTicks(OSTime ticks)
 {
-    const OSTime deadline = OSGetTime() + (ticks > 0 ? ticks : 0);
+    OSSleepUntil(OSGetTime() + (ticks > 0 ? ticks : 0));
+}
+
+void OSSleepUntil(OSTime deadline)
+{
     const OSDetail::NotesAfterUnlock notes;
     std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
     const s32 slot = OSDetail::LockstepSleepLocked(deadline);

@@ -103,6 +103,9 @@ bool OSSetThreadPriority(OSThread* thread, s32 priority);
 void OSYieldThread();
 // Sleeps on the OS time base (the stepped clock too).
 void OSSleepTicks(OSTime ticks);
+// Sleeps until the OS time base reaches the given time (at once if it has);
+// OSSleepTicks is this with a deadline read from the clock as it begins.
+void OSSleepUntil(OSTime deadline);
 // Host only: in lockstep mode (TENURA_LOCKSTEP=1) waits until virtual time
 // next moves, so that a busy pause lets the clock jump to the next alarm; at
 // once otherwise.

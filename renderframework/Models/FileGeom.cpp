@@ -409,6 +409,10 @@ private:
         }
         for (u32 i = 0; p != 0 && i < prims; ++i)
         {
+            if (i + 2 < prims)
+            {
+                Ahead(p + (i + 2) * FilePrim::kSize);
+            }
             if (!Prim(p + i * FilePrim::kSize))
             {
                 return false;
@@ -422,6 +426,21 @@ private:
             }
         }
         return true;
+    }
+
+    // Asks for the header and command data of the primitive two records on
+    // to be in the cache by the time the walk reaches it: they lie apart from
+    // the records, so nothing else brings them in early.
+    void Ahead(u32 record) const
+    {
+        const u32 h = Bytes::LoadBE32(d + record + 32);
+        if (h < sz && sz - h >= 256)
+        {
+            for (u32 at = 0; at < 256; at += 64)
+            {
+                __builtin_prefetch(d + h + at);
+            }
+        }
     }
 
     bool MaterialIndex(u32 at) { return (H(at) & 0x7FFFu) < mMaterials || Fail(eCheck::kMaterialIndex, at); }
@@ -632,8 +651,7 @@ private:
                 p = SkipNoOps(start, p, end);
                 continue;
             }
-            // A draw: 0x80 to 0xB8 in steps of 8, but for 0x88.
-            if ((command & 0xC7u) != 0x80u || command == 0x88u || end - p < 3)
+            if (!IsDraw(command) || end - p < 3)
             {
                 return Fail(eCheck::kPrimitiveCommand, p);
             }
@@ -643,10 +661,21 @@ private:
                 return Fail(eCheck::kPrimitiveCommand, p);
             }
             draw(p + 3, n);
-            p += 3 + n * step;
+            // The draws that follow with the same count, each whole inside
+            // the data, need no multiply: where the next one starts does not
+            // wait on the count read, only the test of it does.
+            const u32 bytes = 3 + n * step;
+            for (p += bytes; end - p >= bytes && IsDraw(block[p]) && Bytes::LoadBE16(block + p + 1) == n;
+                 p += bytes)
+            {
+                draw(p + 3, n);
+            }
         }
         return true;
     }
+
+    // A draw: 0x80 to 0xB8 in steps of 8, but for 0x88.
+    static bool IsDraw(u32 command) { return (command & 0xC7u) == 0x80u && command != 0x88u; }
 
     // The first byte from p (a no-op) on that is not a no-op, or `end`. The
     // command data from `start` is whole 8-byte words (its size is a multiple
@@ -705,6 +734,21 @@ private:
         if (!Header(at + 32, &h))
         {
             return false;
+        }
+        if (Bytes::LoadBE32(d + at + 36) == 0 && Bytes::LoadBE32(d + at + 40) == 0)
+        {
+            // No blend shapes and no bone list (the common record): the two
+            // null fields and the material are read as one run, and only a
+            // run over a rewritten field is looked at field by field, so
+            // that the overlap named is the same.
+            if (!mTouches.Read(at + 36, 10))
+            {
+                Value(at + 36, 4);
+                Value(at + 40, 4);
+                Value(at + 44, 2);
+            }
+            return (Bytes::LoadBE16(d + at + 44) & 0x7FFFu) < mMaterials ||
+                   Fail(eCheck::kMaterialIndex, at + 44);
         }
         u32 shapes = 0;
         u32 boneRef = 0;

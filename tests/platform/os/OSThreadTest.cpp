@@ -211,6 +211,31 @@ TEST(OSTime, SteppedClockMovesOnlyWhenAdvanced)
     EXPECT_EQ(OSTicksToMilliseconds(OSSecondsToTicks(3)), 3000);
 }
 
+TEST(OSThread, ASleepUntilATimeEndsAtThatTimeHoweverLateItBegins)
+{
+    // The deadline is the one given, not one read from the clock as the sleep
+    // begins: a sleep begun after the clock has moved part of the way still
+    // ends when the clock reaches it, and one whose time has passed returns.
+    SteppedClock stepped;
+    const OSTime ms = OSMillisecondsToTicks(1);
+    const OSTime t0 = OSGetTime();
+    OSSleepUntil(t0);
+    OSSleepUntil(t0 - ms);
+    OSAdvanceClock(10 * ms);
+    std::atomic<bool> ended{false};
+    std::thread sleeper(
+        [&]
+        {
+            OSSleepUntil(t0 + 20 * ms);
+            ended = true;
+        });
+    OSAdvanceClock(9 * ms);
+    EXPECT_FALSE(ended.load());
+    OSAdvanceClock(ms);
+    sleeper.join();
+    EXPECT_EQ(OSGetTime(), t0 + 20 * ms);
+}
+
 std::atomic<int> s_Fired{0};
 
 TEST(OSAlarm, PeriodicAlarmsFollowTheSteppedClock)

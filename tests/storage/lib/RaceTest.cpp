@@ -123,14 +123,7 @@ TEST(HandOver, AFlowNeverStepsBetweenTheMessageAndTheReadItAsksFor)
                 OSAdvanceClock(OSMillisecondsToTicks(5));
                 while (g_ReaderSteps.load() == steps && !RealThread::SleepingUntilLater() &&
                        !REVInterface::TaskThreadWaitsOnTheGame())
-                {
-                    // A sleep whose noted end has come but that still runs
-                    // took its own end from a later reading: only a move of
-                    // the clock ends it.
-                    if (RealThread::InASleep())
-                        OSAdvanceClock(OSMillisecondsToTicks(1));
                     OSYieldThread();
-                }
                 Spin(random);
                 f.core->Read(handle, bytes, 16);
                 ++reading;

@@ -1,8 +1,8 @@
 // Thread and mutex services for the save library's tests, over the platform's
 // threads and mutex:
 // - RealThread runs the library's task thread on a platform thread; its sleep
-//   is THREAD_yield, so on the stepped clock it waits until a test moves the
-//   clock, and in lockstep its sleeps are virtual;
+//   is the platform's sleep to a time, so on the stepped clock it waits until
+//   a test moves the clock, and in lockstep its sleeps are virtual;
 // - ManualThread starts nothing: a test runs the task thread's passes itself
 //   (REVInterface::RunOnePass) on its own thread;
 // - SharedMutex answers the one shared mutex to every CreateInstance.
@@ -121,10 +121,16 @@ public:
         if (m_bStarted)
             THREAD_setpriority(&m_Thread, priority);
     }
+    // A sleep to the end it notes, so that what SleepingUntilLater answers is
+    // the sleep's own end. A sleep of no time is a yield.
     void Sleep(int milliseconds) override
     {
-        s_SleepEnd.store(OSGetTime() + OSMillisecondsToTicks(milliseconds));
-        THREAD_yield(milliseconds);
+        const OSTime end = OSGetTime() + OSMillisecondsToTicks(milliseconds > 0 ? milliseconds : 0);
+        s_SleepEnd.store(end);
+        if (milliseconds > 0)
+            OSSleepUntil(end);
+        else
+            OSYieldThread();
         s_SleepEnd.store(kAwake);
     }
     // Whether the library's thread is in one of its sleeps and the time it
@@ -136,10 +142,6 @@ public:
         const OSTime end = s_SleepEnd.load();
         return end != kAwake && OSGetTime() < end;
     }
-    // Whether the library's thread is in one of its sleeps at all. The sleep
-    // reads the clock again as it begins, so on the stepped clock it may
-    // outlast the end noted here until the clock moves once more.
-    static bool InASleep() { return s_SleepEnd.load() != kAwake; }
     void WaitForEnd(int) override
     {
         if (!m_bStarted)
