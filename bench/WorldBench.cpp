@@ -37,6 +37,11 @@ namespace
 {
 constexpr double kMinTime = 0.1;
 constexpr int kRepetitions = 5; // medians: the machine is shared
+// A frame's time swings with when the host gives the drawing threads a
+// processor: each side of the frame comparison is the median of more, shorter
+// repetitions, measured alike.
+constexpr int kFrameRepetitions = 9;
+constexpr double kFrameMinTime = 0.2;
 
 // A fixed pseudo-random sequence in [-1, 1).
 class Spread
@@ -544,8 +549,9 @@ int main(int argc, char** argv)
         {
             const std::string n =
                 std::string("world_frame/") + (world ? "world/" : "bare/") + std::to_string(threads);
-            BenchCase(n, [threads, world](benchmark::State& state) { BM_Frame(state, threads, world); },
-                      {.unit = benchmark::kMillisecond, .minTime = 0.3, .repetitions = kRepetitions})
+            BenchCase(
+                n, [threads, world](benchmark::State& state) { BM_Frame(state, threads, world); },
+                {.unit = benchmark::kMillisecond, .minTime = kFrameMinTime, .repetitions = kFrameRepetitions})
                 ->UseRealTime();
         }
     }

@@ -33,42 +33,6 @@ cTQGameSceneBoard& Board()
     return *cTQGameSceneBoard::GetSingleton();
 }
 
-// What the events and actions hold that the rules or the next frame read:
-// the running actions and their triggers, the manager's wait and its event.
-struct EventsSeen
-{
-    struct Slot
-    {
-        const cTQAction* action = nullptr;
-        bool active = false;
-        cTQAction::eTriggerState state = cTQAction::TIME;
-        s32 ticks = 0;
-        cTQAction::TriggerFunction function = nullptr;
-        bool operator==(const Slot&) const = default;
-    };
-    Slot slots[cTQActionManager::kNumSlots];
-    bool paused = false;
-    bool speech = false;
-    eTQEvent event = eTQE_NumEvents;
-    bool operator==(const EventsSeen&) const = default;
-};
-
-EventsSeen SeeEvents()
-{
-    EventsSeen seen;
-    for (u32 i = 0; i < cTQActionManager::kNumSlots; ++i)
-        if (const cTQAction* action = gTQActionManager.mpCurrentAction[i])
-        {
-            const cTQAction::TriggerData& t = action->mTrigger;
-            seen.slots[i] = {action, t.active, t.state, t.triggerOnTime.m_Ticks, t.pFunc};
-        }
-    const cTQGameSceneManager& manager = cTQGameSceneManager::m_Manager;
-    seen.paused = manager.m_bPausedForEvent;
-    seen.speech = manager.m_pBabblePauseElement != nullptr;
-    seen.event = manager.m_eCurrentEvent;
-    return seen;
-}
-
 eTQDieState PresenterState(const cTQDie& die)
 {
     if (die.IsOff())
@@ -131,7 +95,6 @@ cTQGameScene::~cTQGameScene()
 void cTQGameScene::Update(u32 nowMs)
 {
     m_Now = nowMs;
-    m_bStepChanged = false;
     Board().SetNow(cTime::FromMs(nowMs));
     if (nowMs >= m_QuietUntil || TilesDue(nowMs))
         Step(nowMs);
@@ -139,29 +102,8 @@ void cTQGameScene::Update(u32 nowMs)
 
 void cTQGameScene::Step(u32 nowMs)
 {
-    // A die changed when what the rules read of it did: its state or its
-    // face. A phase of its roll within one state is the scene's own (its due
-    // time answers for it).
-    s32 before[kNumDice];
-    for (s32 i = 0; i < kNumDice; ++i)
-        before[i] = DieSeen(i);
-    const s32 rolling = Board().GetNumRollingDice();
-    // An action whose update was due may have changed anything; otherwise
-    // the events changed when what they hold did.
-    const EventsSeen eventsBefore = SeeEvents();
-    const cTime clock = KESTRA::Clocks::GetActiveGameClock();
-    cTime actionDue;
-    const bool actionRan = gTQActionManager.NextDue(clock, actionDue) && HasCome(actionDue, clock);
     Board().Step(cTime::FromMs(nowMs));
-    m_bStepChanged = actionRan || !(SeeEvents() == eventsBefore) || rolling != Board().GetNumRollingDice();
-    for (s32 i = 0; i < kNumDice && !m_bStepChanged; ++i)
-        m_bStepChanged = before[i] != DieSeen(i);
     Refresh();
-}
-
-s32 cTQGameScene::DieSeen(s32 die) const
-{
-    return static_cast<s32>(GetDieState(die)) << 8 | (GetDieResult(die) & 0xff);
 }
 
 u32 cTQGameScene::NextDueTime(bool holdPrompted) const

@@ -45,19 +45,20 @@ public:
     // be reported, no event waits and no tile has work.
     void Update(u32 nowMs);
     // The earliest game time at which an Update could change anything (see
-    // rules/NextWork.h): at once after an Update that moved a die, reported a
-    // roll or ended an event (the rules read them next), and while an event
-    // waits or a scene action runs; otherwise the next due time, or kNoWork
-    // with nothing due. A roll report held while the start roll is prompted
-    // waits for the game's state, which only another participant's step
-    // moves: it is no work of the scene's own until then.
+    // rules/NextWork.h): the next due time of the dice, the events and the
+    // scene actions, or kNoWork with nothing due. What an Update changes that
+    // the rules read (the dice, the events' hold) is theirs to answer for: a
+    // reader's own answer names the step that acts on it, and a roll's report
+    // reaches the simulator through a call back. A roll report held while the
+    // start roll is prompted waits for the game's state, which only another
+    // participant's step moves: it is no work of the scene's own until then.
     // The tiles have work in every frame while their buildings are behind the
     // rules' levels. The go-to-jail animation, which the rules start and
     // step, answers for itself (it may have started after the scene's last
     // look).
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
-        if (m_bStepChanged || TilesDue(nowMs))
+        if (TilesDue(nowMs))
             return nowMs;
         const u32 jail = JailAnimationNextWork(nowMs);
         if (jail <= nowMs)
@@ -134,8 +135,6 @@ private:
     }
     // The frame's work: the board's step, then the next due time.
     void Step(u32 nowMs);
-    // A die as the rules read it, its state and its face, as one number.
-    [[nodiscard]] s32 DieSeen(s32 die) const;
     // The first time at which a frame may find work, from the dice and events
     // as they stand (0: the next frame). holdPrompted: a roll report the game's
     // state holds is not due (a frame's step still looks at it every frame).
@@ -150,8 +149,6 @@ private:
     u32 m_Now = 0;
     // Frames before this game time find nothing to do (see Update).
     u32 m_QuietUntil = 0;
-    // The last Update changed a die, a roll or an event.
-    bool m_bStepChanged = false;
     EventWatch m_pEventWatch = nullptr;
     void* m_pEventWatchContext = nullptr;
 };

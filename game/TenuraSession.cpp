@@ -20,7 +20,6 @@ void TenuraSession::SceneCallbacks::DiceRollFinished(s32 player, s32 numDice, s3
         m_Session.m_pObserver->OnDiceRollFinished(player, numDice, faces);
     if (m_Session.m_pSimulator == nullptr)
         return;
-    m_Session.m_bCalledBack = true;
     long wide[3] = {};
     for (s32 i = 0; i < numDice && i < 3; ++i)
         wide[i] = faces[i];
@@ -31,7 +30,6 @@ void TenuraSession::SceneCallbacks::SendDiceStopMessage(s32 player)
 {
     if (m_Session.m_pSimulator == nullptr)
         return;
-    m_Session.m_bCalledBack = true;
     m_Session.m_pSimulator->SendDiceStopMessage(static_cast<unsigned long>(player));
 }
 
@@ -45,7 +43,6 @@ void TenuraSession::SceneCallbacks::EndRound()
 {
     if (m_Session.m_pSimulator == nullptr)
         return;
-    m_Session.m_bCalledBack = true;
     m_Session.m_pSimulator->EndRound();
 }
 
@@ -53,7 +50,6 @@ void TenuraSession::SceneCallbacks::EndAuction()
 {
     if (m_Session.m_pSimulator == nullptr)
         return;
-    m_Session.m_bCalledBack = true;
     m_Session.m_pSimulator->EndAuction();
 }
 
@@ -61,7 +57,6 @@ void TenuraSession::SceneCallbacks::BankruptPlayer(s32 payer, s32 payee)
 {
     if (m_Session.m_pSimulator == nullptr)
         return;
-    m_Session.m_bCalledBack = true;
     m_Session.m_pSimulator->BankruptPlayer(payer, payee);
 }
 
@@ -84,7 +79,6 @@ void TenuraSession::Start(cTQCSimulator& simulator, cTQCGameState& gameState, co
     m_Services.presenter.m_pScene = m_pScene.get();
     simulator.SetPresenter(m_Services.presenter);
     cTQCPlayerClient::SetTenurizeSequenceFlag(&simulator.m_IsPlayingTenurizeSeq);
-    m_bCalledBack = false;
     cTQGameSceneBoard::GetSingleton()->SetSession(this);
 }
 
@@ -101,7 +95,6 @@ void TenuraSession::Stop()
     m_pScene.reset();
     m_Services = sServices();
     m_pSimulator = nullptr;
-    m_bCalledBack = false;
 }
 
 void TenuraSession::StepEngine(const cTime& time)
@@ -123,7 +116,6 @@ void TenuraSession::StepEngine(const cTime& time)
 
 void TenuraSession::StepBoardScene(const cTime& time)
 {
-    m_bCalledBack = false;
     if (!IsRunning())
         return;
     StepEngine(time);
@@ -193,7 +185,7 @@ bool TenuraSession::AnyRecordWaiting()
 
 u32 TenuraSession::IdleFrames(u32 nowMs, u32 stepMs) const
 {
-    if (m_bCalledBack || stepMs == 0 || AnyRecordWaiting())
+    if (stepMs == 0 || AnyRecordWaiting())
         return 0;
     const u32 next = NextWork(nowMs);
     if (next <= nowMs)

@@ -19,12 +19,13 @@
 // - NextWork answers the earliest game time at which any participant's step
 //   could change anything: the dealer, the simulator, each seated client,
 //   the scene, the screens, the message box, the game module and any
-//   participant a program adds (rules/NextWork.h). A pass in which a scene
-//   callback reached the simulator, or after which a record waits in any
-//   queue, is followed by a pass. A driver that steps the clock itself may
-//   then pass over the frames before that time (PassOver), whole passes, never
-//   a participant inside one; the screens keep the clock of the last frame
-//   passed over, as if they had been stepped with nothing to do.
+//   participant a program adds (rules/NextWork.h); a scene callback's
+//   change to the simulator is the simulator's to answer for. A pass after
+//   which a record waits in any queue is followed by a pass. A driver that
+//   steps the clock itself may then pass over the frames before that time
+//   (PassOver), whole passes, never a participant inside one; the screens
+//   keep the clock of the last frame passed over, as if they had been
+//   stepped with nothing to do.
 // Main thread only.
 #pragma once
 
@@ -149,8 +150,8 @@ public:
     [[nodiscard]] u32 NextWork(u32 nowMs) const;
     // The whole frames of stepMs before the pass at which the earliest work
     // falls, after a pass whose next one would be at nowMs: 0 when that next
-    // pass has work (a record waits, a callback ran, an answer is due);
-    // kNoFrames when no participant will ever have work by itself.
+    // pass has work (a record waits, an answer is due); kNoFrames when no
+    // participant will ever have work by itself.
     static constexpr u32 kNoFrames = 0xffffffffu;
     [[nodiscard]] u32 IdleFrames(u32 nowMs, u32 stepMs) const;
     // Passes over frames frames of the in-game clock (frames * stepMs): the
@@ -179,7 +180,7 @@ public:
 
 private:
     // The scene's and the screens' calls into the simulator of the running
-    // game; a call marks the pass so that the next one is stepped.
+    // game.
     class SceneCallbacks final : public Tenz::iTQSceneCallbacks
     {
     public:
@@ -212,6 +213,4 @@ private:
     const iTenuraSessionParticipant* m_Participants[kMaxParticipants] = {};
     iTenuraSessionObserver* m_pObserver = nullptr;
     u32 m_TellSteps = 0;
-    // A scene callback reached the simulator in the pass.
-    bool m_bCalledBack = false;
 };

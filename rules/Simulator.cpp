@@ -134,7 +134,10 @@ u32 cTQCSimulator::StepSeeingSceneTicks(s64 ticks, u32 nowMs)
 
 u32 cTQCSimulator::NextWork(u32 nowMs) const
 {
-    if (m_pGameState == nullptr)
+    // A step that would end at once changes nothing, whatever the last one
+    // changed (a record or a pending state change makes it run); the look at
+    // what the last step changed waits for a step that would run.
+    if (m_pGameState == nullptr || HasNothingToDo())
         return kNoWork;
     if (m_bStepUnseen)
     {
@@ -149,10 +152,20 @@ u32 cTQCSimulator::NextWork(u32 nowMs) const
     const bool onlyDice = m_pGameState->m_State == eTQCState::ROLL_DICE;
     if ((m_bChangeSeen && !onlyDice) || m_PacketHandler.HasRecordWaiting() || m_pGameState->IsTransitioning())
         return nowMs;
-    if (HasNothingToDo() || (IsSceneBusy() && !IsActivePlayerRemote()))
+    // The scene does not ask for a step when its hold ends or its dice
+    // change: the simulator answers for what it reads of them.
+    const bool held = IsHeldByScene();
+    if (m_bHeldByScene && !held)
+        return nowMs;
+    if (held)
         return kNoWork;
     if (m_Presenter.m_pScene == nullptr)
         return kNoWork;
+    if (onlyDice && m_eDiceState == eDiceState_Zooming &&
+        DiceAtCentre(*m_Presenter.m_pScene, GetActivePlayerID()))
+        return nowMs;
+    if (m_pGameState->m_State == eTQCState::INTRO_ROLLDICE && IntroDiceStep() != eIntroDice::Wait)
+        return nowMs;
     u32 next = kNoWork;
     if (m_eDiceState == eDiceState_StallCentreScreen)
         next = StepSeeingSceneTicks(m_DiceTime + 1, nowMs);

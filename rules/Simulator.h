@@ -190,22 +190,32 @@ public:
             m_LastProgress = TakeProgress();
             m_bStepUnseen = false;
         }
-        if (m_pGameState != nullptr && !HasNothingToDo())
+        if (m_pGameState == nullptr)
+            return true;
+        const bool heldBefore = IsHeldByScene();
+        if (!HasNothingToDo())
         {
             RunUpdate();
             m_bStepUnseen = true;
         }
+        m_bHeldByScene = heldBefore || IsHeldByScene();
         return true;
     }
     // The earliest game time (whole milliseconds) at which the simulator's
     // step could change anything, for a step at nowMs or later (see
-    // rules/NextWork.h): nowMs while a record waits, a state change is
-    // pending or the last step changed anything (against what that step
+    // rules/NextWork.h): kNoWork while a step would end at once
+    // (HasNothingToDo); otherwise nowMs while a record waits, a state change
+    // is pending or the last step changed anything (against what that step
     // started from, whether or not a look came between; a change made after
-    // it, a scene's call back, counts too); kNoWork while it waits for a
-    // record, for the scene or a screen (which answer for themselves) or has
-    // nothing to do; otherwise the step whose view of the scene's clock ends
-    // the dice's pause at the centre of the screen or a card's minimum time.
+    // it, a scene's call back, counts too); at once, too, for what it reads
+    // of the scene, which asks for no step when that changes: the first step
+    // after the scene's hold of the game ends, the dice come to the centre of
+    // the screen in their zoom, and the opening roll's two dice both on the
+    // board or both at the corner; kNoWork while it waits for a record, while
+    // the scene holds the game, for a screen (which answers for itself) or
+    // has nothing to do; otherwise the step whose view of the scene's clock
+    // ends the dice's pause at the centre of the screen or a card's minimum
+    // time.
     [[nodiscard]] u32 NextWork(u32 nowMs) const;
     // No record waits for this simulator, no state change is pending, and the
     // state's step only waits: in an auction or at the end of the game, while
@@ -351,6 +361,19 @@ public:
 
     // ---- Start roll, dice and bonus die
     [[nodiscard]] bool IsSpeedDieRoll(u32 player) const;
+    // The player's dice (three with the speed die) have all come to the
+    // centre of the screen, which ends their zoom.
+    [[nodiscard]] bool DiceAtCentre(const iTQPresenterGameScene& scene, u32 player) const;
+    // What the opening roll's step does with the active player's two dice as
+    // they stand: nothing yet, send them to the corner (both lie on the
+    // board), or hand the roll on (both are at the corner).
+    enum class eIntroDice : u8
+    {
+        Wait,
+        FlyToCorner,
+        Done,
+    };
+    [[nodiscard]] eIntroDice IntroDiceStep() const;
     [[nodiscard]] SpeedDieResult GetSpeedDieResult(u32 player) const;
     [[nodiscard]] static SpeedDieResult ResultToSpeedDieResult(s32 face);
     void DiceRollFinished(long player, long numDice, long* faces) override;
@@ -599,6 +622,8 @@ public:
         if (address != kNoUID)
             (void)Send(address, type, record);
     }
+    // The scene holds the game of a seat played here (see IsUpdatePaused).
+    [[nodiscard]] bool IsHeldByScene() const { return IsSceneBusy() && !IsActivePlayerRemote(); }
     // The scene shows an event or a modal message.
     [[nodiscard]] bool IsSceneBusy() const
     {
@@ -701,6 +726,9 @@ private:
     // NextWork's look: a step ran since, whether the look found a change
     // (until the next step), and what the last step started from.
     mutable bool m_bStepUnseen = false;
+    // The scene held the last step, or held the game when it ended: the
+    // step after the hold ends has work.
+    bool m_bHeldByScene = false;
     mutable bool m_bChangeSeen = false;
     mutable sProgress m_LastProgress = {};
     static inline ClientBinder s_ClientBinder = nullptr;

@@ -147,11 +147,7 @@ void cTQCSimulator::StateRollDice()
     const u32 active = GetActivePlayerID();
     if (m_eDiceState == eDiceState_Zooming)
     {
-        const s32 n = IsSpeedDieRoll(active) ? 3 : 2;
-        bool all = true;
-        for (s32 d = 0; d < n; ++d)
-            all = all && scene->GetDieState(d) == DIESTATE_SELECTION;
-        if (all)
+        if (DiceAtCentre(*scene, active))
         {
             m_eDiceState = eDiceState_StallCentreScreen;
             m_DiceTime = scene->GetGameTicks() + kStallCentreScreenDuration;
@@ -169,6 +165,15 @@ void cTQCSimulator::StateRollDice()
             SendReadyMessage();
         }
     }
+}
+
+bool cTQCSimulator::DiceAtCentre(const iTQPresenterGameScene& scene, u32 player) const
+{
+    const s32 n = IsSpeedDieRoll(player) ? 3 : 2;
+    for (s32 d = 0; d < n; ++d)
+        if (scene.GetDieState(d) != DIESTATE_SELECTION)
+            return false;
+    return true;
 }
 
 void cTQCSimulator::DiceZoomFinishedToMove(u32 player)

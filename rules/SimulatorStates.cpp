@@ -154,21 +154,32 @@ void cTQCSimulator::ProcessIntroRollDice()
     m_pGameState->SetState(eTQCState::INTRO_ROLLDICE);
 }
 
-void cTQCSimulator::StateIntroRollDice()
+cTQCSimulator::eIntroDice cTQCSimulator::IntroDiceStep() const
 {
     const u32 active = GetActivePlayerID();
-    if (!AllActivePlayersReady() || !GetPlayerActive(active))
-        return;
-    iTQPresenterGameScene* scene = m_Presenter.m_pScene;
-    if (scene == nullptr)
-        return;
+    const iTQPresenterGameScene* scene = m_Presenter.m_pScene;
+    if (!AllActivePlayersReady() || !GetPlayerActive(active) || scene == nullptr)
+        return eIntroDice::Wait;
     const s32 first = static_cast<s32>(3 * active);
-    if (scene->GetDieState(first) == DIESTATE_WORLD && scene->GetDieState(first + 1) == DIESTATE_WORLD)
+    const eTQDieState a = scene->GetDieState(first);
+    const eTQDieState b = scene->GetDieState(first + 1);
+    if (a == DIESTATE_WORLD && b == DIESTATE_WORLD)
+        return eIntroDice::FlyToCorner;
+    if (a == DIESTATE_AT_CORNER && b == DIESTATE_AT_CORNER)
+        return eIntroDice::Done;
+    return eIntroDice::Wait;
+}
+
+void cTQCSimulator::StateIntroRollDice()
+{
+    const eIntroDice step = IntroDiceStep();
+    const u32 active = GetActivePlayerID();
+    const s32 first = static_cast<s32>(3 * active);
+    if (step == eIntroDice::FlyToCorner)
     {
-        scene->FlyDiceToCorner(active, first, 2);
+        m_Presenter.m_pScene->FlyDiceToCorner(active, first, 2);
     }
-    else if (scene->GetDieState(first) == DIESTATE_AT_CORNER &&
-             scene->GetDieState(first + 1) == DIESTATE_AT_CORNER)
+    else if (step == eIntroDice::Done)
     {
         SetPlayerActive(active, false);
         const s32 next = GetNextInStartPlayer(static_cast<s32>(active));

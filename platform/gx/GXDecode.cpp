@@ -279,7 +279,7 @@ struct LightLanes
     {
         Lanes pos[3], dir[3], a[3], k[3];
     } group[kLightGroups];
-    float colour[kLanes * kLightGroups][4];
+    Lanes colourLanes[kLanes * kLightGroups]; // r, g, b, a of each light
 };
 
 // Remade only when the lights' registers have changed since the last time.
@@ -309,7 +309,7 @@ const LightLanes& LightLanesNow()
         const u32 colour = words[l * 16 + GXXF::kLightColour];
         for (u32 i = 0; i < 4; ++i)
         {
-            s_Lanes.colour[l][i] = float((colour >> (24 - 8 * i)) & 255);
+            s_Lanes.colourLanes[l][i] = float((colour >> (24 - 8 * i)) & 255);
         }
     }
     return s_Lanes;
@@ -406,13 +406,20 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
     const u32 attnFn = (ctrl >> 9) & 3; // GXAttnFn
     const u32 first = (parts & 1) ? 0 : 3;
     const u32 end = (parts & 2) ? 4 : 3;
-    float material[4] = {}, ambient[4] = {};
-    for (u32 i = first; i < end; ++i) // the channels this call writes
+    // The material (ambient) of channel i, 0 outside those this call writes;
+    // the vectors are built from the four values at once (a vector loaded
+    // from four separate stores waits for them).
+    auto value = [&](u32 i, u32 bit, u32 reg) -> float
     {
+        if (i < first || i >= end)
+        {
+            return 0.0f;
+        }
         const u32 own = s.xf[(i == 3 ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + chan];
-        const bool vtxMat = own & 1;
-        material[i] = vtxMat && rv.hasClr[chan] ? rv.clr[chan][i] : float((mat >> (24 - 8 * i)) & 255);
-    }
+        const bool fromVertex = (own >> bit) & 1;
+        return fromVertex && rv.hasClr[chan] ? rv.clr[chan][i] : float((reg >> (24 - 8 * i)) & 255);
+    };
+    const Lanes material{value(0, 0, mat), value(1, 0, mat), value(2, 0, mat), value(3, 0, mat)};
     if (!lighting)
     {
         for (u32 i = first; i < end; ++i)
@@ -421,13 +428,7 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
         }
         return;
     }
-    for (u32 i = first; i < end; ++i)
-    {
-        const u32 own = s.xf[(i == 3 ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + chan];
-        const bool vtxAmb = (own >> 6) & 1;
-        ambient[i] = vtxAmb && rv.hasClr[chan] ? rv.clr[chan][i] : float((amb >> (24 - 8 * i)) & 255);
-    }
-    float sum[4] = {ambient[0], ambient[1], ambient[2], ambient[3]};
+    Lanes sum{value(0, 6, amb), value(1, 6, amb), value(2, 6, amb), value(3, 6, amb)};
     for (u32 g = 0; g < kLightGroups; ++g)
     {
         const u32 inGroup = (lit >> (g * kLanes)) & ((1u << kLanes) - 1);
@@ -442,17 +443,15 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
             {
                 continue;
             }
-            const float* colour = lights.colour[g * kLanes + l];
-            for (u32 i = 0; i < 4; ++i)
-            {
-                sum[i] += term[l] * colour[i];
-            }
+            sum += SplatLanes(term[l]) * lights.colourLanes[g * kLanes + l];
         }
     }
+    const Lanes top = SplatLanes(255.0f), zero = SplatLanes(0.0f);
+    const Lanes v = Pick(sum > top, top, Pick(sum < zero, zero, sum));
+    const Lanes lit4 = material * v / top;
     for (u32 i = first; i < end; ++i)
     {
-        float v = sum[i] > 255.0f ? 255.0f : (sum[i] < 0.0f ? 0.0f : sum[i]);
-        out[i] = material[i] * v / 255.0f;
+        out[i] = lit4[i];
     }
 }
 

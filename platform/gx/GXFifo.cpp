@@ -137,8 +137,8 @@ void RunGp()
         f->mRead = r.mPos;
         f->mCount = r.mAvail;
     }
-    g_bHandOffs = false;
     FinishHandedOff();
+    g_bHandOffs = false;
     s_bRunning = false;
 }
 

@@ -131,12 +131,18 @@ struct Shading
 };
 Shading s_Shading{};
 
+constexpr size_t kEfbAlign = 4096;
+static_assert(kEfbW * 4 % 64 == 0 && kTile * 4 % 64 == 0, "a tile's rows start on a cache line");
+constexpr size_t kEfbBytes = (size_t{kEfbW} * kEfbH * 4 + kEfbAlign - 1) / kEfbAlign * kEfbAlign;
+
 void EnsureBuffers()
 {
     if (g_pEfbColour == nullptr)
     {
-        g_pEfbColour = static_cast<u32*>(std::calloc(kEfbW * kEfbH, 4));
-        g_pEfbDepth = static_cast<u32*>(std::calloc(kEfbW * kEfbH, 4));
+        // Page-aligned, so that a tile's rows start on cache lines of their
+        // own: tiles drawn by different threads share no line.
+        g_pEfbColour = static_cast<u32*>(std::aligned_alloc(kEfbAlign, kEfbBytes));
+        g_pEfbDepth = static_cast<u32*>(std::aligned_alloc(kEfbAlign, kEfbBytes));
         s_pSnapshots = static_cast<Snapshot*>(std::calloc(kMaxSnapshots, sizeof(Snapshot)));
         s_pQueue = static_cast<Triangle*>(std::calloc(kMaxQueued, sizeof(Triangle)));
         s_pSpareSnapshots = static_cast<Snapshot*>(std::calloc(kMaxSnapshots, sizeof(Snapshot)));
@@ -148,6 +154,7 @@ void EnsureBuffers()
         {
             OSPanic("GX", __LINE__, "host memory ran out for the frame buffer and triangle queue");
         }
+        std::memset(g_pEfbColour, 0, kEfbBytes);
         for (u32 i = 0; i < kEfbW * kEfbH; ++i)
         {
             g_pEfbDepth[i] = 0xFFFFFF;
@@ -196,6 +203,10 @@ alignas(Pool) unsigned char s_PoolStorage[sizeof(Pool)];
 Pool& s_Pool = *new (s_PoolStorage) Pool();
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
+
+// The share of a run's tiles a thread starts on: a worker's is its index
+// after the first, the thread that runs commands the first.
+thread_local u32 t_Home = 0;
 
 constexpr u64 kEntryClosed = u64{1} << 31;
 constexpr u64 kEntryCount = kEntryClosed - 1;
@@ -284,6 +295,7 @@ void WakeHelpers(u32 index, u32 active)
 void* Worker(void* argument)
 {
     const u32 index = static_cast<u32>(reinterpret_cast<uintptr_t>(argument));
+    t_Home = index + 1;
     u64 seen = 0;
     for (;;)
     {
@@ -1462,14 +1474,13 @@ bool EfbRect(const Prepared& p, const Triangle& tri, s32 r[4])
     return r[0] <= r[2] && r[1] <= r[3];
 }
 
-// Decodes the run's snapshots and sorts the queued triangles into the tiles
-// they touch, in draw order.
+// Decodes the run's snapshots, sorts the queued triangles into the tiles they
+// touch, in draw order, and shares those tiles out.
 void SplitTiles(u32 threads);
 
 void PrepareRun(const Shading& run, u32 threads)
 {
     EnsureRunBuffers();
-    SplitTiles(threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
     s_DecodedCount = 0;
     for (u32 i = 0; i < run.mSnapshotCount; ++i)
     {
@@ -1492,6 +1503,7 @@ void PrepareRun(const Shading& run, u32 threads)
             }
         }
     }
+    SplitTiles(threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
 }
 
 // ---- pixels ------------------------------------------------------------------------
@@ -2817,40 +2829,68 @@ const Triangle& WithPlanes(u32 i)
 }
 
 // Each thread starts on its own share of the tiles, the same share every
-// run, so a tile's frame-buffer lines tend to stay in one core's cache; a
-// thread that finishes its share takes tiles from the others'. Which thread
-// draws a tile never changes its pixels.
+// run, so a tile's frame-buffer lines tend to stay in one core's cache: it
+// works from the front of its share, and a thread that finishes its own takes
+// tiles from the back of the others', so that the front of a share stays with
+// its thread from run to run. Which thread draws a tile never changes its
+// pixels.
 struct alignas(64) Share
 {
-    std::atomic<u32> mNext;
-    u32 mEnd;
+    // The tiles left: the next in the low half, the end in the high half.
+    std::atomic<u64> mLeft;
 };
 constexpr u32 kMaxShares = 64;
 Share s_Shares[kMaxShares];
 u32 s_ShareCount = 1;
+// The tiles the run's triangles touch, in order: the shares split these.
+u16 s_Touched[kTiles];
 void SplitTiles(u32 threads)
 {
     s_ShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
+    u32 touched = 0;
+    for (u32 tile = 0; tile < kTiles; ++tile)
+    {
+        s_Touched[touched] = u16(tile);
+        touched += s_BinCount[tile] != 0 ? 1 : 0;
+    }
     for (u32 i = 0; i < s_ShareCount; ++i)
     {
-        s_Shares[i].mNext.store(i * kTiles / s_ShareCount, std::memory_order_relaxed);
-        s_Shares[i].mEnd = (i + 1) * kTiles / s_ShareCount;
+        const u64 next = i * touched / s_ShareCount, end = (i + 1) * touched / s_ShareCount;
+        s_Shares[i].mLeft.store(end << 32 | next, std::memory_order_relaxed);
+    }
+}
+
+// The next tile of a share: from its front for its own thread, from its back
+// for the others; false once none is left.
+bool TakeTile(Share& share, bool own, u32& tile)
+{
+    u64 left = share.mLeft.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        const u32 next = u32(left), end = u32(left >> 32);
+        if (next >= end)
+        {
+            return false;
+        }
+        const u64 after = own ? left + 1 : (u64{end - 1} << 32 | next);
+        if (share.mLeft.compare_exchange_weak(left, after, std::memory_order_relaxed))
+        {
+            tile = own ? next : end - 1;
+            return true;
+        }
     }
 }
 
 void RunTiles()
 {
-    const u32 home = ThreadSlot() % s_ShareCount;
+    const u32 home = t_Home % s_ShareCount;
     for (u32 k = 0; k < s_ShareCount; ++k)
     {
         Share& share = s_Shares[(home + k) % s_ShareCount];
-        for (;;)
+        u32 slot = 0;
+        while (TakeTile(share, k == 0, slot))
         {
-            const u32 tile = share.mNext.fetch_add(1);
-            if (tile >= share.mEnd)
-            {
-                break;
-            }
+            const u32 tile = s_Touched[slot];
             const u32 tx = tile % kTilesX, ty = tile / kTilesX;
             const u16* bin = s_pBins + size_t{tile} * kMaxQueued;
             // The last run of triangles that overwrite what they write is
@@ -3676,15 +3716,63 @@ void DrawRun(const Shading& run, bool handOff)
     RunDrawn(record);
 }
 
+// Whether the workers are through the batch handed off: every tile taken,
+// and then no worker inside the job (a tile is taken only from inside). Asked
+// as each triangle is queued: a worker inside says no without a look at the
+// shares, whose lines the workers keep changing.
+bool HandedOffDone()
+{
+    const auto inside = [] { return (s_Pool.mEntry.load(std::memory_order_acquire) & kEntryCount) != 0; };
+    if (inside())
+    {
+        return false;
+    }
+    for (u32 i = 0; i < s_ShareCount; ++i)
+    {
+        const u64 left = s_Shares[i].mLeft.load(std::memory_order_acquire);
+        if (u32(left) < u32(left >> 32))
+        {
+            return false;
+        }
+    }
+    return !inside();
+}
+
+// Waits for the batch with the workers, taking what tiles are left.
+void JoinHandedOff()
+{
+    if (!s_bHandedOff)
+    {
+        return;
+    }
+    RunTiles(); // what tiles are left
+    WaitForWorkers();
+    s_bHandedOff = false;
+    RunDrawn(s_pHandedOffRecord);
+    s_pHandedOffRecord = nullptr;
+}
+
 // Runs end every kHandOff triangles however they were queued (one at a time,
 // or a run of draws at once). Each batch is handed off where it lies in the
 // queue, its snapshot numbers counted from its first snapshot; the triangles
-// past the last batch, and the snapshots they use, then start the next queue:
-// in the other buffers when the workers have the last batch, at the front of
-// these otherwise.
-void HandOffFullBatch()
+// past it, and the snapshots they use, then start the next queue: in the
+// other buffers when the workers have the batch, at the front of these
+// otherwise.
+//
+// While the workers are still at the batch before, the full ones wait in the
+// queue and the processor goes on: it hands the next to the workers once they
+// are through, rather than drawing what they have left itself (in lockstep,
+// where the joins stay where they always were, it waits for them at once).
+// all: every full batch now, each after the one before (the batches still
+// waiting before the processor waits for drawing).
+void HandOffBatches(bool all)
 {
     if (!g_bHandOffs || s_Queued < kHandOff)
+    {
+        return;
+    }
+    const bool queueAfter = !all && !WaitForEveryWorker();
+    if (queueAfter && s_bHandedOff && !HandedOffDone())
     {
         return;
     }
@@ -3699,11 +3787,15 @@ void HandOffFullBatch()
         {
             queue[i].snapshot -= snapshotAt;
         }
-        FinishHandedOff();
+        JoinHandedOff();
         DrawRun(Shading{snapshots + snapshotAt, queue + at, planeState + at, kHandOff, last + 1 - snapshotAt},
                 true);
         at += kHandOff;
         snapshotAt = last;
+        if (queueAfter && s_bHandedOff)
+        {
+            break;
+        }
     }
     // Kept past the hand-offs: the last batch's buffers are the workers' (or,
     // when it was drawn here, free to be moved within).
@@ -3728,17 +3820,15 @@ void HandOffFullBatch()
     s_Snapshots = rest != 0 ? carried : 0;
 }
 
+void HandOffFullBatch()
+{
+    HandOffBatches(false);
+}
+
 void FinishHandedOff()
 {
-    if (!s_bHandedOff)
-    {
-        return;
-    }
-    RunTiles(); // what tiles are left
-    WaitForWorkers();
-    s_bHandedOff = false;
-    RunDrawn(s_pHandedOffRecord);
-    s_pHandedOffRecord = nullptr;
+    HandOffBatches(true);
+    JoinHandedOff();
 }
 
 void FinishDrawing()

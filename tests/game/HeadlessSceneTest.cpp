@@ -196,7 +196,8 @@ TEST_F(SceneSquares, ATokenOnItsWayLetsTheSceneRestUntilItArrives)
     // The frame after the move starts the ride; from then the scene rests
     // until the ride's end, which a frame at that time alone (the frames
     // between passed over) finds: the token stands on its square and the
-    // move's end is armed, which the rules read next.
+    // move's end is armed: the scene's next work is then that end (the rules
+    // answer for what they read of the scene themselves).
     RunTo(now);
     ASSERT_TRUE(Rests());
     const u32 arrival = scene.NextWork(now);
@@ -207,7 +208,9 @@ TEST_F(SceneSquares, ATokenOnItsWayLetsTheSceneRestUntilItArrives)
     scene.Update(arrival);
     EXPECT_TRUE(token.IsAtTarget());
     EXPECT_EQ(token.mpCurrentTile, board.GetTile(4));
-    EXPECT_EQ(scene.NextWork(arrival), arrival);
+    const u32 end = scene.NextWork(arrival);
+    EXPECT_GT(end, arrival);
+    EXPECT_LT(end, kNoWork);
 }
 
 // A lit rim falls into place and a rim turned off shrinks away, each in a

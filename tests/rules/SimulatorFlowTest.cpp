@@ -870,6 +870,106 @@ TEST_F(FlowTable, TheAnswerAfterAStepDoesNotDependOnHowOftenItWasAsked)
     }
 }
 
+// A step that changed something asks for the next one, unless that one would
+// end at once: a round's start waits for every active seat's answer.
+TEST_F(FlowTable, AChangeAsksForNoStepThatWouldEndAtOnce)
+{
+    Enter(eTQCState::PROCESS_BOARD);
+    for (int i = 0; i < 3; ++i)
+    {
+        (void)sim.Update();
+        (void)sim.NextWork(40);
+    }
+    ASSERT_EQ(sim.NextWork(40), Tenz::kNoWork);
+    // A step changes a figure, and the game moves on to a round's start that
+    // no seat has answered yet.
+    scene.onPauseAsked = [&] { sim.m_NumTradesAccepted ^= 1; };
+    (void)sim.Update();
+    scene.onPauseAsked = nullptr;
+    Enter(eTQCState::BEGIN_ROUND);
+    sim.SetAllPlayerReady(false);
+    EXPECT_EQ(sim.NextWork(40), Tenz::kNoWork) << "no seat answered";
+    sim.SetAllPlayerReady(true);
+    EXPECT_EQ(sim.NextWork(40), 40u) << "every seat answered";
+}
+
+// The scene asks for no step when what the simulator reads of it changes
+// between steps: the end of its hold, the zoomed dice arriving at the centre,
+// the opening roll's dice landing or reaching the corner. The simulator's own
+// answer names the step that acts on each, and only that step.
+TEST_F(FlowTable, WhatTheSimulatorReadsOfTheSceneIsItsOwnToAnswerFor)
+{
+    const auto quiet = [&]
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            (void)sim.Update();
+            (void)sim.NextWork(40);
+            (void)Drain(Tenz::kDealerUID);
+            (void)Drain(Tenz::kFirstSimulatorID);
+        }
+        return sim.NextWork(40);
+    };
+    // The hold (of a seat played here): held through a step, and let go with
+    // no step between.
+    for (u32 i = 0; i < 4; ++i)
+        MakeLocal(i);
+    Enter(eTQCState::PROCESS_BOARD);
+    ASSERT_EQ(quiet(), Tenz::kNoWork);
+    scene.paused = true;
+    (void)sim.Update();
+    EXPECT_EQ(sim.NextWork(40), Tenz::kNoWork) << "held";
+    scene.paused = false;
+    EXPECT_EQ(sim.NextWork(40), 40u) << "let go";
+    EXPECT_EQ(quiet(), Tenz::kNoWork) << "the step after it";
+    // A step that leaves the game held (an event it started) has work once
+    // the hold ends.
+    scene.onPauseAsked = [&] { scene.paused = true; };
+    (void)sim.Update();
+    scene.onPauseAsked = nullptr;
+    EXPECT_EQ(sim.NextWork(40), Tenz::kNoWork) << "held by the step";
+    scene.paused = false;
+    EXPECT_EQ(sim.NextWork(40), 40u) << "let go after the step that started it";
+    EXPECT_EQ(quiet(), Tenz::kNoWork);
+
+    // The zoom ends when every die of the roll is at the centre.
+    Enter(eTQCState::ROLL_DICE);
+    PutOn(0, 5);
+    long faces[2] = {2, 3};
+    sim.DiceRollFinished(0, 2, faces);
+    ASSERT_EQ(sim.m_eDiceState, Tenz::cTQCSimulator::eDiceState_Zooming);
+    (void)Drain(Tenz::kDealerUID);
+    (void)Drain(Tenz::kFirstSimulatorID);
+    scene.dice[1] = Tenz::DIESTATE_ROLLING;
+    EXPECT_EQ(sim.NextWork(40), Tenz::kNoWork) << "one die still on its way";
+    scene.dice[1] = Tenz::DIESTATE_SELECTION;
+    EXPECT_EQ(sim.NextWork(40), 40u) << "both at the centre";
+
+    // The opening roll: seat 0's two dice (0 and 1) both lying on the board,
+    // then both at the corner; one of each waits.
+    Enter(eTQCState::INTRO_ROLLDICE);
+    sim.SetAllPlayerReady(true);
+    sim.SetPlayerActive(0, true);
+    scene.dice[0] = scene.dice[1] = Tenz::DIESTATE_ROLLING;
+    ASSERT_EQ(quiet(), Tenz::kNoWork);
+    const struct
+    {
+        Tenz::eTQDieState a, b;
+        bool work;
+    } rows[] = {
+        {Tenz::DIESTATE_ROLLING, Tenz::DIESTATE_WORLD, false},
+        {Tenz::DIESTATE_WORLD, Tenz::DIESTATE_WORLD, true},
+        {Tenz::DIESTATE_WORLD, Tenz::DIESTATE_AT_CORNER, false},
+        {Tenz::DIESTATE_AT_CORNER, Tenz::DIESTATE_AT_CORNER, true},
+    };
+    for (const auto& row : rows)
+    {
+        scene.dice[0] = row.a;
+        scene.dice[1] = row.b;
+        EXPECT_EQ(sim.NextWork(40) == 40u, row.work) << row.a << " " << row.b;
+    }
+}
+
 TEST_F(FlowTable, BonusDieDestinations)
 {
     game.rules.mUseSpeedDie = SPEEDDIE_ON;

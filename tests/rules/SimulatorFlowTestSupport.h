@@ -65,11 +65,12 @@ public:
     void TriggerEvent(Tenz::eTQEvent event, u32, s32, bool) override { events.push_back(event); }
     // Called each time the simulator asks whether the scene holds the game.
     std::function<void()> onPauseAsked;
+    bool paused = false; // an event holds the game
     bool IsPausedForEvent() const override
     {
         if (onPauseAsked)
             onPauseAsked();
-        return false;
+        return paused;
     }
     void PlaceToken(u32, s32, bool) override {}
     void HideToken(u32) override {}

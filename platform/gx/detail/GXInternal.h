@@ -240,7 +240,8 @@ void FinishDrawing();
 // are then handed to the drawing workers as they fill, and drawn while it
 // goes on; it waits for them (FinishHandedOff) before it returns.
 extern bool g_bHandOffs;
-// Waits for the batch handed off, if any (FinishDrawing does too).
+// Hands the full batches still waiting to the workers, one after another,
+// and waits for them (FinishDrawing does too).
 void FinishHandedOff();
 // Triangles made aside: while a thread has one set (SetMadeTriangles), the
 // triangles its DrawTriangle, DrawLine and DrawPoint calls make go into
