@@ -7,7 +7,6 @@
 #include "game/TQAction.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneEvents.h"
-#include "game/TQTicks.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQAchievementManager.h"
 #include "rules/state/TQCGameState.h"

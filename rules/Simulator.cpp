@@ -139,18 +139,20 @@ u32 cTQCSimulator::NextWork(u32 nowMs) const
     // what the last step changed waits for a step that would run.
     if (m_pGameState == nullptr || HasNothingToDo())
         return kNoWork;
-    if (m_bStepUnseen)
+    if (m_PacketHandler.HasRecordWaiting() || m_pGameState->IsTransitioning())
+        return nowMs;
+    // The dice's step acts only on the scene's dice (which answers for
+    // itself) and the pause at the centre of the screen, whatever it changed
+    // last: no look then.
+    const bool onlyDice = m_pGameState->m_State == eTQCState::ROLL_DICE;
+    if (!onlyDice && m_bStepUnseen)
     {
         const sProgress now = TakeProgress();
         m_bChangeSeen = !(now == m_LastProgress);
         m_LastProgress = now;
         m_bStepUnseen = false;
     }
-    // The dice's step acts only on the scene's dice (which answers for
-    // itself) and the pause at the centre of the screen, whatever it changed
-    // last.
-    const bool onlyDice = m_pGameState->m_State == eTQCState::ROLL_DICE;
-    if ((m_bChangeSeen && !onlyDice) || m_PacketHandler.HasRecordWaiting() || m_pGameState->IsTransitioning())
+    if (m_bChangeSeen && !onlyDice)
         return nowMs;
     // The scene does not ask for a step when its hold ends or its dice
     // change: the simulator answers for what it reads of them.
@@ -161,8 +163,7 @@ u32 cTQCSimulator::NextWork(u32 nowMs) const
         return kNoWork;
     if (m_Presenter.m_pScene == nullptr)
         return kNoWork;
-    if (onlyDice && m_eDiceState == eDiceState_Zooming &&
-        DiceAtCentre(*m_Presenter.m_pScene, GetActivePlayerID()))
+    if (onlyDice && ZoomEnds(*m_Presenter.m_pScene, GetActivePlayerID()))
         return nowMs;
     if (m_pGameState->m_State == eTQCState::INTRO_ROLLDICE && IntroDiceStep() != eIntroDice::Wait)
         return nowMs;

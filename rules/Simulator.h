@@ -361,9 +361,9 @@ public:
 
     // ---- Start roll, dice and bonus die
     [[nodiscard]] bool IsSpeedDieRoll(u32 player) const;
-    // The player's dice (three with the speed die) have all come to the
-    // centre of the screen, which ends their zoom.
-    [[nodiscard]] bool DiceAtCentre(const iTQPresenterGameScene& scene, u32 player) const;
+    // The dice are zooming and the player's dice (three with the speed die)
+    // have all come to the centre of the screen, which ends their zoom.
+    [[nodiscard]] bool ZoomEnds(const iTQPresenterGameScene& scene, u32 player) const;
     // What the opening roll's step does with the active player's two dice as
     // they stand: nothing yet, send them to the corner (both lie on the
     // board), or hand the roll on (both are at the corner).
@@ -726,11 +726,11 @@ private:
     // NextWork's look: a step ran since, whether the look found a change
     // (until the next step), and what the last step started from.
     mutable bool m_bStepUnseen = false;
+    mutable bool m_bChangeSeen = false;
+    mutable sProgress m_LastProgress = {};
     // The scene held the last step, or held the game when it ended: the
     // step after the hold ends has work.
     bool m_bHeldByScene = false;
-    mutable bool m_bChangeSeen = false;
-    mutable sProgress m_LastProgress = {};
     static inline ClientBinder s_ClientBinder = nullptr;
     static inline iTQPresenterTurnSummary* s_pTurnSummary = nullptr;
 };

@@ -145,13 +145,10 @@ void cTQCSimulator::StateRollDice()
     if (scene == nullptr)
         return;
     const u32 active = GetActivePlayerID();
-    if (m_eDiceState == eDiceState_Zooming)
+    if (ZoomEnds(*scene, active))
     {
-        if (DiceAtCentre(*scene, active))
-        {
-            m_eDiceState = eDiceState_StallCentreScreen;
-            m_DiceTime = scene->GetGameTicks() + kStallCentreScreenDuration;
-        }
+        m_eDiceState = eDiceState_StallCentreScreen;
+        m_DiceTime = scene->GetGameTicks() + kStallCentreScreenDuration;
     }
     else if (m_eDiceState == eDiceState_StallCentreScreen && scene->GetGameTicks() > m_DiceTime)
     {
@@ -167,8 +164,10 @@ void cTQCSimulator::StateRollDice()
     }
 }
 
-bool cTQCSimulator::DiceAtCentre(const iTQPresenterGameScene& scene, u32 player) const
+bool cTQCSimulator::ZoomEnds(const iTQPresenterGameScene& scene, u32 player) const
 {
+    if (m_eDiceState != eDiceState_Zooming)
+        return false;
     const s32 n = IsSpeedDieRoll(player) ? 3 : 2;
     for (s32 d = 0; d < n; ++d)
         if (scene.GetDieState(d) != DIESTATE_SELECTION)

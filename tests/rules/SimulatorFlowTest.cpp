@@ -883,7 +883,13 @@ TEST_F(FlowTable, AChangeAsksForNoStepThatWouldEndAtOnce)
     ASSERT_EQ(sim.NextWork(40), Tenz::kNoWork);
     // A step changes a figure, and the game moves on to a round's start that
     // no seat has answered yet.
-    scene.onPauseAsked = [&] { sim.m_NumTradesAccepted ^= 1; };
+    bool stepping = true;
+    scene.onPauseAsked = [&]
+    {
+        if (stepping)
+            sim.m_NumTradesAccepted ^= 1;
+        stepping = false;
+    };
     (void)sim.Update();
     scene.onPauseAsked = nullptr;
     Enter(eTQCState::BEGIN_ROUND);
@@ -923,8 +929,9 @@ TEST_F(FlowTable, WhatTheSimulatorReadsOfTheSceneIsItsOwnToAnswerFor)
     EXPECT_EQ(sim.NextWork(40), 40u) << "let go";
     EXPECT_EQ(quiet(), Tenz::kNoWork) << "the step after it";
     // A step that leaves the game held (an event it started) has work once
-    // the hold ends.
-    scene.onPauseAsked = [&] { scene.paused = true; };
+    // the hold ends: the step's first ask finds it free, a later one held.
+    int asks = 0;
+    scene.onPauseAsked = [&] { scene.paused = ++asks > 1; };
     (void)sim.Update();
     scene.onPauseAsked = nullptr;
     EXPECT_EQ(sim.NextWork(40), Tenz::kNoWork) << "held by the step";
