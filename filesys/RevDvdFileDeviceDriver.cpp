@@ -6,6 +6,7 @@
 #include "filesys/FileSys.h"
 #include "filesys/VrelThread.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSThread.h"
 
 RevDvdFileDeviceDriver gRevDvdFileDevice;
@@ -51,9 +52,8 @@ CurrentRead gCurRead;
 // Built in place and never destroyed, like every record a thread may wait on.
 OSMessageQueue& ReadFileThreadMsgQ()
 {
-    alignas(OSMessageQueue) static unsigned char s_Storage[sizeof(OSMessageQueue)];
-    static OSMessageQueue* const s_pQueue = new (s_Storage) OSMessageQueue();
-    return *s_pQueue;
+    static OSLasting<OSMessageQueue> s_Queue;
+    return *s_Queue;
 }
 void* ReadFileThreadMsgData[32];
 

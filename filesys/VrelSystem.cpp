@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "filesys/VrelThread.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSAlarm.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSThread.h"
 
 namespace
@@ -27,9 +27,8 @@ alignas(32) u8 TimerThreadStack[4096];
 // while static destructors run at exit.
 OSMessageQueue& TimerThreadMsgQ()
 {
-    alignas(OSMessageQueue) static unsigned char s_Storage[sizeof(OSMessageQueue)];
-    static OSMessageQueue* const s_pQueue = new (s_Storage) OSMessageQueue();
-    return *s_pQueue;
+    static OSLasting<OSMessageQueue> s_Queue;
+    return *s_Queue;
 }
 void* TimerThreadMsgData[32];
 void (*tmrsub[8])() = {};

@@ -6,6 +6,7 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/gx/GX.h"
 #include "platform/os/OSInterrupt.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSThread.h"
 #include "platform/vi/VI.h"
@@ -94,15 +95,8 @@ std::atomic<u32> s_RefusedWrites{0};
 // callbacks run on the platform's threads, which go on until the process ends:
 // the condition is never destroyed, so that a callback while the process exits
 // still finds it.
-union WaitCondition
-{
-    OSCond cond;
-    WaitCondition() : cond() {}
-    ~WaitCondition() {}
-};
-WaitCondition s_WaitCondition;
+OSLasting<OSCond> s_WaitCond;
 OSMutex s_WaitLock;
-OSCond& s_WaitCond = s_WaitCondition.cond;
 u32 s_WaitSignals = 0; // signals so far (s_WaitLock)
 std::atomic<bool> s_WaitInit{false};
 std::atomic<Scene::WaitStepFn> s_WaitStep{nullptr};
@@ -112,7 +106,7 @@ void InitWait()
     if (!s_WaitInit.exchange(true))
     {
         OSInitMutex(&s_WaitLock);
-        OSInitCond(&s_WaitCond);
+        OSInitCond(s_WaitCond.Get());
     }
 }
 
@@ -120,7 +114,7 @@ void SignalWaiters()
 {
     OSLockMutex(&s_WaitLock);
     ++s_WaitSignals;
-    OSSignalCond(&s_WaitCond);
+    OSSignalCond(s_WaitCond.Get());
     OSUnlockMutex(&s_WaitLock);
 }
 
@@ -339,7 +333,7 @@ template <typename Done> bool WaitFor(Done done)
         OSLockMutex(&s_WaitLock);
         while (s_WaitSignals == signals)
         {
-            OSWaitCond(&s_WaitCond, &s_WaitLock);
+            OSWaitCond(s_WaitCond.Get(), &s_WaitLock);
         }
         OSUnlockMutex(&s_WaitLock);
     }

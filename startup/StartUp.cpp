@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "audio/MirelAudioManager.h"
@@ -654,11 +653,29 @@ void Main(int argc, char** argv)
     LoadGame();
     // The game ends through the power button, which ends the process at once.
     // A process that ends by returning from main (a test program) stops the
-    // thread first: its services and what they reach are static objects that
-    // go while the process exits. Registered after the start, so that it runs
-    // before the statics the start made go.
-    static const bool s_bStopAtExit = (std::atexit(&StopDiscErrorHandler), true);
-    (void)s_bStopAtExit;
+    // thread first.
+    StopDiscErrorHandlerAtExit();
+}
+
+namespace
+{
+// Stops the disc-error thread when it goes: made in the main thread's own
+// storage, it goes as that thread ends or calls exit, before any static object
+// is destroyed, however late that object was first made (the thread's
+// services reach statics that later passes make).
+struct DiscErrorHandlerStop
+{
+    DiscErrorHandlerStop() = default;
+    DiscErrorHandlerStop(const DiscErrorHandlerStop&) = delete;
+    DiscErrorHandlerStop& operator=(const DiscErrorHandlerStop&) = delete;
+    ~DiscErrorHandlerStop() { StopDiscErrorHandler(); }
+};
+} // namespace
+
+void StopDiscErrorHandlerAtExit()
+{
+    thread_local const DiscErrorHandlerStop t_Stop;
+    (void)t_Stop;
 }
 
 void StopDiscErrorHandler()

@@ -98,6 +98,10 @@ void RunMainLoopPass();
 // stopped for a disc error it only asks it to stop (the thread waits for the
 // main thread then).
 void StopDiscErrorHandler();
+// Has StopDiscErrorHandler run as the calling thread ends or calls exit,
+// before any static object is destroyed (Main does this for the main thread;
+// more calls on the same thread change nothing).
+void StopDiscErrorHandlerAtExit();
 // The main thread's safe point: pending Begin requests, the gate, pending End
 // requests.
 void MainThreadSafePoint();

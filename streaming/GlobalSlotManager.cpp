@@ -79,6 +79,11 @@ s32 Slot::LoadFile(const FileName& name, s32 priority, void* userData)
             mGlobalCallback->OnStreamLoaded(mStreamBufferID, userData, name.mFileName);
         }
     }
+    else if (mSlotState == ssEmpty)
+    {
+        // Nothing asked of an empty slot: no request, whatever it last loaded.
+        return 0;
+    }
     return mDesiredFileID;
 }
 

@@ -61,10 +61,12 @@ public:
         ssLoading = 2,
     };
 
-    // Asks the slot to hold the file; the queue entry id (0: not accepted).
+    // Asks the slot to hold the file; the queue entry id (0: not accepted, or
+    // nothing to ask: the empty name of an empty slot). A file the slot holds
+    // answers the id of the request that loaded it.
     s32 LoadFile(const FileName& name, s32 priority, void* userData);
     s32 ForceLoadFile(const FileName& name, s32 priority, void* userData);
-    // An unload request at the highest priority.
+    // An unload request at the highest priority; 0 for an empty slot.
     s32 Reset(void* userData);
     void Update();
 

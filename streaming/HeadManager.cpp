@@ -1,8 +1,7 @@
 #include "streaming/HeadManager.h"
 
-#include <new>
-
 #include "foundation/core/ElfHash.h"
+#include "platform/os/OSLasting.h"
 #include "streaming/StreamingGameServices.h"
 
 namespace
@@ -349,9 +348,8 @@ HeadSlotManager::HeadSlotManager() : VOQ::iPolicyManager(&mGroupManager)
 HeadSlotManager* HeadSlotManager::It()
 {
     // Lives for the run: its group manager stays the head group's manager.
-    alignas(HeadSlotManager) static unsigned char s_Storage[sizeof(HeadSlotManager)];
-    static HeadSlotManager* s_pManager = new (s_Storage) HeadSlotManager();
-    return s_pManager;
+    static OSLasting<HeadSlotManager> s_Manager;
+    return s_Manager.Get();
 }
 
 HeadSlotPolicy* HeadSlotPolicy::GetSingleton()

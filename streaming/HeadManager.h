@@ -18,6 +18,7 @@
 #pragma once
 
 #include "foundation/modules/Module.h"
+#include "platform/os/OSLasting.h"
 #include "streaming/PolicyManager.h"
 
 class HeadManager;
@@ -149,6 +150,7 @@ public:
     HeadSlotGroupManager* GetHeadSlotGroupManager() { return &mGroupManager; }
 
 private:
+    friend class OSLasting<HeadSlotManager>;
     HeadSlotManager();
 
     HeadSlotGroupManager mGroupManager;

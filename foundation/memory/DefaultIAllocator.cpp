@@ -1,6 +1,6 @@
 #include "foundation/memory/DefaultIAllocator.h"
 
-#include <new>
+#include "platform/os/OSLasting.h"
 
 namespace PELK::Common
 {
@@ -40,11 +40,10 @@ Jx::Allocator::IAllocator* DefaultIAllocator::GetSingletonPtr()
 {
     // The instance is never destroyed: the string pool returns its pages
     // through it from its own exit-time destructor, which may run later.
-    alignas(DefaultIAllocator) static unsigned char s_storage[sizeof(DefaultIAllocator)];
-    static DefaultIAllocator* const s_pInstance = new (s_storage) DefaultIAllocator();
+    static OSLasting<DefaultIAllocator> s_Instance;
     if (s_allocator == nullptr)
     {
-        s_allocator = s_pInstance;
+        s_allocator = s_Instance.Get();
     }
     return s_allocator;
 }

@@ -6,6 +6,7 @@
 #include "foundation/memory/AllocOptions.h"
 #include "foundation/memory/LightWeightContext.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSMemory.h"
 
 namespace KESTRA
@@ -53,9 +54,8 @@ GlobalAllocator& GlobalAllocator::GetSingleton()
 {
     // Built in place and never destroyed: static destructors that run at exit
     // still free into a live heap.
-    alignas(GlobalAllocator) static unsigned char s_Storage[sizeof(GlobalAllocator)];
-    static GlobalAllocator* const s_pInstance = new (s_Storage) GlobalAllocator();
-    return *s_pInstance;
+    static OSLasting<GlobalAllocator> s_Instance;
+    return *s_Instance;
 }
 
 GlobalAllocator::GlobalAllocator() = default;

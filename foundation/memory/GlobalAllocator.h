@@ -13,6 +13,7 @@
 
 #include "foundation/memory/Allocator.h"
 #include "foundation/memory/GeneralAllocator.h"
+#include "platform/os/OSLasting.h"
 
 namespace KESTRA
 {
@@ -50,6 +51,7 @@ public:
     static void FailNextAllocations(u32 count);
 
 private:
+    friend class OSLasting<GlobalAllocator>;
     GlobalAllocator();
     ~GlobalAllocator() override = default;
     void InitAlloc();

@@ -6,6 +6,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/LightWeightContext.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSMemory.h"
 
 namespace KESTRA
@@ -28,9 +29,8 @@ u8* RoundDown32(void* p)
 
 GraphicsAllocator& GraphicsAllocator::GetSingleton()
 {
-    alignas(GraphicsAllocator) static unsigned char s_Storage[sizeof(GraphicsAllocator)];
-    static GraphicsAllocator* const s_pInstance = new (s_Storage) GraphicsAllocator();
-    return *s_pInstance;
+    static OSLasting<GraphicsAllocator> s_Instance;
+    return *s_Instance;
 }
 
 void GraphicsAllocator::InitAlloc()

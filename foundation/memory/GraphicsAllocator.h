@@ -7,6 +7,7 @@
 
 #include "foundation/memory/Allocator.h"
 #include "foundation/memory/GeneralAllocator.h"
+#include "platform/os/OSLasting.h"
 
 namespace KESTRA
 {
@@ -29,6 +30,7 @@ public:
     bool Owns(const void* block) const;
 
 private:
+    friend class OSLasting<GraphicsAllocator>;
     GraphicsAllocator() = default;
     ~GraphicsAllocator() override = default;
     void InitAlloc();

@@ -1,11 +1,11 @@
 #include "foundation/modules/ModuleManager.h"
 
 #include <cstring>
-#include <new>
 
 #include "foundation/core/Trace.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSLasting.h"
 
 namespace
 {
@@ -117,9 +117,8 @@ cModuleManager* cModuleManager::GetMe()
 {
     // Built in place on first use and never destroyed: modules that are static
     // objects unregister from it while the program ends.
-    alignas(cModuleManager) static unsigned char s_Storage[sizeof(cModuleManager)];
-    static cModuleManager* s_pManager = new (s_Storage) cModuleManager();
-    return s_pManager;
+    static OSLasting<cModuleManager> s_Manager;
+    return s_Manager.Get();
 }
 
 const char* cModuleManager::GetCallName(u32 call)

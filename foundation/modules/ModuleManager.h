@@ -20,6 +20,7 @@
 #pragma once
 
 #include "foundation/modules/Module.h"
+#include "platform/os/OSLasting.h"
 
 class iModuleCallInterface
 {
@@ -162,6 +163,7 @@ public:
     static const char* GetCallName(u32 call);
 
 private:
+    friend class OSLasting<cModuleManager>;
     cModuleManager() = default;
 
     bool IsListed(const iModule* module) const;

@@ -1,11 +1,11 @@
 #include "platform/ai/AI.h"
 
 #include <mutex>
-#include <new>
 #include <utility>
 
 #include "platform/os/HostAllocator.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSLasting.h"
 
 namespace
 {
@@ -20,9 +20,8 @@ struct State
 
 State& S()
 {
-    alignas(State) static unsigned char s_Storage[sizeof(State)];
-    static State* s_pState = new (s_Storage) State(); // lives for the process
-    return *s_pState;
+    static OSLasting<State> s_State; // lives for the process
+    return *s_State;
 }
 
 // The interface's own log, and the stand-ins' shared one while it is on.

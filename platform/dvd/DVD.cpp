@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <unordered_map>
 
 #include "platform/os/HostAllocator.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSThread.h"
 
 namespace
@@ -132,9 +132,8 @@ struct DriveState
 
 DriveState& Drive()
 {
-    alignas(DriveState) static unsigned char s_Storage[sizeof(DriveState)];
-    static DriveState* const s_pDrive = new (s_Storage) DriveState();
-    return *s_pDrive;
+    static OSLasting<DriveState> s_Drive;
+    return *s_Drive;
 }
 
 struct Locked

@@ -114,6 +114,11 @@ struct State
     // space answer's reading serves a count only at once after it (the search
     // of one step, not the next task's, minutes later).
     std::vector<std::pair<std::string, u64>> counted;
+    // The entries of the folder's last listing, and the files of a names call
+    // that lists the folder itself: kept from call to call (under the lock),
+    // so that a reading allocates nothing once the folder's size is known.
+    std::vector<DirEntry> entries;
+    std::vector<std::pair<std::string, u64>> listed;
     bool countHeld = false;
     bool spaceHeld = false;
     OSTime spaceRead = 0;
@@ -393,7 +398,7 @@ bool ListFiles(std::vector<std::pair<std::string, u64>>& files, bool sizes)
     {
         return true;
     }
-    std::vector<DirEntry> entries;
+    std::vector<DirEntry>& entries = S().entries;
     if (Ops().List("", entries) != 0)
     {
         return true; // a folder that went away lists nothing
@@ -1299,15 +1304,13 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
         *count = static_cast<u32>(s.counted.size());
         return done(NAND_RESULT_OK);
     }
-    std::vector<std::pair<std::string, u64>> files;
-    if (countHeld)
+    if (!countHeld)
     {
-        files.swap(s.counted);
+        ListFiles(s.listed, false);
     }
-    else
-    {
-        ListFiles(files, false);
-    }
+    // The count's reading, or one of the names call's own; both are kept, so
+    // that the next readings reuse their room.
+    const std::vector<std::pair<std::string, u64>>& files = countHeld ? s.counted : s.listed;
     const u32 room = *count;
     u32 written = 0;
     char* at = names;

@@ -17,12 +17,7 @@
 namespace
 {
 constexpr s32 kSleepers = 64;
-struct Sleeper
-{
-    OSTime mDeadline;
-    bool mbUsed;
-    bool mbCredited;
-};
+using OSDetail::LockstepSleeper;
 
 // The clock lock and what it guards of lockstep, on one cache line of their
 // own (the whole line): a thread that takes the lock to block, be woken or
@@ -62,7 +57,14 @@ constinit ClockLine s_Clock;
 static_assert(sizeof(ClockLine) == 64);
 static_assert(std::is_trivially_destructible_v<ClockLine>);
 
-Sleeper s_Sleepers[kSleepers];
+// The slots past the ones on the stepped clock's line.
+LockstepSleeper s_MoreSleepers[kSleepers - OSDetail::kLineSleepers];
+
+LockstepSleeper& Slot(s32 i)
+{
+    return i < OSDetail::kLineSleepers ? OSDetail::g_Stepped.m_Sleepers[i]
+                                       : s_MoreSleepers[i - OSDetail::kLineSleepers];
+}
 
 // The mode, read at every platform call: -1 until the first reading, then
 // 0 or 1, on a line nothing else writes.
@@ -168,7 +170,7 @@ void CreditDueSleepersLocked()
     const OSTime now = OSGetTime();
     for (s32 i = 0; i < s_Clock.m_SleeperSlots; ++i)
     {
-        Sleeper& s = s_Sleepers[i];
+        LockstepSleeper& s = Slot(i);
         if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
         {
             s.mbCredited = true;
@@ -240,7 +242,7 @@ void LockstepAdvanceLocked()
     bool any = NextAlarmLocked(next);
     for (s32 i = 0; i < s_Clock.m_SleeperSlots; ++i)
     {
-        const Sleeper& s = s_Sleepers[i];
+        const LockstepSleeper& s = Slot(i);
         if (s.mbUsed && !s.mbCredited && (!any || s.mDeadline < next))
         {
             next = s.mDeadline;
@@ -280,9 +282,10 @@ s32 LockstepSleepLocked(OSTime deadline)
     }
     for (s32 i = 0; i < kSleepers; ++i)
     {
-        if (!s_Sleepers[i].mbUsed)
+        LockstepSleeper& s = Slot(i);
+        if (!s.mbUsed)
         {
-            s_Sleepers[i] = Sleeper{deadline, true, false};
+            s = LockstepSleeper{deadline, true, false};
             if (i >= s_Clock.m_SleeperSlots)
             {
                 s_Clock.m_SleeperSlots = i + 1;
@@ -301,12 +304,13 @@ void LockstepSleepEndLocked(s32 slot)
     {
         return;
     }
-    if (!s_Sleepers[slot].mbCredited)
+    LockstepSleeper& s = Slot(slot);
+    if (!s.mbCredited)
     {
         ++s_Clock.m_Running;
     }
-    s_Sleepers[slot].mbUsed = false;
-    while (s_Clock.m_SleeperSlots > 0 && !s_Sleepers[s_Clock.m_SleeperSlots - 1].mbUsed)
+    s.mbUsed = false;
+    while (s_Clock.m_SleeperSlots > 0 && !Slot(s_Clock.m_SleeperSlots - 1).mbUsed)
     {
         --s_Clock.m_SleeperSlots;
     }

@@ -15,6 +15,7 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using OSDetail::g_Stepped;
 
 Clock::time_point StartTime()
 {
@@ -22,8 +23,6 @@ Clock::time_point StartTime()
     return s_Start;
 }
 
-std::atomic<bool> s_bStepped{false};
-std::atomic<OSTime> s_SteppedNow{0};
 // The earliest time a waiter on the stepped clock has waited for since the
 // clock last woke them (guarded by the clock lock). It may be earlier than any
 // waiter's deadline still waited for, never later.
@@ -54,7 +53,7 @@ void ToCalendar(OSTime ticks, OSCalendarTime* td, bool bUtc)
     }
     s64 at = 0; // ticks since 1970
     std::tm parts{};
-    if (s_bStepped.load(std::memory_order_acquire))
+    if (g_Stepped.m_bStepped.load(std::memory_order_acquire))
     {
         at = s_SteppedCalendarOrigin.load() + ticks;
         const std::time_t seconds = static_cast<std::time_t>(at >= 0 ? at / kOSTimerClock : 0);
@@ -107,8 +106,9 @@ OSTime OSGetTime()
 {
     static const bool s_bLockstep = OSDetail::LockstepOn(); // switches the clock at the first reading
     (void)s_bLockstep;
-    return s_bStepped.load(std::memory_order_acquire) ? s_SteppedNow.load(std::memory_order_acquire)
-                                                      : RealNow();
+    return g_Stepped.m_bStepped.load(std::memory_order_acquire)
+               ? g_Stepped.m_Now.load(std::memory_order_acquire)
+               : RealNow();
 }
 
 OSTick OSGetTick()
@@ -118,24 +118,24 @@ OSTick OSGetTick()
 
 void OSUseSteppedClock(bool stepped)
 {
-    if (stepped && !s_bStepped.load())
+    if (stepped && !g_Stepped.m_bStepped.load())
     {
-        s_SteppedNow.store(RealNow());
+        g_Stepped.m_Now.store(RealNow());
     }
-    s_bStepped.store(stepped, std::memory_order_release);
+    g_Stepped.m_bStepped.store(stepped, std::memory_order_release);
     OSDetail::ClockChanged();
 }
 
 bool OSIsClockStepped()
 {
-    return s_bStepped.load(std::memory_order_acquire);
+    return g_Stepped.m_bStepped.load(std::memory_order_acquire);
 }
 
 void OSAdvanceClock(OSTime ticks)
 {
     if (ticks > 0)
     {
-        s_SteppedNow.fetch_add(ticks, std::memory_order_acq_rel);
+        g_Stepped.m_Now.fetch_add(ticks, std::memory_order_acq_rel);
     }
     if (OSDetail::LockstepMainThread())
     {
@@ -173,15 +173,18 @@ void OSAdvanceClock(OSTime ticks)
 
 namespace OSDetail
 {
+constinit SteppedLine g_Stepped;
+static_assert(sizeof(SteppedLine) == 64);
+
 void SetSteppedTimeLocked(OSTime t)
 {
-    s_SteppedNow.store(t, std::memory_order_release);
+    g_Stepped.m_Now.store(t, std::memory_order_release);
 }
 
 void EnterSteppedQuietly()
 {
-    s_SteppedNow.store(0); // every run's clock reads the same
-    s_bStepped.store(true, std::memory_order_release);
+    g_Stepped.m_Now.store(0); // every run's clock reads the same
+    g_Stepped.m_bStepped.store(true, std::memory_order_release);
 }
 
 std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <thread>
 
 #include "platform/os/OSHost.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSReset.h"
 #include "platform/vi/VI.h"
 #include "platform/vi/VIHostInput.h"
@@ -33,8 +33,8 @@ struct Mailbox
     bool mbWide = false;
     bool mbNew = false;
 };
-alignas(Mailbox) unsigned char s_MailboxStorage[sizeof(Mailbox)];
-Mailbox& s_Mailbox = *new (s_MailboxStorage) Mailbox(); // lives for the process
+OSLasting<Mailbox> s_MailboxHeld; // lives for the process
+Mailbox& s_Mailbox = *s_MailboxHeld;
 std::atomic<bool> s_bStarted{false};
 std::atomic<bool> s_bFailed{false};
 
@@ -56,8 +56,8 @@ struct InputBox
     } mMotors[kMotorQueue];
     u32 mMotorCount = 0;
 };
-alignas(InputBox) unsigned char s_InputStorage[sizeof(InputBox)];
-InputBox& s_Input = *new (s_InputStorage) InputBox(); // lives for the process
+OSLasting<InputBox> s_InputHeld; // lives for the process
+InputBox& s_Input = *s_InputHeld;
 
 // What the window thread keeps of its controllers.
 struct Pad

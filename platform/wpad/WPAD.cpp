@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "platform/os/HostAllocator.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSAlarm.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/OSInterrupt.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSReset.h"
 #include "platform/os/OSTime.h"
 #include "platform/sc/SC.h"
@@ -168,9 +168,8 @@ struct State
 
 State& S()
 {
-    alignas(State) static unsigned char s_Storage[sizeof(State)];
-    static State* s_pState = new (s_Storage) State(); // lives for the process
-    return *s_pState;
+    static OSLasting<State> s_State; // lives for the process
+    return *s_State;
 }
 
 bool ValidChannel(s32 chan)

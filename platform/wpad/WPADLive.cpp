@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <new>
 
 #include "platform/os/HostAllocator.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSLasting.h"
 #include "platform/vi/VIHostInput.h"
 #include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
@@ -116,9 +116,8 @@ struct Live
 
 Live& L()
 {
-    alignas(Live) static unsigned char s_Storage[sizeof(Live)];
-    static Live* s_pLive = new (s_Storage) Live();
-    return *s_pLive;
+    static OSLasting<Live> s_Live;
+    return *s_Live;
 }
 
 s32 RemoteOf(const Live& l, s32 device)

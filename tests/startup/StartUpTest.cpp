@@ -84,6 +84,7 @@
 #include "streaming/PloskAssetManager.h"
 #include "streaming/VOQModule.h"
 #include "tests/platform/os/TestFolders.h"
+#include "tests/platform/sc/ScopedSetting.h"
 #include "tests/shadercore/SceneTestSupport.h"
 #include "tests/streaming/StreamTestSupport.h"
 #include "text/Locale.h"
@@ -1240,6 +1241,60 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BuildMarker,
                                            MarkerCase{127, DiscType_DVD, 0}, MarkerCase{129, DiscType_DVD, 0},
                                            MarkerCase{-1, DiscType_DVD, 0},
                                            MarkerCase{127, DiscType_Unknown, 10}));
+
+// A static object the disc-error thread's services reach, first made after
+// the start-up has arranged the thread's stop at exit. Were it destroyed with
+// the thread still running, its destructor ends the child with status 7.
+struct MadeLate
+{
+    MadeLate() = default;
+    MadeLate(const MadeLate&) = delete;
+    MadeLate& operator=(const MadeLate&) = delete;
+    ~MadeLate()
+    {
+        if (!OSIsThreadTerminated(&VOQ::VOQ_geterrorhandler()->mThread))
+            std::_Exit(7);
+    }
+};
+
+MadeLate& Late()
+{
+    static MadeLate s_Late;
+    return s_Late;
+}
+
+class ReachesALateStatic final : public VOQ::ErrorHandlerServices
+{
+public:
+    s32 GetDriveStatus() override
+    {
+        (void)Late();
+        return DVD_STATE_END;
+    }
+};
+
+[[noreturn]] void ExitWhileTheDiscErrorThreadReachesALateStatic()
+{
+    static ReachesALateStatic s_Services;
+    VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
+    handler->SetServices(&s_Services);
+    if (!handler->Init())
+        std::_Exit(3);
+    QXS::StartUp::StopDiscErrorHandlerAtExit();
+    (void)Late();
+    std::exit(0);
+}
+
+TEST_F(StartUpChild, TheDiscErrorThreadStopsAtExitBeforeAnyStaticItReachesGoes)
+{
+    // The child ends through exit: the address sanitizer's leak check would
+    // report what the death test's own matcher holds, kept in the game's heap,
+    // which the check does not look through.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const ScopedSetting noLeakCheck("ASAN_OPTIONS",
+                                    (std::string(options ? options : "") + ":detect_leaks=0").c_str());
+    EXPECT_EXIT(ExitWhileTheDiscErrorThreadReachesALateStatic(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(StartUpChild, ABadBuildHaltsWithTheEnd)
 {

@@ -373,12 +373,9 @@ TEST_F(SlotStreaming, RequestsForHeldPendingAndEmptySlots)
     disc.Write("missions/m.rpk", PackLiteral(Container({Text("m.txt", "M")})));
     int userA = 0, userB = 0;
 
-    // Resetting an empty slot queues nothing: the answer is no request in
-    // flight (0 in a fresh process; after earlier loads of the slot, the last
-    // one's, long finished).
-    const s32 none = slot->Reset(nullptr);
+    // Resetting an empty slot queues nothing and answers no request.
+    EXPECT_EQ(slot->Reset(nullptr), 0);
     EXPECT_FALSE(queue->StreamsPending());
-    EXPECT_FALSE(queue->IsFileStillLoading(none));
 
     slot->SetLoadCallback(&cbs);
     const s32 first = slot->LoadFile(FileName("missions/m.str"), 10, &userA);
@@ -407,6 +404,14 @@ TEST_F(SlotStreaming, RequestsForHeldPendingAndEmptySlots)
     EXPECT_EQ(queue->GetQueue()->GetFirst()->GetPriority(), 0x7FFFFFFF);
     EXPECT_EQ(queue->GetQueue()->GetFirst()->GetPath().mHashCode, 0u);
     slot->SetLoadCallback(nullptr);
+
+    // Emptied, it answers no request again, not the finished unload's.
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    StreamTest::LoadUpdate();
+    ASSERT_TRUE(slot->IsEmpty());
+    EXPECT_EQ(slot->Reset(nullptr), 0);
+    EXPECT_EQ(slot->LoadFile(FileName(), 1, nullptr), 0);
+    EXPECT_FALSE(queue->StreamsPending());
 }
 
 TEST_F(SlotStreaming, AFailureIsPassedOnAndThenReportedAsLoaded)

@@ -17,6 +17,7 @@
 // Everything here does nothing when the mode is off (platform/os only).
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/os/OSTime.h"
@@ -25,6 +26,29 @@ struct OSThread;
 
 namespace OSDetail
 {
+// A lockstep sleeper's slot: its deadline, and whether a move of the clock has
+// given its count back (the clock lock guards both).
+struct LockstepSleeper
+{
+    OSTime mDeadline = 0;
+    bool mbUsed = false;
+    bool mbCredited = false;
+};
+// The stepped clock and the first sleeper slots, on one cache line of their
+// own: a jump moves the time and credits the sleepers it reaches, and a sleeper
+// it wakes reads both, so each side of a hand-over takes one line for them
+// where it took two. Whether the clock is stepped, read with the time, is
+// stored there too (only when the clock in use changes). The time moves with
+// the clock lock held, or by the main thread's own moves.
+constexpr s32 kLineSleepers = 3;
+struct alignas(64) SteppedLine
+{
+    std::atomic<bool> m_bStepped{false};
+    std::atomic<OSTime> m_Now{0};
+    LockstepSleeper m_Sleepers[kLineSleepers];
+};
+extern constinit SteppedLine g_Stepped;
+
 bool LockstepOn();
 // True when the calling thread is counted.
 bool LockstepCounted();
