@@ -134,7 +134,10 @@ u32 cTQCSimulator::StepSeeingSceneTicks(s64 ticks, u32 nowMs)
 
 u32 cTQCSimulator::NextWork(u32 nowMs) const
 {
-    if (m_pGameState == nullptr)
+    // A step that would end at once changes nothing, whatever the last one
+    // changed (a record or a pending state change makes it run); the look at
+    // what the last step changed waits for a step that would run.
+    if (m_pGameState == nullptr || HasNothingToDo())
         return kNoWork;
     if (m_bStepUnseen)
     {
@@ -143,10 +146,6 @@ u32 cTQCSimulator::NextWork(u32 nowMs) const
         m_LastProgress = now;
         m_bStepUnseen = false;
     }
-    // A step that would end at once changes nothing, whatever the last one
-    // changed (a record or a pending state change makes it run).
-    if (HasNothingToDo())
-        return kNoWork;
     // The dice's step acts only on the scene's dice (which answers for
     // itself) and the pause at the centre of the screen, whatever it changed
     // last.

@@ -48,19 +48,6 @@ u32 IndexBytes(u32 format, u32 index8, u32 index16)
 
 } // namespace
 
-void Primitive_Relocate(PRIMITIVE_HEADER* header, u32 base)
-{
-    if (header == nullptr)
-    {
-        return;
-    }
-    const u32 delta = base - 0x80000000u;
-    for (u32 at = 16; at < 32; at += 4)
-    {
-        Bytes::StoreBE32(header->mBytes + at, header->Word(at) + delta);
-    }
-}
-
 PRIMITIVE_DESCRIPTION* PRIMITIVE_DESCRIPTION_BUILDER::Build(PRIMITIVE_DESCRIPTION* aDesc,
                                                             const PRIMITIVE_HEADER* prim,
                                                             Jx::Allocator::ITaggedAllocator* aHeap,

@@ -69,7 +69,22 @@ inline void FGDPadCurr32(u8*& cursor)
 // Adds (base - 0x80000000), modulo 2^32, to the four array offsets of a loaded
 // primitive's header: an offset from the block at console address `base`
 // becomes the graphics processor's address of the array.
-void Primitive_Relocate(PRIMITIVE_HEADER* header, u32 base);
+inline void Primitive_Relocate(PRIMITIVE_HEADER* header, u32 base)
+{
+    if (header == nullptr)
+    {
+        return;
+    }
+    const u32 delta = base - 0x80000000u;
+    for (u32 at = 16; at < 32; at += 4)
+    {
+        const u32 address = header->Word(at) + delta;
+        header->mBytes[at] = static_cast<u8>(address >> 24);
+        header->mBytes[at + 1] = static_cast<u8>(address >> 16);
+        header->mBytes[at + 2] = static_cast<u8>(address >> 8);
+        header->mBytes[at + 3] = static_cast<u8>(address);
+    }
+}
 
 struct PRIMITIVE_DESCRIPTION
 {
