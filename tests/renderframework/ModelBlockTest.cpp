@@ -209,6 +209,13 @@ const Edit kEdits[] = {
      [](auto& b, auto& l) { Put8(b, l.headers[0] + 32, 0x99); }},
     {"a strip of more vertices than the data holds", eCheck::kPrimitiveCommand,
      [](auto& b, auto& l) { Put16(b, l.headers[0] + 33, 0x4000); }},
+    // The cube's six strips of four 8-byte vertices: 35 bytes each, 224 with
+    // the padding. Later strips of the same count as the first are refused
+    // the same way.
+    {"a register load in place of the third strip", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 2 * 35, 0x08); }},
+    {"command data ending inside the last strip", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put32(b, l.headers[0] + 12, 192); }},
     {"a second texture set with an index of its own", eCheck::kVertexFormat,
      [](auto& b, auto& l) { Put32(b, l.headers[0] + 8, Get32(b, l.headers[0] + 8) | 0x20u); }},
     {"material 2 of 2", eCheck::kMaterialIndex, [](auto& b, auto& l) { Put16(b, l.prims[0] + 44, 0x8002); }},
