@@ -46,6 +46,7 @@
 #include "platform/gx/GX.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSFastCast.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSThread.h"
 #include "platform/pad/PAD.h"
 #include "platform/vi/VI.h"
@@ -125,10 +126,12 @@ enum ErrorRequest : u8
 
 // The disc-error thread posts its requests here; the main thread takes them at
 // its safe points. Made by the start-up before the disc-error thread starts;
-// until then a post is dropped and reported.
+// until then a post is dropped and reported. Never destroyed, as the thread's
+// services are: a thread that holds the game stopped when the process exits
+// is only asked to stop, and may still post.
 constexpr s32 kRequestQueueSize = 16;
 void* s_RequestSlots[kRequestQueueSize];
-OSMessageQueue s_Requests;
+OSLasting<OSMessageQueue> s_Requests;
 // An End taken while only Begins may run waits here for the main thread's
 // release (main thread only).
 void* s_HeldEnd = nullptr;
@@ -169,7 +172,7 @@ bool OnMainThread()
 
 void PostRequest(ErrorRequest request)
 {
-    if (!OSSendMessage(&s_Requests, AsMessage(request), OS_MESSAGE_NOBLOCK))
+    if (!OSSendMessage(s_Requests.Get(), AsMessage(request), OS_MESSAGE_NOBLOCK))
     {
         OSReport("RunTimeErrorHandler: request queue full, request dropped\n");
     }
@@ -183,7 +186,7 @@ void RunRequests(bool beginsOnly)
     {
         void* request = s_HeldEnd;
         s_HeldEnd = nullptr;
-        if (request == nullptr && !OSReceiveMessage(&s_Requests, &request, OS_MESSAGE_NOBLOCK))
+        if (request == nullptr && !OSReceiveMessage(s_Requests.Get(), &request, OS_MESSAGE_NOBLOCK))
         {
             return;
         }
@@ -356,11 +359,12 @@ public:
 
 void StartDiscErrorHandler()
 {
-    static DiscErrorGame s_DiscErrorGame;
+    // Never destroyed: see s_Requests.
+    static OSLasting<DiscErrorGame> s_DiscErrorGame;
     VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
-    handler->SetServices(&s_DiscErrorGame);
-    static RomFontDiscMessageWriter s_DiscMessageWriter;
-    handler->SetWriter(&s_DiscMessageWriter);
+    handler->SetServices(s_DiscErrorGame.Get());
+    static OSLasting<RomFontDiscMessageWriter> s_DiscMessageWriter;
+    handler->SetWriter(s_DiscMessageWriter.Get());
     if (!handler->Init())
     {
         OSReport("start-up: the disc-error thread could not be started\n");
@@ -600,7 +604,7 @@ void HaltOnBadBuild(int inited)
 void Main(int argc, char** argv)
 {
     s_pMainThread = OSGetCurrentThread();
-    OSInitMessageQueue(&s_Requests, s_RequestSlots, kRequestQueueSize);
+    OSInitMessageQueue(s_Requests.Get(), s_RequestSlots, kRequestQueueSize);
     s_HeldEnd = nullptr;
 
     PPCMtfpscr(0x82002004u);

@@ -107,26 +107,32 @@ struct Triangle
 Snapshot* s_pSnapshots = nullptr;
 Triangle* s_pQueue = nullptr;
 // By queued triangle: 0 its planes hold corner values, 1 being worked out,
-// 2 planes.
-std::atomic<u8>* s_pPlaneState = nullptr;
+// 2 planes. Each on a line of its own: the tiles read a triangle's state
+// while the first of them to draw a neighbour writes the neighbour's.
+struct alignas(64) PlaneState : std::atomic<u8>
+{
+};
+PlaneState* s_pPlaneState = nullptr;
 u32 s_Queued = 0;
 u32 s_Snapshots = 0;
 // The other batch's buffers: while the processor runs commands a full batch
 // is handed to the workers and the queue goes on in these (see HandOff).
 Snapshot* s_pSpareSnapshots = nullptr;
 Triangle* s_pSpareQueue = nullptr;
-std::atomic<u8>* s_pSparePlaneState = nullptr;
-std::atomic<u8> s_PlaneStates[2][kMaxQueued];
+PlaneState* s_pSparePlaneState = nullptr;
+PlaneState s_PlaneStates[2][kMaxQueued];
 
 // A run of queued triangles (a whole batch, or part of one), its snapshots
 // and the triangles' plane states; the triangles' snapshot numbers count from
 // mSnapshots. The run whose tiles are drawn is what shading reads, set before
-// the tiles start and left alone until they are done.
-struct Shading
+// the tiles start and left alone until they are done. A line of its own:
+// every tile reads the one being drawn, and nothing beside it may be written
+// meanwhile.
+struct alignas(64) Shading
 {
     const Snapshot* mSnapshots;
     Triangle* mQueue;
-    std::atomic<u8>* mPlaneState;
+    PlaneState* mPlaneState;
     u32 mQueued, mSnapshotCount;
 };
 Shading s_Shading{};
@@ -3778,7 +3784,7 @@ void HandOffBatches(bool all)
     }
     Triangle* const queue = s_pQueue;
     Snapshot* const snapshots = s_pSnapshots;
-    std::atomic<u8>* const planeState = s_pPlaneState;
+    PlaneState* const planeState = s_pPlaneState;
     u32 at = 0, snapshotAt = 0;
     while (s_Queued - at >= kHandOff)
     {
