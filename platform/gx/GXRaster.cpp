@@ -68,6 +68,9 @@ bool g_bGeneralPaths = false;
 // Hands the queued batch to the workers once it is full (the hand-offs'
 // section below).
 void HandOffFullBatch();
+// Hands every full batch waiting in the queue to the workers, one after
+// another.
+void HandOffWaiting();
 
 namespace
 {
@@ -2879,7 +2882,10 @@ bool TakeTile(Share& share, bool own, u32& tile)
             return false;
         }
         const u64 after = own ? left + 1 : (u64{end - 1} << 32 | next);
-        if (share.mLeft.compare_exchange_weak(left, after, std::memory_order_relaxed))
+        // Released: whoever sees the share empty sees this thread inside the
+        // job (HandedOffDone).
+        if (share.mLeft.compare_exchange_weak(left, after, std::memory_order_release,
+                                              std::memory_order_relaxed))
         {
             tile = own ? next : end - 1;
             return true;
@@ -2924,6 +2930,29 @@ void RunTiles()
 // The state writes counted when the last snapshot was found or made.
 u64 s_SnapshotWrites = 0;
 
+// Whether the queue (or the snapshot table) is full with no full batch
+// waiting in it. Full batches wait while the workers are at the one before;
+// they are handed off first, as one drawing thread would have drawn them by
+// now, so that only what that thread would hold is then drawn short and runs
+// end where they do on any number of threads.
+bool QueueFull()
+{
+    if (s_Queued == kMaxQueued)
+    {
+        HandOffWaiting();
+    }
+    return s_Queued == kMaxQueued;
+}
+
+bool SnapshotsFull()
+{
+    if (s_Snapshots == kMaxSnapshots)
+    {
+        HandOffWaiting();
+    }
+    return s_Snapshots == kMaxSnapshots;
+}
+
 u32 TakeSnapshot()
 {
     const State& st = *g_pState;
@@ -2941,7 +2970,7 @@ u32 TakeSnapshot()
             return s_Snapshots - 1;
         }
     }
-    if (s_Snapshots == kMaxSnapshots)
+    if (SnapshotsFull())
     {
         FinishDrawing();
     }
@@ -3028,9 +3057,8 @@ u32 ClipPlane(const Vertex* in, u32 n, Vertex* out, const float plane[4])
 // Counts the triangle in the queue's next place (tri is that place).
 void Queue(Triangle& tri)
 {
-    const u32 at = s_Queued;
-    tri.snapshot = TakeSnapshot(); // a full table draws the queue first
-    if (s_Queued != at)
+    tri.snapshot = TakeSnapshot(); // a full table may move the queue on
+    if (&s_pQueue[s_Queued] != &tri)
     {
         s_pQueue[s_Queued] = tri;
     }
@@ -3069,7 +3097,7 @@ void SetupTriangle(const Vertex& a, const Vertex& b, const Vertex& c, bool cull)
     }
     else
     {
-        if (s_Queued == kMaxQueued)
+        if (QueueFull())
         {
             FinishDrawing();
         }
@@ -3291,7 +3319,11 @@ bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 dr
     // Room to spare: no set-up of the run, made or not, finds the queue full.
     if (s_Queued + total >= kMaxQueued)
     {
-        return false;
+        HandOffWaiting();
+        if (s_Queued + total >= kMaxQueued)
+        {
+            return false;
+        }
     }
     u32 bad = 0;
     for (u32 k = 0; k < draws; ++k)
@@ -3331,21 +3363,21 @@ bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 dr
 
 void QueueMadeTriangles(const MadeTriangles& made)
 {
-    if (made.mLeadingNothing && s_Queued == kMaxQueued)
+    if (made.mLeadingNothing && QueueFull())
     {
         FinishDrawing();
     }
     const size_t bytes = MadeBytes();
     for (u32 i = made.mFirst; i < made.mFirst + made.mCount; ++i)
     {
-        if (s_Queued == kMaxQueued)
+        if (QueueFull())
         {
             FinishDrawing();
         }
         Triangle& tri = s_pQueue[s_Queued];
         std::memcpy(&tri, &s_pMade[i], bytes);
         Queue(tri);
-        if (s_pMadeThenNothing[i] && s_Queued == kMaxQueued)
+        if (s_pMadeThenNothing[i] && QueueFull())
         {
             FinishDrawing();
         }
@@ -3760,7 +3792,8 @@ void JoinHandedOff()
 
 // Runs end every kHandOff triangles however they were queued (one at a time,
 // or a run of draws at once). Each batch is handed off where it lies in the
-// queue, its snapshot numbers counted from its first snapshot; the triangles
+// queue, its snapshot numbers counted from its first triangle's (the table
+// one drawing thread would have made for it); the triangles
 // past it, and the snapshots they use, then start the next queue: in the
 // other buffers when the workers have the batch, at the front of these
 // otherwise.
@@ -3788,6 +3821,7 @@ void HandOffBatches(bool all)
     u32 at = 0, snapshotAt = 0;
     while (s_Queued - at >= kHandOff)
     {
+        snapshotAt = queue[at].snapshot;
         const u32 last = queue[at + kHandOff - 1].snapshot;
         for (u32 i = at; i < at + kHandOff; ++i)
         {
@@ -3797,12 +3831,12 @@ void HandOffBatches(bool all)
         DrawRun(Shading{snapshots + snapshotAt, queue + at, planeState + at, kHandOff, last + 1 - snapshotAt},
                 true);
         at += kHandOff;
-        snapshotAt = last;
         if (queueAfter && s_bHandedOff)
         {
             break;
         }
     }
+    snapshotAt = at < s_Queued ? queue[at].snapshot : s_Snapshots;
     // Kept past the hand-offs: the last batch's buffers are the workers' (or,
     // when it was drawn here, free to be moved within).
     const u32 rest = s_Queued - at, carried = s_Snapshots - snapshotAt;
@@ -3829,6 +3863,11 @@ void HandOffBatches(bool all)
 void HandOffFullBatch()
 {
     HandOffBatches(false);
+}
+
+void HandOffWaiting()
+{
+    HandOffBatches(true);
 }
 
 void FinishHandedOff()

@@ -214,4 +214,53 @@ TEST_F(GXRepeats, AChangeToWhatAFrameReadsOrDoesDrawsItAgain)
         EXPECT_EQ(drawn[4] == drawn[5], !c.mShows);
     }
 }
+// A frame whose first batch keeps the workers long (it writes nothing, and
+// its colour makes each frame's its own), then a full batch of one state
+// that waits in the queue meanwhile, then quads each in a state of their own
+// that fill the snapshot table while it waits. Its runs end where they end on
+// one thread, so that on eight threads every run after the first is given
+// the one-thread frame's results.
+TEST_F(GXRepeats, RunsEndWhereOneThreadEndsThemWhileBatchesWait)
+{
+    const auto frame = [](u32 slow)
+    {
+        GXSetColorUpdate(false);
+        GXSetAlphaUpdate(false);
+        for (u32 i = 0; i < 128; ++i)
+        {
+            Quad(0, 0, 400, 300, slow);
+        }
+        GXSetColorUpdate(true);
+        GXSetAlphaUpdate(true);
+        for (u32 i = 0; i < 128; ++i)
+        {
+            Quad(float(i % 16 * 4), float(i / 16 * 4), float(i % 16 * 4 + 2), float(i / 16 * 4 + 2),
+                 0x80FF40FFu);
+        }
+        for (u32 i = 0; i < 100; ++i)
+        {
+            GXSetTevColor(GX_TEVREG0, GXColor{u8(i), u8(i * 3), u8(i * 7), 255});
+            Quad(float(i % 10 * 4), float(40 + i / 10 * 4), float(i % 10 * 4 + 2), float(42 + i / 10 * 4),
+                 0xFF8040FFu);
+        }
+        GXDrawDone();
+    };
+    // Work is kept the second time it is seen and given from the third.
+    u64 oneThread = 0;
+    for (u32 pass = 0; pass < 3; ++pass)
+    {
+        SetUp();
+        GXHostSetThreads(1);
+        frame(0x11111111u + pass);
+        oneThread = GXHostGetCounters().mRepeats;
+    }
+    EXPECT_GE(oneThread, 3u); // the full batch and the runs of the table's quads
+    for (u32 pass = 0; pass < 3; ++pass)
+    {
+        SetUp();
+        GXHostSetThreads(8);
+        frame(0x33333333u + pass);
+        EXPECT_EQ(GXHostGetCounters().mRepeats, oneThread) << "pass " << pass;
+    }
+}
 } // namespace
