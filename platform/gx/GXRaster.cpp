@@ -71,6 +71,8 @@ void HandOffFullBatch();
 // Hands every full batch waiting in the queue to the workers, one after
 // another.
 void HandOffWaiting();
+// Moves the queue's triangles and snapshots to the front of a buffer.
+void MoveRestToFront();
 
 namespace
 {
@@ -116,7 +118,14 @@ struct alignas(64) PlaneState : std::atomic<u8>
 {
 };
 PlaneState* s_pPlaneState = nullptr;
+// The queue is [s_QueueStart, s_Queued) of these buffers, its snapshots
+// [s_SnapshotStart, s_Snapshots), numbered from the table's front: batches
+// handed off from it leave from its front where they lie (HandOffBatches),
+// and what is left moves to the front of a buffer only once the queue or its
+// table reaches the end (MoveRestToFront). Empty, all four are 0.
+u32 s_QueueStart = 0;
 u32 s_Queued = 0;
+u32 s_SnapshotStart = 0;
 u32 s_Snapshots = 0;
 // The other batch's buffers: while the processor runs commands a full batch
 // is handed to the workers and the queue goes on in these (see HandOff).
@@ -2940,6 +2949,10 @@ bool QueueFull()
     if (s_Queued == kMaxQueued)
     {
         HandOffWaiting();
+        if (s_QueueStart != 0)
+        {
+            MoveRestToFront();
+        }
     }
     return s_Queued == kMaxQueued;
 }
@@ -2949,6 +2962,10 @@ bool SnapshotsFull()
     if (s_Snapshots == kMaxSnapshots)
     {
         HandOffWaiting();
+        if (s_SnapshotStart != 0)
+        {
+            MoveRestToFront();
+        }
     }
     return s_Snapshots == kMaxSnapshots;
 }
@@ -2956,7 +2973,7 @@ bool SnapshotsFull()
 u32 TakeSnapshot()
 {
     const State& st = *g_pState;
-    if (s_Snapshots > 0)
+    if (s_Snapshots > s_SnapshotStart)
     {
         if (s_SnapshotWrites == g_StateWrites)
         {
@@ -3320,6 +3337,10 @@ bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 dr
     if (s_Queued + total >= kMaxQueued)
     {
         HandOffWaiting();
+        if (s_QueueStart != 0)
+        {
+            MoveRestToFront();
+        }
         if (s_Queued + total >= kMaxQueued)
         {
             return false;
@@ -3793,10 +3814,9 @@ void JoinHandedOff()
 // Runs end every kHandOff triangles however they were queued (one at a time,
 // or a run of draws at once). Each batch is handed off where it lies in the
 // queue, its snapshot numbers counted from its first triangle's (the table
-// one drawing thread would have made for it); the triangles
-// past it, and the snapshots they use, then start the next queue: in the
-// other buffers when the workers have the batch, at the front of these
-// otherwise.
+// one drawing thread would have made for it); the triangles past it stay
+// where they are and are the queue from then on, so a hand-off copies
+// nothing.
 //
 // While the workers are still at the batch before, the full ones wait in the
 // queue and the processor goes on: it hands the next to the workers once they
@@ -3806,7 +3826,7 @@ void JoinHandedOff()
 // waiting before the processor waits for drawing).
 void HandOffBatches(bool all)
 {
-    if (!g_bHandOffs || s_Queued < kHandOff)
+    if (!g_bHandOffs || s_Queued - s_QueueStart < kHandOff)
     {
         return;
     }
@@ -3816,19 +3836,16 @@ void HandOffBatches(bool all)
         return;
     }
     Triangle* const queue = s_pQueue;
-    Snapshot* const snapshots = s_pSnapshots;
-    PlaneState* const planeState = s_pPlaneState;
-    u32 at = 0, snapshotAt = 0;
+    u32 at = s_QueueStart;
     while (s_Queued - at >= kHandOff)
     {
-        snapshotAt = queue[at].snapshot;
-        const u32 last = queue[at + kHandOff - 1].snapshot;
+        const u32 first = queue[at].snapshot, last = queue[at + kHandOff - 1].snapshot;
         for (u32 i = at; i < at + kHandOff; ++i)
         {
-            queue[i].snapshot -= snapshotAt;
+            queue[i].snapshot -= first;
         }
         JoinHandedOff();
-        DrawRun(Shading{snapshots + snapshotAt, queue + at, planeState + at, kHandOff, last + 1 - snapshotAt},
+        DrawRun(Shading{s_pSnapshots + first, queue + at, s_pPlaneState + at, kHandOff, last + 1 - first},
                 true);
         at += kHandOff;
         if (queueAfter && s_bHandedOff)
@@ -3836,28 +3853,50 @@ void HandOffBatches(bool all)
             break;
         }
     }
-    snapshotAt = at < s_Queued ? queue[at].snapshot : s_Snapshots;
-    // Kept past the hand-offs: the last batch's buffers are the workers' (or,
-    // when it was drawn here, free to be moved within).
-    const u32 rest = s_Queued - at, carried = s_Snapshots - snapshotAt;
+    if (at != s_Queued)
+    {
+        s_QueueStart = at;
+        s_SnapshotStart = queue[at].snapshot;
+        return;
+    }
+    // Nothing left: the queue starts again at the front of the other buffers
+    // while the workers have the last batch (or of these when it was drawn
+    // here).
     if (s_bHandedOff)
     {
         std::swap(s_pQueue, s_pSpareQueue);
         std::swap(s_pSnapshots, s_pSpareSnapshots);
         std::swap(s_pPlaneState, s_pSparePlaneState);
     }
-    if (rest != 0)
+    s_QueueStart = s_Queued = 0;
+    s_SnapshotStart = s_Snapshots = 0;
+}
+
+// Into the other buffers while the workers have a batch in these (they have
+// none in the others: a batch is handed off only after the one before is
+// joined, and from the buffers the queue is in).
+void MoveRestToFront()
+{
+    Triangle* const queue = s_pQueue;
+    Snapshot* const snapshots = s_pSnapshots;
+    const u32 rest = s_Queued - s_QueueStart, carried = s_Snapshots - s_SnapshotStart;
+    if (s_bHandedOff && s_Shading.mQueue >= queue && s_Shading.mQueue < queue + kMaxQueued)
     {
-        std::memmove(s_pQueue, queue + at, size_t{rest} * sizeof(Triangle));
-        std::memmove(s_pSnapshots, snapshots + snapshotAt, size_t{carried} * sizeof(Snapshot));
-        for (u32 i = 0; i < rest; ++i)
-        {
-            s_pQueue[i].snapshot -= snapshotAt;
-            s_pPlaneState[i].store(0, std::memory_order_relaxed);
-        }
+        std::swap(s_pQueue, s_pSpareQueue);
+        std::swap(s_pSnapshots, s_pSpareSnapshots);
+        std::swap(s_pPlaneState, s_pSparePlaneState);
     }
+    std::memmove(s_pQueue, queue + s_QueueStart, size_t{rest} * sizeof(Triangle));
+    std::memmove(s_pSnapshots, snapshots + s_SnapshotStart, size_t{carried} * sizeof(Snapshot));
+    for (u32 i = 0; i < rest; ++i)
+    {
+        s_pQueue[i].snapshot -= s_SnapshotStart;
+        s_pPlaneState[i].store(0, std::memory_order_relaxed);
+    }
+    s_QueueStart = 0;
     s_Queued = rest;
-    s_Snapshots = rest != 0 ? carried : 0;
+    s_SnapshotStart = 0;
+    s_Snapshots = carried;
 }
 
 void HandOffFullBatch()
@@ -3885,12 +3924,18 @@ void FinishDrawing()
 
 void DrawQueued()
 {
-    if (s_Queued != 0)
+    if (s_Queued != s_QueueStart)
     {
-        DrawRun(Shading{s_pSnapshots, s_pQueue, s_pPlaneState, s_Queued, s_Snapshots}, false);
+        for (u32 i = s_QueueStart; i < s_Queued && s_SnapshotStart != 0; ++i)
+        {
+            s_pQueue[i].snapshot -= s_SnapshotStart;
+        }
+        DrawRun(Shading{s_pSnapshots + s_SnapshotStart, s_pQueue + s_QueueStart, s_pPlaneState + s_QueueStart,
+                        s_Queued - s_QueueStart, s_Snapshots - s_SnapshotStart},
+                false);
     }
-    s_Queued = 0;
-    s_Snapshots = 0;
+    s_QueueStart = s_Queued = 0;
+    s_SnapshotStart = s_Snapshots = 0;
 }
 
 void ResetRaster()

@@ -225,16 +225,19 @@ TEST_F(GXRaster, OutputIsTheSameOnAnyThreadCount)
 
 // A long stream of draws is drawn in batches while the processor reads on:
 // it leaves what the same draws leave with drawing waited for after each
-// one, the copies and palette loads between them seen in order. Three kinds
+// one, the copies and palette loads between them seen in order. Four kinds
 // of stream: depth-tested and blended; overwriting (drawn last first within
-// a batch); textured from a copy made and a palette loaded along the way.
+// a batch); textured from a copy made and a palette loaded along the way;
+// depth-tested, large quads among small ones keeping the workers while
+// batches wait in the queue and state changes fill its snapshot table.
 TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
 {
     enum Kind
     {
         kBlended,
         kOverwriting,
-        kTextured
+        kTextured,
+        kLong
     };
     constexpr u32 kCopyBytes = 32 * 32 * 4, kIndexedBytes = 8 * 8 / 2, kPaletteBytes = 16 * 2;
     static u8* s_pCopy = static_cast<u8*>(GXTestAlloc(kCopyBytes));
@@ -261,7 +264,7 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
         static void* s_pRing = GXTestAlloc(512 * 1024);
         Start(s_pRing, 512 * 1024);
         std::memset(s_pCopy, 0, kCopyBytes);
-        GXSetZMode(kind == kBlended, GX_LEQUAL, true);
+        GXSetZMode(kind == kBlended || kind == kLong, GX_LEQUAL, true);
         if (kind == kBlended)
         {
             GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
@@ -280,10 +283,12 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
             seed = seed * 1103515245u + 12345u;
             return (seed >> 8) % n;
         };
-        for (u32 i = 0; i < 700; ++i)
+        const u32 draws = kind == kLong ? 2600 : 700;
+        for (u32 i = 0; i < draws; ++i)
         {
             const float x0 = float(next(600)), y0 = float(next(500));
-            const float x1 = x0 + 4 + float(next(120)), y1 = y0 + 4 + float(next(120));
+            const u32 size = kind != kLong ? 120 : i % 4 == 0 ? 240 : 8;
+            const float x1 = x0 + 4 + float(next(size)), y1 = y0 + 4 + float(next(size));
             const u32 rgba = next(0x7FFFFFFF) * 2 + 1;
             const float z = float(next(1000)) / 1000.0f;
             if (kind == kBlended && i % 40 == 20)
@@ -292,6 +297,12 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
                 // snapshots, and runs of draws made at once cross batches.
                 GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, i % 80 == 20 ? GX_BL_ONE : GX_BL_INVSRCALPHA,
                                GX_LO_CLEAR);
+            }
+            if (kind == kLong && i % 3 == 0)
+            {
+                // Depth written or not by turns: a snapshot every few draws,
+                // so that the table fills while batches wait.
+                GXSetZMode(true, GX_LEQUAL, (i / 3) % 2 == 0);
             }
             if (kind != kTextured)
             {
@@ -355,7 +366,7 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
     };
     // Each thread count draws its scenes: none is given from a record.
     GXHostSetRepeats(false);
-    for (Kind kind : {kBlended, kOverwriting, kTextured})
+    for (Kind kind : {kBlended, kOverwriting, kTextured, kLong})
     {
         SCOPED_TRACE(kind);
         GXHostSetThreads(1);
