@@ -114,11 +114,10 @@ struct State
     // space answer's reading serves a count only at once after it (the search
     // of one step, not the next task's, minutes later).
     std::vector<std::pair<std::string, u64>> counted;
-    // The entries of the folder's last listing, and the files of a names call
-    // that lists the folder itself: kept from call to call (under the lock),
-    // so that a reading allocates nothing once the folder's size is known.
+    // The entries of the folder's last listing: kept from call to call (under
+    // the lock), as the files are, so that a reading allocates nothing once
+    // the folder's size is known.
     std::vector<DirEntry> entries;
-    std::vector<std::pair<std::string, u64>> listed;
     bool countHeld = false;
     bool spaceHeld = false;
     OSTime spaceRead = 0;
@@ -1304,13 +1303,12 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
         *count = static_cast<u32>(s.counted.size());
         return done(NAND_RESULT_OK);
     }
+    // The count's reading, or one of the names call's own in the same room.
     if (!countHeld)
     {
-        ListFiles(s.listed, false);
+        ListFiles(s.counted, false);
     }
-    // The count's reading, or one of the names call's own; both are kept, so
-    // that the next readings reuse their room.
-    const std::vector<std::pair<std::string, u64>>& files = countHeld ? s.counted : s.listed;
+    const std::vector<std::pair<std::string, u64>>& files = s.counted;
     const u32 room = *count;
     u32 written = 0;
     char* at = names;
