@@ -265,9 +265,9 @@ s32 ErrorHandlerServices::GetDriveStatus()
     return DVDGetDriveStatus();
 }
 
-void ErrorHandlerServices::Sleep(s64 ticks, OSWord& stop)
+void ErrorHandlerServices::Sleep(OSTime end, OSWord& stop)
 {
-    (void)OSWaitWordUntil(&stop, 0, OSGetTime() + ticks);
+    (void)OSWaitWordUntil(&stop, 0, end);
 }
 
 ErrorHandlerServices ErrorHandler::s_NoServices;
@@ -313,8 +313,9 @@ void ErrorHandler::ThreadSleep(s64 ticks)
 {
     // The console sets an alarm that resumes the sleeping thread; the host
     // sleeps on the same time base.
-    mSleepEnd.store(OSGetTime() + ticks, std::memory_order_release);
-    mpServices->Sleep(ticks, mStop);
+    const OSTime end = OSGetTime() + ticks;
+    mSleepEnd.store(end, std::memory_order_release);
+    mpServices->Sleep(end, mStop);
     mSleepEnd.store(kAwake, std::memory_order_release);
 }
 

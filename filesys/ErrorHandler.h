@@ -79,8 +79,9 @@ public:
     virtual void ControlMotor(s32 /*pad*/, u32 /*command*/) {}
     [[nodiscard]] virtual s32 ScreenWidth() { return 640; }
     [[nodiscard]] virtual s32 GetDriveStatus();
-    // Returns early once stop holds (the handler is shutting down).
-    virtual void Sleep(s64 ticks, OSWord& stop);
+    // Sleeps until the OS time base reaches end; returns early once stop
+    // holds (the handler is shutting down).
+    virtual void Sleep(OSTime end, OSWord& stop);
 };
 
 class ErrorHandler

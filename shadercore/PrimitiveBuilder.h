@@ -180,6 +180,13 @@ struct PRIMITIVE_HEADER
         return (u32{mBytes[at]} << 24) | (u32{mBytes[at + 1]} << 16) | (u32{mBytes[at + 2]} << 8) |
                mBytes[at + 3];
     }
+    void SetWord(u32 at, u32 value)
+    {
+        mBytes[at] = static_cast<u8>(value >> 24);
+        mBytes[at + 1] = static_cast<u8>(value >> 16);
+        mBytes[at + 2] = static_cast<u8>(value >> 8);
+        mBytes[at + 3] = static_cast<u8>(value);
+    }
 };
 
 class PRIMITIVE_BUILDER

@@ -78,11 +78,7 @@ inline void Primitive_Relocate(PRIMITIVE_HEADER* header, u32 base)
     const u32 delta = base - 0x80000000u;
     for (u32 at = 16; at < 32; at += 4)
     {
-        const u32 address = header->Word(at) + delta;
-        header->mBytes[at] = static_cast<u8>(address >> 24);
-        header->mBytes[at + 1] = static_cast<u8>(address >> 16);
-        header->mBytes[at + 2] = static_cast<u8>(address >> 8);
-        header->mBytes[at + 3] = static_cast<u8>(address);
+        header->SetWord(at, header->Word(at) + delta);
     }
 }
 

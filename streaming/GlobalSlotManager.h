@@ -94,7 +94,6 @@ public:
     const FileNameHash& GetCurrentFileName() const { return mFileName; }
     const FileNameHash& GetDesiredFileName() const { return mDesiredFileName; }
     s32 GetDesiredFilePriority() const { return mDesiredFilePriority; }
-    s32 GetDesiredFileId() const { return mDesiredFileID; }
     u32 GetTimeStamp() const { return mTimeStamp; }
     eSlotState GetState() const { return mSlotState; }
 

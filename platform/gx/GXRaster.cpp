@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <thread>
 
 #include "platform/gx/detail/GXInternal.h"
 #include "platform/os/HostAllocator.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSThread.h"
 
 // The lane vectors further down never cross a call the platform ABI governs
@@ -217,8 +217,8 @@ struct Pool
     }
 };
 // Never destroyed: the workers wait on it until the process ends.
-alignas(Pool) unsigned char s_PoolStorage[sizeof(Pool)];
-Pool& s_Pool = *new (s_PoolStorage) Pool();
+OSLasting<Pool> s_PoolHeld;
+Pool& s_Pool = *s_PoolHeld;
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
 

@@ -114,11 +114,10 @@ struct State
     // space answer's reading serves a count only at once after it (the search
     // of one step, not the next task's, minutes later).
     std::vector<std::pair<std::string, u64>> counted;
-    // The entries of the folder's last listing, and the files of a names call
-    // that lists the folder itself: kept from call to call (under the lock),
-    // so that a reading allocates nothing once the folder's size is known.
+    // The entries of the folder's last listing: kept from call to call (under
+    // the lock), as the files are, so that a reading allocates nothing once
+    // the folder's size is known.
     std::vector<DirEntry> entries;
-    std::vector<std::pair<std::string, u64>> listed;
     bool countHeld = false;
     bool spaceHeld = false;
     OSTime spaceRead = 0;
@@ -390,18 +389,26 @@ void ReportSkipped(const DirEntry& entry)
              entry.name.size() > 64 ? "..." : "", s.folder.c_str(), what);
 }
 
-// The committed, listed files in byte order, with their sizes when asked.
-bool ListFiles(std::vector<std::pair<std::string, u64>>& files, bool sizes)
+// The committed, listed files in byte order, with their sizes when asked. A
+// folder that went away lists nothing; a listing the storage fails answers
+// its error (never an empty folder).
+s32 ListFiles(std::vector<std::pair<std::string, u64>>& files, bool sizes)
 {
     files.clear();
     if (S().missing)
     {
-        return true;
+        return NAND_RESULT_OK;
     }
     std::vector<DirEntry>& entries = S().entries;
-    if (Ops().List("", entries) != 0)
+    const int error = Ops().List("", entries);
+    if (error != 0 && error != -ENOENT)
     {
-        return true; // a folder that went away lists nothing
+        entries.clear();
+        return MapError(error);
+    }
+    if (error != 0)
+    {
+        return NAND_RESULT_OK;
     }
     for (const DirEntry& entry : entries)
     {
@@ -415,16 +422,20 @@ bool ListFiles(std::vector<std::pair<std::string, u64>>& files, bool sizes)
         files.emplace_back(entry.name, size);
     }
     std::sort(files.begin(), files.end());
-    return true;
+    return NAND_RESULT_OK;
 }
 
 // The space the committed files take. The reading is held for a count that
 // comes next.
-void Usage(u32& blocks, u32& files)
+s32 Usage(u32& blocks, u32& files)
 {
     State& s = S();
     std::vector<std::pair<std::string, u64>>& listed = s.counted;
-    ListFiles(listed, true);
+    const s32 result = ListFiles(listed, true);
+    if (result != NAND_RESULT_OK)
+    {
+        return result;
+    }
     s.spaceHeld = true;
     s.spaceRead = OSGetTime();
     u64 used = 0;
@@ -434,6 +445,7 @@ void Usage(u32& blocks, u32& files)
     }
     blocks = used > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<u32>(used);
     files = static_cast<u32>(listed.size());
+    return NAND_RESULT_OK;
 }
 
 // Removes a transaction's staged file and frees its handle.
@@ -1296,21 +1308,20 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
     }
     if (names == nullptr)
     {
-        if (!spaceHeld)
+        if (!spaceHeld && (result = ListFiles(s.counted, false)) != NAND_RESULT_OK)
         {
-            ListFiles(s.counted, false);
+            return done(result);
         }
         s.countHeld = true;
         *count = static_cast<u32>(s.counted.size());
         return done(NAND_RESULT_OK);
     }
-    if (!countHeld)
+    // The count's reading, or one of the names call's own in the same room.
+    if (!countHeld && (result = ListFiles(s.counted, false)) != NAND_RESULT_OK)
     {
-        ListFiles(s.listed, false);
+        return done(result);
     }
-    // The count's reading, or one of the names call's own; both are kept, so
-    // that the next readings reuse their room.
-    const std::vector<std::pair<std::string, u64>>& files = countHeld ? s.counted : s.listed;
+    const std::vector<std::pair<std::string, u64>>& files = s.counted;
     const u32 room = *count;
     u32 written = 0;
     char* at = names;
@@ -1334,14 +1345,14 @@ s32 NANDCheck(u32 blocks, u32 files, u32* answer)
     const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     u32 bits = 0;
+    u32 usedBlocks = 0, usedFiles = 0;
     if (answer == nullptr)
     {
         result = NAND_RESULT_REFUSED;
     }
-    else if (!Unusable(result) && !Forced(NANDCall::Check, result))
+    else if (!Unusable(result) && !Forced(NANDCall::Check, result) &&
+             (result = Usage(usedBlocks, usedFiles)) == NAND_RESULT_OK)
     {
-        u32 usedBlocks = 0, usedFiles = 0;
-        Usage(usedBlocks, usedFiles);
         const NANDQuotas& q = s.quotas;
         const u64 systemBlocks = q.systemBlocks > usedBlocks ? q.systemBlocks - usedBlocks : 0;
         const u64 systemFiles = q.systemFiles > usedFiles ? q.systemFiles - usedFiles : 0;
@@ -1366,14 +1377,14 @@ s32 NANDGetAvailableArea(u32* blocks, u32* files)
     const CallLock lock(s);
     s32 result = NAND_RESULT_OK;
     u32 freeBlocks = 0, freeFiles = 0;
+    u32 usedBlocks = 0, usedFiles = 0;
     if (blocks == nullptr || files == nullptr)
     {
         result = NAND_RESULT_REFUSED;
     }
-    else if (!Unusable(result) && !Forced(NANDCall::GetAvailableArea, result))
+    else if (!Unusable(result) && !Forced(NANDCall::GetAvailableArea, result) &&
+             (result = Usage(usedBlocks, usedFiles)) == NAND_RESULT_OK)
     {
-        u32 usedBlocks = 0, usedFiles = 0;
-        Usage(usedBlocks, usedFiles);
         freeBlocks = s.full || s.quotas.systemBlocks < usedBlocks ? 0 : s.quotas.systemBlocks - usedBlocks;
         freeFiles = s.quotas.systemFiles < usedFiles ? 0 : s.quotas.systemFiles - usedFiles;
         *blocks = freeBlocks;

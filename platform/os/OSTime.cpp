@@ -174,7 +174,6 @@ void OSAdvanceClock(OSTime ticks)
 namespace OSDetail
 {
 constinit SteppedLine g_Stepped;
-static_assert(sizeof(SteppedLine) == 64);
 
 void SetSteppedTimeLocked(OSTime t)
 {

@@ -135,10 +135,9 @@ bool OSWaitWordUntil(OSWord* word, u32 seen, OSTime deadline)
         {
             return true;
         }
-        const OSTime now = OSGetTime();
-        if (deadline > now)
+        if (deadline > OSGetTime())
         {
-            OSSleepTicks(deadline - now);
+            OSSleepUntil(deadline);
         }
         return word->m_Value.load(std::memory_order_seq_cst) != seen;
     }

@@ -17,6 +17,7 @@
 
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSLasting.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "platform/sound/detail/SoundFormat.h"
@@ -146,8 +147,8 @@ struct Engine
 
 Engine& E()
 {
-    static Engine* s_pEngine = new Engine;
-    return *s_pEngine;
+    static OSLasting<Engine> s_Engine;
+    return *s_Engine;
 }
 
 using Hold = std::lock_guard<std::recursive_mutex>;

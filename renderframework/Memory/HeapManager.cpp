@@ -1,27 +1,19 @@
 #include "renderframework/Memory/HeapManager.h"
 
-#include <new>
-
 #include "foundation/memory/GraphicsAllocator.h"
+#include "platform/os/OSLasting.h"
 #include "renderframework/Memory/BorderFlash.h"
-
-cHeapManager cHeapManager::Singleton;
 
 namespace
 {
+OSLasting<cHeapManager> s_Manager;
 // key / value tables: 0 the render heap, 1 the scene heap.
 constexpr const char* kHeapNames[cHeapManager::kHeapCount] = {"RenderHeap", "SceneHeap"};
 constexpr u32 kHeapSizes[cHeapManager::kHeapCount] = {6512640, 7809024};
 constexpr u32 kHeapAlignmentShifts[cHeapManager::kHeapCount] = {3, 7};
 } // namespace
 
-cHeapManager::cHeapManager()
-{
-    for (KESTRA::LocalAllocator& heap : Heaps)
-    {
-        new (&heap) KESTRA::LocalAllocator();
-    }
-}
+cHeapManager& cHeapManager::Singleton = *s_Manager;
 
 const char* cHeapManager::GetHeapName(u32 key)
 {

@@ -19,12 +19,12 @@ public:
     static constexpr u32 kHeapGap = 4096;
     static constexpr u32 kBlockAlignment = 128;
 
-    static cHeapManager Singleton;
-
-    cHeapManager();
     // The heaps outlive every other object: the program's statics still free
-    // into them while the process ends, so they are never destroyed.
-    ~cHeapManager() {}
+    // into them while the process ends, so the one manager is never
+    // destroyed.
+    static cHeapManager& Singleton;
+
+    cHeapManager() = default;
     cHeapManager(const cHeapManager&) = delete;
     cHeapManager& operator=(const cHeapManager&) = delete;
 
@@ -45,10 +45,7 @@ public:
     static u32 GetHeapSize(u32 key);
     static u32 GetHeapAlignmentShift(u32 key);
 
-    union
-    {
-        KESTRA::LocalAllocator Heaps[kHeapCount];
-    };
+    KESTRA::LocalAllocator Heaps[kHeapCount];
     u32 HeapSizes[kHeapCount] = {};
     void* HeapAddrs[kHeapCount] = {};
     void* mHeapMemBase = nullptr;

@@ -443,7 +443,12 @@ private:
         }
     }
 
-    bool MaterialIndex(u32 at) { return (H(at) & 0x7FFFu) < mMaterials || Fail(eCheck::kMaterialIndex, at); }
+    bool MaterialIndex(u32 at) { return MaterialOk(H(at), at); }
+    // A material index read at `at` names one of the block's materials.
+    bool MaterialOk(u32 value, u32 at)
+    {
+        return (value & 0x7FFFu) < mMaterials || Fail(eCheck::kMaterialIndex, at);
+    }
 
     // A primitive header: 16-byte aligned, "PH", its padded command data and
     // the vertex arrays its format names inside the block. Its four array
@@ -747,8 +752,7 @@ private:
                 Value(at + 40, 4);
                 Value(at + 44, 2);
             }
-            return (Bytes::LoadBE16(d + at + 44) & 0x7FFFu) < mMaterials ||
-                   Fail(eCheck::kMaterialIndex, at + 44);
+            return MaterialOk(Bytes::LoadBE16(d + at + 44), at + 44);
         }
         u32 shapes = 0;
         u32 boneRef = 0;

@@ -105,10 +105,10 @@ public:
     {
         return mbScriptedDrive ? Scripted() : VOQ::ErrorHandlerServices::GetDriveStatus();
     }
-    void Sleep(s64 ticks, OSWord& /*stop*/) override
+    void Sleep(OSTime end, OSWord& /*stop*/) override
     {
         if (mpSleep != nullptr)
-            mpSleep(ticks);
+            mpSleep(end - OSGetTime());
     }
 
     bool mbScriptedDrive = true;

@@ -40,6 +40,28 @@ struct FlowTable : Table
         Run(2); // the move, then its end
         return P(0).GetMoney() - 1000;
     }
+    // The board state with nothing left to step: the answer is "no work".
+    void SettleOnTheBoard()
+    {
+        Enter(eTQCState::PROCESS_BOARD);
+        for (int i = 0; i < 3; ++i)
+        {
+            (void)sim.Update();
+            (void)sim.NextWork(40);
+        }
+        ASSERT_EQ(sim.NextWork(40), Tenz::kNoWork);
+    }
+    // While stepping holds, the step's first look at the scene flips a figure
+    // the answer reads and lets stepping go: one change a step.
+    void FlipAFigureOnceAStep(bool& stepping)
+    {
+        scene.onPauseAsked = [this, &stepping]
+        {
+            if (stepping)
+                sim.m_NumTradesAccepted ^= 1;
+            stepping = false;
+        };
+    }
 };
 
 TEST_F(FlowTable, TaxesByRuleAndSquare)
@@ -840,22 +862,11 @@ TEST_F(FlowTable, AWaitingStepDoesNothingUntilARecordOrAStateChangeArrives)
 // only while every participant before it is idle.
 TEST_F(FlowTable, TheAnswerAfterAStepDoesNotDependOnHowOftenItWasAsked)
 {
-    Enter(eTQCState::PROCESS_BOARD);
-    for (int i = 0; i < 3; ++i)
-    {
-        (void)sim.Update();
-        (void)sim.NextWork(40);
-    }
-    ASSERT_EQ(sim.NextWork(40), Tenz::kNoWork);
+    SettleOnTheBoard();
     // Each step flips a figure the answer reads: the first raises it, the
     // second puts it back, so each step changes what the one before left.
     bool stepping = false;
-    scene.onPauseAsked = [&]
-    {
-        if (stepping)
-            sim.m_NumTradesAccepted ^= 1;
-        stepping = false;
-    };
+    FlipAFigureOnceAStep(stepping);
     for (const bool askBetween : {true, false})
     {
         stepping = true;
@@ -874,22 +885,11 @@ TEST_F(FlowTable, TheAnswerAfterAStepDoesNotDependOnHowOftenItWasAsked)
 // end at once: a round's start waits for every active seat's answer.
 TEST_F(FlowTable, AChangeAsksForNoStepThatWouldEndAtOnce)
 {
-    Enter(eTQCState::PROCESS_BOARD);
-    for (int i = 0; i < 3; ++i)
-    {
-        (void)sim.Update();
-        (void)sim.NextWork(40);
-    }
-    ASSERT_EQ(sim.NextWork(40), Tenz::kNoWork);
+    SettleOnTheBoard();
     // A step changes a figure, and the game moves on to a round's start that
     // no seat has answered yet.
     bool stepping = true;
-    scene.onPauseAsked = [&]
-    {
-        if (stepping)
-            sim.m_NumTradesAccepted ^= 1;
-        stepping = false;
-    };
+    FlipAFigureOnceAStep(stepping);
     (void)sim.Update();
     scene.onPauseAsked = nullptr;
     Enter(eTQCState::BEGIN_ROUND);

@@ -71,7 +71,7 @@ class RomFontScreen final : public VOQ::ErrorHandlerServices
 {
 public:
     s32 ScreenWidth() override { return static_cast<s32>(GCROMFONT::XfbWidth); }
-    void Sleep(s64, OSWord&) override {}
+    void Sleep(OSTime, OSWord&) override {}
 };
 
 // Shows message m (a drive state's, or the reading message after them) of the

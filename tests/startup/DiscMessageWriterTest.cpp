@@ -38,7 +38,7 @@ class ScriptedRomFontScreen final : public VOQ::ErrorHandlerServices
 public:
     s32 GetDriveStatus() override { return ScriptedDrive(); }
     s32 ScreenWidth() override { return static_cast<s32>(GCROMFONT::XfbWidth); }
-    void Sleep(s64, OSWord&) override {}
+    void Sleep(OSTime, OSWord&) override {}
 };
 
 OSHeapHandle CurrentHeap()

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <type_traits>
 
 #include "platform/os/OSTime.h"
 
@@ -39,7 +40,9 @@ struct LockstepSleeper
 // it wakes reads both, so each side of a hand-over takes one line for them
 // where it took two. Whether the clock is stepped, read with the time, is
 // stored there too (only when the clock in use changes). The time moves with
-// the clock lock held, or by the main thread's own moves.
+// the clock lock held, or by the main thread's own moves. The price: in
+// lockstep a sleep's start and end write the line every clock reading reads,
+// which costs little there, where one thread at a time runs.
 constexpr s32 kLineSleepers = 3;
 struct alignas(64) SteppedLine
 {
@@ -47,6 +50,7 @@ struct alignas(64) SteppedLine
     std::atomic<OSTime> m_Now{0};
     LockstepSleeper m_Sleepers[kLineSleepers];
 };
+static_assert(sizeof(SteppedLine) == 64 && std::is_trivially_destructible_v<SteppedLine>);
 extern constinit SteppedLine g_Stepped;
 
 bool LockstepOn();

@@ -225,6 +225,28 @@ TEST(NANDListing, AListingRightAfterASpaceAnswerComesFromItsReading)
 
 // A read handle keeps the file it opened: a commit puts a new file under the
 // name, and the handle's length and bytes stay the old file's.
+// A listing the storage fails is that failure, not an empty folder: the count,
+// the names, the space check and the free space each answer the storage's
+// error, and nothing of the failed reading serves the next call.
+TEST(NANDListing, AListingTheStorageFailsAnswersItsErrorNotAnEmptyFolder)
+{
+    TestFlash flash;
+    flash.Sim().PutFile("SAVE", std::vector<u8>(32768));
+    flash.Sim().CutAfterOperations(0);
+    u32 count = 7, blocks = 7, files = 7, answer = 7;
+    char names[65 * 4] = {};
+    EXPECT_EQ(NANDReadDir("/tenura/home", nullptr, &count), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(count, 7u);
+    count = 4;
+    EXPECT_EQ(NANDReadDir("/tenura/home", names, &count), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(NANDCheck(1, 1, &answer), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(answer, 7u);
+    EXPECT_EQ(NANDGetAvailableArea(&blocks, &files), NAND_RESULT_CORRUPT);
+    EXPECT_EQ(files, 7u);
+    flash.Reboot();
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"SAVE"}));
+}
+
 TEST(NANDOpen, AReadHandleKeepsTheFileItOpened)
 {
     for (const TestFlash::Kind kind : {TestFlash::Kind::Simulated, TestFlash::Kind::Posix})
