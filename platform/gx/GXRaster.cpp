@@ -113,7 +113,10 @@ Snapshot* s_pSnapshots = nullptr;
 Triangle* s_pQueue = nullptr;
 // By queued triangle: 0 its planes hold corner values, 1 being worked out,
 // 2 planes. Each on a line of its own: the tiles read a triangle's state
-// while the first of them to draw a neighbour writes the neighbour's.
+// while the first of them to draw a neighbour writes the neighbour's. (The
+// triangles themselves stay packed: neighbours share a line at each end, and
+// putting each on lines of its own measured no faster, nor did packed
+// states.)
 struct alignas(64) PlaneState : std::atomic<u8>
 {
 };
