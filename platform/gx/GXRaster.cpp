@@ -2946,31 +2946,29 @@ u64 s_SnapshotWrites = 0;
 // waiting in it. Full batches wait while the workers are at the one before;
 // they are handed off first, as one drawing thread would have drawn them by
 // now, so that only what that thread would hold is then drawn short and runs
-// end where they do on any number of threads.
-bool QueueFull()
+// end where they do on any number of threads. `end` and `start` are the
+// table's own counts (the hand-off moves them).
+bool FullAfterHandOff(const u32& end, u32 limit, const u32& start)
 {
-    if (s_Queued == kMaxQueued)
+    if (end == limit)
     {
         HandOffWaiting();
-        if (s_QueueStart != 0)
+        if (start != 0)
         {
             MoveRestToFront();
         }
     }
-    return s_Queued == kMaxQueued;
+    return end == limit;
+}
+
+bool QueueFull()
+{
+    return FullAfterHandOff(s_Queued, kMaxQueued, s_QueueStart);
 }
 
 bool SnapshotsFull()
 {
-    if (s_Snapshots == kMaxSnapshots)
-    {
-        HandOffWaiting();
-        if (s_SnapshotStart != 0)
-        {
-            MoveRestToFront();
-        }
-    }
-    return s_Snapshots == kMaxSnapshots;
+    return FullAfterHandOff(s_Snapshots, kMaxSnapshots, s_SnapshotStart);
 }
 
 u32 TakeSnapshot()
