@@ -73,6 +73,10 @@ void HandOffFullBatch();
 void HandOffWaiting();
 // Moves the queue's triangles and snapshots to the front of a buffer.
 void MoveRestToFront();
+// Hands off the waiting full batches, then moves the rest to a buffer's front
+// when the queue (or snapshot table) whose start is given no longer begins
+// there: the start is read after the hand-off, which moves it.
+void MakeRoom(const u32& start);
 
 namespace
 {
@@ -130,8 +134,9 @@ u32 s_QueueStart = 0;
 u32 s_Queued = 0;
 u32 s_SnapshotStart = 0;
 u32 s_Snapshots = 0;
-// The other batch's buffers: while the processor runs commands a full batch
-// is handed to the workers and the queue goes on in these (see HandOff).
+// The other batch's buffers: the queue goes on in these when it empties, or
+// moves to a buffer's front, while the workers hold a batch in the current
+// ones (HandOffBatches, MoveRestToFront).
 Snapshot* s_pSpareSnapshots = nullptr;
 Triangle* s_pSpareQueue = nullptr;
 PlaneState* s_pSparePlaneState = nullptr;
@@ -2946,29 +2951,23 @@ u64 s_SnapshotWrites = 0;
 // waiting in it. Full batches wait while the workers are at the one before;
 // they are handed off first, as one drawing thread would have drawn them by
 // now, so that only what that thread would hold is then drawn short and runs
-// end where they do on any number of threads. `end` and `start` are the
-// table's own counts (the hand-off moves them).
-bool FullAfterHandOff(const u32& end, u32 limit, const u32& start)
-{
-    if (end == limit)
-    {
-        HandOffWaiting();
-        if (start != 0)
-        {
-            MoveRestToFront();
-        }
-    }
-    return end == limit;
-}
-
+// end where they do on any number of threads.
 bool QueueFull()
 {
-    return FullAfterHandOff(s_Queued, kMaxQueued, s_QueueStart);
+    if (s_Queued == kMaxQueued)
+    {
+        MakeRoom(s_QueueStart);
+    }
+    return s_Queued == kMaxQueued;
 }
 
 bool SnapshotsFull()
 {
-    return FullAfterHandOff(s_Snapshots, kMaxSnapshots, s_SnapshotStart);
+    if (s_Snapshots == kMaxSnapshots)
+    {
+        MakeRoom(s_SnapshotStart);
+    }
+    return s_Snapshots == kMaxSnapshots;
 }
 
 u32 TakeSnapshot()
@@ -3337,11 +3336,7 @@ bool QueueMadeTogether(u32 draws, u32 total, const MadeTriangles& (*made)(u32 dr
     // Room to spare: no set-up of the run, made or not, finds the queue full.
     if (s_Queued + total >= kMaxQueued)
     {
-        HandOffWaiting();
-        if (s_QueueStart != 0)
-        {
-            MoveRestToFront();
-        }
+        MakeRoom(s_QueueStart);
         if (s_Queued + total >= kMaxQueued)
         {
             return false;
@@ -3910,9 +3905,18 @@ void HandOffWaiting()
     HandOffBatches(true);
 }
 
+void MakeRoom(const u32& start)
+{
+    HandOffWaiting();
+    if (start != 0)
+    {
+        MoveRestToFront();
+    }
+}
+
 void FinishHandedOff()
 {
-    HandOffBatches(true);
+    HandOffWaiting();
     JoinHandedOff();
 }
 

@@ -401,14 +401,13 @@ s32 ListFiles(std::vector<std::pair<std::string, u64>>& files, bool sizes)
     }
     std::vector<DirEntry>& entries = S().entries;
     const int error = Ops().List("", entries);
-    if (error != 0 && error != -ENOENT)
+    if (error == -ENOENT)
     {
-        entries.clear();
-        return MapError(error);
+        return NAND_RESULT_OK;
     }
     if (error != 0)
     {
-        return NAND_RESULT_OK;
+        return MapError(error);
     }
     for (const DirEntry& entry : entries)
     {
@@ -1321,11 +1320,10 @@ s32 NANDReadDir(const char* path, char* names, u32* count)
     {
         return done(result);
     }
-    const std::vector<std::pair<std::string, u64>>& files = s.counted;
     const u32 room = *count;
     u32 written = 0;
     char* at = names;
-    for (const auto& file : files)
+    for (const auto& file : s.counted)
     {
         if (written == room)
         {

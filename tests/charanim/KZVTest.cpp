@@ -34,7 +34,9 @@ TEST(KZVDataManager, HoldsAReferenceOnlyWhenItHasAnAllocator)
     EXPECT_EQ(allocator.m_Refs, 0);
     // The runtime starts once a process (a repeated run finds it started).
     if (!Jx::KZV::IsInitialised())
+    {
         EXPECT_EQ(Jx::KZV::GetAllocator(), nullptr);
+    }
     Jx::KZV::Initialise(nullptr);
     EXPECT_NE(Jx::KZV::GetAllocator(), nullptr);
 }

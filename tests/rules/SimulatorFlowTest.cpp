@@ -862,7 +862,7 @@ TEST_F(FlowTable, AWaitingStepDoesNothingUntilARecordOrAStateChangeArrives)
 // only while every participant before it is idle.
 TEST_F(FlowTable, TheAnswerAfterAStepDoesNotDependOnHowOftenItWasAsked)
 {
-    SettleOnTheBoard();
+    ASSERT_NO_FATAL_FAILURE(SettleOnTheBoard());
     // Each step flips a figure the answer reads: the first raises it, the
     // second puts it back, so each step changes what the one before left.
     bool stepping = false;
@@ -885,7 +885,7 @@ TEST_F(FlowTable, TheAnswerAfterAStepDoesNotDependOnHowOftenItWasAsked)
 // end at once: a round's start waits for every active seat's answer.
 TEST_F(FlowTable, AChangeAsksForNoStepThatWouldEndAtOnce)
 {
-    SettleOnTheBoard();
+    ASSERT_NO_FATAL_FAILURE(SettleOnTheBoard());
     // A step changes a figure, and the game moves on to a round's start that
     // no seat has answered yet.
     bool stepping = true;

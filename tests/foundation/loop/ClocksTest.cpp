@@ -343,7 +343,9 @@ TEST(LogicTest, StepSendsTheGameStateControllerTicksWithTheFrameNumber)
     // The count runs on for the process: 0 only at its first step.
     static bool s_bRanBefore = false;
     if (!s_bRanBefore)
+    {
         EXPECT_EQ(first, 0u);
+    }
     s_bRanBefore = true;
     ticks.UnLinkMsg(QXS::iMsgGSCRunningTick);
 }

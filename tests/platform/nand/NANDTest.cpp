@@ -223,8 +223,6 @@ TEST(NANDListing, AListingRightAfterASpaceAnswerComesFromItsReading)
     }
 }
 
-// A read handle keeps the file it opened: a commit puts a new file under the
-// name, and the handle's length and bytes stay the old file's.
 // A listing the storage fails is that failure, not an empty folder: the count,
 // the names, the space check and the free space each answer the storage's
 // error, and nothing of the failed reading serves the next call.
@@ -247,6 +245,8 @@ TEST(NANDListing, AListingTheStorageFailsAnswersItsErrorNotAnEmptyFolder)
     EXPECT_EQ(Listing(), (std::vector<std::string>{"SAVE"}));
 }
 
+// A read handle keeps the file it opened: a commit puts a new file under the
+// name, and the handle's length and bytes stay the old file's.
 TEST(NANDOpen, AReadHandleKeepsTheFileItOpened)
 {
     for (const TestFlash::Kind kind : {TestFlash::Kind::Simulated, TestFlash::Kind::Posix})
