@@ -17,7 +17,6 @@ namespace
 // Rung by every call of the game's thread that can give the task thread work;
 // the task thread waits on it while nothing but such a call can.
 OSSemaphore s_Bell;
-std::atomic<bool> s_bAtTheBell{false}; // the task thread waits for the game's next call
 } // namespace
 
 Interface* gInterface = nullptr;
@@ -26,17 +25,18 @@ IMutex* gInterfaceMutex = nullptr;
 
 // The manager first: every task below is built with its address.
 TaskManager REVInterface::mTaskManager;
-MessageTimer REVInterface::mMsgTimer;
+constinit ExchangeLine REVInterface::mExchange;
+MessageTimer& REVInterface::mMsgTimer = mExchange.timer;
 BlockCalculatorImp REVInterface::mBlockCalculator;
 char REVInterface::mCardName[96] = {};
 REVDriver* REVInterface::mpDriver = nullptr;
-UserMessage REVInterface::mUserMsg = UMSG_NONE;
+UserMessage& REVInterface::mUserMsg = mExchange.reply;
 std::atomic<bool> REVInterface::mExitThread{false};
 FindResult REVInterface::mFindResult;
 FindInfoStruct REVInterface::mFindSlot;
 REVMessage REVInterface::mTaskMsg;
-std::atomic<Message*> REVInterface::mpNewTaskMsg{nullptr};
-std::atomic<bool> REVInterface::mMessageInHand{false};
+std::atomic<Message*>& REVInterface::mpNewTaskMsg = mExchange.posted;
+std::atomic<bool>& REVInterface::mMessageInHand = mExchange.inHand;
 bool REVInterface::mListScanOpen = false;
 REVInterface::HostStep REVInterface::mHostStep = nullptr;
 
@@ -208,13 +208,13 @@ void REVInterface::WakeTaskThread()
 {
     // Rung, the thread is awake: no moment between its taking the signal
     // and its own clearing of the flag reads as waiting.
-    s_bAtTheBell.store(false);
+    mExchange.atTheBell.store(false);
     OSSignalSemaphore(&s_Bell);
 }
 
 bool REVInterface::TaskThreadWaitsOnTheGame()
 {
-    return s_bAtTheBell.load() && OSGetSemaphoreCount(&s_Bell) == 0;
+    return mExchange.atTheBell.load() && OSGetSemaphoreCount(&s_Bell) == 0;
 }
 
 void REVInterface::UnlockQuietly()
@@ -239,12 +239,12 @@ int REVInterface::TaskThread(void*)
         }
         if (pass == Pass::WaitsOnTheGame)
         {
-            s_bAtTheBell.store(true);
+            mExchange.atTheBell.store(true);
             OSWaitSemaphore(&s_Bell);
             while (OSTryWaitSemaphore(&s_Bell) > 0)
             {
             }
-            s_bAtTheBell.store(false);
+            mExchange.atTheBell.store(false);
         }
         else if (gInterfaceThread != nullptr)
         {

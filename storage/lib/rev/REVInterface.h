@@ -102,6 +102,21 @@ protected:
     virtual void Destroy() = 0;
 };
 
+// What the two threads hand each other on every exchange, on one cache line
+// of its own: the posted message's pointer, "in hand", the task thread's wait
+// for the game, the reply and the message timer. Each side of a hand-over
+// then takes one line for them, where they lay on four lines beside what the
+// task thread reads on every pass (the driver, the mutex, the exit flag).
+struct alignas(64) ExchangeLine
+{
+    std::atomic<Message*> posted{nullptr};
+    std::atomic<bool> inHand{false};
+    std::atomic<bool> atTheBell{false}; // the task thread waits for the game's next call
+    UserMessage reply = UMSG_NONE;
+    MessageTimer timer;
+};
+static_assert(sizeof(ExchangeLine) == 64);
+
 class REVInterface final : public InterfaceImp
 {
 public:
@@ -212,19 +227,22 @@ public:
     // The driver, or null when it could not be allocated.
     static REVDriver* Driver() { return mpDriver; }
 
-    // Library-wide state.
-    static MessageTimer mMsgTimer;
+    // Library-wide state. The timer, the reply, the posted message's pointer
+    // and "in hand" live on the exchange line.
+    static ExchangeLine mExchange;
+    static MessageTimer& mMsgTimer;
     static BlockCalculatorImp mBlockCalculator;
     static char mCardName[96];
     static REVDriver* mpDriver;
-    static UserMessage mUserMsg;
+    static UserMessage& mUserMsg;
     static std::atomic<bool> mExitThread;
     static TaskManager mTaskManager;
     static FindResult mFindResult;
     static FindInfoStruct mFindSlot;
-    static REVMessage mTaskMsg;
-    static std::atomic<Message*> mpNewTaskMsg;
-    static std::atomic<bool> mMessageInHand;
+    // The posted message starts a cache line: its 184 bytes take three.
+    alignas(64) static REVMessage mTaskMsg;
+    static std::atomic<Message*>& mpNewTaskMsg;
+    static std::atomic<bool>& mMessageInHand;
     // A list flow's scan holds the driver's one scan slot between its steps.
     static bool mListScanOpen;
 
