@@ -2444,6 +2444,22 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         const u64 d = doneRow(py);
         return m & ~(doneShift >= 0 ? d >> doneShift : d << -doneShift);
     };
+    // Every pixel of the rectangle written already by a later triangle:
+    // nothing of this one shows.
+    if (done != nullptr)
+    {
+        const s32 column = x0 - p.offX - ex0; // of x0
+        const u32 span = u32(((u64{1} << (w + 1)) - 1) << column);
+        u32 all = span;
+        for (s32 py = y0; py <= y1 && all == span; ++py)
+        {
+            all &= doneRow(py);
+        }
+        if (all == span)
+        {
+            return;
+        }
+    }
 
     // Per-pixel values that are the same everywhere on the triangle.
     const bool wConst = IsConstant(tri.invW);
