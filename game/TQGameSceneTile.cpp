@@ -732,31 +732,25 @@ void cTQGameSceneTile::FindClearTargetPosition(cTQGameSceneToken* token, bool in
     token->mTargetPosition = cVector(at.x - h.x, at.y + h.y, at.z - h.z, 1.0f);
 }
 
-bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
+cTQGameSceneTile::eDue cTQGameSceneTile::Due(cTime& end) const
 {
     // A rim moves every frame while it is shown; a hidden one (a purchase
     // turns off a rim that never came on) changes nothing anyone sees.
     if (mTenzRim.mesh.shown &&
         (mTenzRim.state == TenzRim::TURNING_ON || mTenzRim.state == TenzRim::TURNING_OFF))
-    {
-        due = now;
-        return true;
-    }
+        return eDue::EveryFrame;
     if (m_pEntity == nullptr)
-        return false;
+        return eDue::None;
     const cTQPropertyTile* property = RulesProperty();
     if (property == nullptr)
-        return false;
+        return eDue::None;
     const s32 level = m_Slots.known && m_Slots.lock == property->m_LockLevel
                           ? m_Slots.level
                           : BuildingLevel(property->m_LockLevel);
     if (level != property->m_PropertyCondition)
-    {
-        due = now;
-        return true;
-    }
+        return eDue::EveryFrame;
     if (m_Slots.known && !m_Slots.timed)
-        return false;
+        return eDue::None;
     bool any = false;
     for (const Building& b : mpBuildings)
     {
@@ -766,9 +760,9 @@ bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
         const cTime at =
             b.lastTime +
             cTime(static_cast<u32>(b.nextEventTime * static_cast<f32>(cTime::kTicksPerSecond)) + 1);
-        if (!any || Tenz::IsBefore(at, due))
-            due = at;
+        if (!any || Tenz::IsBefore(at, end))
+            end = at;
         any = true;
     }
-    return any;
+    return any ? eDue::Timed : eDue::None;
 }
