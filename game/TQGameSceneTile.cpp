@@ -564,6 +564,7 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
             break;
         AddRemoveBuildings(property->m_PropertyCondition - level);
     }
+    bool ended = false;
     for (Building& b : mpBuildings)
     {
         if (b.type == Building::NONE)
@@ -574,6 +575,7 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
             b.state = Building::CREATED;
             b.type = b.type == Building::HOTEL ? Building::HOTEL : Building::HOUSE;
             b.pAudioEvent = nullptr;
+            ended = true;
         }
         else if (b.state == Building::DESTROYING && elapsed > b.nextEventTime)
         {
@@ -583,26 +585,33 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
                 for (Building& h : mpBuildings)
                     if (h.type == Building::HOUSE && h.state == Building::SPAWNING)
                         h.state = Building::CREATED;
+            ended = true;
         }
     }
+    // An effect's frame that ends none changes nothing the tiles' answers
+    // read.
+    if (ended)
+        NoteChange();
     PlaceBuildings();
     NoteSlots(property->m_LockLevel);
 }
 
 void cTQGameSceneTile::NoteSlots(s32 lock)
 {
-    NoteChange();
-    m_Slots.known = true;
-    m_Slots.timed = false;
-    m_Slots.placed = false;
+    SlotFacts facts;
+    facts.known = true;
     for (const Building& b : mpBuildings)
     {
-        m_Slots.timed = m_Slots.timed || (b.type != Building::NONE &&
-                                          (b.state == Building::CREATING || b.state == Building::DESTROYING));
-        m_Slots.placed = m_Slots.placed || b.state == Building::CREATING || b.state == Building::CREATED;
+        facts.timed = facts.timed || (b.type != Building::NONE &&
+                                      (b.state == Building::CREATING || b.state == Building::DESTROYING));
+        facts.placed = facts.placed || b.state == Building::CREATING || b.state == Building::CREATED;
     }
-    m_Slots.lock = lock;
-    m_Slots.level = BuildingLevel(lock);
+    facts.lock = lock;
+    facts.level = BuildingLevel(lock);
+    if (facts == m_Slots)
+        return;
+    m_Slots = facts;
+    NoteChange();
 }
 
 void cTQGameSceneTile::PlaceBuildings()

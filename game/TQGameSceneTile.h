@@ -257,7 +257,10 @@ private:
         bool placed = false;
         s32 lock = 0;
         s32 level = 0;
+        bool operator==(const SlotFacts&) const = default;
     };
+    // Notes the slots' facts at the lock level (a change to them is a change
+    // of the tiles' answers).
     void NoteSlots(s32 lock);
     SlotFacts m_Slots;
     // What the buildings' places were last worked out from: the slots that

@@ -205,22 +205,23 @@ void InputManManager::UpdateEdges(u32 c, ControllerState& state)
 {
     constexpr u32 kEdgeSlots = ControllerState::kNumSlots - 1;
     f32* last = m_LastState[c];
+    std::fill_n(state.mChangedOn, kEdgeSlots, false);
+    std::fill_n(state.mChangedOff, kEdgeSlots, false);
     // Most steps read what the last one did: no slot turns on or off.
     if (std::memcmp(state.mState, last, sizeof(f32) * kEdgeSlots) == 0)
-    {
-        std::fill_n(state.mChangedOn, kEdgeSlots, false);
-        std::fill_n(state.mChangedOff, kEdgeSlots, false);
         return;
-    }
-    // Branch-free over the slots, then the reading becomes the last one.
+    // The rest change in a few slots: only a slot whose value moved can turn
+    // on or off. Then the reading becomes the last one.
     bool changed = false;
     for (u32 k = 0; k < kEdgeSlots; ++k)
     {
+        if (state.mState[k] == last[k])
+            continue;
         const bool on = state.mState[k] != 0.0f;
         const bool was = last[k] != 0.0f;
-        state.mChangedOn[k] = on & !was;
-        state.mChangedOff[k] = was & !on;
-        changed |= on != was;
+        state.mChangedOn[k] = on && !was;
+        state.mChangedOff[k] = was && !on;
+        changed = changed || on != was;
     }
     std::memcpy(last, state.mState, sizeof(f32) * kEdgeSlots);
     m_bChangedLastStep = m_bChangedLastStep || changed;
