@@ -780,7 +780,7 @@ bool SaveSpaceStages(TaskTrcSaveFile& flow, bool check)
         // shortfall (after the file it would replace).
         if (!PostShortage(flow, flow.mCardStatus, check ? flow.mBlocksNeeded : space.mBlocksNeeded))
         {
-            // The platform's check failed: nothing to free, no saving.
+            // A status with no shortage message: nothing to free, no saving.
             REVInterface::mTaskMsg.LC_msg(LC_SAVE_ERROR, LC_CONTINUE_WITHOUT_SAVE);
             flow.mSubstate = TS_ERROR_ASK_USER;
             return true;
@@ -1074,8 +1074,16 @@ void REVInterface::UpdateTaskTrcListFiles()
         const FindResult& result = Find(flow.mCardID, flow.mFileInfo.fileName, first);
         if (result.msg.mCardStatus != STATUS_OK)
         {
-            if (first)
+            if (result.msg.mTaskResult == RESULT_FAILED)
+            {
+                // The listing could not be read: the storage's failure.
+                flow.mTaskResult = RESULT_FAILED;
+                flow.mCardStatus = result.msg.mCardStatus;
+            }
+            else if (first)
+            {
                 flow.mCardStatus = STATUS_ENTRY_NOT_FOUND;
+            }
             mListScanOpen = false;
             flow.mState = TS_DONE;
             return;
