@@ -456,8 +456,8 @@ TEST_F(GameInterfaceTest, ABootUpCheckWhoseListingFailsSaysSoAndKeepsTheSave)
 }
 
 // The storage failing at a listing or at the space answer during a save: the
-// save is tried again (the failed reading asks for a retry), so the player is
-// asked before the old save is replaced, as without the failure.
+// save starts over, so the player is asked before the old save is replaced,
+// as without the failure. Storage that cannot be read at all fails the save.
 TEST_F(GameInterfaceTest, ASaveWhoseListingOrSpaceAnswerFailsIsTriedAgain)
 {
     game.Init(params);
@@ -482,6 +482,17 @@ TEST_F(GameInterfaceTest, ASaveWhoseListingOrSpaceAnswerFailsIsTriedAgain)
         BootUp();
         EXPECT_EQ(Body()[0], 0x22);
     }
+
+    setenv("TENURA_FLASH_FAULT", "damaged", 1);
+    flash.Restart();
+    game.calls.clear();
+    game.TASK_Save();
+    Run(game.m_TaskSave.m_bCompleted, 300);
+    EXPECT_EQ(game.m_TaskSave.m_Result, RESULT_FAILED);
+    EXPECT_EQ(game.m_Card.m_Status, STATUS_CARD_ERROR);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"failed"}));
+    unsetenv("TENURA_FLASH_FAULT");
+    flash.Restart();
 }
 
 // A 10-byte file is shorter than the container header: damaged. Three entries

@@ -59,6 +59,15 @@ std::string Describe(const FlowDriver::Event& e)
     }
 }
 
+// The flash calls of a kind in the call log.
+int LoggedCalls(const char* call)
+{
+    int calls = 0;
+    for (const std::string& line : NANDTestCallLog())
+        calls += line.rfind(call, 0) == 0;
+    return calls;
+}
+
 Lines Describe(const std::vector<FlowDriver::Event>& events)
 {
     Lines lines;
@@ -173,10 +182,7 @@ TEST_F(Flows, StartGameGivesUpAfterThreeStartsOverOfAFailingQuery)
     ::testing::internal::GetCapturedStderr();
     NANDTestSetCallLog(true);
     EXPECT_EQ(StartGame(4, 1), (Lines{"done 1 1 26"}));
-    int queries = 0;
-    for (const std::string& line : NANDTestCallLog())
-        queries += line.rfind("NANDGetAvailableArea", 0) == 0;
-    EXPECT_EQ(queries, 4) << "the first query and three starts over";
+    EXPECT_EQ(LoggedCalls("NANDGetAvailableArea"), 4) << "the first query and three starts over";
     unsetenv("TENURA_FLASH_FAULT");
 }
 
@@ -187,10 +193,7 @@ TEST_F(Flows, StartGameStartsOverAfterAFailedPlatformCheck)
     NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
     NANDTestSetCallLog(true);
     EXPECT_EQ(StartGame(4, 1), (Lines{"done 1 0 0"}));
-    int checks = 0;
-    for (const std::string& line : NANDTestCallLog())
-        checks += line.rfind("NANDCheck", 0) == 0;
-    EXPECT_EQ(checks, 2) << "the failed answer and the one after the start over";
+    EXPECT_EQ(LoggedCalls("NANDCheck"), 2) << "the failed answer and the one after the start over";
 }
 
 TEST_F(Flows, PresenceAndInformation)
@@ -367,14 +370,37 @@ TEST_F(Flows, ShortOfSystemBlocksTheSaveGoesToTheMenuAndTheCheckAsksFirst)
     EXPECT_EQ(Save(SAVETASK_CHECK, 2, 1).back(), "done 5 2 8");
 }
 
-TEST_F(Flows, ASaveWithAFailedPlatformCheckAsksForARetry)
+TEST_F(Flows, ASaveWithAFailedPlatformCheckStartsOver)
 {
-    // As after a failing free-space query: no shortage, nothing written.
+    // As after a failing free-space query: no shortage; the flow starts over
+    // and then saves.
     NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
-    EXPECT_EQ(Save(), (Lines{"done 6 3 26"}));
+    EXPECT_EQ(Save(SAVETASK_CHECK, 2, 1), (Lines{"done 5 0 0"}));
     NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
-    EXPECT_EQ(Save(SAVETASK_CHECK, 2, 1), (Lines{"done 5 3 26"}));
-    EXPECT_FALSE(f.flash.Has("VORLAINE0"));
+    Replies({O1});
+    NANDTestSetCallLog(true);
+    EXPECT_EQ(Save(), (Lines{"26 [43] %1 %2 %3 %4", "27 [] %1 %2 %3 %4", "opened", "write ready", "written",
+                             "written", "written", "done 6 0 0"}));
+    EXPECT_EQ(LoggedCalls("NANDCheck"), 2) << "the failed answer and the one after the start over";
+    EXPECT_EQ(f.flash.Get("VORLAINE0"), Container());
+}
+
+// Storage that cannot be read at all: both flows start over three times, then
+// fail, instead of asking the game for a retry that would repeat them for ever.
+TEST_F(Flows, ASaveOnStorageThatCannotBeReadGivesUpAfterThreeStartsOver)
+{
+    setenv("TENURA_FLASH_FAULT", "damaged", 1);
+    ::testing::internal::CaptureStderr();
+    f.flash.Restart();
+    ::testing::internal::GetCapturedStderr();
+    for (const SaveTaskType type : {SAVETASK_SAVE, SAVETASK_CHECK})
+    {
+        NANDTestSetCallLog(true);
+        EXPECT_EQ(Save(type, 2, 1), (Lines{type == SAVETASK_SAVE ? "done 6 1 26" : "done 5 1 26"}));
+        EXPECT_EQ(LoggedCalls("NANDGetAvailableArea"), 4) << "the first query and three starts over";
+        EXPECT_FALSE(REVDriver::mMounted);
+    }
+    unsetenv("TENURA_FLASH_FAULT");
 }
 
 TEST_F(Flows, ACloseFailingOnDamagedStorage)
@@ -498,8 +524,8 @@ TEST_F(Flows, ListOverTwoFilesAndOverNone)
 // the stand-in answers for every call once the power is cut), another host
 // failure or the storage taken out: every scan and every flow
 // that meets it ends with the storage's failure, never as "no file" or as a
-// shortage, and a save asks nothing and writes nothing. The space check ends as
-// it does when its free-space reading fails: a retry, or the storage gone.
+// shortage. The space check ends as it does when its free-space reading fails:
+// a retry, on which its flows start over, or the storage gone.
 TEST_F(Flows, AStorageFailureAtAListingOrASpaceReadingIsReportedAsSuch)
 {
     struct Row
@@ -560,17 +586,25 @@ TEST_F(Flows, AStorageFailureAtAListingOrASpaceReadingIsReportedAsSuch)
             EXPECT_EQ(failure, CR_SUCCESS);
         }
 
-        // A retry or the storage's loss; nothing asked, nothing written.
+        // The save starts over, and the player is asked before the save the
+        // listing could not show is replaced; without the storage it ends.
         const bool gone = row.driver == CR_NOCARD;
         Replies({O2, O1});
         NANDTestFailCall(row.call, row.nth, row.fault);
-        EXPECT_EQ(Save(), (Lines{gone ? "done 6 1 1" : "done 6 3 26"}));
-        EXPECT_EQ(f.flash.Has("VORLAINE0"), listing);
-        if (listing)
+        const Lines saved = Save();
+        if (gone)
         {
-            EXPECT_EQ(f.flash.Get("VORLAINE0"), old);
+            EXPECT_EQ(saved, (Lines{"done 6 1 1"}));
+            EXPECT_EQ(f.flash.Has("VORLAINE0"), listing);
+        }
+        else
+        {
+            EXPECT_EQ(saved.front(), listing ? "25 [41 40] Title Type Content %4" : "26 [43] %1 %2 %3 %4");
+            EXPECT_EQ(saved.back(), "done 6 0 0");
         }
         driver.replies.clear();
+        if (!listing)
+            NANDDelete("VORLAINE0");
 
         // The start of a game starts over after a failed reading (and then
         // asks about the file); without the storage it ends.
