@@ -231,6 +231,7 @@ void TaskTrcSaveFile::Clear()
     mDeleteScreen = nullptr;
     mBlocksNeeded = 0;
     mFilesNeeded = 0;
+    mRestarts = 0;
 }
 
 void TaskTrcSaveFile::Start(const CardID& card, const FileInfo& info, SaveTaskType type, u32 blocksNeeded,
