@@ -105,7 +105,7 @@ protected:
 // What the two threads hand each other on every exchange, on one cache line
 // of its own: the posted message's pointer, "in hand", the task thread's wait
 // for the game, the reply and the message timer. Each side of a hand-over
-// then takes one line for them, where they lay on four lines beside what the
+// then takes one line for them, where they lay on three lines beside what the
 // task thread reads on every pass (the driver, the mutex, the exit flag).
 struct alignas(64) ExchangeLine
 {
