@@ -394,20 +394,25 @@ Message* REVInterface::GetMessage(int elapsedTicks)
         // The game interface forgot to say it had acted.
         ReleaseMessage();
     }
-    // An empty poll answers at once and leaves the record as it is, which the
-    // game may no longer read anyway.
-    const Message* posted = mpNewTaskMsg.load(std::memory_order_acquire);
-    if (posted == nullptr)
+    // An empty poll answers at once: it neither takes the lock nor touches
+    // the record, which the game may no longer read anyway.
+    if (mpNewTaskMsg.load(std::memory_order_acquire) == nullptr)
     {
         return nullptr;
     }
-    // The collection takes no lock: only a step writes the posted message,
-    // and none runs while it is posted or in hand. "In hand" goes up before
-    // the post comes down, so that no pass finds neither.
-    mMessageInHand.store(true);
+    Lock();
+    const Message* posted = mpNewTaskMsg.load(std::memory_order_relaxed);
+    if (posted == nullptr)
+    {
+        UnlockQuietly();
+        return nullptr;
+    }
     mCollected = *posted;
     mpNewTaskMsg.store(nullptr);
+    mMessageInHand.store(true);
     mMsgTimer.Collected();
+    // Nothing steps while the message is in hand.
+    UnlockQuietly();
     return &mCollected;
 }
 

@@ -4,16 +4,16 @@
 // task thread, which steps the current task while the game's thread collects
 // messages and sends replies.
 //
-// Threads and the lock. Public calls, steps, SendMessage and ClearTask hold
-// the one mutex the host hands out (every CreateInstance of its mutex service
-// answers the same object); no public call happens inside a step. A pass of
-// the task thread steps the current task once, only while no posted message
-// waits and no message is in hand: GetMessage sets "in hand" as it hands a
-// message out, and the game interface clears it with ReleaseMessage once it
-// has acted (the next GetMessage clears a forgotten one), so that the read or
-// write a message asks for starts before the flow steps again. Only the game's
-// thread sets or clears "in hand", and only a step writes the posted message,
-// so a poll, a collection and a release take no lock. The peeks
+// Threads and the lock. Public calls, steps, SendMessage, ClearTask and
+// GetMessage's collection of a posted message hold the one mutex the host
+// hands out (every CreateInstance of its mutex service answers the same
+// object); no public call happens inside a step. A pass of the task thread
+// steps the current task once, only while no posted message waits and no
+// message is in hand: GetMessage sets "in hand" as it hands a message out, and
+// the game interface clears it with ReleaseMessage once it has acted (the next
+// GetMessage clears a forgotten one), so that the read or write a message asks
+// for starts before the flow steps again. Only the game's thread sets or
+// clears "in hand", so an empty poll and a release take no lock. The peeks
 // made without the lock are atomics. The task thread sleeps 5 ms between
 // passes, except that a step which moved the flow on without a word for the
 // game is followed at once by the next (a bounded run), and that while nothing
