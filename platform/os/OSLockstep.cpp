@@ -177,7 +177,7 @@ void WatchForMainTurnEnd()
 {
     // The notes' acquire orders the look at the turn after them (the turn's
     // end stores it, then notes); the turn itself is only a hint here.
-    const u64 seen = ClockNotes().load(std::memory_order_acquire);
+    const u32 seen = ClockNotes().load(std::memory_order_acquire);
     if (!g_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
         return;

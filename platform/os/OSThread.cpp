@@ -53,7 +53,7 @@ template <class Object, class Pred> void BlockOn(Object* object, std::unique_loc
     {
         ++object->m_Waiters;
         OSDetail::LockstepBlock();
-        const u64 generation = object->m_WakeGen.load(std::memory_order_relaxed);
+        const u32 generation = object->m_WakeGen.load(std::memory_order_relaxed);
         {
             // A waker that is awake may come soon: watch before sleeping. A
             // wake seen while watching needs the lock no more: the thread

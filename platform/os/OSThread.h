@@ -131,7 +131,7 @@ struct OSMessageQueue
     // others on the two signals, each woken one at a time.
     OSDetail::Condition m_Changed;
     u32 m_Waiters = 0;             // lockstep: counted threads blocked here
-    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
+    std::atomic<u32> m_WakeGen{0}; // moved with m_Lock held (wrapping)
     OSDetail::Condition m_NotEmpty;
     OSDetail::Condition m_NotFull;
     void** m_pMessages = nullptr;
@@ -155,7 +155,7 @@ struct OSSemaphore
     OSDetail::Lock m_Lock;
     OSDetail::Condition m_Changed;
     u32 m_Waiters = 0;             // lockstep: counted threads blocked here
-    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
+    std::atomic<u32> m_WakeGen{0}; // moved with m_Lock held (wrapping)
     s32 m_Count = 0;
 };
 
@@ -222,7 +222,7 @@ struct OSCond
     OSDetail::Lock m_Lock;
     OSDetail::Condition m_Changed;
     u32 m_Waiters = 0;             // lockstep: counted threads blocked here
-    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
+    std::atomic<u32> m_WakeGen{0}; // moved with m_Lock held (wrapping)
     u64 m_Generation = 0;
 };
 

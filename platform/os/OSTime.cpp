@@ -206,17 +206,6 @@ void ClockChanged()
 
 namespace
 {
-// Notifications of the clock condition so far, for the waiters that watch:
-// on a cache line of its own (the whole line, so that nothing else is placed
-// beside it), so that a watcher's looks do not take the line the clock lock's
-// holder writes, nor a note the line every reader of the time reads.
-struct alignas(64) ClockNotesLine
-{
-    std::atomic<u64> m_Count{0};
-};
-ClockNotesLine s_ClockNotes;
-static_assert(sizeof(ClockNotesLine) == 64);
-
 thread_local bool t_bKeepNotes = false; // inside a NotesAfterUnlock
 thread_local bool t_bNoteKept = false;  // a note kept back for the watchers
 } // namespace
@@ -226,7 +215,7 @@ void NotifyClock()
     if (t_bKeepNotes)
         t_bNoteKept = true;
     else
-        s_ClockNotes.m_Count.fetch_add(1, std::memory_order_release);
+        g_Clock.m_Notes.fetch_add(1, std::memory_order_release);
     ClockCondition().notify_all();
 }
 
@@ -247,23 +236,23 @@ NotesAfterUnlock::~NotesAfterUnlock()
     }
 }
 
-void PublishNotes(u64* seen)
+void PublishNotes(u32* seen)
 {
     if (!t_bNoteKept)
     {
         return;
     }
     t_bNoteKept = false;
-    const u64 before = s_ClockNotes.m_Count.fetch_add(1, std::memory_order_release);
+    const u32 before = g_Clock.m_Notes.fetch_add(1, std::memory_order_release);
     if (seen != nullptr && *seen == before)
     {
         *seen = before + 1;
     }
 }
 
-const std::atomic<u64>& ClockNotes()
+const std::atomic<u32>& ClockNotes()
 {
-    return s_ClockNotes.m_Count;
+    return g_Clock.m_Notes;
 }
 
 namespace
@@ -338,7 +327,7 @@ WaitWatch::~WaitWatch()
     }
 }
 
-bool WaitWatch::Notes(std::unique_lock<Lock>& lock, const std::atomic<u64>& notes, u64 seen)
+bool WaitWatch::Notes(std::unique_lock<Lock>& lock, const std::atomic<u32>& notes, u32 seen)
 {
     if (!Watch(lock, notes, seen))
     {
@@ -348,7 +337,7 @@ bool WaitWatch::Notes(std::unique_lock<Lock>& lock, const std::atomic<u64>& note
     return true;
 }
 
-bool WaitWatch::Watch(std::unique_lock<Lock>& lock, const std::atomic<u64>& notes, u64 seen)
+bool WaitWatch::Watch(std::unique_lock<Lock>& lock, const std::atomic<u32>& notes, u32 seen)
 {
     // A watch of none, one the host broke into or one that is over sleeps at
     // once, lock kept.
@@ -374,7 +363,7 @@ bool WaitWatch::Watch(std::unique_lock<Lock>& lock, const std::atomic<u64>& note
     return false;
 }
 
-bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
+bool WaitWatch::Look(const std::atomic<u32>& notes, u32 seen)
 {
     m_bEndedOnNote = false;
     if (m_Length.count() == 0 || m_bPreempted)

@@ -23,7 +23,7 @@ void NotifyClock();
 // object's it watches for a notification a while. A hand-over between threads
 // that are awake costs far less than a sleep and a wake-up; correctness never
 // rests on the watch, the condition is looked at with the lock held either way.
-const std::atomic<u64>& ClockNotes();
+const std::atomic<u32>& ClockNotes();
 // Lockstep: the notes a thread makes while it holds the clock lock inside one
 // of these reach the watchers only once it lets go of the lock (at the scope's
 // end, or where a wait lets go of it), so that a watcher seeing one finds the
@@ -44,7 +44,7 @@ private:
 // Passes on a note kept back by NotesAfterUnlock (the clock lock let go of, or
 // about to be by a wait); seen, the caller's last look at the notes, moves
 // past the caller's own note when nobody else's came first.
-void PublishNotes(u64* seen = nullptr);
+void PublishNotes(u32* seen = nullptr);
 // A spin outside lockstep that waits for a thread that is awake: about a
 // wake-up's cost.
 constexpr auto kHandOverWatch = std::chrono::microseconds(40);
@@ -87,12 +87,12 @@ public:
     // Lets go of the lock, watches notes (a count of notifications its waker
     // moves) for a value other than seen until the watch is over, and takes
     // the lock back; false once the time is up.
-    bool Notes(std::unique_lock<Lock>& lock, const std::atomic<u64>& notes, u64 seen);
+    bool Notes(std::unique_lock<Lock>& lock, const std::atomic<u32>& notes, u32 seen);
     // The same, but on a note it returns true with the lock let go.
-    bool Watch(std::unique_lock<Lock>& lock, const std::atomic<u64>& notes, u64 seen);
+    bool Watch(std::unique_lock<Lock>& lock, const std::atomic<u32>& notes, u32 seen);
     // Watches without a lock to let go of: true once notes moved, false once
     // the watch is over (or there is none).
-    bool Look(const std::atomic<u64>& notes, u64 seen);
+    bool Look(const std::atomic<u32>& notes, u32 seen);
 
 private:
     // The clock is read where it delays nobody: a watch begins at its first

@@ -37,16 +37,18 @@ struct LockstepSleeper
     bool mbCredited = false;
 };
 // The clock lock, the condition its waiters sleep on, what it guards of
-// lockstep, the stepped time and the first sleeper slot, on one cache line of
-// their own (the whole line): a thread that takes the lock to block, be woken
-// or jump the clock moves this one line, and a jump's time and the sleeper it
-// credits are read by the woken thread with the lock it takes anyway. The
-// counts are small (a few dozen threads), the jumps a count compared only for
-// a change. The time moves with the clock lock held, or by the main thread's
-// own moves. The price: in lockstep every reading of the time reads the line
-// the lock's takers write, which costs little there, where one thread at a
-// time runs. Constant-initialised and never destroyed (the alarm thread waits
-// on the lock until the process ends).
+// lockstep, the notes its watchers look at, the stepped time and the first
+// sleeper slot, on one cache line of their own (the whole line): a thread that
+// takes the lock to block, be woken or jump the clock moves this one line, and
+// a watcher that sees a note, or a sleeper a jump credits, finds the lock, the
+// counts and the time in the line it has just taken. The counts are small (a
+// few dozen threads), the jumps and notes counts compared only for a change.
+// The time moves with the clock lock held, or by the main thread's own moves.
+// The price: in lockstep every reading of the time, and every look of a
+// watcher, reads the line the lock's takers write, which costs little there,
+// where one thread at a time runs (a hand-over measured about a fifth quicker
+// than with the notes on a line of their own). Constant-initialised and never
+// destroyed (the alarm thread waits on the lock until the process ends).
 constexpr s32 kLineSleepers = 1;
 struct alignas(64) ClockLine
 {
@@ -72,9 +74,12 @@ struct alignas(64) ClockLine
     s16 m_BesideRunning = 0;
     s16 m_Handlers = 0;
     s16 m_OthersAside = 0;
-    s16 m_SleeperSlots = 0;       // sleeper slots up to the highest one in use
-    s16 m_Pausers = 0;            // counted threads in OSHostPause
-    u32 m_Jumps = 0;              // clock jumps so far (wrapping)
+    s16 m_SleeperSlots = 0; // sleeper slots up to the highest one in use
+    s16 m_Pausers = 0;      // counted threads in OSHostPause
+    u32 m_Jumps = 0;        // clock jumps so far (wrapping)
+    // Notifications of the clock condition so far, for the waiters that watch
+    // (wrapping; a watcher compares it only for a change).
+    std::atomic<u32> m_Notes{0};
     std::atomic<OSTime> m_Now{0}; // the stepped clock
     LockstepSleeper m_Sleepers[kLineSleepers];
 };
