@@ -285,6 +285,7 @@ bool ErrorHandler::Init()
 {
     mpMainThread = OSGetCurrentThread();
     OSInitWord(&mStop, 0);
+    mBegun.store(kIdle, std::memory_order_relaxed);
     if (!OSCreateThread(&mThread, &DVDErrorThread, this, mStack + kStackSize, kStackSize, kThreadPriority, 1))
     {
         return false;
@@ -302,6 +303,14 @@ void ErrorHandler::Shutdown()
         (void)OSJoinThread(&mThread, nullptr);
         mbThreadStarted = false;
     }
+}
+
+bool ErrorHandler::StopBeforeBegin()
+{
+    RequestStop();
+    u8 state = kIdle;
+    return mBegun.compare_exchange_strong(state, kStopBefore, std::memory_order_acq_rel) ||
+           state == kStopBefore;
 }
 
 void ErrorHandler::SetServices(ErrorHandlerServices* services)
@@ -365,12 +374,17 @@ void ErrorHandler::PaintBand()
 
 void ErrorHandler::BeginErrorHandler()
 {
-    if (mBegun.load(std::memory_order_relaxed) != 0)
+    u8 state = kIdle;
+    if (!mBegun.compare_exchange_strong(state, kBegun, std::memory_order_acq_rel))
     {
-        PaintBand();
+        // Begun already: the band is painted again. A stop came first: the
+        // game goes on to its end.
+        if (state == kBegun)
+        {
+            PaintBand();
+        }
         return;
     }
-    mBegun.store(1, std::memory_order_release);
     WaitInhibit(10);
     mpServices->RunTimeErrorBegin();
     if (mpServices->SceneIsInit())
@@ -402,7 +416,7 @@ void ErrorHandler::BeginErrorHandler()
 
 void ErrorHandler::EndErrorHandler()
 {
-    if (mBegun.load(std::memory_order_relaxed) == 0)
+    if (mBegun.load(std::memory_order_relaxed) != kBegun)
     {
         return;
     }
@@ -419,7 +433,7 @@ void ErrorHandler::EndErrorHandler()
         OSResumeThread(mpMainThread);
     }
     mpServices->SetSceneErrorHandlerActive(false);
-    mBegun.store(0, std::memory_order_release);
+    mBegun.store(kIdle, std::memory_order_release);
 }
 
 int ErrorHandler::GetLanguage(const char* code) const

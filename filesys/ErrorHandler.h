@@ -101,8 +101,14 @@ public:
     // Whether the disc's error muted the sound; the handler's thread writes it,
     // start-up and tests read it.
     std::atomic<u8> mMuted{0};
-    // Written by the error thread only; other threads ask IsBegun.
-    std::atomic<u8> mBegun{0};
+    // kIdle, kBegun (the error thread stopped the game) or kStopBefore (a
+    // host stop came first: the handler no longer begins). The error thread
+    // moves it between kIdle and kBegun, a stop from kIdle to kStopBefore,
+    // each in one exchange; other threads ask IsBegun.
+    static constexpr u8 kIdle = 0;
+    static constexpr u8 kBegun = 1;
+    static constexpr u8 kStopBefore = 2;
+    std::atomic<u8> mBegun{kIdle};
 
     // Set by the main thread while the HOME menu is open.
     static std::atomic<u8> sm_HomeMenuIsActive;
@@ -117,6 +123,12 @@ public:
     // from the main thread while the handler stops the game: the thread then
     // waits for that thread to park at its gate.
     void Shutdown();
+    // Host only: asks the error thread to end and, in the same act as the
+    // look at its state, keeps it from stopping the game from now on. True
+    // when it had not stopped the game (Shutdown may then wait for it); false
+    // when it holds the game stopped (it then waits for the main thread at
+    // its gate before it ends).
+    [[nodiscard]] bool StopBeforeBegin();
 
     // The game's services (null: none); kept, not copied.
     void SetServices(ErrorHandlerServices* services);
@@ -147,7 +159,7 @@ public:
 
     // Whether the game is stopped for a disc error (the band saved, the main
     // thread held or about to be). Safe from any thread.
-    [[nodiscard]] bool IsBegun() const { return mBegun.load(std::memory_order_acquire) != 0; }
+    [[nodiscard]] bool IsBegun() const { return mBegun.load(std::memory_order_acquire) == kBegun; }
     // Whether the error thread is in one of its sleeps and the time it wakes
     // at has not come: until the time base reaches it, the thread does
     // nothing. False while it runs, and once its time has come but it has not

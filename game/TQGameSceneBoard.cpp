@@ -334,7 +334,7 @@ void cTQGameSceneBoard::Step(const cTime& now)
     if (TilesKnownQuiet())
     {
         // While nothing changes, the tiles a settled frame moves stay the same.
-        for (u64 left = m_QuietTiles.settled; left != 0; left &= left - 1)
+        for (u64 left = m_TileAnswers.settled; left != 0; left &= left - 1)
             m_Tiles[std::countr_zero(left)].UpdateSettled(tileDt);
     }
     else
@@ -365,61 +365,60 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
         for (const cTQGameSceneToken& token : m_Tokens)
             if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
                 earlier(m_Now);
-    if (TilesKnownQuiet())
-        return any;
-    bool anyTile = false;
-    for (const cTQGameSceneTile& tile : m_Tiles)
-    {
-        cTime at;
-        if (tile.NextDue(m_Now, at))
-        {
-            earlier(at);
-            anyTile = true;
-        }
-    }
-    if (!anyTile)
-        NoteTilesQuiet();
+    const sTileAnswers& tiles = TileAnswers();
+    if (tiles.everyFrame)
+        earlier(m_Now);
+    if (tiles.timed)
+        earlier(tiles.firstEnd);
     return any;
 }
 
 bool cTQGameSceneBoard::TilesDue(const cTime& now) const
 {
-    if (TilesKnownQuiet())
-        return false;
-    bool anyTile = false;
+    const sTileAnswers& tiles = TileAnswers();
+    return tiles.everyFrame || (tiles.timed && Tenz::HasCome(tiles.firstEnd, now));
+}
+
+bool cTQGameSceneBoard::TileAnswersHold() const
+{
+    const sTileAnswers& a = m_TileAnswers;
+    return a.known && a.tiles == cTQGameSceneTile::GetChangeCount() &&
+           a.holdings == Tenz::sBoardVersion::GetHoldings() && a.layout == Tenz::sBoardVersion::GetLayout() &&
+           a.gameState == m_pGameState;
+}
+
+const cTQGameSceneBoard::sTileAnswers& cTQGameSceneBoard::TileAnswers() const
+{
+    if (TileAnswersHold())
+        return m_TileAnswers;
+    sTileAnswers a;
+    a.known = true;
+    a.tiles = cTQGameSceneTile::GetChangeCount();
+    a.holdings = Tenz::sBoardVersion::GetHoldings();
+    a.layout = Tenz::sBoardVersion::GetLayout();
+    a.gameState = m_pGameState;
     for (const cTQGameSceneTile& tile : m_Tiles)
     {
-        cTime at;
-        if (!tile.NextDue(now, at))
-            continue;
-        if (Tenz::HasCome(at, now))
-            return true;
-        anyTile = true;
+        cTime end;
+        switch (tile.Due(end))
+        {
+        case cTQGameSceneTile::eDue::None:
+            break;
+        case cTQGameSceneTile::eDue::EveryFrame:
+            a.everyFrame = true;
+            break;
+        case cTQGameSceneTile::eDue::Timed:
+            if (!a.timed || Tenz::IsBefore(end, a.firstEnd))
+                a.firstEnd = end;
+            a.timed = true;
+            break;
+        }
     }
-    if (!anyTile)
-        NoteTilesQuiet();
-    return false;
-}
-
-bool cTQGameSceneBoard::TilesKnownQuiet() const
-{
-    const sQuietTiles& q = m_QuietTiles;
-    return q.known && q.tiles == cTQGameSceneTile::GetChangeCount() &&
-           q.holdings == Tenz::sBoardVersion::GetHoldings() && q.layout == Tenz::sBoardVersion::GetLayout() &&
-           q.gameState == m_pGameState;
-}
-
-void cTQGameSceneBoard::NoteTilesQuiet() const
-{
-    u64 settled = 0;
-    for (u32 i = 0; i < kMaxTiles; ++i)
-        settled |= m_Tiles[i].MovesWhenSettled() ? u64{1} << i : 0;
-    m_QuietTiles = {true,
-                    cTQGameSceneTile::GetChangeCount(),
-                    Tenz::sBoardVersion::GetHoldings(),
-                    Tenz::sBoardVersion::GetLayout(),
-                    m_pGameState,
-                    settled};
+    if (a.Quiet())
+        for (u32 i = 0; i < kMaxTiles; ++i)
+            a.settled |= m_Tiles[i].MovesWhenSettled() ? u64{1} << i : 0;
+    m_TileAnswers = a;
+    return m_TileAnswers;
 }
 
 bool cTQGameSceneBoard::NextDiceDue(cTime& due) const

@@ -355,23 +355,31 @@ private:
     Tenz::sTQSceneView m_View;
     cTQDie m_Dice[kDiceCount];
     cTQGameSceneTile m_Tiles[kMaxTiles];
-    // The counts and game state under which no tile had work, now or later:
-    // while they hold, the tiles are not asked again.
-    struct sQuietTiles
+    // What the tiles' NextDue answers came to under the counts and game state
+    // they were asked with (besides the time, they read nothing else): while
+    // these hold, the tiles are not asked again. With no tile due every frame
+    // and no building effect running, no tile has work, now or later.
+    struct sTileAnswers
     {
         bool known = false;
         u64 tiles = 0;
         u64 holdings = 0;
         u64 layout = 0;
         const Tenz::cTQCGameState* gameState = nullptr;
-        // The tiles a settled frame moves (a bit each: a hidden rim turning,
-        // buildings standing), worked out with these counts.
+        bool everyFrame = false; // a rim moves or the buildings are behind
+        bool timed = false;      // a building's effect runs: the first ends at
+        cTime firstEnd;
+        // With no tile due: the tiles a settled frame moves (a bit each: a
+        // hidden rim turning, buildings standing).
         u64 settled = 0;
+        [[nodiscard]] bool Quiet() const { return !everyFrame && !timed; }
     };
     static_assert(kMaxTiles <= 64, "a bit per tile");
-    [[nodiscard]] bool TilesKnownQuiet() const;
-    void NoteTilesQuiet() const;
-    mutable sQuietTiles m_QuietTiles;
+    [[nodiscard]] bool TileAnswersHold() const;
+    // The tiles' answers, asked again once a count or the game state moved.
+    const sTileAnswers& TileAnswers() const;
+    [[nodiscard]] bool TilesKnownQuiet() const { return TileAnswersHold() && m_TileAnswers.Quiet(); }
+    mutable sTileAnswers m_TileAnswers;
     bool m_bClassicBoard = false;
     cTime m_Now;
     // The game time of the last Step: the rims and buildings move by the time

@@ -564,6 +564,7 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
             break;
         AddRemoveBuildings(property->m_PropertyCondition - level);
     }
+    bool ended = false;
     for (Building& b : mpBuildings)
     {
         if (b.type == Building::NONE)
@@ -574,6 +575,7 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
             b.state = Building::CREATED;
             b.type = b.type == Building::HOTEL ? Building::HOTEL : Building::HOUSE;
             b.pAudioEvent = nullptr;
+            ended = true;
         }
         else if (b.state == Building::DESTROYING && elapsed > b.nextEventTime)
         {
@@ -583,26 +585,33 @@ void cTQGameSceneTile::UpdateBuildings(const cTime& now)
                 for (Building& h : mpBuildings)
                     if (h.type == Building::HOUSE && h.state == Building::SPAWNING)
                         h.state = Building::CREATED;
+            ended = true;
         }
     }
+    // An effect's frame that ends none changes nothing the tiles' answers
+    // read.
+    if (ended)
+        NoteChange();
     PlaceBuildings();
     NoteSlots(property->m_LockLevel);
 }
 
 void cTQGameSceneTile::NoteSlots(s32 lock)
 {
-    NoteChange();
-    m_Slots.known = true;
-    m_Slots.timed = false;
-    m_Slots.placed = false;
+    SlotFacts facts;
+    facts.known = true;
     for (const Building& b : mpBuildings)
     {
-        m_Slots.timed = m_Slots.timed || (b.type != Building::NONE &&
-                                          (b.state == Building::CREATING || b.state == Building::DESTROYING));
-        m_Slots.placed = m_Slots.placed || b.state == Building::CREATING || b.state == Building::CREATED;
+        facts.timed = facts.timed || (b.type != Building::NONE &&
+                                      (b.state == Building::CREATING || b.state == Building::DESTROYING));
+        facts.placed = facts.placed || b.state == Building::CREATING || b.state == Building::CREATED;
     }
-    m_Slots.lock = lock;
-    m_Slots.level = BuildingLevel(lock);
+    facts.lock = lock;
+    facts.level = BuildingLevel(lock);
+    if (facts == m_Slots)
+        return;
+    m_Slots = facts;
+    NoteChange();
 }
 
 void cTQGameSceneTile::PlaceBuildings()
@@ -732,31 +741,25 @@ void cTQGameSceneTile::FindClearTargetPosition(cTQGameSceneToken* token, bool in
     token->mTargetPosition = cVector(at.x - h.x, at.y + h.y, at.z - h.z, 1.0f);
 }
 
-bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
+cTQGameSceneTile::eDue cTQGameSceneTile::Due(cTime& end) const
 {
     // A rim moves every frame while it is shown; a hidden one (a purchase
     // turns off a rim that never came on) changes nothing anyone sees.
     if (mTenzRim.mesh.shown &&
         (mTenzRim.state == TenzRim::TURNING_ON || mTenzRim.state == TenzRim::TURNING_OFF))
-    {
-        due = now;
-        return true;
-    }
+        return eDue::EveryFrame;
     if (m_pEntity == nullptr)
-        return false;
+        return eDue::None;
     const cTQPropertyTile* property = RulesProperty();
     if (property == nullptr)
-        return false;
+        return eDue::None;
     const s32 level = m_Slots.known && m_Slots.lock == property->m_LockLevel
                           ? m_Slots.level
                           : BuildingLevel(property->m_LockLevel);
     if (level != property->m_PropertyCondition)
-    {
-        due = now;
-        return true;
-    }
+        return eDue::EveryFrame;
     if (m_Slots.known && !m_Slots.timed)
-        return false;
+        return eDue::None;
     bool any = false;
     for (const Building& b : mpBuildings)
     {
@@ -766,9 +769,9 @@ bool cTQGameSceneTile::NextDue(const cTime& now, cTime& due) const
         const cTime at =
             b.lastTime +
             cTime(static_cast<u32>(b.nextEventTime * static_cast<f32>(cTime::kTicksPerSecond)) + 1);
-        if (!any || Tenz::IsBefore(at, due))
-            due = at;
+        if (!any || Tenz::IsBefore(at, end))
+            end = at;
         any = true;
     }
-    return any;
+    return any ? eDue::Timed : eDue::None;
 }

@@ -171,9 +171,26 @@ public:
     // Draws the mortgage sign under the first view's matrix (quirk: every
     // view uses it); answers whether it was drawn.
     bool Render(const cMatrix& firstViewMatrix);
+    // What Update could change next: nothing (None); the rim or the buildings
+    // at every frame (EveryFrame: the rim moves while shown, or the buildings
+    // are behind the rules' level); or a building's effect, at its end (Timed,
+    // the first end in end).
+    enum class eDue : u8
+    {
+        None,
+        EveryFrame,
+        Timed,
+    };
+    [[nodiscard]] eDue Due(cTime& end) const;
     // The earliest game time at which Update could change the rim or the
     // buildings (now while the rim moves or the level differs); false: none.
-    [[nodiscard]] bool NextDue(const cTime& now, cTime& due) const;
+    [[nodiscard]] bool NextDue(const cTime& now, cTime& due) const
+    {
+        const eDue d = Due(due);
+        if (d == eDue::EveryFrame)
+            due = now;
+        return d != eDue::None;
+    }
     // One more for every change to what NextDue reads of any tile besides the
     // rules' squares (whose writers move the board's holdings and layout
     // counts): the rim's state, the building slots, the bound entity. Equal
@@ -240,7 +257,10 @@ private:
         bool placed = false;
         s32 lock = 0;
         s32 level = 0;
+        bool operator==(const SlotFacts&) const = default;
     };
+    // Notes the slots' facts at the lock level (a change to them is a change
+    // of the tiles' answers).
     void NoteSlots(s32 lock);
     SlotFacts m_Slots;
     // What the buildings' places were last worked out from: the slots that

@@ -105,16 +105,27 @@ eCallResult InputManManager::SimUpdate(const cTime& now)
 {
     m_Now = now;
     m_bChangedLastStep = false;
+    IInputNeighbours::PauseScreen screens[kControllerCount] = {};
     if (m_bActive)
     {
         gInputMan.PollDevices();
         for (u32 c = 0; c < kControllerCount; ++c)
             TakeNotification(c);
+        // Every controller's reading at once, under one lock: nothing below
+        // changes a controller's slots before its reading is taken.
+        IInputNeighbours& game = InputNeighbours();
+        f32* readings[kControllerCount] = {};
+        for (u32 c = 0; c < kControllerCount; ++c)
+        {
+            screens[c] = game.GetPauseScreen();
+            readings[c] = ReadingRecord(c, screens[c]).mState;
+        }
+        gInputMan.GetControllerStates(readings);
     }
     for (u32 c = 0; c < kControllerCount; ++c)
     {
         if (m_bActive)
-            SetControllerStateFromDevice(c);
+            SetControllerStateFromDevice(c, screens[c]);
         UpdateRumble(now, c);
         if (!m_bActive)
             continue;
@@ -143,14 +154,13 @@ void InputManManager::SetControllerState(u32 controller, const ControllerState& 
     UpdateAccelHistory(controller, 1);
 }
 
-void InputManManager::SetControllerStateFromDevice(u32 c)
+void InputManManager::SetControllerStateFromDevice(u32 c, IInputNeighbours::PauseScreen screen)
 {
     IInputNeighbours& game = InputNeighbours();
-    ControllerState* destination = &m_States[c];
-    switch (game.GetPauseScreen())
+    ControllerState* destination = &ReadingRecord(c, screen);
+    switch (screen)
     {
     case IInputNeighbours::PauseScreen::kActive:
-        destination = &m_PauseStates[c];
         // quirk: the live values read zero while the pause screen is shown, but
         // their edge flags keep what they last said; readers test both.
         std::fill(std::begin(m_States[c].mState), std::end(m_States[c].mState), 0.0f);
@@ -161,8 +171,6 @@ void InputManManager::SetControllerStateFromDevice(u32 c)
     case IInputNeighbours::PauseScreen::kNone:
         break;
     }
-    if (Controller* device = ControllerDevice(c))
-        device->GetState(destination->mState, false);
     if (game.InSystemMenu() || game.ControllerPopupHoldsGame())
         std::fill(std::begin(destination->mState), std::end(destination->mState), 0.0f);
     UpdateEdges(c, *destination);
@@ -197,22 +205,23 @@ void InputManManager::UpdateEdges(u32 c, ControllerState& state)
 {
     constexpr u32 kEdgeSlots = ControllerState::kNumSlots - 1;
     f32* last = m_LastState[c];
+    std::fill_n(state.mChangedOn, kEdgeSlots, false);
+    std::fill_n(state.mChangedOff, kEdgeSlots, false);
     // Most steps read what the last one did: no slot turns on or off.
     if (std::memcmp(state.mState, last, sizeof(f32) * kEdgeSlots) == 0)
-    {
-        std::fill_n(state.mChangedOn, kEdgeSlots, false);
-        std::fill_n(state.mChangedOff, kEdgeSlots, false);
         return;
-    }
-    // Branch-free over the slots, then the reading becomes the last one.
+    // The rest change in a few slots: only a slot whose value moved can turn
+    // on or off. Then the reading becomes the last one.
     bool changed = false;
     for (u32 k = 0; k < kEdgeSlots; ++k)
     {
+        if (state.mState[k] == last[k])
+            continue;
         const bool on = state.mState[k] != 0.0f;
         const bool was = last[k] != 0.0f;
-        state.mChangedOn[k] = on & !was;
-        state.mChangedOff[k] = was & !on;
-        changed |= on != was;
+        state.mChangedOn[k] = on && !was;
+        state.mChangedOff[k] = was && !on;
+        changed = changed || on != was;
     }
     std::memcpy(last, state.mState, sizeof(f32) * kEdgeSlots);
     m_bChangedLastStep = m_bChangedLastStep || changed;

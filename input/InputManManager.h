@@ -33,6 +33,7 @@
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
 #include "input/InputMan/Controller.h"
+#include "input/InputNeighbours.h"
 #include "platform/wpad/KPAD.h"
 
 namespace Jx::Input
@@ -174,7 +175,17 @@ private:
     }
     void TakeNotification(u32 controller);
     void DeviceChangeFunc(Device* device, bool available);
-    void SetControllerStateFromDevice(u32 controller);
+    // The record controller c's reading goes to while the pause screen is as
+    // given: the pause screen's own while it is shown, else the live one.
+    [[nodiscard]] ControllerState& ReadingRecord(u32 controller, IInputNeighbours::PauseScreen screen)
+    {
+        return screen == IInputNeighbours::PauseScreen::kActive ? m_PauseStates[controller]
+                                                                : m_States[controller];
+    }
+    // The step's reading of controller c, already copied into its record
+    // (ReadingRecord): the other record cleared, a held game's reading
+    // cleared, then the edges.
+    void SetControllerStateFromDevice(u32 controller, IInputNeighbours::PauseScreen screen);
     void UpdateEdges(u32 controller, ControllerState& state);
     static void TraceEdges(u32 controller, const ControllerState& state);
     void UpdateRumble(const cTime& now, u32 controller);

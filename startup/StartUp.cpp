@@ -685,10 +685,10 @@ void StopDiscErrorHandlerAtExit()
 void StopDiscErrorHandler()
 {
     VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
-    if (handler->IsBegun())
+    // One act: once it holds the game stopped it waits for this thread at its
+    // gate, so it is only asked to stop; otherwise it can no longer begin.
+    if (!handler->StopBeforeBegin())
     {
-        // It holds the game stopped and waits for this thread at its gate.
-        handler->RequestStop();
         return;
     }
     handler->Shutdown();

@@ -36,17 +36,15 @@ u32* g_pEfbDepth = nullptr;
 
 namespace
 {
-std::atomic<u32> s_NextThreadSlot{0};
-thread_local u32 t_ThreadSlot = ~0u;
+// The calling thread's place among the drawing threads: worker i's is i + 1
+// (set as it starts); every other thread's is 0, which only the thread
+// holding the processor uses, one at a time.
+thread_local u32 t_Home = 0;
 } // namespace
 
 u32 ThreadSlot()
 {
-    if (t_ThreadSlot == ~0u)
-    {
-        t_ThreadSlot = s_NextThreadSlot.fetch_add(1);
-    }
-    return t_ThreadSlot;
+    return t_Home;
 }
 
 void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
@@ -229,10 +227,6 @@ OSLasting<Pool> s_PoolHeld;
 Pool& s_Pool = *s_PoolHeld;
 OSThread* s_pWorkerThreads = nullptr; // kMaxWorkers records, made once
 u32 s_WantThreads = 0;
-
-// The share of a run's tiles a thread starts on: a worker's is its index
-// after the first, the thread that runs commands the first.
-thread_local u32 t_Home = 0;
 
 constexpr u64 kEntryClosed = u64{1} << 31;
 constexpr u64 kEntryCount = kEntryClosed - 1;
@@ -1091,26 +1085,28 @@ bool DepthTest(u32 func, u32 z, u32 stored)
     return AlphaTest(func, static_cast<s32>(z), static_cast<s32>(stored));
 }
 
-s32 BlendFactor(u32 f, bool isSrc, const Rgba& src, const Rgba& dst, u32 ch)
+// A blend factor of channel ch, for one pixel (T s32) or a row of lanes.
+template <typename T>
+[[gnu::always_inline]] inline T BlendFactor(u32 f, bool isSrc, const T src[4], const T dst[4], u32 ch)
 {
     switch (f)
     {
     case GX_BL_ZERO:
-        return 0;
+        return T{};
     case GX_BL_ONE:
-        return 255;
+        return T{} + 255;
     case GX_BL_SRCCLR:
-        return isSrc ? dst.c[ch] : src.c[ch];
+        return isSrc ? dst[ch] : src[ch];
     case GX_BL_INVSRCCLR:
-        return 255 - (isSrc ? dst.c[ch] : src.c[ch]);
+        return 255 - (isSrc ? dst[ch] : src[ch]);
     case GX_BL_SRCALPHA:
-        return src.c[3];
+        return src[3];
     case GX_BL_INVSRCALPHA:
-        return 255 - src.c[3];
+        return 255 - src[3];
     case GX_BL_DSTALPHA:
-        return dst.c[3];
+        return dst[3];
     default:
-        return 255 - dst.c[3];
+        return 255 - dst[3];
     }
 }
 
@@ -1622,8 +1618,8 @@ Rgba Finish(const Prepared& p, const Snapshot& s, Rgba c, float eyeZ, u32 z, u32
                 out.c[ch] = Clamp(dst.c[ch] - c.c[ch], 0, 255);
                 continue;
             }
-            const s32 sf = BlendFactor((blend >> 8) & 7, true, c, dst, ch);
-            const s32 df = BlendFactor((blend >> 5) & 7, false, c, dst, ch);
+            const s32 sf = BlendFactor((blend >> 8) & 7, true, c.c, dst.c, ch);
+            const s32 df = BlendFactor((blend >> 5) & 7, false, c.c, dst.c, ch);
             out.c[ch] = Clamp((c.c[ch] * sf + dst.c[ch] * df + 127) / 255, 0, 255);
         }
     }
@@ -2325,6 +2321,77 @@ struct LaneCombiner
 #else
 #define GX_WIDE_AND_PLAIN [[gnu::target_clones("avx2", "default")]]
 #endif
+// The blend of the lanes' colours over the stored ones from frame-buffer
+// place `at` on (format alpha, no fog or dither), written where a lane is
+// live and its alpha passes, as Finish and WriteMasks write one pixel: the
+// lanes written. Only those lanes are read: the others may lie in another
+// thread's tile or before the frame buffer (`at` then wraps).
+[[gnu::always_inline]] inline u32 BlendLanes(const Prepared& p, const VS colour[4], u32 live, u32 at)
+{
+    u32 pass = 0;
+    for (u32 l = 0; l < kLanes; ++l)
+    {
+        pass |= ((live >> l) & 1) && p.alphaPass[colour[3][l]] ? 1u << l : 0u;
+    }
+    if (pass == 0)
+    {
+        return 0;
+    }
+    VU stored{};
+    if (pass == 0xFF)
+    {
+        std::memcpy(&stored, g_pEfbColour + at, sizeof stored);
+    }
+    else
+    {
+        for (u32 l = 0; l < kLanes; ++l)
+        {
+            stored[l] = (pass >> l) & 1 ? g_pEfbColour[at + l] : 0u;
+        }
+    }
+    const VS dst[4] = {(VS)(stored >> 24), (VS)((stored >> 16) & 255), (VS)((stored >> 8) & 255),
+                       (VS)(stored & 255)};
+    const u32 blend = p.blend;
+    VU value = VU{} + 0xFFu; // the format's alpha
+    if ((blend >> 3) & 1)
+    {
+        const bool subtract = (blend >> 11) & 1;
+        const u32 sMode = (blend >> 8) & 7, dMode = (blend >> 5) & 7;
+        for (u32 ch = 0; ch < 3; ++ch)
+        {
+            VS out;
+            if (subtract)
+            {
+                out = dst[ch] - colour[ch];
+            }
+            else
+            {
+                const VS sf = BlendFactor(sMode, true, colour, dst, ch);
+                const VS df = BlendFactor(dMode, false, colour, dst, ch);
+                out = (colour[ch] * sf + dst[ch] * df + 127) / 255;
+            }
+            value |= (VU)MinLanes(MaxLanes(out, Splat(0)), Splat(255)) << (24 - 8 * ch);
+        }
+    }
+    else
+    {
+        value |= stored & 0xFFFFFF00u; // the colour kept
+    }
+    if (pass == 0xFF)
+    {
+        std::memcpy(g_pEfbColour + at, &value, sizeof value);
+        return pass;
+    }
+    for (u32 l = 0; l < kLanes; ++l)
+    {
+        if ((pass >> l) & 1)
+        {
+            g_pEfbColour[at + l] = value[l];
+        }
+    }
+    return pass;
+}
+
 GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
 {
     const Prepared& p = s_pPrepared[tri.snapshot];
@@ -2377,6 +2444,22 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         const u64 d = doneRow(py);
         return m & ~(doneShift >= 0 ? d >> doneShift : d << -doneShift);
     };
+    // Every pixel of the rectangle written already by a later triangle:
+    // nothing of this one shows.
+    if (done != nullptr)
+    {
+        const s32 column = x0 - p.offX - ex0; // of x0
+        const u32 span = u32(((u64{1} << (w + 1)) - 1) << column);
+        u32 all = span;
+        for (s32 py = y0; py <= y1 && all == span; ++py)
+        {
+            all &= doneRow(py);
+        }
+        if (all == span)
+        {
+            return;
+        }
+    }
 
     // Per-pixel values that are the same everywhere on the triangle.
     const bool wConst = IsConstant(tri.invW);
@@ -2550,6 +2633,12 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     const bool simpleWrite = plain && zAlways && !p.dither && !((p.dstAlpha >> 8) & 1) &&
                              p.pixFmt != GX_PF_RGBA6_Z24 && ((p.blend >> 3) & 1);
     const bool writeZ = p.zOn && p.zUpdate;
+    // A blend (no fog, no dither, 8-bit channels, alpha from the format, the
+    // depth test done before shading or passing always): the lanes blend
+    // together, each lane with the integer steps one pixel's blend takes.
+    const bool laneBlend = !g_bGeneralPaths && p.fogType == GX_FOG_NONE && (p.blend & 1) != 0 &&
+                           (zAlways || p.zEarly) && !p.dither && !((p.dstAlpha >> 8) & 1) &&
+                           p.pixFmt != GX_PF_RGBA6_Z24;
     LaneCombiner combiner;
     combiner.Setup(p, colourConst, in.ras);
     // Coordinates past the generators and LODs nothing needs stay zero, as
@@ -2756,6 +2845,21 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                 }
             }
         }
+        else if (laneBlend)
+        {
+            written = BlendLanes(p, colour, live, efb(bx, py));
+            if (writeZ && written == 0xFF)
+            {
+                std::memcpy(g_pEfbDepth + efb(bx, py), &z, sizeof z);
+            }
+            for (u32 l = 0; l < kLanes && writeZ && written != 0xFF; ++l)
+            {
+                if ((written >> l) & 1)
+                {
+                    g_pEfbDepth[efb(bx + s32(l), py)] = z[l];
+                }
+            }
+        }
         else
         {
             for (u32 l = 0; l < kLanes; ++l)
@@ -2912,7 +3016,9 @@ bool TakeTile(Share& share, bool own, u32& tile)
 
 void RunTiles()
 {
-    const u32 home = t_Home % s_ShareCount;
+    // The share a thread starts on: the thread that runs commands the first,
+    // a worker the one after its index.
+    const u32 home = ThreadSlot() % s_ShareCount;
     for (u32 k = 0; k < s_ShareCount; ++k)
     {
         Share& share = s_Shares[(home + k) % s_ShareCount];
@@ -3771,6 +3877,17 @@ void DrawRun(const Shading& run, bool handOff)
     RunDrawn(record);
 }
 
+// Draws (or hands off) the `count` queued triangles from `at` as a run over
+// the snapshots [first, end), their snapshot numbers counted from first's.
+void DrawBatch(u32 at, u32 count, u32 first, u32 end, bool handOff)
+{
+    for (u32 i = at; i < at + count && first != 0; ++i)
+    {
+        s_pQueue[i].snapshot -= first;
+    }
+    DrawRun(Shading{s_pSnapshots + first, s_pQueue + at, s_pPlaneState + at, count, end - first}, handOff);
+}
+
 // Whether the workers are through the batch handed off: every tile taken,
 // and then no worker inside the job (a tile is taken only from inside). Asked
 // as each triangle is queued: a worker inside says no without a look at the
@@ -3835,14 +3952,8 @@ void HandOffBatches(bool all)
     u32 at = s_QueueStart;
     while (s_Queued - at >= kHandOff)
     {
-        const u32 first = queue[at].snapshot, last = queue[at + kHandOff - 1].snapshot;
-        for (u32 i = at; i < at + kHandOff; ++i)
-        {
-            queue[i].snapshot -= first;
-        }
         JoinHandedOff();
-        DrawRun(Shading{s_pSnapshots + first, queue + at, s_pPlaneState + at, kHandOff, last + 1 - first},
-                true);
+        DrawBatch(at, kHandOff, queue[at].snapshot, queue[at + kHandOff - 1].snapshot + 1, true);
         at += kHandOff;
         if (queueAfter && s_bHandedOff)
         {
@@ -3868,15 +3979,16 @@ void HandOffBatches(bool all)
     s_SnapshotStart = s_Snapshots = 0;
 }
 
-// Into the other buffers while the workers have a batch in these (they have
-// none in the others: a batch is handed off only after the one before is
-// joined, and from the buffers the queue is in).
+// Into the other buffers while the workers have a batch: it lies in these,
+// before the queue's start (a batch is handed off only after the one before is
+// joined, and from the buffers the queue is in; the queue starts again in the
+// other buffers only when nothing is left, at the front).
 void MoveRestToFront()
 {
     Triangle* const queue = s_pQueue;
     Snapshot* const snapshots = s_pSnapshots;
     const u32 rest = s_Queued - s_QueueStart, carried = s_Snapshots - s_SnapshotStart;
-    if (s_bHandedOff && s_Shading.mQueue >= queue && s_Shading.mQueue < queue + kMaxQueued)
+    if (s_bHandedOff)
     {
         std::swap(s_pQueue, s_pSpareQueue);
         std::swap(s_pSnapshots, s_pSpareSnapshots);
@@ -3931,13 +4043,7 @@ void DrawQueued()
 {
     if (s_Queued != s_QueueStart)
     {
-        for (u32 i = s_QueueStart; i < s_Queued && s_SnapshotStart != 0; ++i)
-        {
-            s_pQueue[i].snapshot -= s_SnapshotStart;
-        }
-        DrawRun(Shading{s_pSnapshots + s_SnapshotStart, s_pQueue + s_QueueStart, s_pPlaneState + s_QueueStart,
-                        s_Queued - s_QueueStart, s_Snapshots - s_SnapshotStart},
-                false);
+        DrawBatch(s_QueueStart, s_Queued - s_QueueStart, s_SnapshotStart, s_Snapshots, false);
     }
     s_QueueStart = s_Queued = 0;
     s_SnapshotStart = s_Snapshots = 0;

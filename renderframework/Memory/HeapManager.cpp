@@ -1,19 +1,29 @@
 #include "renderframework/Memory/HeapManager.h"
 
 #include "foundation/memory/GraphicsAllocator.h"
-#include "platform/os/OSLasting.h"
 #include "renderframework/Memory/BorderFlash.h"
 
 namespace
 {
-OSLasting<cHeapManager> s_Manager;
+// The manager is built by constant initialisation, before any code of the
+// program runs (so other files' static initialisation finds it), and the
+// holder never destroys it.
+union ManagerHolder
+{
+    constexpr ManagerHolder() : manager() {}
+    ManagerHolder(const ManagerHolder&) = delete;
+    ManagerHolder& operator=(const ManagerHolder&) = delete;
+    ~ManagerHolder() {}
+    cHeapManager manager;
+};
+constinit ManagerHolder s_Manager;
 // key / value tables: 0 the render heap, 1 the scene heap.
 constexpr const char* kHeapNames[cHeapManager::kHeapCount] = {"RenderHeap", "SceneHeap"};
 constexpr u32 kHeapSizes[cHeapManager::kHeapCount] = {6512640, 7809024};
 constexpr u32 kHeapAlignmentShifts[cHeapManager::kHeapCount] = {3, 7};
 } // namespace
 
-cHeapManager& cHeapManager::Singleton = *s_Manager;
+constinit cHeapManager& cHeapManager::Singleton = s_Manager.manager;
 
 const char* cHeapManager::GetHeapName(u32 key)
 {

@@ -21,10 +21,10 @@ public:
 
     // The heaps outlive every other object: the program's statics still free
     // into them while the process ends, so the one manager is never
-    // destroyed.
+    // destroyed. Bound and built before any static initialisation runs.
     static cHeapManager& Singleton;
 
-    cHeapManager() = default;
+    constexpr cHeapManager() = default;
     cHeapManager(const cHeapManager&) = delete;
     cHeapManager& operator=(const cHeapManager&) = delete;
 

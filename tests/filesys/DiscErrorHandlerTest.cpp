@@ -217,6 +217,36 @@ TEST_F(DiscErrors, AClosedCoverShowsNoReadingMessageAndASecondErrorOnlyRepaints)
     EXPECT_EQ(Count("End"), 1u);
 }
 
+// A host stop looks at the handler's state and acts in one step: the error
+// thread, reaching its begin just after it, leaves the game running (a stop
+// that waited for it could otherwise meet it waiting for the main thread); a
+// stop after the begin only asks, and the handler ends the stop as usual.
+TEST_F(DiscErrors, AHostStopAndABeginNeverBothTakeTheHandler)
+{
+    EXPECT_TRUE(mHandler->StopBeforeBegin());
+    EXPECT_TRUE(mHandler->StopRequested());
+    mHandler->BeginErrorHandler();
+    EXPECT_FALSE(mHandler->IsBegun());
+    EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread())) << "the main thread is not held";
+    EXPECT_TRUE(s_Log.empty()) << "nothing begun, nothing painted";
+    EXPECT_TRUE(mHandler->StopBeforeBegin()) << "a second stop changes nothing";
+
+    auto handler = std::make_unique<ErrorHandler>();
+    handler->SetServices(&mServices);
+    handler->SetWriter(&mWriter);
+    handler->mpMainThread = OSGetCurrentThread();
+    handler->BeginErrorHandler();
+    ASSERT_TRUE(handler->IsBegun());
+    EXPECT_FALSE(handler->StopBeforeBegin()) << "begun first: the stop only asks";
+    EXPECT_TRUE(handler->StopRequested());
+    EXPECT_TRUE(handler->IsBegun());
+    handler->EndErrorHandler();
+    EXPECT_FALSE(handler->IsBegun());
+    EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread()));
+    EXPECT_EQ(Count("Begin"), 1u);
+    EXPECT_EQ(Count("End"), 1u);
+}
+
 TEST_F(DiscErrors, WithTheHomeMenuOpenOnlyAFatalErrorCounts)
 {
     ErrorHandler::sm_HomeMenuIsActive = 1;

@@ -500,6 +500,32 @@ TEST_F(Buildings, HousesAndHotelsRiseAndFallOnTime)
     EXPECT_EQ(tile().mpBuildings[1].state, B::CREATED); // the hotel's slot 0 is free
 }
 
+// The board's answers for its tiles, asked again and again between steps,
+// follow the tiles: the first end of the effects that run, and at once the
+// rules' change to a square, with no step between.
+TEST_F(Buildings, TheBoardsTileAnswersFollowTheTilesBetweenSteps)
+{
+    Level(1); // a house rises from 0 ms, its effect lasting 3 s
+    // One from 40 ms on a square the board asks before this one.
+    cTQPropertyTile& other = game.OnSquare(37);
+    other.m_LockLevel = 5;
+    other.SetLevel(1);
+    Frames(1);
+    for (int ask = 0; ask < 2; ++ask)
+    {
+        EXPECT_FALSE(board.TilesDue(cTime::FromMs(now))) << ask;
+        EXPECT_FALSE(board.TilesDue(cTime::FromMs(3000))) << ask;
+        EXPECT_TRUE(board.TilesDue(cTime::FromMs(3020))) << ask; // the first end, not the last
+        cTime due;
+        EXPECT_TRUE(board.NextSceneDue(due)) << ask;
+    }
+    property().SetLevel(4);
+    EXPECT_TRUE(board.TilesDue(cTime::FromMs(now)));
+    Frames(80);
+    EXPECT_FALSE(board.TilesDue(cTime::FromMs(now + 100000)));
+    EXPECT_EQ(tile().GetCurrentBuildingLevel(), 4);
+}
+
 TEST_F(Buildings, ALockLevelTheSlotsCannotShowStopsAfterSixChanges)
 {
     using B = cTQGameSceneTile::Building;

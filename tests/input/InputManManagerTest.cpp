@@ -17,6 +17,7 @@ using Jx::Input::IInputNeighbours;
 using Jx::Input::InputManManager;
 
 constexpr u32 kSlotA = 16;
+constexpr u32 kSlotB = 17;
 constexpr u32 kStepMs = 40;
 
 // The game around the module, with chosen answers and a log of what it was told.
@@ -146,6 +147,20 @@ TEST_F(Module, ButtonEdgesAcrossStepsAndTheSystemMenu)
         Step();
         EXPECT_EQ(Read(kSlotA), row.expected) << "after " << what;
     }
+}
+
+// A step in which one button moves gives no edge to another held throughout.
+TEST_F(Module, AHeldButtonHasNoEdgeWhileAnotherMoves)
+{
+    Connect(0);
+    WPADHostPress(0, WPAD_BUTTON_A);
+    Step();
+    WPADHostPress(0, WPAD_BUTTON_B);
+    Step();
+    EXPECT_EQ(Read(kSlotA) + " " + Read(kSlotB), "1 1+");
+    WPADHostRelease(0, WPAD_BUTTON_A);
+    Step();
+    EXPECT_EQ(Read(kSlotA) + " " + Read(kSlotB), "0- 1");
 }
 
 TEST_F(Module, ThePauseScreenTakesTheValuesAndTheLiveRecordKeepsItsFlags)

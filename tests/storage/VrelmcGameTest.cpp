@@ -64,6 +64,11 @@ public:
         calls.push_back("removed");
         VrelmcGame::CardRemoved();
     }
+    void ShowMessage(const char16_t* text, u32 numOptions, const char16_t** options) override
+    {
+        shown.emplace_back(text != nullptr ? text : u"");
+        VrelmcGame::ShowMessage(text, numOptions, options);
+    }
     void Platform_ExitToCardManager(BootupCheckResults results) override
     {
         std::fprintf(stderr, "boot-up record %s\n", m_TaskBootupCheck.m_bCompleted ? "completed" : "open");
@@ -74,6 +79,7 @@ public:
     SharedMutex* mutex = nullptr;
     bool reportSaveDone = false;
     std::vector<std::string> calls; // Failed and CardRemoved, in order
+    std::vector<std::u16string> shown;
 };
 
 struct GameInterfaceTest : ::testing::Test
@@ -392,8 +398,8 @@ TEST_F(GameInterfaceTest, StorageTakenOutWhileAutosaveIsOnEndsTheSaveThenTellsTh
 }
 
 // A boot-up check with the storage taken out ends: its start-of-game check
-// stops at the missing storage, and the chain's last step, the load, finds no
-// entry, so the game goes on without a save.
+// stops at the missing storage, the search cannot list it, and the load step
+// ends with that: the game goes on without a save, told the storage is gone.
 TEST_F(GameInterfaceTest, ABootUpCheckWithTheStorageTakenOutEnds)
 {
     game.Init(params);
@@ -403,8 +409,90 @@ TEST_F(GameInterfaceTest, ABootUpCheckWithTheStorageTakenOutEnds)
         Frame();
     NANDTestRemoveStorage(false);
     EXPECT_TRUE(game.m_TaskBootupCheck.m_bCompleted);
-    EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, STATUS_ENTRY_NOT_FOUND);
+    EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, STATUS_NO_CARD);
     EXPECT_FALSE(game.m_TaskBootupCheck.WasEntryFound());
+}
+
+// The storage failing at one reading of a listing during a boot-up check over
+// a save: the start-of-game check's own listing starts it over, the search's
+// and the load's end the check with the storage's failure. Never "no save",
+// never damaged data, and the save stays as it was.
+TEST_F(GameInterfaceTest, ABootUpCheckWhoseListingFailsSaysSoAndKeepsTheSave)
+{
+    game.Init(params);
+    BootUp();
+    std::memset(Body(), 0x11, NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    const std::vector<u8> saved = flash.Get("VORLAINE0");
+    // The readings of the boot-up check, in order: the start-of-game check's
+    // count and names, the search's, then the load's own.
+    struct Row
+    {
+        const char* what;
+        u32 nth;
+        s32 fault;
+        CardStatus status;
+    } rows[] = {
+        {"the start-of-game check's count", 1, NAND_RESULT_CORRUPT, STATUS_OK},
+        {"the search's count", 3, NAND_RESULT_CORRUPT, STATUS_CARD_DAMAGED},
+        {"the search's names", 4, NAND_RESULT_CORRUPT, STATUS_CARD_DAMAGED},
+        {"the search's names, a host failure", 4, NAND_RESULT_HOST, STATUS_CARD_ERROR},
+        {"the search's count, the storage out", 3, NAND_RESULT_NO_STORAGE, STATUS_NO_CARD},
+        {"the load's count", 5, NAND_RESULT_CORRUPT, STATUS_CARD_DAMAGED},
+        {"the load's names", 6, NAND_RESULT_HOST, STATUS_CARD_ERROR},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::memset(Body(), 0, NStorage::VrelmcGame::kBodyBytes);
+        NANDTestFailCall(NANDCall::ReadDir, row.nth, row.fault);
+        BootUp();
+        EXPECT_EQ(game.m_TaskBootupCheck.m_CompletedStatus, row.status);
+        EXPECT_FALSE(game.m_TaskBootupCheck.IsLoadDataCorrupted());
+        EXPECT_EQ(game.m_TaskBootupCheck.WasEntryFound(), row.status == STATUS_OK);
+        EXPECT_EQ(Body()[0], row.status == STATUS_OK ? 0x11 : 0) << "loaded only when listed";
+        EXPECT_EQ(flash.Get("VORLAINE0"), saved);
+    }
+}
+
+// The storage failing at a listing or at the space answer during a save: the
+// save starts over, so the player is asked before the old save is replaced,
+// as without the failure. Storage that cannot be read at all fails the save.
+TEST_F(GameInterfaceTest, ASaveWhoseListingOrSpaceAnswerFailsIsTriedAgain)
+{
+    game.Init(params);
+    BootUp();
+    std::memset(Body(), 0x11, NStorage::VrelmcGame::kBodyBytes);
+    Save();
+    for (const NANDCall call : {NANDCall::ReadDir, NANDCall::Check})
+    {
+        SCOPED_TRACE(call == NANDCall::ReadDir ? "the listing" : "the space answer");
+        std::memset(Body(), 0x22, NStorage::VrelmcGame::kBodyBytes);
+        // A new save is the one that asks for the space.
+        if (call == NANDCall::Check)
+            NANDDelete("VORLAINE0");
+        NANDTestFailCall(call, 1, NAND_RESULT_CORRUPT);
+        game.shown.clear();
+        Save();
+        EXPECT_EQ(game.m_TaskSave.m_Result, RESULT_SUCCESS);
+        const bool asked =
+            std::find(game.shown.begin(), game.shown.end(), u"Title Profile Profile %4") != game.shown.end();
+        EXPECT_EQ(asked, call == NANDCall::ReadDir) << "the overwrite question, over the old save only";
+        std::memset(Body(), 0, NStorage::VrelmcGame::kBodyBytes);
+        BootUp();
+        EXPECT_EQ(Body()[0], 0x22);
+    }
+
+    setenv("TENURA_FLASH_FAULT", "damaged", 1);
+    flash.Restart();
+    game.calls.clear();
+    game.TASK_Save();
+    Run(game.m_TaskSave.m_bCompleted, 300);
+    EXPECT_EQ(game.m_TaskSave.m_Result, RESULT_FAILED);
+    EXPECT_EQ(game.m_Card.m_Status, STATUS_CARD_ERROR);
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"failed"}));
+    unsetenv("TENURA_FLASH_FAULT");
+    flash.Restart();
 }
 
 // A 10-byte file is shorter than the container header: damaged. Three entries

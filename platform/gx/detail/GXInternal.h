@@ -313,7 +313,9 @@ template <typename F> void ParallelRows(u32 rows, u32 chunk, const F& f)
         },
         &context);
 }
-// The calling thread's drawing slot: 0, 1, ... in the order threads first ask.
+// The calling thread's drawing slot: 1 + a worker's index for a worker, 0
+// for any other thread (the one running commands: it holds the processor, so
+// no two use slot 0 at once).
 u32 ThreadSlot();
 // The calling thread's zeroed block of `bytes` in slots (by thread slot), made
 // on its first use; null past the first kMaxThreadBlocks threads or without

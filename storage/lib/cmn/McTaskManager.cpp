@@ -159,6 +159,7 @@ bool TaskManager::BootupCheck(const BootupCheckParams* params, u32 nEntries, con
         load.mCurEntry = 0;
         load.mLastEntryFound = 0;
         load.mLoadInfos = loads;
+        load.mSearchStatus = STATUS_OK;
         for (u32 i = 0; i < nEntries; ++i)
             loads[i].Init(entries[i].entryName, entries[i].content, nullptr, nullptr, nullptr, nullptr);
     }
@@ -253,7 +254,9 @@ void TaskManager::StartTask()
         LoadInfo& entry = task.mLoadInfos[task.mCurEntry++];
         if (!entry.mTryLoad)
         {
-            CompleteTask(RESULT_FAILED, STATUS_ENTRY_NOT_FOUND, entry.mEntryName);
+            CompleteTask(RESULT_FAILED,
+                         task.mSearchStatus != STATUS_OK ? task.mSearchStatus : STATUS_ENTRY_NOT_FOUND,
+                         entry.mEntryName);
             break;
         }
         if (entry.mTitleInfo.mTitleType == TITLE_DEFAULT)
@@ -360,6 +363,7 @@ void TaskManager::CompleteTask(TaskResult result, CardStatus status, void* other
             if (inBootup)
             {
                 McTask& load = mTaskList[2];
+                load.mSearchStatus = STATUS_OK;
                 load.mLastEntryFound = 0;
                 for (u32 i = 0; load.mLoadInfos != nullptr && i < load.mNumEntries; ++i)
                 {
@@ -387,7 +391,10 @@ void TaskManager::CompleteTask(TaskResult result, CardStatus status, void* other
         }
         else if (inBootup)
         {
+            // The entries were not looked for: they end with the search's
+            // failure, not as missing.
             mTaskList[0].mCardStatus = status;
+            mTaskList[2].mSearchStatus = status;
             ++mCurTask;
         }
         break;

@@ -58,6 +58,9 @@ struct McTask
     u32 mCurEntry = 0;
     u32 mLastEntryFound = 0;
     LoadInfo* mLoadInfos = nullptr;
+    // Inside a boot-up check: the search's failure (STATUS_OK when it
+    // answered), which every entry it could not look for ends with.
+    CardStatus mSearchStatus = STATUS_OK;
     // Save, delete, set autosave.
     const char* mEntryName = nullptr;
     char* mHeader = nullptr;

@@ -203,6 +203,7 @@ void MemcardInterfaceImpl::Load(const char* entryName, char* header, char* body,
     mTaskStatus = TASK_CONTINUE;
     mFileHeader.Clear();
     mFileSize = 0;
+    mSearchFailure = Message{};
     mFileInfo = FileInfo{};
     mFileInfo.fileName = mEntryName[0];
     mFileInfo.gameTitle = mGameInfo.mGameTitle;
@@ -590,10 +591,17 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         mFileSize = message.info.fileInfo.fileSize > 0 ? static_cast<u32>(message.info.fileInfo.fileSize) : 0;
         break;
     case LMSG_FIND_FILE_DONE:
+        if (message.mTaskResult == Vrelmc::RESULT_FAILED)
+            mSearchFailure = message;
         mIMemcard->Unmount(mActiveCard);
         break;
     case LMSG_UNMOUNT_DONE:
-        mIMemcard->TrcLoadFile(mActiveCard, mFileInfo);
+        // Without the file's length on flash a good save would fail the
+        // header test: the storage's failure ends the load instead.
+        if (mSearchFailure.mMsg != LMSG_NONE)
+            EndStep(mSearchFailure, mEntryName[0]);
+        else
+            mIMemcard->TrcLoadFile(mActiveCard, mFileInfo);
         break;
     case LMSG_OPEN_FILE_DONE:
         mFilehandle = message.info.openResult.fileHandle;

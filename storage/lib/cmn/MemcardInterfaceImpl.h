@@ -99,6 +99,9 @@ public:
     Vrelmc::StartGameInfo mStartGameInfo;
     char mEntryName[kEntryNameSlots][kEntryNameLength + 1] = {};
     u32 mFileSize = 0;
+    // The end of a load's search that could not read the listing (LMSG_NONE:
+    // the search answered).
+    Vrelmc::Message mSearchFailure;
     EntryInfo mEntryInfo;
     u32 mBlockSize = 0;
     Vrelmc::FileInfo mFileInfo;

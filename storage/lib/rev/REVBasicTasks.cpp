@@ -273,6 +273,15 @@ FindResult& REVInterface::Find(const CardID& card, const char* pattern, bool fin
         }
         result = D()->FindNext();
     }
+    if (result != CR_SUCCESS && result != CR_NOFILE)
+    {
+        // A listing that could not be read is no answer on the files: the
+        // storage's failure, never "not found".
+        mFindResult.msg.mTaskResult = RESULT_FAILED;
+        mFindResult.msg.mCardStatus = result == CR_NOCARD    ? STATUS_NO_CARD
+                                      : result == CR_DAMAGED ? STATUS_CARD_DAMAGED
+                                                             : STATUS_FAILED;
+    }
     return mFindResult;
 }
 
@@ -284,6 +293,11 @@ void REVInterface::UpdateTaskFindFile()
         const FindResult& result = Find(task.mCardID, task.mFileName, first);
         if (result.msg.mCardStatus != STATUS_OK)
         {
+            if (result.msg.mTaskResult == RESULT_FAILED)
+            {
+                task.mTaskResult = RESULT_FAILED;
+                task.mCardStatus = result.msg.mCardStatus;
+            }
             task.mState = TS_DONE;
             return;
         }
@@ -306,8 +320,11 @@ void REVInterface::UpdateTaskFindFile()
         found(false);
         break;
     default: // TS_DONE
-        task.mTaskResult = RESULT_SUCCESS;
-        task.mCardStatus = task.mNumFilesFound == 0 ? STATUS_ENTRY_NOT_FOUND : STATUS_OK;
+        if (task.mTaskResult != RESULT_FAILED)
+        {
+            task.mTaskResult = RESULT_SUCCESS;
+            task.mCardStatus = task.mNumFilesFound == 0 ? STATUS_ENTRY_NOT_FOUND : STATUS_OK;
+        }
         End(task);
         Post(task, LMSG_FIND_FILE_DONE);
         break;

@@ -692,8 +692,9 @@ ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
         const s32 read = NANDReadDir(mHomePath, buf, &listed);
         if (read != NAND_RESULT_OK)
         {
+            // The names' reading fails as the count's would.
             FreeListing();
-            return MapNoCard(read);
+            return MapPlain(read);
         }
         buf[mListingSize - 1] = 0;
         numFiles = std::min(listed, count);
@@ -767,16 +768,25 @@ ICardResult REVDriver::GetFreeCardSpace(const CardID&, int* freeBlocks, int* fre
 }
 
 bool REVDriver::IsSufficientSpace(u32 blocks, u32 files, bool* enoughSBlock, bool* enoughSFile,
-                                  bool* enoughHBlock, bool* enoughHFile)
+                                  bool* enoughHBlock, bool* enoughHFile, ICardResult* failure)
 {
+    if (failure != nullptr)
+    {
+        *failure = CR_SUCCESS;
+    }
     if (blocks == 0 && files == 0)
     {
         return true;
     }
     *enoughSBlock = *enoughSFile = *enoughHBlock = *enoughHFile = true;
     u32 answer = 0;
-    if (NANDCheck(blocks, files, &answer) != NAND_RESULT_OK)
+    if (const s32 checked = NANDCheck(blocks, files, &answer); checked != NAND_RESULT_OK)
     {
+        // No answer: no limit is known short, and the failure says why.
+        if (failure != nullptr)
+        {
+            *failure = MapNoCard(checked);
+        }
         return false;
     }
     if (answer == 0)

@@ -24,7 +24,9 @@ constexpr u32 kContinueOrMenu = IO_CONTINUE | IO_MENU_SCREEN; // 0x204
 constexpr u32 kNoOrYes = IO_NO | IO_YES;                      // 0xc0
 constexpr u32 kRetryOrContinue = IO_RETRY | IO_CONTINUE;      // 0x5
 constexpr u32 kContinueOrDelete = IO_CONTINUE | IO_DELETE;    // 0x24
-constexpr u32 kStartGameRestarts = 3;
+// Starts over after storage the space check could not read (the start of a
+// game, the save check and the save), then the flow fails.
+constexpr u32 kSpaceRestarts = 3;
 
 u32 Pack(u32 first, u32 second = 0)
 {
@@ -290,7 +292,7 @@ void REVInterface::UpdateTaskTrcStartGame()
         {
             flow.mState = TS_CHECK_NEXT_CARD;
         }
-        else if (mTaskTrcCheckSpace.mTaskResult == RESULT_RETRY && flow.mRestarts < kStartGameRestarts)
+        else if (mTaskTrcCheckSpace.mTaskResult == RESULT_RETRY && flow.mRestarts < kSpaceRestarts)
         {
             // The free-space query failed: start over, a few times.
             ++flow.mRestarts;
@@ -749,9 +751,18 @@ bool SaveSpaceStages(TaskTrcSaveFile& flow, bool check)
         return true;
     case TS_CHECK_SPACE_RESULT:
         flow.mCardStatus = space.mCardStatus;
-        if (space.mTaskResult != RESULT_SUCCESS)
+        if (space.mTaskResult == RESULT_RETRY && flow.mRestarts < kSpaceRestarts)
         {
-            flow.mTaskResult = space.mTaskResult == RESULT_RETRY ? RESULT_RETRY : RESULT_FAILED;
+            // The storage could not be read: start over, a few times (a retry
+            // asked of the game would repeat the whole request for ever).
+            ++flow.mRestarts;
+            UnmountFlow(flow);
+            flow.mState = TS_START;
+            flow.mSubstate = TS_START;
+        }
+        else if (space.mTaskResult != RESULT_SUCCESS)
+        {
+            flow.mTaskResult = RESULT_FAILED;
             flow.mState = TS_DONE;
         }
         else if (flow.mCardStatus != STATUS_OK)
@@ -780,7 +791,7 @@ bool SaveSpaceStages(TaskTrcSaveFile& flow, bool check)
         // shortfall (after the file it would replace).
         if (!PostShortage(flow, flow.mCardStatus, check ? flow.mBlocksNeeded : space.mBlocksNeeded))
         {
-            // The platform's check failed: nothing to free, no saving.
+            // A status with no shortage message: nothing to free, no saving.
             REVInterface::mTaskMsg.LC_msg(LC_SAVE_ERROR, LC_CONTINUE_WITHOUT_SAVE);
             flow.mSubstate = TS_ERROR_ASK_USER;
             return true;
@@ -1074,8 +1085,16 @@ void REVInterface::UpdateTaskTrcListFiles()
         const FindResult& result = Find(flow.mCardID, flow.mFileInfo.fileName, first);
         if (result.msg.mCardStatus != STATUS_OK)
         {
-            if (first)
+            if (result.msg.mTaskResult == RESULT_FAILED)
+            {
+                // The listing could not be read: the storage's failure.
+                flow.mTaskResult = RESULT_FAILED;
+                flow.mCardStatus = result.msg.mCardStatus;
+            }
+            else if (first)
+            {
                 flow.mCardStatus = STATUS_ENTRY_NOT_FOUND;
+            }
             mListScanOpen = false;
             flow.mState = TS_DONE;
             return;

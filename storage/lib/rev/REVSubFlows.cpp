@@ -144,10 +144,26 @@ void REVInterface::UpdateTaskShowCardStatusMessage()
 void REVInterface::UpdateTaskTrcCheckSpace()
 {
     TaskTrcCheckSpace& task = mTaskTrcCheckSpace;
+    // Storage that cannot be read ends the check the same way at each of its
+    // readings (the free space, the listing, the platform's answer). Storage
+    // that is not there is no reason to try again: the callers end with its
+    // status (and the interface learns that the storage went).
+    auto failed = [&](bool noCard)
+    {
+        task.mTaskResult = noCard ? RESULT_FAILED : RESULT_RETRY;
+        task.mCardStatus = noCard ? STATUS_NO_CARD : STATUS_FAILED;
+        task.mState = TS_DONE;
+    };
     auto found = [&](bool first)
     {
         task.mFindResult = &Find(task.mCardID, task.mFileInfo.fileName, first);
-        task.mState = task.mFindResult->msg.mCardStatus == STATUS_OK ? TS_FIND_FILE_RESULT : TS_CHECK_SPACE;
+        const Message& msg = task.mFindResult->msg;
+        if (msg.mTaskResult == RESULT_FAILED)
+        {
+            failed(msg.mCardStatus == STATUS_NO_CARD);
+            return;
+        }
+        task.mState = msg.mCardStatus == STATUS_OK ? TS_FIND_FILE_RESULT : TS_CHECK_SPACE;
     };
     switch (task.mState)
     {
@@ -175,12 +191,7 @@ void REVInterface::UpdateTaskTrcCheckSpace()
             Driver() != nullptr ? Driver()->GetFreeCardSpace(task.mCardID, &blocks, &files) : CR_ERROR;
         if (space != CR_SUCCESS)
         {
-            // Storage that is not there is no reason to try again: the
-            // callers end with its status (and the interface learns that the
-            // storage went).
-            task.mTaskResult = space == CR_NOCARD ? RESULT_FAILED : RESULT_RETRY;
-            task.mCardStatus = space == CR_NOCARD ? STATUS_NO_CARD : STATUS_FAILED;
-            task.mState = TS_DONE;
+            failed(space == CR_NOCARD);
             return;
         }
         task.mBlocksFree = static_cast<u32>(blocks);
@@ -240,12 +251,18 @@ void REVInterface::UpdateTaskTrcCheckSpace()
             task.mBlocksNeeded += BannerBlocks();
         }
         bool sysBlocks = true, sysFiles = true, homeBlocks = true, homeFiles = true;
+        ICardResult checked = CR_SUCCESS;
         task.mTaskResult = RESULT_SUCCESS;
         if (Driver() != nullptr &&
             Driver()->IsSufficientSpace(task.mBlocksNeeded, task.mFilesNeeded, &sysBlocks, &sysFiles,
-                                        &homeBlocks, &homeFiles))
+                                        &homeBlocks, &homeFiles, &checked))
         {
             task.mCardStatus = STATUS_OK;
+        }
+        else if (checked != CR_SUCCESS)
+        {
+            failed(checked == CR_NOCARD);
+            return;
         }
         else if (!sysBlocks)
             task.mCardStatus = STATUS_INSUFFICIENT_SYS_BLOCK;
@@ -255,8 +272,6 @@ void REVInterface::UpdateTaskTrcCheckSpace()
             task.mCardStatus = STATUS_INSUFFICIENT_HOME_BLOCK;
         else if (!homeFiles)
             task.mCardStatus = STATUS_INSUFFICIENT_HOME_FILE;
-        // quirk: a failed platform check marks no limit: RESULT_SUCCESS with
-        // STATUS_UNKNOWN, for the flows to decide on.
         task.mState = TS_DONE;
         return;
     }

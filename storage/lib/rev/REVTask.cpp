@@ -211,6 +211,7 @@ void TaskTrcSaveFile::Clear()
     mDeleteScreen = nullptr;
     mBlocksNeeded = 0;
     mFilesNeeded = 0;
+    mRestarts = 0;
 }
 
 void TaskTrcSaveFile::Start(const CardID& card, const FileInfo& info, SaveTaskType type, u32 blocksNeeded,

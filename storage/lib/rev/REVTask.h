@@ -245,6 +245,7 @@ public:
     const char16_t* mDeleteScreen = nullptr;
     u32 mBlocksNeeded = 0;
     u32 mFilesNeeded = 0;
+    u32 mRestarts = 0; // starts over after storage the space check could not read
 };
 
 class TaskTrcDeleteFile final : public TaskTrcFile

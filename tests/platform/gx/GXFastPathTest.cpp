@@ -314,4 +314,70 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
             });
     }
 }
+
+// Blending eight pixels at once against one at a time: every source and
+// destination factor, a subtraction, the colour update off, an alpha compare
+// that drops some pixels, the depth test before shading and one that always
+// passes; a quad of texture-varied colours and alphas and a triangle whose
+// edges leave rows partly covered, over a pattern of stored colours.
+TEST_F(GXFastPaths, BlendingGivesTheGeneralBlendsPixels)
+{
+    static u8* s_pImage = static_cast<u8*>(GXTestAlloc(64 * 64 * 4));
+    struct Case
+    {
+        const char* mName;
+        GXBlendMode mMode;
+        GXBlendFactor mSrc, mDst;
+        bool mColourUpdate = true, mAlphaCompare = false;
+        GXCompare mZFunc = GX_LEQUAL;
+    };
+    const Case cases[] = {
+        {"source alpha over", GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA},
+        {"zero and one", GX_BM_BLEND, GX_BL_ZERO, GX_BL_ONE},
+        {"one and zero, alpha compared", GX_BM_BLEND, GX_BL_ONE, GX_BL_ZERO, true, true},
+        {"colours", GX_BM_BLEND, GX_BL_DSTCLR, GX_BL_SRCCLR},
+        {"inverted colours", GX_BM_BLEND, GX_BL_INVDSTCLR, GX_BL_INVSRCCLR},
+        {"destination alphas", GX_BM_BLEND, GX_BL_DSTALPHA, GX_BL_INVDSTALPHA},
+        {"inverted source alpha, depth always", GX_BM_BLEND, GX_BL_INVSRCALPHA, GX_BL_SRCALPHA, true, false,
+         GX_ALWAYS},
+        {"subtracted", GX_BM_SUBTRACT, GX_BL_ONE, GX_BL_ONE},
+        {"colour update off", GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, false, true},
+    };
+    GXHostSetThreads(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ExpectSameBothWays(20, 10, 130, 100,
+                           [&](u8*)
+                           {
+                               LoadTexture(s_pImage, 64, 64, GX_TEXMAP0, GX_LINEAR);
+                               GXSetNumTexGens(1);
+                               GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+                               GXSetNumTevStages(1);
+                               GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                               GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+                               GXSetBlendMode(c.mMode, c.mSrc, c.mDst, GX_LO_CLEAR);
+                               GXSetColorUpdate(c.mColourUpdate);
+                               GXSetAlphaCompare(c.mAlphaCompare ? GX_GREATER : GX_ALWAYS, 40, GX_AOP_AND,
+                                                 GX_ALWAYS, 0);
+                               GXSetZCompLoc(true);
+                               GXSetZMode(true, c.mZFunc, true);
+                               TexturedQuad(21, 11, 121, 91, 0.3f, 0.25f, 0.75f);
+                               // A second layer, partly over the first and partly behind it.
+                               PositionColourTexFormat();
+                               GXBegin(GX_TRIANGLES, GX_VTXFMT1, 3);
+                               const float xs[3] = {60.5f, 140.75f, 30.25f}, ys[3] = {20.25f, 70.5f, 105.0f};
+                               for (u32 i = 0; i < 3; ++i)
+                               {
+                                   GXPosition3f32(xs[i], ys[i], -0.5f);
+                                   GXColor1u32(0x60C03090u);
+                                   GXTexCoord2f32(xs[i] / 50.0f, ys[i] / 50.0f);
+                               }
+                               GXEnd();
+                               GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+                               GXSetColorUpdate(true);
+                               GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+                           });
+    }
+}
 } // namespace

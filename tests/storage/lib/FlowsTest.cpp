@@ -59,6 +59,15 @@ std::string Describe(const FlowDriver::Event& e)
     }
 }
 
+// The flash calls of a kind in the call log.
+int LoggedCalls(const char* call)
+{
+    int calls = 0;
+    for (const std::string& line : NANDTestCallLog())
+        calls += line.rfind(call, 0) == 0;
+    return calls;
+}
+
 Lines Describe(const std::vector<FlowDriver::Event>& events)
 {
     Lines lines;
@@ -173,20 +182,18 @@ TEST_F(Flows, StartGameGivesUpAfterThreeStartsOverOfAFailingQuery)
     ::testing::internal::GetCapturedStderr();
     NANDTestSetCallLog(true);
     EXPECT_EQ(StartGame(4, 1), (Lines{"done 1 1 26"}));
-    int queries = 0;
-    for (const std::string& line : NANDTestCallLog())
-        queries += line.rfind("NANDGetAvailableArea", 0) == 0;
-    EXPECT_EQ(queries, 4) << "the first query and three starts over";
+    EXPECT_EQ(LoggedCalls("NANDGetAvailableArea"), 4) << "the first query and three starts over";
     unsetenv("TENURA_FLASH_FAULT");
 }
 
-TEST_F(Flows, StartGameWithAFailedPlatformCheckEndsWithoutSaving)
+TEST_F(Flows, StartGameStartsOverAfterAFailedPlatformCheck)
 {
+    // The platform's space answer failing is a failed reading, as a failing
+    // free-space query is: the flow starts over and then has its answer.
     NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
-    Replies({O1});
-    // The space check cannot tell; the status message has no text for that: a
-    // save error, and the game goes on without saving.
-    EXPECT_EQ(StartGame(4, 1), (Lines{"28 [50] %1 %2 %3 %4", "done 1 2 26"}));
+    NANDTestSetCallLog(true);
+    EXPECT_EQ(StartGame(4, 1), (Lines{"done 1 0 0"}));
+    EXPECT_EQ(LoggedCalls("NANDCheck"), 2) << "the failed answer and the one after the start over";
 }
 
 TEST_F(Flows, PresenceAndInformation)
@@ -363,15 +370,37 @@ TEST_F(Flows, ShortOfSystemBlocksTheSaveGoesToTheMenuAndTheCheckAsksFirst)
     EXPECT_EQ(Save(SAVETASK_CHECK, 2, 1).back(), "done 5 2 8");
 }
 
-TEST_F(Flows, ASaveWithAFailedPlatformCheckEndsWithoutSaving)
+TEST_F(Flows, ASaveWithAFailedPlatformCheckStartsOver)
 {
+    // As after a failing free-space query: no shortage; the flow starts over
+    // and then saves.
+    NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
+    EXPECT_EQ(Save(SAVETASK_CHECK, 2, 1), (Lines{"done 5 0 0"}));
     NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
     Replies({O1});
-    EXPECT_EQ(Save(), (Lines{"28 [50] %1 %2 %3 %4", "done 6 2 26"}));
-    NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
-    Replies({O1});
-    EXPECT_EQ(Save(SAVETASK_CHECK, 2, 1), (Lines{"28 [50] %1 %2 %3 %4", "done 5 2 26"}));
-    EXPECT_FALSE(f.flash.Has("VORLAINE0"));
+    NANDTestSetCallLog(true);
+    EXPECT_EQ(Save(), (Lines{"26 [43] %1 %2 %3 %4", "27 [] %1 %2 %3 %4", "opened", "write ready", "written",
+                             "written", "written", "done 6 0 0"}));
+    EXPECT_EQ(LoggedCalls("NANDCheck"), 2) << "the failed answer and the one after the start over";
+    EXPECT_EQ(f.flash.Get("VORLAINE0"), Container());
+}
+
+// Storage that cannot be read at all: both flows start over three times, then
+// fail, instead of asking the game for a retry that would repeat them for ever.
+TEST_F(Flows, ASaveOnStorageThatCannotBeReadGivesUpAfterThreeStartsOver)
+{
+    setenv("TENURA_FLASH_FAULT", "damaged", 1);
+    ::testing::internal::CaptureStderr();
+    f.flash.Restart();
+    ::testing::internal::GetCapturedStderr();
+    for (const SaveTaskType type : {SAVETASK_SAVE, SAVETASK_CHECK})
+    {
+        NANDTestSetCallLog(true);
+        EXPECT_EQ(Save(type, 2, 1), (Lines{type == SAVETASK_SAVE ? "done 6 1 26" : "done 5 1 26"}));
+        EXPECT_EQ(LoggedCalls("NANDGetAvailableArea"), 4) << "the first query and three starts over";
+        EXPECT_FALSE(REVDriver::mMounted);
+    }
+    unsetenv("TENURA_FLASH_FAULT");
 }
 
 TEST_F(Flows, ACloseFailingOnDamagedStorage)
@@ -486,6 +515,105 @@ TEST_F(Flows, ListOverTwoFilesAndOverNone)
     f.flash.Put("VORLAINE0", std::vector<u8>(32768));
     f.core->TrcListFiles(CardID{}, pattern, LISTTASK_DEFAULT);
     EXPECT_EQ(Describe(driver.Run()), (Lines{"file VORLAINE0", "file VORLAINE1", "done 8 0 0"}));
+}
+
+// ---- Storage that cannot be read --------------------------------------------
+
+// The storage failing at one of the listing's readings (the count of names,
+// then the names) or at the platform's space answer, with an I/O error (what
+// the stand-in answers for every call once the power is cut), another host
+// failure or the storage taken out: every scan and every flow
+// that meets it ends with the storage's failure, never as "no file" or as a
+// shortage. The space check ends as it does when its free-space reading fails:
+// a retry, on which its flows start over, or the storage gone.
+TEST_F(Flows, AStorageFailureAtAListingOrASpaceReadingIsReportedAsSuch)
+{
+    struct Row
+    {
+        const char* what;
+        NANDCall call;
+        u32 nth;
+        s32 fault;
+        ICardResult driver;
+        const char* scan; // the find task's and the list's result and status
+    } rows[] = {
+        {"an I/O error at the count", NANDCall::ReadDir, 1, NAND_RESULT_CORRUPT, CR_DAMAGED, "1 4"},
+        {"an I/O error at the names", NANDCall::ReadDir, 2, NAND_RESULT_CORRUPT, CR_DAMAGED, "1 4"},
+        {"a host failure at the names", NANDCall::ReadDir, 2, NAND_RESULT_HOST, CR_ERROR, "1 26"},
+        {"storage out at the count", NANDCall::ReadDir, 1, NAND_RESULT_NO_STORAGE, CR_NOCARD, "1 1"},
+        {"an I/O error at the space answer", NANDCall::Check, 1, NAND_RESULT_CORRUPT, CR_ERROR, nullptr},
+        {"storage out at the space answer", NANDCall::Check, 1, NAND_RESULT_NO_STORAGE, CR_NOCARD, nullptr},
+    };
+    const std::vector<u8> old = Container();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const bool listing = row.call == NANDCall::ReadDir;
+        // The listing's rows read over a save (two names with the banner);
+        // the space answer is asked only for a new one.
+        if (listing)
+            f.flash.Put("VORLAINE0", old);
+        else
+            NANDDelete("VORLAINE0");
+
+        REVDriver& d = *REVInterface::Driver();
+        if (listing)
+        {
+            FindInfoStruct found;
+            NANDTestFailCall(row.call, row.nth, row.fault);
+            EXPECT_EQ(d.FindFirst(CardID{}, &found), row.driver);
+            for (const LibMessage scan : {LMSG_FIND_FILE_DONE, LMSG_TRC_LISTFILES_DONE})
+            {
+                NANDTestFailCall(row.call, row.nth, row.fault);
+                FileInfo pattern;
+                pattern.fileName = const_cast<char*>("*");
+                if (scan == LMSG_FIND_FILE_DONE)
+                    f.core->FindFile(CardID{}, nullptr, "*");
+                else
+                    f.core->TrcListFiles(CardID{}, pattern, LISTTASK_DEFAULT);
+                EXPECT_EQ(Describe(driver.Run()), (Lines{"done " + std::to_string(scan) + " " + row.scan}));
+            }
+        }
+        else
+        {
+            bool enough[4] = {false, false, false, false};
+            ICardResult failure = CR_SUCCESS;
+            NANDTestFailCall(row.call, row.nth, row.fault);
+            EXPECT_FALSE(d.IsSufficientSpace(2, 1, &enough[0], &enough[1], &enough[2], &enough[3], &failure));
+            EXPECT_EQ(failure, row.driver);
+            EXPECT_TRUE(enough[0] && enough[1] && enough[2] && enough[3]) << "no limit is marked short";
+            EXPECT_TRUE(d.IsSufficientSpace(2, 1, &enough[0], &enough[1], &enough[2], &enough[3], &failure));
+            EXPECT_EQ(failure, CR_SUCCESS);
+        }
+
+        // The save starts over, and the player is asked before the save the
+        // listing could not show is replaced; without the storage it ends.
+        const bool gone = row.driver == CR_NOCARD;
+        Replies({O2, O1});
+        NANDTestFailCall(row.call, row.nth, row.fault);
+        const Lines saved = Save();
+        if (gone)
+        {
+            EXPECT_EQ(saved, (Lines{"done 6 1 1"}));
+            EXPECT_EQ(f.flash.Has("VORLAINE0"), listing);
+        }
+        else
+        {
+            EXPECT_EQ(saved.front(), listing ? "25 [41 40] Title Type Content %4" : "26 [43] %1 %2 %3 %4");
+            EXPECT_EQ(saved.back(), "done 6 0 0");
+        }
+        driver.replies.clear();
+        if (!listing)
+            NANDDelete("VORLAINE0");
+
+        // The start of a game starts over after a failed reading (and then
+        // asks about the file); without the storage it ends.
+        NANDTestFailCall(row.call, row.nth, row.fault);
+        Lines started{gone ? "done 1 1 1" : "done 1 0 0"};
+        if (listing && !gone)
+            started.insert(started.begin(), "yours? VORLAINE0");
+        EXPECT_EQ(StartGame(4, 1), started);
+    }
 }
 
 #ifndef NDEBUG

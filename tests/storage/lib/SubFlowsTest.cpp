@@ -69,20 +69,23 @@ TEST(CheckSpace, AFirstSaveWithoutABannerNeedsTheBannersBlocksAndFileToo)
     EXPECT_EQ(Checks(), std::vector<std::string>{"NANDCheck 7 1 = 0 answer 0"});
 }
 
-TEST(CheckSpace, ShortLimitsAreNamedInOrderAndAFailedCheckNamesNone)
+TEST(CheckSpace, ShortLimitsAreNamedInOrderAndAFailedCheckIsAFailedReading)
 {
     struct Row
     {
         u32 bits;
         s32 fail;
+        TaskResult result;
         CardStatus status;
     } rows[] = {
-        {NAND_CHECK_SYSTEM_BLOCKS | NAND_CHECK_HOME_BLOCKS, 0, STATUS_INSUFFICIENT_SYS_BLOCK},
-        {NAND_CHECK_SYSTEM_FILES | NAND_CHECK_HOME_FILES, 0, STATUS_INSUFFICIENT_SYS_FILE},
-        {NAND_CHECK_HOME_BLOCKS | NAND_CHECK_HOME_FILES, 0, STATUS_INSUFFICIENT_HOME_BLOCK},
-        {NAND_CHECK_HOME_FILES, 0, STATUS_INSUFFICIENT_HOME_FILE},
-        // quirk: the platform check failing is a success with STATUS_UNKNOWN.
-        {0, NAND_RESULT_HOST, STATUS_UNKNOWN},
+        {NAND_CHECK_SYSTEM_BLOCKS | NAND_CHECK_HOME_BLOCKS, 0, RESULT_SUCCESS, STATUS_INSUFFICIENT_SYS_BLOCK},
+        {NAND_CHECK_SYSTEM_FILES | NAND_CHECK_HOME_FILES, 0, RESULT_SUCCESS, STATUS_INSUFFICIENT_SYS_FILE},
+        {NAND_CHECK_HOME_BLOCKS | NAND_CHECK_HOME_FILES, 0, RESULT_SUCCESS, STATUS_INSUFFICIENT_HOME_BLOCK},
+        {NAND_CHECK_HOME_FILES, 0, RESULT_SUCCESS, STATUS_INSUFFICIENT_HOME_FILE},
+        // The platform check failing ends the check as a failing free-space
+        // query does, whatever the bits would have said.
+        {NAND_CHECK_HOME_FILES, NAND_RESULT_HOST, RESULT_RETRY, STATUS_FAILED},
+        {0, NAND_RESULT_NO_STORAGE, RESULT_FAILED, STATUS_NO_CARD},
     };
     for (const Row& row : rows)
     {
@@ -94,7 +97,7 @@ TEST(CheckSpace, ShortLimitsAreNamedInOrderAndAFailedCheckNamesNone)
         const FileInfo info = SaveOf("VORLAINE0", 24660);
         REVInterface::mTaskTrcCheckSpace.Start(CardID{}, &info, TID_TRC_SAVEFILE, false);
         f.Drain();
-        EXPECT_EQ(REVInterface::mTaskTrcCheckSpace.mTaskResult, RESULT_SUCCESS);
+        EXPECT_EQ(REVInterface::mTaskTrcCheckSpace.mTaskResult, row.result) << row.bits;
         EXPECT_EQ(REVInterface::mTaskTrcCheckSpace.mCardStatus, row.status) << row.bits;
         EXPECT_EQ(REVInterface::mTaskTrcCheckSpace.mBlocksNeeded, 2u + 4u) << "the shortfall";
     }
