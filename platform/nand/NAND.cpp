@@ -121,9 +121,17 @@ struct State
     bool countHeld = false;
     bool spaceHeld = false;
     OSTime spaceRead = 0;
+
+    // A file opened ahead of its search (NANDHostReadAhead), for the read
+    // open of its name that follows.
+    int aheadFd = -1;
+    u64 aheadSize = 0;
+    std::string aheadName;
+    OSTime aheadAt = 0;
 };
 
 constexpr OSTime kSpaceReadingKept = OSMillisecondsToTicks(1);
+constexpr OSTime kOpenedAheadKept = OSMillisecondsToTicks(1);
 
 State& S()
 {
@@ -364,6 +372,45 @@ bool IsCommittedFile(const char* name, u64* size)
     return true;
 }
 
+// Lets go of the file opened ahead; with a name, only when it is that file.
+void DropAhead(const char* name = nullptr)
+{
+    State& s = S();
+    if (s.aheadFd < 0 || (name != nullptr && s.aheadName != name))
+    {
+        return;
+    }
+    Ops().Close(s.aheadFd);
+    s.aheadFd = -1;
+    s.aheadName.clear();
+}
+
+// The file opened ahead for a read open of name, when it is that file and
+// still fresh (its descriptor and size, as an open now would have found
+// them, the stand-in having changed nothing of that name since).
+bool TakeAhead(const char* name, int* fd, u64* size)
+{
+    State& s = S();
+    if (s.aheadFd < 0)
+    {
+        return false;
+    }
+    if (OSGetTime() - s.aheadAt >= kOpenedAheadKept)
+    {
+        DropAhead();
+        return false;
+    }
+    if (s.aheadName != name)
+    {
+        return false;
+    }
+    *fd = s.aheadFd;
+    *size = s.aheadSize;
+    s.aheadFd = -1;
+    s.aheadName.clear();
+    return true;
+}
+
 void ReportSkipped(const DirEntry& entry)
 {
     State& s = S();
@@ -515,6 +562,7 @@ s32 Commit(Handle& h)
             TraceLine("%s: the previous version could not be kept in .backup/", h.name.c_str());
         }
     }
+    DropAhead(h.name.c_str());
     error = s.commitError[static_cast<int>(NANDCommitStep::Rename)];
     error = error != 0 ? -error : ops.Rename(h.staging.c_str(), h.name.c_str());
     if (error != 0)
@@ -797,7 +845,7 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
         {
             return done(NAND_RESULT_NO_FILE);
         }
-        const int error = ops.OpenRead(name, &h.fd, &h.size);
+        const int error = TakeAhead(name, &h.fd, &h.size) ? 0 : ops.OpenRead(name, &h.fd, &h.size);
         if (error != 0)
         {
             return done(error == -EIO ? NAND_RESULT_CORRUPT : NAND_RESULT_NO_FILE);
@@ -1233,6 +1281,7 @@ s32 NANDDelete(const char* name)
     {
         return done(pending ? NAND_RESULT_OK : NAND_RESULT_NO_FILE);
     }
+    DropAhead(name);
     FileOps& ops = Ops();
     // Deleted files wait in the trash, numbered in the order of deletion.
     std::vector<DirEntry> trash;
@@ -1418,6 +1467,26 @@ void NANDBannerSetIconSpeed(NANDBanner* banner, u16 speed)
     banner->iconSpeed[1] = static_cast<u8>(speed);
 }
 
+void NANDHostReadAhead(const char* name)
+{
+    State& s = S();
+    // A listing's held reading stays held: the hint is no call.
+    const std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    DropAhead();
+    s32 unused = 0;
+    if (!Ops().OpenAsksAhead() || !IsGoodName(name) || Unusable(unused) || s.missing)
+    {
+        return;
+    }
+    if (Ops().OpenRead(name, &s.aheadFd, &s.aheadSize) != 0)
+    {
+        s.aheadFd = -1;
+        return;
+    }
+    s.aheadName = name;
+    s.aheadAt = OSGetTime();
+}
+
 void NANDHostShutdown()
 {
     State& s = S();
@@ -1430,6 +1499,7 @@ void NANDHostShutdown()
             CloseHandle(h);
         }
     }
+    DropAhead();
     s.pending.clear();
     s.statuses.clear();
     // The entries skipped so far were said for this run; the next is told again.
@@ -1498,6 +1568,7 @@ void NANDTestRemoveStorage(bool removed)
         {
             h.lost = h.lost || h.used;
         }
+        DropAhead();
     }
     s.removed = removed;
     TraceLine("the storage was %s", removed ? "taken out" : "put back");

@@ -157,6 +157,17 @@ void NANDBannerSetIconSpeed(NANDBanner* banner, u16 speed);
 // NAND_RESULT_REFUSED for a handle that is not open.
 s32 NANDHostAbandon(NANDFileInfo* info);
 
+// A search that names one file is about to look for it: the host's storage is
+// asked for the file's first bytes at once (before the listing that precedes
+// the search's open, which then finds them read or on their way), and the
+// file is kept open for a read open of that name within the next millisecond,
+// which takes it over. A commit or delete of the name, another such call, the
+// storage taken out and a shutdown let it go. It answers nothing and counts as
+// no call (no knob fires, no log line); a name the console cannot hold, a
+// missing file, a folder the stand-in cannot use and file operations that read
+// nothing ahead (the simulated storage) do nothing.
+void NANDHostReadAhead(const char* name);
+
 // Forgets everything the program held, as if it ended here: handles are
 // dropped uncommitted (their staged files stay behind for the next NANDInit to
 // remove), pending names and the skipped entries already said are forgotten

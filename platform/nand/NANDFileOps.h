@@ -63,6 +63,9 @@ public:
     virtual int Link(const char* from, const char* to) = 0;
     virtual int Remove(const char* rel) = 0;
     virtual int List(const char* rel, std::vector<DirEntry>& out) = 0;
+    // Whether OpenRead asks the storage for the file's first bytes at once
+    // (so that opening a file ahead of its use starts its read).
+    virtual bool OpenAsksAhead() const { return false; }
 };
 
 // The host's calls (one instance).

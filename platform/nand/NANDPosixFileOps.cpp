@@ -274,6 +274,8 @@ public:
 
     int Remove(const char* rel) override { return unlinkat(m_Root, rel, 0) == 0 ? 0 : Err(); }
 
+    bool OpenAsksAhead() const override { return true; }
+
     // Listings are made under the stand-in's lock (they share one buffer):
     // the folder's own listing reads the descriptor held for the folder from
     // its start, without opening it again.

@@ -253,6 +253,7 @@ FindResult& REVInterface::Find(const CardID& card, const char* pattern, bool fin
     if (findFirst)
     {
         mFindSlot.Clear();
+        D()->ExpectFile(pattern);
         result = D()->FindFirst(card, &mFindSlot);
     }
     else

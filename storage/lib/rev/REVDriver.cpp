@@ -655,6 +655,13 @@ void REVDriver::FreeListing()
     numFiles = 0;
 }
 
+void REVDriver::ExpectFile(const char* pattern)
+{
+    // Every character of a wildcard or an operator is one no flash name
+    // holds, so the stand-in takes only a plain name.
+    NANDHostReadAhead(pattern);
+}
+
 ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
 {
     if (ICardResult forced; Forced(forced))

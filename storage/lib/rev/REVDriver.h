@@ -187,6 +187,10 @@ public:
     ICardResult CloseFile(OpenFileDescriptor* handle);
     ICardResult DeleteFile(const CardID& card, const FileInfo* info);
     ICardResult SetAttributes(const CardID& card, const char* fileName, FileAttribute attribute);
+    // A scan for pattern begins: a pattern that is a file name (no wildcard
+    // or operator) has storage start reading that file at once, before the
+    // listing; it changes no answer.
+    void ExpectFile(const char* pattern);
     ICardResult FindFirst(const CardID& card, FindInfoStruct* findInfo);
     ICardResult FindNext();
     ICardResult GetFreeCardSpace(const CardID& card, int* freeBlocks, int* freeFiles);

@@ -17,7 +17,6 @@ namespace
 // Rung by every call of the game's thread that can give the task thread work;
 // the task thread waits on it while nothing but such a call can.
 OSSemaphore s_Bell;
-std::atomic<bool> s_bAtTheBell{false}; // the task thread waits for the game's next call
 } // namespace
 
 Interface* gInterface = nullptr;
@@ -26,17 +25,18 @@ IMutex* gInterfaceMutex = nullptr;
 
 // The manager first: every task below is built with its address.
 TaskManager REVInterface::mTaskManager;
-MessageTimer REVInterface::mMsgTimer;
+constinit ExchangeLine REVInterface::mExchange;
+MessageTimer& REVInterface::mMsgTimer = mExchange.timer;
 BlockCalculatorImp REVInterface::mBlockCalculator;
 char REVInterface::mCardName[96] = {};
 REVDriver* REVInterface::mpDriver = nullptr;
-UserMessage REVInterface::mUserMsg = UMSG_NONE;
+UserMessage& REVInterface::mUserMsg = mExchange.reply;
 std::atomic<bool> REVInterface::mExitThread{false};
 FindResult REVInterface::mFindResult;
 FindInfoStruct REVInterface::mFindSlot;
 REVMessage REVInterface::mTaskMsg;
-std::atomic<Message*> REVInterface::mpNewTaskMsg{nullptr};
-std::atomic<bool> REVInterface::mMessageInHand{false};
+std::atomic<Message*>& REVInterface::mpNewTaskMsg = mExchange.posted;
+std::atomic<bool>& REVInterface::mMessageInHand = mExchange.inHand;
 bool REVInterface::mListScanOpen = false;
 REVInterface::HostStep REVInterface::mHostStep = nullptr;
 
@@ -208,13 +208,13 @@ void REVInterface::WakeTaskThread()
 {
     // Rung, the thread is awake: no moment between its taking the signal
     // and its own clearing of the flag reads as waiting.
-    s_bAtTheBell.store(false);
+    mExchange.atTheBell.store(false);
     OSSignalSemaphore(&s_Bell);
 }
 
 bool REVInterface::TaskThreadWaitsOnTheGame()
 {
-    return s_bAtTheBell.load() && OSGetSemaphoreCount(&s_Bell) == 0;
+    return mExchange.atTheBell.load() && OSGetSemaphoreCount(&s_Bell) == 0;
 }
 
 void REVInterface::UnlockQuietly()
@@ -239,12 +239,12 @@ int REVInterface::TaskThread(void*)
         }
         if (pass == Pass::WaitsOnTheGame)
         {
-            s_bAtTheBell.store(true);
+            mExchange.atTheBell.store(true);
             OSWaitSemaphore(&s_Bell);
             while (OSTryWaitSemaphore(&s_Bell) > 0)
             {
             }
-            s_bAtTheBell.store(false);
+            mExchange.atTheBell.store(false);
         }
         else if (gInterfaceThread != nullptr)
         {
@@ -394,25 +394,20 @@ Message* REVInterface::GetMessage(int elapsedTicks)
         // The game interface forgot to say it had acted.
         ReleaseMessage();
     }
-    // An empty poll answers at once: it neither takes the lock nor touches
-    // the record, which the game may no longer read anyway.
-    if (mpNewTaskMsg.load(std::memory_order_acquire) == nullptr)
-    {
-        return nullptr;
-    }
-    Lock();
-    const Message* posted = mpNewTaskMsg.load(std::memory_order_relaxed);
+    // An empty poll answers at once and leaves the record as it is, which the
+    // game may no longer read anyway.
+    const Message* posted = mpNewTaskMsg.load(std::memory_order_acquire);
     if (posted == nullptr)
     {
-        UnlockQuietly();
         return nullptr;
     }
+    // The collection takes no lock: only a step writes the posted message,
+    // and none runs while it is posted or in hand. "In hand" goes up before
+    // the post comes down, so that no pass finds neither.
+    mMessageInHand.store(true);
     mCollected = *posted;
     mpNewTaskMsg.store(nullptr);
-    mMessageInHand.store(true);
     mMsgTimer.Collected();
-    // Nothing steps while the message is in hand.
-    UnlockQuietly();
     return &mCollected;
 }
 

@@ -4,16 +4,16 @@
 // task thread, which steps the current task while the game's thread collects
 // messages and sends replies.
 //
-// Threads and the lock. Public calls, steps, SendMessage, ClearTask and
-// GetMessage's collection of a posted message hold the one mutex the host
-// hands out (every CreateInstance of its mutex service answers the same
-// object); no public call happens inside a step. A pass of the task thread
-// steps the current task once, only while no posted message waits and no
-// message is in hand: GetMessage sets "in hand" as it hands a message out, and
-// the game interface clears it with ReleaseMessage once it has acted (the next
-// GetMessage clears a forgotten one), so that the read or write a message asks
-// for starts before the flow steps again. Only the game's thread sets or
-// clears "in hand", so an empty poll and a release take no lock. The peeks
+// Threads and the lock. Public calls, steps, SendMessage and ClearTask hold
+// the one mutex the host hands out (every CreateInstance of its mutex service
+// answers the same object); no public call happens inside a step. A pass of
+// the task thread steps the current task once, only while no posted message
+// waits and no message is in hand: GetMessage sets "in hand" as it hands a
+// message out, and the game interface clears it with ReleaseMessage once it
+// has acted (the next GetMessage clears a forgotten one), so that the read or
+// write a message asks for starts before the flow steps again. Only the game's
+// thread sets or clears "in hand", and only a step writes the posted message,
+// so a poll, a collection and a release take no lock. The peeks
 // made without the lock are atomics. The task thread sleeps 5 ms between
 // passes, except that a step which moved the flow on without a word for the
 // game is followed at once by the next (a bounded run), and that while nothing
@@ -101,6 +101,21 @@ protected:
     virtual void ClearTask() = 0;
     virtual void Destroy() = 0;
 };
+
+// What the two threads hand each other on every exchange, on one cache line
+// of its own: the posted message's pointer, "in hand", the task thread's wait
+// for the game, the reply and the message timer. Each side of a hand-over
+// then takes one line for them, where they lay on four lines beside what the
+// task thread reads on every pass (the driver, the mutex, the exit flag).
+struct alignas(64) ExchangeLine
+{
+    std::atomic<Message*> posted{nullptr};
+    std::atomic<bool> inHand{false};
+    std::atomic<bool> atTheBell{false}; // the task thread waits for the game's next call
+    UserMessage reply = UMSG_NONE;
+    MessageTimer timer;
+};
+static_assert(sizeof(ExchangeLine) == 64);
 
 class REVInterface final : public InterfaceImp
 {
@@ -212,19 +227,22 @@ public:
     // The driver, or null when it could not be allocated.
     static REVDriver* Driver() { return mpDriver; }
 
-    // Library-wide state.
-    static MessageTimer mMsgTimer;
+    // Library-wide state. The timer, the reply, the posted message's pointer
+    // and "in hand" live on the exchange line.
+    static ExchangeLine mExchange;
+    static MessageTimer& mMsgTimer;
     static BlockCalculatorImp mBlockCalculator;
     static char mCardName[96];
     static REVDriver* mpDriver;
-    static UserMessage mUserMsg;
+    static UserMessage& mUserMsg;
     static std::atomic<bool> mExitThread;
     static TaskManager mTaskManager;
     static FindResult mFindResult;
     static FindInfoStruct mFindSlot;
-    static REVMessage mTaskMsg;
-    static std::atomic<Message*> mpNewTaskMsg;
-    static std::atomic<bool> mMessageInHand;
+    // The posted message starts a cache line: its 184 bytes take three.
+    alignas(64) static REVMessage mTaskMsg;
+    static std::atomic<Message*>& mpNewTaskMsg;
+    static std::atomic<bool>& mMessageInHand;
     // A list flow's scan holds the driver's one scan slot between its steps.
     static bool mListScanOpen;
 

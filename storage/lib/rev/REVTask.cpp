@@ -1,7 +1,9 @@
 #include "storage/lib/rev/REVTask.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 #include "storage/lib/rev/VrelmcLocale.h"
 
@@ -10,10 +12,28 @@ namespace Vrelmc
 
 void REVMessage::Clear()
 {
-    mMsg = LMSG_NONE;
-    mTaskResult = RESULT_SUCCESS;
-    mCardStatus = STATUS_OK;
-    info = DetailInfo{};
+    // Every field's zero is all zero bytes. Only the stretches of 64 bytes
+    // that hold something are written: on the posted message (which starts a
+    // cache line) a line the game's thread copied and no message since has
+    // used stays in that thread's cache for its next copy.
+    static_assert(std::is_trivially_copyable_v<Message> && LMSG_NONE == 0 && RESULT_SUCCESS == 0 &&
+                  STATUS_OK == 0);
+    unsigned char* const bytes = reinterpret_cast<unsigned char*>(static_cast<Message*>(this));
+    for (std::size_t at = 0; at < sizeof(Message); at += 64)
+    {
+        const std::size_t n = std::min<std::size_t>(64, sizeof(Message) - at);
+        bool used = false;
+        for (std::size_t i = 0; i < n && !used; i += 8)
+        {
+            u64 word = 0;
+            std::memcpy(&word, bytes + at + i, std::min<std::size_t>(8, n - i));
+            used = word != 0;
+        }
+        if (used)
+        {
+            std::memset(bytes + at, 0, n);
+        }
+    }
 }
 
 void REVMessage::Set(LibMessage msg, TaskResult result, CardStatus status)

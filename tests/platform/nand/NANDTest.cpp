@@ -268,6 +268,63 @@ TEST(NANDOpen, AReadHandleKeepsTheFileItOpened)
     }
 }
 
+// A file opened ahead of its search is the file as the stand-in left it: its
+// own commit or delete of the name, or a millisecond gone by, lets it go. The
+// hint is no call (a knob fires on the open after it, no log line), and the
+// simulated storage reads nothing ahead, so its operation count stays.
+TEST(NANDOpen, AFileOpenedAheadIsTheFileTheOpenWouldFind)
+{
+    const SteppedClock clock;
+    auto length = [](const char* name)
+    {
+        NANDFileInfo file;
+        const s32 opened = NANDOpen(name, &file, NAND_ACCESS_READ);
+        if (opened != NAND_RESULT_OK)
+            return static_cast<s64>(opened);
+        u32 bytes = 0;
+        EXPECT_EQ(NANDGetLength(&file, &bytes), NAND_RESULT_OK);
+        EXPECT_EQ(NANDClose(&file), NAND_RESULT_OK);
+        return static_cast<s64>(bytes);
+    };
+    {
+        TestFlash flash(TestFlash::Kind::Posix);
+        ASSERT_EQ(TestFlash::Write("SAVE", TestFlash::Pattern(20000, 1)), NAND_RESULT_OK);
+        NANDHostReadAhead("SAVE");
+        EXPECT_EQ(Listing(), std::vector<std::string>{"SAVE"});
+        EXPECT_EQ(length("SAVE"), 20000);
+
+        NANDHostReadAhead("SAVE");
+        ASSERT_EQ(TestFlash::Write("SAVE", TestFlash::Pattern(32768, 2)), NAND_RESULT_OK);
+        EXPECT_EQ(length("SAVE"), 32768);
+
+        NANDHostReadAhead("SAVE");
+        ASSERT_EQ(NANDDelete("SAVE"), NAND_RESULT_OK);
+        EXPECT_EQ(length("SAVE"), NAND_RESULT_NO_FILE);
+
+        // Replaced from outside: within the millisecond the open is the one
+        // made ahead; after it, a new one.
+        ASSERT_EQ(TestFlash::Write("SAVE", TestFlash::Pattern(20000, 3)), NAND_RESULT_OK);
+        NANDHostReadAhead("SAVE");
+        flash.Put("OTHER", TestFlash::Pattern(100, 4));
+        ASSERT_EQ(std::rename((flash.Folder() + "/OTHER").c_str(), (flash.Folder() + "/SAVE").c_str()), 0);
+        OSAdvanceClock(OSMillisecondsToTicks(1));
+        EXPECT_EQ(length("SAVE"), 100);
+
+        NANDTestSetCallLog(true);
+        NANDTestFailCall(NANDCall::Open, 1, NAND_RESULT_CORRUPT);
+        NANDHostReadAhead("SAVE");
+        EXPECT_EQ(length("SAVE"), NAND_RESULT_CORRUPT);
+        EXPECT_EQ(NANDTestCallLog(), std::vector<std::string>{"NANDOpen SAVE 1 = -4"});
+        EXPECT_EQ(length("SAVE"), 100);
+    }
+    TestFlash flash;
+    ASSERT_EQ(TestFlash::Write("SAVE", TestFlash::Pattern(20000, 1)), NAND_RESULT_OK);
+    const u64 operations = flash.Sim().Operations();
+    NANDHostReadAhead("SAVE");
+    EXPECT_EQ(flash.Sim().Operations(), operations);
+    EXPECT_EQ(length("SAVE"), 20000);
+}
+
 // The same on the host's folder: the kinds as its file system gives them, and a
 // folder of more names than one reading of it returns.
 TEST(NANDListing, ListsTheHostFoldersRegularFilesOfEveryReading)
