@@ -334,11 +334,15 @@ void cTQGameSceneBoard::Step(const cTime& now)
     // A tile with nothing due takes a settled frame (the tiles are each their
     // own: one's step changes nothing another's answer read), in the tiles'
     // order.
+    // The masks are copied: a tile's step notes changes, which a due-time
+    // question asked inside it would answer by rebuilding the answers.
     const sTileAnswers& tiles = TileAnswers();
-    for (u64 left = tiles.due | tiles.settled; left != 0; left &= left - 1)
+    const u64 due = tiles.due;
+    const u64 settled = tiles.settled;
+    for (u64 left = due | settled; left != 0; left &= left - 1)
     {
         const u32 i = static_cast<u32>(std::countr_zero(left));
-        if ((tiles.due >> i & 1u) != 0)
+        if ((due >> i & 1u) != 0)
             m_Tiles[i].Update(now, tileDt);
         else
             m_Tiles[i].UpdateSettled(tileDt);
