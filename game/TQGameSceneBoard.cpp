@@ -331,15 +331,22 @@ void cTQGameSceneBoard::Step(const cTime& now)
     Tenz::cTQGameSceneManager::m_Manager.Update();
     CheckRollCompletion();
     const f32 tileDt = dt > 0.0f ? dt : 0.0f;
-    if (TilesKnownQuiet())
+    // A tile with nothing due takes a settled frame (the tiles are each their
+    // own: one's step changes nothing another's answer read), in the tiles'
+    // order.
+    // The masks are copied: a tile's step notes changes, which a due-time
+    // question asked inside it would answer by rebuilding the answers.
+    const sTileAnswers& tiles = TileAnswers();
+    const u64 due = tiles.due;
+    const u64 settled = tiles.settled;
+    for (u64 left = due | settled; left != 0; left &= left - 1)
     {
-        // While nothing changes, the tiles a settled frame moves stay the same.
-        for (u64 left = m_TileAnswers.settled; left != 0; left &= left - 1)
-            m_Tiles[std::countr_zero(left)].UpdateSettled(tileDt);
+        const u32 i = static_cast<u32>(std::countr_zero(left));
+        if ((due >> i & 1u) != 0)
+            m_Tiles[i].Update(now, tileDt);
+        else
+            m_Tiles[i].UpdateSettled(tileDt);
     }
-    else
-        for (cTQGameSceneTile& tile : m_Tiles)
-            tile.Update(now, tileDt);
     if (m_pEntities != nullptr)
         m_pEntities->SceneStepped();
 }
@@ -397,26 +404,28 @@ const cTQGameSceneBoard::sTileAnswers& cTQGameSceneBoard::TileAnswers() const
     a.holdings = Tenz::sBoardVersion::GetHoldings();
     a.layout = Tenz::sBoardVersion::GetLayout();
     a.gameState = m_pGameState;
-    for (const cTQGameSceneTile& tile : m_Tiles)
+    for (u32 i = 0; i < kMaxTiles; ++i)
     {
+        const cTQGameSceneTile& tile = m_Tiles[i];
+        const u64 bit = u64{1} << i;
         cTime end;
         switch (tile.Due(end))
         {
         case cTQGameSceneTile::eDue::None:
+            a.settled |= tile.MovesWhenSettled() ? bit : 0;
             break;
         case cTQGameSceneTile::eDue::EveryFrame:
             a.everyFrame = true;
+            a.due |= bit;
             break;
         case cTQGameSceneTile::eDue::Timed:
             if (!a.timed || Tenz::IsBefore(end, a.firstEnd))
                 a.firstEnd = end;
             a.timed = true;
+            a.due |= bit;
             break;
         }
     }
-    if (a.Quiet())
-        for (u32 i = 0; i < kMaxTiles; ++i)
-            a.settled |= m_Tiles[i].MovesWhenSettled() ? u64{1} << i : 0;
     m_TileAnswers = a;
     return m_TileAnswers;
 }

@@ -369,16 +369,16 @@ private:
         bool everyFrame = false; // a rim moves or the buildings are behind
         bool timed = false;      // a building's effect runs: the first ends at
         cTime firstEnd;
-        // With no tile due: the tiles a settled frame moves (a bit each: a
-        // hidden rim turning, buildings standing).
+        // A bit a tile: the tiles with work (due every frame or timed), and
+        // of the others those a settled frame moves (a hidden rim turning,
+        // buildings standing).
+        u64 due = 0;
         u64 settled = 0;
-        [[nodiscard]] bool Quiet() const { return !everyFrame && !timed; }
     };
     static_assert(kMaxTiles <= 64, "a bit per tile");
     [[nodiscard]] bool TileAnswersHold() const;
     // The tiles' answers, asked again once a count or the game state moved.
     const sTileAnswers& TileAnswers() const;
-    [[nodiscard]] bool TilesKnownQuiet() const { return TileAnswersHold() && m_TileAnswers.Quiet(); }
     mutable sTileAnswers m_TileAnswers;
     bool m_bClassicBoard = false;
     cTime m_Now;

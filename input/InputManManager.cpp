@@ -105,7 +105,7 @@ eCallResult InputManManager::SimUpdate(const cTime& now)
 {
     m_Now = now;
     m_bChangedLastStep = false;
-    IInputNeighbours::PauseScreen screens[kControllerCount] = {};
+    IInputNeighbours::PauseScreen screen{};
     if (m_bActive)
     {
         gInputMan.PollDevices();
@@ -113,19 +113,16 @@ eCallResult InputManManager::SimUpdate(const cTime& now)
             TakeNotification(c);
         // Every controller's reading at once, under one lock: nothing below
         // changes a controller's slots before its reading is taken.
-        IInputNeighbours& game = InputNeighbours();
+        screen = InputNeighbours().GetPauseScreen();
         f32* readings[kControllerCount] = {};
         for (u32 c = 0; c < kControllerCount; ++c)
-        {
-            screens[c] = game.GetPauseScreen();
-            readings[c] = ReadingRecord(c, screens[c]).mState;
-        }
+            readings[c] = ReadingRecord(c, screen).mState;
         gInputMan.GetControllerStates(readings);
     }
     for (u32 c = 0; c < kControllerCount; ++c)
     {
         if (m_bActive)
-            SetControllerStateFromDevice(c, screens[c]);
+            SetControllerStateFromDevice(c, screen);
         UpdateRumble(now, c);
         if (!m_bActive)
             continue;

@@ -512,8 +512,7 @@ void InputMan::GetControllerStates(f32* const (&states)[kDeviceCount]) const
 {
     InterruptGuard guard(mbDisableInterrupts);
     for (u32 i = 0; i < kDeviceCount; ++i)
-        if (states[i] != nullptr)
-            std::memcpy(states[i], mController[i].mState, sizeof mController[i].mState);
+        std::memcpy(states[i], mController[i].mState, sizeof mController[i].mState);
 }
 
 void InputMan::QueryBatteryStatus(s32 channel)

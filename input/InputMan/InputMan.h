@@ -120,9 +120,9 @@ public:
     EventCallback RegisterEventCallback(u32 deviceTypeMask, EventCallback callback, void* context);
     PollCompletionCallback RegisterPollCompletionCallback(PollCompletionCallback callback, void* context);
     void PollDevices();
-    // Copies each controller's 67 slots into the array given for it (none for
-    // a null one), all under one hold of the interrupt lock: a step's readings
-    // cost one lock, not one a controller (as GetState's would, unscaled).
+    // Copies each controller's 67 slots into the array given for it, all
+    // under one hold of the interrupt lock: a step's readings cost one lock,
+    // not one a controller (as GetState's would, unscaled).
     void GetControllerStates(f32* const (&states)[kDeviceCount]) const;
     void QueryBatteryStatus(s32 channel);
     void ConstructHBMControllerData(HBMControllerData& data);

@@ -2630,15 +2630,16 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     // A depth test that always passes leaves it so, with the depth written
     // where the colour is.
     const bool zAlways = !p.zOn || (p.zFunc == GX_ALWAYS && !g_bGeneralPaths);
-    const bool simpleWrite = plain && zAlways && !p.dither && !((p.dstAlpha >> 8) & 1) &&
-                             p.pixFmt != GX_PF_RGBA6_Z24 && ((p.blend >> 3) & 1);
+    // 8-bit channels with the format's alpha (and so no dither, which only
+    // the 6-bit format has).
+    const bool eightBit = p.pixFmt != GX_PF_RGBA6_Z24 && !((p.dstAlpha >> 8) & 1);
+    const bool simpleWrite = plain && zAlways && eightBit && ((p.blend >> 3) & 1);
     const bool writeZ = p.zOn && p.zUpdate;
-    // A blend (no fog, no dither, 8-bit channels, alpha from the format, the
-    // depth test done before shading or passing always): the lanes blend
-    // together, each lane with the integer steps one pixel's blend takes.
+    // A blend (no fog, 8-bit channels, the depth test done before shading or
+    // passing always): the lanes blend together, each lane with the integer
+    // steps one pixel's blend takes.
     const bool laneBlend = !g_bGeneralPaths && p.fogType == GX_FOG_NONE && (p.blend & 1) != 0 &&
-                           (zAlways || p.zEarly) && !p.dither && !((p.dstAlpha >> 8) & 1) &&
-                           p.pixFmt != GX_PF_RGBA6_Z24;
+                           (zAlways || p.zEarly) && eightBit;
     LaneCombiner combiner;
     combiner.Setup(p, colourConst, in.ras);
     // Coordinates past the generators and LODs nothing needs stay zero, as

@@ -8,6 +8,8 @@
 #include "platform/os/detail/OSLockstep.h"
 #include "platform/os/detail/OSSpin.h"
 
+using OSDetail::Lock;
+
 namespace
 {
 OSAlarm* s_pPending = nullptr; // sorted by fire time; guarded by the clock lock
@@ -57,7 +59,7 @@ void Remove(OSAlarm* alarm)
 
 // Runs the handler of the first pending alarm, which is due, on the calling
 // thread (the clock lock held on entry and exit, let go around the handler).
-void RunFirstLocked(std::unique_lock<std::mutex>& lock)
+void RunFirstLocked(std::unique_lock<Lock>& lock)
 {
     OSAlarm* alarm = s_pPending;
     Remove(alarm);
@@ -86,7 +88,7 @@ void RunFirstLocked(std::unique_lock<std::mutex>& lock)
 
 // Waits on the clock condition for the running handler to finish (the clock
 // lock held).
-void WaitForHandlerLocked(std::unique_lock<std::mutex>& lock)
+void WaitForHandlerLocked(std::unique_lock<Lock>& lock)
 {
     ++s_HandlerWaiters;
     OSDetail::ClockCondition().wait(lock);
@@ -95,7 +97,7 @@ void WaitForHandlerLocked(std::unique_lock<std::mutex>& lock)
 
 [[noreturn]] void AlarmThread()
 {
-    std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    std::unique_lock<Lock> lock(OSDetail::ClockLock());
     for (;;)
     {
         if (!s_pPending)
@@ -144,7 +146,7 @@ void StartAlarmThread()
 void Set(OSAlarm* alarm, OSTime fire, OSTime period, OSAlarmHandler handler)
 {
     StartAlarmThread();
-    std::lock_guard<std::mutex> lock(OSDetail::ClockMutex());
+    std::lock_guard<Lock> lock(OSDetail::ClockLock());
     if (alarm->m_bPending)
     {
         Remove(alarm);
@@ -179,7 +181,7 @@ bool AlarmsCaughtUpLocked()
     return !s_pRunning && (!s_pPending || s_pPending->m_Fire > OSGetTime());
 }
 
-void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock)
+void WaitAlarmsDueLocked(std::unique_lock<Lock>& lock)
 {
     if (!LockstepCounted() || std::this_thread::get_id() == s_AlarmThreadId)
     {
@@ -188,7 +190,7 @@ void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock)
     ClockWait(lock, &AlarmsCaughtUpLocked);
 }
 
-void RunDueAlarmsLocked(std::unique_lock<std::mutex>& lock)
+void RunDueAlarmsLocked(std::unique_lock<Lock>& lock)
 {
     // A handler that moves the clock: the alarms it makes due run after it.
     if (t_bInHandler)
@@ -207,7 +209,7 @@ void WaitAlarmsCaughtUp()
     {
         return;
     }
-    std::unique_lock<std::mutex> lock(ClockMutex());
+    std::unique_lock<Lock> lock(ClockLock());
     if (!LockstepOn())
     {
         // A handler is short: watching the alarm thread for a moment costs
@@ -256,7 +258,7 @@ void OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHand
 
 void OSCancelAlarm(OSAlarm* alarm)
 {
-    std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    std::unique_lock<Lock> lock(OSDetail::ClockLock());
     if (alarm->m_bPending)
     {
         Remove(alarm);

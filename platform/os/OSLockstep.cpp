@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <type_traits>
 
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
@@ -19,60 +18,14 @@ namespace
 constexpr s32 kSleepers = 64;
 using OSDetail::LockstepSleeper;
 
-// The clock lock and what it guards of lockstep, on one cache line of their
-// own (the whole line): a thread that takes the lock to block, be woken or
-// jump the clock moves this one line, and what is read at every platform
-// call (the mode) or beside the alarms is not on it. The counts are small
-// (a few dozen threads), the jumps a count compared only for a change.
-// Constant-initialised and never destroyed (the alarm thread waits on the
-// lock until the process ends).
-struct alignas(64) ClockLine
-{
-    std::mutex m_Mutex;
-    s16 m_Threads = 0; // counted threads alive
-    s16 m_Running = 0; // counted threads not blocked (and alarm handlers running)
-    // Of those: the main thread once it has taken its count back after a
-    // wait, threads that run beside it (likewise), the alarm handlers, and
-    // other threads that spin on a yield or wait for a contended mutex
-    // (blocked for the main thread, running for the clock). What is left are
-    // the other threads that run or have been woken and not yet run.
-    s16 m_MainRunning = 0;
-    s16 m_BesideRunning = 0;
-    s16 m_Handlers = 0;
-    s16 m_OthersAside = 0;
-    s16 m_SleeperSlots = 0; // sleeper slots up to the highest one in use
-    s16 m_Pausers = 0;      // counted threads in OSHostPause
-    u32 m_Jumps = 0;        // clock jumps so far (wrapping)
-    // The turns: while the main thread runs, another counted thread coming
-    // back from a wait (or starting) is held until the main thread waits
-    // again; a main thread coming back from a wait goes on once every due
-    // alarm has run and every other thread has blocked again. So what the
-    // others do between two of the main thread's waits is all done, or not
-    // begun, whenever it looks. Moved with the clock lock held; read without
-    // it only as a hint.
-    std::atomic<bool> m_bMainTurn{true};
-    bool m_bMainResuming = false; // the main thread waits for the others to block
-};
-constinit ClockLine s_Clock;
-static_assert(sizeof(ClockLine) == 64);
-static_assert(std::is_trivially_destructible_v<ClockLine>);
-
-// The slots past the ones on the stepped clock's line.
+// The slots past the ones on the clock line.
 LockstepSleeper s_MoreSleepers[kSleepers - OSDetail::kLineSleepers];
 
 LockstepSleeper& Slot(s32 i)
 {
-    return i < OSDetail::kLineSleepers ? OSDetail::g_Stepped.m_Sleepers[i]
+    return i < OSDetail::kLineSleepers ? OSDetail::g_Clock.m_Sleepers[i]
                                        : s_MoreSleepers[i - OSDetail::kLineSleepers];
 }
-
-// The mode, read at every platform call: -1 until the first reading, then
-// 0 or 1, on a line nothing else writes.
-struct alignas(64) ModeLine
-{
-    std::atomic<s8> m_On{-1};
-};
-ModeLine s_Mode;
 
 enum : s8
 {
@@ -92,14 +45,22 @@ bool IsMainThread()
 
 namespace OSDetail
 {
-std::mutex& ClockMutex()
+constinit ClockLine g_Clock;
+constinit ModeLine g_Modes;
+
+Lock& ClockLock()
 {
-    return s_Clock.m_Mutex;
+    return g_Clock.m_Lock;
+}
+
+Condition& ClockCondition()
+{
+    return g_Clock.m_Changed;
 }
 
 bool LockstepOn()
 {
-    const s8 mode = s_Mode.m_On.load(std::memory_order_acquire);
+    const s8 mode = g_Modes.m_Lockstep.load(std::memory_order_acquire);
     if (mode >= 0)
     {
         return mode != 0;
@@ -113,13 +74,13 @@ bool LockstepOn()
             // every later user passes this initialisation first (or reads the
             // mode it stores after it).
             EnterSteppedQuietly();
-            s_Clock.m_Threads = 1; // the main thread
-            s_Clock.m_Running = 1;
-            s_Clock.m_MainRunning = 1;
+            g_Clock.m_Threads = 1; // the main thread
+            g_Clock.m_Running = 1;
+            g_Clock.m_MainRunning = 1;
         }
         return on;
     }();
-    s_Mode.m_On.store(s_bOn ? 1 : 0, std::memory_order_release);
+    g_Modes.m_Lockstep.store(s_bOn ? 1 : 0, std::memory_order_release);
     return s_bOn;
 }
 
@@ -141,14 +102,14 @@ namespace
 // The other counted threads that run: neither blocked nor set aside.
 s32 OthersRunningLocked()
 {
-    return s_Clock.m_Running - s_Clock.m_MainRunning - s_Clock.m_BesideRunning - s_Clock.m_Handlers -
-           s_Clock.m_OthersAside;
+    return g_Clock.m_Running - g_Clock.m_MainRunning - g_Clock.m_BesideRunning - g_Clock.m_Handlers -
+           g_Clock.m_OthersAside;
 }
 
 // A main thread waiting for the others to block looks again.
 void TellMainLocked()
 {
-    if (s_Clock.m_bMainResuming)
+    if (g_Clock.m_bMainResuming)
     {
         NotifyClock();
     }
@@ -157,9 +118,9 @@ void TellMainLocked()
 // The main thread's turn ends: held threads go.
 void EndMainTurnLocked()
 {
-    if (s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
+    if (g_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
-        s_Clock.m_bMainTurn.store(false, std::memory_order_relaxed);
+        g_Clock.m_bMainTurn.store(false, std::memory_order_relaxed);
         NotifyClock();
     }
 }
@@ -168,13 +129,13 @@ void EndMainTurnLocked()
 void CreditDueSleepersLocked()
 {
     const OSTime now = OSGetTime();
-    for (s32 i = 0; i < s_Clock.m_SleeperSlots; ++i)
+    for (s32 i = 0; i < g_Clock.m_SleeperSlots; ++i)
     {
         LockstepSleeper& s = Slot(i);
         if (s.mbUsed && !s.mbCredited && s.mDeadline <= now)
         {
             s.mbCredited = true;
-            ++s_Clock.m_Running;
+            ++g_Clock.m_Running;
         }
     }
 }
@@ -182,15 +143,15 @@ void CreditDueSleepersLocked()
 // The calling counted thread stops counting as running.
 void BlockedLocked()
 {
-    --s_Clock.m_Running;
+    --g_Clock.m_Running;
     if (t_Counted == kMain)
     {
-        s_Clock.m_MainRunning = 0;
+        g_Clock.m_MainRunning = 0;
         EndMainTurnLocked();
     }
     else if (t_Counted == kBeside)
     {
-        --s_Clock.m_BesideRunning;
+        --g_Clock.m_BesideRunning;
     }
     else
     {
@@ -200,13 +161,13 @@ void BlockedLocked()
 
 // The main thread goes on once every due alarm has run and every other thread
 // has blocked again (the clock lock held; it counts as running meanwhile).
-void MainResumeLocked(std::unique_lock<std::mutex>& lock)
+void MainResumeLocked(std::unique_lock<Lock>& lock)
 {
     EndMainTurnLocked();
-    s_Clock.m_bMainResuming = true;
+    g_Clock.m_bMainResuming = true;
     ClockWait(lock, [] { return OthersRunningLocked() <= 0 && AlarmsCaughtUpLocked(); });
-    s_Clock.m_bMainResuming = false;
-    s_Clock.m_bMainTurn.store(true, std::memory_order_relaxed);
+    g_Clock.m_bMainResuming = false;
+    g_Clock.m_bMainTurn.store(true, std::memory_order_relaxed);
 }
 
 // A thread held for the main thread's turn watches for its end before it
@@ -216,8 +177,8 @@ void WatchForMainTurnEnd()
 {
     // The notes' acquire orders the look at the turn after them (the turn's
     // end stores it, then notes); the turn itself is only a hint here.
-    const u64 seen = ClockNotes().load(std::memory_order_acquire);
-    if (!s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
+    const u32 seen = ClockNotes().load(std::memory_order_acquire);
+    if (!g_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
         return;
     }
@@ -226,21 +187,21 @@ void WatchForMainTurnEnd()
 }
 
 // Another thread goes on only while the main thread waits.
-void HoldForMainLocked(std::unique_lock<std::mutex>& lock)
+void HoldForMainLocked(std::unique_lock<Lock>& lock)
 {
-    ClockWait(lock, [] { return !s_Clock.m_bMainTurn.load(std::memory_order_relaxed); });
+    ClockWait(lock, [] { return !g_Clock.m_bMainTurn.load(std::memory_order_relaxed); });
 }
 } // namespace
 
 void LockstepAdvanceLocked()
 {
-    if (!LockstepOn() || s_Clock.m_Running > 0 || s_Clock.m_Threads <= 0)
+    if (!LockstepOn() || g_Clock.m_Running > 0 || g_Clock.m_Threads <= 0)
     {
         return;
     }
     OSTime next = 0;
     bool any = NextAlarmLocked(next);
-    for (s32 i = 0; i < s_Clock.m_SleeperSlots; ++i)
+    for (s32 i = 0; i < g_Clock.m_SleeperSlots; ++i)
     {
         const LockstepSleeper& s = Slot(i);
         if (s.mbUsed && !s.mbCredited && (!any || s.mDeadline < next))
@@ -256,9 +217,9 @@ void LockstepAdvanceLocked()
     if (next > OSGetTime())
     {
         SetSteppedTimeLocked(next);
-        ++s_Clock.m_Jumps;
-        s_Clock.m_Running += s_Clock.m_Pausers;
-        s_Clock.m_Pausers = 0;
+        ++g_Clock.m_Jumps;
+        g_Clock.m_Running += g_Clock.m_Pausers;
+        g_Clock.m_Pausers = 0;
     }
     CreditDueSleepersLocked();
     NotifyClock();
@@ -286,9 +247,9 @@ s32 LockstepSleepLocked(OSTime deadline)
         if (!s.mbUsed)
         {
             s = LockstepSleeper{deadline, true, false};
-            if (i >= s_Clock.m_SleeperSlots)
+            if (i >= g_Clock.m_SleeperSlots)
             {
-                s_Clock.m_SleeperSlots = i + 1;
+                g_Clock.m_SleeperSlots = i + 1;
             }
             BlockedLocked();
             LockstepAdvanceLocked();
@@ -307,12 +268,12 @@ void LockstepSleepEndLocked(s32 slot)
     LockstepSleeper& s = Slot(slot);
     if (!s.mbCredited)
     {
-        ++s_Clock.m_Running;
+        ++g_Clock.m_Running;
     }
     s.mbUsed = false;
-    while (s_Clock.m_SleeperSlots > 0 && !Slot(s_Clock.m_SleeperSlots - 1).mbUsed)
+    while (g_Clock.m_SleeperSlots > 0 && !Slot(g_Clock.m_SleeperSlots - 1).mbUsed)
     {
-        --s_Clock.m_SleeperSlots;
+        --g_Clock.m_SleeperSlots;
     }
 }
 
@@ -323,11 +284,11 @@ void LockstepBlock()
         return;
     }
     const NotesAfterUnlock notes;
-    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
+    const std::unique_lock<Lock> lock = LockBriefly(ClockLock());
     LockstepBlockLocked();
 }
 
-void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
+void LockstepResumeLocked(std::unique_lock<Lock>& lock, bool clockWait)
 {
     if (!LockstepCounted())
     {
@@ -336,13 +297,13 @@ void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
     switch (t_Counted)
     {
     case kMain:
-        s_Clock.m_MainRunning = 1;
+        g_Clock.m_MainRunning = 1;
         MainResumeLocked(lock);
         break;
     case kBeside:
         // Woken, it counted among the others until now: a main thread
         // waiting for them to block looks again.
-        ++s_Clock.m_BesideRunning;
+        ++g_Clock.m_BesideRunning;
         TellMainLocked();
         if (clockWait)
             WaitAlarmsDueLocked(lock);
@@ -350,7 +311,7 @@ void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait)
     default:
         // Held threads do not also wait for alarms: the main thread's wait
         // that lets them go has seen the alarms through.
-        if (s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
+        if (g_Clock.m_bMainTurn.load(std::memory_order_relaxed))
             HoldForMainLocked(lock);
         else if (clockWait)
             WaitAlarmsDueLocked(lock);
@@ -369,7 +330,7 @@ void LockstepResume()
         WatchForMainTurnEnd();
     }
     const NotesAfterUnlock notes;
-    std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
+    std::unique_lock<Lock> lock = LockBriefly(ClockLock());
     LockstepResumeLocked(lock, false);
 }
 
@@ -379,15 +340,15 @@ void LockstepWake(u32 n)
     {
         return;
     }
-    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    s_Clock.m_Running += static_cast<s32>(n);
+    const std::unique_lock<Lock> lock = LockBriefly(ClockLock());
+    g_Clock.m_Running += static_cast<s32>(n);
 }
 
 void LockstepWakeLocked(u32 n)
 {
     if (LockstepOn())
     {
-        s_Clock.m_Running += static_cast<s32>(n);
+        g_Clock.m_Running += static_cast<s32>(n);
     }
 }
 
@@ -395,8 +356,8 @@ void LockstepHandlerBeginLocked()
 {
     if (LockstepOn())
     {
-        ++s_Clock.m_Running;
-        ++s_Clock.m_Handlers;
+        ++g_Clock.m_Running;
+        ++g_Clock.m_Handlers;
     }
 }
 
@@ -404,8 +365,8 @@ void LockstepHandlerEndLocked()
 {
     if (LockstepOn())
     {
-        --s_Clock.m_Running;
-        --s_Clock.m_Handlers;
+        --g_Clock.m_Running;
+        --g_Clock.m_Handlers;
         LockstepAdvanceLocked();
     }
 }
@@ -417,14 +378,14 @@ void LockstepThreadAdopt(bool besideMain)
         return;
     }
     const NotesAfterUnlock notes;
-    std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
+    std::unique_lock<Lock> lock = LockBriefly(ClockLock());
     t_Counted = besideMain ? kBeside : kOther;
     if (besideMain)
     {
-        ++s_Clock.m_BesideRunning;
+        ++g_Clock.m_BesideRunning;
         TellMainLocked();
     }
-    else if (s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
+    else if (g_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
         HoldForMainLocked(lock);
     }
@@ -436,9 +397,9 @@ void LockstepThreadStart()
     {
         return;
     }
-    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    ++s_Clock.m_Threads;
-    ++s_Clock.m_Running;
+    const std::unique_lock<Lock> lock = LockBriefly(ClockLock());
+    ++g_Clock.m_Threads;
+    ++g_Clock.m_Running;
 }
 
 void LockstepThreadEnd()
@@ -448,8 +409,8 @@ void LockstepThreadEnd()
         return;
     }
     const NotesAfterUnlock notes;
-    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
-    --s_Clock.m_Threads;
+    const std::unique_lock<Lock> lock = LockBriefly(ClockLock());
+    --g_Clock.m_Threads;
     BlockedLocked();
     t_Counted = kNotCounted;
     LockstepAdvanceLocked();
@@ -462,14 +423,14 @@ bool LockstepYieldStart()
         return false;
     }
     const NotesAfterUnlock notes;
-    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
+    const std::unique_lock<Lock> lock = LockBriefly(ClockLock());
     if (t_Counted == kMain)
     {
         EndMainTurnLocked();
     }
     else
     {
-        ++s_Clock.m_OthersAside;
+        ++g_Clock.m_OthersAside;
         TellMainLocked();
     }
     return true;
@@ -478,14 +439,14 @@ bool LockstepYieldStart()
 void LockstepYieldEnd()
 {
     const NotesAfterUnlock notes;
-    std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
+    std::unique_lock<Lock> lock = LockBriefly(ClockLock());
     if (t_Counted == kMain)
     {
         MainResumeLocked(lock);
         return;
     }
-    --s_Clock.m_OthersAside;
-    if (s_Clock.m_bMainTurn.load(std::memory_order_relaxed))
+    --g_Clock.m_OthersAside;
+    if (g_Clock.m_bMainTurn.load(std::memory_order_relaxed))
     {
         HoldForMainLocked(lock);
     }
@@ -498,7 +459,7 @@ bool LockstepMainLetsOthersGo(const OSThread* owner)
         return false;
     }
     const NotesAfterUnlock notes;
-    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
+    const std::unique_lock<Lock> lock = LockBriefly(ClockLock());
     EndMainTurnLocked();
     return true;
 }
@@ -511,7 +472,7 @@ bool LockstepMainThread()
 void LockstepMainAdvancedClock()
 {
     const NotesAfterUnlock notes;
-    std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
+    std::unique_lock<Lock> lock = LockBriefly(ClockLock());
     CreditDueSleepersLocked();
     NotifyClock();
     MainResumeLocked(lock);
@@ -525,12 +486,12 @@ void OSHostPause()
         return;
     }
     const OSDetail::NotesAfterUnlock notes;
-    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
-    const u32 jumps = s_Clock.m_Jumps;
-    ++s_Clock.m_Pausers;
+    std::unique_lock<OSDetail::Lock> lock = OSDetail::LockBriefly(OSDetail::ClockLock());
+    const u32 jumps = OSDetail::g_Clock.m_Jumps;
+    ++OSDetail::g_Clock.m_Pausers;
     OSDetail::BlockedLocked();
     OSDetail::LockstepAdvanceLocked();
-    OSDetail::ClockWait(lock, [&] { return s_Clock.m_Jumps != jumps; });
+    OSDetail::ClockWait(lock, [&] { return OSDetail::g_Clock.m_Jumps != jumps; });
     OSDetail::LockstepResumeLocked(lock, true);
 }
 

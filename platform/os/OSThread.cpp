@@ -5,9 +5,10 @@
 
 #include "platform/os/OS.h"
 #include "platform/os/detail/OSClockWait.h"
-#include "platform/os/detail/OSLasting.h"
 #include "platform/os/detail/OSLockstep.h"
 #include "platform/os/detail/OSSpin.h"
+
+using OSDetail::Lock;
 
 namespace OSDetail
 {
@@ -24,23 +25,24 @@ std::atomic<u32> s_NextThreadId{1};
 // Thread creations still to refuse (the test knob).
 std::atomic<u32> s_RefuseThreads{0};
 
-// The thread layer's lock: suspend counts and start-up of created threads. Never
-// destroyed, since threads may still use them while the process exits.
-std::mutex& ThreadLock()
+// The thread layer's lock: suspend counts and start-up of created threads.
+// Nothing to destroy (threads may still use them while the process exits).
+constinit Lock s_ThreadLock;
+constinit OSDetail::Condition s_ThreadChanged;
+Lock& ThreadLock()
 {
-    return OSDetail::Lasting<std::mutex, struct ThreadLockTag>();
+    return s_ThreadLock;
 }
-std::condition_variable& ThreadChanged()
+OSDetail::Condition& ThreadChanged()
 {
-    return OSDetail::Lasting<std::condition_variable, struct ThreadChangedTag>();
+    return s_ThreadChanged;
 }
 
 // Waits on an object's condition until pred holds. In lockstep a counted thread
 // reports that it blocks; the waker gives the count back (WakeAll). The woken
 // thread waits for its turn without the object's lock, so that the thread
 // whose turn it is can still use the object.
-template <class Object, class Pred>
-void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
+template <class Object, class Pred> void BlockOn(Object* object, std::unique_lock<Lock>& lock, Pred pred)
 {
     if (!OSDetail::LockstepCounted())
     {
@@ -51,7 +53,7 @@ void BlockOn(Object* object, std::unique_lock<std::mutex>& lock, Pred pred)
     {
         ++object->m_Waiters;
         OSDetail::LockstepBlock();
-        const u64 generation = object->m_WakeGen.load(std::memory_order_relaxed);
+        const u32 generation = object->m_WakeGen.load(std::memory_order_relaxed);
         {
             // A waker that is awake may come soon: watch before sleeping. A
             // wake seen while watching needs the lock no more: the thread
@@ -98,12 +100,12 @@ void RunThread(OSThread* thread)
 {
     OSDetail::t_pCurrentThread = thread;
     {
-        std::unique_lock<std::mutex> lock(ThreadLock());
+        std::unique_lock<Lock> lock(ThreadLock());
         ThreadChanged().wait(lock, [&] { return thread->m_SuspendCount <= 0; });
     }
     OSDetail::LockstepThreadAdopt(thread->m_bBesideMain); // counted by its first resume
     void* result = thread->m_pEntry(thread->m_pArgument);
-    std::lock_guard<std::mutex> lock(ThreadLock());
+    std::lock_guard<Lock> lock(ThreadLock());
     thread->m_pResult = result;
     thread->m_bTerminated = true;
     WakeSuspenders(thread);
@@ -192,7 +194,7 @@ void OSTestRefuseThreads(u32 count)
 
 s32 OSResumeThread(OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(ThreadLock());
+    std::lock_guard<Lock> lock(ThreadLock());
     const s32 previous = thread->m_SuspendCount;
     if (thread->m_SuspendCount > 0)
     {
@@ -219,7 +221,7 @@ s32 OSResumeThread(OSThread* thread)
 s32 OSSuspendThread(OSThread* thread)
 {
     const bool other = thread != OSGetCurrentThread();
-    std::unique_lock<std::mutex> lock(ThreadLock());
+    std::unique_lock<Lock> lock(ThreadLock());
     const s32 previous = thread->m_SuspendCount++;
     if (other && thread->m_bGated)
     {
@@ -247,7 +249,7 @@ s32 OSSuspendThread(OSThread* thread)
 void OSCheckSuspend()
 {
     OSThread* self = OSGetCurrentThread();
-    std::unique_lock<std::mutex> lock(ThreadLock());
+    std::unique_lock<Lock> lock(ThreadLock());
     if (self->m_SuspendCount <= 0)
     {
         return;
@@ -272,19 +274,19 @@ void OSCheckSuspend()
 
 void OSSetThreadRunsBesideMain(OSThread* thread, bool beside)
 {
-    std::lock_guard<std::mutex> lock(ThreadLock());
+    std::lock_guard<Lock> lock(ThreadLock());
     thread->m_bBesideMain = beside;
 }
 
 void OSSetThreadGated(OSThread* thread, bool gated)
 {
-    std::lock_guard<std::mutex> lock(ThreadLock());
+    std::lock_guard<Lock> lock(ThreadLock());
     thread->m_bGated = gated;
 }
 
 bool OSIsThreadParked(const OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(ThreadLock());
+    std::lock_guard<Lock> lock(ThreadLock());
     return thread->m_bParked;
 }
 
@@ -296,7 +298,7 @@ bool OSJoinThread(OSThread* thread, void** result)
     }
     bool counted = false;
     {
-        std::lock_guard<std::mutex> lock(ThreadLock());
+        std::lock_guard<Lock> lock(ThreadLock());
         if (!thread->m_bTerminated && OSDetail::LockstepCounted())
         {
             thread->m_bJoinWaiting = true;
@@ -324,13 +326,13 @@ bool OSJoinThread(OSThread* thread, void** result)
 
 bool OSIsThreadTerminated(const OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(ThreadLock());
+    std::lock_guard<Lock> lock(ThreadLock());
     return thread->m_bTerminated;
 }
 
 bool OSIsThreadSuspended(const OSThread* thread)
 {
-    std::lock_guard<std::mutex> lock(ThreadLock());
+    std::lock_guard<Lock> lock(ThreadLock());
     return thread->m_SuspendCount > 0;
 }
 
@@ -367,7 +369,7 @@ void OSSleepTicks(OSTime ticks)
 void OSSleepUntil(OSTime deadline)
 {
     const OSDetail::NotesAfterUnlock notes;
-    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(OSDetail::ClockMutex());
+    std::unique_lock<Lock> lock = OSDetail::LockBriefly(OSDetail::ClockLock());
     const s32 slot = OSDetail::LockstepSleepLocked(deadline);
     OSDetail::WaitForTime(lock, deadline, [] { return false; });
     OSDetail::LockstepSleepEndLocked(slot);
@@ -379,7 +381,7 @@ void OSSleepUntil(OSTime deadline)
 
 void OSInitMessageQueue(OSMessageQueue* queue, void** messages, s32 count)
 {
-    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(queue->m_Lock);
+    const std::unique_lock<Lock> lock = OSDetail::LockBriefly(queue->m_Lock);
     queue->m_pMessages = messages;
     queue->m_Capacity = count > 0 ? count : 0;
     queue->m_First = 0;
@@ -390,7 +392,7 @@ namespace
 {
 bool PutMessage(OSMessageQueue* queue, void* message, s32 flags, bool atHead)
 {
-    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(queue->m_Lock);
+    std::unique_lock<Lock> lock = OSDetail::LockBriefly(queue->m_Lock);
     if (queue->m_Capacity == 0)
     {
         return false;
@@ -446,7 +448,7 @@ bool OSJamMessage(OSMessageQueue* queue, void* message, s32 flags)
 
 bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
 {
-    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(queue->m_Lock);
+    std::unique_lock<Lock> lock = OSDetail::LockBriefly(queue->m_Lock);
     if (queue->m_Used == 0)
     {
         if (flags != OS_MESSAGE_BLOCK)
@@ -484,20 +486,20 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags)
 
 void OSInitSemaphore(OSSemaphore* semaphore, s32 count)
 {
-    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
+    const std::unique_lock<Lock> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     semaphore->m_Count = count;
 }
 
 s32 OSWaitSemaphore(OSSemaphore* semaphore)
 {
-    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
+    std::unique_lock<Lock> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     BlockOn(semaphore, lock, [&] { return semaphore->m_Count > 0; });
     return semaphore->m_Count--;
 }
 
 s32 OSTryWaitSemaphore(OSSemaphore* semaphore)
 {
-    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
+    const std::unique_lock<Lock> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     const s32 count = semaphore->m_Count;
     if (count > 0)
     {
@@ -508,7 +510,7 @@ s32 OSTryWaitSemaphore(OSSemaphore* semaphore)
 
 s32 OSSignalSemaphore(OSSemaphore* semaphore)
 {
-    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
+    const std::unique_lock<Lock> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     const s32 count = semaphore->m_Count++;
     WakeAll(semaphore);
     return count;
@@ -516,19 +518,19 @@ s32 OSSignalSemaphore(OSSemaphore* semaphore)
 
 s32 OSGetSemaphoreCount(OSSemaphore* semaphore)
 {
-    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(semaphore->m_Lock);
+    const std::unique_lock<Lock> lock = OSDetail::LockBriefly(semaphore->m_Lock);
     return semaphore->m_Count;
 }
 
 void OSInitCond(OSCond* cond)
 {
-    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(cond->m_Lock);
+    const std::unique_lock<Lock> lock = OSDetail::LockBriefly(cond->m_Lock);
     cond->m_Generation = 0;
 }
 
 void OSWaitCond(OSCond* cond, OSMutex* mutex)
 {
-    std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(cond->m_Lock);
+    std::unique_lock<Lock> lock = OSDetail::LockBriefly(cond->m_Lock);
     const u64 generation = cond->m_Generation;
     const s32 held = OSGetMutexHoldCount(mutex);
     for (s32 i = 0; i < held; ++i)
@@ -545,7 +547,7 @@ void OSWaitCond(OSCond* cond, OSMutex* mutex)
 
 void OSSignalCond(OSCond* cond)
 {
-    const std::unique_lock<std::mutex> lock = OSDetail::LockBriefly(cond->m_Lock);
+    const std::unique_lock<Lock> lock = OSDetail::LockBriefly(cond->m_Lock);
     ++cond->m_Generation;
     WakeAll(cond);
 }

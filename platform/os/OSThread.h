@@ -8,11 +8,11 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 #include "platform/os/OSTime.h"
 #include "platform/os/OSTypes.h"
+#include "platform/os/detail/OSLock.h"
 
 namespace OSDetail
 {
@@ -126,14 +126,14 @@ enum : s32
 // when one waits.
 struct OSMessageQueue
 {
-    std::mutex m_Lock;
+    OSDetail::Lock m_Lock;
     // Lockstep waiters block on m_Changed (counted, woken by generation); the
     // others on the two signals, each woken one at a time.
-    std::condition_variable m_Changed;
+    OSDetail::Condition m_Changed;
     u32 m_Waiters = 0;             // lockstep: counted threads blocked here
-    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
-    std::condition_variable m_NotEmpty;
-    std::condition_variable m_NotFull;
+    std::atomic<u32> m_WakeGen{0}; // moved with m_Lock held (wrapping)
+    OSDetail::Condition m_NotEmpty;
+    OSDetail::Condition m_NotFull;
     void** m_pMessages = nullptr;
     s32 m_Capacity = 0;
     s32 m_First = 0;
@@ -152,10 +152,10 @@ bool OSReceiveMessage(OSMessageQueue* queue, void** message, s32 flags);
 
 struct OSSemaphore
 {
-    std::mutex m_Lock;
-    std::condition_variable m_Changed;
+    OSDetail::Lock m_Lock;
+    OSDetail::Condition m_Changed;
     u32 m_Waiters = 0;             // lockstep: counted threads blocked here
-    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
+    std::atomic<u32> m_WakeGen{0}; // moved with m_Lock held (wrapping)
     s32 m_Count = 0;
 };
 
@@ -219,10 +219,10 @@ s32 OSGetMutexHoldCount(const OSMutex* mutex);
 // times): waiting releases it completely and takes it again as often.
 struct OSCond
 {
-    std::mutex m_Lock;
-    std::condition_variable m_Changed;
+    OSDetail::Lock m_Lock;
+    OSDetail::Condition m_Changed;
     u32 m_Waiters = 0;             // lockstep: counted threads blocked here
-    std::atomic<u64> m_WakeGen{0}; // moved with m_Lock held
+    std::atomic<u32> m_WakeGen{0}; // moved with m_Lock held (wrapping)
     u64 m_Generation = 0;
 };
 

@@ -8,14 +8,16 @@
 #include <limits>
 
 #include "platform/os/detail/OSClockWait.h"
-#include "platform/os/detail/OSLasting.h"
 #include "platform/os/detail/OSLockstep.h"
 #include "platform/os/detail/OSSpin.h"
+
+using OSDetail::Lock;
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-using OSDetail::g_Stepped;
+using OSDetail::g_Clock;
+using OSDetail::g_Modes;
 
 Clock::time_point StartTime()
 {
@@ -53,7 +55,7 @@ void ToCalendar(OSTime ticks, OSCalendarTime* td, bool bUtc)
     }
     s64 at = 0; // ticks since 1970
     std::tm parts{};
-    if (g_Stepped.m_bStepped.load(std::memory_order_acquire))
+    if (g_Modes.m_bStepped.load(std::memory_order_acquire))
     {
         at = s_SteppedCalendarOrigin.load() + ticks;
         const std::time_t seconds = static_cast<std::time_t>(at >= 0 ? at / kOSTimerClock : 0);
@@ -106,9 +108,8 @@ OSTime OSGetTime()
 {
     static const bool s_bLockstep = OSDetail::LockstepOn(); // switches the clock at the first reading
     (void)s_bLockstep;
-    return g_Stepped.m_bStepped.load(std::memory_order_acquire)
-               ? g_Stepped.m_Now.load(std::memory_order_acquire)
-               : RealNow();
+    return g_Modes.m_bStepped.load(std::memory_order_acquire) ? g_Clock.m_Now.load(std::memory_order_acquire)
+                                                              : RealNow();
 }
 
 OSTick OSGetTick()
@@ -118,24 +119,24 @@ OSTick OSGetTick()
 
 void OSUseSteppedClock(bool stepped)
 {
-    if (stepped && !g_Stepped.m_bStepped.load())
+    if (stepped && !g_Modes.m_bStepped.load())
     {
-        g_Stepped.m_Now.store(RealNow());
+        g_Clock.m_Now.store(RealNow());
     }
-    g_Stepped.m_bStepped.store(stepped, std::memory_order_release);
+    g_Modes.m_bStepped.store(stepped, std::memory_order_release);
     OSDetail::ClockChanged();
 }
 
 bool OSIsClockStepped()
 {
-    return g_Stepped.m_bStepped.load(std::memory_order_acquire);
+    return g_Modes.m_bStepped.load(std::memory_order_acquire);
 }
 
 void OSAdvanceClock(OSTime ticks)
 {
     if (ticks > 0)
     {
-        g_Stepped.m_Now.fetch_add(ticks, std::memory_order_acq_rel);
+        g_Clock.m_Now.fetch_add(ticks, std::memory_order_acq_rel);
     }
     if (OSDetail::LockstepMainThread())
     {
@@ -154,7 +155,7 @@ void OSAdvanceClock(OSTime ticks)
     // time has come is woken: a move short of every sleeper's deadline costs
     // no thread a wake-up. The wake comes while the lock is let go, so the
     // woken do not wait for it.
-    std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    std::unique_lock<Lock> lock(OSDetail::ClockLock());
     OSDetail::RunDueAlarmsLocked(lock);
     if (!OSDetail::AlarmsCaughtUpLocked())
     {
@@ -173,29 +174,20 @@ void OSAdvanceClock(OSTime ticks)
 
 namespace OSDetail
 {
-constinit SteppedLine g_Stepped;
-
 void SetSteppedTimeLocked(OSTime t)
 {
-    g_Stepped.m_Now.store(t, std::memory_order_release);
+    g_Clock.m_Now.store(t, std::memory_order_release);
 }
 
 void EnterSteppedQuietly()
 {
-    g_Stepped.m_Now.store(0); // every run's clock reads the same
-    g_Stepped.m_bStepped.store(true, std::memory_order_release);
+    g_Clock.m_Now.store(0); // every run's clock reads the same
+    g_Modes.m_bStepped.store(true, std::memory_order_release);
 }
 
 std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)
 {
     return StartTime() + std::chrono::nanoseconds(t * (1000000000 / kOSTimerClock));
-}
-
-// Never destroyed: the alarm thread waits on it until the process ends (the
-// clock lock lies with lockstep's counts).
-std::condition_variable& ClockCondition()
-{
-    return Lasting<std::condition_variable, struct ClockConditionTag>();
 }
 
 void NoteSteppedDeadlineLocked(OSTime deadline)
@@ -208,23 +200,12 @@ void NoteSteppedDeadlineLocked(OSTime deadline)
 
 void ClockChanged()
 {
-    const std::unique_lock<std::mutex> lock = LockBriefly(ClockMutex());
+    const std::unique_lock<Lock> lock = LockBriefly(ClockLock());
     NotifyClock();
 }
 
 namespace
 {
-// Notifications of the clock condition so far, for the waiters that watch:
-// on a cache line of its own (the whole line, so that nothing else is placed
-// beside it), so that a watcher's looks do not take the line the clock lock's
-// holder writes, nor a note the line every reader of the time reads.
-struct alignas(64) ClockNotesLine
-{
-    std::atomic<u64> m_Count{0};
-};
-ClockNotesLine s_ClockNotes;
-static_assert(sizeof(ClockNotesLine) == 64);
-
 thread_local bool t_bKeepNotes = false; // inside a NotesAfterUnlock
 thread_local bool t_bNoteKept = false;  // a note kept back for the watchers
 } // namespace
@@ -234,7 +215,7 @@ void NotifyClock()
     if (t_bKeepNotes)
         t_bNoteKept = true;
     else
-        s_ClockNotes.m_Count.fetch_add(1, std::memory_order_release);
+        g_Clock.m_Notes.fetch_add(1, std::memory_order_release);
     ClockCondition().notify_all();
 }
 
@@ -255,23 +236,23 @@ NotesAfterUnlock::~NotesAfterUnlock()
     }
 }
 
-void PublishNotes(u64* seen)
+void PublishNotes(u32* seen)
 {
     if (!t_bNoteKept)
     {
         return;
     }
     t_bNoteKept = false;
-    const u64 before = s_ClockNotes.m_Count.fetch_add(1, std::memory_order_release);
+    const u32 before = g_Clock.m_Notes.fetch_add(1, std::memory_order_release);
     if (seen != nullptr && *seen == before)
     {
         *seen = before + 1;
     }
 }
 
-const std::atomic<u64>& ClockNotes()
+const std::atomic<u32>& ClockNotes()
 {
-    return s_ClockNotes.m_Count;
+    return g_Clock.m_Notes;
 }
 
 namespace
@@ -346,7 +327,7 @@ WaitWatch::~WaitWatch()
     }
 }
 
-bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen)
+bool WaitWatch::Notes(std::unique_lock<Lock>& lock, const std::atomic<u32>& notes, u32 seen)
 {
     if (!Watch(lock, notes, seen))
     {
@@ -356,7 +337,7 @@ bool WaitWatch::Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
     return true;
 }
 
-bool WaitWatch::Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen)
+bool WaitWatch::Watch(std::unique_lock<Lock>& lock, const std::atomic<u32>& notes, u32 seen)
 {
     // A watch of none, one the host broke into or one that is over sleeps at
     // once, lock kept.
@@ -382,7 +363,7 @@ bool WaitWatch::Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>
     return false;
 }
 
-bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
+bool WaitWatch::Look(const std::atomic<u32>& notes, u32 seen)
 {
     m_bEndedOnNote = false;
     if (m_Length.count() == 0 || m_bPreempted)
@@ -417,7 +398,7 @@ bool WaitWatch::Look(const std::atomic<u64>& notes, u64 seen)
     return noted;
 }
 
-void RelockWithin(std::unique_lock<std::mutex>& lock, std::chrono::microseconds limit)
+void RelockWithin(std::unique_lock<Lock>& lock, std::chrono::microseconds limit)
 {
     if (lock.try_lock())
     {
@@ -442,9 +423,9 @@ void RelockWithin(std::unique_lock<std::mutex>& lock, std::chrono::microseconds 
     }
 }
 
-std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex)
+std::unique_lock<Lock> LockBriefly(Lock& held)
 {
-    std::unique_lock<std::mutex> lock(mutex, std::defer_lock);
+    std::unique_lock<Lock> lock(held, std::defer_lock);
     RelockWithin(lock, kBriefHold);
     return lock;
 }

@@ -7,6 +7,8 @@
 #include "platform/os/detail/OSLockstep.h"
 #include "platform/os/detail/OSSpin.h"
 
+using OSDetail::Lock;
+
 namespace
 {
 
@@ -41,7 +43,7 @@ void Wake(OSWord* word)
     {
         // Lockstep: the counted waiters become runnable before they run, so
         // the clock never sees everybody waiting while one is being woken.
-        std::lock_guard<std::mutex> lock(OSDetail::ClockMutex());
+        std::lock_guard<Lock> lock(OSDetail::ClockLock());
         OSDetail::LockstepWakeLocked(word->m_LockstepWaiters);
         word->m_LockstepWaiters = 0;
         ++word->m_LockstepWakes;
@@ -90,7 +92,7 @@ u32 OSParkWord(OSWord* word, u32 seen)
     if (OSDetail::LockstepCounted())
     {
         // Lockstep: a counted wait on the time base's condition.
-        std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+        std::unique_lock<Lock> lock(OSDetail::ClockLock());
         // The time base's condition is also notified for other reasons: a
         // waiter blocks once and stays blocked until a store gives it back.
         while (word->m_Value.load(std::memory_order_seq_cst) == seen)
@@ -145,7 +147,7 @@ bool OSWaitWordUntil(OSWord* word, u32 seen, OSTime deadline)
     {
         return true;
     }
-    std::unique_lock<std::mutex> lock(OSDetail::ClockMutex());
+    std::unique_lock<Lock> lock(OSDetail::ClockLock());
     word->m_Timed.fetch_add(1, std::memory_order_seq_cst);
     auto changed = [&] { return word->m_Value.load(std::memory_order_seq_cst) != seen; };
     OSDetail::WaitForTime(lock, deadline, changed);

@@ -431,6 +431,23 @@ TEST_F(Buildings, StandingBuildingsFollowTheirTileWhenItMoves)
     EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.z, before.z);
 }
 
+// A settled tile's buildings follow it while another tile has work.
+TEST_F(Buildings, SettledBuildingsFollowTheirTileWhileAnotherTileHasWork)
+{
+    Level(2, 80);
+    const cVector before = tile().mpBuildings[1].position;
+    cTQPropertyTile& other = game.OnSquare(37);
+    other.m_LockLevel = 5;
+    other.SetLevel(1);
+    Frames(1);
+    cMatrix moved = entities.GetTile(kSquare).GetWorldMatrix();
+    moved.wa.x += 5.0f;
+    entities.GetTile(kSquare).SetWorldMatrix(moved);
+    Frames(1);
+    ASSERT_EQ(board.GetTile(37)->mpBuildings[0].state, cTQGameSceneTile::Building::CREATING);
+    EXPECT_FLOAT_EQ(tile().mpBuildings[1].position.x, before.x + 5.0f);
+}
+
 // A board module built where the last one was, with other offsets, moves
 // the standing buildings of a settled tile.
 TEST_F(Buildings, ANewBoardModuleInTheOldOnesPlaceMovesTheBuildings)

@@ -3,17 +3,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 #include "platform/os/OSTime.h"
+#include "platform/os/detail/OSLock.h"
 #include "platform/os/detail/OSLockstep.h"
 
 namespace OSDetail
 {
 // One lock and condition for everything that waits on time (sleeps, alarms).
-std::mutex& ClockMutex();
-std::condition_variable& ClockCondition();
+Lock& ClockLock();
+Condition& ClockCondition();
 // Wakes every waiter: the clock in use changed, or what a waiter waits for.
 void ClockChanged();
 // Notifies the clock condition and tells the waiters that watch it (with the
@@ -23,7 +23,7 @@ void NotifyClock();
 // object's it watches for a notification a while. A hand-over between threads
 // that are awake costs far less than a sleep and a wake-up; correctness never
 // rests on the watch, the condition is looked at with the lock held either way.
-const std::atomic<u64>& ClockNotes();
+const std::atomic<u32>& ClockNotes();
 // Lockstep: the notes a thread makes while it holds the clock lock inside one
 // of these reach the watchers only once it lets go of the lock (at the scope's
 // end, or where a wait lets go of it), so that a watcher seeing one finds the
@@ -44,7 +44,7 @@ private:
 // Passes on a note kept back by NotesAfterUnlock (the clock lock let go of, or
 // about to be by a wait); seen, the caller's last look at the notes, moves
 // past the caller's own note when nobody else's came first.
-void PublishNotes(u64* seen = nullptr);
+void PublishNotes(u32* seen = nullptr);
 // A spin outside lockstep that waits for a thread that is awake: about a
 // wake-up's cost.
 constexpr auto kHandOverWatch = std::chrono::microseconds(40);
@@ -87,12 +87,12 @@ public:
     // Lets go of the lock, watches notes (a count of notifications its waker
     // moves) for a value other than seen until the watch is over, and takes
     // the lock back; false once the time is up.
-    bool Notes(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen);
+    bool Notes(std::unique_lock<Lock>& lock, const std::atomic<u32>& notes, u32 seen);
     // The same, but on a note it returns true with the lock let go.
-    bool Watch(std::unique_lock<std::mutex>& lock, const std::atomic<u64>& notes, u64 seen);
+    bool Watch(std::unique_lock<Lock>& lock, const std::atomic<u32>& notes, u32 seen);
     // Watches without a lock to let go of: true once notes moved, false once
     // the watch is over (or there is none).
-    bool Look(const std::atomic<u64>& notes, u64 seen);
+    bool Look(const std::atomic<u32>& notes, u32 seen);
 
 private:
     // The clock is read where it delays nobody: a watch begins at its first
@@ -116,9 +116,9 @@ constexpr auto kBriefHold = std::chrono::microseconds(5);
 // Takes lock (owning none on entry), trying it a pause apart for up to limit
 // before sleeping on it; on a busy host, where the holder may be off the
 // processor, it sleeps at once.
-void RelockWithin(std::unique_lock<std::mutex>& lock, std::chrono::microseconds limit);
+void RelockWithin(std::unique_lock<Lock>& lock, std::chrono::microseconds limit);
 // Takes a lock held briefly (RelockWithin kBriefHold).
-std::unique_lock<std::mutex> LockBriefly(std::mutex& mutex);
+std::unique_lock<Lock> LockBriefly(Lock& lock);
 // A waiter on the stepped clock (the clock lock held) tells the time it waits
 // for, so that moving the clock wakes the waiters only once one is due.
 void NoteSteppedDeadlineLocked(OSTime deadline);
@@ -127,12 +127,12 @@ void WaitAlarmsCaughtUp();
 // On the stepped clock outside lockstep, after a move of the clock: runs on the
 // calling thread the handlers of the alarms due (the clock lock held on entry
 // and exit), unless another thread runs one.
-void RunDueAlarmsLocked(std::unique_lock<std::mutex>& lock);
+void RunDueAlarmsLocked(std::unique_lock<Lock>& lock);
 // Lockstep: a counted thread that woke at a clock jump waits (the clock lock
 // held on entry and exit) until every alarm due at the new time has run, so
 // that it sees their work whichever the host runs first. Nothing on the alarm
 // thread itself.
-void WaitAlarmsDueLocked(std::unique_lock<std::mutex>& lock);
+void WaitAlarmsDueLocked(std::unique_lock<Lock>& lock);
 // True once no alarm runs and none is due at the current time (the clock lock
 // held).
 bool AlarmsCaughtUpLocked();
@@ -141,7 +141,7 @@ std::chrono::steady_clock::time_point RealTimePointOf(OSTime t);
 
 // Waits on the clock condition (the clock lock held on entry and exit) until
 // done() holds; in lockstep watching first.
-template <class Done> void ClockWait(std::unique_lock<std::mutex>& lock, Done done)
+template <class Done> void ClockWait(std::unique_lock<Lock>& lock, Done done)
 {
     if (done())
     {
@@ -169,7 +169,7 @@ template <class Done> void ClockWait(std::unique_lock<std::mutex>& lock, Done do
 
 // Waits (lock held on entry and exit) until the OS time reaches deadline or
 // done() holds.
-template <class Done> void WaitForTime(std::unique_lock<std::mutex>& lock, OSTime deadline, Done done)
+template <class Done> void WaitForTime(std::unique_lock<Lock>& lock, OSTime deadline, Done done)
 {
     if (LockstepOn() && OSIsClockStepped())
     {

@@ -22,6 +22,7 @@
 #include <type_traits>
 
 #include "platform/os/OSTime.h"
+#include "platform/os/detail/OSLock.h"
 
 struct OSThread;
 
@@ -35,23 +36,66 @@ struct LockstepSleeper
     bool mbUsed = false;
     bool mbCredited = false;
 };
-// The stepped clock and the first sleeper slots, on one cache line of their
-// own: a jump moves the time and credits the sleepers it reaches, and a sleeper
-// it wakes reads both, so each side of a hand-over takes one line for them
-// where it took two. Whether the clock is stepped, read with the time, is
-// stored there too (only when the clock in use changes). The time moves with
-// the clock lock held, or by the main thread's own moves. The price: in
-// lockstep a sleep's start and end write the line every clock reading reads,
-// which costs little there, where one thread at a time runs.
-constexpr s32 kLineSleepers = 3;
-struct alignas(64) SteppedLine
+// The clock lock, the condition its waiters sleep on, what it guards of
+// lockstep, the notes its watchers look at, the stepped time and the first
+// sleeper slot, on one cache line of their own (the whole line): a thread that
+// takes the lock to block, be woken or jump the clock moves this one line, and
+// a watcher that sees a note, or a sleeper a jump credits, finds the lock, the
+// counts and the time in the line it has just taken. The counts are small (a
+// few dozen threads), the jumps and notes counts compared only for a change.
+// The time moves with the clock lock held, or by the main thread's own moves.
+// The price: in lockstep every reading of the time, and every look of a
+// watcher, reads the line the lock's takers write, which costs little there,
+// where one thread at a time runs (a hand-over measured about a fifth quicker
+// than with the notes on a line of their own). Constant-initialised and never
+// destroyed (the alarm thread waits on the lock until the process ends).
+constexpr s32 kLineSleepers = 1;
+struct alignas(64) ClockLine
 {
-    std::atomic<bool> m_bStepped{false};
-    std::atomic<OSTime> m_Now{0};
+    Lock m_Lock;
+    Condition m_Changed;
+    // The turns: while the main thread runs, another counted thread coming
+    // back from a wait (or starting) is held until the main thread waits
+    // again; a main thread coming back from a wait goes on once every due
+    // alarm has run and every other thread has blocked again. So what the
+    // others do between two of the main thread's waits is all done, or not
+    // begun, whenever it looks. Moved with the clock lock held; read without
+    // it only as a hint.
+    std::atomic<bool> m_bMainTurn{true};
+    bool m_bMainResuming = false; // the main thread waits for the others to block
+    s16 m_Threads = 0;            // counted threads alive
+    s16 m_Running = 0;            // counted threads not blocked (and alarm handlers running)
+    // Of those: the main thread once it has taken its count back after a
+    // wait, threads that run beside it (likewise), the alarm handlers, and
+    // other threads that spin on a yield or wait for a contended mutex
+    // (blocked for the main thread, running for the clock). What is left are
+    // the other threads that run or have been woken and not yet run.
+    s16 m_MainRunning = 0;
+    s16 m_BesideRunning = 0;
+    s16 m_Handlers = 0;
+    s16 m_OthersAside = 0;
+    s16 m_SleeperSlots = 0; // sleeper slots up to the highest one in use
+    s16 m_Pausers = 0;      // counted threads in OSHostPause
+    u32 m_Jumps = 0;        // clock jumps so far (wrapping)
+    // Notifications of the clock condition so far, for the waiters that watch
+    // (wrapping; a watcher compares it only for a change).
+    std::atomic<u32> m_Notes{0};
+    std::atomic<OSTime> m_Now{0}; // the stepped clock
     LockstepSleeper m_Sleepers[kLineSleepers];
 };
-static_assert(sizeof(SteppedLine) == 64 && std::is_trivially_destructible_v<SteppedLine>);
-extern constinit SteppedLine g_Stepped;
+static_assert(sizeof(ClockLine) == 64 && std::is_trivially_destructible_v<ClockLine>);
+extern constinit ClockLine g_Clock;
+
+// Read at nearly every platform call and written only when they change:
+// whether lockstep is on (-1 until the first reading, then 0 or 1) and whether
+// the clock is stepped, on a line of their own that stays in every reader's
+// cache.
+struct alignas(64) ModeLine
+{
+    std::atomic<s8> m_Lockstep{-1};
+    std::atomic<bool> m_bStepped{false};
+};
+extern constinit ModeLine g_Modes;
 
 bool LockstepOn();
 // True when the calling thread is counted.
@@ -69,7 +113,7 @@ void LockstepBlock();
 // wait on the clock (clockWait) another thread let go at once waits for the
 // due alarms (the Locked form with the clock lock held; the plain one takes
 // it and is for waits on other threads).
-void LockstepResumeLocked(std::unique_lock<std::mutex>& lock, bool clockWait);
+void LockstepResumeLocked(std::unique_lock<Lock>& lock, bool clockWait);
 void LockstepResume();
 // n blocked threads become runnable (takes the clock lock; the Locked form
 // with it held).

@@ -279,9 +279,7 @@ FindResult& REVInterface::Find(const CardID& card, const char* pattern, bool fin
         // A listing that could not be read is no answer on the files: the
         // storage's failure, never "not found".
         mFindResult.msg.mTaskResult = RESULT_FAILED;
-        mFindResult.msg.mCardStatus = result == CR_NOCARD    ? STATUS_NO_CARD
-                                      : result == CR_DAMAGED ? STATUS_CARD_DAMAGED
-                                                             : STATUS_FAILED;
+        mFindResult.msg.mCardStatus = CardStatusOf(result);
     }
     return mFindResult;
 }

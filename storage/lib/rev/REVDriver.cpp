@@ -777,10 +777,7 @@ ICardResult REVDriver::GetFreeCardSpace(const CardID&, int* freeBlocks, int* fre
 bool REVDriver::IsSufficientSpace(u32 blocks, u32 files, bool* enoughSBlock, bool* enoughSFile,
                                   bool* enoughHBlock, bool* enoughHFile, ICardResult* failure)
 {
-    if (failure != nullptr)
-    {
-        *failure = CR_SUCCESS;
-    }
+    *failure = CR_SUCCESS;
     if (blocks == 0 && files == 0)
     {
         return true;
@@ -790,10 +787,7 @@ bool REVDriver::IsSufficientSpace(u32 blocks, u32 files, bool* enoughSBlock, boo
     if (const s32 checked = NANDCheck(blocks, files, &answer); checked != NAND_RESULT_OK)
     {
         // No answer: no limit is known short, and the failure says why.
-        if (failure != nullptr)
-        {
-            *failure = MapNoCard(checked);
-        }
+        *failure = MapNoCard(checked);
         return false;
     }
     if (answer == 0)

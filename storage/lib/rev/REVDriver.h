@@ -195,10 +195,10 @@ public:
     ICardResult FindNext();
     ICardResult GetFreeCardSpace(const CardID& card, int* freeBlocks, int* freeFiles);
     // False when something does not fit or the platform could not answer; in
-    // the latter case no flag is cleared and failure (when given) holds the
-    // platform's error as the free-space query maps its own, else CR_SUCCESS.
+    // the latter case no flag is cleared and failure holds the platform's
+    // error as the free-space query maps its own, else CR_SUCCESS.
     bool IsSufficientSpace(u32 blocks, u32 files, bool* enoughSBlock, bool* enoughSFile, bool* enoughHBlock,
-                           bool* enoughHFile, ICardResult* failure = nullptr);
+                           bool* enoughHFile, ICardResult* failure);
     ICardResult Unmount(const CardID& card);
 
     // Tests: the next operation answers result and does nothing else.

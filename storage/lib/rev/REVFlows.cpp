@@ -56,21 +56,6 @@ void UnmountFlow(TaskTrc& flow)
     }
 }
 
-CardStatus OpenCloseStatus(ICardResult result)
-{
-    switch (result)
-    {
-    case CR_SUCCESS:
-        return STATUS_OK;
-    case CR_DAMAGED:
-        return STATUS_CARD_DAMAGED;
-    case CR_NOCARD:
-        return STATUS_NO_CARD;
-    default:
-        return STATUS_FAILED;
-    }
-}
-
 // The shortage messages of the save check and the save. False for a status
 // without one (the platform's space check failed): the caller posts the save
 // error instead.
@@ -523,7 +508,7 @@ void REVInterface::UpdateTaskTrcLoadFile()
             fail(STATUS_FILE_CORRUPTED);
             break;
         default:
-            fail(OpenCloseStatus(opened));
+            fail(CardStatusOf(opened));
             break;
         }
         return;
@@ -547,7 +532,7 @@ void REVInterface::UpdateTaskTrcLoadFile()
         flow.mFileOpened = false;
         if (closed != CR_SUCCESS)
         {
-            fail(OpenCloseStatus(closed));
+            fail(CardStatusOf(closed));
         }
         else if (readFailed)
         {
@@ -910,7 +895,7 @@ void REVInterface::UpdateTaskTrcSaveFile()
         const ICardResult opened = OpenFlowFile(flow, flow.mFileInfo, FOM_CREATE, flow.mFileHandle);
         if (opened != CR_SUCCESS)
         {
-            failed(OpenCloseStatus(opened));
+            failed(CardStatusOf(opened));
             return;
         }
         flow.mState = TS_WRITE_READY;
@@ -944,7 +929,7 @@ void REVInterface::UpdateTaskTrcSaveFile()
         flow.mTaskResult = RESULT_SUCCESS;
         if (closed != CR_SUCCESS)
         {
-            failed(OpenCloseStatus(closed));
+            failed(CardStatusOf(closed));
             return;
         }
         flow.mCardStatus = STATUS_OK;

@@ -150,6 +150,7 @@ void TaskTrc::Clear()
     mFileHandle = nullptr;
     mMounted = false;
     mFileOpened = false;
+    mRestarts = 0;
 }
 
 void TaskTrc::BeginPublic(const CardID& card)
@@ -158,6 +159,21 @@ void TaskTrc::BeginPublic(const CardID& card)
     Clear();
     REVTask::Init(true);
     mCardID = card;
+}
+
+CardStatus CardStatusOf(ICardResult result)
+{
+    switch (result)
+    {
+    case CR_SUCCESS:
+        return STATUS_OK;
+    case CR_DAMAGED:
+        return STATUS_CARD_DAMAGED;
+    case CR_NOCARD:
+        return STATUS_NO_CARD;
+    default:
+        return STATUS_FAILED;
+    }
 }
 
 void CopyTaskName(char (&into)[36], const char* name)
@@ -176,7 +192,6 @@ void TaskTrcStartGame::Clear()
     TaskTrc::Clear();
     mInfo = StartGameInfo{};
     mSlotStatus = STATUS_UNKNOWN;
-    mRestarts = 0;
 }
 
 void TaskTrcStartGame::Start(const StartGameInfo& info)
@@ -231,7 +246,6 @@ void TaskTrcSaveFile::Clear()
     mDeleteScreen = nullptr;
     mBlocksNeeded = 0;
     mFilesNeeded = 0;
-    mRestarts = 0;
 }
 
 void TaskTrcSaveFile::Start(const CardID& card, const FileInfo& info, SaveTaskType type, u32 blocksNeeded,

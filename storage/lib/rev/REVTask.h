@@ -171,11 +171,16 @@ public:
     OpenFileDescriptor* mFileHandle = nullptr;
     bool mMounted = false;
     bool mFileOpened = false;
+    u32 mRestarts = 0; // starts over after storage the space check could not read
 
 protected:
     // A public flow's start: cleared twice, then REVTask::Init(true).
     void BeginPublic(const CardID& card);
 };
+
+// The status a flow reports for a driver's result (damaged, no card, any
+// other failure).
+CardStatus CardStatusOf(ICardResult result);
 
 // A bounded copy that always ends the name; names are far shorter (flash
 // names hold at most 12 characters).
@@ -191,7 +196,6 @@ public:
     StartGameInfo mInfo;
     CardID mFirstCardChecked;
     CardStatus mSlotStatus = STATUS_UNKNOWN;
-    u32 mRestarts = 0; // starts over after a failed free-space query
 };
 
 class TaskTrcCardExists final : public TaskTrc
@@ -245,7 +249,6 @@ public:
     const char16_t* mDeleteScreen = nullptr;
     u32 mBlocksNeeded = 0;
     u32 mFilesNeeded = 0;
-    u32 mRestarts = 0; // starts over after storage the space check could not read
 };
 
 class TaskTrcDeleteFile final : public TaskTrcFile

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -199,6 +200,41 @@ TEST(OSMessageQueue, EverySendWakesAReceiverAndEveryReceiveASender)
     EXPECT_EQ(received.load(), kThreads);
     void* m = nullptr;
     EXPECT_FALSE(OSReceiveMessage(&queue, &m, OS_MESSAGE_NOBLOCK));
+}
+
+TEST(OSSemaphore, ASemaphoreOfOneLetsOneThreadInAtATime)
+{
+    // Threads contend for the semaphore's own lock and sleep on its condition:
+    // a plain counter guarded by a semaphore of one loses no step, and every
+    // wait is answered.
+    OSSemaphore gate;
+    OSInitSemaphore(&gate, 1);
+    constexpr int kThreads = 4;
+    constexpr int kSteps = 2000;
+    int counter = 0;
+    int inside = 0;
+    int most = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                for (int step = 0; step < kSteps; ++step)
+                {
+                    OSWaitSemaphore(&gate);
+                    most = std::max(most, ++inside);
+                    ++counter;
+                    --inside;
+                    OSSignalSemaphore(&gate);
+                }
+            });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(counter, kThreads * kSteps);
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(OSGetSemaphoreCount(&gate), 1);
 }
 
 TEST(OSTime, SteppedClockMovesOnlyWhenAdvanced)

@@ -184,18 +184,19 @@ TEST(REVDriver, SpaceAnswers)
 {
     DriverFixture f;
     bool sb = false, sf = false, hb = false, hf = false;
-    EXPECT_TRUE(f.driver->IsSufficientSpace(0, 0, &sb, &sf, &hb, &hf));
+    ICardResult failure = CR_SUCCESS;
+    EXPECT_TRUE(f.driver->IsSufficientSpace(0, 0, &sb, &sf, &hb, &hf, &failure));
     EXPECT_FALSE(sb || sf || hb || hf) << "nothing needed: the flags stay untouched";
-    EXPECT_TRUE(f.driver->IsSufficientSpace(2, 1, &sb, &sf, &hb, &hf));
+    EXPECT_TRUE(f.driver->IsSufficientSpace(2, 1, &sb, &sf, &hb, &hf, &failure));
     NANDTestSetCheckBits(NAND_CHECK_HOME_BLOCKS | NAND_CHECK_SYSTEM_FILES);
-    EXPECT_FALSE(f.driver->IsSufficientSpace(2, 1, &sb, &sf, &hb, &hf));
+    EXPECT_FALSE(f.driver->IsSufficientSpace(2, 1, &sb, &sf, &hb, &hf, &failure));
     EXPECT_TRUE(sb);
     EXPECT_FALSE(sf);
     EXPECT_FALSE(hb);
     EXPECT_TRUE(hf);
     NANDTestSetCheckBits(0);
     NANDTestFailCall(NANDCall::Check, 1, NAND_RESULT_HOST);
-    EXPECT_FALSE(f.driver->IsSufficientSpace(2, 1, &sb, &sf, &hb, &hf));
+    EXPECT_FALSE(f.driver->IsSufficientSpace(2, 1, &sb, &sf, &hb, &hf, &failure));
     EXPECT_TRUE(sb && sf && hb && hf) << "a failed check marks no limit";
 
     int blocks = 0, files = 0;
