@@ -39,12 +39,12 @@ void Lock::WakeOne()
 
 void Condition::wait(std::unique_lock<Lock>& lock)
 {
-    (void)Sleep(lock, nullptr);
+    Sleep(lock, nullptr);
 }
 
-bool Condition::wait_until(std::unique_lock<Lock>& lock, std::chrono::steady_clock::time_point until)
+void Condition::wait_until(std::unique_lock<Lock>& lock, std::chrono::steady_clock::time_point until)
 {
-    return Sleep(lock, &until);
+    Sleep(lock, &until);
 }
 
 void Condition::Wake(s32 n)
@@ -53,7 +53,7 @@ void Condition::Wake(s32 n)
     Futex(m_Notes, FUTEX_WAKE, n < 0 ? static_cast<u32>(INT_MAX) : static_cast<u32>(n));
 }
 
-bool Condition::Sleep(std::unique_lock<Lock>& lock, const std::chrono::steady_clock::time_point* until)
+void Condition::Sleep(std::unique_lock<Lock>& lock, const std::chrono::steady_clock::time_point* until)
 {
     // The count is read and the sleeper counted with the lock held: a notifier
     // that changed what the waiter waits for after the waiter looked at it has
@@ -77,6 +77,5 @@ bool Condition::Sleep(std::unique_lock<Lock>& lock, const std::chrono::steady_cl
     }
     m_Sleepers.fetch_sub(1);
     lock.lock();
-    return until == nullptr || std::chrono::steady_clock::now() < *until;
 }
 } // namespace OSDetail

@@ -1,7 +1,6 @@
-// The platform's own lock and condition, each a word or two (platform/os
-// only): what a hand-over between two threads reads and writes fits on one
-// cache line with the lock and the condition its waiters sleep on, which the
-// host's mutex (40 bytes) and condition (48) leave no room for.
+// The platform's own lock and condition, each a word or two: what a hand-over between two threads reads and
+// writes fits on one cache line with the lock and the condition its waiters sleep on, which the host's mutex
+// (40 bytes) and condition (48) leave no room for.
 #pragma once
 
 #include <atomic>
@@ -108,9 +107,9 @@ public:
             wait(lock);
         }
     }
-    // The same, but no later than until (the steady clock); false once the time
-    // is up.
-    bool wait_until(std::unique_lock<Lock>& lock, std::chrono::steady_clock::time_point until);
+    // The same, but no later than until (the steady clock); the caller looks
+    // at its own clock for whether the time is up.
+    void wait_until(std::unique_lock<Lock>& lock, std::chrono::steady_clock::time_point until);
 
     void notify_one()
     {
@@ -131,7 +130,7 @@ private:
     // Moves the count and wakes up to n sleepers (every sleeper for -1).
     void Wake(s32 n);
     // The waits' one body: until is null for a wait without an end.
-    bool Sleep(std::unique_lock<Lock>& lock, const std::chrono::steady_clock::time_point* until);
+    void Sleep(std::unique_lock<Lock>& lock, const std::chrono::steady_clock::time_point* until);
 
     std::atomic<u32> m_Notes{0};
     std::atomic<u32> m_Sleepers{0};
