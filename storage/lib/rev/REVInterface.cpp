@@ -26,17 +26,13 @@ IMutex* gInterfaceMutex = nullptr;
 // The manager first: every task below is built with its address.
 TaskManager REVInterface::mTaskManager;
 constinit ExchangeLine REVInterface::mExchange;
-MessageTimer& REVInterface::mMsgTimer = mExchange.timer;
 BlockCalculatorImp REVInterface::mBlockCalculator;
 char REVInterface::mCardName[96] = {};
 REVDriver* REVInterface::mpDriver = nullptr;
-UserMessage& REVInterface::mUserMsg = mExchange.reply;
 std::atomic<bool> REVInterface::mExitThread{false};
 FindResult REVInterface::mFindResult;
 FindInfoStruct REVInterface::mFindSlot;
-REVMessage REVInterface::mTaskMsg;
-std::atomic<Message*>& REVInterface::mpNewTaskMsg = mExchange.posted;
-std::atomic<bool>& REVInterface::mMessageInHand = mExchange.inHand;
+alignas(64) REVMessage REVInterface::mTaskMsg;
 bool REVInterface::mListScanOpen = false;
 REVInterface::HostStep REVInterface::mHostStep = nullptr;
 

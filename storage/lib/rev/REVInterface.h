@@ -230,19 +230,19 @@ public:
     // Library-wide state. The timer, the reply, the posted message's pointer
     // and "in hand" live on the exchange line.
     static ExchangeLine mExchange;
-    static MessageTimer& mMsgTimer;
+    static constexpr MessageTimer& mMsgTimer = mExchange.timer;
     static BlockCalculatorImp mBlockCalculator;
     static char mCardName[96];
     static REVDriver* mpDriver;
-    static UserMessage& mUserMsg;
+    static constexpr UserMessage& mUserMsg = mExchange.reply;
     static std::atomic<bool> mExitThread;
     static TaskManager mTaskManager;
     static FindResult mFindResult;
     static FindInfoStruct mFindSlot;
     // The posted message starts a cache line: its 184 bytes take three.
     alignas(64) static REVMessage mTaskMsg;
-    static std::atomic<Message*>& mpNewTaskMsg;
-    static std::atomic<bool>& mMessageInHand;
+    static constexpr std::atomic<Message*>& mpNewTaskMsg = mExchange.posted;
+    static constexpr std::atomic<bool>& mMessageInHand = mExchange.inHand;
     // A list flow's scan holds the driver's one scan slot between its steps.
     static bool mListScanOpen;
 
