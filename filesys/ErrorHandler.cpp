@@ -372,18 +372,19 @@ void ErrorHandler::PaintBand()
     }
 }
 
-void ErrorHandler::BeginErrorHandler()
+bool ErrorHandler::BeginErrorHandler()
 {
     u8 state = kIdle;
     if (!mBegun.compare_exchange_strong(state, kBegun, std::memory_order_acq_rel))
     {
         // Begun already: the band is painted again. A stop came first: the
         // game goes on to its end.
-        if (state == kBegun)
+        if (state != kBegun)
         {
-            PaintBand();
+            return false;
         }
-        return;
+        PaintBand();
+        return true;
     }
     WaitInhibit(10);
     mpServices->RunTimeErrorBegin();
@@ -412,6 +413,7 @@ void ErrorHandler::BeginErrorHandler()
     {
         mpWriter->Store(kBandX, kBandTop, kBandHeight, 7, 0);
     }
+    return true;
 }
 
 void ErrorHandler::EndErrorHandler()
@@ -607,7 +609,10 @@ bool ErrorHandler::Poll()
     switch (state)
     {
     case DVD_STATE_FATAL_ERROR:
-        BeginErrorHandler();
+        if (!BeginErrorHandler())
+        {
+            return false;
+        }
         mpServices->InhibitReset(true);
         // No way out: the player turns the console off (the host can stop).
         while (!StopRequested())
@@ -622,7 +627,10 @@ bool ErrorHandler::Poll()
     case DVD_STATE_RETRY:
     {
         const s32 errorState = state;
-        BeginErrorHandler();
+        if (!BeginErrorHandler())
+        {
+            return false;
+        }
         while ((state == errorState || state == DVD_STATE_WAITING) && !StopRequested())
         {
             PrintDVDErrorMsg(state);
@@ -642,7 +650,10 @@ bool ErrorHandler::Poll()
         return !StopRequested();
     }
     case DVD_STATE_COVER_OPEN:
-        BeginErrorHandler();
+        if (!BeginErrorHandler())
+        {
+            return false;
+        }
         while ((state == DVD_STATE_COVER_OPEN || state == DVD_STATE_WAITING) && !StopRequested())
         {
             mpServices->SetResetDVDCoverStatus(true);

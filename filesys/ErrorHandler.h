@@ -136,7 +136,9 @@ public:
 
     void ThreadSleep(s64 ticks);
     void WaitInhibit(int ms);
-    void BeginErrorHandler();
+    // False when a host stop came first: nothing is begun and the game goes
+    // on to its end.
+    bool BeginErrorHandler();
     void EndErrorHandler();
     // The message of a drive state, in the console's language or in the
     // language of that number.

@@ -355,7 +355,7 @@ private:
     Tenz::sTQSceneView m_View;
     cTQDie m_Dice[kDiceCount];
     cTQGameSceneTile m_Tiles[kMaxTiles];
-    // What the tiles' NextDue answers came to under the counts and game state
+    // What the tiles' Due answers came to under the counts and game state
     // they were asked with (besides the time, they read nothing else): while
     // these hold, the tiles are not asked again. With no tile due every frame
     // and no building effect running, no tile has work, now or later.

@@ -161,7 +161,7 @@ public:
     void Deinit();
     // One frame of dt seconds at game time now: the rim, then the buildings.
     void Update(const cTime& now, f32 dt);
-    // The same frame for a tile known to have nothing due (NextDue false, and
+    // The same frame for a tile known to have nothing due (Due None, and
     // nothing changed since): only a hidden rim and the buildings' places
     // move.
     void UpdateSettled(f32 dt);
@@ -191,7 +191,7 @@ public:
             due = now;
         return d != eDue::None;
     }
-    // One more for every change to what NextDue reads of any tile besides the
+    // One more for every change to what Due reads of any tile besides the
     // rules' squares (whose writers move the board's holdings and layout
     // counts): the rim's state, the building slots, the bound entity. Equal
     // counts, with equal board counts, mean every tile answers as before.

@@ -21,7 +21,7 @@ public:
 
     // The heaps outlive every other object: the program's statics still free
     // into them while the process ends, so the one manager is never
-    // destroyed. Bound and built before any static initialisation runs.
+    // destroyed. Bound and built before any dynamic initialisation runs.
     static cHeapManager& Singleton;
 
     constexpr cHeapManager() = default;

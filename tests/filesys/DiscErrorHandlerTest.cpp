@@ -225,7 +225,7 @@ TEST_F(DiscErrors, AHostStopAndABeginNeverBothTakeTheHandler)
 {
     EXPECT_TRUE(mHandler->StopBeforeBegin());
     EXPECT_TRUE(mHandler->StopRequested());
-    mHandler->BeginErrorHandler();
+    EXPECT_FALSE(mHandler->BeginErrorHandler()) << "a stop came first";
     EXPECT_FALSE(mHandler->IsBegun());
     EXPECT_FALSE(OSIsThreadSuspended(OSGetCurrentThread())) << "the main thread is not held";
     EXPECT_TRUE(s_Log.empty()) << "nothing begun, nothing painted";

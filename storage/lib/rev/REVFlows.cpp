@@ -57,8 +57,8 @@ void UnmountFlow(TaskTrc& flow)
 }
 
 // The shortage messages of the save check and the save. False for a status
-// without one (the platform's space check failed): the caller posts the save
-// error instead.
+// without one (an answer that names no limit short): the caller posts the
+// save error instead.
 bool PostShortage(const TaskTrcSaveFile& flow, CardStatus status, u32 flashBlocks)
 {
     REVMessage& msg = REVInterface::mTaskMsg;
@@ -279,7 +279,7 @@ void REVInterface::UpdateTaskTrcStartGame()
         }
         else if (mTaskTrcCheckSpace.mTaskResult == RESULT_RETRY && flow.mRestarts < kSpaceRestarts)
         {
-            // The free-space query failed: start over, a few times.
+            // The storage could not be read: start over, a few times.
             ++flow.mRestarts;
             flow.mState = TS_START;
         }

@@ -44,7 +44,7 @@ public:
     void* mBlock = nullptr;
 };
 
-// What this file's own static initialisation, which may run before the heap
+// What this file's own dynamic initialisation, which may run before the heap
 // manager's file is initialised, finds: the manager there and not yet set up.
 const cHeapManager* const s_ManagerAtStaticInit = &cHeapManager::Singleton;
 const u32 s_SizeAtStaticInit = s_ManagerAtStaticInit != nullptr ? s_ManagerAtStaticInit->mHeapTotalSize : ~0u;
