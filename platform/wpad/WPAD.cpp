@@ -48,13 +48,37 @@ struct Physical
     s8 mError = 0;
 };
 
+// A word written under the library's lock that one reader takes without it: a
+// query of a single value, which the lock would make no truer once it returns.
+// Copied as a value, as the channel is.
+class LooseWord
+{
+public:
+    LooseWord(u32 value) : m_Value(value) {}
+    LooseWord(const LooseWord& other) : m_Value(other.m_Value.load(std::memory_order_relaxed)) {}
+    LooseWord& operator=(const LooseWord& other)
+    {
+        m_Value.store(other.m_Value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        return *this;
+    }
+    LooseWord& operator=(u32 value)
+    {
+        m_Value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator u32() const { return m_Value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<u32> m_Value;
+};
+
 struct Channel
 {
     bool mbConnected = false;
     u8 mAttach = WPAD_DEV_CORE; // the attachment as the connection path knows it
     WPADConnectCallback mConnect = nullptr;
     WPADExtensionCallback mExtension = nullptr;
-    u32 mDpdMode = WPAD_DPD_OFF;
+    LooseWord mDpdMode = WPAD_DPD_OFF; // read by WPADIsDpdEnabled without the lock
     u32 mFormat = WPAD_FMT_BUTTONS;
     u8* mpRing = nullptr;
     u32 mRingCount = 0;
@@ -1062,9 +1086,8 @@ bool WPADIsDpdEnabled(s32 chan)
 {
     if (!ValidChannel(chan))
         return false;
-    State& s = S();
-    std::lock_guard<std::mutex> guard(s.mLock);
-    return s.mChannels[chan].mDpdMode != WPAD_DPD_OFF;
+    // One word: no lock (asked every input step of each connected remote).
+    return S().mChannels[chan].mDpdMode != WPAD_DPD_OFF;
 }
 
 u32 WPADGetDataFormat(s32 chan)
