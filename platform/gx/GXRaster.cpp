@@ -695,12 +695,14 @@ bool CompareOp(const s32 a[4], const s32 b[4], u32 mode, bool eq, u32 channel)
     return eq ? x == y : x > y;
 }
 
-bool AlphaTest(u32 comp, s32 a, s32 ref)
+// A compare of a against ref, for one value (a bool) or lane by lane (a
+// mask).
+template <typename T> [[gnu::always_inline]] inline auto CompareBy(u32 comp, const T& a, const T& ref)
 {
     switch (comp)
     {
     case GX_NEVER:
-        return false;
+        return a != a;
     case GX_LESS:
         return a < ref;
     case GX_EQUAL:
@@ -714,8 +716,13 @@ bool AlphaTest(u32 comp, s32 a, s32 ref)
     case GX_GEQUAL:
         return a >= ref;
     default:
-        return true;
+        return a == a;
     }
+}
+
+bool AlphaTest(u32 comp, s32 a, s32 ref)
+{
+    return CompareBy(comp, a, ref);
 }
 
 struct PixelInputs
@@ -1791,6 +1798,17 @@ typedef u32 VU __attribute__((vector_size(32)));
     return all == ~u64{0};
 }
 
+// Bit l set where lane l of the mask is set.
+[[gnu::always_inline]] inline u32 LaneBits(const VS& mask)
+{
+    u32 bits = 0;
+    for (u32 l = 0; l < kLanes; ++l)
+    {
+        bits |= u32(mask[l] & 1) << l;
+    }
+    return bits;
+}
+
 // The lanes' x + 0.5 and y + 0.5 (pixel centres) from the row's first pixel.
 [[gnu::always_inline]] inline VF LaneCentres(s32 x0)
 {
@@ -2633,13 +2651,15 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     // 8-bit channels with the format's alpha (and so no dither, which only
     // the 6-bit format has).
     const bool eightBit = p.pixFmt != GX_PF_RGBA6_Z24 && !((p.dstAlpha >> 8) & 1);
-    const bool simpleWrite = plain && zAlways && eightBit && ((p.blend >> 3) & 1);
+    // With the depth test done before shading, the lanes left have passed it.
+    const bool zDone = zAlways || (p.zEarly && !g_bGeneralPaths);
+    const bool simpleWrite = plain && zDone && eightBit && ((p.blend >> 3) & 1);
     const bool writeZ = p.zOn && p.zUpdate;
     // A blend (no fog, 8-bit channels, the depth test done before shading or
     // passing always): the lanes blend together, each lane with the integer
     // steps one pixel's blend takes.
-    const bool laneBlend = !g_bGeneralPaths && p.fogType == GX_FOG_NONE && (p.blend & 1) != 0 &&
-                           (zAlways || p.zEarly) && eightBit;
+    const bool laneBlend =
+        !g_bGeneralPaths && p.fogType == GX_FOG_NONE && (p.blend & 1) != 0 && zDone && eightBit;
     LaneCombiner combiner;
     combiner.Setup(p, colourConst, in.ras);
     // Coordinates past the generators and LODs nothing needs stay zero, as
@@ -2724,32 +2744,60 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             }
         }
     };
-    // Shades the lanes of `live` in row py from column bx.
-    auto shadeRow = [&](const LaneInputs& li, u32 live, s32 bx, s32 py) __attribute__((always_inline))
+    // The depths of row py's lanes from column bx; with the depth test before
+    // shading, the lanes of `live` that fail it are dropped.
+    auto depthRow = [&](u32 & live, s32 bx, s32 py) __attribute__((always_inline))
     {
         const float fy = float(py) + 0.5f;
         // Each lane's depth is Clamp(ToS32(tri.z.At(x, y)), 0, 0xFFFFFF), the
         // same single steps in the same order as one pixel's.
         VU z = VU{};
-        if (needZ && !g_bGeneralPaths)
+        if (g_bGeneralPaths)
+        {
+            for (u32 l = 0; l < kLanes && needZ; ++l)
+            {
+                z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(bx + s32(l)) + 0.5f, fy)), 0, 0xFFFFFF));
+            }
+            for (u32 l = 0; l < kLanes && p.zOn && p.zEarly; ++l)
+            {
+                if (((live >> l) & 1) && !DepthTest(p.zFunc, z[l], g_pEfbDepth[efb(bx + s32(l), py)]))
+                {
+                    live &= ~(1u << l);
+                }
+            }
+            return z;
+        }
+        if (needZ)
         {
             z = (VU)ClampLanes(PlaneAt(tri.z, LaneCentres(bx), fy), 0, 0xFFFFFF);
         }
-        for (u32 l = 0; l < kLanes && needZ && g_bGeneralPaths; ++l)
+        if (p.zOn && p.zEarly)
         {
-            z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(bx + s32(l)) + 0.5f, fy)), 0, 0xFFFFFF));
-        }
-        for (u32 l = 0; l < kLanes && p.zOn && p.zEarly; ++l)
-        {
-            if (((live >> l) & 1) && !DepthTest(p.zFunc, z[l], g_pEfbDepth[efb(bx + s32(l), py)]))
+            // The stored depths: the whole row where it lies in the tile,
+            // else the live lanes' alone (the others may be another thread's).
+            const u32 at = efb(bx, py);
+            const s32 column = bx - p.offX - ex0; // of lane 0
+            VU stored = VU{};
+            if (column >= 0 && column + s32(kLanes) - 1 <= ex1 - ex0)
             {
-                live &= ~(1u << l);
+                std::memcpy(&stored, g_pEfbDepth + at, sizeof stored);
             }
+            else
+            {
+                for (u32 l = 0; l < kLanes; ++l)
+                {
+                    stored[l] = (live >> l) & 1 ? g_pEfbDepth[at + l] : 0u;
+                }
+            }
+            live &= LaneBits(CompareBy(p.zFunc, (VS)z, (VS)stored)); // depths of 24 bits
         }
-        if (live == 0)
-        {
-            return;
-        }
+        return z;
+    };
+    // Shades the lanes of `live` (past the early depth test) in row py from
+    // column bx, of depths z.
+    auto shadeRow = [&](const LaneInputs& li, u32 live, const VU& z, s32 bx, s32 py)
+        __attribute__((always_inline))
+    {
         PixelInputs pixels[kLanes];
         bool pixelsReady = false;
         VU texels[16];
@@ -2913,10 +2961,25 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                 continue;
             }
             const s32 bx = qx0 + s32(bit);
+            // The depth test first: a row it leaves empty needs no inputs
+            // (unless the LODs need the row).
+            u32 live[2] = {cov[0], cov[1]};
+            VU z[2] = {};
+            for (u32 r = 0; r < 2; ++r)
+            {
+                if (cov[r] != 0)
+                {
+                    z[r] = depthRow(live[r], bx, qy + s32(r));
+                }
+            }
+            if ((live[0] | live[1]) == 0 && !p.lodNeeded)
+            {
+                continue;
+            }
             const VF fx = LaneCentres(bx);
             for (u32 r = 0; r < 2; ++r)
             {
-                if (cov[r] != 0 || p.lodNeeded)
+                if (live[r] != 0 || p.lodNeeded)
                 {
                     rowInputs(rows[r], fx, float(qy + s32(r)) + 0.5f);
                 }
@@ -2927,9 +2990,9 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             }
             for (u32 r = 0; r < 2; ++r)
             {
-                if (cov[r] != 0)
+                if (live[r] != 0)
                 {
-                    shadeRow(rows[r], cov[r], bx, qy + s32(r));
+                    shadeRow(rows[r], live[r], z[r], bx, qy + s32(r));
                 }
             }
         }
