@@ -1231,6 +1231,12 @@ struct Prepared
     bool alphaAlways;    // every alpha passes
     bool overwrites;     // a written pixel's stored colour is the new one alone
     bool dither;         // dithered to the 6-bit format
+    // For the lanes' stages (LaneStages): by stage, the channels whose
+    // results something reads and what its arguments read (bit 0 texture, 1
+    // raster, 2 constant); the registers a stage reads before one writes them.
+    u8 laneLive[16];
+    u8 laneReads[16];
+    u32 laneRegsRead;
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
@@ -1391,6 +1397,65 @@ bool AlphaPasses(u32 acmp, s32 a)
                                : (a0 == a1);
 }
 
+// What the lanes' stages read and keep (Prepared's lane fields). Which
+// channels of each stage matter: the last stage's colour, its alpha where the
+// alpha test, blending or the 6-bit format reads it, and what a later stage
+// reads before it is written again. A compare reads across channels: all of
+// its stage's matter, with all their arguments. A stage reads only its live
+// channels' arguments and writes only its live channels.
+void LaneStages(Prepared& p)
+{
+    const bool alpha = !p.alphaAlways || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
+    u32 needed = 0; // bank registers read later
+    for (u32 st = p.stages; st-- > 0;)
+    {
+        const StageInfo& g = p.stage[st];
+        const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+        u8 channels = 0;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            const u32 dest = (ch < 3 ? cdest : adest) * 4 + ch;
+            const bool used = st + 1 == p.stages ? ch < 3 || alpha : ((needed >> dest) & 1) != 0;
+            channels |= used || g.compare ? u8(1u << ch) : 0;
+            needed &= ~(1u << dest);
+        }
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            for (u32 k = 0; k < 4 && ((channels >> ch) & 1); ++k)
+            {
+                needed |= g.arg[k][ch] < kBankTex ? 1u << g.arg[k][ch] : 0;
+            }
+        }
+        p.laneLive[st] = channels;
+    }
+    p.laneRegsRead = 0;
+    u32 written = 0;
+    for (u32 st = 0; st < p.stages; ++st)
+    {
+        const StageInfo& g = p.stage[st];
+        u8 reads = 0;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            for (u32 k = 0; k < 4; ++k)
+            {
+                const u8 index = g.arg[k][ch];
+                const bool live = (p.laneLive[st] >> ch) & 1;
+                p.laneRegsRead |= live && index < kBankTex && !((written >> index) & 1) ? 1u << index : 0;
+                reads |= index >= kBankTex && index < kBankRas      ? 1
+                         : index >= kBankRas && index < kBankKonst  ? 2
+                         : index >= kBankKonst && index < kBankZero ? 4
+                                                                    : 0;
+            }
+        }
+        const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            written |= ((p.laneLive[st] >> ch) & 1) ? 1u << ((ch < 3 ? cdest : adest) * 4 + ch) : 0;
+        }
+        p.laneReads[st] = reads;
+    }
+}
+
 void Prepare(const Snapshot& s, Prepared& p)
 {
     const u32 tl = s.bp[GXBP::kScissorTL], br = s.bp[GXBP::kScissorBR], off = s.bp[GXBP::kScissorOffset];
@@ -1488,6 +1553,7 @@ void Prepare(const Snapshot& s, Prepared& p)
     p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
     p.overwrites =
         !p.zOn && (p.blend & 3) == 0 && colourUpdate && (p.pixFmt != GX_PF_RGBA6_Z24 || alphaUpdate);
+    LaneStages(p);
 }
 
 // The triangle's pixels inside the frame buffer and the scissor, in frame
@@ -2120,71 +2186,21 @@ struct LaneCombiner
     VS bank[kBankSize];
     VS initial[16];       // the registers at the first stage
     VS stageConst[16][8]; // by stage: its constant, then its raster colour
-    u32 regsRead;         // bank registers a stage reads before one writes them: reset for each row
-    u32 reads[16];        // by stage: bit 0 texture, 1 raster, 2 constant
-    u8 live[16];          // by stage: the channels whose results something reads
+    u32 regsRead;         // reset for each row (Prepared's laneRegsRead)
+    const u8* reads;      // by stage (Prepared's)
+    const u8* live;       // by stage (Prepared's)
     bool rasConst;
-
-    // Which channels of each stage matter: the last stage's colour, its alpha
-    // where the alpha test, blending or the 6-bit format reads it, and what a
-    // later stage reads before it is written again. A compare reads across
-    // channels: all of its stage's matter, with all their arguments.
-    void FindLive(const Prepared& p)
-    {
-        const bool alpha = !p.alphaAlways || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
-        u32 needed = 0; // bank registers read later
-        for (u32 st = p.stages; st-- > 0;)
-        {
-            const StageInfo& g = p.stage[st];
-            const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
-            u8 channels = 0;
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                const u32 dest = (ch < 3 ? cdest : adest) * 4 + ch;
-                const bool used = st + 1 == p.stages ? ch < 3 || alpha : ((needed >> dest) & 1) != 0;
-                channels |= used || g.compare ? u8(1u << ch) : 0;
-                needed &= ~(1u << dest);
-            }
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                for (u32 k = 0; k < 4 && ((channels >> ch) & 1); ++k)
-                {
-                    needed |= g.arg[k][ch] < kBankTex ? 1u << g.arg[k][ch] : 0;
-                }
-            }
-            live[st] = channels;
-        }
-    }
 
     void Setup(const Prepared& p, bool constantRaster, const Rgba* ras)
     {
         rasConst = constantRaster;
-        regsRead = 0;
+        regsRead = p.laneRegsRead;
+        live = p.laneLive;
+        reads = p.laneReads;
         for (u32 i = 0; i < 16; ++i)
         {
             initial[i] = Splat(p.initialRegs[i / 4][i % 4]);
             bank[i] = initial[i];
-        }
-        FindLive(p);
-        // A stage reads only its live channels' arguments and writes only its
-        // live channels.
-        u32 written = 0;
-        for (u32 st = 0; st < p.stages; ++st)
-        {
-            const StageInfo& g = p.stage[st];
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                for (u32 k = 0; k < 4 && ((live[st] >> ch) & 1); ++k)
-                {
-                    const u8 index = g.arg[k][ch];
-                    regsRead |= index < kBankTex && !((written >> index) & 1) ? 1u << index : 0;
-                }
-            }
-            const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                written |= ((live[st] >> ch) & 1) ? 1u << ((ch < 3 ? cdest : adest) * 4 + ch) : 0;
-            }
         }
         for (u32 i = 0; i < 4; ++i)
         {
@@ -2195,18 +2211,6 @@ struct LaneCombiner
         for (u32 st = 0; st < p.stages; ++st)
         {
             const StageInfo& g = p.stage[st];
-            reads[st] = 0;
-            for (u32 k = 0; k < 4; ++k)
-            {
-                for (u32 ch = 0; ch < 4; ++ch)
-                {
-                    const u8 index = g.arg[k][ch];
-                    reads[st] |= index >= kBankTex && index < kBankRas      ? 1
-                                 : index >= kBankRas && index < kBankKonst  ? 2
-                                 : index >= kBankKonst && index < kBankZero ? 4
-                                                                            : 0;
-                }
-            }
             for (u32 k = 0; k < 4; ++k)
             {
                 stageConst[st][k] = Splat(g.konst[k]);
