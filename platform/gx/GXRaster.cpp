@@ -2011,6 +2011,12 @@ StagePlan PlanStage(u32 st, const Prepared& p, const MapView* maps)
     return MinLanes(MaxLanes(v, Splat(0)), Splat(size - 1));
 }
 
+// Lane l's mask is all ones where bit l of `bits` is set.
+[[gnu::always_inline]] inline VS LaneMask(u32 bits)
+{
+    return (Splat(s32(bits)) >> VS{0, 1, 2, 3, 4, 5, 6, 7} & 1) * -1;
+}
+
 // The lanes' texels at wrapped x and the starts of wrapped rows y.
 [[gnu::always_inline]] inline VU GatherLanes(const LaneMap& m, const VS& x, const VS& rowStart)
 {
@@ -2079,17 +2085,18 @@ struct LaneFootprint
 }
 
 // LinearTexel's mix, lane by lane, a channel at a time.
-[[gnu::always_inline]] inline VU LinearLanes(const LaneMap& m, const LaneFootprint& f)
+[[gnu::always_inline]] inline VU LinearLanes(const LaneMap& m, const LaneFootprint& f, u32 live)
 {
     const VS x0 = WrapLanes(f.x0, m.mWidth, m.mWrapS), x1 = WrapLanes(f.x0 + 1, m.mWidth, m.mWrapS);
     const VS y0 = WrapLanes(f.y0, m.mHeight, m.mWrapT) * m.mWidth;
     const VS y1 = WrapLanes(f.y0 + 1, m.mHeight, m.mWrapT) * m.mWidth;
     // Where a clamp makes both columns or both rows one, or the weight of
-    // the second is zero in every lane (a sample at texel centres), the first
-    // one's texels stand for both.
+    // the second is zero in every lane whose pixel is drawn (a sample at
+    // texel centres), the first one's texels stand for both.
     const bool weightless = !g_bGeneralPaths;
-    const bool oneColumn = AllLanes(x0 == x1) || (weightless && AllLanes((x0 == x1) | (f.ax == 0)));
-    const bool oneRow = AllLanes(y0 == y1) || (weightless && AllLanes((y0 == y1) | (f.ay == 0)));
+    const VS dead = weightless ? ~LaneMask(live) : Splat(0);
+    const bool oneColumn = AllLanes(x0 == x1) || (weightless && AllLanes((x0 == x1) | (f.ax == 0) | dead));
+    const bool oneRow = AllLanes(y0 == y1) || (weightless && AllLanes((y0 == y1) | (f.ay == 0) | dead));
     VU a, b, c, d;
     if (oneColumn)
     {
@@ -2834,7 +2841,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                     ok = footprintOk;
                     if (ok)
                     {
-                        texels[st] = LinearLanes(m, footprint);
+                        texels[st] = LinearLanes(m, footprint, live);
                     }
                 }
                 else
