@@ -62,6 +62,7 @@ void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
 }
 
 bool g_bGeneralPaths = false;
+bool g_bCopyAfter = false;
 
 // Hands the queued batch to the workers once it is full (the hand-offs'
 // section below).
@@ -3049,6 +3050,12 @@ Share s_Shares[kMaxShares];
 u32 s_ShareCount = 1;
 // The tiles the run's triangles touch, in order: the shares split these.
 u16 s_Touched[kTiles];
+u32 s_TouchedCount = 0;
+// A texture copy follows the run (CopyWithDrawing, g_bCopyAfter): the tiles
+// count themselves done, and once all are, the threads share out its lines.
+LaterCopy s_Later{};
+std::atomic<u32> s_TilesDone{0};
+std::atomic<u32> s_CopyNext{0};
 void SplitTiles(u32 threads)
 {
     s_ShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
@@ -3058,6 +3065,7 @@ void SplitTiles(u32 threads)
         s_Touched[touched] = u16(tile);
         touched += s_BinCount[tile] != 0 ? 1 : 0;
     }
+    s_TouchedCount = touched;
     for (u32 i = 0; i < s_ShareCount; ++i)
     {
         const u64 next = i * touched / s_ShareCount, end = (i + 1) * touched / s_ShareCount;
@@ -3121,7 +3129,34 @@ void RunTiles()
             {
                 ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, done);
             }
+            if (g_bCopyAfter)
+            {
+                // Released: whoever counts them all sees the tiles' pixels.
+                s_TilesDone.fetch_add(1, std::memory_order_acq_rel);
+            }
         }
+    }
+}
+
+// The lines of the copy that follows the run, once every tile is drawn.
+void CopyAfterTiles()
+{
+    if (!g_bCopyAfter)
+    {
+        return;
+    }
+    while (s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount)
+    {
+        std::this_thread::yield();
+    }
+    for (;;)
+    {
+        const u32 begin = s_CopyNext.fetch_add(s_Later.mChunk, std::memory_order_relaxed);
+        if (begin >= s_Later.mLines)
+        {
+            return;
+        }
+        LaterCopyLines(begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
     }
 }
 
@@ -3944,7 +3979,13 @@ void DrawRun(const Shading& run, bool handOff)
     if (handOff && threads > 1)
     {
         s_pHandedOffRecord = record;
-        StartWorkersOn([](void*) { RunTiles(); }, nullptr, threads);
+        StartWorkersOn(
+            [](void*)
+            {
+                RunTiles();
+                CopyAfterTiles();
+            },
+            nullptr, threads);
         s_bHandedOff = true;
         return;
     }
@@ -3993,10 +4034,16 @@ void JoinHandedOff()
         return;
     }
     RunTiles(); // what tiles are left
+    CopyAfterTiles();
     WaitForWorkers();
     s_bHandedOff = false;
     RunDrawn(s_pHandedOffRecord);
     s_pHandedOffRecord = nullptr;
+    if (g_bCopyAfter)
+    {
+        g_bCopyAfter = false;
+        LaterCopyDone();
+    }
 }
 
 // Runs end every kHandOff triangles however they were queued (one at a time,
@@ -4105,6 +4152,63 @@ void FinishHandedOff()
 {
     HandOffWaiting();
     JoinHandedOff();
+}
+
+// While the processor runs commands (outside lockstep, with more than one
+// drawing thread), a texture copy goes to the workers with the triangles
+// queued before it as one job: they draw the run, then copy, while the
+// processor goes on to the commands after it (a copy's run is short: most of
+// it would otherwise be the processor waiting). It is the job handed off, so
+// every later run, copy, wait for drawing or read of the frame buffer joins
+// it first, as it joins a batch; a read of console memory the copy writes
+// waits for it too (WaitForCopyInto). The pixels and the copy's bytes are
+// those the copy made as it came: the run is the one FinishDrawing would
+// draw, and the copy is worked out from the state its command saw.
+bool CopyWithDrawing(u32 control)
+{
+    std::lock_guard<ProcessorLock> lock(g_Lock);
+    if (!g_bHandOffs || WaitForEveryWorker())
+    {
+        return false;
+    }
+    FinishHandedOff();
+    if (s_Queued == s_QueueStart || ParallelThreads() < 2 || !PlanLaterCopy(control, s_Later))
+    {
+        return false;
+    }
+    g_bCopyAfter = true;
+    s_TilesDone.store(0, std::memory_order_relaxed);
+    s_CopyNext.store(0, std::memory_order_relaxed);
+    DrawBatch(s_QueueStart, s_Queued - s_QueueStart, s_SnapshotStart, s_Snapshots, true);
+    if (s_bHandedOff)
+    {
+        // The queue starts again in the other buffers while the workers
+        // have these.
+        std::swap(s_pQueue, s_pSpareQueue);
+        std::swap(s_pSnapshots, s_pSpareSnapshots);
+        std::swap(s_pPlaneState, s_pSparePlaneState);
+    }
+    else
+    {
+        // Drawn here: the copy follows at once.
+        g_bCopyAfter = false;
+        for (u32 begin = 0; begin < s_Later.mLines; begin += s_Later.mChunk)
+        {
+            LaterCopyLines(begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
+        }
+        LaterCopyDone();
+    }
+    s_QueueStart = s_Queued = 0;
+    s_SnapshotStart = s_Snapshots = 0;
+    return true;
+}
+
+void WaitForCopyInto(const u8* at, u32 size)
+{
+    if (g_bCopyAfter && s_bHandedOff && at < s_Later.mOut + s_Later.mBytes && s_Later.mOut < at + size)
+    {
+        JoinHandedOff();
+    }
 }
 
 void FinishDrawing()
