@@ -1234,10 +1234,12 @@ struct Prepared
     bool dither;         // dithered to the 6-bit format
     // For the lanes' stages (LaneStages): by stage, the channels whose
     // results something reads and what its arguments read (bit 0 texture, 1
-    // raster, 2 constant); the registers a stage reads before one writes them.
+    // raster, 2 constant); the registers a stage reads before one writes them;
+    // by colour, the raster channels a stage reads.
     u8 laneLive[16];
     u8 laneReads[16];
     u32 laneRegsRead;
+    u8 rasRead[2];
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
@@ -1430,6 +1432,7 @@ void LaneStages(Prepared& p)
         p.laneLive[st] = channels;
     }
     p.laneRegsRead = 0;
+    p.rasRead[0] = p.rasRead[1] = g_bGeneralPaths ? 0xF : 0; // the general ways work out every one
     u32 written = 0;
     for (u32 st = 0; st < p.stages; ++st)
     {
@@ -1442,6 +1445,9 @@ void LaneStages(Prepared& p)
                 const u8 index = g.arg[k][ch];
                 const bool live = (p.laneLive[st] >> ch) & 1;
                 p.laneRegsRead |= live && index < kBankTex && !((written >> index) & 1) ? 1u << index : 0;
+                p.rasRead[g.chan & 1] |= live && g.chan < 2 && index >= kBankRas && index < kBankKonst
+                                             ? u8(1u << g.rasSwap.map[index - kBankRas])
+                                             : 0;
                 reads |= index >= kBankTex && index < kBankRas      ? 1
                          : index >= kBankRas && index < kBankKonst  ? 2
                          : index >= kBankKonst && index < kBankZero ? 4
@@ -2728,7 +2734,10 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         {
             for (u32 ch = 0; ch < 4 && p.chanUsed[c]; ++ch)
             {
-                li.ras[c][ch] = ClampLanes(PlaneAt(tri.colour[c][ch], fx, fy) * li.qw + 0.5f, 0, 255);
+                if ((p.rasRead[c] >> ch) & 1) // the others stay 0, read by nothing
+                {
+                    li.ras[c][ch] = ClampLanes(PlaneAt(tri.colour[c][ch], fx, fy) * li.qw + 0.5f, 0, 255);
+                }
             }
         }
     };
