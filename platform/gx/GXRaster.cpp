@@ -1871,15 +1871,15 @@ typedef u32 VU __attribute__((vector_size(32)));
     return all == ~u64{0};
 }
 
-// Bit l set where lane l of the mask is set.
+// Bit l set where lane l of the mask is set: each lane's bit, two lanes to
+// a word, gathered.
 [[gnu::always_inline]] inline u32 LaneBits(const VS& mask)
 {
-    u32 bits = 0;
-    for (u32 l = 0; l < kLanes; ++l)
-    {
-        bits |= u32(mask[l] & 1) << l;
-    }
-    return bits;
+    const VS bits = mask & VS{1, 2, 4, 8, 16, 32, 64, 128};
+    u64 words[kLanes / 2];
+    std::memcpy(words, &bits, sizeof words);
+    const u64 all = words[0] | words[1] | words[2] | words[3];
+    return u32(all) | u32(all >> 32);
 }
 
 // The lanes' x + 0.5 and y + 0.5 (pixel centres) from the row's first pixel.
@@ -2360,21 +2360,61 @@ struct LaneCombiner
 // The blend of the lanes' colours over the stored ones from frame-buffer
 // place `at` on (format alpha, no fog or dither), written where a lane is
 // live and its alpha passes, as Finish and WriteMasks write one pixel: the
-// lanes written. Only those lanes are read: the others may lie in another
-// thread's tile or before the frame buffer (`at` then wraps).
-[[gnu::always_inline]] inline u32 BlendLanes(const Prepared& p, const VS colour[4], u32 live, u32 at)
+// lanes written. Unless the row lies in the tile, only those lanes are read:
+// the others may lie in another thread's tile or before the frame buffer
+// (`at` then wraps).
+// The lanes of `live` whose alpha passes the alpha compare.
+[[gnu::always_inline]] inline u32 AlphaLanes(const Prepared& p, const VS& alpha, u32 live)
 {
+    if (p.alphaAlways)
+    {
+        return live;
+    }
     u32 pass = 0;
     for (u32 l = 0; l < kLanes; ++l)
     {
-        pass |= ((live >> l) & 1) && p.alphaPass[colour[3][l]] ? 1u << l : 0u;
+        pass |= ((live >> l) & 1) && p.alphaPass[alpha[l]] ? 1u << l : 0u;
     }
+    return pass;
+}
+
+// Writes the lanes of `lanes` of a row from `at`: the whole row at once where
+// all are written or the row lies in the tile (the others then keep what they
+// hold), else lane by lane (the others may be another thread's).
+[[gnu::always_inline]] inline void WriteLanes(u32* at, const VU& value, u32 lanes, bool inTile)
+{
+    if (lanes == 0xFF)
+    {
+        std::memcpy(at, &value, sizeof value);
+        return;
+    }
+    if (inTile)
+    {
+        VU stored;
+        std::memcpy(&stored, at, sizeof stored);
+        stored = (VU)Select(LaneMask(lanes), (VS)value, (VS)stored);
+        std::memcpy(at, &stored, sizeof stored);
+        return;
+    }
+    for (u32 l = 0; l < kLanes; ++l)
+    {
+        if ((lanes >> l) & 1)
+        {
+            at[l] = value[l];
+        }
+    }
+}
+
+[[gnu::always_inline]] inline u32 BlendLanes(const Prepared& p, const VS colour[4], u32 live, u32 at,
+                                             bool inTile)
+{
+    const u32 pass = AlphaLanes(p, colour[3], live);
     if (pass == 0)
     {
         return 0;
     }
     VU stored{};
-    if (pass == 0xFF)
+    if (pass == 0xFF || inTile)
     {
         std::memcpy(&stored, g_pEfbColour + at, sizeof stored);
     }
@@ -2413,18 +2453,7 @@ struct LaneCombiner
     {
         value |= stored & 0xFFFFFF00u; // the colour kept
     }
-    if (pass == 0xFF)
-    {
-        std::memcpy(g_pEfbColour + at, &value, sizeof value);
-        return pass;
-    }
-    for (u32 l = 0; l < kLanes; ++l)
-    {
-        if ((pass >> l) & 1)
-        {
-            g_pEfbColour[at + l] = value[l];
-        }
-    }
+    WriteLanes(g_pEfbColour + at, value, pass, inTile);
     return pass;
 }
 
@@ -2765,6 +2794,12 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             }
         }
     };
+    // Whether a row's eight pixels from column bx lie in the tile.
+    auto inTile = [&](s32 bx)
+    {
+        const s32 column = bx - p.offX - ex0; // of lane 0
+        return column >= 0 && column + s32(kLanes) - 1 <= ex1 - ex0;
+    };
     // The depths of row py's lanes from column bx; with the depth test before
     // shading, the lanes of `live` that fail it are dropped.
     auto depthRow = [&](u32 & live, s32 bx, s32 py) __attribute__((always_inline))
@@ -2797,9 +2832,8 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             // The stored depths: the whole row where it lies in the tile,
             // else the live lanes' alone (the others may be another thread's).
             const u32 at = efb(bx, py);
-            const s32 column = bx - p.offX - ex0; // of lane 0
             VU stored = VU{};
-            if (column >= 0 && column + s32(kLanes) - 1 <= ex1 - ex0)
+            if (inTile(bx))
             {
                 std::memcpy(&stored, g_pEfbDepth + at, sizeof stored);
             }
@@ -2893,41 +2927,22 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         if (simpleWrite)
         {
             const VU packed = (VU)colour[0] << 24 | (VU)colour[1] << 16 | (VU)colour[2] << 8 | 0xFF;
-            if (live == 0xFF && p.alphaAlways)
+            written = AlphaLanes(p, colour[3], live);
+            if (written != 0)
             {
-                std::memcpy(g_pEfbColour + efb(bx, py), &packed, sizeof packed); // the lanes' row
-                if (writeZ)
-                {
-                    std::memcpy(g_pEfbDepth + efb(bx, py), &z, sizeof z);
-                }
-                written = 0xFF;
+                WriteLanes(g_pEfbColour + efb(bx, py), packed, written, inTile(bx));
             }
-            for (u32 l = 0; l < kLanes && written != 0xFF; ++l)
+            if (written != 0 && writeZ)
             {
-                if (((live >> l) & 1) && p.alphaPass[colour[3][l]])
-                {
-                    g_pEfbColour[efb(bx + s32(l), py)] = packed[l];
-                    if (writeZ)
-                    {
-                        g_pEfbDepth[efb(bx + s32(l), py)] = z[l];
-                    }
-                    written |= 1u << l;
-                }
+                WriteLanes(g_pEfbDepth + efb(bx, py), z, written, inTile(bx));
             }
         }
         else if (laneBlend)
         {
-            written = BlendLanes(p, colour, live, efb(bx, py));
-            if (writeZ && written == 0xFF)
+            written = BlendLanes(p, colour, live, efb(bx, py), inTile(bx));
+            if (written != 0 && writeZ)
             {
-                std::memcpy(g_pEfbDepth + efb(bx, py), &z, sizeof z);
-            }
-            for (u32 l = 0; l < kLanes && writeZ && written != 0xFF; ++l)
-            {
-                if ((written >> l) & 1)
-                {
-                    g_pEfbDepth[efb(bx + s32(l), py)] = z[l];
-                }
+                WriteLanes(g_pEfbDepth + efb(bx, py), z, written, inTile(bx));
             }
         }
         else
