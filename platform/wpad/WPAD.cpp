@@ -500,11 +500,12 @@ Job NextSampleJob(const State& s, JobKind kind, s32 chan)
 
 void OnAlarm(OSAlarm*, OSContext*);
 
-// Sets the alarm for the next due event or job.
-void Arm(State& s)
+// The time of the next event or job that can still happen by itself: every
+// event passes the control cursor at its time, so the next one there and the
+// next job are all there is to look at.
+bool NextDue(const State& s, OSTime& next)
 {
     bool any = false;
-    OSTime next = 0;
     if (s.mbInited && s.mControl < s.mEvents.size())
     {
         next = TimeOf(s, s.mEvents[s.mControl].mSample);
@@ -515,6 +516,14 @@ void Arm(State& s)
         next = s.mJobs.front().mTime;
         any = true;
     }
+    return any;
+}
+
+// Sets the alarm for the next due event or job.
+void Arm(State& s)
+{
+    OSTime next = 0;
+    const bool any = NextDue(s, next);
     if (!any || (s.mbAlarmPending && s.mAlarmAt == next))
         return;
     const OSTime now = OSGetTime();
@@ -1450,20 +1459,8 @@ bool WPADHostNextEventTime(s64* at)
         s.mbNothingWaits.store(true, std::memory_order_release);
         return false;
     }
-    // Every event passes the control cursor at its time, so the next one there
-    // and the next job are all that can still happen by themselves.
-    bool any = false;
     OSTime next = 0;
-    if (s.mControl < s.mEvents.size())
-    {
-        next = TimeOf(s, s.mEvents[s.mControl].mSample);
-        any = true;
-    }
-    if (!s.mJobs.empty() && (!any || s.mJobs.front().mTime < next))
-    {
-        next = s.mJobs.front().mTime;
-        any = true;
-    }
+    const bool any = NextDue(s, next);
     s.mbNothingWaits.store(!any, std::memory_order_release);
     if (any && at != nullptr)
         *at = next;
