@@ -3068,16 +3068,21 @@ void RunTiles()
     }
 }
 
-// The lines of the copy that follows the run, once every tile is drawn.
+// The lines of the copy that follows the run, once every tile is drawn. The
+// thread that draws the last tile copies; the others watch a moment for it
+// and help, or leave it to that one (a thread kept from the processor while
+// it waits would keep the job open).
 void CopyAfterTiles()
 {
     if (!s_bCopyAfter)
     {
         return;
     }
-    while (s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount)
+    const auto drawing = [] { return s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount; };
+    SpinWhile(drawing);
+    if (drawing())
     {
-        std::this_thread::yield();
+        return;
     }
     for (;;)
     {
