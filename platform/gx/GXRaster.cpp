@@ -62,7 +62,7 @@ void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
 }
 
 bool g_bGeneralPaths = false;
-bool g_bCopyAfter = false;
+u32 g_LaterCopies = 0;
 
 // Hands the queued batch to the workers once it is full (the hand-offs'
 // section below).
@@ -484,7 +484,9 @@ void ReadMap(const Snapshot& s, u32 map, MapInfo& mi)
     {
         const u32 bytes = TexBytes(lw, lh, format);
         TexMap& t = mi.level[l];
-        t.mImage = Translate(address, bytes);
+        // Read as the run is prepared, after every copy before it is done:
+        // a copy waiting in the queue comes after it.
+        t.mImage = TranslateWritable(address, bytes);
         t.mImageBytes = bytes;
         t.mWidth = lw;
         t.mHeight = lh;
@@ -3075,8 +3077,10 @@ u32 s_ShareCount = 1;
 // The tiles the run's triangles touch, in order: the shares split these.
 u16 s_Touched[kTiles];
 u32 s_TouchedCount = 0;
-// A texture copy follows the run (CopyWithDrawing, g_bCopyAfter): the tiles
-// count themselves done, and once all are, the threads share out its lines.
+// A texture copy follows the run being drawn (s_bCopyAfter, CopyWithDrawing):
+// the tiles count themselves done, and once all are, the threads share out
+// its lines.
+bool s_bCopyAfter = false;
 LaterCopy s_Later{};
 std::atomic<u32> s_TilesDone{0};
 std::atomic<u32> s_CopyNext{0};
@@ -3153,7 +3157,7 @@ void RunTiles()
             {
                 ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, done);
             }
-            if (g_bCopyAfter)
+            if (s_bCopyAfter)
             {
                 // Released: whoever counts them all sees the tiles' pixels.
                 s_TilesDone.fetch_add(1, std::memory_order_acq_rel);
@@ -3162,16 +3166,21 @@ void RunTiles()
     }
 }
 
-// The lines of the copy that follows the run, once every tile is drawn.
+// The lines of the copy that follows the run, once every tile is drawn. The
+// thread that draws the last tile copies; the others watch a moment for it
+// and help, or leave it to that one (a thread kept from the processor while
+// it waits would keep the job open).
 void CopyAfterTiles()
 {
-    if (!g_bCopyAfter)
+    if (!s_bCopyAfter)
     {
         return;
     }
-    while (s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount)
+    const auto drawing = [] { return s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount; };
+    SpinWhile(drawing);
+    if (drawing())
     {
-        std::this_thread::yield();
+        return;
     }
     for (;;)
     {
@@ -3180,7 +3189,7 @@ void CopyAfterTiles()
         {
             return;
         }
-        LaterCopyLines(begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
+        LaterCopyLines(s_Later, begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
     }
 }
 
@@ -3756,9 +3765,9 @@ bool s_bHandedOff = false;
 void RunParallel(void (*job)(void*), void* context)
 {
     std::lock_guard<ProcessorLock> lock(g_Lock);
-    // While the workers shade a batch handed off, the caller does the job
-    // alone: it shares out its work itself.
-    const u32 threads = s_bHandedOff ? 1 : ParallelThreads();
+    // While the workers shade a batch handed off (or copies wait for them),
+    // the caller does the job alone: it shares out its work itself.
+    const u32 threads = s_bHandedOff || g_LaterCopies != 0 ? 1 : ParallelThreads();
     if (threads == 1)
     {
         job(context);
@@ -4063,11 +4072,30 @@ void JoinHandedOff()
     s_bHandedOff = false;
     RunDrawn(s_pHandedOffRecord);
     s_pHandedOffRecord = nullptr;
-    if (g_bCopyAfter)
+    if (s_bCopyAfter)
     {
-        g_bCopyAfter = false;
-        LaterCopyDone();
+        s_bCopyAfter = false;
+        LaterCopyDone(s_Later);
+        --g_LaterCopies;
     }
+}
+
+// The copies waiting in the queue, in order (CopyWithDrawing): each at the
+// place in the queue where the run before it ends.
+struct WaitingCopy
+{
+    u32 mAt;
+    LaterCopy mCopy;
+};
+WaitingCopy s_Copies[kMaxLaterCopies];
+u32 s_CopyFirst = 0, s_CopyCount = 0;
+u32 s_CopySlot = 0; // the next copy's slot
+
+// Whether the run from `at` waits in the queue whole: a full batch, or the
+// triangles before a copy.
+bool RunWaits(u32 at)
+{
+    return s_Queued - at >= kHandOff || (s_CopyCount != 0 && s_Copies[s_CopyFirst].mAt - at < kHandOff);
 }
 
 // Runs end every kHandOff triangles however they were queued (one at a time,
@@ -4085,7 +4113,7 @@ void JoinHandedOff()
 // waiting before the processor waits for drawing).
 void HandOffBatches(bool all)
 {
-    if (!g_bHandOffs || s_Queued - s_QueueStart < kHandOff)
+    if (!g_bHandOffs || !RunWaits(s_QueueStart))
     {
         return;
     }
@@ -4096,11 +4124,35 @@ void HandOffBatches(bool all)
     }
     Triangle* const queue = s_pQueue;
     u32 at = s_QueueStart;
-    while (s_Queued - at >= kHandOff)
+    while (RunWaits(at))
     {
         JoinHandedOff();
-        DrawBatch(at, kHandOff, queue[at].snapshot, queue[at + kHandOff - 1].snapshot + 1, true);
-        at += kHandOff;
+        u32 count = kHandOff;
+        if (s_CopyCount != 0 && s_Copies[s_CopyFirst].mAt - at < kHandOff)
+        {
+            // The run before a copy, and the copy after it.
+            const WaitingCopy& copy = s_Copies[s_CopyFirst];
+            count = copy.mAt - at;
+            s_Later = copy.mCopy;
+            s_bCopyAfter = true;
+            s_TilesDone.store(0, std::memory_order_relaxed);
+            s_CopyNext.store(0, std::memory_order_relaxed);
+            s_CopyFirst = (s_CopyFirst + 1) % kMaxLaterCopies;
+            --s_CopyCount;
+        }
+        DrawBatch(at, count, queue[at].snapshot, queue[at + count - 1].snapshot + 1, true);
+        if (s_bCopyAfter && !s_bHandedOff)
+        {
+            // Drawn here: the copy follows at once.
+            for (u32 begin = 0; begin < s_Later.mLines; begin += s_Later.mChunk)
+            {
+                LaterCopyLines(s_Later, begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
+            }
+            s_bCopyAfter = false;
+            LaterCopyDone(s_Later);
+            --g_LaterCopies;
+        }
+        at += count;
         if (queueAfter && s_bHandedOff)
         {
             break;
@@ -4179,59 +4231,56 @@ void FinishHandedOff()
 }
 
 // While the processor runs commands (outside lockstep, with more than one
-// drawing thread), a texture copy goes to the workers with the triangles
-// queued before it as one job: they draw the run, then copy, while the
-// processor goes on to the commands after it (a copy's run is short: most of
-// it would otherwise be the processor waiting). It is the job handed off, so
-// every later run, copy, wait for drawing or read of the frame buffer joins
-// it first, as it joins a batch; a read of console memory the copy writes
-// waits for it too (WaitForCopyInto). The pixels and the copy's bytes are
-// those the copy made as it came: the run is the one FinishDrawing would
-// draw, and the copy is worked out from the state its command saw.
+// drawing thread), a texture copy waits in the queue after the triangles
+// queued before it: they are a run of their own, as FinishDrawing would draw
+// them, handed to the workers with the copy as one job (HandOffBatches), and
+// the processor goes on to the commands after it (a copy's run is short:
+// most of it would otherwise be the processor waiting). Every later run, copy
+// done as it comes, wait for drawing or read of the frame buffer comes after
+// it, as it does after a batch; a read of console memory a copy writes waits
+// for it too (WaitForCopyInto). The pixels and the copy's bytes are those the
+// copy made as it came: its run ends where one thread ends it, and the copy
+// is worked out from the state its command saw.
 bool CopyWithDrawing(u32 control)
 {
     std::lock_guard<ProcessorLock> lock(g_Lock);
-    if (!g_bHandOffs || WaitForEveryWorker())
+    if (!g_bHandOffs || WaitForEveryWorker() || s_CopyCount == kMaxLaterCopies || ParallelThreads() < 2)
     {
         return false;
     }
-    FinishHandedOff();
-    if (s_Queued == s_QueueStart || ParallelThreads() < 2 || !PlanLaterCopy(control, s_Later))
+    // The run before the copy: past the last copy's place (or the queue's
+    // start) and the full batches after it. None: the copy is done as it
+    // comes.
+    const u32 from =
+        s_CopyCount != 0 ? s_Copies[(s_CopyFirst + s_CopyCount - 1) % kMaxLaterCopies].mAt : s_QueueStart;
+    if ((s_Queued - from) % kHandOff == 0)
     {
         return false;
     }
-    g_bCopyAfter = true;
-    s_TilesDone.store(0, std::memory_order_relaxed);
-    s_CopyNext.store(0, std::memory_order_relaxed);
-    DrawBatch(s_QueueStart, s_Queued - s_QueueStart, s_SnapshotStart, s_Snapshots, true);
-    if (s_bHandedOff)
+    WaitingCopy& copy = s_Copies[(s_CopyFirst + s_CopyCount) % kMaxLaterCopies];
+    if (!PlanLaterCopy(control, s_CopySlot, copy.mCopy))
     {
-        // The queue starts again in the other buffers while the workers
-        // have these.
-        std::swap(s_pQueue, s_pSpareQueue);
-        std::swap(s_pSnapshots, s_pSpareSnapshots);
-        std::swap(s_pPlaneState, s_pSparePlaneState);
+        return false;
     }
-    else
-    {
-        // Drawn here: the copy follows at once.
-        g_bCopyAfter = false;
-        for (u32 begin = 0; begin < s_Later.mLines; begin += s_Later.mChunk)
-        {
-            LaterCopyLines(begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
-        }
-        LaterCopyDone();
-    }
-    s_QueueStart = s_Queued = 0;
-    s_SnapshotStart = s_Snapshots = 0;
+    s_CopySlot = (s_CopySlot + 1) % kLaterCopySlots;
+    copy.mAt = s_Queued;
+    ++s_CopyCount;
+    ++g_LaterCopies;
+    HandOffFullBatch();
     return true;
 }
 
 void WaitForCopyInto(const u8* at, u32 size)
 {
-    if (g_bCopyAfter && s_bHandedOff && at < s_Later.mOut + s_Later.mBytes && s_Later.mOut < at + size)
+    auto overlaps = [&](const LaterCopy& c) { return at < c.mOut + c.mBytes && c.mOut < at + size; };
+    bool wait = s_bCopyAfter && s_bHandedOff && overlaps(s_Later);
+    for (u32 k = 0; k < s_CopyCount && !wait; ++k)
     {
-        JoinHandedOff();
+        wait = overlaps(s_Copies[(s_CopyFirst + k) % kMaxLaterCopies].mCopy);
+    }
+    if (wait)
+    {
+        FinishHandedOff();
     }
 }
 
