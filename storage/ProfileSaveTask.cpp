@@ -79,19 +79,28 @@ bool Ready()
     return s.enabled && s.hooks.m_Serialise != nullptr && s.hooks.m_Deserialise != nullptr;
 }
 
+// The refused file's bytes kept as the bad file; false (and one line) when
+// they are there but could not be written.
+bool KeepRefusedFile()
+{
+    std::vector<u8> old;
+    s32 result = 0;
+    if (!ReadFile(Task_SaveLoad::kFileName, old, result) ||
+        WriteFile(Task_SaveLoad::kBadFileName, old.data(), static_cast<u32>(old.size())))
+        return true;
+    OSReport("profile: the refused %s could not be kept as %s; the new profile is saved over it\n",
+             Task_SaveLoad::kFileName, Task_SaveLoad::kBadFileName);
+    return false;
+}
+
 bool Save()
 {
     sState& s = State();
-    if (s.badFileKept)
-    {
-        // The refused body is kept once, beside the new one.
-        std::vector<u8> old;
-        s32 result = 0;
-        if (ReadFile(Task_SaveLoad::kFileName, old, result) &&
-            !WriteFile(Task_SaveLoad::kBadFileName, old.data(), static_cast<u32>(old.size())))
-            return false;
+    // The refused body is kept once, beside the new one; a copy that cannot be
+    // written never holds the profile back, and is tried again only while the
+    // refused body is still there.
+    if (s.badFileKept && KeepRefusedFile())
         s.badFileKept = false;
-    }
     std::vector<u8> body(sProfileBodyHooks::kBodySize);
     s.hooks.m_Serialise(body.data());
     if (!WriteFile(Task_SaveLoad::kFileName, body.data(), static_cast<u32>(body.size())))
@@ -99,6 +108,7 @@ bool Save()
         OSReport("profile: %s could not be written; the profile stays in memory\n", Task_SaveLoad::kFileName);
         return false;
     }
+    s.badFileKept = false;
     ++s.saves;
     return true;
 }

@@ -10,8 +10,10 @@
 // set, nothing read); a body refused keeps the defaults, writes one line with
 // the reason, sets the flag as the corrupt-save message's "continue" does and
 // leaves the file as it is until the first save, which keeps its bytes as
-// "profile.bad" before writing the new body. The body itself comes through the
-// hooks start-up installs; with none the task does nothing and answers false.
+// "profile.bad" before writing the new body (a copy that cannot be written
+// gets one line and the new body goes over the refused one all the same). The
+// body itself comes through the hooks start-up installs; with none the task
+// does nothing and answers false.
 // Main thread only.
 #pragma once
 

@@ -1179,7 +1179,7 @@ void WriteBPRegister(u32 reg, u32 value)
         break;
     case GXBP::kCopyExecute:
         ++g_Counters.mCopies;
-        if (!g_bRecordOnly)
+        if (!g_bRecordOnly && !CopyWithDrawing(value))
         {
             FinishDrawing();
             ExecuteCopy(value);

@@ -166,7 +166,12 @@ void Trace(const char* fmt, ...)
 
 const u8* Translate(u32 address, u32 size)
 {
-    return TranslateWritable(address, size);
+    const u8* p = TranslateWritable(address, size);
+    if (g_bCopyAfter && p != nullptr)
+    {
+        WaitForCopyInto(p, size);
+    }
+    return p;
 }
 
 u8* TranslateWritable(u32 address, u32 size)

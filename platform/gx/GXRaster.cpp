@@ -62,6 +62,7 @@ void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
 }
 
 bool g_bGeneralPaths = false;
+bool g_bCopyAfter = false;
 
 // Hands the queued batch to the workers once it is full (the hand-offs'
 // section below).
@@ -695,12 +696,14 @@ bool CompareOp(const s32 a[4], const s32 b[4], u32 mode, bool eq, u32 channel)
     return eq ? x == y : x > y;
 }
 
-bool AlphaTest(u32 comp, s32 a, s32 ref)
+// A compare of a against ref, for one value (a bool) or lane by lane (a
+// mask).
+template <typename T> [[gnu::always_inline]] inline auto CompareBy(u32 comp, const T& a, const T& ref)
 {
     switch (comp)
     {
     case GX_NEVER:
-        return false;
+        return a != a;
     case GX_LESS:
         return a < ref;
     case GX_EQUAL:
@@ -714,8 +717,13 @@ bool AlphaTest(u32 comp, s32 a, s32 ref)
     case GX_GEQUAL:
         return a >= ref;
     default:
-        return true;
+        return a == a;
     }
+}
+
+bool AlphaTest(u32 comp, s32 a, s32 ref)
+{
+    return CompareBy(comp, a, ref);
 }
 
 struct PixelInputs
@@ -1224,6 +1232,12 @@ struct Prepared
     bool alphaAlways;    // every alpha passes
     bool overwrites;     // a written pixel's stored colour is the new one alone
     bool dither;         // dithered to the 6-bit format
+    // For the lanes' stages (LaneStages): by stage, the channels whose
+    // results something reads and what its arguments read (bit 0 texture, 1
+    // raster, 2 constant); the registers a stage reads before one writes them.
+    u8 laneLive[16];
+    u8 laneReads[16];
+    u32 laneRegsRead;
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
@@ -1384,6 +1398,65 @@ bool AlphaPasses(u32 acmp, s32 a)
                                : (a0 == a1);
 }
 
+// What the lanes' stages read and keep (Prepared's lane fields). Which
+// channels of each stage matter: the last stage's colour, its alpha where the
+// alpha test, blending or the 6-bit format reads it, and what a later stage
+// reads before it is written again. A compare reads across channels: all of
+// its stage's matter, with all their arguments. A stage reads only its live
+// channels' arguments and writes only its live channels.
+void LaneStages(Prepared& p)
+{
+    const bool alpha = !p.alphaAlways || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
+    u32 needed = 0; // bank registers read later
+    for (u32 st = p.stages; st-- > 0;)
+    {
+        const StageInfo& g = p.stage[st];
+        const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+        u8 channels = 0;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            const u32 dest = (ch < 3 ? cdest : adest) * 4 + ch;
+            const bool used = st + 1 == p.stages ? ch < 3 || alpha : ((needed >> dest) & 1) != 0;
+            channels |= used || g.compare ? u8(1u << ch) : 0;
+            needed &= ~(1u << dest);
+        }
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            for (u32 k = 0; k < 4 && ((channels >> ch) & 1); ++k)
+            {
+                needed |= g.arg[k][ch] < kBankTex ? 1u << g.arg[k][ch] : 0;
+            }
+        }
+        p.laneLive[st] = channels;
+    }
+    p.laneRegsRead = 0;
+    u32 written = 0;
+    for (u32 st = 0; st < p.stages; ++st)
+    {
+        const StageInfo& g = p.stage[st];
+        u8 reads = 0;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            for (u32 k = 0; k < 4; ++k)
+            {
+                const u8 index = g.arg[k][ch];
+                const bool live = (p.laneLive[st] >> ch) & 1;
+                p.laneRegsRead |= live && index < kBankTex && !((written >> index) & 1) ? 1u << index : 0;
+                reads |= index >= kBankTex && index < kBankRas      ? 1
+                         : index >= kBankRas && index < kBankKonst  ? 2
+                         : index >= kBankKonst && index < kBankZero ? 4
+                                                                    : 0;
+            }
+        }
+        const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            written |= ((p.laneLive[st] >> ch) & 1) ? 1u << ((ch < 3 ? cdest : adest) * 4 + ch) : 0;
+        }
+        p.laneReads[st] = reads;
+    }
+}
+
 void Prepare(const Snapshot& s, Prepared& p)
 {
     const u32 tl = s.bp[GXBP::kScissorTL], br = s.bp[GXBP::kScissorBR], off = s.bp[GXBP::kScissorOffset];
@@ -1481,6 +1554,7 @@ void Prepare(const Snapshot& s, Prepared& p)
     p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
     p.overwrites =
         !p.zOn && (p.blend & 3) == 0 && colourUpdate && (p.pixFmt != GX_PF_RGBA6_Z24 || alphaUpdate);
+    LaneStages(p);
 }
 
 // The triangle's pixels inside the frame buffer and the scissor, in frame
@@ -1791,6 +1865,17 @@ typedef u32 VU __attribute__((vector_size(32)));
     return all == ~u64{0};
 }
 
+// Bit l set where lane l of the mask is set.
+[[gnu::always_inline]] inline u32 LaneBits(const VS& mask)
+{
+    u32 bits = 0;
+    for (u32 l = 0; l < kLanes; ++l)
+    {
+        bits |= u32(mask[l] & 1) << l;
+    }
+    return bits;
+}
+
 // The lanes' x + 0.5 and y + 0.5 (pixel centres) from the row's first pixel.
 [[gnu::always_inline]] inline VF LaneCentres(s32 x0)
 {
@@ -1927,6 +2012,12 @@ StagePlan PlanStage(u32 st, const Prepared& p, const MapView* maps)
     return MinLanes(MaxLanes(v, Splat(0)), Splat(size - 1));
 }
 
+// Lane l's mask is all ones where bit l of `bits` is set.
+[[gnu::always_inline]] inline VS LaneMask(u32 bits)
+{
+    return (Splat(s32(bits)) >> VS{0, 1, 2, 3, 4, 5, 6, 7} & 1) * -1;
+}
+
 // The lanes' texels at wrapped x and the starts of wrapped rows y.
 [[gnu::always_inline]] inline VU GatherLanes(const LaneMap& m, const VS& x, const VS& rowStart)
 {
@@ -1995,17 +2086,18 @@ struct LaneFootprint
 }
 
 // LinearTexel's mix, lane by lane, a channel at a time.
-[[gnu::always_inline]] inline VU LinearLanes(const LaneMap& m, const LaneFootprint& f)
+[[gnu::always_inline]] inline VU LinearLanes(const LaneMap& m, const LaneFootprint& f, u32 live)
 {
     const VS x0 = WrapLanes(f.x0, m.mWidth, m.mWrapS), x1 = WrapLanes(f.x0 + 1, m.mWidth, m.mWrapS);
     const VS y0 = WrapLanes(f.y0, m.mHeight, m.mWrapT) * m.mWidth;
     const VS y1 = WrapLanes(f.y0 + 1, m.mHeight, m.mWrapT) * m.mWidth;
     // Where a clamp makes both columns or both rows one, or the weight of
-    // the second is zero in every lane (a sample at texel centres), the first
-    // one's texels stand for both.
+    // the second is zero in every lane whose pixel is drawn (a sample at
+    // texel centres), the first one's texels stand for both.
     const bool weightless = !g_bGeneralPaths;
-    const bool oneColumn = AllLanes(x0 == x1) || (weightless && AllLanes((x0 == x1) | (f.ax == 0)));
-    const bool oneRow = AllLanes(y0 == y1) || (weightless && AllLanes((y0 == y1) | (f.ay == 0)));
+    const VS dead = weightless ? ~LaneMask(live) : Splat(0);
+    const bool oneColumn = AllLanes(x0 == x1) || (weightless && AllLanes((x0 == x1) | (f.ax == 0) | dead));
+    const bool oneRow = AllLanes(y0 == y1) || (weightless && AllLanes((y0 == y1) | (f.ay == 0) | dead));
     VU a, b, c, d;
     if (oneColumn)
     {
@@ -2102,71 +2194,21 @@ struct LaneCombiner
     VS bank[kBankSize];
     VS initial[16];       // the registers at the first stage
     VS stageConst[16][8]; // by stage: its constant, then its raster colour
-    u32 regsRead;         // bank registers a stage reads before one writes them: reset for each row
-    u32 reads[16];        // by stage: bit 0 texture, 1 raster, 2 constant
-    u8 live[16];          // by stage: the channels whose results something reads
+    u32 regsRead;         // reset for each row (Prepared's laneRegsRead)
+    const u8* reads;      // by stage (Prepared's)
+    const u8* live;       // by stage (Prepared's)
     bool rasConst;
-
-    // Which channels of each stage matter: the last stage's colour, its alpha
-    // where the alpha test, blending or the 6-bit format reads it, and what a
-    // later stage reads before it is written again. A compare reads across
-    // channels: all of its stage's matter, with all their arguments.
-    void FindLive(const Prepared& p)
-    {
-        const bool alpha = !p.alphaAlways || (p.blend & 3) != 0 || p.pixFmt == GX_PF_RGBA6_Z24;
-        u32 needed = 0; // bank registers read later
-        for (u32 st = p.stages; st-- > 0;)
-        {
-            const StageInfo& g = p.stage[st];
-            const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
-            u8 channels = 0;
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                const u32 dest = (ch < 3 ? cdest : adest) * 4 + ch;
-                const bool used = st + 1 == p.stages ? ch < 3 || alpha : ((needed >> dest) & 1) != 0;
-                channels |= used || g.compare ? u8(1u << ch) : 0;
-                needed &= ~(1u << dest);
-            }
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                for (u32 k = 0; k < 4 && ((channels >> ch) & 1); ++k)
-                {
-                    needed |= g.arg[k][ch] < kBankTex ? 1u << g.arg[k][ch] : 0;
-                }
-            }
-            live[st] = channels;
-        }
-    }
 
     void Setup(const Prepared& p, bool constantRaster, const Rgba* ras)
     {
         rasConst = constantRaster;
-        regsRead = 0;
+        regsRead = p.laneRegsRead;
+        live = p.laneLive;
+        reads = p.laneReads;
         for (u32 i = 0; i < 16; ++i)
         {
             initial[i] = Splat(p.initialRegs[i / 4][i % 4]);
             bank[i] = initial[i];
-        }
-        FindLive(p);
-        // A stage reads only its live channels' arguments and writes only its
-        // live channels.
-        u32 written = 0;
-        for (u32 st = 0; st < p.stages; ++st)
-        {
-            const StageInfo& g = p.stage[st];
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                for (u32 k = 0; k < 4 && ((live[st] >> ch) & 1); ++k)
-                {
-                    const u8 index = g.arg[k][ch];
-                    regsRead |= index < kBankTex && !((written >> index) & 1) ? 1u << index : 0;
-                }
-            }
-            const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                written |= ((live[st] >> ch) & 1) ? 1u << ((ch < 3 ? cdest : adest) * 4 + ch) : 0;
-            }
         }
         for (u32 i = 0; i < 4; ++i)
         {
@@ -2177,18 +2219,6 @@ struct LaneCombiner
         for (u32 st = 0; st < p.stages; ++st)
         {
             const StageInfo& g = p.stage[st];
-            reads[st] = 0;
-            for (u32 k = 0; k < 4; ++k)
-            {
-                for (u32 ch = 0; ch < 4; ++ch)
-                {
-                    const u8 index = g.arg[k][ch];
-                    reads[st] |= index >= kBankTex && index < kBankRas      ? 1
-                                 : index >= kBankRas && index < kBankKonst  ? 2
-                                 : index >= kBankKonst && index < kBankZero ? 4
-                                                                            : 0;
-                }
-            }
             for (u32 k = 0; k < 4; ++k)
             {
                 stageConst[st][k] = Splat(g.konst[k]);
@@ -2633,13 +2663,15 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     // 8-bit channels with the format's alpha (and so no dither, which only
     // the 6-bit format has).
     const bool eightBit = p.pixFmt != GX_PF_RGBA6_Z24 && !((p.dstAlpha >> 8) & 1);
-    const bool simpleWrite = plain && zAlways && eightBit && ((p.blend >> 3) & 1);
+    // With the depth test done before shading, the lanes left have passed it.
+    const bool zDone = zAlways || (p.zEarly && !g_bGeneralPaths);
+    const bool simpleWrite = plain && zDone && eightBit && ((p.blend >> 3) & 1);
     const bool writeZ = p.zOn && p.zUpdate;
     // A blend (no fog, 8-bit channels, the depth test done before shading or
     // passing always): the lanes blend together, each lane with the integer
     // steps one pixel's blend takes.
-    const bool laneBlend = !g_bGeneralPaths && p.fogType == GX_FOG_NONE && (p.blend & 1) != 0 &&
-                           (zAlways || p.zEarly) && eightBit;
+    const bool laneBlend =
+        !g_bGeneralPaths && p.fogType == GX_FOG_NONE && (p.blend & 1) != 0 && zDone && eightBit;
     LaneCombiner combiner;
     combiner.Setup(p, colourConst, in.ras);
     // Coordinates past the generators and LODs nothing needs stay zero, as
@@ -2724,32 +2756,60 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             }
         }
     };
-    // Shades the lanes of `live` in row py from column bx.
-    auto shadeRow = [&](const LaneInputs& li, u32 live, s32 bx, s32 py) __attribute__((always_inline))
+    // The depths of row py's lanes from column bx; with the depth test before
+    // shading, the lanes of `live` that fail it are dropped.
+    auto depthRow = [&](u32 & live, s32 bx, s32 py) __attribute__((always_inline))
     {
         const float fy = float(py) + 0.5f;
         // Each lane's depth is Clamp(ToS32(tri.z.At(x, y)), 0, 0xFFFFFF), the
         // same single steps in the same order as one pixel's.
         VU z = VU{};
-        if (needZ && !g_bGeneralPaths)
+        if (g_bGeneralPaths)
+        {
+            for (u32 l = 0; l < kLanes && needZ; ++l)
+            {
+                z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(bx + s32(l)) + 0.5f, fy)), 0, 0xFFFFFF));
+            }
+            for (u32 l = 0; l < kLanes && p.zOn && p.zEarly; ++l)
+            {
+                if (((live >> l) & 1) && !DepthTest(p.zFunc, z[l], g_pEfbDepth[efb(bx + s32(l), py)]))
+                {
+                    live &= ~(1u << l);
+                }
+            }
+            return z;
+        }
+        if (needZ)
         {
             z = (VU)ClampLanes(PlaneAt(tri.z, LaneCentres(bx), fy), 0, 0xFFFFFF);
         }
-        for (u32 l = 0; l < kLanes && needZ && g_bGeneralPaths; ++l)
+        if (p.zOn && p.zEarly)
         {
-            z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(bx + s32(l)) + 0.5f, fy)), 0, 0xFFFFFF));
-        }
-        for (u32 l = 0; l < kLanes && p.zOn && p.zEarly; ++l)
-        {
-            if (((live >> l) & 1) && !DepthTest(p.zFunc, z[l], g_pEfbDepth[efb(bx + s32(l), py)]))
+            // The stored depths: the whole row where it lies in the tile,
+            // else the live lanes' alone (the others may be another thread's).
+            const u32 at = efb(bx, py);
+            const s32 column = bx - p.offX - ex0; // of lane 0
+            VU stored = VU{};
+            if (column >= 0 && column + s32(kLanes) - 1 <= ex1 - ex0)
             {
-                live &= ~(1u << l);
+                std::memcpy(&stored, g_pEfbDepth + at, sizeof stored);
             }
+            else
+            {
+                for (u32 l = 0; l < kLanes; ++l)
+                {
+                    stored[l] = (live >> l) & 1 ? g_pEfbDepth[at + l] : 0u;
+                }
+            }
+            live &= LaneBits(CompareBy(p.zFunc, (VS)z, (VS)stored)); // depths of 24 bits
         }
-        if (live == 0)
-        {
-            return;
-        }
+        return z;
+    };
+    // Shades the lanes of `live` (past the early depth test) in row py from
+    // column bx, of depths z.
+    auto shadeRow = [&](const LaneInputs& li, u32 live, const VU& z, s32 bx, s32 py)
+        __attribute__((always_inline))
+    {
         PixelInputs pixels[kLanes];
         bool pixelsReady = false;
         VU texels[16];
@@ -2782,7 +2842,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                     ok = footprintOk;
                     if (ok)
                     {
-                        texels[st] = LinearLanes(m, footprint);
+                        texels[st] = LinearLanes(m, footprint, live);
                     }
                 }
                 else
@@ -2913,10 +2973,25 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                 continue;
             }
             const s32 bx = qx0 + s32(bit);
+            // The depth test first: a row it leaves empty needs no inputs
+            // (unless the LODs need the row).
+            u32 live[2] = {cov[0], cov[1]};
+            VU z[2] = {};
+            for (u32 r = 0; r < 2; ++r)
+            {
+                if (cov[r] != 0)
+                {
+                    z[r] = depthRow(live[r], bx, qy + s32(r));
+                }
+            }
+            if ((live[0] | live[1]) == 0 && !p.lodNeeded)
+            {
+                continue;
+            }
             const VF fx = LaneCentres(bx);
             for (u32 r = 0; r < 2; ++r)
             {
-                if (cov[r] != 0 || p.lodNeeded)
+                if (live[r] != 0 || p.lodNeeded)
                 {
                     rowInputs(rows[r], fx, float(qy + s32(r)) + 0.5f);
                 }
@@ -2927,9 +3002,9 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             }
             for (u32 r = 0; r < 2; ++r)
             {
-                if (cov[r] != 0)
+                if (live[r] != 0)
                 {
-                    shadeRow(rows[r], cov[r], bx, qy + s32(r));
+                    shadeRow(rows[r], live[r], z[r], bx, qy + s32(r));
                 }
             }
         }
@@ -2975,6 +3050,12 @@ Share s_Shares[kMaxShares];
 u32 s_ShareCount = 1;
 // The tiles the run's triangles touch, in order: the shares split these.
 u16 s_Touched[kTiles];
+u32 s_TouchedCount = 0;
+// A texture copy follows the run (CopyWithDrawing, g_bCopyAfter): the tiles
+// count themselves done, and once all are, the threads share out its lines.
+LaterCopy s_Later{};
+std::atomic<u32> s_TilesDone{0};
+std::atomic<u32> s_CopyNext{0};
 void SplitTiles(u32 threads)
 {
     s_ShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
@@ -2984,6 +3065,7 @@ void SplitTiles(u32 threads)
         s_Touched[touched] = u16(tile);
         touched += s_BinCount[tile] != 0 ? 1 : 0;
     }
+    s_TouchedCount = touched;
     for (u32 i = 0; i < s_ShareCount; ++i)
     {
         const u64 next = i * touched / s_ShareCount, end = (i + 1) * touched / s_ShareCount;
@@ -3047,7 +3129,34 @@ void RunTiles()
             {
                 ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, done);
             }
+            if (g_bCopyAfter)
+            {
+                // Released: whoever counts them all sees the tiles' pixels.
+                s_TilesDone.fetch_add(1, std::memory_order_acq_rel);
+            }
         }
+    }
+}
+
+// The lines of the copy that follows the run, once every tile is drawn.
+void CopyAfterTiles()
+{
+    if (!g_bCopyAfter)
+    {
+        return;
+    }
+    while (s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount)
+    {
+        std::this_thread::yield();
+    }
+    for (;;)
+    {
+        const u32 begin = s_CopyNext.fetch_add(s_Later.mChunk, std::memory_order_relaxed);
+        if (begin >= s_Later.mLines)
+        {
+            return;
+        }
+        LaterCopyLines(begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
     }
 }
 
@@ -3870,7 +3979,13 @@ void DrawRun(const Shading& run, bool handOff)
     if (handOff && threads > 1)
     {
         s_pHandedOffRecord = record;
-        StartWorkersOn([](void*) { RunTiles(); }, nullptr, threads);
+        StartWorkersOn(
+            [](void*)
+            {
+                RunTiles();
+                CopyAfterTiles();
+            },
+            nullptr, threads);
         s_bHandedOff = true;
         return;
     }
@@ -3919,10 +4034,16 @@ void JoinHandedOff()
         return;
     }
     RunTiles(); // what tiles are left
+    CopyAfterTiles();
     WaitForWorkers();
     s_bHandedOff = false;
     RunDrawn(s_pHandedOffRecord);
     s_pHandedOffRecord = nullptr;
+    if (g_bCopyAfter)
+    {
+        g_bCopyAfter = false;
+        LaterCopyDone();
+    }
 }
 
 // Runs end every kHandOff triangles however they were queued (one at a time,
@@ -4031,6 +4152,63 @@ void FinishHandedOff()
 {
     HandOffWaiting();
     JoinHandedOff();
+}
+
+// While the processor runs commands (outside lockstep, with more than one
+// drawing thread), a texture copy goes to the workers with the triangles
+// queued before it as one job: they draw the run, then copy, while the
+// processor goes on to the commands after it (a copy's run is short: most of
+// it would otherwise be the processor waiting). It is the job handed off, so
+// every later run, copy, wait for drawing or read of the frame buffer joins
+// it first, as it joins a batch; a read of console memory the copy writes
+// waits for it too (WaitForCopyInto). The pixels and the copy's bytes are
+// those the copy made as it came: the run is the one FinishDrawing would
+// draw, and the copy is worked out from the state its command saw.
+bool CopyWithDrawing(u32 control)
+{
+    std::lock_guard<ProcessorLock> lock(g_Lock);
+    if (!g_bHandOffs || WaitForEveryWorker())
+    {
+        return false;
+    }
+    FinishHandedOff();
+    if (s_Queued == s_QueueStart || ParallelThreads() < 2 || !PlanLaterCopy(control, s_Later))
+    {
+        return false;
+    }
+    g_bCopyAfter = true;
+    s_TilesDone.store(0, std::memory_order_relaxed);
+    s_CopyNext.store(0, std::memory_order_relaxed);
+    DrawBatch(s_QueueStart, s_Queued - s_QueueStart, s_SnapshotStart, s_Snapshots, true);
+    if (s_bHandedOff)
+    {
+        // The queue starts again in the other buffers while the workers
+        // have these.
+        std::swap(s_pQueue, s_pSpareQueue);
+        std::swap(s_pSnapshots, s_pSpareSnapshots);
+        std::swap(s_pPlaneState, s_pSparePlaneState);
+    }
+    else
+    {
+        // Drawn here: the copy follows at once.
+        g_bCopyAfter = false;
+        for (u32 begin = 0; begin < s_Later.mLines; begin += s_Later.mChunk)
+        {
+            LaterCopyLines(begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
+        }
+        LaterCopyDone();
+    }
+    s_QueueStart = s_Queued = 0;
+    s_SnapshotStart = s_Snapshots = 0;
+    return true;
+}
+
+void WaitForCopyInto(const u8* at, u32 size)
+{
+    if (g_bCopyAfter && s_bHandedOff && at < s_Later.mOut + s_Later.mBytes && s_Later.mOut < at + size)
+    {
+        JoinHandedOff();
+    }
 }
 
 void FinishDrawing()

@@ -243,20 +243,31 @@ void DecodeRow(const TexMap& t, u32 y, u32* out)
 
 namespace
 {
+// The clear values and the pixel engine's update enables, as the state holds
+// them when a copy or clear runs.
+struct ClearValues
+{
+    u32 colour, depth, written;
+    bool depthWritten;
+};
+
+ClearValues ClearOf(const u32* bp)
+{
+    const u32 ar = bp[GXBP::kClearAR], gb = bp[GXBP::kClearGB];
+    const u32 blend = bp[GXBP::kBlend];
+    return {(ar & 255) << 24 | (gb >> 8 & 255) << 16 | (gb & 255) << 8 | (ar >> 8 & 255),
+            bp[GXBP::kClearZ] & 0xFFFFFF,
+            ((blend >> 3) & 1 ? 0xFFFFFF00u : 0u) | ((blend >> 4) & 1 ? 0xFFu : 0u),
+            ((bp[GXBP::kZMode] >> 4) & 1) != 0};
+}
+
 // The clear of frame-buffer lines [y0, y1) of a copy's rectangle. It writes
 // through the pixel engine's update enables, as the console's does: colour
 // only with colour updates on, alpha only with alpha updates on, depth only
 // with depth updates on. A depth copy made with colour writes off therefore
 // leaves the picture for the colour copy after it.
-void ClearLines(u32 left, u32 width, u32 y0, u32 y1)
+void ClearLines(const ClearValues& c, u32 left, u32 width, u32 y0, u32 y1)
 {
-    const State& s = *g_pState;
-    const u32 ar = s.bp[GXBP::kClearAR], gb = s.bp[GXBP::kClearGB];
-    const u32 colour = (ar & 255) << 24 | (gb >> 8 & 255) << 16 | (gb & 255) << 8 | (ar >> 8 & 255);
-    const u32 depth = s.bp[GXBP::kClearZ] & 0xFFFFFF;
-    const u32 blend = s.bp[GXBP::kBlend];
-    const u32 written = ((blend >> 3) & 1 ? 0xFFFFFF00u : 0u) | ((blend >> 4) & 1 ? 0xFFu : 0u);
-    const bool depthWritten = (s.bp[GXBP::kZMode] >> 4) & 1;
     if (left >= kEfbW)
     {
         return;
@@ -265,20 +276,20 @@ void ClearLines(u32 left, u32 width, u32 y0, u32 y1)
     for (u32 y = y0; y < y1 && y < kEfbH; ++y)
     {
         u32* line = g_pEfbColour + y * kEfbW + left;
-        if (written == ~0u)
+        if (c.written == ~0u)
         {
-            std::fill_n(line, columns, colour);
+            std::fill_n(line, columns, c.colour);
         }
-        else if (written != 0)
+        else if (c.written != 0)
         {
             for (u32 x = 0; x < columns; ++x)
             {
-                line[x] = (line[x] & ~written) | (colour & written);
+                line[x] = (line[x] & ~c.written) | (c.colour & c.written);
             }
         }
-        if (depthWritten)
+        if (c.depthWritten)
         {
-            std::fill_n(g_pEfbDepth + y * kEfbW + left, columns, depth);
+            std::fill_n(g_pEfbDepth + y * kEfbW + left, columns, c.depth);
         }
     }
 }
@@ -305,8 +316,9 @@ void ClearEfb(u32 left, u32 top, u32 width, u32 height)
         return;
     }
     const u32 rows = std::min(height, kEfbH - top);
+    const ClearValues clear = ClearOf(g_pState->bp);
     ParallelRows(rows, ChunkFor(rows, 32, rows * std::min(width, kEfbW)),
-                 [&](u32 begin, u32 end) { ClearLines(left, width, top + begin, top + end); });
+                 [&](u32 begin, u32 end) { ClearLines(clear, left, width, top + begin, top + end); });
 }
 
 namespace
@@ -795,7 +807,108 @@ bool CopyRepeats(const State& s, u32 control, const CopyRange& range)
 }
 
 void CopyNow(u32 control);
+
+// A texture copy as the state asks for it when its command runs: its lines
+// need nothing more of the state, so they can be done after the processor
+// has gone on.
+struct TextureCopy
+{
+    u8* out;
+    CopyBlocks to;
+    ClearValues clearValues;
+    u32 left, top, width, height, dw, dh, bh, blockBytes, across, lineBlocks, lines, bytes, chunk;
+    bool box, clearLines;
+
+    // Lines of blocks [begin, end): apart in memory, so shared out among the
+    // drawing threads. Where the source lies inside the frame buffer, a
+    // thread clears the source lines it has copied (the last also those no
+    // destination line reads).
+    void Lines(u32 begin, u32 end) const
+    {
+        for (u32 line = begin; line < end; ++line)
+        {
+            std::memset(out + line * lineBlocks * blockBytes, 0, across * blockBytes);
+        }
+        const u32 y0 = std::min(begin * bh, dh), y1 = std::min(end * bh, dh);
+        CopyLines(out, to, left, top, dw, dh, box, y0, y1);
+        if (clearLines)
+        {
+            const u32 rows = box ? 2 : 1;
+            ClearLines(clearValues, left, width, top + y0 * rows,
+                       end >= lines ? top + height : top + y1 * rows);
+        }
+    }
+};
+
+// False when the destination is not inside console memory (copy.bytes says
+// its size).
+bool PlanTextureCopy(const State& s, u32 control, TextureCopy& copy)
+{
+    const u32 tl = s.bp[GXBP::kCopySrcTL], wh = s.bp[GXBP::kCopySrcWH];
+    copy.left = tl & 0x3FF;
+    copy.top = (tl >> 10) & 0x3FF;
+    copy.width = (wh & 0x3FF) + 1;
+    copy.height = ((wh >> 10) & 0x3FF) + 1;
+    copy.box = (control >> 2) & 1;
+    const u32 format = (control >> 3) & 63;
+    const TextureCopyLayout layout(s, control, copy.width, copy.height);
+    copy.dw = layout.dw;
+    copy.dh = layout.dh;
+    copy.bh = layout.bh;
+    copy.blockBytes = layout.blockBytes;
+    copy.across = layout.across;
+    copy.lineBlocks = layout.lineBlocks;
+    copy.lines = layout.lines;
+    copy.bytes = layout.bytes;
+    copy.out = TranslateWritable(s.bp[GXBP::kCopyDst] << 5, copy.bytes);
+    copy.to = CopyBlocksOf(format, layout.stride);
+    copy.clearValues = ClearOf(s.bp);
+    copy.clearLines = ((control >> 1) & 1) && CopyInside(copy.left, copy.top, copy.dw, copy.dh, copy.box) &&
+                      !g_bGeneralPaths;
+    copy.chunk = ChunkFor(copy.lines, 8, copy.width * copy.height);
+    return copy.out != nullptr;
+}
+
+// The one texture copy waiting for the drawing threads (PlanLaterCopy).
+TextureCopy s_LaterCopy;
+bool s_bLaterClears = false;
 } // namespace
+
+bool PlanLaterCopy(u32 control, LaterCopy& later)
+{
+    const State& s = *g_pState;
+    const bool clear = (control >> 1) & 1;
+    if ((control & 1) != 0 || g_bRepeats || !PlanTextureCopy(s, control, s_LaterCopy) ||
+        (clear && !s_LaterCopy.clearLines))
+    {
+        return false;
+    }
+    EfbLive();
+    s_bLaterClears = clear;
+    later.mOut = s_LaterCopy.out;
+    later.mBytes = s_LaterCopy.bytes;
+    later.mLines = s_LaterCopy.lines;
+    // As ParallelRows shares them: all at once when they fit one chunk, else
+    // at least kRowPieces pieces.
+    const u32 piece = s_LaterCopy.lines / kRowPieces;
+    later.mChunk = s_LaterCopy.lines <= s_LaterCopy.chunk ? s_LaterCopy.lines
+                   : piece == 0                           ? 1
+                                                          : std::min(piece, s_LaterCopy.chunk);
+    return true;
+}
+
+void LaterCopyLines(u32 begin, u32 end)
+{
+    s_LaterCopy.Lines(begin, end);
+}
+
+void LaterCopyDone()
+{
+    if (s_bLaterClears)
+    {
+        EfbChanged(false);
+    }
+}
 
 void ExecuteCopy(u32 control)
 {
@@ -846,7 +959,7 @@ void CopyNow(u32 control)
     const u32 left = tl & 0x3FF, top = (tl >> 10) & 0x3FF;
     const u32 width = (wh & 0x3FF) + 1, height = ((wh >> 10) & 0x3FF) + 1;
     const u32 dst = s.bp[GXBP::kCopyDst] << 5;
-    const bool display = control & 1, clear = (control >> 1) & 1, box = (control >> 2) & 1;
+    const bool display = control & 1, clear = (control >> 1) & 1;
     bool clearLines = false; // cleared with the copy
     if (display)
     {
@@ -861,6 +974,7 @@ void CopyNow(u32 control)
         else
         {
             const DisplayFilter filter(s, (control >> 9) & 3);
+            const ClearValues clearValues = ClearOf(s.bp);
             // Lines are independent of each other: they are shared out among
             // the drawing threads. Where each line reads its own source line
             // alone (no vertical filter, no scaling, inside the frame buffer),
@@ -905,49 +1019,23 @@ void CopyNow(u32 control)
                              }
                              if (clearLines)
                              {
-                                 ClearLines(left, width, top + begin, top + end);
+                                 ClearLines(clearValues, left, width, top + begin, top + end);
                              }
                          });
         }
     }
     else
     {
-        const u32 format = (control >> 3) & 63;
-        const TextureCopyLayout layout(s, control, width, height);
-        const u32 dw = layout.dw, dh = layout.dh, stride = layout.stride, bh = layout.bh;
-        const u32 blockBytes = layout.blockBytes, across = layout.across, lineBlocks = layout.lineBlocks;
-        const u32 lines = layout.lines, bytes = layout.bytes;
-        u8* out = TranslateWritable(dst, bytes);
-        if (out == nullptr)
+        TextureCopy copy;
+        if (!PlanTextureCopy(s, control, copy))
         {
             ++g_Counters.mBadAddress;
-            Trace("texture copy to 0x%08X (%u bytes) outside console memory", dst, bytes);
+            Trace("texture copy to 0x%08X (%u bytes) outside console memory", dst, copy.bytes);
         }
         else
         {
-            // Lines of blocks are apart in memory: they are shared out among
-            // the drawing threads.
-            // Where the source lies inside the frame buffer, a thread clears
-            // the source lines it has copied (the last also those no
-            // destination line reads).
-            const CopyBlocks to = CopyBlocksOf(format, stride);
-            clearLines = clear && CopyInside(left, top, dw, dh, box) && !g_bGeneralPaths;
-            ParallelRows(lines, ChunkFor(lines, 8, width * height),
-                         [&](u32 begin, u32 end)
-                         {
-                             for (u32 line = begin; line < end; ++line)
-                             {
-                                 std::memset(out + line * lineBlocks * blockBytes, 0, across * blockBytes);
-                             }
-                             const u32 y0 = std::min(begin * bh, dh), y1 = std::min(end * bh, dh);
-                             CopyLines(out, to, left, top, dw, dh, box, y0, y1);
-                             if (clearLines)
-                             {
-                                 const u32 rows = box ? 2 : 1;
-                                 ClearLines(left, width, top + y0 * rows,
-                                            end >= lines ? top + height : top + y1 * rows);
-                             }
-                         });
+            clearLines = copy.clearLines;
+            ParallelRows(copy.lines, copy.chunk, [&copy](u32 begin, u32 end) { copy.Lines(begin, end); });
         }
     }
     if (clear && !clearLines)

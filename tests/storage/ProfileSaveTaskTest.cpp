@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,53 @@ TEST_F(ProfileSaveTask, ARefusedFileIsKeptAsTheBadOneByTheFirstSave)
     ASSERT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
     EXPECT_EQ(flash.Get("profile.bad"), damaged) << "kept once";
     EXPECT_EQ(flash.Get("profile.tqsd"), Body(4));
+}
+
+// A copy of the refused file that cannot be written (no room for a new file)
+// never holds the profile back: it is tried again only while the refused
+// bytes are still there, and the new profile goes over them.
+TEST_F(ProfileSaveTask, ARefusedFileThatCannotBeKeptDoesNotStopTheSave)
+{
+    const std::vector<u8> damaged = Body(0x77);
+    flash.Put("profile.tqsd", damaged);
+    g_Profile.refuse = true;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Task_SaveLoad::BootRead());
+    ::testing::internal::GetCapturedStderr();
+    auto save = [](u8 fill, bool profileWriteFails)
+    {
+        g_Profile.body = Body(fill);
+        NANDTestFailCall(NANDCall::Create, 1, NAND_RESULT_NO_SPACE); // the copy's new file
+        if (profileWriteFails)
+            NANDTestFailCall(NANDCall::Write, 1, NAND_RESULT_NO_SPACE);
+        ::testing::internal::CaptureStderr();
+        const bool saved = Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE);
+        const std::string lines = ::testing::internal::GetCapturedStderr();
+        NANDTestClearFaults();
+        return std::make_pair(saved, lines);
+    };
+
+    // Neither written: the refused bytes stay, so the copy is still owed.
+    auto [saved, lines] = save(1, true);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(lines.find("refused profile.tqsd could not be kept as profile.bad"), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("could not be written"), std::string::npos) << lines;
+    EXPECT_EQ(flash.Get("profile.tqsd"), damaged);
+
+    std::tie(saved, lines) = save(2, false);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    EXPECT_EQ(flash.Get("profile.tqsd"), Body(2));
+    EXPECT_FALSE(flash.Has("profile.bad"));
+
+    // The refused bytes are gone: no later save tries to keep them.
+    std::tie(saved, lines) = save(3, false);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(lines, "");
+    EXPECT_EQ(flash.Get("profile.tqsd"), Body(3));
+    EXPECT_FALSE(flash.Has("profile.bad"));
+    EXPECT_EQ(Task_SaveLoad::GetSavesWritten(), 2u);
 }
 
 TEST_F(ProfileSaveTask, AFailedWriteKeepsTheOldFile)

@@ -46,7 +46,8 @@ inline u32 Be32(const u8* p)
 }
 
 // Host memory of [address, address + size) for a console or processor
-// address, or null when the range is not inside the arenas.
+// address, or null when the range is not inside the arenas. Translate is for
+// reads: a copy into the range still with the drawing threads is waited for.
 const u8* Translate(u32 address, u32 size);
 u8* TranslateWritable(u32 address, u32 size);
 // The processor address (console − 0x80000000) of a console-memory pointer,
@@ -326,6 +327,32 @@ void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes);
 // Copies (copy.cpp).
 void ExecuteCopy(u32 control);
 void ClearEfb(u32 left, u32 top, u32 width, u32 height);
+// A texture copy worked out from the state as its command runs and done
+// later, after the triangles queued before it, by the drawing threads
+// (CopyWithDrawing): its destination, and its lines of blocks as they are
+// shared out.
+struct LaterCopy
+{
+    const u8* mOut;
+    u32 mBytes, mLines, mChunk;
+};
+// Works out the later copy; false (nothing done) for a copy that is done as
+// it comes: a display copy, repeats on, a destination outside console memory,
+// or a clear not made line by line.
+bool PlanLaterCopy(u32 control, LaterCopy& later);
+void LaterCopyLines(u32 begin, u32 end);
+// Once its lines are done: what it did to the frame buffer's name.
+void LaterCopyDone();
+// Hands the texture copy `control` to the drawing threads with the queued
+// triangles before it, the processor going on meanwhile (it waits for them
+// before it draws or copies again, or reads what the copy writes); false:
+// the copy is for the caller to do as it comes.
+bool CopyWithDrawing(u32 control);
+// Set while a copy is with the drawing threads (CopyWithDrawing), so that a
+// read of console memory by the processor waits for it when its destination
+// overlaps [at, at + size).
+extern bool g_bCopyAfter;
+void WaitForCopyInto(const u8* at, u32 size);
 
 // Frame buffer.
 inline constexpr u32 kEfbW = kGXEfbWidth;

@@ -160,6 +160,7 @@ bool TaskManager::BootupCheck(const BootupCheckParams* params, u32 nEntries, con
         load.mLastEntryFound = 0;
         load.mLoadInfos = loads;
         load.mSearchStatus = STATUS_OK;
+        load.mRestarts = 0;
         for (u32 i = 0; i < nEntries; ++i)
             loads[i].Init(entries[i].entryName, entries[i].content, nullptr, nullptr, nullptr, nullptr);
     }
@@ -432,7 +433,7 @@ void TaskManager::CompleteTask(TaskResult result, CardStatus status, void* other
                 FreeLoads(task);
                 ++mCurTask;
             }
-            else if (status == STATUS_CARD_CHANGED)
+            else if (status == STATUS_CARD_CHANGED && Vrelmc::StartOver(task.mRestarts))
             {
                 ClearOldMsgs();
                 --mCurTask;
@@ -440,6 +441,15 @@ void TaskManager::CompleteTask(TaskResult result, CardStatus status, void* other
                 task.mLastEntryFound = 0;
                 for (u32 i = 0; task.mLoadInfos != nullptr && i < task.mNumEntries; ++i)
                     task.mLoadInfos[i].mTryLoad = false;
+            }
+            else if (status == STATUS_CARD_CHANGED)
+            {
+                // The storage kept changing under the chain: it ends as
+                // storage that keeps failing, the entries left untried.
+                FreeLoads(task);
+                ++mCurTask;
+                result = RESULT_FAILED;
+                status = STATUS_CARD_ERROR;
             }
             else
             {

@@ -61,6 +61,9 @@ struct McTask
     // Inside a boot-up check: the search's failure (STATUS_OK when it
     // answered), which every entry it could not look for ends with.
     CardStatus mSearchStatus = STATUS_OK;
+    // Inside a boot-up check: the steps back to the search after a load that
+    // found the storage changed (Vrelmc::StartOver).
+    u32 mRestarts = 0;
     // Save, delete, set autosave.
     const char* mEntryName = nullptr;
     char* mHeader = nullptr;

@@ -247,6 +247,9 @@ FindResult& REVInterface::Find(const CardID& card, const char* pattern, bool fin
     std::memset(mFindResult.fileName, 0, sizeof mFindResult.fileName);
     if (D() == nullptr)
     {
+        // Not set up: the failure every other call gives without a driver.
+        mFindResult.msg.mTaskResult = RESULT_FAILED;
+        mFindResult.msg.mCardStatus = CardStatusOf(CR_ERROR);
         return mFindResult;
     }
     ICardResult result = CR_SUCCESS;

@@ -4,11 +4,12 @@
 // (REVSubFlows.cpp) and ends with its done message.
 //
 // Where the flows as first written would wait for ever or report a failure as
-// success, they end instead: a start-of-game check whose free-space query keeps
-// failing gives up after three starts over; a space check that could not ask
-// the platform reaches a save error the player can only go on from; a failed
-// write is a failed save; a driver failure while loading is shown as damaged
-// storage, never as damaged data with an offer to delete.
+// success, they end instead: the start-of-game check, the save check and the
+// save start over at most three times (StartOver) on storage the space check
+// could not read, and the start-of-game check as often on a mount that found
+// the storage changed, then fail; a failed write is a failed save; a driver
+// failure while loading is shown as damaged storage, never as damaged data
+// with an offer to delete.
 #include <cassert>
 
 #include "storage/lib/rev/REVInterface.h"
@@ -24,9 +25,6 @@ constexpr u32 kContinueOrMenu = IO_CONTINUE | IO_MENU_SCREEN; // 0x204
 constexpr u32 kNoOrYes = IO_NO | IO_YES;                      // 0xc0
 constexpr u32 kRetryOrContinue = IO_RETRY | IO_CONTINUE;      // 0x5
 constexpr u32 kContinueOrDelete = IO_CONTINUE | IO_DELETE;    // 0x24
-// Starts over after storage the space check could not read (the start of a
-// game, the save check and the save), then the flow fails.
-constexpr u32 kSpaceRestarts = 3;
 
 u32 Pack(u32 first, u32 second = 0)
 {
@@ -241,9 +239,6 @@ void REVInterface::UpdateTaskTrcStartGame()
             flow.mMounted = true;
             flow.mState = TS_CHECK_SPACE;
             break;
-        case RESULT_RETRY:
-            flow.mState = TS_START;
-            break;
         case RESULT_CANCELLED:
             flow.mTaskResult = mTaskTrcMount.mTaskResult;
             flow.mCardStatus = mTaskTrcMount.mCardStatus;
@@ -251,14 +246,22 @@ void REVInterface::UpdateTaskTrcStartGame()
             break;
         default:
             flow.mMounted = false;
-            if (mTaskTrcMount.mCardStatus == STATUS_CARD_CHANGED)
+            if (mTaskTrcMount.mTaskResult != RESULT_RETRY && mTaskTrcMount.mCardStatus != STATUS_CARD_CHANGED)
             {
+                flow.mCardStatus = mTaskTrcMount.mCardStatus;
+                flow.mState = TS_CHECK_NEXT_CARD;
+            }
+            else if (StartOver(flow.mRestarts))
+            {
+                // The mount asked again, or the storage changed: start over, a
+                // few times.
                 flow.mState = TS_START;
             }
             else
             {
-                flow.mCardStatus = mTaskTrcMount.mCardStatus;
-                flow.mState = TS_CHECK_NEXT_CARD;
+                flow.mTaskResult = RESULT_FAILED;
+                flow.mCardStatus = STATUS_FAILED;
+                flow.mState = TS_DONE;
             }
             break;
         }
@@ -277,10 +280,9 @@ void REVInterface::UpdateTaskTrcStartGame()
         {
             flow.mState = TS_CHECK_NEXT_CARD;
         }
-        else if (mTaskTrcCheckSpace.mTaskResult == RESULT_RETRY && flow.mRestarts < kSpaceRestarts)
+        else if (mTaskTrcCheckSpace.mTaskResult == RESULT_RETRY && StartOver(flow.mRestarts))
         {
             // The storage could not be read: start over, a few times.
-            ++flow.mRestarts;
             flow.mState = TS_START;
         }
         else
@@ -736,11 +738,10 @@ bool SaveSpaceStages(TaskTrcSaveFile& flow, bool check)
         return true;
     case TS_CHECK_SPACE_RESULT:
         flow.mCardStatus = space.mCardStatus;
-        if (space.mTaskResult == RESULT_RETRY && flow.mRestarts < kSpaceRestarts)
+        if (space.mTaskResult == RESULT_RETRY && StartOver(flow.mRestarts))
         {
             // The storage could not be read: start over, a few times (a retry
             // asked of the game would repeat the whole request for ever).
-            ++flow.mRestarts;
             UnmountFlow(flow);
             flow.mState = TS_START;
             flow.mSubstate = TS_START;

@@ -12,10 +12,12 @@ namespace Vrelmc
 
 void REVMessage::Clear()
 {
-    // Every field's zero is all zero bytes. Only the stretches of 64 bytes
-    // that hold something are written: on the posted message (which starts a
-    // cache line) a line the game's thread copied and no message since has
-    // used stays in that thread's cache for its next copy.
+    // Every field's zero is all zero bytes: the enums' zero is checked below;
+    // the detail records' defaults, which hold pointers and so cannot be read
+    // as bytes at compile time, by a test of the cleared message. Only the
+    // stretches of 64 bytes that hold something are written: on the posted
+    // message (which starts a cache line) a line the game's thread copied and
+    // no message since has used stays in that thread's cache for its next copy.
     static_assert(std::is_trivially_copyable_v<Message> && LMSG_NONE == 0 && RESULT_SUCCESS == 0 &&
                   STATUS_OK == 0);
     unsigned char* const bytes = reinterpret_cast<unsigned char*>(static_cast<Message*>(this));

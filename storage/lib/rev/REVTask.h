@@ -171,7 +171,7 @@ public:
     OpenFileDescriptor* mFileHandle = nullptr;
     bool mMounted = false;
     bool mFileOpened = false;
-    u32 mRestarts = 0; // starts over after storage the space check could not read
+    u32 mRestarts = 0; // starts over the flow made by itself (StartOver)
 
 protected:
     // A public flow's start: cleared twice, then REVTask::Init(true).
@@ -181,6 +181,20 @@ protected:
 // The status a flow reports for a driver's result (damaged, no card, any
 // other failure).
 CardStatus CardStatusOf(ICardResult result);
+
+// A flow, or the boot-up chain, starts over by itself at most this often on
+// storage that could not be read or that changed under it; then it fails as
+// storage that keeps failing does.
+constexpr u32 kRestarts = 3;
+
+// Counts one more start over in restarts; false once they are used up.
+inline bool StartOver(u32& restarts)
+{
+    if (restarts >= kRestarts)
+        return false;
+    ++restarts;
+    return true;
+}
 
 // A bounded copy that always ends the name; names are far shorter (flash
 // names hold at most 12 characters).

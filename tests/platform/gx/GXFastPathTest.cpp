@@ -1,7 +1,7 @@
 // The rasteriser's fast paths (32-bit and 8-bit intensity copies, line
-// decoding of 32-bit and 8-bit intensity textures, shading with a depth test that always passes, flat
-// triangles, textures no stage reads) against its general ways: the same scenes give the same frame buffer
-// and the same copied bytes either way.
+// decoding of 32-bit and 8-bit intensity textures, shading with a depth test that always passes or is
+// done before shading, flat triangles, textures no stage reads) against its general ways: the same scenes
+// give the same frame buffer and the same copied bytes either way.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -244,9 +244,9 @@ TEST_F(GXFastPaths, DitheredFlatTrianglesGiveTheGeneralPixels)
 
 // Textured shading: RGBA8 and I8 levels decoded by lines (a size that ends inside a
 // block, drawn at one texel a pixel and stretched, filtered and not), a depth
-// test that always passes with the depth written or not, a second stage whose
-// texture no argument reads, and a flat triangle pair with depth and nothing
-// per pixel.
+// test that always passes or one of the others before shading, with the depth
+// written or not, a second stage whose texture no argument reads, and a flat
+// triangle pair with depth and nothing per pixel.
 TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
 {
     static u8* s_pImage0 = static_cast<u8*>(GXTestAlloc(96 * 96 * 4));
@@ -260,6 +260,7 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
         GXTexFilter mFilter;
         bool mZUpdate, mUnreadStage;
         GXTexFmt mFormat = GX_TF_RGBA8;
+        GXCompare mZFunc = GX_ALWAYS; // other than always: tested before shading
     };
     const Case cases[] = {
         {"one texel a pixel, filtered", 90, 70, 90, 70, 0, GX_LINEAR, true, true},
@@ -269,6 +270,13 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
         {"shrunk, nearest", 96, 96, 61, 45, 0, GX_NEAR, false, true},
         {"an intensity texture, stretched", 36, 20, 101, 77, 0, GX_LINEAR, true, false, GX_TF_I8},
         {"an intensity texture of a width inside a block", 45, 70, 90, 70, 0, GX_NEAR, true, false, GX_TF_I8},
+        // Over the pattern's depths, rows keep some pixels and lose others.
+        {"depth tested first, less or equal", 36, 20, 101, 77, 0, GX_LINEAR, true, true, GX_TF_RGBA8,
+         GX_LEQUAL},
+        {"depth tested first, greater", 90, 70, 90, 70, 0, GX_LINEAR, true, false, GX_TF_RGBA8, GX_GREATER},
+        {"depth tested first, not equal, not updated", 96, 96, 61, 45, 0, GX_NEAR, false, false, GX_TF_RGBA8,
+         GX_NEQUAL},
+        {"depth tested first, less", 45, 70, 90, 70, 0, GX_NEAR, true, false, GX_TF_I8, GX_LESS},
     };
     GXHostSetThreads(2);
     for (const Case& c : cases)
@@ -293,8 +301,14 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
                 GXSetTevOp(GX_TEVSTAGE1, GX_PASSCLR);
                 GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_CPREV);
                 GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
-                GXSetZMode(true, GX_ALWAYS, c.mZUpdate);
+                GXSetZCompLoc(c.mZFunc != GX_ALWAYS);
+                GXSetZMode(true, c.mZFunc, c.mZUpdate);
                 TexturedQuad(21, 11, 21 + c.mQuadW, 11 + c.mQuadH, c.mU, 0.25f, 0.75f);
+                if (c.mZFunc != GX_ALWAYS)
+                {
+                    // Again at the same depths with other texels: equal depths decide.
+                    TexturedQuad(21, 11, 21 + c.mQuadW, 11 + c.mQuadH, c.mU + 0.375f, 0.25f, 0.75f);
+                }
                 // Flat, untextured, over part of the textured one.
                 GXSetNumTexGens(0);
                 GXSetNumTevStages(1);

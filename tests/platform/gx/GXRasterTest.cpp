@@ -382,6 +382,149 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
     GXHostSetRepeats(true);
 }
 
+// A texture copy is drawn with the triangles before it while the processor
+// goes on; what it wrote is read at once after it, by the processor (as a
+// palette and as vertex colours, before the next draw) and by the next draw
+// (as a texture): on any thread count every reader sees the copy done, as
+// one thread waiting after each command does.
+TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
+{
+    constexpr u32 kSide = 128, kCopyBytes = kSide * kSide * 4, kIndexedBytes = 8 * 8 / 2;
+    static u8* s_pCopy = static_cast<u8*>(GXTestAlloc(kCopyBytes));
+    static u8* s_pIndexed = static_cast<u8*>(GXTestAlloc(kIndexedBytes));
+    for (u32 i = 0; i < kIndexedBytes; ++i)
+    {
+        s_pIndexed[i] = u8(i * 37u + 0x1Fu);
+    }
+    struct Result
+    {
+        std::vector<u32> efb;
+        std::vector<u8> copy;
+        bool operator==(const Result&) const = default;
+    };
+    auto scene = [&](bool waitEach)
+    {
+        static void* s_pRing = GXTestAlloc(256 * 1024);
+        Start(s_pRing, 256 * 1024);
+        std::memset(s_pCopy, 0, kCopyBytes);
+        u32 seed = 99;
+        auto next = [&seed](u32 n)
+        {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        };
+        u16 token = 0;
+        auto wait = [&]
+        {
+            if (waitEach)
+            {
+                GXSetDrawSync(token++);
+            }
+        };
+        for (u32 round = 0; round < 4; ++round)
+        {
+            // The copy's source, drawn and copied (and cleared) at once.
+            for (u32 i = 0; i < 100; ++i)
+            {
+                const float x0 = float(next(kSide - 8)), y0 = float(next(kSide - 8));
+                Quad(x0, y0, x0 + 8 + float(next(kSide)), y0 + 8 + float(next(kSide)),
+                     next(0x7FFFFFFF) * 2 + 1);
+            }
+            GXSetTexCopySrc(0, 0, kSide, kSide);
+            GXSetTexCopyDst(kSide, kSide, GX_TF_RGBA8, false);
+            GXCopyTex(s_pCopy, true);
+            wait();
+            // Draws that read nothing of it, while the copy may be under way.
+            for (u32 i = 0; i < 40; ++i)
+            {
+                const float x0 = 150.0f + float(next(400)), y0 = 300.0f + float(next(200));
+                Quad(x0, y0, x0 + 4 + float(next(60)), y0 + 4 + float(next(20)), next(0x7FFFFFFF) * 2 + 1);
+            }
+            // A palette and vertex colours from the copied bytes.
+            GXTlutObj tlut;
+            GXInitTlutObj(&tlut, s_pCopy + round * 64, GX_TL_RGB565, 16);
+            GXLoadTlut(&tlut, GX_TLUT0);
+            GXClearVtxDesc();
+            GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+            GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
+            GXSetArray(GX_VA_CLR0, s_pCopy + 4096 * round, 4);
+            for (u32 i = 0; i < 6; ++i)
+            {
+                const float x0 = 200.0f + 40.0f * float(i), y0 = 40.0f * float(round);
+                GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+                const float xs[4] = {x0, x0 + 40, x0 + 40, x0}, ys[4] = {y0, y0, y0 + 40, y0 + 40};
+                for (u32 v = 0; v < 4; ++v)
+                {
+                    GXPosition3f32(xs[v], ys[v], -0.5f);
+                    GXColor1x8(u8(next(256)));
+                }
+                GXEnd();
+            }
+            wait();
+            // The copy and the palette as textures.
+            PositionColourTexFormat();
+            GXSetNumTexGens(1);
+            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+            for (u32 k = 0; k < 2; ++k)
+            {
+                GXTexObj obj;
+                if (k == 0)
+                {
+                    GXInitTexObj(&obj, s_pCopy, kSide, kSide, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, false);
+                }
+                else
+                {
+                    GXInitTexObjCI(&obj, s_pIndexed, 8, 8, GX_TF_C4, GX_REPEAT, GX_REPEAT, false, GX_TLUT0);
+                }
+                GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+                GXLoadTexObj(&obj, GX_TEXMAP0);
+                const float x0 = 200.0f + 120.0f * float(k), y0 = 200.0f + 60.0f * float(round);
+                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+                const float xs[4] = {x0, x0 + 110, x0 + 110, x0}, ys[4] = {y0, y0, y0 + 55, y0 + 55};
+                const float ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
+                for (u32 v = 0; v < 4; ++v)
+                {
+                    GXPosition3f32(xs[v], ys[v], -0.5f);
+                    GXColor1u32(0xFFFFFFFF);
+                    GXTexCoord2f32(ss[v], ts[v]);
+                }
+                GXEnd();
+            }
+            wait();
+            GXClearVtxDesc();
+            GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+            GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+            GXSetNumTexGens(0);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+        }
+        GXFlush();
+        Result r;
+        for (u32 y = 0; y < 528; ++y)
+        {
+            for (u32 x = 0; x < 640; ++x)
+            {
+                r.efb.push_back(GXHostPeekColour(x, y));
+            }
+        }
+        r.copy.assign(s_pCopy, s_pCopy + kCopyBytes);
+        return r;
+    };
+    GXHostSetRepeats(false);
+    GXHostSetThreads(1);
+    const Result want = scene(true);
+    for (u32 threads : {1u, 3u, 8u})
+    {
+        SCOPED_TRACE(threads);
+        GXHostSetThreads(threads);
+        EXPECT_TRUE(scene(false) == want);
+    }
+    GXHostSetThreads(0);
+    GXHostSetRepeats(true);
+}
+
 // Long runs of draws (quads, strips, fans, lines, points, a vertex with a NaN
 // coordinate, culled faces, draws clipped into many pieces) through a ring
 // small enough that they run round its end: the pixels, depths, counters and

@@ -187,6 +187,11 @@ TEST(Core, AHeapWithoutRoomFailsRequestsNeverTheProgram)
         f.core->GetCardInfo(CardID{});
         ASSERT_TRUE(f.Next(message));
         EXPECT_EQ(message.mCardStatus, STATUS_FAILED);
+        f.core->FindFile(CardID{}, nullptr, "VORLAINE*");
+        ASSERT_TRUE(f.Next(message));
+        EXPECT_EQ(message.mMsg, LMSG_FIND_FILE_DONE);
+        EXPECT_EQ(message.mTaskResult, RESULT_FAILED) << "never \"not found\"";
+        EXPECT_EQ(message.mCardStatus, STATUS_FAILED);
     }
     {
         // The library's heap holds the core, the driver and its sector buffer,

@@ -196,6 +196,44 @@ TEST_F(Flows, StartGameStartsOverAfterAFailedPlatformCheck)
     EXPECT_EQ(LoggedCalls("NANDCheck"), 2) << "the failed answer and the one after the start over";
 }
 
+// The flash always mounts, so the mount's answer is rewritten between passes:
+// a mount that asks again, or finds the storage changed, every time. The flow
+// starts over three times, then fails as storage that keeps failing does.
+TEST_F(Flows, StartGameGivesUpAfterThreeStartsOverOfAMountThatKeepsAskingAgain)
+{
+    static TaskResult s_Result;
+    static CardStatus s_Status;
+    static int s_Mounts;
+    const struct
+    {
+        TaskResult result;
+        CardStatus status;
+    } rows[] = {{RESULT_FAILED, STATUS_CARD_CHANGED}, {RESULT_RETRY, STATUS_OK}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.result);
+        s_Result = row.result;
+        s_Status = row.status;
+        s_Mounts = 0;
+        driver.frame = [](u64)
+        {
+            TaskTrcMount& mount = REVInterface::mTaskTrcMount;
+            const TaskTrcStartGame& flow = REVInterface::mTaskTrcStartGame;
+            if (flow.mState == TS_MOUNT && flow.mSubstate == TS_CHECK_MOUNT_RESULT &&
+                mount.mState == TS_DONE && mount.mTaskResult == RESULT_SUCCESS)
+            {
+                mount.mTaskResult = s_Result;
+                mount.mCardStatus = s_Status;
+                ++s_Mounts;
+            }
+        };
+        NANDTestSetCallLog(true);
+        EXPECT_EQ(StartGame(4, 1), (Lines{"done 1 1 26"}));
+        EXPECT_EQ(s_Mounts, 4) << "the first mount and three starts over";
+        EXPECT_EQ(LoggedCalls("NANDGetAvailableArea"), 0) << "no space check without a mount";
+    }
+}
+
 TEST_F(Flows, PresenceAndInformation)
 {
     f.core->TrcCardExists(CardID{});

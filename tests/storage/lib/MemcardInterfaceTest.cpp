@@ -139,6 +139,8 @@ struct Interface : ::testing::Test
             if (active == TASK_NONE && iface->mImpl->GetTaskManager()->IsIdle())
                 return;
             Vrelmc::REVInterface::RunOnePass();
+            if (afterPass != nullptr)
+                afterPass();
         }
         ADD_FAILURE() << "the request did not end";
     }
@@ -185,6 +187,8 @@ struct Interface : ::testing::Test
     AutoloadEntry autoload{name, u"Profile"};
     std::vector<u8> header;
     std::vector<u8> body;
+    // Called after every library pass of Run.
+    void (*afterPass)() = nullptr;
 };
 
 TEST_F(Interface, ABootUpCheckOfAnEmptyFolderFindsNothing)
@@ -291,6 +295,33 @@ TEST_F(Interface, ABootUpCheckTriesEachAutoloadEntryInOrder)
     Run();
     EXPECT_EQ(Last(5), (std::vector<std::string>{"failed 1 9", "show delay", "ready 56 24576",
                                                  "loaded VORLAINE0", "bootup 9 found"}));
+}
+
+// A load that finds the storage changed sends the boot-up check back to its
+// search. The flash never answers so, so the load's answer is rewritten after
+// the pass that posts it: storage that keeps changing ends the chain after
+// three steps back, as storage that keeps failing.
+TEST_F(Interface, ABootUpCheckWhoseLoadsKeepFindingTheStorageChangedEnds)
+{
+    SaveNow();
+    static int s_Loads;
+    s_Loads = 0;
+    afterPass = []
+    {
+        Vrelmc::Message& posted = Vrelmc::REVInterface::mTaskMsg;
+        if (posted.mMsg == Vrelmc::LMSG_TRC_LOADFILE_DONE &&
+            posted.mCardStatus != Vrelmc::STATUS_CARD_CHANGED)
+        {
+            posted.mTaskResult = Vrelmc::RESULT_FAILED;
+            posted.mCardStatus = Vrelmc::STATUS_CARD_CHANGED;
+            ++s_Loads;
+        }
+    };
+    BootUp();
+    EXPECT_EQ(s_Loads, 4) << "the first load and three after a step back";
+    EXPECT_EQ(std::count(game.log.begin(), game.log.end(), "failed 1 2"), 3) << Joined();
+    EXPECT_EQ(Last(2), (std::vector<std::string>{"failed 1 7", "bootup 7 found"})) << Joined();
+    EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
 }
 
 TEST_F(Interface, AFailedWriteFailsTheSaveAndTheOldSaveStillLoads)

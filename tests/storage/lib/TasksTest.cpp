@@ -1,3 +1,5 @@
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,23 @@ TEST(REVMessage, OptionsArePackedOneIdAByteLowestFirst)
             EXPECT_EQ(Wide(message.info.trc.mOptions[i].mMsg), row.texts[i]);
         }
     }
+}
+
+// Clear writes zero bytes (only where something is written), so a cleared
+// message is a fresh one with no message, RESULT_SUCCESS and STATUS_OK only
+// while every detail record's defaults are zero bytes: a record given a
+// non-zero default, or a stretch left unwritten, fails here.
+TEST(REVMessage, AClearedMessageHoldsFreshDetailsByteForByte)
+{
+    alignas(Message::DetailInfo) unsigned char fresh[sizeof(Message::DetailInfo)] = {};
+    new (fresh) Message::DetailInfo(); // over zero bytes: only the defaults land
+    REVMessage message;
+    std::memset(static_cast<void*>(static_cast<Message*>(&message)), 0xa5, sizeof(Message));
+    message.Clear();
+    EXPECT_EQ(message.mMsg, LMSG_NONE);
+    EXPECT_EQ(message.mTaskResult, RESULT_SUCCESS);
+    EXPECT_EQ(message.mCardStatus, STATUS_OK);
+    EXPECT_EQ(std::memcmp(&message.info, fresh, sizeof fresh), 0);
 }
 
 TEST(REVMessage, BlockCountsShowThePlayersBlocks)
