@@ -1507,7 +1507,6 @@ void NANDHostShutdown()
         }
     }
     DropAhead();
-    ops.Release();
     s.pending.clear();
     s.statuses.clear();
     // The entries skipped so far were said for this run; the next is told again.

@@ -66,8 +66,6 @@ public:
     // Whether OpenRead asks the storage for the file's first bytes at once
     // (so that opening a file ahead of its use starts its read).
     virtual bool OpenAsksAhead() const { return false; }
-    // Gives back what the operations keep for reading ahead (at a shutdown).
-    virtual void Release() {}
 };
 
 // The host's calls (one instance).

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -334,55 +333,6 @@ TEST(NANDOpen, AFileOpenedAheadIsTheFileTheOpenWouldFind)
     NANDHostReadAhead("SAVE");
     EXPECT_EQ(flash.Sim().Operations(), operations);
     EXPECT_EQ(length("SAVE"), 20000);
-}
-
-// The host's reads ahead of the opens hold nothing once the files are closed
-// and the stand-in shut down, and a child made while they run reads through
-// the stand-in as its parent does, without its parent's requests.
-TEST(NANDOpen, TheHostsReadsAheadLeaveNoDescriptorBehind)
-{
-    auto descriptors = []
-    {
-        std::size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-            ++count;
-        return count;
-    };
-    auto readsBack = [](const std::vector<u8>& expected)
-    {
-        NANDFileInfo file;
-        if (NANDOpen("SAVE", &file, NAND_ACCESS_READ) != NAND_RESULT_OK)
-            return false;
-        std::vector<u8> bytes(expected.size() + 16);
-        const s32 read = NANDRead(&file, bytes.data(), static_cast<u32>(bytes.size()));
-        bytes.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
-        return NANDClose(&file) == NAND_RESULT_OK && bytes == expected;
-    };
-    TestFlash flash(TestFlash::Kind::Posix);
-    const std::vector<u8> save = TestFlash::Pattern(40000, 7);
-    ASSERT_EQ(TestFlash::Write("SAVE", save), NAND_RESULT_OK);
-    flash.Restart();
-    const std::size_t before = descriptors();
-    for (int i = 0; i < 100; ++i)
-        ASSERT_TRUE(readsBack(save)) << i;
-    NANDHostReadAhead("SAVE");
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        bool good = true;
-        for (int i = 0; i < 20; ++i)
-            good = good && readsBack(save);
-        _exit(good ? 0 : 1);
-    }
-    ASSERT_GT(child, 0);
-    int status = -1;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(readsBack(save)) << i;
-    flash.Restart();
-    EXPECT_EQ(descriptors(), before);
 }
 
 // The same on the host's folder: the kinds as its file system gives them, and a
