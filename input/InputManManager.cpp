@@ -208,17 +208,25 @@ void InputManManager::UpdateEdges(u32 c, ControllerState& state)
     if (std::memcmp(state.mState, last, sizeof(f32) * kEdgeSlots) == 0)
         return;
     // The rest change in a few slots: only a slot whose value moved can turn
-    // on or off. Then the reading becomes the last one.
+    // on or off, and a run of slots that reads as the last one did (bit for
+    // bit) holds none of them. Then the reading becomes the last one.
+    constexpr u32 kRun = 4;
     bool changed = false;
-    for (u32 k = 0; k < kEdgeSlots; ++k)
+    for (u32 first = 0; first < kEdgeSlots; first += kRun)
     {
-        if (state.mState[k] == last[k])
+        const u32 end = std::min(first + kRun, kEdgeSlots);
+        if (std::memcmp(state.mState + first, last + first, sizeof(f32) * (end - first)) == 0)
             continue;
-        const bool on = state.mState[k] != 0.0f;
-        const bool was = last[k] != 0.0f;
-        state.mChangedOn[k] = on && !was;
-        state.mChangedOff[k] = was && !on;
-        changed = changed || on != was;
+        for (u32 k = first; k < end; ++k)
+        {
+            if (state.mState[k] == last[k])
+                continue;
+            const bool on = state.mState[k] != 0.0f;
+            const bool was = last[k] != 0.0f;
+            state.mChangedOn[k] = on && !was;
+            state.mChangedOff[k] = was && !on;
+            changed = changed || on != was;
+        }
     }
     std::memcpy(last, state.mState, sizeof(f32) * kEdgeSlots);
     m_bChangedLastStep = m_bChangedLastStep || changed;

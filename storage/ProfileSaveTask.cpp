@@ -28,8 +28,13 @@ sState& State()
 
 constexpr u8 kOwnerReadWrite = 0x30;
 
-// The whole file; false (and why) when it cannot be read.
-bool ReadFile(const char* name, std::vector<u8>& bytes, s32& result)
+// A game's whole home on the medium: a refused file longer than this could
+// never be written back as a copy.
+constexpr u32 kKeptFileCap = 256 * kNANDBlockSize;
+
+// The whole file, or its first cap + 1 bytes when it is longer (enough to
+// tell that it is); false (and why) when it cannot be read.
+bool ReadFile(const char* name, std::vector<u8>& bytes, s32& result, u32 cap = sProfileBodyHooks::kBodySize)
 {
     NANDFileInfo file{};
     result = NANDOpen(name, &file, NAND_ACCESS_READ);
@@ -37,8 +42,8 @@ bool ReadFile(const char* name, std::vector<u8>& bytes, s32& result)
         return false;
     u32 length = 0;
     result = NANDGetLength(&file, &length);
-    if (result == NAND_RESULT_OK && length > sProfileBodyHooks::kBodySize)
-        length = sProfileBodyHooks::kBodySize + 1; // enough to be refused as too long
+    if (result == NAND_RESULT_OK && length > cap)
+        length = cap + 1;
     bytes.assign(length, 0);
     const s32 read = result == NAND_RESULT_OK && length > 0 ? NANDRead(&file, bytes.data(), length) : 0;
     (void)NANDClose(&file);
@@ -51,9 +56,27 @@ bool ReadFile(const char* name, std::vector<u8>& bytes, s32& result)
     return result == NAND_RESULT_OK;
 }
 
-// One transaction: the file holds these bytes after it, or what it held.
+// The committed file's length; 0 when there is none or it cannot be opened.
+u32 LengthOf(const char* name)
+{
+    NANDFileInfo file{};
+    if (NANDOpen(name, &file, NAND_ACCESS_READ) != NAND_RESULT_OK)
+        return 0;
+    u32 length = 0;
+    if (NANDGetLength(&file, &length) != NAND_RESULT_OK)
+        length = 0;
+    (void)NANDClose(&file);
+    return length;
+}
+
+// One transaction: the file holds these bytes after it, or what it held. A
+// write goes over a file from its start and never shortens it, so a longer
+// file (only ever a refused one, whose copy is already owed or kept) goes
+// first: its tail would make every later read refuse the profile again.
 bool WriteFile(const char* name, const u8* bytes, u32 size)
 {
+    if (LengthOf(name) > size && NANDDelete(name) != NAND_RESULT_OK)
+        return false;
     NANDStatus status{};
     if (NANDGetStatus(name, &status) == NAND_RESULT_NO_FILE)
     {
@@ -79,15 +102,20 @@ bool Ready()
     return s.enabled && s.hooks.m_Serialise != nullptr && s.hooks.m_Deserialise != nullptr;
 }
 
-// The refused file's bytes kept as the bad file; false (and one line) when
-// they are there but could not be written.
+// The refused file's bytes kept whole as the bad file; false (and one line)
+// when they are there but could not be read back or written.
 bool KeepRefusedFile()
 {
     std::vector<u8> old;
     s32 result = 0;
-    if (!ReadFile(Task_SaveLoad::kFileName, old, result) ||
-        WriteFile(Task_SaveLoad::kBadFileName, old.data(), static_cast<u32>(old.size())))
-        return true;
+    if (ReadFile(Task_SaveLoad::kFileName, old, result, kKeptFileCap))
+    {
+        if (old.size() <= kKeptFileCap &&
+            WriteFile(Task_SaveLoad::kBadFileName, old.data(), static_cast<u32>(old.size())))
+            return true;
+    }
+    else if (result == NAND_RESULT_NO_FILE)
+        return true; // nothing is left to keep
     OSReport("profile: the refused %s could not be kept as %s; the new profile is saved over it\n",
              Task_SaveLoad::kFileName, Task_SaveLoad::kBadFileName);
     return false;

@@ -62,7 +62,7 @@ void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
 }
 
 bool g_bGeneralPaths = false;
-bool g_bCopyAfter = false;
+u32 g_LaterCopies = 0;
 
 // Hands the queued batch to the workers once it is full (the hand-offs'
 // section below).
@@ -484,7 +484,9 @@ void ReadMap(const Snapshot& s, u32 map, MapInfo& mi)
     {
         const u32 bytes = TexBytes(lw, lh, format);
         TexMap& t = mi.level[l];
-        t.mImage = Translate(address, bytes);
+        // Read as the run is prepared, after every copy before it is done:
+        // a copy waiting in the queue comes after it.
+        t.mImage = TranslateWritable(address, bytes);
         t.mImageBytes = bytes;
         t.mWidth = lw;
         t.mHeight = lh;
@@ -1234,10 +1236,12 @@ struct Prepared
     bool dither;         // dithered to the 6-bit format
     // For the lanes' stages (LaneStages): by stage, the channels whose
     // results something reads and what its arguments read (bit 0 texture, 1
-    // raster, 2 constant); the registers a stage reads before one writes them.
+    // raster, 2 constant); the registers a stage reads before one writes them;
+    // by colour, the raster channels a stage reads.
     u8 laneLive[16];
     u8 laneReads[16];
     u32 laneRegsRead;
+    u8 rasRead[2];
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
@@ -1430,6 +1434,7 @@ void LaneStages(Prepared& p)
         p.laneLive[st] = channels;
     }
     p.laneRegsRead = 0;
+    p.rasRead[0] = p.rasRead[1] = g_bGeneralPaths ? 0xF : 0; // the general ways work out every one
     u32 written = 0;
     for (u32 st = 0; st < p.stages; ++st)
     {
@@ -1442,6 +1447,9 @@ void LaneStages(Prepared& p)
                 const u8 index = g.arg[k][ch];
                 const bool live = (p.laneLive[st] >> ch) & 1;
                 p.laneRegsRead |= live && index < kBankTex && !((written >> index) & 1) ? 1u << index : 0;
+                p.rasRead[g.chan & 1] |= live && g.chan < 2 && index >= kBankRas && index < kBankKonst
+                                             ? u8(1u << g.rasSwap.map[index - kBankRas])
+                                             : 0;
                 reads |= index >= kBankTex && index < kBankRas      ? 1
                          : index >= kBankRas && index < kBankKonst  ? 2
                          : index >= kBankKonst && index < kBankZero ? 4
@@ -1865,15 +1873,15 @@ typedef u32 VU __attribute__((vector_size(32)));
     return all == ~u64{0};
 }
 
-// Bit l set where lane l of the mask is set.
+// Bit l set where lane l of the mask is set: each lane's bit, two lanes to
+// a word, gathered.
 [[gnu::always_inline]] inline u32 LaneBits(const VS& mask)
 {
-    u32 bits = 0;
-    for (u32 l = 0; l < kLanes; ++l)
-    {
-        bits |= u32(mask[l] & 1) << l;
-    }
-    return bits;
+    const VS bits = mask & VS{1, 2, 4, 8, 16, 32, 64, 128};
+    u64 words[kLanes / 2];
+    std::memcpy(words, &bits, sizeof words);
+    const u64 all = words[0] | words[1] | words[2] | words[3];
+    return u32(all) | u32(all >> 32);
 }
 
 // The lanes' x + 0.5 and y + 0.5 (pixel centres) from the row's first pixel.
@@ -2354,21 +2362,61 @@ struct LaneCombiner
 // The blend of the lanes' colours over the stored ones from frame-buffer
 // place `at` on (format alpha, no fog or dither), written where a lane is
 // live and its alpha passes, as Finish and WriteMasks write one pixel: the
-// lanes written. Only those lanes are read: the others may lie in another
-// thread's tile or before the frame buffer (`at` then wraps).
-[[gnu::always_inline]] inline u32 BlendLanes(const Prepared& p, const VS colour[4], u32 live, u32 at)
+// lanes written. Unless the row lies in the tile, only those lanes are read:
+// the others may lie in another thread's tile or before the frame buffer
+// (`at` then wraps).
+// The lanes of `live` whose alpha passes the alpha compare.
+[[gnu::always_inline]] inline u32 AlphaLanes(const Prepared& p, const VS& alpha, u32 live)
 {
+    if (p.alphaAlways)
+    {
+        return live;
+    }
     u32 pass = 0;
     for (u32 l = 0; l < kLanes; ++l)
     {
-        pass |= ((live >> l) & 1) && p.alphaPass[colour[3][l]] ? 1u << l : 0u;
+        pass |= ((live >> l) & 1) && p.alphaPass[alpha[l]] ? 1u << l : 0u;
     }
+    return pass;
+}
+
+// Writes the lanes of `lanes` of a row from `at`: the whole row at once where
+// all are written or the row lies in the tile (the others then keep what they
+// hold), else lane by lane (the others may be another thread's).
+[[gnu::always_inline]] inline void WriteLanes(u32* at, const VU& value, u32 lanes, bool inTile)
+{
+    if (lanes == 0xFF)
+    {
+        std::memcpy(at, &value, sizeof value);
+        return;
+    }
+    if (inTile)
+    {
+        VU stored;
+        std::memcpy(&stored, at, sizeof stored);
+        stored = (VU)Select(LaneMask(lanes), (VS)value, (VS)stored);
+        std::memcpy(at, &stored, sizeof stored);
+        return;
+    }
+    for (u32 l = 0; l < kLanes; ++l)
+    {
+        if ((lanes >> l) & 1)
+        {
+            at[l] = value[l];
+        }
+    }
+}
+
+[[gnu::always_inline]] inline u32 BlendLanes(const Prepared& p, const VS colour[4], u32 live, u32 at,
+                                             bool inTile)
+{
+    const u32 pass = AlphaLanes(p, colour[3], live);
     if (pass == 0)
     {
         return 0;
     }
     VU stored{};
-    if (pass == 0xFF)
+    if (pass == 0xFF || inTile)
     {
         std::memcpy(&stored, g_pEfbColour + at, sizeof stored);
     }
@@ -2407,18 +2455,7 @@ struct LaneCombiner
     {
         value |= stored & 0xFFFFFF00u; // the colour kept
     }
-    if (pass == 0xFF)
-    {
-        std::memcpy(g_pEfbColour + at, &value, sizeof value);
-        return pass;
-    }
-    for (u32 l = 0; l < kLanes; ++l)
-    {
-        if ((pass >> l) & 1)
-        {
-            g_pEfbColour[at + l] = value[l];
-        }
-    }
+    WriteLanes(g_pEfbColour + at, value, pass, inTile);
     return pass;
 }
 
@@ -2728,7 +2765,10 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         {
             for (u32 ch = 0; ch < 4 && p.chanUsed[c]; ++ch)
             {
-                li.ras[c][ch] = ClampLanes(PlaneAt(tri.colour[c][ch], fx, fy) * li.qw + 0.5f, 0, 255);
+                if ((p.rasRead[c] >> ch) & 1) // the others stay 0, read by nothing
+                {
+                    li.ras[c][ch] = ClampLanes(PlaneAt(tri.colour[c][ch], fx, fy) * li.qw + 0.5f, 0, 255);
+                }
             }
         }
     };
@@ -2755,6 +2795,12 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                 rows[0].lod[t][l] = rows[0].lod[t][l + 1] = rows[1].lod[t][l] = rows[1].lod[t][l + 1] = lod;
             }
         }
+    };
+    // Whether a row's eight pixels from column bx lie in the tile.
+    auto inTile = [&](s32 bx)
+    {
+        const s32 column = bx - p.offX - ex0; // of lane 0
+        return column >= 0 && column + s32(kLanes) - 1 <= ex1 - ex0;
     };
     // The depths of row py's lanes from column bx; with the depth test before
     // shading, the lanes of `live` that fail it are dropped.
@@ -2788,9 +2834,8 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             // The stored depths: the whole row where it lies in the tile,
             // else the live lanes' alone (the others may be another thread's).
             const u32 at = efb(bx, py);
-            const s32 column = bx - p.offX - ex0; // of lane 0
             VU stored = VU{};
-            if (column >= 0 && column + s32(kLanes) - 1 <= ex1 - ex0)
+            if (inTile(bx))
             {
                 std::memcpy(&stored, g_pEfbDepth + at, sizeof stored);
             }
@@ -2884,41 +2929,22 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         if (simpleWrite)
         {
             const VU packed = (VU)colour[0] << 24 | (VU)colour[1] << 16 | (VU)colour[2] << 8 | 0xFF;
-            if (live == 0xFF && p.alphaAlways)
+            written = AlphaLanes(p, colour[3], live);
+            if (written != 0)
             {
-                std::memcpy(g_pEfbColour + efb(bx, py), &packed, sizeof packed); // the lanes' row
-                if (writeZ)
-                {
-                    std::memcpy(g_pEfbDepth + efb(bx, py), &z, sizeof z);
-                }
-                written = 0xFF;
+                WriteLanes(g_pEfbColour + efb(bx, py), packed, written, inTile(bx));
             }
-            for (u32 l = 0; l < kLanes && written != 0xFF; ++l)
+            if (written != 0 && writeZ)
             {
-                if (((live >> l) & 1) && p.alphaPass[colour[3][l]])
-                {
-                    g_pEfbColour[efb(bx + s32(l), py)] = packed[l];
-                    if (writeZ)
-                    {
-                        g_pEfbDepth[efb(bx + s32(l), py)] = z[l];
-                    }
-                    written |= 1u << l;
-                }
+                WriteLanes(g_pEfbDepth + efb(bx, py), z, written, inTile(bx));
             }
         }
         else if (laneBlend)
         {
-            written = BlendLanes(p, colour, live, efb(bx, py));
-            if (writeZ && written == 0xFF)
+            written = BlendLanes(p, colour, live, efb(bx, py), inTile(bx));
+            if (written != 0 && writeZ)
             {
-                std::memcpy(g_pEfbDepth + efb(bx, py), &z, sizeof z);
-            }
-            for (u32 l = 0; l < kLanes && writeZ && written != 0xFF; ++l)
-            {
-                if ((written >> l) & 1)
-                {
-                    g_pEfbDepth[efb(bx + s32(l), py)] = z[l];
-                }
+                WriteLanes(g_pEfbDepth + efb(bx, py), z, written, inTile(bx));
             }
         }
         else
@@ -3051,8 +3077,10 @@ u32 s_ShareCount = 1;
 // The tiles the run's triangles touch, in order: the shares split these.
 u16 s_Touched[kTiles];
 u32 s_TouchedCount = 0;
-// A texture copy follows the run (CopyWithDrawing, g_bCopyAfter): the tiles
-// count themselves done, and once all are, the threads share out its lines.
+// A texture copy follows the run being drawn (s_bCopyAfter, CopyWithDrawing):
+// the tiles count themselves done, and once all are, the threads share out
+// its lines.
+bool s_bCopyAfter = false;
 LaterCopy s_Later{};
 std::atomic<u32> s_TilesDone{0};
 std::atomic<u32> s_CopyNext{0};
@@ -3129,7 +3157,7 @@ void RunTiles()
             {
                 ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, done);
             }
-            if (g_bCopyAfter)
+            if (s_bCopyAfter)
             {
                 // Released: whoever counts them all sees the tiles' pixels.
                 s_TilesDone.fetch_add(1, std::memory_order_acq_rel);
@@ -3138,16 +3166,21 @@ void RunTiles()
     }
 }
 
-// The lines of the copy that follows the run, once every tile is drawn.
+// The lines of the copy that follows the run, once every tile is drawn. The
+// thread that draws the last tile copies; the others watch a moment for it
+// and help, or leave it to that one (a thread kept from the processor while
+// it waits would keep the job open).
 void CopyAfterTiles()
 {
-    if (!g_bCopyAfter)
+    if (!s_bCopyAfter)
     {
         return;
     }
-    while (s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount)
+    const auto drawing = [] { return s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount; };
+    SpinWhile(drawing);
+    if (drawing())
     {
-        std::this_thread::yield();
+        return;
     }
     for (;;)
     {
@@ -3156,7 +3189,7 @@ void CopyAfterTiles()
         {
             return;
         }
-        LaterCopyLines(begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
+        LaterCopyLines(s_Later, begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
     }
 }
 
@@ -3732,9 +3765,9 @@ bool s_bHandedOff = false;
 void RunParallel(void (*job)(void*), void* context)
 {
     std::lock_guard<ProcessorLock> lock(g_Lock);
-    // While the workers shade a batch handed off, the caller does the job
-    // alone: it shares out its work itself.
-    const u32 threads = s_bHandedOff ? 1 : ParallelThreads();
+    // While the workers shade a batch handed off (or copies wait for them),
+    // the caller does the job alone: it shares out its work itself.
+    const u32 threads = s_bHandedOff || g_LaterCopies != 0 ? 1 : ParallelThreads();
     if (threads == 1)
     {
         job(context);
@@ -4039,11 +4072,30 @@ void JoinHandedOff()
     s_bHandedOff = false;
     RunDrawn(s_pHandedOffRecord);
     s_pHandedOffRecord = nullptr;
-    if (g_bCopyAfter)
+    if (s_bCopyAfter)
     {
-        g_bCopyAfter = false;
-        LaterCopyDone();
+        s_bCopyAfter = false;
+        LaterCopyDone(s_Later);
+        --g_LaterCopies;
     }
+}
+
+// The copies waiting in the queue, in order (CopyWithDrawing): each at the
+// place in the queue where the run before it ends.
+struct WaitingCopy
+{
+    u32 mAt;
+    LaterCopy mCopy;
+};
+WaitingCopy s_Copies[kMaxLaterCopies];
+u32 s_CopyFirst = 0, s_CopyCount = 0;
+u32 s_CopySlot = 0; // the next copy's slot
+
+// Whether the run from `at` waits in the queue whole: a full batch, or the
+// triangles before a copy.
+bool RunWaits(u32 at)
+{
+    return s_Queued - at >= kHandOff || (s_CopyCount != 0 && s_Copies[s_CopyFirst].mAt - at < kHandOff);
 }
 
 // Runs end every kHandOff triangles however they were queued (one at a time,
@@ -4061,7 +4113,7 @@ void JoinHandedOff()
 // waiting before the processor waits for drawing).
 void HandOffBatches(bool all)
 {
-    if (!g_bHandOffs || s_Queued - s_QueueStart < kHandOff)
+    if (!g_bHandOffs || !RunWaits(s_QueueStart))
     {
         return;
     }
@@ -4072,11 +4124,35 @@ void HandOffBatches(bool all)
     }
     Triangle* const queue = s_pQueue;
     u32 at = s_QueueStart;
-    while (s_Queued - at >= kHandOff)
+    while (RunWaits(at))
     {
         JoinHandedOff();
-        DrawBatch(at, kHandOff, queue[at].snapshot, queue[at + kHandOff - 1].snapshot + 1, true);
-        at += kHandOff;
+        u32 count = kHandOff;
+        if (s_CopyCount != 0 && s_Copies[s_CopyFirst].mAt - at < kHandOff)
+        {
+            // The run before a copy, and the copy after it.
+            const WaitingCopy& copy = s_Copies[s_CopyFirst];
+            count = copy.mAt - at;
+            s_Later = copy.mCopy;
+            s_bCopyAfter = true;
+            s_TilesDone.store(0, std::memory_order_relaxed);
+            s_CopyNext.store(0, std::memory_order_relaxed);
+            s_CopyFirst = (s_CopyFirst + 1) % kMaxLaterCopies;
+            --s_CopyCount;
+        }
+        DrawBatch(at, count, queue[at].snapshot, queue[at + count - 1].snapshot + 1, true);
+        if (s_bCopyAfter && !s_bHandedOff)
+        {
+            // Drawn here: the copy follows at once.
+            for (u32 begin = 0; begin < s_Later.mLines; begin += s_Later.mChunk)
+            {
+                LaterCopyLines(s_Later, begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
+            }
+            s_bCopyAfter = false;
+            LaterCopyDone(s_Later);
+            --g_LaterCopies;
+        }
+        at += count;
         if (queueAfter && s_bHandedOff)
         {
             break;
@@ -4155,59 +4231,56 @@ void FinishHandedOff()
 }
 
 // While the processor runs commands (outside lockstep, with more than one
-// drawing thread), a texture copy goes to the workers with the triangles
-// queued before it as one job: they draw the run, then copy, while the
-// processor goes on to the commands after it (a copy's run is short: most of
-// it would otherwise be the processor waiting). It is the job handed off, so
-// every later run, copy, wait for drawing or read of the frame buffer joins
-// it first, as it joins a batch; a read of console memory the copy writes
-// waits for it too (WaitForCopyInto). The pixels and the copy's bytes are
-// those the copy made as it came: the run is the one FinishDrawing would
-// draw, and the copy is worked out from the state its command saw.
+// drawing thread), a texture copy waits in the queue after the triangles
+// queued before it: they are a run of their own, as FinishDrawing would draw
+// them, handed to the workers with the copy as one job (HandOffBatches), and
+// the processor goes on to the commands after it (a copy's run is short:
+// most of it would otherwise be the processor waiting). Every later run, copy
+// done as it comes, wait for drawing or read of the frame buffer comes after
+// it, as it does after a batch; a read of console memory a copy writes waits
+// for it too (WaitForCopyInto). The pixels and the copy's bytes are those the
+// copy made as it came: its run ends where one thread ends it, and the copy
+// is worked out from the state its command saw.
 bool CopyWithDrawing(u32 control)
 {
     std::lock_guard<ProcessorLock> lock(g_Lock);
-    if (!g_bHandOffs || WaitForEveryWorker())
+    if (!g_bHandOffs || WaitForEveryWorker() || s_CopyCount == kMaxLaterCopies || ParallelThreads() < 2)
     {
         return false;
     }
-    FinishHandedOff();
-    if (s_Queued == s_QueueStart || ParallelThreads() < 2 || !PlanLaterCopy(control, s_Later))
+    // The run before the copy: past the last copy's place (or the queue's
+    // start) and the full batches after it. None: the copy is done as it
+    // comes.
+    const u32 from =
+        s_CopyCount != 0 ? s_Copies[(s_CopyFirst + s_CopyCount - 1) % kMaxLaterCopies].mAt : s_QueueStart;
+    if ((s_Queued - from) % kHandOff == 0)
     {
         return false;
     }
-    g_bCopyAfter = true;
-    s_TilesDone.store(0, std::memory_order_relaxed);
-    s_CopyNext.store(0, std::memory_order_relaxed);
-    DrawBatch(s_QueueStart, s_Queued - s_QueueStart, s_SnapshotStart, s_Snapshots, true);
-    if (s_bHandedOff)
+    WaitingCopy& copy = s_Copies[(s_CopyFirst + s_CopyCount) % kMaxLaterCopies];
+    if (!PlanLaterCopy(control, s_CopySlot, copy.mCopy))
     {
-        // The queue starts again in the other buffers while the workers
-        // have these.
-        std::swap(s_pQueue, s_pSpareQueue);
-        std::swap(s_pSnapshots, s_pSpareSnapshots);
-        std::swap(s_pPlaneState, s_pSparePlaneState);
+        return false;
     }
-    else
-    {
-        // Drawn here: the copy follows at once.
-        g_bCopyAfter = false;
-        for (u32 begin = 0; begin < s_Later.mLines; begin += s_Later.mChunk)
-        {
-            LaterCopyLines(begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
-        }
-        LaterCopyDone();
-    }
-    s_QueueStart = s_Queued = 0;
-    s_SnapshotStart = s_Snapshots = 0;
+    s_CopySlot = (s_CopySlot + 1) % kLaterCopySlots;
+    copy.mAt = s_Queued;
+    ++s_CopyCount;
+    ++g_LaterCopies;
+    HandOffFullBatch();
     return true;
 }
 
 void WaitForCopyInto(const u8* at, u32 size)
 {
-    if (g_bCopyAfter && s_bHandedOff && at < s_Later.mOut + s_Later.mBytes && s_Later.mOut < at + size)
+    auto overlaps = [&](const LaterCopy& c) { return at < c.mOut + c.mBytes && c.mOut < at + size; };
+    bool wait = s_bCopyAfter && s_bHandedOff && overlaps(s_Later);
+    for (u32 k = 0; k < s_CopyCount && !wait; ++k)
     {
-        JoinHandedOff();
+        wait = overlaps(s_Copies[(s_CopyFirst + k) % kMaxLaterCopies].mCopy);
+    }
+    if (wait)
+    {
+        FinishHandedOff();
     }
 }
 

@@ -869,42 +869,41 @@ bool PlanTextureCopy(const State& s, u32 control, TextureCopy& copy)
     return copy.out != nullptr;
 }
 
-// The one texture copy waiting for the drawing threads (PlanLaterCopy).
-TextureCopy s_LaterCopy;
-bool s_bLaterClears = false;
+// The texture copies waiting for the drawing threads or with them
+// (PlanLaterCopy), by slot.
+TextureCopy s_LaterCopies[kLaterCopySlots];
+bool s_bLaterClears[kLaterCopySlots] = {};
 } // namespace
 
-bool PlanLaterCopy(u32 control, LaterCopy& later)
+bool PlanLaterCopy(u32 control, u32 slot, LaterCopy& later)
 {
     const State& s = *g_pState;
     const bool clear = (control >> 1) & 1;
-    if ((control & 1) != 0 || g_bRepeats || !PlanTextureCopy(s, control, s_LaterCopy) ||
-        (clear && !s_LaterCopy.clearLines))
+    TextureCopy& copy = s_LaterCopies[slot];
+    if ((control & 1) != 0 || g_bRepeats || !PlanTextureCopy(s, control, copy) || (clear && !copy.clearLines))
     {
         return false;
     }
-    EfbLive();
-    s_bLaterClears = clear;
-    later.mOut = s_LaterCopy.out;
-    later.mBytes = s_LaterCopy.bytes;
-    later.mLines = s_LaterCopy.lines;
+    s_bLaterClears[slot] = clear;
+    later.mOut = copy.out;
+    later.mBytes = copy.bytes;
+    later.mLines = copy.lines;
+    later.mSlot = slot;
     // As ParallelRows shares them: all at once when they fit one chunk, else
     // at least kRowPieces pieces.
-    const u32 piece = s_LaterCopy.lines / kRowPieces;
-    later.mChunk = s_LaterCopy.lines <= s_LaterCopy.chunk ? s_LaterCopy.lines
-                   : piece == 0                           ? 1
-                                                          : std::min(piece, s_LaterCopy.chunk);
+    const u32 piece = copy.lines / kRowPieces;
+    later.mChunk = copy.lines <= copy.chunk ? copy.lines : piece == 0 ? 1 : std::min(piece, copy.chunk);
     return true;
 }
 
-void LaterCopyLines(u32 begin, u32 end)
+void LaterCopyLines(const LaterCopy& later, u32 begin, u32 end)
 {
-    s_LaterCopy.Lines(begin, end);
+    s_LaterCopies[later.mSlot].Lines(begin, end);
 }
 
-void LaterCopyDone()
+void LaterCopyDone(const LaterCopy& later)
 {
-    if (s_bLaterClears)
+    if (s_bLaterClears[later.mSlot])
     {
         EfbChanged(false);
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "platform/os/detail/OSClockWait.h"
@@ -21,6 +22,17 @@ std::atomic<u64> s_Handled{0}; // handlers run so far
 u32 s_HandlerWaiters = 0;
 // The calling thread runs an alarm's handler.
 thread_local bool t_bInHandler = false;
+// The time from which the list has work for a move of the clock, read without
+// the clock lock: the first pending alarm's, or now while a handler runs
+// (written with the clock lock held, after the list or the running alarm
+// changed; it may be earlier than the list's work, never later).
+constexpr OSTime kNoAlarm = std::numeric_limits<OSTime>::max();
+std::atomic<OSTime> s_NextDue{kNoAlarm};
+
+void PublishNextDueLocked()
+{
+    s_NextDue.store(s_pRunning != nullptr ? 0 : s_pPending != nullptr ? s_pPending->m_Fire : kNoAlarm);
+}
 
 // On the stepped clock outside lockstep the thread that moves the clock runs
 // the alarms the move makes due, before the move returns: the alarm thread
@@ -69,6 +81,7 @@ void RunFirstLocked(std::unique_lock<Lock>& lock)
         Insert(alarm);
     }
     s_pRunning = alarm;
+    PublishNextDueLocked();
     OSAlarmHandler handler = alarm->m_pHandler;
     OSDetail::LockstepHandlerBeginLocked();
     lock.unlock();
@@ -77,6 +90,7 @@ void RunFirstLocked(std::unique_lock<Lock>& lock)
     t_bInHandler = false;
     lock.lock();
     s_pRunning = nullptr;
+    PublishNextDueLocked();
     s_Handled.fetch_add(1, std::memory_order_release);
     // Lockstep and the real clock have waiters that do not count themselves.
     if (s_HandlerWaiters != 0 || !MoversRunAlarms())
@@ -155,7 +169,10 @@ void Set(OSAlarm* alarm, OSTime fire, OSTime period, OSAlarmHandler handler)
     alarm->m_Fire = fire;
     alarm->m_Period = period > 0 ? period : 0;
     Insert(alarm);
-    if (MoversRunAlarms() && fire > OSGetTime())
+    PublishNextDueLocked();
+    // A move of the clock that read the list's time before it was published
+    // is seen here: the time is read after it.
+    if (MoversRunAlarms() && fire > OSDetail::TimeAfterNote())
     {
         // The move of the clock that makes it due runs it.
         return;
@@ -174,6 +191,11 @@ bool NextAlarmLocked(OSTime& when)
     }
     when = s_pPending->m_Fire;
     return true;
+}
+
+OSTime NextAlarmDue()
+{
+    return s_NextDue.load();
 }
 
 bool AlarmsCaughtUpLocked()
@@ -262,6 +284,7 @@ void OSCancelAlarm(OSAlarm* alarm)
     if (alarm->m_bPending)
     {
         Remove(alarm);
+        PublishNextDueLocked();
     }
     if (!t_bInHandler && std::this_thread::get_id() != s_AlarmThreadId)
     {

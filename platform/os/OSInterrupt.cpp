@@ -1,12 +1,11 @@
 #include "platform/os/OSInterrupt.h"
 
-#include <condition_variable>
+#include <atomic>
 #include <mutex>
-#include <new>
-#include <thread>
 
 #include "platform/os/OS.h"
 #include "platform/os/detail/OSLasting.h"
+#include "platform/os/detail/OSLock.h"
 
 namespace
 {
@@ -17,14 +16,19 @@ struct Pending
     u32 mArgument;
 };
 
+// The lock's word: held by a thread, and "slow": handlers queued or threads
+// waiting. A free word is taken, and a word held with nothing slow given up,
+// by one compare-exchange; anything else goes through mLock, and while the
+// slow bit stands the word changes only under mLock.
+constexpr u32 kHeld = 1;
+constexpr u32 kSlow = 2;
+
 struct InterruptLock
 {
-    std::mutex mLock; // guards the fields below
-    std::condition_variable mFree;
+    std::atomic<u32> mState{0};
+    OSDetail::Lock mLock; // guards the fields below
+    OSDetail::Condition mFree;
     u32 mWaiters = 0; // threads waiting on mFree
-    std::thread::id mOwner{};
-    bool mbHeld = false;
-    s32 mDepth = 0;
     // A fixed ring: delivery allocates nothing from the program's heaps.
     static constexpr u32 kCapacity = 1024;
     Pending mQueue[kCapacity];
@@ -38,75 +42,102 @@ InterruptLock& Lock()
     return OSDetail::Lasting<InterruptLock, struct InterruptLockTag>();
 }
 
+// The calling thread's holds of the lock: it holds the lock while this is
+// above 0 (a queued handler runs with one hold).
+thread_local s32 t_Depth = 0;
+
 // Runs the queue with the lock taken by the calling thread; called with mLock
-// held and mbHeld clear.
-void Drain(InterruptLock& l, std::unique_lock<std::mutex>& guard)
+// held, the slow bit set and the lock not held. Gives up the slow bit when
+// nothing is left for it.
+void Drain(InterruptLock& l, std::unique_lock<OSDetail::Lock>& guard)
 {
     while (!l.Empty())
     {
         const Pending p = l.mQueue[l.mFirst];
         l.mFirst = (l.mFirst + 1) % InterruptLock::kCapacity;
         --l.mUsed;
-        l.mbHeld = true;
-        l.mOwner = std::this_thread::get_id();
-        l.mDepth = 1;
+        l.mState.store(kSlow | kHeld, std::memory_order_relaxed);
+        t_Depth = 1;
         guard.unlock();
         p.mHandler(p.mContext, p.mArgument);
         guard.lock();
-        l.mbHeld = false;
-        l.mDepth = 0;
+        t_Depth = 0;
+        l.mState.store(kSlow, std::memory_order_relaxed);
     }
     if (l.mWaiters != 0)
     {
         l.mFree.notify_all();
+        return;
     }
+    l.mState.store(0, std::memory_order_release);
+}
+
+void DisableSlow(InterruptLock& l)
+{
+    std::unique_lock<OSDetail::Lock> guard(l.mLock);
+    // Taking the slow bit keeps the holder's letting go on this path, where
+    // it wakes the waiters.
+    u32 state = l.mState.fetch_or(kSlow, std::memory_order_acquire);
+    if ((state & kHeld) != 0 || !l.Empty())
+    {
+        ++l.mWaiters;
+        l.mFree.wait(guard,
+                     [&] { return (l.mState.load(std::memory_order_relaxed) & kHeld) == 0 && l.Empty(); });
+        --l.mWaiters;
+    }
+    l.mState.store(l.mWaiters != 0 ? kSlow | kHeld : kHeld, std::memory_order_relaxed);
+    t_Depth = 1;
 }
 } // namespace
 
 bool OSDisableInterrupts()
 {
-    InterruptLock& l = Lock();
-    std::unique_lock<std::mutex> guard(l.mLock);
-    const std::thread::id self = std::this_thread::get_id();
-    if (l.mbHeld && l.mOwner == self)
+    if (t_Depth > 0)
     {
-        ++l.mDepth;
+        ++t_Depth;
         return false;
     }
-    if (l.mbHeld || !l.Empty())
+    InterruptLock& l = Lock();
+    u32 expected = 0;
+    if (l.mState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire))
     {
-        ++l.mWaiters;
-        l.mFree.wait(guard, [&] { return !l.mbHeld && l.Empty(); });
-        --l.mWaiters;
+        t_Depth = 1;
+        return true;
     }
-    l.mbHeld = true;
-    l.mOwner = self;
-    l.mDepth = 1;
+    DisableSlow(l);
     return true;
 }
 
+namespace
+{
+// Gives up the calling thread's last hold; the queued handlers run here.
+void Release(InterruptLock& l)
+{
+    t_Depth = 0;
+    u32 expected = kHeld;
+    if (l.mState.compare_exchange_strong(expected, 0, std::memory_order_release))
+    {
+        return;
+    }
+    std::unique_lock<OSDetail::Lock> guard(l.mLock);
+    l.mState.store(kSlow, std::memory_order_relaxed);
+    Drain(l, guard);
+}
+} // namespace
+
 bool OSRestoreInterrupts(bool level)
 {
-    InterruptLock& l = Lock();
-    std::unique_lock<std::mutex> guard(l.mLock);
-    if (!l.mbHeld || l.mOwner != std::this_thread::get_id())
+    if (t_Depth == 0 || --t_Depth > 0)
     {
         return level;
     }
-    if (--l.mDepth > 0)
-    {
-        return level;
-    }
-    l.mbHeld = false;
-    Drain(l, guard);
+    Release(Lock());
     return level;
 }
 
 bool OSInterruptsDisabledHere()
 {
-    InterruptLock& l = Lock();
-    std::lock_guard<std::mutex> guard(l.mLock);
-    return l.mbHeld && l.mOwner == std::this_thread::get_id();
+    return t_Depth > 0;
 }
 
 void OSRaiseInterrupt(OSInterruptHandler handler, void* context, u32 argument)
@@ -116,7 +147,16 @@ void OSRaiseInterrupt(OSInterruptHandler handler, void* context, u32 argument)
         return;
     }
     InterruptLock& l = Lock();
-    std::unique_lock<std::mutex> guard(l.mLock);
+    u32 expected = 0;
+    if (t_Depth == 0 && l.mState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire))
+    {
+        // Free with nothing queued: it runs now, as the first in line.
+        t_Depth = 1;
+        handler(context, argument);
+        Release(l);
+        return;
+    }
+    std::unique_lock<OSDetail::Lock> guard(l.mLock);
     if (l.mUsed == InterruptLock::kCapacity)
     {
         OSReport("OSRaiseInterrupt: %u interrupts pending, one dropped\n", l.mUsed);
@@ -124,7 +164,7 @@ void OSRaiseInterrupt(OSInterruptHandler handler, void* context, u32 argument)
     }
     l.mQueue[(l.mFirst + l.mUsed) % InterruptLock::kCapacity] = Pending{handler, context, argument};
     ++l.mUsed;
-    if (l.mbHeld)
+    if ((l.mState.fetch_or(kSlow, std::memory_order_acq_rel) & kHeld) != 0)
     {
         return; // the holder runs it when it lets go
     }

@@ -29,7 +29,7 @@ Clock::time_point StartTime()
 // clock last woke them (guarded by the clock lock). It may be earlier than any
 // waiter's deadline still waited for, never later.
 constexpr OSTime kNoSteppedWaiter = std::numeric_limits<OSTime>::max();
-OSTime s_SteppedWakeAt = kNoSteppedWaiter;
+std::atomic<OSTime> s_SteppedWakeAt{kNoSteppedWaiter}; // written with the clock lock held
 
 OSTime RealNow()
 {
@@ -136,7 +136,7 @@ void OSAdvanceClock(OSTime ticks)
 {
     if (ticks > 0)
     {
-        g_Clock.m_Now.fetch_add(ticks, std::memory_order_acq_rel);
+        g_Clock.m_Now.fetch_add(ticks);
     }
     if (OSDetail::LockstepMainThread())
     {
@@ -147,6 +147,15 @@ void OSAdvanceClock(OSTime ticks)
     {
         OSDetail::ClockChanged();
         OSDetail::WaitAlarmsCaughtUp();
+        return;
+    }
+    // A move short of the alarms' next time and of every sleeper's deadline
+    // has nothing to run or wake. (An alarm set or a deadline told while the
+    // clock moves: each side reads the other's word after writing its own, so
+    // one of them sees the other.)
+    const OSTime now = OSGetTime();
+    if (OSIsClockStepped() && now < OSDetail::NextAlarmDue() && now < s_SteppedWakeAt.load())
+    {
         return;
     }
     // The alarms the move makes due run first, here on this thread (the alarm
@@ -164,9 +173,9 @@ void OSAdvanceClock(OSTime ticks)
         OSDetail::WaitAlarmsCaughtUp();
         lock.lock();
     }
-    if (s_SteppedWakeAt <= OSGetTime())
+    if (s_SteppedWakeAt.load(std::memory_order_relaxed) <= OSGetTime())
     {
-        s_SteppedWakeAt = kNoSteppedWaiter;
+        s_SteppedWakeAt.store(kNoSteppedWaiter, std::memory_order_relaxed);
         lock.unlock();
         OSDetail::NotifyClock();
     }
@@ -192,10 +201,17 @@ std::chrono::steady_clock::time_point RealTimePointOf(OSTime t)
 
 void NoteSteppedDeadlineLocked(OSTime deadline)
 {
-    if (deadline < s_SteppedWakeAt)
+    if (deadline < s_SteppedWakeAt.load(std::memory_order_relaxed))
     {
-        s_SteppedWakeAt = deadline;
+        s_SteppedWakeAt.store(deadline);
     }
+}
+
+OSTime TimeAfterNote()
+{
+    // A read that is a change of the word: it comes after every move before
+    // it, and a move after it reads the note made before it.
+    return g_Modes.m_bStepped.load(std::memory_order_acquire) ? g_Clock.m_Now.fetch_add(0) : RealNow();
 }
 
 void ClockChanged()

@@ -48,13 +48,37 @@ struct Physical
     s8 mError = 0;
 };
 
+// A word written under the library's lock that one reader takes without it: a
+// query of a single value, which the lock would make no truer once it returns.
+// Copied as a value, as the channel is.
+class LooseWord
+{
+public:
+    LooseWord(u32 value) : m_Value(value) {}
+    LooseWord(const LooseWord& other) : m_Value(other.m_Value.load(std::memory_order_relaxed)) {}
+    LooseWord& operator=(const LooseWord& other)
+    {
+        m_Value.store(other.m_Value.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        return *this;
+    }
+    LooseWord& operator=(u32 value)
+    {
+        m_Value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator u32() const { return m_Value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<u32> m_Value;
+};
+
 struct Channel
 {
     bool mbConnected = false;
     u8 mAttach = WPAD_DEV_CORE; // the attachment as the connection path knows it
     WPADConnectCallback mConnect = nullptr;
     WPADExtensionCallback mExtension = nullptr;
-    u32 mDpdMode = WPAD_DPD_OFF;
+    LooseWord mDpdMode = WPAD_DPD_OFF; // read by WPADIsDpdEnabled without the lock
     u32 mFormat = WPAD_FMT_BUTTONS;
     u8* mpRing = nullptr;
     u32 mRingCount = 0;
@@ -476,11 +500,12 @@ Job NextSampleJob(const State& s, JobKind kind, s32 chan)
 
 void OnAlarm(OSAlarm*, OSContext*);
 
-// Sets the alarm for the next due event or job.
-void Arm(State& s)
+// The time of the next event or job that can still happen by itself: every
+// event passes the control cursor at its time, so the next one there and the
+// next job are all there is to look at.
+bool NextDue(const State& s, OSTime& next)
 {
     bool any = false;
-    OSTime next = 0;
     if (s.mbInited && s.mControl < s.mEvents.size())
     {
         next = TimeOf(s, s.mEvents[s.mControl].mSample);
@@ -491,6 +516,14 @@ void Arm(State& s)
         next = s.mJobs.front().mTime;
         any = true;
     }
+    return any;
+}
+
+// Sets the alarm for the next due event or job.
+void Arm(State& s)
+{
+    OSTime next = 0;
+    const bool any = NextDue(s, next);
     if (!any || (s.mbAlarmPending && s.mAlarmAt == next))
         return;
     const OSTime now = OSGetTime();
@@ -1062,9 +1095,8 @@ bool WPADIsDpdEnabled(s32 chan)
 {
     if (!ValidChannel(chan))
         return false;
-    State& s = S();
-    std::lock_guard<std::mutex> guard(s.mLock);
-    return s.mChannels[chan].mDpdMode != WPAD_DPD_OFF;
+    // One word: no lock (asked every input step of each connected remote).
+    return S().mChannels[chan].mDpdMode != WPAD_DPD_OFF;
 }
 
 u32 WPADGetDataFormat(s32 chan)
@@ -1427,20 +1459,8 @@ bool WPADHostNextEventTime(s64* at)
         s.mbNothingWaits.store(true, std::memory_order_release);
         return false;
     }
-    // Every event passes the control cursor at its time, so the next one there
-    // and the next job are all that can still happen by themselves.
-    bool any = false;
     OSTime next = 0;
-    if (s.mControl < s.mEvents.size())
-    {
-        next = TimeOf(s, s.mEvents[s.mControl].mSample);
-        any = true;
-    }
-    if (!s.mJobs.empty() && (!any || s.mJobs.front().mTime < next))
-    {
-        next = s.mJobs.front().mTime;
-        any = true;
-    }
+    const bool any = NextDue(s, next);
     s.mbNothingWaits.store(!any, std::memory_order_release);
     if (any && at != nullptr)
         *at = next;

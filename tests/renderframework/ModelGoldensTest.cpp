@@ -16,6 +16,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effects/Vraners/Vraner.h"
@@ -279,15 +280,18 @@ void PlaceReceivingSlab(World& w)
 }
 
 // The case's second frame on 1, 2, 3 and 8 rasteriser threads, against its
-// pins.
+// pins; on 8 threads also with nothing given from the frame before (every
+// run and copy drawn, copies with the drawing threads).
 void Check(const Golden& g, const std::function<void(World&)>& set)
 {
     World world;
     set(world);
     SceneTest::Drawing drawing;
-    for (u32 threads : {1u, 2u, 3u, 8u})
+    for (const auto& [threads, repeats] :
+         {std::pair{1u, true}, {2u, true}, {3u, true}, {8u, true}, {8u, false}})
     {
         GXHostSetThreads(threads);
+        GXHostSetRepeats(repeats);
         FrameGolden::Fnv fnv;
         u32 id = 0;
         u32 records = 0;
@@ -306,6 +310,7 @@ void Check(const Golden& g, const std::function<void(World&)>& set)
         EXPECT_EQ(Scene::sWalkStats.mRecords - records, g.records) << g.name;
         FrameGolden::ExpectPins(g.name, threads, fnv.mHash, p, g.fifo, g.picture);
     }
+    GXHostSetRepeats(true);
     GXHostSetThreads(0);
 }
 

@@ -161,6 +161,46 @@ TEST_F(ProfileSaveTask, ARefusedFileThatCannotBeKeptDoesNotStopTheSave)
     EXPECT_EQ(Task_SaveLoad::GetSavesWritten(), 2u);
 }
 
+// The copy is the refused file whole, however much longer than a body it is;
+// one the save cannot read back says so; either way the new profile replaces
+// the longer file whole, so the next boot reads it.
+TEST_F(ProfileSaveTask, TheKeptCopyIsTheWholeRefusedFileOrALine)
+{
+    for (const bool readFails : {false, true})
+    {
+        SCOPED_TRACE(readFails ? "read fails at the save" : "read back whole");
+        std::vector<u8> longer(sProfileBodyHooks::kBodySize + 5000);
+        for (std::size_t i = 0; i < longer.size(); ++i)
+            longer[i] = static_cast<u8>(i * 7 + 1);
+        flash.Put("profile.tqsd", longer);
+        (void)NANDDelete("profile.bad");
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Task_SaveLoad::BootRead()) << "refused as too long";
+        ::testing::internal::GetCapturedStderr();
+
+        g_Profile.body = Body(5);
+        if (readFails)
+            NANDTestFailCall(NANDCall::Read, 1, NAND_RESULT_CORRUPT);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+        const std::string lines = ::testing::internal::GetCapturedStderr();
+        NANDTestClearFaults();
+        EXPECT_EQ(flash.Get("profile.tqsd"), Body(5)) << "no tail of the longer file left";
+        if (readFails)
+        {
+            EXPECT_NE(lines.find("could not be kept as profile.bad"), std::string::npos) << lines;
+            EXPECT_FALSE(flash.Has("profile.bad"));
+        }
+        else
+        {
+            EXPECT_EQ(lines, "");
+            EXPECT_EQ(flash.Get("profile.bad"), longer);
+        }
+        flash.Restart();
+        EXPECT_TRUE(Task_SaveLoad::BootRead()) << "the new profile is read back";
+    }
+}
+
 TEST_F(ProfileSaveTask, AFailedWriteKeepsTheOldFile)
 {
     g_Profile.body = Body(1);

@@ -329,29 +329,33 @@ void ExecuteCopy(u32 control);
 void ClearEfb(u32 left, u32 top, u32 width, u32 height);
 // A texture copy worked out from the state as its command runs and done
 // later, after the triangles queued before it, by the drawing threads
-// (CopyWithDrawing): its destination, and its lines of blocks as they are
-// shared out.
+// (CopyWithDrawing): its destination, its lines of blocks as they are shared
+// out, and the slot its work is kept in.
 struct LaterCopy
 {
     const u8* mOut;
-    u32 mBytes, mLines, mChunk;
+    u32 mBytes, mLines, mChunk, mSlot;
 };
-// Works out the later copy; false (nothing done) for a copy that is done as
-// it comes: a display copy, repeats on, a destination outside console memory,
-// or a clear not made line by line.
-bool PlanLaterCopy(u32 control, LaterCopy& later);
-void LaterCopyLines(u32 begin, u32 end);
+// Copies waiting in the queue at most, and slots for them and the one with
+// the drawing threads.
+inline constexpr u32 kMaxLaterCopies = 16;
+inline constexpr u32 kLaterCopySlots = kMaxLaterCopies + 1;
+// Works out the later copy into `slot`; false (nothing done) for a copy that
+// is done as it comes: a display copy, repeats on, a destination outside
+// console memory, or a clear not made line by line.
+bool PlanLaterCopy(u32 control, u32 slot, LaterCopy& later);
+void LaterCopyLines(const LaterCopy& later, u32 begin, u32 end);
 // Once its lines are done: what it did to the frame buffer's name.
-void LaterCopyDone();
-// Hands the texture copy `control` to the drawing threads with the queued
-// triangles before it, the processor going on meanwhile (it waits for them
-// before it draws or copies again, or reads what the copy writes); false:
-// the copy is for the caller to do as it comes.
+void LaterCopyDone(const LaterCopy& later);
+// Queues the texture copy `control` after the triangles queued before it:
+// the drawing threads draw those, then copy, while the processor goes on (it
+// waits for them before it draws or copies as it comes, or reads what the
+// copy writes); false: the copy is for the caller to do as it comes.
 bool CopyWithDrawing(u32 control);
-// Set while a copy is with the drawing threads (CopyWithDrawing), so that a
-// read of console memory by the processor waits for it when its destination
-// overlaps [at, at + size).
-extern bool g_bCopyAfter;
+// Copies queued or with the drawing threads (CopyWithDrawing): a read of
+// console memory by the processor while there are any waits for those whose
+// destination overlaps [at, at + size).
+extern u32 g_LaterCopies;
 void WaitForCopyInto(const u8* at, u32 size);
 
 // Frame buffer.

@@ -120,8 +120,14 @@ void RelockWithin(std::unique_lock<Lock>& lock, std::chrono::microseconds limit)
 // Takes a lock held briefly (RelockWithin kBriefHold).
 std::unique_lock<Lock> LockBriefly(Lock& lock);
 // A waiter on the stepped clock (the clock lock held) tells the time it waits
-// for, so that moving the clock wakes the waiters only once one is due.
+// for, so that moving the clock wakes the waiters only once one is due. A
+// move reads the time told without the lock: the waiter reads the clock again
+// after telling, and sleeps only if its time has still not come.
 void NoteSteppedDeadlineLocked(OSTime deadline);
+// The time, read after a note another thread's move of the clock reads
+// without the lock (a deadline told, an alarm's time published): either this
+// reading sees the move or the move sees the note.
+OSTime TimeAfterNote();
 // On the stepped clock: returns once every alarm due at the current time has run.
 void WaitAlarmsCaughtUp();
 // On the stepped clock outside lockstep, after a move of the clock: runs on the
@@ -133,6 +139,10 @@ void RunDueAlarmsLocked(std::unique_lock<Lock>& lock);
 // that it sees their work whichever the host runs first. Nothing on the alarm
 // thread itself.
 void WaitAlarmsDueLocked(std::unique_lock<Lock>& lock);
+// The time from which the alarms have work for a move of the clock (now while
+// a handler runs), without the clock lock: a move short of it and of every
+// stepped waiter's deadline has nothing to run or wake.
+OSTime NextAlarmDue();
 // True once no alarm runs and none is due at the current time (the clock lock
 // held).
 bool AlarmsCaughtUpLocked();
@@ -185,7 +195,8 @@ template <class Done> void WaitForTime(std::unique_lock<Lock>& lock, OSTime dead
         if (OSIsClockStepped())
         {
             NoteSteppedDeadlineLocked(deadline);
-            ClockCondition().wait(lock);
+            if (TimeAfterNote() < deadline)
+                ClockCondition().wait(lock);
         }
         else
             ClockCondition().wait_until(lock, RealTimePointOf(deadline));

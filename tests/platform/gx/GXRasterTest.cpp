@@ -382,15 +382,16 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
     GXHostSetRepeats(true);
 }
 
-// A texture copy is drawn with the triangles before it while the processor
-// goes on; what it wrote is read at once after it, by the processor (as a
-// palette and as vertex colours, before the next draw) and by the next draw
-// (as a texture): on any thread count every reader sees the copy done, as
-// one thread waiting after each command does.
+// Texture copies are drawn with the triangles before them while the
+// processor goes on, several waiting in turn; what they wrote is read soon
+// after, by the processor (as a palette and as vertex colours, before the
+// next draw) and by the next draws (as textures): on any thread count every
+// reader sees its copy done, as one thread waiting after each command does.
 TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
 {
     constexpr u32 kSide = 128, kCopyBytes = kSide * kSide * 4, kIndexedBytes = 8 * 8 / 2;
-    static u8* s_pCopy = static_cast<u8*>(GXTestAlloc(kCopyBytes));
+    static u8* s_pCopies[2] = {static_cast<u8*>(GXTestAlloc(kCopyBytes)),
+                               static_cast<u8*>(GXTestAlloc(kCopyBytes))};
     static u8* s_pIndexed = static_cast<u8*>(GXTestAlloc(kIndexedBytes));
     for (u32 i = 0; i < kIndexedBytes; ++i)
     {
@@ -399,14 +400,17 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
     struct Result
     {
         std::vector<u32> efb;
-        std::vector<u8> copy;
+        std::vector<u8> copies;
         bool operator==(const Result&) const = default;
     };
     auto scene = [&](bool waitEach)
     {
         static void* s_pRing = GXTestAlloc(256 * 1024);
         Start(s_pRing, 256 * 1024);
-        std::memset(s_pCopy, 0, kCopyBytes);
+        for (u8* copy : s_pCopies)
+        {
+            std::memset(copy, 0, kCopyBytes);
+        }
         u32 seed = 99;
         auto next = [&seed](u32 n)
         {
@@ -421,33 +425,35 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
                 GXSetDrawSync(token++);
             }
         };
-        for (u32 round = 0; round < 4; ++round)
+        auto quads = [&](u32 count, float x, float y, u32 span)
         {
-            // The copy's source, drawn and copied (and cleared) at once.
-            for (u32 i = 0; i < 100; ++i)
+            for (u32 i = 0; i < count; ++i)
             {
-                const float x0 = float(next(kSide - 8)), y0 = float(next(kSide - 8));
-                Quad(x0, y0, x0 + 8 + float(next(kSide)), y0 + 8 + float(next(kSide)),
+                const float x0 = x + float(next(span - 8)), y0 = y + float(next(span - 8));
+                Quad(x0, y0, x0 + 8 + float(next(span)), y0 + 8 + float(next(span)),
                      next(0x7FFFFFFF) * 2 + 1);
             }
-            GXSetTexCopySrc(0, 0, kSide, kSide);
-            GXSetTexCopyDst(kSide, kSide, GX_TF_RGBA8, false);
-            GXCopyTex(s_pCopy, true);
-            wait();
-            // Draws that read nothing of it, while the copy may be under way.
-            for (u32 i = 0; i < 40; ++i)
+        };
+        for (u32 round = 0; round < 4; ++round)
+        {
+            // The copies' source, drawn and copied (and cleared) at once, a
+            // copy after another: the second waits while the first is made.
+            for (u8* copy : s_pCopies)
             {
-                const float x0 = 150.0f + float(next(400)), y0 = 300.0f + float(next(200));
-                Quad(x0, y0, x0 + 4 + float(next(60)), y0 + 4 + float(next(20)), next(0x7FFFFFFF) * 2 + 1);
+                quads(100, 0, 0, kSide);
+                GXSetTexCopySrc(0, 0, kSide, kSide);
+                GXSetTexCopyDst(kSide, kSide, GX_TF_RGBA8, false);
+                GXCopyTex(copy, true);
+                wait();
             }
-            // A palette and vertex colours from the copied bytes.
-            GXTlutObj tlut;
-            GXInitTlutObj(&tlut, s_pCopy + round * 64, GX_TL_RGB565, 16);
-            GXLoadTlut(&tlut, GX_TLUT0);
+            // Draws that read nothing of them, while the copies may be under
+            // way.
+            quads(40, 150, 300, 200);
+            // Vertex colours from the second copy, a palette from the first.
             GXClearVtxDesc();
             GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
             GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
-            GXSetArray(GX_VA_CLR0, s_pCopy + 4096 * round, 4);
+            GXSetArray(GX_VA_CLR0, s_pCopies[1] + 4096 * round, 4);
             for (u32 i = 0; i < 6; ++i)
             {
                 const float x0 = 200.0f + 40.0f * float(i), y0 = 40.0f * float(round);
@@ -460,19 +466,22 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
                 }
                 GXEnd();
             }
+            GXTlutObj tlut;
+            GXInitTlutObj(&tlut, s_pCopies[0] + round * 64, GX_TL_RGB565, 16);
+            GXLoadTlut(&tlut, GX_TLUT0);
             wait();
-            // The copy and the palette as textures.
+            // The copies and the palette as textures.
             PositionColourTexFormat();
             GXSetNumTexGens(1);
             GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
             GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
-            for (u32 k = 0; k < 2; ++k)
+            for (u32 k = 0; k < 3; ++k)
             {
                 GXTexObj obj;
-                if (k == 0)
+                if (k < 2)
                 {
-                    GXInitTexObj(&obj, s_pCopy, kSide, kSide, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, false);
+                    GXInitTexObj(&obj, s_pCopies[k], kSide, kSide, GX_TF_RGBA8, GX_REPEAT, GX_REPEAT, false);
                 }
                 else
                 {
@@ -480,7 +489,7 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
                 }
                 GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
                 GXLoadTexObj(&obj, GX_TEXMAP0);
-                const float x0 = 200.0f + 120.0f * float(k), y0 = 200.0f + 60.0f * float(round);
+                const float x0 = 150.0f + 120.0f * float(k), y0 = 200.0f + 60.0f * float(round);
                 GXBegin(GX_QUADS, GX_VTXFMT1, 4);
                 const float xs[4] = {x0, x0 + 110, x0 + 110, x0}, ys[4] = {y0, y0, y0 + 55, y0 + 55};
                 const float ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
@@ -509,7 +518,10 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
                 r.efb.push_back(GXHostPeekColour(x, y));
             }
         }
-        r.copy.assign(s_pCopy, s_pCopy + kCopyBytes);
+        for (u8* copy : s_pCopies)
+        {
+            r.copies.insert(r.copies.end(), copy, copy + kCopyBytes);
+        }
         return r;
     };
     GXHostSetRepeats(false);

@@ -272,6 +272,36 @@ TEST(OSThread, ASleepUntilATimeEndsAtThatTimeHoweverLateItBegins)
     EXPECT_EQ(OSGetTime(), t0 + 20 * ms);
 }
 
+TEST(OSThread, ASleeperIsWokenByAMoveOfTheClockThatComesAsItGoesToSleep)
+{
+    // A move short of every alarm and deadline takes no lock: a sleeper
+    // telling its deadline as the clock passes it must still wake. Each round
+    // the clock passes the sleeper's next deadline while it may be on its way
+    // to sleep; a lost wake-up hangs here.
+    SteppedClock stepped;
+    const OSTime ms = OSMillisecondsToTicks(1);
+    const OSTime t0 = OSGetTime();
+    constexpr int kRounds = 20000;
+    std::atomic<int> woke{0};
+    std::thread sleeper(
+        [&]
+        {
+            for (int round = 1; round <= kRounds; ++round)
+            {
+                OSSleepUntil(t0 + round * ms);
+                woke = round;
+            }
+        });
+    for (int round = 1; round <= kRounds; ++round)
+    {
+        OSAdvanceClock(ms);
+        while (woke.load() < round)
+            std::this_thread::yield();
+    }
+    sleeper.join();
+    EXPECT_EQ(OSGetTime(), t0 + kRounds * ms);
+}
+
 std::atomic<int> s_Fired{0};
 
 TEST(OSAlarm, PeriodicAlarmsFollowTheSteppedClock)
