@@ -1487,6 +1487,13 @@ void NANDHostReadAhead(const char* name)
     s.aheadAt = OSGetTime();
 }
 
+void NANDHostForgetReadAhead()
+{
+    State& s = S();
+    const std::lock_guard<std::recursive_mutex> lock(s.mutex); // a held listing stays held
+    DropAhead();
+}
+
 void NANDHostShutdown()
 {
     State& s = S();

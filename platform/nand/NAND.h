@@ -167,6 +167,9 @@ s32 NANDHostAbandon(NANDFileInfo* info);
 // missing file, a folder the stand-in cannot use and file operations that read
 // nothing ahead (the simulated storage) do nothing.
 void NANDHostReadAhead(const char* name);
+// The search that made the last NANDHostReadAhead ended without its file: the
+// file opened ahead, if any, is let go at once. It is no call either.
+void NANDHostForgetReadAhead();
 
 // Forgets everything the program held, as if it ended here: handles are
 // dropped uncommitted (their staged files stay behind for the next NANDInit to

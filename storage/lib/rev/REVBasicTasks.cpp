@@ -277,6 +277,12 @@ FindResult& REVInterface::Find(const CardID& card, const char* pattern, bool fin
         }
         result = D()->FindNext();
     }
+    if (findFirst && mFindResult.msg.mCardStatus != STATUS_OK)
+    {
+        // A plain name is found by the scan's first pass or not at all: the
+        // file storage opened for it is let go now, not when its time is up.
+        D()->ForgetExpectedFile();
+    }
     if (result != CR_SUCCESS && result != CR_NOFILE)
     {
         // A listing that could not be read is no answer on the files: the

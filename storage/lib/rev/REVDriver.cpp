@@ -662,6 +662,11 @@ void REVDriver::ExpectFile(const char* pattern)
     NANDHostReadAhead(pattern);
 }
 
+void REVDriver::ForgetExpectedFile()
+{
+    NANDHostForgetReadAhead();
+}
+
 ICardResult REVDriver::FindFirst(const CardID&, FindInfoStruct* findInfo)
 {
     if (ICardResult forced; Forced(forced))

@@ -191,6 +191,8 @@ public:
     // or operator) has storage start reading that file at once, before the
     // listing; it changes no answer.
     void ExpectFile(const char* pattern);
+    // That scan ended without the file: storage lets go of what it opened for it.
+    void ForgetExpectedFile();
     ICardResult FindFirst(const CardID& card, FindInfoStruct* findInfo);
     ICardResult FindNext();
     ICardResult GetFreeCardSpace(const CardID& card, int* freeBlocks, int* freeFiles);

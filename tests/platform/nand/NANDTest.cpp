@@ -269,7 +269,8 @@ TEST(NANDOpen, AReadHandleKeepsTheFileItOpened)
 }
 
 // A file opened ahead of its search is the file as the stand-in left it: its
-// own commit or delete of the name, or a millisecond gone by, lets it go. The
+// own commit or delete of the name, the search ending without it, or a
+// millisecond gone by, lets it go. The
 // hint is no call (a knob fires on the open after it, no log line), and the
 // simulated storage reads nothing ahead, so its operation count stays.
 TEST(NANDOpen, AFileOpenedAheadIsTheFileTheOpenWouldFind)
@@ -309,6 +310,15 @@ TEST(NANDOpen, AFileOpenedAheadIsTheFileTheOpenWouldFind)
         ASSERT_EQ(std::rename((flash.Folder() + "/OTHER").c_str(), (flash.Folder() + "/SAVE").c_str()), 0);
         OSAdvanceClock(OSMillisecondsToTicks(1));
         EXPECT_EQ(length("SAVE"), 100);
+
+        // The search that asked for it ended without it: let go at once.
+        NANDHostReadAhead("SAVE");
+        flash.Put("OTHER", TestFlash::Pattern(200, 5));
+        ASSERT_EQ(std::rename((flash.Folder() + "/OTHER").c_str(), (flash.Folder() + "/SAVE").c_str()), 0);
+        NANDHostForgetReadAhead();
+        EXPECT_EQ(length("SAVE"), 200);
+        flash.Put("OTHER", TestFlash::Pattern(100, 6));
+        ASSERT_EQ(std::rename((flash.Folder() + "/OTHER").c_str(), (flash.Folder() + "/SAVE").c_str()), 0);
 
         NANDTestSetCallLog(true);
         NANDTestFailCall(NANDCall::Open, 1, NAND_RESULT_CORRUPT);

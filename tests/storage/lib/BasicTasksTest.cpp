@@ -1,9 +1,11 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "storage/lib/rev/REVInterface.h"
+#include "tests/platform/os/SteppedClock.h"
 #include "tests/storage/lib/CoreFixture.h"
 
 namespace
@@ -264,6 +266,38 @@ TEST(BasicTasks, FindPostsEveryMatchingFileInListingOrderThenItsEnd)
     EXPECT_EQ(none[0].mMsg, LMSG_FIND_FILE_DONE);
     EXPECT_EQ(none[0].mTaskResult, RESULT_SUCCESS);
     EXPECT_EQ(none[0].mCardStatus, STATUS_ENTRY_NOT_FOUND);
+}
+
+// A search for one name whose listing fails lets go of the file the host
+// opened for it: an open of the name that follows finds the file as it is now
+// (here replaced from outside), not the one opened as the search began.
+TEST(BasicTasks, ASearchEndedWithoutItsFileLetsGoOfTheFileOpenedForIt)
+{
+    const SteppedClock clock; // the opened file's time never runs out
+    CoreFixture f(false, 0, TestFlash::Kind::Posix);
+    f.flash.Put("VORLAINE0", std::vector<u8>(32768, 1));
+    REVDriver* driver = REVInterface::Driver();
+    ASSERT_NE(driver, nullptr);
+    driver->TestForceNextResult(CR_ERROR);
+    f.core->FindFile(CardID{}, nullptr, "VORLAINE0");
+    const std::vector<Message> messages = f.Drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].mMsg, LMSG_FIND_FILE_DONE);
+    EXPECT_EQ(messages[0].mTaskResult, RESULT_FAILED);
+
+    f.flash.Put("OTHER", std::vector<u8>(32768, 2));
+    ASSERT_EQ(std::rename((f.flash.Folder() + "/OTHER").c_str(), (f.flash.Folder() + "/VORLAINE0").c_str()),
+              0);
+    FileInfo info;
+    info.fileName = const_cast<char*>("VORLAINE0");
+    OpenFileDescriptor* handle = nullptr;
+    ASSERT_EQ(driver->OpenFile(CardID{}, &info, FOM_READ, &handle), CR_SUCCESS);
+    std::vector<u8> bytes(100);
+    int read = 0;
+    EXPECT_EQ(driver->ReadFile(handle, bytes.data(), 100, &read), CR_SUCCESS);
+    EXPECT_EQ(read, 100);
+    EXPECT_EQ(bytes, std::vector<u8>(100, 2));
+    EXPECT_EQ(driver->CloseFile(handle), CR_SUCCESS);
 }
 
 } // namespace
