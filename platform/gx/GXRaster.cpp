@@ -4059,6 +4059,13 @@ bool HandedOffDone()
     return !inside();
 }
 
+// The copy after the run just drawn is done.
+void LaterCopyFinished()
+{
+    s_bCopyAfter = false;
+    --g_LaterCopies;
+}
+
 // Waits for the batch with the workers, taking what tiles are left.
 void JoinHandedOff()
 {
@@ -4074,9 +4081,7 @@ void JoinHandedOff()
     s_pHandedOffRecord = nullptr;
     if (s_bCopyAfter)
     {
-        s_bCopyAfter = false;
-        LaterCopyDone(s_Later);
-        --g_LaterCopies;
+        LaterCopyFinished();
     }
 }
 
@@ -4144,13 +4149,8 @@ void HandOffBatches(bool all)
         if (s_bCopyAfter && !s_bHandedOff)
         {
             // Drawn here: the copy follows at once.
-            for (u32 begin = 0; begin < s_Later.mLines; begin += s_Later.mChunk)
-            {
-                LaterCopyLines(s_Later, begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
-            }
-            s_bCopyAfter = false;
-            LaterCopyDone(s_Later);
-            --g_LaterCopies;
+            LaterCopyLines(s_Later, 0, s_Later.mLines);
+            LaterCopyFinished();
         }
         at += count;
         if (queueAfter && s_bHandedOff)

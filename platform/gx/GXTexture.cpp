@@ -872,7 +872,6 @@ bool PlanTextureCopy(const State& s, u32 control, TextureCopy& copy)
 // The texture copies waiting for the drawing threads or with them
 // (PlanLaterCopy), by slot.
 TextureCopy s_LaterCopies[kLaterCopySlots];
-bool s_bLaterClears[kLaterCopySlots] = {};
 } // namespace
 
 bool PlanLaterCopy(u32 control, u32 slot, LaterCopy& later)
@@ -884,29 +883,19 @@ bool PlanLaterCopy(u32 control, u32 slot, LaterCopy& later)
     {
         return false;
     }
-    s_bLaterClears[slot] = clear;
+    // With repeats off the run before it has already left the frame buffer
+    // nameless, so its clear changes nothing more there.
     later.mOut = copy.out;
     later.mBytes = copy.bytes;
     later.mLines = copy.lines;
     later.mSlot = slot;
-    // As ParallelRows shares them: all at once when they fit one chunk, else
-    // at least kRowPieces pieces.
-    const u32 piece = copy.lines / kRowPieces;
-    later.mChunk = copy.lines <= copy.chunk ? copy.lines : piece == 0 ? 1 : std::min(piece, copy.chunk);
+    later.mChunk = RowChunk(copy.lines, copy.chunk); // as ParallelRows shares them
     return true;
 }
 
 void LaterCopyLines(const LaterCopy& later, u32 begin, u32 end)
 {
     s_LaterCopies[later.mSlot].Lines(begin, end);
-}
-
-void LaterCopyDone(const LaterCopy& later)
-{
-    if (s_bLaterClears[later.mSlot])
-    {
-        EfbChanged(false);
-    }
 }
 
 void ExecuteCopy(u32 control)

@@ -279,6 +279,13 @@ void RunParallel(void (*job)(void*), void* context);
 // More than one makes at least kRowPieces pieces (fewer rows each), so that
 // the threads end close together.
 inline constexpr u32 kRowPieces = 32;
+// The rows a job takes at a time: all at once when they fit one chunk, else
+// at least kRowPieces pieces.
+inline u32 RowChunk(u32 rows, u32 chunk)
+{
+    const u32 piece = rows / kRowPieces;
+    return rows <= chunk ? rows : piece == 0 ? 1 : (piece < chunk ? piece : chunk);
+}
 template <typename F> void ParallelRows(u32 rows, u32 chunk, const F& f)
 {
     if (rows <= chunk)
@@ -289,8 +296,7 @@ template <typename F> void ParallelRows(u32 rows, u32 chunk, const F& f)
         }
         return;
     }
-    const u32 piece = rows / kRowPieces;
-    chunk = piece == 0 ? 1 : (piece < chunk ? piece : chunk);
+    chunk = RowChunk(rows, chunk);
     struct Context
     {
         const F* mF;
@@ -345,8 +351,6 @@ inline constexpr u32 kLaterCopySlots = kMaxLaterCopies + 1;
 // console memory, or a clear not made line by line.
 bool PlanLaterCopy(u32 control, u32 slot, LaterCopy& later);
 void LaterCopyLines(const LaterCopy& later, u32 begin, u32 end);
-// Once its lines are done: what it did to the frame buffer's name.
-void LaterCopyDone(const LaterCopy& later);
 // Queues the texture copy `control` after the triangles queued before it:
 // the drawing threads draw those, then copy, while the processor goes on (it
 // waits for them before it draws or copies as it comes, or reads what the

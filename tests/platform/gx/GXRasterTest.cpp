@@ -383,7 +383,8 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
 }
 
 // Texture copies are drawn with the triangles before them while the
-// processor goes on, several waiting in turn; what they wrote is read soon
+// processor goes on, several waiting in turn (more in a row than can wait at
+// once, each clearing to the colour set at its command); what they wrote is read soon
 // after, by the processor (as a palette and as vertex colours, before the
 // next draw) and by the next draws (as textures): on any thread count every
 // reader sees its copy done, as one thread waiting after each command does.
@@ -393,6 +394,8 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
     static u8* s_pCopies[2] = {static_cast<u8*>(GXTestAlloc(kCopyBytes)),
                                static_cast<u8*>(GXTestAlloc(kCopyBytes))};
     static u8* s_pIndexed = static_cast<u8*>(GXTestAlloc(kIndexedBytes));
+    constexpr u32 kBurst = 20, kSmall = 16, kSmallBytes = kSmall * kSmall * 4;
+    static u8* s_pBurst = static_cast<u8*>(GXTestAlloc(kBurst * kSmallBytes));
     for (u32 i = 0; i < kIndexedBytes; ++i)
     {
         s_pIndexed[i] = u8(i * 37u + 0x1Fu);
@@ -411,6 +414,7 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
         {
             std::memset(copy, 0, kCopyBytes);
         }
+        std::memset(s_pBurst, 0, kBurst * kSmallBytes);
         u32 seed = 99;
         auto next = [&seed](u32 n)
         {
@@ -438,12 +442,15 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
         {
             // The copies' source, drawn and copied (and cleared) at once, a
             // copy after another: the second waits while the first is made.
+            // Each clears to its own colour, changed again at once after it.
             for (u8* copy : s_pCopies)
             {
                 quads(100, 0, 0, kSide);
+                GXSetCopyClear(GXColor{u8(next(256)), u8(next(256)), u8(next(256)), 0xFF}, 0xFFFFFF);
                 GXSetTexCopySrc(0, 0, kSide, kSide);
                 GXSetTexCopyDst(kSide, kSide, GX_TF_RGBA8, false);
                 GXCopyTex(copy, true);
+                GXSetCopyClear(GXColor{0, 0, 0, 0}, 0);
                 wait();
             }
             // Draws that read nothing of them, while the copies may be under
@@ -509,6 +516,40 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
             GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
         }
+        // More copies in a row than can wait at once, each after a few
+        // draws, then all of them drawn as textures.
+        for (u32 k = 0; k < kBurst; ++k)
+        {
+            quads(3, 0, 0, kSmall * 2);
+            GXSetTexCopySrc(u16(kSmall * (k % 2)), 0, kSmall, kSmall);
+            GXSetTexCopyDst(kSmall, kSmall, GX_TF_RGBA8, false);
+            GXCopyTex(s_pBurst + k * kSmallBytes, false);
+            wait();
+        }
+        PositionColourTexFormat();
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        for (u32 k = 0; k < kBurst; ++k)
+        {
+            GXTexObj obj;
+            GXInitTexObj(&obj, s_pBurst + k * kSmallBytes, kSmall, kSmall, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP,
+                         false);
+            GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+            const float x0 = 20.0f + 30.0f * float(k), y0 = 460.0f;
+            GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+            const float xs[4] = {x0, x0 + 28, x0 + 28, x0}, ys[4] = {y0, y0, y0 + 28, y0 + 28};
+            const float ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
+            for (u32 v = 0; v < 4; ++v)
+            {
+                GXPosition3f32(xs[v], ys[v], -0.5f);
+                GXColor1u32(0xFFFFFFFF);
+                GXTexCoord2f32(ss[v], ts[v]);
+            }
+            GXEnd();
+        }
         GXFlush();
         Result r;
         for (u32 y = 0; y < 528; ++y)
@@ -522,6 +563,7 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
         {
             r.copies.insert(r.copies.end(), copy, copy + kCopyBytes);
         }
+        r.copies.insert(r.copies.end(), s_pBurst, s_pBurst + kBurst * kSmallBytes);
         return r;
     };
     GXHostSetRepeats(false);
