@@ -438,6 +438,30 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
                      next(0x7FFFFFFF) * 2 + 1);
             }
         };
+        auto texturing = [](GXTevMode op)
+        {
+            PositionColourTexFormat();
+            GXSetNumTexGens(1);
+            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, op);
+        };
+        // `obj` nearest-sampled over the rectangle at (x0, y0).
+        auto textured = [](GXTexObj& obj, float x0, float y0, float w, float h)
+        {
+            GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+            GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+            const float xs[4] = {x0, x0 + w, x0 + w, x0}, ys[4] = {y0, y0, y0 + h, y0 + h};
+            const float ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
+            for (u32 v = 0; v < 4; ++v)
+            {
+                GXPosition3f32(xs[v], ys[v], -0.5f);
+                GXColor1u32(0xFFFFFFFF);
+                GXTexCoord2f32(ss[v], ts[v]);
+            }
+            GXEnd();
+        };
         for (u32 round = 0; round < 4; ++round)
         {
             // The copies' source, drawn and copied (and cleared) at once, a
@@ -478,11 +502,7 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
             GXLoadTlut(&tlut, GX_TLUT0);
             wait();
             // The copies and the palette as textures.
-            PositionColourTexFormat();
-            GXSetNumTexGens(1);
-            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-            GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+            texturing(GX_MODULATE);
             for (u32 k = 0; k < 3; ++k)
             {
                 GXTexObj obj;
@@ -494,19 +514,7 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
                 {
                     GXInitTexObjCI(&obj, s_pIndexed, 8, 8, GX_TF_C4, GX_REPEAT, GX_REPEAT, false, GX_TLUT0);
                 }
-                GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
-                GXLoadTexObj(&obj, GX_TEXMAP0);
-                const float x0 = 150.0f + 120.0f * float(k), y0 = 200.0f + 60.0f * float(round);
-                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-                const float xs[4] = {x0, x0 + 110, x0 + 110, x0}, ys[4] = {y0, y0, y0 + 55, y0 + 55};
-                const float ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
-                for (u32 v = 0; v < 4; ++v)
-                {
-                    GXPosition3f32(xs[v], ys[v], -0.5f);
-                    GXColor1u32(0xFFFFFFFF);
-                    GXTexCoord2f32(ss[v], ts[v]);
-                }
-                GXEnd();
+                textured(obj, 150.0f + 120.0f * float(k), 200.0f + 60.0f * float(round), 110, 55);
             }
             wait();
             GXClearVtxDesc();
@@ -526,29 +534,13 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
             GXCopyTex(s_pBurst + k * kSmallBytes, false);
             wait();
         }
-        PositionColourTexFormat();
-        GXSetNumTexGens(1);
-        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        texturing(GX_REPLACE);
         for (u32 k = 0; k < kBurst; ++k)
         {
             GXTexObj obj;
             GXInitTexObj(&obj, s_pBurst + k * kSmallBytes, kSmall, kSmall, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP,
                          false);
-            GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
-            GXLoadTexObj(&obj, GX_TEXMAP0);
-            const float x0 = 20.0f + 30.0f * float(k), y0 = 460.0f;
-            GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-            const float xs[4] = {x0, x0 + 28, x0 + 28, x0}, ys[4] = {y0, y0, y0 + 28, y0 + 28};
-            const float ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
-            for (u32 v = 0; v < 4; ++v)
-            {
-                GXPosition3f32(xs[v], ys[v], -0.5f);
-                GXColor1u32(0xFFFFFFFF);
-                GXTexCoord2f32(ss[v], ts[v]);
-            }
-            GXEnd();
+            textured(obj, 20.0f + 30.0f * float(k), 460.0f, 28, 28);
         }
         GXFlush();
         Result r;
