@@ -23,9 +23,10 @@ u32 s_HandlerWaiters = 0;
 // The calling thread runs an alarm's handler.
 thread_local bool t_bInHandler = false;
 // The time from which the list has work for a move of the clock, read without
-// the clock lock: the first pending alarm's, or now while a handler runs
-// (written with the clock lock held, after the list or the running alarm
-// changed; it may be earlier than the list's work, never later).
+// the clock lock: the first pending alarm's, or 0 (earlier than any time)
+// while a handler runs (written with the clock lock held, after the list or
+// the running alarm changed; it may be earlier than the list's work, never
+// later).
 constexpr OSTime kNoAlarm = std::numeric_limits<OSTime>::max();
 std::atomic<OSTime> s_NextDue{kNoAlarm};
 

@@ -46,6 +46,25 @@ InterruptLock& Lock()
 // above 0 (a queued handler runs with one hold).
 thread_local s32 t_Depth = 0;
 
+// The thread sanitizer sees the word as atomics only; it is told of each
+// outermost taking and letting go as of a mutex's, so its lock-order checks
+// and reports know the lock. Told outside mLock, which is never taken while
+// the lock is being taken or given up.
+void Held([[maybe_unused]] InterruptLock& l)
+{
+#if defined(TENURA_TSAN_LOCKS)
+    __tsan_mutex_pre_lock(&l, 0);
+    __tsan_mutex_post_lock(&l, 0, 0);
+#endif
+}
+void Freed([[maybe_unused]] InterruptLock& l)
+{
+#if defined(TENURA_TSAN_LOCKS)
+    __tsan_mutex_pre_unlock(&l, 0);
+    __tsan_mutex_post_unlock(&l, 0);
+#endif
+}
+
 // Runs the queue with the lock taken by the calling thread; called with mLock
 // held, the slow bit set and the lock not held. Gives up the slow bit when
 // nothing is left for it.
@@ -59,7 +78,9 @@ void Drain(InterruptLock& l, std::unique_lock<OSDetail::Lock>& guard)
         l.mState.store(kSlow | kHeld, std::memory_order_relaxed);
         t_Depth = 1;
         guard.unlock();
+        Held(l);
         p.mHandler(p.mContext, p.mArgument);
+        Freed(l);
         guard.lock();
         t_Depth = 0;
         l.mState.store(kSlow, std::memory_order_relaxed);
@@ -102,9 +123,12 @@ bool OSDisableInterrupts()
     if (l.mState.compare_exchange_strong(expected, kHeld, std::memory_order_acquire))
     {
         t_Depth = 1;
-        return true;
     }
-    DisableSlow(l);
+    else
+    {
+        DisableSlow(l);
+    }
+    Held(l);
     return true;
 }
 
@@ -114,6 +138,7 @@ namespace
 void Release(InterruptLock& l)
 {
     t_Depth = 0;
+    Freed(l);
     u32 expected = kHeld;
     if (l.mState.compare_exchange_strong(expected, 0, std::memory_order_release))
     {
@@ -152,6 +177,7 @@ void OSRaiseInterrupt(OSInterruptHandler handler, void* context, u32 argument)
     {
         // Free with nothing queued: it runs now, as the first in line.
         t_Depth = 1;
+        Held(l);
         handler(context, argument);
         Release(l);
         return;

@@ -139,8 +139,8 @@ void RunDueAlarmsLocked(std::unique_lock<Lock>& lock);
 // that it sees their work whichever the host runs first. Nothing on the alarm
 // thread itself.
 void WaitAlarmsDueLocked(std::unique_lock<Lock>& lock);
-// The time from which the alarms have work for a move of the clock (now while
-// a handler runs), without the clock lock: a move short of it and of every
+// The time from which the alarms have work for a move of the clock (0 while a
+// handler runs), without the clock lock: a move short of it and of every
 // stepped waiter's deadline has nothing to run or wake.
 OSTime NextAlarmDue();
 // True once no alarm runs and none is due at the current time (the clock lock

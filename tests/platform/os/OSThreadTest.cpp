@@ -302,6 +302,45 @@ TEST(OSThread, ASleeperIsWokenByAMoveOfTheClockThatComesAsItGoesToSleep)
     EXPECT_EQ(OSGetTime(), t0 + kRounds * ms);
 }
 
+std::atomic<int> s_RaceFired{0};
+
+TEST(OSAlarm, AnAlarmSetAsAMoveOfTheClockPassesItRuns)
+{
+    // The other side of the sleeper's race: an alarm set for a time the
+    // clock is passing at that moment runs, whether the move or the setting
+    // comes first. A move that read the list's first time before the new
+    // alarm was in it, with a setting that did not see the moved clock,
+    // would leave it pending: this test would hang.
+    SteppedClock stepped;
+    const OSTime ms = OSMillisecondsToTicks(1);
+    const OSTime t0 = OSGetTime();
+    constexpr int kRounds = 20000;
+    s_RaceFired = 0;
+    OSAlarm alarm;
+    OSCreateAlarm(&alarm);
+    std::thread setter(
+        [&]
+        {
+            for (int round = 1; round <= kRounds; ++round)
+            {
+                while (s_RaceFired.load() < round - 1)
+                    std::this_thread::yield();
+                OSCancelAlarm(&alarm);
+                OSSetPeriodicAlarm(&alarm, t0 + round * ms, OSMillisecondsToTicks(1000000),
+                                   [](OSAlarm*, OSContext*) { ++s_RaceFired; });
+            }
+        });
+    for (int round = 1; round <= kRounds; ++round)
+    {
+        OSAdvanceClock(ms);
+        while (s_RaceFired.load() < round)
+            std::this_thread::yield();
+    }
+    setter.join();
+    OSCancelAlarm(&alarm);
+    EXPECT_EQ(s_RaceFired.load(), kRounds);
+}
+
 std::atomic<int> s_Fired{0};
 
 TEST(OSAlarm, PeriodicAlarmsFollowTheSteppedClock)
