@@ -2359,12 +2359,6 @@ struct LaneCombiner
 #else
 #define GX_WIDE_AND_PLAIN [[gnu::target_clones("avx2", "default")]]
 #endif
-// The blend of the lanes' colours over the stored ones from frame-buffer
-// place `at` on (format alpha, no fog or dither), written where a lane is
-// live and its alpha passes, as Finish and WriteMasks write one pixel: the
-// lanes written. Unless the row lies in the tile, only those lanes are read:
-// the others may lie in another thread's tile or before the frame buffer
-// (`at` then wraps).
 // The lanes of `live` whose alpha passes the alpha compare.
 [[gnu::always_inline]] inline u32 AlphaLanes(const Prepared& p, const VS& alpha, u32 live)
 {
@@ -2407,6 +2401,12 @@ struct LaneCombiner
     }
 }
 
+// The blend of the lanes' colours over the stored ones from frame-buffer
+// place `at` on (format alpha, no fog or dither), written where a lane is
+// live and its alpha passes, as Finish and WriteMasks write one pixel: the
+// lanes written. Unless the row lies in the tile, only those lanes are read:
+// the others may lie in another thread's tile or before the frame buffer
+// (`at` then wraps).
 [[gnu::always_inline]] inline u32 BlendLanes(const Prepared& p, const VS colour[4], u32 live, u32 at,
                                              bool inTile)
 {

@@ -335,7 +335,8 @@ TEST_F(GXFastPaths, ShadingGivesTheGeneralShadingsPixels)
 // only the raster channels a stage reads) against the general way: a second
 // stage adding raster colour scaled up to the first, one reading only the
 // raster alpha, a subtraction from nothing with a bias, a raster alpha as a
-// colour; blended, so the alphas count too.
+// colour, the raster colour alone under a swap that takes its red from alpha;
+// blended, so the alphas count too.
 TEST_F(GXFastPaths, StagesReadingRasterColoursGiveTheGeneralStagesPixels)
 {
     static u8* s_pImage0 = static_cast<u8*>(GXTestAlloc(64 * 64 * 4));
@@ -348,6 +349,7 @@ TEST_F(GXFastPaths, StagesReadingRasterColoursGiveTheGeneralStagesPixels)
         GXTevOp mOp;
         GXTevBias mBias;
         GXTevScale mScale;
+        bool mSwapColourToAlpha = false; // the second stage's raster swap
     };
     const Case cases[] = {
         {"raster colour twice over, added", GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_CPREV, GX_CA_ZERO,
@@ -358,43 +360,54 @@ TEST_F(GXFastPaths, StagesReadingRasterColoursGiveTheGeneralStagesPixels)
          GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO, GX_TEV_SUB, GX_TB_ADDHALF, GX_CS_SCALE_1},
         {"a raster alpha as a colour, halved", GX_CC_TEXC, GX_CC_CPREV, GX_CC_RASA, GX_CC_RASC, GX_CA_TEXA,
          GX_CA_APREV, GX_CA_RASA, GX_CA_TEXA, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_DIVIDE_2},
+        {"only the raster colour, its red swapped in from alpha", GX_CC_ZERO, GX_CC_RASC, GX_CC_HALF,
+         GX_CC_CPREV, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_TEXA, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1,
+         true},
     };
     GXHostSetThreads(2);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        ExpectSameBothWays(20, 10, 130, 100,
-                           [&](u8*)
-                           {
-                               LoadTexture(s_pImage0, 64, 64, GX_TEXMAP0, GX_LINEAR);
-                               LoadTexture(s_pImage1, 48, 40, GX_TEXMAP1, GX_LINEAR);
-                               GXSetNumTexGens(1);
-                               GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-                               GXSetNumTevStages(2);
-                               // The first stage reads no raster colour.
-                               GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-                               GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-                               GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
-                               GXSetTevColorIn(GX_TEVSTAGE1, c.mA, c.mB, c.mC, c.mD);
-                               GXSetTevColorOp(GX_TEVSTAGE1, c.mOp, c.mBias, c.mScale, true, GX_TEVPREV);
-                               GXSetTevAlphaIn(GX_TEVSTAGE1, c.mAa, c.mAb, c.mAc, c.mAd);
-                               GXSetTevAlphaOp(GX_TEVSTAGE1, c.mOp, c.mBias, c.mScale, true, GX_TEVPREV);
-                               GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
-                               GXSetZCompLoc(true);
-                               GXSetZMode(true, GX_LEQUAL, true);
-                               PositionColourTexFormat();
-                               GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-                               const float xs[4] = {21, 131, 121, 25}, ys[4] = {11, 15, 99, 91};
-                               const u32 colours[4] = {0x20F0408Fu, 0xE0306010u, 0x50A0F0FFu, 0xFF10A040u};
-                               for (u32 i = 0; i < 4; ++i)
-                               {
-                                   GXPosition3f32(xs[i], ys[i], -0.25f - 0.125f * float(i));
-                                   GXColor1u32(colours[i]);
-                                   GXTexCoord2f32(xs[i] / 70.0f, ys[i] / 60.0f);
-                               }
-                               GXEnd();
-                               GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-                           });
+        ExpectSameBothWays(
+            20, 10, 130, 100,
+            [&](u8*)
+            {
+                LoadTexture(s_pImage0, 64, 64, GX_TEXMAP0, GX_LINEAR);
+                LoadTexture(s_pImage1, 48, 40, GX_TEXMAP1, GX_LINEAR);
+                GXSetNumTexGens(1);
+                GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+                GXSetNumTevStages(2);
+                // The first stage reads no raster colour.
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+                GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+                GXSetTevColorIn(GX_TEVSTAGE1, c.mA, c.mB, c.mC, c.mD);
+                GXSetTevColorOp(GX_TEVSTAGE1, c.mOp, c.mBias, c.mScale, true, GX_TEVPREV);
+                GXSetTevAlphaIn(GX_TEVSTAGE1, c.mAa, c.mAb, c.mAc, c.mAd);
+                GXSetTevAlphaOp(GX_TEVSTAGE1, c.mOp, c.mBias, c.mScale, true, GX_TEVPREV);
+                if (c.mSwapColourToAlpha)
+                {
+                    GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_ALPHA, GX_CH_GREEN, GX_CH_BLUE, GX_CH_ALPHA);
+                    GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP1, GX_TEV_SWAP0);
+                }
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                GXSetZCompLoc(true);
+                GXSetZMode(true, GX_LEQUAL, true);
+                PositionColourTexFormat();
+                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+                const float xs[4] = {21, 131, 121, 25}, ys[4] = {11, 15, 99, 91};
+                const u32 colours[4] = {0x20F0408Fu, 0xE0306010u, 0x50A0F0FFu, 0xFF10A040u};
+                for (u32 i = 0; i < 4; ++i)
+                {
+                    GXPosition3f32(xs[i], ys[i], -0.25f - 0.125f * float(i));
+                    GXColor1u32(colours[i]);
+                    GXTexCoord2f32(xs[i] / 70.0f, ys[i] / 60.0f);
+                }
+                GXEnd();
+                GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+                GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP0, GX_TEV_SWAP0);
+                GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_RED, GX_CH_RED, GX_CH_ALPHA);
+            });
     }
 }
 
