@@ -3982,13 +3982,15 @@ void RunDrawn(RunRecord* record)
 // Draws the queued triangles here and now, with the workers.
 void DrawQueued();
 
-// While the processor runs commands, every kHandOff triangles queued are
-// handed to the workers as a run of their own and shaded while it sets up the
-// next. A run drawn there gives the pixels the longer run would (each tile
-// draws its triangles in order, as it does wherever drawing is waited for);
-// it reads textures and palettes before the processor has gone past any
-// command that changes them, since each such command waits for drawing, and
-// the processor waits for the batch before it returns to the caller. With
+// While the processor runs commands, every kHandOff triangles queued, and the
+// triangles queued before a texture copy (CopyWithDrawing), are handed to the
+// workers as a run of their own and shaded while it sets up the next. A run
+// drawn there gives the pixels the longer run would (each tile draws its
+// triangles in order, as it does wherever drawing is waited for); it reads
+// textures and palettes as they were at its commands, since every other
+// command that changes them waits for drawing and a run is prepared only
+// once the job before it, copy and all, is joined; and the processor waits
+// for the batch before it returns to the caller. With
 // one drawing thread a batch is drawn where it would be handed off, so runs
 // end at the same places on any number of threads.
 constexpr u32 kHandOff = 256;
@@ -4104,7 +4106,7 @@ bool RunWaits(u32 at)
 }
 
 // Runs end every kHandOff triangles however they were queued (one at a time,
-// or a run of draws at once). Each batch is handed off where it lies in the
+// or a run of draws at once), or at the next waiting copy. Each batch is handed off where it lies in the
 // queue, its snapshot numbers counted from its first triangle's (the table
 // one drawing thread would have made for it); the triangles past it stay
 // where they are and are the queue from then on, so a hand-off copies
@@ -4114,8 +4116,9 @@ bool RunWaits(u32 at)
 // queue and the processor goes on: it hands the next to the workers once they
 // are through, rather than drawing what they have left itself (in lockstep,
 // where the joins stay where they always were, it waits for them at once).
-// all: every full batch now, each after the one before (the batches still
-// waiting before the processor waits for drawing).
+// all: every full batch and every run before a waiting copy now, each after
+// the one before (the batches still waiting before the processor waits for
+// drawing).
 void HandOffBatches(bool all)
 {
     if (!g_bHandOffs || !RunWaits(s_QueueStart))

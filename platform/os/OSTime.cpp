@@ -26,8 +26,9 @@ Clock::time_point StartTime()
 }
 
 // The earliest time a waiter on the stepped clock has waited for since the
-// clock last woke them (guarded by the clock lock). It may be earlier than any
-// waiter's deadline still waited for, never later.
+// clock last woke them (written under the clock lock; a move of the clock
+// reads it without the lock). It may be earlier than any waiter's deadline
+// still waited for, never later.
 constexpr OSTime kNoSteppedWaiter = std::numeric_limits<OSTime>::max();
 std::atomic<OSTime> s_SteppedWakeAt{kNoSteppedWaiter}; // written with the clock lock held
 

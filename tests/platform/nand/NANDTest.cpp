@@ -270,9 +270,9 @@ TEST(NANDOpen, AReadHandleKeepsTheFileItOpened)
 
 // A file opened ahead of its search is the file as the stand-in left it: its
 // own commit or delete of the name, the search ending without it, or a
-// millisecond gone by, lets it go. The
-// hint is no call (a knob fires on the open after it, no log line), and the
-// simulated storage reads nothing ahead, so its operation count stays.
+// millisecond gone by, lets it go. The hint is no call (a knob fires on the
+// open after it, no log line), and the simulated storage reads nothing ahead,
+// so its operation count stays.
 TEST(NANDOpen, AFileOpenedAheadIsTheFileTheOpenWouldFind)
 {
     const SteppedClock clock;
