@@ -71,8 +71,9 @@ u32 LengthOf(const char* name)
 
 // One transaction: the file holds these bytes after it, or what it held. A
 // write goes over a file from its start and never shortens it, so a longer
-// file (only ever a refused one, whose copy is already owed or kept) goes
-// first: its tail would make every later read refuse the profile again.
+// file goes first (a refused profile, whose copy is already owed or kept, or
+// an older, longer copy): its tail would make every later read refuse the
+// file again. Such a file is gone if the write then fails.
 bool WriteFile(const char* name, const u8* bytes, u32 size)
 {
     if (LengthOf(name) > size && NANDDelete(name) != NAND_RESULT_OK)

@@ -422,6 +422,7 @@ void TaskManager::CompleteTask(TaskResult result, CardStatus status, void* other
                     task.mLoadInfos[i].mTryLoad = false;
             }
             task.mCurEntry = 0;
+            task.mRestarts = 0; // the player's retry starts the count again
             Retry(status);
         }
         else if (inBootup)

@@ -293,6 +293,28 @@ ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOp
     }
     file->mOpen = true;
     NANDGetLength(&file->mRevFileInfo, &file->length);
+    if (create && file->length > GetFileBlocks(card, info, nullptr) * kSector)
+    {
+        // The writes never shorten a file, and a longer one's tail would make
+        // every later load refuse this save: it is made again (and is gone
+        // should the writes then fail).
+        (void)NANDHostAbandon(&file->mRevFileInfo);
+        file->mOpen = false;
+        s32 made = NANDDelete(name);
+        made =
+            made == NAND_RESULT_OK ? NANDCreate(name, ConvertNANDPermission(info->filePermission), 0) : made;
+        if (made != NAND_RESULT_OK)
+        {
+            return MapPlain(made);
+        }
+        if (const ICardResult reopened = MapOpen(NANDOpen(name, &file->mRevFileInfo, NAND_ACCESS_RW));
+            reopened != CR_SUCCESS)
+        {
+            return reopened;
+        }
+        file->mOpen = true;
+        NANDGetLength(&file->mRevFileInfo, &file->length);
+    }
     if (handle != nullptr)
     {
         *handle = file;

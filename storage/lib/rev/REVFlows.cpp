@@ -337,6 +337,7 @@ void REVInterface::UpdateTaskTrcStartGame()
             {
             case RESULT_RETRY:
                 flow.mState = TS_START;
+                flow.mRestarts = 0; // the player's retry starts the count again
                 break;
             case RESULT_FAILED:
                 flow.mSlotStatus = mTaskShowCardStatusMsg.mCardStatus;

@@ -339,6 +339,25 @@ TEST_F(Interface, AFailedWriteFailsTheSaveAndTheOldSaveStillLoads)
     EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), SaveFixture::Pattern(kBodySize, 2).data(), kBodySize));
 }
 
+// A save over a longer file of its name (damaged, or a larger save) is the
+// new save alone: the writes never shorten a file, and a tail left behind
+// would make every later load call the save damaged.
+TEST_F(Interface, ASaveOverALongerFileIsLoadedBack)
+{
+    SaveNow();
+    std::vector<u8> longer = flash.Get("VORLAINE0");
+    longer.resize(longer.size() * 2 + 100, 0x5A);
+    flash.Put("VORLAINE0", longer);
+    body = SaveFixture::Pattern(kBodySize, 9);
+    game.answers = {CHOICE_OPTION2}; // overwrite it
+    SaveNow();
+    EXPECT_EQ(game.log.back(), "saved VORLAINE0") << Joined();
+    EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
+    BootUp();
+    EXPECT_EQ(game.log.back(), "bootup 0 found") << Joined();
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
+}
+
 // quirk: with autosave on, the save's questions (ready, overwrite) are
 // answered unseen, the overwrite with yes; the warning still shows.
 TEST_F(Interface, WithAutosaveOnTheSaveAsksNothing)

@@ -286,18 +286,16 @@ TEST(REVDriver, AFileClosedShortOfItsSizeIsNeverCommitted)
     EXPECT_EQ(NANDGetStatus("NEWSAVE", &status), NAND_RESULT_NO_FILE);
 }
 
-TEST(REVDriver, CreatingOverALongerFileKeepsItsTail)
+// A save over a longer file of its name is the new save alone: the old tail
+// would fail every later load's header test.
+TEST(REVDriver, CreatingOverALongerFileLeavesNoTail)
 {
     DriverFixture f;
     std::vector<u8> longer(49152, 0x77);
     f.flash.Put("VORLAINE0", longer);
     EXPECT_EQ(SaveFixture::SaveThroughDriver(*f.driver, "VORLAINE0", ProfileSave(2)), CR_SUCCESS);
-    const std::vector<u8> onFlash = f.flash.Get("VORLAINE0");
-    // quirk: the third sector of the old file stays, so the length fails the header.
-    ASSERT_EQ(onFlash.size(), 49152u);
-    EXPECT_TRUE(std::equal(onFlash.begin(), onFlash.begin() + 32768, ProfileSave(2).begin()));
-    EXPECT_EQ(onFlash[40000], 0x77);
-    EXPECT_EQ(f.LoadSave().outcome, LoadOutcome::BadHeader);
+    EXPECT_EQ(f.flash.Get("VORLAINE0"), ProfileSave(2));
+    EXPECT_EQ(f.LoadSave().outcome, LoadOutcome::Loaded);
 }
 
 struct KnobCase
