@@ -56,28 +56,13 @@ bool ReadFile(const char* name, std::vector<u8>& bytes, s32& result, u32 cap = s
     return result == NAND_RESULT_OK;
 }
 
-// The committed file's length; 0 when there is none or it cannot be opened.
-u32 LengthOf(const char* name)
-{
-    NANDFileInfo file{};
-    if (NANDOpen(name, &file, NAND_ACCESS_READ) != NAND_RESULT_OK)
-        return 0;
-    u32 length = 0;
-    if (NANDGetLength(&file, &length) != NAND_RESULT_OK)
-        length = 0;
-    (void)NANDClose(&file);
-    return length;
-}
-
 // One transaction: the file holds these bytes after it, or what it held. A
 // write goes over a file from its start and never shortens it, so a longer
-// file goes first (a refused profile, whose copy is already owed or kept, or
-// an older, longer copy): its tail would make every later read refuse the
-// file again. Such a file is gone if the write then fails.
+// file (a refused profile, whose copy is already owed or kept, or an older,
+// longer copy) is made again first: its tail would make every later read
+// refuse the file again. Such a file is gone if the write then fails.
 bool WriteFile(const char* name, const u8* bytes, u32 size)
 {
-    if (LengthOf(name) > size && NANDDelete(name) != NAND_RESULT_OK)
-        return false;
     NANDStatus status{};
     if (NANDGetStatus(name, &status) == NAND_RESULT_NO_FILE)
     {
@@ -88,6 +73,14 @@ bool WriteFile(const char* name, const u8* bytes, u32 size)
     NANDFileInfo file{};
     if (NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
         return false;
+    u32 length = 0;
+    if (NANDGetLength(&file, &length) == NAND_RESULT_OK && length > size)
+    {
+        (void)NANDHostAbandon(&file);
+        if (NANDDelete(name) != NAND_RESULT_OK || NANDCreate(name, kOwnerReadWrite, 0) != NAND_RESULT_OK ||
+            NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
+            return false;
+    }
     const s32 written = NANDWrite(&file, bytes, size);
     if (written != static_cast<s32>(size))
     {
