@@ -167,7 +167,7 @@ void Trace(const char* fmt, ...)
 const u8* Translate(u32 address, u32 size)
 {
     const u8* p = TranslateWritable(address, size);
-    if (g_LaterCopies != 0 && p != nullptr)
+    if (p != nullptr)
     {
         WaitForCopyInto(p, size);
     }

@@ -63,6 +63,7 @@ void* ThreadBlock(void* (&slots)[kMaxThreadBlocks], size_t bytes)
 
 bool g_bGeneralPaths = false;
 u32 g_LaterCopies = 0;
+LaterSpan g_LaterSpan;
 
 // Hands the queued batch to the workers once it is full (the hand-offs'
 // section below).
@@ -4061,11 +4062,15 @@ bool HandedOffDone()
     return !inside();
 }
 
+// The span of the copies still waiting in the queue (LaterSpan).
+void SpanWaitingCopies();
+
 // The copy after the run just drawn is done.
 void LaterCopyFinished()
 {
     s_bCopyAfter = false;
     --g_LaterCopies;
+    SpanWaitingCopies();
 }
 
 // Waits for the batch with the workers, taking what tiles are left.
@@ -4097,6 +4102,19 @@ struct WaitingCopy
 WaitingCopy s_Copies[kMaxLaterCopies];
 u32 s_CopyFirst = 0, s_CopyCount = 0;
 u32 s_CopySlot = 0; // the next copy's slot
+
+void SpanWaitingCopies()
+{
+    LaterSpan span;
+    for (u32 k = 0; k < s_CopyCount; ++k)
+    {
+        const LaterCopy& c = s_Copies[(s_CopyFirst + k) % kMaxLaterCopies].mCopy;
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(c.mOut);
+        span.mBegin = k == 0 ? begin : std::min(span.mBegin, begin);
+        span.mEnd = std::max(span.mEnd, begin + c.mBytes);
+    }
+    g_LaterSpan = span;
+}
 
 // Whether the run from `at` waits in the queue whole: a full batch, or the
 // triangles before a copy.
@@ -4269,11 +4287,15 @@ bool CopyWithDrawing(u32 control)
     copy.mAt = s_Queued;
     ++s_CopyCount;
     ++g_LaterCopies;
+    // The copy with the drawing threads, if any, lies inside the span already.
+    const uintptr_t out = reinterpret_cast<uintptr_t>(copy.mCopy.mOut);
+    g_LaterSpan.mBegin = g_LaterCopies == 1 ? out : std::min(g_LaterSpan.mBegin, out);
+    g_LaterSpan.mEnd = std::max(g_LaterSpan.mEnd, out + copy.mCopy.mBytes);
     HandOffFullBatch();
     return true;
 }
 
-void WaitForCopyInto(const u8* at, u32 size)
+void WaitForCopyOverlapping(const u8* at, u32 size)
 {
     auto overlaps = [&](const LaterCopy& c) { return at < c.mOut + c.mBytes && c.mOut < at + size; };
     bool wait = s_bCopyAfter && s_bHandedOff && overlaps(s_Later);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -358,9 +359,24 @@ void LaterCopyLines(const LaterCopy& later, u32 begin, u32 end);
 bool CopyWithDrawing(u32 control);
 // Copies queued or with the drawing threads (CopyWithDrawing): a read of
 // console memory by the processor while there are any waits for those whose
-// destination overlaps [at, at + size).
+// destination overlaps [at, at + size). The processor reads console memory
+// for every indexed attribute of every vertex, so a read outside the span
+// their destinations lie in (empty while there are none) is told at once.
 extern u32 g_LaterCopies;
-void WaitForCopyInto(const u8* at, u32 size);
+struct LaterSpan
+{
+    uintptr_t mBegin = 0, mEnd = 0;
+};
+extern LaterSpan g_LaterSpan;
+void WaitForCopyOverlapping(const u8* at, u32 size);
+inline void WaitForCopyInto(const u8* at, u32 size)
+{
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(at);
+    if (begin < g_LaterSpan.mEnd && g_LaterSpan.mBegin < begin + size)
+    {
+        WaitForCopyOverlapping(at, size);
+    }
+}
 
 // Frame buffer.
 inline constexpr u32 kEfbW = kGXEfbWidth;

@@ -480,11 +480,13 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
             // Draws that read nothing of them, while the copies may be under
             // way.
             quads(40, 150, 300, 200);
-            // Vertex colours from the second copy, a palette from the first.
+            // Vertex colours from one copy, then a palette from the other:
+            // by turns the first (the second still waiting behind it) and
+            // the second.
             GXClearVtxDesc();
             GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
             GXSetVtxDesc(GX_VA_CLR0, GX_INDEX8);
-            GXSetArray(GX_VA_CLR0, s_pCopies[1] + 4096 * round, 4);
+            GXSetArray(GX_VA_CLR0, s_pCopies[round % 2] + 4096 * round, 4);
             for (u32 i = 0; i < 6; ++i)
             {
                 const float x0 = 200.0f + 40.0f * float(i), y0 = 40.0f * float(round);
@@ -498,7 +500,7 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
                 GXEnd();
             }
             GXTlutObj tlut;
-            GXInitTlutObj(&tlut, s_pCopies[0] + round * 64, GX_TL_RGB565, 16);
+            GXInitTlutObj(&tlut, s_pCopies[1 - round % 2] + round * 64, GX_TL_RGB565, 16);
             GXLoadTlut(&tlut, GX_TLUT0);
             wait();
             // The copies and the palette as textures.
