@@ -901,6 +901,7 @@ void Scene::DrawRegion(s32 r, void* image)
     GXSetTevAlphaIn(GX_TEVSTAGE0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO);
     GXSetTevAlphaOp(GX_TEVSTAGE0, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     sh.LastMaterial_ShaderType = 0; // the chain is no recipe's any more
+    SceneShadow::ForgetTevStages();
     SceneShadow::SetTexGen(0, TexGenState{GX_TG_MTX2x4, GX_TG_TEX0, GX_TEXMTX7, 0, GX_PTIDENTITY});
     SceneShadow::SetNumTexGens(1);
     if (ident_ref != nullptr)

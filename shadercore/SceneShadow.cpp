@@ -85,6 +85,7 @@ void Invalidate()
     {
         m = SwapModeInfo{0, 0};
     }
+    ForgetTevStages();
     // A value no material produces: the first material always sends its own.
     s.LastMaterial_BlendMode = BlendModeInfo{GX_BM_LOGIC, GX_BL_ZERO, GX_BL_ZERO, GX_LO_COPY};
     s.LastMaterial_ZCompLoc = 1;
@@ -274,6 +275,73 @@ void SetNumIndStages(s32 count, bool force)
     {
         s_Shadows.LastMaterial_IndirectStages = count;
         GXSetNumIndStages(static_cast<u8>(count));
+    }
+}
+
+namespace
+{
+// Sends a stage register's fields through `send` when they differ from the copy.
+template <typename Send> void SetStageField(u32& copy, u32 packed, Send send)
+{
+    if (copy != packed)
+    {
+        copy = packed;
+        send();
+    }
+}
+
+u32 PackArgs(u32 a, u32 b, u32 c, u32 d)
+{
+    return (a & 0xFFu) | (b & 0xFFu) << 8 | (c & 0xFFu) << 16 | (d & 0xFFu) << 24;
+}
+
+u32 PackOp(GXTevOp op, GXTevBias bias, GXTevScale scale, bool clamp, GXTevRegID out)
+{
+    return (op & 0xFFu) | (bias & 0xFFu) << 8 | (scale & 0xFu) << 16 | u32{clamp} << 20 | (out & 0xFFu) << 24;
+}
+} // namespace
+
+void SetTevColourIn(u32 stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d)
+{
+    SetStageField(s_Shadows.LastMaterial_Stages[stage & 15u].colourIn, PackArgs(a, b, c, d),
+                  [&] { GXSetTevColorIn(static_cast<GXTevStageID>(stage & 15u), a, b, c, d); });
+}
+
+void SetTevAlphaIn(u32 stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d)
+{
+    SetStageField(s_Shadows.LastMaterial_Stages[stage & 15u].alphaIn, PackArgs(a, b, c, d),
+                  [&] { GXSetTevAlphaIn(static_cast<GXTevStageID>(stage & 15u), a, b, c, d); });
+}
+
+void SetTevColourOp(u32 stage, GXTevOp op, GXTevBias bias, GXTevScale scale, bool clamp, GXTevRegID out)
+{
+    SetStageField(s_Shadows.LastMaterial_Stages[stage & 15u].colourOp, PackOp(op, bias, scale, clamp, out),
+                  [&]
+                  { GXSetTevColorOp(static_cast<GXTevStageID>(stage & 15u), op, bias, scale, clamp, out); });
+}
+
+void SetTevAlphaOp(u32 stage, GXTevOp op, GXTevBias bias, GXTevScale scale, bool clamp, GXTevRegID out)
+{
+    SetStageField(s_Shadows.LastMaterial_Stages[stage & 15u].alphaOp, PackOp(op, bias, scale, clamp, out),
+                  [&]
+                  { GXSetTevAlphaOp(static_cast<GXTevStageID>(stage & 15u), op, bias, scale, clamp, out); });
+}
+
+void SetTevOrder(u32 stage, GXTexCoordID coord, u32 map, GXChannelID colour)
+{
+    // The map keeps its 16 bits (its disable flag among them).
+    const u32 packed = (coord & 0xFFu) | (colour & 0xFFu) << 8 | (map & 0xFFFFu) << 16;
+    SetStageField(s_Shadows.LastMaterial_Stages[stage & 15u].order, packed,
+                  [&] { GXSetTevOrder(static_cast<GXTevStageID>(stage & 15u), coord, map, colour); });
+}
+
+void ForgetTevStages()
+{
+    for (TevStageState& st : s_Shadows.LastMaterial_Stages)
+    {
+        st = TevStageState{TevStageState::kUnknownStage, TevStageState::kUnknownStage,
+                           TevStageState::kUnknownStage, TevStageState::kUnknownStage,
+                           TevStageState::kUnknownStage};
     }
 }
 

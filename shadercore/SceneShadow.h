@@ -29,6 +29,19 @@ struct SwapModeInfo
     u32 swapTex;
 };
 
+// One texture-environment stage's registers as last sent: its colour and
+// alpha inputs, their operations and its order, each packed into a word
+// (kUnknownStage: not known, sent whatever it is).
+struct TevStageState
+{
+    static constexpr u32 kUnknownStage = 0xFFFFFFFFu;
+    u32 colourIn;
+    u32 colourOp;
+    u32 alphaIn;
+    u32 alphaOp;
+    u32 order;
+};
+
 struct ZModeInfo
 {
     u8 compare_enable;
@@ -105,6 +118,7 @@ struct SceneShadows
     s32 LastMaterial_NumTexGens;
     s32 LastMaterial_IndirectStages;
     SwapModeInfo LastMaterial_SwapModes[16];
+    TevStageState LastMaterial_Stages[16];
     BlendModeInfo LastMaterial_BlendMode;
     u32 LastMaterial_ZCompLoc;
     ZModeInfo LastMaterial_ZMode;
@@ -140,6 +154,15 @@ void SetTexGen(u32 gen, const TexGenState& state, bool force = false);
 void SetNumTexGens(s32 count, bool force = false);
 void SetNumTevStages(s32 count, bool force = false);
 void SetNumIndStages(s32 count, bool force = false);
+// A stage's inputs, operations (add or subtract, clamped or not) and order.
+void SetTevColourIn(u32 stage, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d);
+void SetTevAlphaIn(u32 stage, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d);
+void SetTevColourOp(u32 stage, GXTevOp op, GXTevBias bias, GXTevScale scale, bool clamp, GXTevRegID out);
+void SetTevAlphaOp(u32 stage, GXTevOp op, GXTevBias bias, GXTevScale scale, bool clamp, GXTevRegID out);
+void SetTevOrder(u32 stage, GXTexCoordID coord, u32 map, GXChannelID colour);
+// Forgets what the stages hold: after stage registers were sent past the
+// setters above (the next setter call sends its value whatever it is).
+void ForgetTevStages();
 void LoadPosMtx(u32 slot, s32 index);
 void LoadTexMtx(u32 slot, s32 index, GXTexMtxType type);
 

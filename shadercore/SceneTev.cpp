@@ -66,20 +66,20 @@ u32 Map(u32 m)
 void ColourStage(u32 s, GXTevColorArg a, GXTevColorArg b, GXTevColorArg c, GXTevColorArg d,
                  GXTevScale scale = GX_CS_SCALE_1, GXTevRegID out = GX_TEVPREV, GXTevBias bias = GX_TB_ZERO)
 {
-    GXSetTevColorIn(St(s), a, b, c, d);
-    GXSetTevColorOp(St(s), GX_TEV_ADD, bias, scale, true, out);
+    SceneShadow::SetTevColourIn(s & 15u, a, b, c, d);
+    SceneShadow::SetTevColourOp(s & 15u, GX_TEV_ADD, bias, scale, true, out);
 }
 
 void AlphaStage(u32 s, GXTevAlphaArg a, GXTevAlphaArg b, GXTevAlphaArg c, GXTevAlphaArg d,
                 GXTevScale scale = GX_CS_SCALE_1, GXTevRegID out = GX_TEVPREV, GXTevBias bias = GX_TB_ZERO)
 {
-    GXSetTevAlphaIn(St(s), a, b, c, d);
-    GXSetTevAlphaOp(St(s), GX_TEV_ADD, bias, scale, true, out);
+    SceneShadow::SetTevAlphaIn(s & 15u, a, b, c, d);
+    SceneShadow::SetTevAlphaOp(s & 15u, GX_TEV_ADD, bias, scale, true, out);
 }
 
 void Order(u32 s, u32 coord, u32 map, GXChannelID colour)
 {
-    GXSetTevOrder(St(s), Coord(coord), Map(map), colour);
+    SceneShadow::SetTevOrder(s & 15u, Coord(coord), Map(map), colour);
 }
 
 // The working record's registers as the stage inputs they are.
@@ -805,7 +805,8 @@ void Scene::SetupTevs(u32 handle, u32 textureMask, const u32* textures, bool spe
     if (specular && stages < 16)
     {
         const u32 s = stages;
-        GXSetTevOp(St(s), GX_PASSCLR);
+        // The specular light added to the chain's colour; the alpha passed on.
+        AlphaStage(s, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, s == 0 ? GX_CA_RASA : GX_CA_APREV);
         Order(s, kNone, kNone, GX_COLOR1A1);
         ColourStage(s, GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_CPREV, GX_CS_SCALE_2);
         ++total;

@@ -302,6 +302,7 @@ void StageWithoutTexture(u32 stage)
     SceneShadow::SetNumTevStages(static_cast<s32>(stage) + 1);
     SceneShadow::SetNumTexGens(0);
     SceneShadows::GetSingleton()->LastMaterial_ShaderType = 0;
+    SceneShadow::ForgetTevStages();
 }
 
 GXTlutFmt PaletteFormat(u32 psm)
@@ -474,6 +475,7 @@ void Scene::ProcessYUV(u32, const EngineMaterialTextureDescriptor* textures)
     SceneShadows& sh = *SceneShadows::GetSingleton();
     sh.LastPrim_Type = 0;
     sh.LastMaterial_ShaderType = 0;
+    SceneShadow::ForgetTevStages();
 }
 
 void Scene::ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor* textures, u32 texturing)

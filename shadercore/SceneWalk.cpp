@@ -642,6 +642,7 @@ void Scene::ResetRenderStatesUsedByPFLInitCharModel()
     }
     GXSetNumTevStages(1);
     GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+    SceneShadow::ForgetTevStages();
     GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
     GXSetZTexture(GX_ZT_DISABLE, GX_TF_Z8, 0);
     for (u32 i = 0; i < 4; ++i)

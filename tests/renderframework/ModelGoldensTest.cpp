@@ -325,7 +325,7 @@ const Case kCases[] = {
      [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
     // Lit by a warm directional light from the right, behind and below, and
     // by a blue point light in front on the left.
-    {{"cube_lit", 0x6162b74b75f04adbull, 0x12b0b9214f4a9cf2ull, 1},
+    {{"cube_lit", 0xdf39a7b8bc9efebcull, 0x12b0b9214f4a9cf2ull, 1},
      [](World& w)
      {
          cModelInstance* cube = w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
@@ -423,7 +423,7 @@ const Case kCases[] = {
     // The "shadow" texture is loaded first: until it arrives the quad shows
     // the texture manager's placeholder, which is clear, and the picture is
     // the one without a shadow.
-    {{"blob_shadow", 0x3b5770e06cef5dfcull, 0x46bc3e840983f90ull, 3},
+    {{"blob_shadow", 0x6c5a2b0205810727ull, 0x46bc3e840983f90ull, 3},
      [](World& w)
      {
          w.LoadTexture("shadow", BlobTarga());
@@ -444,7 +444,7 @@ const Case kCases[] = {
     // receives shadows: the cube's silhouette, drawn from the light into its
     // pre-pass texture, is projected onto the slab. The shadow region lies
     // beside the frame's in the frame-buffer area: none of its pixels show.
-    {{"box_shadow", 0x226b11101d6debaeull, 0x18b1823576f4e872ull, 7},
+    {{"box_shadow", 0x9eab7c3b3bb8d023ull, 0x18b1823576f4e872ull, 7},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -454,7 +454,7 @@ const Case kCases[] = {
     // Two casters of different shapes over one receiving slab, a cube and a
     // long flat bar: each pre-pass texture holds its own caster's silhouette
     // alone, so the slab shows one cube's shadow and one bar's, each once.
-    {{"box_shadow_pair", 0xf28f9aa84ee1c52aull, 0xbebf880ea1a350dbull, 13},
+    {{"box_shadow_pair", 0x4e5536096c7319ccull, 0xbebf880ea1a350dbull, 13},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -471,7 +471,7 @@ const Case kCases[] = {
     // The same shadow onto a board tile: world geometry with 16-bit
     // positions whose de-quantisation puts it under the cube (world geometry
     // receives where it is modelled, whatever its locator).
-    {{"box_shadow_tile", 0xdb1fba8872bbf538ull, 0x38823b2959c99c4bull, 7},
+    {{"box_shadow_tile", 0xaba7edd5f244a1d5ull, 0x38823b2959c99c4bull, 7},
      [](World& w)
      {
          RpmWriter::Model m;

@@ -12,6 +12,7 @@
 #include "platform/gx/GXCommands.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
+#include "shadercore/EngineMaterialManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneShadow.h"
 #include "tests/shadercore/GXRecordSupport.h"
@@ -248,12 +249,12 @@ TEST_F(SceneTev, ACachedRecipeIsNotProgrammedAgainButStillGetsTheSpecularStage)
         GXRecord::ImmediateFifo fifo;
         Scene::SetupTevs(2, 0x3, textures, true);
     }
-    // Cached: only the specular stage's own inputs (stage 2) are written.
-    for (u32 s = 0; s < 2; ++s)
+    // Cached: no stage is written again, the specular stage (stage 2) holds
+    // what the first call sent it.
+    for (u32 s = 0; s < 3; ++s)
     {
         EXPECT_TRUE(rec.BP(static_cast<u8>(GXBP::kTevColour + 2 * s)).empty()) << "stage " << s;
     }
-    EXPECT_FALSE(rec.BP(static_cast<u8>(GXBP::kTevColour + 4)).empty());
     EXPECT_EQ(SceneShadows::GetSingleton()->LastMaterial_NumTevs, 3);
     // The blend mode the stage writes is in the shadow: the next material
     // that wants to blend sends its own.
@@ -275,6 +276,50 @@ TEST_F(SceneTev, ACachedRecipeIsNotProgrammedAgainButStillGetsTheSpecularStage)
         Scene::SetupTevs(2, 0x3, textures, false);
     }
     EXPECT_EQ(rec.Count(GXCmd::kLoadBP), 0u);
+}
+
+TEST_F(SceneTev, AChainProgrammedAgainSendsOnlyTheStagesThatChangedOrWereWrittenPastIt)
+{
+    u32 textures[8];
+    std::memcpy(textures, kPlain, sizeof textures);
+    u32 stage0 = 0;
+    {
+        GXRecord::Recording first;
+        {
+            GXRecord::ImmediateFifo fifo;
+            Scene::SetupTevs(2, 0x3, textures, false);
+        }
+        ASSERT_TRUE(first.LastBP(GXBP::kTevColour, &stage0));
+    }
+    // The same recipe under specular light: its two stages are as they were,
+    // only the specular stage is new.
+    GXRecord::Recording rec;
+    {
+        GXRecord::ImmediateFifo fifo;
+        Scene::SetupTevs(2, 0x3, textures, true);
+    }
+    for (u32 s = 0; s < 2; ++s)
+    {
+        EXPECT_TRUE(rec.BP(static_cast<u8>(GXBP::kTevColour + 2 * s)).empty()) << "stage " << s;
+        EXPECT_TRUE(rec.BP(static_cast<u8>(GXBP::kTevAlpha + 2 * s)).empty()) << "stage " << s;
+    }
+    EXPECT_FALSE(rec.BP(static_cast<u8>(GXBP::kTevColour + 4)).empty());
+    EXPECT_EQ(ReadMode(rec).stages, 3u);
+    // A material stage without a texture writes stage 0 itself: the next
+    // chain sends its stage 0 again.
+    const EngineMaterialTextureDescriptor none[8] = {};
+    {
+        GXRecord::ImmediateFifo fifo;
+        Scene::ProcessTextureState(0x1, none, 0);
+    }
+    rec.Clear();
+    {
+        GXRecord::ImmediateFifo fifo;
+        Scene::SetupTevs(2, 0x3, textures, true);
+    }
+    u32 again = 0;
+    ASSERT_TRUE(rec.LastBP(GXBP::kTevColour, &again));
+    EXPECT_EQ(again, stage0);
 }
 
 TEST_F(SceneTev, DepthOfFieldTapsMoveTheFirstCoordinateAcrossAndTheSecondDown)

@@ -978,5 +978,5 @@ TEST_F(SceneWalk, ASceneOfEveryRecipeSendsItsGoldenList)
     {
         std::printf("scene golden %#llx\n", static_cast<unsigned long long>(PlacedFreeHash(mMain)));
     }
-    EXPECT_EQ(PlacedFreeHash(mMain), 0xde9129697dc51ab7ull);
+    EXPECT_EQ(PlacedFreeHash(mMain), 0xbba031b4aa82e1d2ull);
 }
