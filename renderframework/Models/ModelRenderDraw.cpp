@@ -184,10 +184,11 @@ bool cModelRender::Draw(const DrawSpec& s)
     };
     const cMatrix fogProj = s.fogmap != nullptr ? modelXform * s.fogmap->projection : cMatrix();
     // The lights of the draw (of the sub-model, for rigid animation), added
-    // when first used; soft-diffuse primitives take a copy of their own.
+    // when first used; soft-diffuse primitives take a copy of their own, added
+    // when the first of them is drawn (placed copies take the plain set).
     const cSceneLights* drawLights = s.lights;
     cSceneLights subLights;
-    auto lightsFor = [&](const FilePrim* prim, bool copy) -> const u64*
+    auto lightsFor = [&](const FilePrim* prim) -> const u64*
     {
         if (drawLights == nullptr)
         {
@@ -197,11 +198,11 @@ bool cModelRender::Draw(const DrawSpec& s)
         {
             lightsRef = Lights(drawLights);
         }
-        if (s.softDiffusePair && (!copy || mHasSoftDiffuse) && softRef == nullptr)
+        const bool soft = s.softDiffusePair && prim != nullptr && prim->material().soft_diffuse();
+        if (soft && softRef == nullptr)
         {
             softRef = Lights(drawLights);
         }
-        const bool soft = s.softDiffusePair && prim != nullptr && prim->material().soft_diffuse();
         return soft && softRef != nullptr ? softRef : lightsRef;
     };
 
@@ -280,7 +281,7 @@ bool cModelRender::Draw(const DrawSpec& s)
             }
             addShadow();
             params.mMatRef = matRef;
-            params.mLights = lightsFor(&prim, false);
+            params.mLights = lightsFor(&prim);
             params.mShadowMapMatRef = shadowRef;
             params.mModelInstance = inst;
             params.mNumInstances = 1;
@@ -393,7 +394,7 @@ bool cModelRender::Draw(const DrawSpec& s)
                     continue;
                 }
                 params.mMatRef = s_CopyRender[0];
-                params.mLights = lightsFor(nullptr, true);
+                params.mLights = lightsFor(nullptr);
                 params.mShadowMapMatRef = shadowRef;
                 params.mModelInstance = s_CopyWorld;
                 params.mNumInstances = n;
@@ -439,7 +440,7 @@ bool cModelRender::Draw(const DrawSpec& s)
                 }
                 const u16 engine = instance.engine_flags();
                 params.mMatRef = s_CopyRender[k];
-                params.mLights = lightsFor(nullptr, true);
+                params.mLights = lightsFor(nullptr);
                 params.mShadowMapMatRef = shadowRef;
                 params.mModelInstance = &s_CopyWorld[k];
                 params.mNumInstances = 1;
@@ -535,14 +536,13 @@ bool cModelRender::DrawSkin(const DrawSpec& s)
             {
                 lightsRef = Lights(s.lights);
             }
-            if (s.lights != nullptr && s.softDiffusePair && softRef == nullptr)
+            const bool soft = s.softDiffusePair && prim.material().soft_diffuse();
+            if (s.lights != nullptr && soft && softRef == nullptr)
             {
                 softRef = Lights(s.lights);
             }
             params.mMatRef = matRef;
-            params.mLights = s.softDiffusePair && prim.material().soft_diffuse() && softRef != nullptr
-                                 ? softRef
-                                 : lightsRef;
+            params.mLights = soft && softRef != nullptr ? softRef : lightsRef;
             params.mShadowMapMatRef = shadowRef;
             params.mbonelist = Table(mImage, prim.bone_ref());
             params.mFogInfo = nullptr;
