@@ -13,6 +13,7 @@
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneShadow.h"
 #include "tests/shadercore/GXRecordSupport.h"
@@ -305,21 +306,39 @@ TEST_F(SceneTev, AChainProgrammedAgainSendsOnlyTheStagesThatChangedOrWereWritten
     }
     EXPECT_FALSE(rec.BP(static_cast<u8>(GXBP::kTevColour + 4)).empty());
     EXPECT_EQ(ReadMode(rec).stages, 3u);
-    // A material stage without a texture writes stage 0 itself: the next
-    // chain sends its stage 0 again.
+    // A material stage without a texture, and an overlay region's draw, write
+    // stage 0 themselves: the next chain sends its stage 0 again.
+    RenderRegionManager::ResetForFrame();
+    const long overlay = RenderRegionManager::Create("tevoverlay", 0, 0, 64, 64, 0x06, -1, 7, 48, 0, 0);
+    ASSERT_GE(overlay, 0);
     const EngineMaterialTextureDescriptor none[8] = {};
+    const struct
     {
-        GXRecord::ImmediateFifo fifo;
-        Scene::ProcessTextureState(0x1, none, 0);
-    }
-    rec.Clear();
+        const char* what;
+        void (*write)(long region, const EngineMaterialTextureDescriptor* blank);
+    } writers[] = {
+        {"a stage without a texture", [](long, const EngineMaterialTextureDescriptor* blank)
+         { Scene::ProcessTextureState(0x1, blank, 0); }},
+        {"an overlay's draw", [](long region, const EngineMaterialTextureDescriptor*)
+         { Scene::DrawRegion(static_cast<s32>(region), Scene::TextureCopyBuffer); }},
+    };
+    for (const auto& w : writers)
     {
-        GXRecord::ImmediateFifo fifo;
-        Scene::SetupTevs(2, 0x3, textures, true);
+        {
+            GXRecord::ImmediateFifo fifo;
+            Scene::SetupTevs(2, 0x3, textures, true);
+            w.write(overlay, none);
+        }
+        rec.Clear();
+        {
+            GXRecord::ImmediateFifo fifo;
+            Scene::SetupTevs(2, 0x3, textures, true);
+        }
+        u32 again = 0;
+        ASSERT_TRUE(rec.LastBP(GXBP::kTevColour, &again)) << w.what;
+        EXPECT_EQ(again, stage0) << w.what;
     }
-    u32 again = 0;
-    ASSERT_TRUE(rec.LastBP(GXBP::kTevColour, &again));
-    EXPECT_EQ(again, stage0);
+    RenderRegionManager::ResetForFrame();
 }
 
 TEST_F(SceneTev, DepthOfFieldTapsMoveTheFirstCoordinateAcrossAndTheSecondDown)
