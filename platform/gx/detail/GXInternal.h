@@ -361,7 +361,7 @@ bool CopyWithDrawing(u32 control);
 // console memory by the processor while there are any waits for those whose
 // destination overlaps [at, at + size). The processor reads console memory
 // for every indexed attribute of every vertex, so a read outside the span
-// their destinations lie in (empty while there are none) is told at once.
+// their destinations lie in (empty while there are none) goes straight on.
 extern u32 g_LaterCopies;
 struct LaterSpan
 {
