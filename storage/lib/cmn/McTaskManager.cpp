@@ -165,6 +165,10 @@ bool TaskManager::BootupCheck(const BootupCheckParams* params, u32 nEntries, con
             loads[i].Init(entries[i].entryName, entries[i].content, nullptr, nullptr, nullptr, nullptr);
     }
     StartTask();
+    // The check's own steps come first, but the loads it ends with are known
+    // now: storage starts reading their files while the task thread checks.
+    for (u32 i = 0; i < nEntries; ++i)
+        mMemcardImpl->ExpectEntry(entries[i].entryName);
     return true;
 }
 
@@ -183,7 +187,12 @@ bool TaskManager::Load(const char* entryName, char* header, char* body, const ch
     load.mLoadInfos = loads;
     loads[0].Init(entryName, contentName, typeName, header, body, titleInfo);
     loads[0].mTryLoad = true;
+    const bool plainName = loads[0].mTitleInfo.mTitleType == TITLE_DEFAULT;
     StartTask();
+    // Storage starts reading the file while the task thread mounts (another
+    // title's name may be a path the load cuts first: no hint for it).
+    if (plainName)
+        mMemcardImpl->ExpectEntry(entryName);
     return true;
 }
 

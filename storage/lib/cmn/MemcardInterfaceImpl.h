@@ -63,6 +63,9 @@ public:
     void FindEntriesAlternate(const char* pattern, const TitleInfo* titleInfo);
     void SetAutosave(AutosaveState state, u32 nSaveReqs, SaveReq** saveReqs, const char* entryName,
                      CardId card);
+    // A load of that entry is coming (the boot-up check's autoload entries):
+    // storage may start reading its file now. Answers nothing.
+    void ExpectEntry(const char* entryName);
 
     // The game's side.
     void MessageDone(MessageChoices choice);

@@ -187,9 +187,11 @@ public:
     ICardResult CloseFile(OpenFileDescriptor* handle);
     ICardResult DeleteFile(const CardID& card, const FileInfo* info);
     ICardResult SetAttributes(const CardID& card, const char* fileName, FileAttribute attribute);
-    // A scan for pattern begins: a pattern that is a file name (no wildcard
-    // or operator) has storage start reading that file at once, before the
-    // listing; it changes no answer.
+    // A scan for pattern begins, or a load of that file is coming: a pattern
+    // that is a file name (no wildcard or operator) has storage start reading
+    // that file at once, before the listing; it changes no answer. It touches
+    // nothing of the driver's own, so the game's thread may call it while
+    // the task thread steps.
     void ExpectFile(const char* pattern);
     // That scan ended without the file: storage lets go of what it opened for it.
     void ForgetExpectedFile();

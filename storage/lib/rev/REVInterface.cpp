@@ -640,4 +640,14 @@ void REVInterface::FindFile(const CardID& card, const char*, const char* pattern
     Unlock();
 }
 
+void REVInterface::ExpectFile(const char* name)
+{
+    // The driver is the game thread's to make and end; its hint touches none
+    // of the driver's state, so it runs beside a step.
+    if (Driver() != nullptr)
+    {
+        Driver()->ExpectFile(name);
+    }
+}
+
 } // namespace Vrelmc

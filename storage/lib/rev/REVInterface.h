@@ -76,6 +76,11 @@ public:
     virtual void Unmount(const CardID& card) = 0;
     virtual bool CheckForAutosaveCardRemoval() = 0;
     virtual void ResetAutosaveCardDetection() = 0;
+    // The game is about to have the file of that name loaded: storage may
+    // start reading it now, on the caller's thread. It changes no answer,
+    // sends no message, takes no lock of the library's and needs no request
+    // running; a name storage cannot hold or a missing file costs nothing.
+    virtual void ExpectFile(const char* name) = 0;
 
     // The one core: made on the first call (null when the allocator has no
     // room), referenced again by later ones. The allocator is handed over on
@@ -142,6 +147,7 @@ public:
     void Flush(OpenFileDescriptor* handle) override;
     void SetFileAttribute(const CardID& card, const char* dir, const char* name, FileAttribute attr) override;
     void FindFile(const CardID& card, const char* dir, const char* pattern) override;
+    void ExpectFile(const char* name) override;
     // Adds elapsedTicks (milliseconds) to a running message timer; the posted
     // message, or null. The record stays as it is until the next collection.
     Message* GetMessage(int elapsedTicks) override;

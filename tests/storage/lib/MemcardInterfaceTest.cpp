@@ -2,6 +2,7 @@
 // the manual thread: the game's requests, the callbacks it hears, the bytes in
 // the folder.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "storage/lib/cmn/McTaskManager.h"
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
 #include "storage/lib/cmn/VrelmcIface.h"
+#include "tests/platform/os/SteppedClock.h"
 #include "tests/storage/lib/CoreFixture.h"
 
 namespace
@@ -295,6 +297,60 @@ TEST_F(Interface, ABootUpCheckTriesEachAutoloadEntryInOrder)
     Run();
     EXPECT_EQ(Last(5), (std::vector<std::string>{"failed 1 9", "show delay", "ready 56 24576",
                                                  "loaded VORLAINE0", "bootup 9 found"}));
+}
+
+// A boot-up check with an autoload entry and a load know the file they will
+// read from their call: the host's storage is asked for it then, before any
+// step of the request. The file opened at the call is kept for the next open
+// (a file put over it from outside within the stand-in's moment is not seen
+// by that open), and the request's own load still reads the file as it is
+// when it opens it.
+TEST_F(Interface, ABootUpCheckAndALoadStartReadingTheirFileAtTheCall)
+{
+    struct Case
+    {
+        const char* request;
+        bool bootUp;
+        std::string last;
+    };
+    const Case cases[] = {{"boot-up check", true, "bootup 0 found"}, {"load", false, "loaded VORLAINE0"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        const SteppedClock clock; // the file opened ahead is kept
+        TestFlash host(TestFlash::Kind::Posix);
+        const std::vector<u8> first = SaveFixture::Container(header, SaveFixture::Pattern(kBodySize, 3));
+        host.Put("VORLAINE0", first);
+        game.log.clear();
+        std::fill(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0);
+        if (c.bootUp)
+            ASSERT_TRUE(iface->BootupCheck(&params, 1, &autoload));
+        else
+            ASSERT_TRUE(iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile",
+                                    nullptr, nullptr));
+        host.Put("OTHER", SaveFixture::Container(header, body));
+        ASSERT_EQ(std::rename((host.Folder() + "/OTHER").c_str(), (host.Folder() + "/VORLAINE0").c_str()), 0);
+
+        Vrelmc::REVDriver* driver = Vrelmc::REVInterface::Driver();
+        ASSERT_NE(driver, nullptr);
+        Vrelmc::FileInfo file;
+        file.fileName = name;
+        Vrelmc::OpenFileDescriptor* handle = nullptr;
+        ASSERT_EQ(driver->OpenFile(Vrelmc::CardID{}, &file, Vrelmc::FOM_READ, &handle), Vrelmc::CR_SUCCESS);
+        std::vector<u8> bytes(4096);
+        int read = 0;
+        EXPECT_EQ(driver->ReadFile(handle, bytes.data(), static_cast<int>(bytes.size()), &read),
+                  Vrelmc::CR_SUCCESS);
+        ASSERT_EQ(read, 4096);
+        EXPECT_NE(std::search(first.begin(), first.end(), bytes.begin(), bytes.end()), first.end())
+            << "the call opened the file before it was replaced";
+        EXPECT_EQ(driver->CloseFile(handle), Vrelmc::CR_SUCCESS);
+
+        Run();
+        EXPECT_EQ(Last(1), std::vector<std::string>{c.last}) << Joined();
+        EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize))
+            << "the load read the file as it is";
+    }
 }
 
 // A load that finds the storage changed sends the boot-up check back to its
