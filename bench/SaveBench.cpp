@@ -173,9 +173,13 @@ void FsyncRename(benchmark::State& state)
         if (!WriteSynced(staged, bytes) || rename(staged.c_str(), final.c_str()) != 0)
         {
             state.SkipWithError("the plain save failed");
-            return;
+            break;
         }
     }
+    // The folder as the case found it: a later case's searches list no file
+    // of the baseline's.
+    unlink(staged.c_str());
+    unlink(final.c_str());
 }
 
 // What the game interface does before a load: mount, search, unmount.
