@@ -1472,9 +1472,15 @@ void NANDHostReadAhead(const char* name)
     State& s = S();
     // A listing's held reading stays held: the hint is no call.
     const std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (!IsGoodName(name))
+    {
+        // A pattern names no file of its own: a file opened ahead for a name
+        // it may list stays for that name's open.
+        return;
+    }
     DropAhead();
     s32 unused = 0;
-    if (!Ops().OpenAsksAhead() || !IsGoodName(name) || Unusable(unused) || s.missing)
+    if (!Ops().OpenAsksAhead() || Unusable(unused) || s.missing)
     {
         return;
     }

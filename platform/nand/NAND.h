@@ -161,11 +161,12 @@ s32 NANDHostAbandon(NANDFileInfo* info);
 // asked for the file's first bytes at once (before the listing that precedes
 // the search's open, which then finds them read or on their way), and the
 // file is kept open for a read open of that name within the next millisecond,
-// which takes it over. A commit or delete of the name, another such call, the
-// storage taken out and a shutdown let it go. It answers nothing and counts as
-// no call (no knob fires, no log line); a name the console cannot hold, a
-// missing file, a folder the stand-in cannot use and file operations that read
-// nothing ahead (the simulated storage) do nothing.
+// which takes it over. A commit or delete of the name, another such call for a
+// name, the storage taken out and a shutdown let it go. It answers nothing and
+// counts as no call (no knob fires, no log line); a missing file, a folder the
+// stand-in cannot use and file operations that read nothing ahead (the
+// simulated storage) do nothing, and a name the console cannot hold (a search's
+// pattern) leaves a file opened ahead as it is, for its own name's open.
 void NANDHostReadAhead(const char* name);
 // The search that made the last NANDHostReadAhead ended without its file: the
 // file opened ahead, if any, is let go at once. It is no call either.

@@ -269,8 +269,8 @@ TEST(NANDOpen, AReadHandleKeepsTheFileItOpened)
 }
 
 // A file opened ahead of its search is the file as the stand-in left it: its
-// own commit or delete of the name, the search ending without it, or a
-// millisecond gone by, lets it go. The hint is no call (a knob fires on the
+// own commit or delete of the name, the search ending without it, a hint for
+// another name or a millisecond gone by, lets it go. The hint is no call (a knob fires on the
 // open after it, no log line), and the simulated storage reads nothing ahead,
 // so its operation count stays.
 TEST(NANDOpen, AFileOpenedAheadIsTheFileTheOpenWouldFind)
@@ -319,6 +319,23 @@ TEST(NANDOpen, AFileOpenedAheadIsTheFileTheOpenWouldFind)
         EXPECT_EQ(length("SAVE"), 200);
         flash.Put("OTHER", TestFlash::Pattern(100, 6));
         ASSERT_EQ(std::rename((flash.Folder() + "/OTHER").c_str(), (flash.Folder() + "/SAVE").c_str()), 0);
+
+        // A search's pattern leaves the file opened ahead for its name's open;
+        // a hint for another name lets it go.
+        auto replace = [&](std::size_t size, u8 seed)
+        {
+            flash.Put("OTHER", TestFlash::Pattern(size, seed));
+            ASSERT_EQ(std::rename((flash.Folder() + "/OTHER").c_str(), (flash.Folder() + "/SAVE").c_str()),
+                      0);
+        };
+        NANDHostReadAhead("SAVE");
+        replace(300, 7);
+        NANDHostReadAhead("SAV*");
+        EXPECT_EQ(length("SAVE"), 100);
+        NANDHostReadAhead("SAVE");
+        replace(100, 8);
+        NANDHostReadAhead("ELSE");
+        EXPECT_EQ(length("SAVE"), 100);
 
         NANDTestSetCallLog(true);
         NANDTestFailCall(NANDCall::Open, 1, NAND_RESULT_CORRUPT);
