@@ -166,7 +166,7 @@ bool TaskManager::BootupCheck(const BootupCheckParams* params, u32 nEntries, con
     }
     StartTask();
     // The check's own steps come first, but the loads it ends with are known
-    // now: storage starts reading their files while the task thread checks.
+    // now: storage starts reading their files ahead of those steps.
     for (u32 i = 0; i < nEntries; ++i)
         mMemcardImpl->ExpectEntry(entries[i].entryName);
     return true;

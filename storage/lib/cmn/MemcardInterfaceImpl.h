@@ -63,8 +63,8 @@ public:
     void FindEntriesAlternate(const char* pattern, const TitleInfo* titleInfo);
     void SetAutosave(AutosaveState state, u32 nSaveReqs, SaveReq** saveReqs, const char* entryName,
                      CardId card);
-    // A load of that entry is coming (the boot-up check's autoload entries):
-    // storage may start reading its file now. Answers nothing.
+    // A load of that entry is coming (a boot-up check's autoload entries, a
+    // load request): storage may start reading its file now. Answers nothing.
     void ExpectEntry(const char* entryName);
 
     // The game's side.
