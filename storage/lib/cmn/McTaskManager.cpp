@@ -164,11 +164,13 @@ bool TaskManager::BootupCheck(const BootupCheckParams* params, u32 nEntries, con
         for (u32 i = 0; i < nEntries; ++i)
             loads[i].Init(entries[i].entryName, entries[i].content, nullptr, nullptr, nullptr, nullptr);
     }
-    StartTask();
     // The check's own steps come first, but the loads it ends with are known
-    // now: storage starts reading their files ahead of those steps.
+    // now: storage starts reading their files before the task thread takes
+    // the request up. The hint reads only the caller's names and storage's
+    // own state, none of what the request's start writes.
     for (u32 i = 0; i < nEntries; ++i)
         mMemcardImpl->ExpectEntry(entries[i].entryName);
+    StartTask();
     return true;
 }
 
@@ -187,12 +189,12 @@ bool TaskManager::Load(const char* entryName, char* header, char* body, const ch
     load.mLoadInfos = loads;
     loads[0].Init(entryName, contentName, typeName, header, body, titleInfo);
     loads[0].mTryLoad = true;
-    const bool plainName = loads[0].mTitleInfo.mTitleType == TITLE_DEFAULT;
-    StartTask();
-    // Storage starts reading the file while the task thread mounts (another
-    // title's name may be a path the load cuts first: no hint for it).
-    if (plainName)
+    // Storage starts reading the file before the task thread takes the load
+    // up and mounts (another title's name may be a path the load cuts first:
+    // no hint for it).
+    if (loads[0].mTitleInfo.mTitleType == TITLE_DEFAULT)
         mMemcardImpl->ExpectEntry(entryName);
+    StartTask();
     return true;
 }
 
