@@ -8,6 +8,7 @@
 #include "foundation/core/Trace.h"
 #include "storage/lib/cmn/BannerFile.h"
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
+#include "storage/lib/cmn/VrelmcUtils.h"
 #include "storage/lib/rev/VrelmcMemory.h"
 
 namespace VrelmcIface
@@ -15,14 +16,6 @@ namespace VrelmcIface
 
 namespace
 {
-void CopyBounded(char* dst, const char* src, u32 length)
-{
-    u32 i = 0;
-    for (; src != nullptr && i < length && src[i] != 0; ++i)
-        dst[i] = src[i];
-    dst[i] = 0;
-}
-
 const char* RequestName(MemcardTask task)
 {
     switch (task)
@@ -56,7 +49,7 @@ void LoadInfo::Init(const char* name, const char16_t* content, const char16_t* t
                     const TitleInfo* titleInfo)
 {
     *this = LoadInfo{};
-    CopyBounded(mEntryName, name, kLoadNameLength);
+    VrelmcUtils::CopyBounded(mEntryName, name, kLoadNameLength);
     mContentName = content;
     mTypeName = type;
     mHeader = header;
@@ -68,7 +61,7 @@ void LoadInfo::Init(const char* name, const char16_t* content, const char16_t* t
 void FindEntriesInfo::Init(const char* pattern, const TitleInfo* titleInfo)
 {
     *this = FindEntriesInfo{};
-    CopyBounded(mEntryNamePattern, pattern, kLoadNameLength);
+    VrelmcUtils::CopyBounded(mEntryNamePattern, pattern, kLoadNameLength);
     if (titleInfo != nullptr)
         mTitleInfo = *titleInfo;
 }

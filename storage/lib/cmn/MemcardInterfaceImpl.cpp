@@ -17,16 +17,6 @@ namespace
 {
 constexpr char kAllFiles[] = "*";
 
-// An entry's name as the requests keep it: at most kEntryNameLength
-// characters.
-void CutEntryName(const char* name, char (&out)[kEntryNameLength + 1])
-{
-    u32 i = 0;
-    for (; name != nullptr && i < kEntryNameLength && name[i] != 0; ++i)
-        out[i] = name[i];
-    out[i] = 0;
-}
-
 u32 PartsSize(const SaveInfo* info)
 {
     return info != nullptr ? info->mHeaderSize + info->mBodySize : 0;
@@ -88,14 +78,14 @@ void MemcardInterfaceImpl::SetActiveCard(CardId)
 
 void MemcardInterfaceImpl::SetEntryName(const char* name)
 {
-    CutEntryName(name, mEntryName[0]);
+    VrelmcUtils::CopyBounded(mEntryName[0], name, kEntryNameLength);
 }
 
 void MemcardInterfaceImpl::ExpectEntry(const char* entryName)
 {
     // The file name the entry's load opens.
     char name[kEntryNameLength + 1];
-    CutEntryName(entryName, name);
+    VrelmcUtils::CopyBounded(name, entryName, kEntryNameLength);
     mIMemcard->ExpectFile(name);
 }
 

@@ -156,6 +156,14 @@ bool Wildcard(const char* name, const char* pattern)
     return result;
 }
 
+void CopyBounded(char* dst, const char* src, u32 length)
+{
+    u32 i = 0;
+    for (; src != nullptr && i < length && src[i] != 0; ++i)
+        dst[i] = src[i];
+    dst[i] = 0;
+}
+
 void Ascii2Unicode(char16_t* dst, const char* src)
 {
     if (dst == nullptr)

@@ -23,6 +23,10 @@ const char* strrstr(const char* str, const char* set);
 // "VORLAINE*") never hold them.
 bool Wildcard(const char* name, const char* pattern);
 
+// Copies src (none for null) into dst up to its end or length characters,
+// whichever comes first, and ends dst there: dst needs length + 1 characters.
+void CopyBounded(char* dst, const char* src, u32 length);
+
 // Copies src into dst as one wide character per character, except that "\x"
 // followed by exactly four characters of 0-9 or a-f (lower case only) is the
 // one wide character of that hexadecimal value. dst needs room for one wide
