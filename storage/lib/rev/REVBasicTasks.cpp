@@ -281,6 +281,9 @@ FindResult& REVInterface::Find(const CardID& card, const char* pattern, bool fin
     {
         // A plain name is found by the scan's first pass or not at all: the
         // file storage opened for it is let go now, not when its time is up.
+        // A pattern that finds nothing lets go, too, of a file opened ahead
+        // for another name (a load's, asked for at its call): that load opens
+        // its file anew.
         D()->ForgetExpectedFile();
     }
     if (result != CR_SUCCESS && result != CR_NOFILE)
