@@ -304,37 +304,46 @@ TEST_F(Interface, ABootUpCheckTriesEachAutoloadEntryInOrder)
 // step of the request. The file opened at the call is kept for the next open
 // (a file put over it from outside within the stand-in's moment is not seen
 // by that open), and the request's own load still reads the file as it is
-// when it opens it.
+// when it opens it. An entry's file is the first twelve characters of its
+// name.
 TEST_F(Interface, ABootUpCheckAndALoadStartReadingTheirFileAtTheCall)
 {
     struct Case
     {
         const char* request;
         bool bootUp;
+        const char* entry;
+        const char* file;
         std::string last;
     };
-    const Case cases[] = {{"boot-up check", true, "bootup 0 found"}, {"load", false, "loaded VORLAINE0"}};
+    const Case cases[] = {
+        {"boot-up check", true, "VORLAINE0", "VORLAINE0", "bootup 0 found"},
+        {"load", false, "VORLAINE0", "VORLAINE0", "loaded VORLAINE0"},
+        {"load of a name longer than a file's", false, "VORLAINE0123XYZ", "VORLAINE0123",
+         "loaded VORLAINE0123"},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.request);
         const SteppedClock clock; // the file opened ahead is kept
         TestFlash host(TestFlash::Kind::Posix);
         const std::vector<u8> first = SaveFixture::Container(header, SaveFixture::Pattern(kBodySize, 3));
-        host.Put("VORLAINE0", first);
+        host.Put(c.file, first);
         game.log.clear();
         std::fill(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0);
+        const AutoloadEntry entry{const_cast<char*>(c.entry), u"Profile"};
         if (c.bootUp)
-            ASSERT_TRUE(iface->BootupCheck(&params, 1, &autoload));
+            ASSERT_TRUE(iface->BootupCheck(&params, 1, &entry));
         else
-            ASSERT_TRUE(iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile",
+            ASSERT_TRUE(iface->Load(c.entry, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile",
                                     nullptr, nullptr));
         host.Put("OTHER", SaveFixture::Container(header, body));
-        ASSERT_EQ(std::rename((host.Folder() + "/OTHER").c_str(), (host.Folder() + "/VORLAINE0").c_str()), 0);
+        ASSERT_EQ(std::rename((host.Folder() + "/OTHER").c_str(), (host.Folder() + "/" + c.file).c_str()), 0);
 
         Vrelmc::REVDriver* driver = Vrelmc::REVInterface::Driver();
         ASSERT_NE(driver, nullptr);
         Vrelmc::FileInfo file;
-        file.fileName = name;
+        file.fileName = const_cast<char*>(c.file);
         Vrelmc::OpenFileDescriptor* handle = nullptr;
         ASSERT_EQ(driver->OpenFile(Vrelmc::CardID{}, &file, Vrelmc::FOM_READ, &handle), Vrelmc::CR_SUCCESS);
         std::vector<u8> bytes(4096);
