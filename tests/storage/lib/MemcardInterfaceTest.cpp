@@ -1,6 +1,6 @@
 // The game-facing interface end to end over the test flash, the library core on
-// the manual thread: the game's requests, the callbacks it hears, the bytes in
-// the folder.
+// the manual thread (and once on its own thread): the game's requests, the
+// callbacks it hears, the bytes in the folder.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/OSThread.h"
+#include "platform/os/OSTime.h"
 #include "storage/lib/cmn/McTaskManager.h"
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
 #include "storage/lib/cmn/VrelmcIface.h"
+#include "storage/lib/rev/REVInterface.h"
 #include "tests/platform/os/SteppedClock.h"
 #include "tests/storage/lib/CoreFixture.h"
 
@@ -88,13 +91,16 @@ public:
 
 struct Interface : ::testing::Test
 {
-    Interface()
+    Interface() : Interface(false, TestFlash::Kind::Simulated) {}
+    // On the library's own task thread the clock must be stepped from before
+    // the interface is made until after it is gone.
+    Interface(bool realThread, TestFlash::Kind kind) : flash(kind), onItsThread(realThread)
     {
         if (TestTexts::Table().empty())
             TestTexts::Arguments();
         system.mAllocator = &allocator;
         system.mMutex = &mutex;
-        system.mThread = &manual;
+        system.mThread = realThread ? static_cast<Vrelmc::IThread*>(&real) : &manual;
         system.mGetStrCallback = &TestTexts::Text;
         info = GameInfo(u"Title", 1, false, nullptr);
         iface = MemcardInterface::CreateInstance(&system, &game, &info);
@@ -121,11 +127,18 @@ struct Interface : ::testing::Test
     }
 
     // Frames of 100 ms until the request ends; the game answers each question
-    // on the frame after it saw it.
+    // on the frame after it saw it. On the manual thread a library pass ends
+    // each frame; on the library's own thread the stepped clock moves 5 ms,
+    // and a frame counts only when it found that thread with nothing to do
+    // until the clock or the game moves it on (a loaded machine may keep the
+    // thread from its work for any number of frames).
     void Run(int frames = 3000)
     {
-        for (int i = 0; i < frames; ++i)
+        for (int i = 0; i < frames;)
         {
+            if (!onItsThread || RealThread::SleepingUntilLater() ||
+                Vrelmc::REVInterface::TaskThreadWaitsOnTheGame())
+                ++i;
             if (game.pendingQuestion)
             {
                 game.pendingQuestion = false;
@@ -140,6 +153,12 @@ struct Interface : ::testing::Test
             const MemcardTask active = iface->Update(100);
             if (active == TASK_NONE && iface->mImpl->GetTaskManager()->IsIdle())
                 return;
+            if (onItsThread)
+            {
+                OSAdvanceClock(OSMillisecondsToTicks(5));
+                OSYieldThread();
+                continue;
+            }
             Vrelmc::REVInterface::RunOnePass();
             if (afterPass != nullptr)
                 afterPass();
@@ -173,9 +192,11 @@ struct Interface : ::testing::Test
     }
 
     TestFlash flash;
+    bool onItsThread = false;
     SaveFixture::TestAllocator allocator;
     SharedMutex mutex;
     ManualThread manual;
+    RealThread real;
     Vrelmc::SystemInterface system;
     Game game;
     GameInfo info;
@@ -360,6 +381,42 @@ TEST_F(Interface, ABootUpCheckAndALoadStartReadingTheirFileAtTheCall)
         EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize))
             << "the load read the file as it is";
     }
+}
+
+// A scope of the stepped clock that outlives the interface (a base made
+// before it and ended after it).
+struct SteppedTime
+{
+    const SteppedClock clock;
+};
+
+// The game's interface over the host's flash folder with the library's own
+// task thread: the game's thread gives the requests, asks storage for the
+// files they load at their calls and hears the callbacks while the task
+// thread runs the steps.
+struct InterfaceOnItsThread : SteppedTime, Interface
+{
+    InterfaceOnItsThread() : Interface(true, TestFlash::Kind::Posix) {}
+};
+
+TEST_F(InterfaceOnItsThread, ASaveIsLoadedBackByABootUpCheckAndByALoad)
+{
+    ASSERT_NE(iface, nullptr);
+    SaveNow();
+    ASSERT_EQ(game.log.back(), "saved VORLAINE0") << Joined();
+
+    BootUp();
+    EXPECT_EQ(Last(3), (std::vector<std::string>{"ready 56 24576", "loaded VORLAINE0", "bootup 0 found"}))
+        << Joined();
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
+
+    game.log.clear();
+    std::fill(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0);
+    ASSERT_TRUE(
+        iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile", nullptr, nullptr));
+    Run();
+    EXPECT_EQ(game.log.back(), "loaded VORLAINE0") << Joined();
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
 }
 
 // A load that finds the storage changed sends the boot-up check back to its
