@@ -1,6 +1,8 @@
 // The guideline flows as message sequences: each row a script of replies, the
 // messages the flow posts (kind, guideline id, options, text through the table
 // "%1 %2 %3 %4", done result and status) and the flash folder afterwards.
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,42 @@ TEST_F(Flows, StartGameGivesUpAfterThreeStartsOverOfAMountThatKeepsAskingAgain)
         EXPECT_EQ(s_Mounts, 4) << "the first mount and three starts over";
         EXPECT_EQ(LoggedCalls("NANDGetAvailableArea"), 0) << "no space check without a mount";
     }
+}
+
+// The starts over the flow makes by itself are counted from the player's last
+// retry: three changed mounts use them up, a damaged one asks the player, and
+// after the retry three more changed mounts still start over before a mount
+// that holds.
+TEST_F(Flows, StartGameCountsItsStartsOverAgainAfterThePlayersRetry)
+{
+    struct Answer
+    {
+        TaskResult result;
+        CardStatus status;
+    };
+    static const Answer s_Script[] = {
+        {RESULT_FAILED, STATUS_CARD_CHANGED}, {RESULT_FAILED, STATUS_CARD_CHANGED},
+        {RESULT_FAILED, STATUS_CARD_CHANGED}, {RESULT_FAILED, STATUS_CARD_DAMAGED},
+        {RESULT_FAILED, STATUS_CARD_CHANGED}, {RESULT_FAILED, STATUS_CARD_CHANGED},
+        {RESULT_FAILED, STATUS_CARD_CHANGED}};
+    static std::size_t s_Mounts;
+    s_Mounts = 0;
+    driver.frame = [](u64)
+    {
+        TaskTrcMount& mount = REVInterface::mTaskTrcMount;
+        const TaskTrcStartGame& flow = REVInterface::mTaskTrcStartGame;
+        if (flow.mState == TS_MOUNT && flow.mSubstate == TS_CHECK_MOUNT_RESULT && mount.mState == TS_DONE &&
+            mount.mTaskResult == RESULT_SUCCESS && s_Mounts < std::size(s_Script))
+        {
+            mount.mTaskResult = s_Script[s_Mounts].result;
+            mount.mCardStatus = s_Script[s_Mounts].status;
+            ++s_Mounts;
+        }
+    };
+    Replies({O1}); // retry
+    EXPECT_EQ(StartGame(4, 1), (Lines{"49 [44 50] %1 %2 %3 %4", "done 1 0 0"}))
+        << "the damaged storage's question, then a mount that holds";
+    EXPECT_EQ(s_Mounts, std::size(s_Script));
 }
 
 TEST_F(Flows, PresenceAndInformation)
