@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "filesys/FileSys.h"
+#include "foundation/core/ByteReader.h"
 #include "platform/dvd/DVD.h"
 #include "platform/os/OSMemory.h"
 #include "tests/uiruntime/RecordingHost.h"
@@ -27,6 +28,7 @@
 #include "uiruntime/KyvObject/KyvLoaders.h"
 #include "uiruntime/KyvObject/KyvXmlImpl.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 
@@ -96,6 +98,27 @@ void Write(const std::string& name, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A gradient record's colour and ratio fields become addresses inside the
+// record's block; false when an array would not fit there (the validator
+// refuses such a movie). Other kinds are left as they are.
+bool GradientArraysInRecord()
+{
+    const u32 kind = Bytes::LoadBE32(g_pRecord);
+    if (kind != KyvLayout::kGradientGlow && kind != KyvLayout::kGradientBevel)
+        return true;
+    const u64 count = Bytes::LoadBE32(g_pRecord + KyvLayout::kGradientCount);
+    const u32 base = OSHostToConsole(g_pRecord);
+    const auto place = [&](u32 field, u32 size, u32 align)
+    {
+        const u32 offset = Bytes::LoadBE32(g_pRecord + field) % kRecordBytes / align * align;
+        Bytes::StoreBE32(g_pRecord + field, base + offset);
+        return offset + count * size <= kRecordBytes;
+    };
+    const bool colours = place(KyvLayout::kGradientColours, 4, 4);
+    const bool ratios = place(KyvLayout::kGradientRatios, 1, 1);
+    return colours && ratios;
+}
+
 const char* const kNames[] = {
     "menu/vars.txt", "menu/doc.xml",          "..",          "/etc/passwd",   "a\\b",
     "http://x",      "menu/../menu/vars.txt", "missing.txt", "MENU/VARS.TXT", ""};
@@ -116,12 +139,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Write("menu/doc.xml", r.Bytes(r.Byte() * 16u));
     Check(DVDTestSetDiscRoot(g_Root.c_str()));
 
-    // A filter record of any kind and fields.
+    // A filter record of any kind and fields. Records reach the runtime only
+    // in movies the validator accepted, whose gradient arrays lie in the
+    // image: here the arrays' fields name offsets in the record's own block,
+    // and a record whose arrays would leave it is one no movie can hold.
     std::memset(g_pRecord, 0, kRecordBytes);
     const std::string record = r.Bytes(kRecordBytes);
     std::memcpy(g_pRecord, record.data(), record.size());
-    if (KyvValue* f = KyvFilter::CreateFilterObject(OSHostToConsole(g_pRecord), gpGlobalGlobalObject))
-        (void)f;
+    if (GradientArraysInRecord())
+        if (KyvValue* f = KyvFilter::CreateFilterObject(OSHostToConsole(g_pRecord), gpGlobalGlobalObject))
+            (void)f;
 
     KyvActionInterpreter& in = gKyvActionInterpreter;
     std::vector<KyvValue*> made;
