@@ -28,9 +28,9 @@
 #include "uiruntime/KyvObject/KyvLoaders.h"
 #include "uiruntime/KyvObject/KyvXmlImpl.h"
 #include "uiruntime/KyvRuntime.h"
-#include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/KyvValue/KyvGC.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
+#include "uiruntime/Movie/KyvMovieLayout.h"
 
 namespace
 {
