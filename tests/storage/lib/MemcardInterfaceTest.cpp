@@ -2,8 +2,10 @@
 // the manual thread (and once on its own thread): the game's requests, the
 // callbacks it hears, the bytes in the folder.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -444,6 +446,46 @@ TEST_F(Interface, ABootUpCheckWhoseLoadsKeepFindingTheStorageChangedEnds)
     EXPECT_EQ(std::count(game.log.begin(), game.log.end(), "failed 1 2"), 3) << Joined();
     EXPECT_EQ(Last(2), (std::vector<std::string>{"failed 1 7", "bootup 7 found"})) << Joined();
     EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
+}
+
+// The boot-up chain's steps back are counted from the player's last retry:
+// three loads finding the storage changed use them up, a retry (the load's
+// answer after the player chose it) starts the chain again, and three more
+// steps back still come before the load that finds the save.
+TEST_F(Interface, ABootUpCheckCountsItsStepsBackAgainAfterThePlayersRetry)
+{
+    SaveNow();
+    struct Answer
+    {
+        Vrelmc::TaskResult result;
+        Vrelmc::CardStatus status;
+    };
+    static const Answer s_Script[] = {{Vrelmc::RESULT_FAILED, Vrelmc::STATUS_CARD_CHANGED},
+                                      {Vrelmc::RESULT_FAILED, Vrelmc::STATUS_CARD_CHANGED},
+                                      {Vrelmc::RESULT_FAILED, Vrelmc::STATUS_CARD_CHANGED},
+                                      {Vrelmc::RESULT_RETRY, Vrelmc::STATUS_CARD_CHANGED},
+                                      {Vrelmc::RESULT_FAILED, Vrelmc::STATUS_CARD_CHANGED},
+                                      {Vrelmc::RESULT_FAILED, Vrelmc::STATUS_CARD_CHANGED},
+                                      {Vrelmc::RESULT_FAILED, Vrelmc::STATUS_CARD_CHANGED}};
+    static std::size_t s_Loads;
+    s_Loads = 0;
+    afterPass = []
+    {
+        Vrelmc::Message& posted = Vrelmc::REVInterface::mTaskMsg;
+        if (posted.mMsg == Vrelmc::LMSG_TRC_LOADFILE_DONE && posted.mTaskResult == Vrelmc::RESULT_SUCCESS &&
+            s_Loads < std::size(s_Script))
+        {
+            posted.mTaskResult = s_Script[s_Loads].result;
+            posted.mCardStatus = s_Script[s_Loads].status;
+            ++s_Loads;
+        }
+    };
+    BootUp();
+    EXPECT_EQ(s_Loads, std::size(s_Script));
+    EXPECT_EQ(std::count(game.log.begin(), game.log.end(), "failed 1 2"), 6) << Joined();
+    // The check ends with the status of the last failure it told the game of.
+    EXPECT_EQ(Last(2), (std::vector<std::string>{"loaded VORLAINE0", "bootup 2 found"})) << Joined();
+    EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
 }
 
 TEST_F(Interface, AFailedWriteFailsTheSaveAndTheOldSaveStillLoads)
