@@ -21,6 +21,7 @@
 #include "tests/uiruntime/MovieFixtures.h"
 #include "tests/uiruntime/RecordingHost.h"
 #include "tools/writers/KyvMovieAssembler.h"
+#include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvValue/KyvValue.h"
 #include "uiruntime/Movie/KyvCharacterAnimation.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
@@ -74,6 +75,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (!StartRuntime())
         std::abort();
+    // A movie's scripts run to the same abort at a budget small enough that a
+    // looping init action costs milliseconds, not the seconds the full budget
+    // takes with the sanitizers.
+    gKyvActionInterpreter.mnStepBudget = 20000;
+    gKyvActionInterpreter.mnHostCallBudget = 20000;
     if (const char* folder = FuzzCorpusFolder(*argc, *argv))
         Seed(folder);
     return 0;
