@@ -1,10 +1,11 @@
 // The data loaders over a disc folder: bytes become a variables file and an
 // XML document of a temporary disc folder, a filter record of any kind in
-// console memory, and a script of calls (LoadVars load, sendAndLoad and
-// toString; XML parseXml, load and walks; MovieClipLoader loadClip with any
-// name and its notices) made by the native convention through the UI host's
-// data callbacks and XML implementation. After each call the stack is back at
-// its base; every value made is collected at the end.
+// console memory (a gradient's arrays inside it), and a script of calls
+// (LoadVars load, sendAndLoad and toString; XML parseXml, load and walks;
+// MovieClipLoader loadClip with any name and its notices) made by the native
+// convention through the UI host's data callbacks and XML implementation.
+// After each call the stack is back at its base; every value made is
+// collected at the end.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
