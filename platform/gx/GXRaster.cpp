@@ -4109,9 +4109,7 @@ void SpanWaitingCopies()
     for (u32 k = 0; k < s_CopyCount; ++k)
     {
         const LaterCopy& c = s_Copies[(s_CopyFirst + k) % kMaxLaterCopies].mCopy;
-        const uintptr_t begin = reinterpret_cast<uintptr_t>(c.mOut);
-        span.mBegin = k == 0 ? begin : std::min(span.mBegin, begin);
-        span.mEnd = std::max(span.mEnd, begin + c.mBytes);
+        span.Add(c.mOut, c.mBytes);
     }
     g_LaterSpan = span;
 }
@@ -4288,9 +4286,11 @@ bool CopyWithDrawing(u32 control)
     ++s_CopyCount;
     ++g_LaterCopies;
     // The copy with the drawing threads, if any, lies inside the span already.
-    const uintptr_t out = reinterpret_cast<uintptr_t>(copy.mCopy.mOut);
-    g_LaterSpan.mBegin = g_LaterCopies == 1 ? out : std::min(g_LaterSpan.mBegin, out);
-    g_LaterSpan.mEnd = std::max(g_LaterSpan.mEnd, out + copy.mCopy.mBytes);
+    if (g_LaterCopies == 1)
+    {
+        g_LaterSpan = LaterSpan{};
+    }
+    g_LaterSpan.Add(copy.mCopy.mOut, copy.mCopy.mBytes);
     HandOffFullBatch();
     return true;
 }

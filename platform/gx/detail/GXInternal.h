@@ -1,6 +1,7 @@
 // The processor stand-in's insides, shared by its source files.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -366,6 +367,19 @@ extern u32 g_LaterCopies;
 struct LaterSpan
 {
     uintptr_t mBegin = 0, mEnd = 0;
+    // Widens the span to hold [at, at + bytes); an empty span becomes it.
+    void Add(const u8* at, u32 bytes)
+    {
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(at);
+        if (mBegin == mEnd)
+        {
+            mBegin = begin;
+            mEnd = begin + bytes;
+            return;
+        }
+        mBegin = std::min(mBegin, begin);
+        mEnd = std::max(mEnd, begin + bytes);
+    }
 };
 extern LaterSpan g_LaterSpan;
 void WaitForCopyOverlapping(const u8* at, u32 size);
