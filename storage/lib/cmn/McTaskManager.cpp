@@ -158,11 +158,13 @@ bool TaskManager::BootupCheck(const BootupCheckParams* params, u32 nEntries, con
             loads[i].Init(entries[i].entryName, entries[i].content, nullptr, nullptr, nullptr, nullptr);
     }
     // The check's own steps come first, but the loads it ends with are known
-    // now: storage starts reading their files before the task thread takes
-    // the request up. The hint reads only the caller's names and storage's
-    // own state, none of what the request's start writes.
-    for (u32 i = 0; i < nEntries; ++i)
-        mMemcardImpl->ExpectEntry(entries[i].entryName);
+    // now: storage starts reading the first entry's file, the one the check
+    // loads first, before the task thread takes the request up (storage
+    // holds one file ahead: a hint for each entry would leave only the last
+    // one's). The hint reads only the caller's names and storage's own state,
+    // none of what the request's start writes.
+    if (nEntries > 0)
+        mMemcardImpl->ExpectEntry(entries[0].entryName);
     StartTask();
     return true;
 }

@@ -338,9 +338,11 @@ TEST_F(Interface, ABootUpCheckAndALoadStartReadingTheirFileAtTheCall)
         const char* entry;
         const char* file;
         std::string last;
+        const char* secondEntry = nullptr; // a boot-up check's second autoload entry
     };
     const Case cases[] = {
         {"boot-up check", true, "VORLAINE0", "VORLAINE0", "bootup 0 found"},
+        {"boot-up check of two entries", true, "VORLAINE0", "VORLAINE0", "bootup 0 found", "VORLAINE1"},
         {"load", false, "VORLAINE0", "VORLAINE0", "loaded VORLAINE0"},
         {"load of a name longer than a file's", false, "VORLAINE0123XYZ", "VORLAINE0123",
          "loaded VORLAINE0123"},
@@ -352,11 +354,14 @@ TEST_F(Interface, ABootUpCheckAndALoadStartReadingTheirFileAtTheCall)
         TestFlash host(TestFlash::Kind::Posix);
         const std::vector<u8> first = SaveFixture::Container(header, SaveFixture::Pattern(kBodySize, 3));
         host.Put(c.file, first);
+        if (c.secondEntry != nullptr)
+            host.Put(c.secondEntry, SaveFixture::Container(header, body));
         game.log.clear();
         std::fill(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0);
-        const AutoloadEntry entry{const_cast<char*>(c.entry), u"Profile"};
+        const AutoloadEntry entries[] = {{const_cast<char*>(c.entry), u"Profile"},
+                                         {const_cast<char*>(c.secondEntry), u"Profile"}};
         if (c.bootUp)
-            ASSERT_TRUE(iface->BootupCheck(&params, 1, &entry));
+            ASSERT_TRUE(iface->BootupCheck(&params, c.secondEntry != nullptr ? 2 : 1, entries));
         else
             ASSERT_TRUE(iface->Load(c.entry, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile",
                                     nullptr, nullptr));
