@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/SaveFileMutator.h"
 #include "platform/nand/NAND.h"
 #include "platform/nand/NANDFileOps.h"
 #include "storage/lib/cmn/McTaskManager.h"
@@ -69,6 +70,11 @@ public:
 };
 
 } // namespace
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return SaveFileMutator::Mutate(data, size, maxSize, seed);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
