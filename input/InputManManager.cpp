@@ -208,17 +208,29 @@ void InputManManager::UpdateEdges(u32 c, ControllerState& state)
     if (std::memcmp(state.mState, last, sizeof(f32) * kEdgeSlots) == 0)
         return;
     // The rest change in a few slots: only a slot whose value moved can turn
-    // on or off. Then the reading becomes the last one.
+    // on or off, so two slots whose bits both stayed are passed over at once
+    // (the pair past the last edge slot reads the record's spare slot). Then
+    // the reading becomes the last one.
+    static_assert(ControllerState::kNumSlots % 2 == 0 && kEdgeSlots < ControllerState::kNumSlots);
     bool changed = false;
-    for (u32 k = 0; k < kEdgeSlots; ++k)
+    for (u32 pair = 0; pair < kEdgeSlots; pair += 2)
     {
-        if (state.mState[k] == last[k])
+        u64 now = 0;
+        u64 before = 0;
+        std::memcpy(&now, state.mState + pair, sizeof now);
+        std::memcpy(&before, last + pair, sizeof before);
+        if (now == before)
             continue;
-        const bool on = state.mState[k] != 0.0f;
-        const bool was = last[k] != 0.0f;
-        state.mChangedOn[k] = on && !was;
-        state.mChangedOff[k] = was && !on;
-        changed = changed || on != was;
+        for (u32 k = pair; k < pair + 2 && k < kEdgeSlots; ++k)
+        {
+            if (state.mState[k] == last[k])
+                continue;
+            const bool on = state.mState[k] != 0.0f;
+            const bool was = last[k] != 0.0f;
+            state.mChangedOn[k] = on && !was;
+            state.mChangedOff[k] = was && !on;
+            changed = changed || on != was;
+        }
     }
     std::memcpy(last, state.mState, sizeof(f32) * kEdgeSlots);
     m_bChangedLastStep = m_bChangedLastStep || changed;
@@ -432,6 +444,17 @@ bool InputManManager::NextOwnWork(cTime& at) const
 {
     if (!m_bActive)
         return false;
+    // Most questions find no notice, open window or rumble at all: a look at
+    // each controller's three before any time is worked out.
+    bool maybe = false;
+    for (u32 c = 0; c < kControllerCount; ++c)
+        maybe = maybe || m_ControllerNotifications[c].bHasChanged.load(std::memory_order_acquire) ||
+                (m_DeviceTimerRunning[c] && ControllerConnected(c)) || m_RumbleTimer[c] > 0.0f;
+    return maybe && EarliestOwnWork(at);
+}
+
+bool InputManManager::EarliestOwnWork(cTime& at) const
+{
     bool any = false;
     const auto earlier = [&](const cTime& t)
     {

@@ -188,6 +188,8 @@ private:
     void SetControllerStateFromDevice(u32 controller, IInputNeighbours::PauseScreen screen);
     void UpdateEdges(u32 controller, ControllerState& state);
     static void TraceEdges(u32 controller, const ControllerState& state);
+    // NextOwnWork's times, once a controller has a notice, window or rumble.
+    [[nodiscard]] bool EarliestOwnWork(cTime& at) const;
     void UpdateRumble(const cTime& now, u32 controller);
     void UpdateAccelHistory(u32 controller, u32 which);
     void UpdateBatteryStatus(u32 controller);

@@ -428,4 +428,32 @@ TEST_F(Module, RumbleRunsForItsSeconds)
     EXPECT_FLOAT_EQ(mInput.GetRumbleSecondsLeft(2), 1.0f);
 }
 
+TEST_F(Module, NextWorkComesFromNoticesOpenWindowsAndTimedRumbles)
+{
+    const auto next = [this]() -> s32
+    {
+        cTime at;
+        return mInput.NextOwnWork(at) ? at.ToMs() : -1;
+    };
+    // The four notices of registering wait for the first step.
+    EXPECT_EQ(next(), 0);
+    Step(3);
+    // The windows they opened run only for connected controllers: none here.
+    EXPECT_EQ(next(), -1);
+    WPADHostConnect(2);
+    Step();
+    // The connection's window closes at the first step under 10 ms before
+    // its end.
+    EXPECT_EQ(next(), static_cast<s32>(mNow) + InputManManager::kDeviceChangeWindowMs - 9);
+    Step(3);
+    EXPECT_EQ(next(), -1);
+    // A timed rumble: a tick past its seconds; one with no seconds never ends.
+    ASSERT_TRUE(mInput.DoRumble(2, 0.25f, 1.0f));
+    EXPECT_EQ(next(), static_cast<s32>(mNow) + 250);
+    Step(7);
+    EXPECT_EQ(next(), -1);
+    ASSERT_TRUE(mInput.DoRumble(2, 0.0f, 1.0f));
+    EXPECT_EQ(next(), -1);
+}
+
 } // namespace
