@@ -201,6 +201,7 @@ void InputManManager::TraceEdges(u32 c, const ControllerState& state)
 void InputManManager::UpdateEdges(u32 c, ControllerState& state)
 {
     constexpr u32 kEdgeSlots = ControllerState::kNumSlots - 1;
+    static_assert(kEdgeSlots == Controller::kNumSlots);
     f32* last = m_LastState[c];
     std::fill_n(state.mChangedOn, kEdgeSlots, false);
     std::fill_n(state.mChangedOff, kEdgeSlots, false);
@@ -232,7 +233,7 @@ void InputManManager::UpdateEdges(u32 c, ControllerState& state)
             changed = changed || on != was;
         }
     }
-    std::memcpy(last, state.mState, sizeof(f32) * kEdgeSlots);
+    Controller::CopySlots(last, state.mState);
     m_bChangedLastStep = m_bChangedLastStep || changed;
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstring>
 
 #include "input/InputMan/Device.h"
 #include "input/InputMan/PointerFilters.h"
@@ -74,6 +75,21 @@ public:
     static constexpr u32 mRingBufferSize = 120;
     static constexpr u32 kRingBytes = mRingBufferSize * WPAD_CLASSIC_STATUS_SIZE; // 6,480
     static constexpr u32 kFirstInputId = 2000;
+
+    // Copies a record's slots in 16-byte pieces: made as one copy, this size
+    // becomes a string move whose start-up costs more than the copy itself.
+    static void CopySlots(f32* to, const f32* from)
+    {
+        constexpr u32 kPiece = 4;
+        u32 i = 0;
+        for (; i + kPiece <= kNumSlots; i += kPiece)
+        {
+            f32 piece[kPiece];
+            std::memcpy(piece, from + i, sizeof piece);
+            std::memcpy(to + i, piece, sizeof piece);
+        }
+        std::memcpy(to + i, from + i, (kNumSlots - i) * sizeof(f32));
+    }
 
     // Attachment codes of mControllerType.
     static constexpr u32 kTypeRemote = 0;

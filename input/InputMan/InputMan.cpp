@@ -512,7 +512,7 @@ void InputMan::GetControllerStates(f32* const (&states)[kDeviceCount]) const
 {
     InterruptGuard guard(mbDisableInterrupts);
     for (u32 i = 0; i < kDeviceCount; ++i)
-        std::memcpy(states[i], mController[i].mState, sizeof mController[i].mState);
+        Controller::CopySlots(states[i], mController[i].mState);
 }
 
 void InputMan::QueryBatteryStatus(s32 channel)
