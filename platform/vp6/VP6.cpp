@@ -1,5 +1,7 @@
 #include "platform/vp6/VP6.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -8,8 +10,10 @@ extern "C"
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
+#include <libavutil/macros.h>
 #include <libavutil/mem.h>
 #include <libavutil/pixfmt.h>
+#include <libavutil/version.h>
 }
 
 struct VP6_INSTANCE
@@ -31,16 +35,94 @@ struct VP6_INSTANCE
 namespace
 {
 
+// The decoder library's calls, looked up when the first decoder starts: most
+// runs (the table, the tools, most tests) never decode a movie, and loading
+// the library with everything it needs cost every start about 30 ms.
+struct Codec
+{
+    decltype(&av_malloc) Malloc = nullptr;
+    decltype(&av_free) Free = nullptr;
+    decltype(&av_freep) FreeP = nullptr;
+    decltype(&av_fast_padded_malloc) FastPaddedMalloc = nullptr;
+    decltype(&av_log_set_level) LogSetLevel = nullptr;
+    decltype(&av_frame_alloc) FrameAlloc = nullptr;
+    decltype(&av_frame_free) FrameFree = nullptr;
+    decltype(&av_frame_unref) FrameUnref = nullptr;
+    decltype(&av_packet_alloc) PacketAlloc = nullptr;
+    decltype(&av_packet_free) PacketFree = nullptr;
+    decltype(&av_packet_unref) PacketUnref = nullptr;
+    decltype(&avcodec_find_decoder) FindDecoder = nullptr;
+    decltype(&avcodec_alloc_context3) AllocContext = nullptr;
+    decltype(&avcodec_free_context) FreeContext = nullptr;
+    decltype(&avcodec_open2) Open = nullptr;
+    decltype(&avcodec_send_packet) SendPacket = nullptr;
+    decltype(&avcodec_receive_frame) ReceiveFrame = nullptr;
+};
+
+std::atomic<bool> s_bQuiet{false};
+std::atomic<const Codec*> s_pLoaded{nullptr};
+
+template <typename F> bool Find(void* library, const char* name, F& call)
+{
+    call = library != nullptr ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+    return call != nullptr;
+}
+
+const Codec* LoadCodec()
+{
+    static Codec s_Codec;
+    void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    void* codec = dlopen("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    Codec& c = s_Codec;
+    const bool found =
+        Find(util, "av_malloc", c.Malloc) && Find(util, "av_free", c.Free) &&
+        Find(util, "av_freep", c.FreeP) && Find(codec, "av_fast_padded_malloc", c.FastPaddedMalloc) &&
+        Find(util, "av_log_set_level", c.LogSetLevel) && Find(util, "av_frame_alloc", c.FrameAlloc) &&
+        Find(util, "av_frame_free", c.FrameFree) && Find(util, "av_frame_unref", c.FrameUnref) &&
+        Find(codec, "av_packet_alloc", c.PacketAlloc) && Find(codec, "av_packet_free", c.PacketFree) &&
+        Find(codec, "av_packet_unref", c.PacketUnref) && Find(codec, "avcodec_find_decoder", c.FindDecoder) &&
+        Find(codec, "avcodec_alloc_context3", c.AllocContext) &&
+        Find(codec, "avcodec_free_context", c.FreeContext) && Find(codec, "avcodec_open2", c.Open) &&
+        Find(codec, "avcodec_send_packet", c.SendPacket) &&
+        Find(codec, "avcodec_receive_frame", c.ReceiveFrame);
+    if (!found)
+    {
+        // No decoder starts: every start answers -1.
+        if (codec != nullptr)
+            dlclose(codec);
+        if (util != nullptr)
+            dlclose(util);
+        return nullptr;
+    }
+    // Published before the quiet setting is read, as the setting is written
+    // before the published library is: one side or both set the level.
+    s_pLoaded.store(&c);
+    if (s_bQuiet.load())
+        c.LogSetLevel(AV_LOG_QUIET);
+    return &c;
+}
+
+// The library, loaded at the first call (once, whichever thread asks first);
+// null when it cannot be loaded.
+const Codec* Library()
+{
+    static const Codec* const s_pCodec = LoadCodec();
+    return s_pCodec;
+}
+
 VP6_SETTINGS s_Settings;
 
 void* HostAlloc(u32 size)
 {
-    return av_malloc(size);
+    const Codec* c = Library();
+    return c != nullptr ? c->Malloc(size) : nullptr;
 }
 
 void HostFree(void* block)
 {
-    av_free(block);
+    // A block of this allocator came from the library, so it is loaded.
+    if (const Codec* c = Library())
+        c->Free(block);
 }
 
 VP6_ALLOCFN s_BlockAlloc = &HostAlloc;
@@ -61,12 +143,14 @@ AVCodecID CodecOf(VP6_VARIANT variant)
     }
 }
 
+// An instance exists only once the library is loaded.
 void Release(VP6_INSTANCE* inst)
 {
-    av_frame_free(&inst->m_pFrame);
-    av_packet_free(&inst->m_pPacket);
-    avcodec_free_context(&inst->m_pContext);
-    av_freep(&inst->m_pScratch);
+    const Codec& c = *Library();
+    c.FrameFree(&inst->m_pFrame);
+    c.PacketFree(&inst->m_pPacket);
+    c.FreeContext(&inst->m_pContext);
+    c.FreeP(&inst->m_pScratch);
     for (u8*& block : inst->m_pBlocks)
     {
         if (block != nullptr)
@@ -115,8 +199,14 @@ u32 VP6_BlockBytes(int width, int height)
 
 void VP6_VPInitLibrary()
 {
+    // Damaged frames are answered, not logged: the level is set now if the
+    // library is loaded, else as it loads.
     if (s_LibraryUsers.fetch_add(1) == 0)
-        av_log_set_level(AV_LOG_QUIET); // damaged frames are answered, not logged
+    {
+        s_bQuiet.store(true);
+        if (const Codec* c = s_pLoaded.load())
+            c->LogSetLevel(AV_LOG_QUIET);
+    }
 }
 
 void VP6_VPDeInitLibrary()
@@ -132,16 +222,19 @@ int VP6_StartDecoder(VP6_INSTANCE** instance, int width, int height)
     *instance = nullptr;
     if (width < 1 || height < 1 || width > kVP6MaxSide || height > kVP6MaxSide)
         return -1;
-    const AVCodec* codec = avcodec_find_decoder(CodecOf(s_Settings.m_Variant));
+    const Codec* c = Library();
+    if (c == nullptr)
+        return -1;
+    const AVCodec* codec = c->FindDecoder(CodecOf(s_Settings.m_Variant));
     if (codec == nullptr)
         return -1;
     VP6_INSTANCE* inst = new VP6_INSTANCE;
     inst->m_Width = width;
     inst->m_Height = height;
     inst->m_Flip = s_Settings.m_FlipVertical;
-    inst->m_pContext = avcodec_alloc_context3(codec);
-    inst->m_pPacket = av_packet_alloc();
-    inst->m_pFrame = av_frame_alloc();
+    inst->m_pContext = c->AllocContext(codec);
+    inst->m_pPacket = c->PacketAlloc();
+    inst->m_pFrame = c->FrameAlloc();
     const u32 bytes = VP6_BlockBytes(width, height);
     inst->m_BlockFree = s_BlockFree;
     for (u8*& block : inst->m_pBlocks)
@@ -161,7 +254,7 @@ int VP6_StartDecoder(VP6_INSTANCE** instance, int width, int height)
     inst->m_pContext->coded_width = width;
     inst->m_pContext->coded_height = height;
     inst->m_pContext->thread_count = 1;
-    if (avcodec_open2(inst->m_pContext, codec, nullptr) < 0)
+    if (c->Open(inst->m_pContext, codec, nullptr) < 0)
     {
         Release(inst);
         return -1;
@@ -185,24 +278,25 @@ int VP6_DecodeFrameToYUV(VP6_INSTANCE* inst, const void* data, u32 size, int wid
     if (inst == nullptr || data == nullptr || size == 0 || size > 0x00FFFFFFu || width != inst->m_Width ||
         height != inst->m_Height)
         return -1;
-    av_fast_padded_malloc(&inst->m_pScratch, &inst->m_ScratchBytes, size);
+    const Codec& c = *Library(); // loaded: the instance exists
+    c.FastPaddedMalloc(&inst->m_pScratch, &inst->m_ScratchBytes, size);
     if (inst->m_pScratch == nullptr)
         return -1;
     std::memcpy(inst->m_pScratch, data, size);
-    av_packet_unref(inst->m_pPacket);
+    c.PacketUnref(inst->m_pPacket);
     inst->m_pPacket->data = inst->m_pScratch;
     inst->m_pPacket->size = static_cast<int>(size);
-    if (avcodec_send_packet(inst->m_pContext, inst->m_pPacket) < 0)
+    if (c.SendPacket(inst->m_pContext, inst->m_pPacket) < 0)
         return -1;
     inst->m_pPacket->data = nullptr;
     inst->m_pPacket->size = 0;
-    if (avcodec_receive_frame(inst->m_pContext, inst->m_pFrame) < 0)
+    if (c.ReceiveFrame(inst->m_pContext, inst->m_pFrame) < 0)
         return -1;
     const AVFrame* f = inst->m_pFrame;
     if ((f->format != AV_PIX_FMT_YUV420P && f->format != AV_PIX_FMT_YUVA420P) || f->width <= 0 ||
         f->height <= 0)
     {
-        av_frame_unref(inst->m_pFrame);
+        c.FrameUnref(inst->m_pFrame);
         return -1;
     }
     const int next = inst->m_Published ^ 1;
@@ -224,7 +318,7 @@ int VP6_DecodeFrameToYUV(VP6_INSTANCE* inst, const void* data, u32 size, int wid
     CopyPlane(f->data[0], f->linesize[0], rows, columns, inst->m_Flip, y, stride);
     CopyPlane(f->data[1], f->linesize[1], rows / 2, columns / 2, inst->m_Flip, uBase + uvOffset, uvStride);
     CopyPlane(f->data[2], f->linesize[2], rows / 2, columns / 2, inst->m_Flip, vBase + uvOffset, uvStride);
-    av_frame_unref(inst->m_pFrame);
+    c.FrameUnref(inst->m_pFrame);
     inst->m_Published = next;
     ++inst->m_Decoded;
     return 0;
