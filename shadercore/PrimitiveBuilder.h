@@ -18,6 +18,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 
@@ -180,12 +182,13 @@ struct PRIMITIVE_HEADER
         return (u32{mBytes[at]} << 24) | (u32{mBytes[at + 1]} << 16) | (u32{mBytes[at + 2]} << 8) |
                mBytes[at + 3];
     }
+    // One 4-byte store (byte by byte, the compiler may build neighbouring
+    // words' bytes together in registers instead).
     void SetWord(u32 at, u32 value)
     {
-        mBytes[at] = static_cast<u8>(value >> 24);
-        mBytes[at + 1] = static_cast<u8>(value >> 16);
-        mBytes[at + 2] = static_cast<u8>(value >> 8);
-        mBytes[at + 3] = static_cast<u8>(value);
+        const u8 bytes[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16),
+                             static_cast<u8>(value >> 8), static_cast<u8>(value)};
+        std::memcpy(mBytes + at, bytes, 4);
     }
 };
 
