@@ -295,6 +295,59 @@ public:
         return marked == 0 ? eField::kNew : eField::kRead;
     }
 
+    // Notes, for a 16-byte aligned `at` and `end` with at + 32 <= end <= the
+    // block's size, what Read(at, 16), Read(at + 32, end - at - 32) and
+    // Group(at + 16) would, one after the other, when none of [at, end) is
+    // rewritten and none of the group's bytes was read (the group is new):
+    // true. Otherwise false, with nothing noted.
+    bool ReadAroundNewGroup(u32 at, u32 end)
+    {
+        const u32 first = at / 64u;
+        const u32 last = (end - 1u) / 64u;
+        const u64 head = ~u64{0} << (at % 64u);
+        const u64 tail = ~u64{0} >> (63u - (end - 1u) % 64u);
+        const u32 group = at + 16u;
+        const u64 groupBits = u64{0xFFFFu} << (group % 64u);
+        u64& groupWritten = mWritten[2 * (group / 64u)];
+        u64& groupMarked = mMarked[2 * (group / 64u)];
+        u64 conflict = groupMarked & groupBits;
+        if (first == last)
+        {
+            conflict |= mWritten[2 * first] & head & tail;
+        }
+        else
+        {
+            conflict |= (mWritten[2 * first] & head) | (mWritten[2 * last] & tail);
+            for (u32 w = first + 1; w < last; ++w)
+            {
+                conflict |= mWritten[2 * w];
+            }
+        }
+        if (conflict != 0)
+        {
+            return false;
+        }
+        // Nothing there is rewritten: every byte of the span is marked read,
+        // then the group's bytes become rewritten and unmarked.
+        if (first == last)
+        {
+            mMarked[2 * first] |= head & tail;
+        }
+        else
+        {
+            mMarked[2 * first] |= head;
+            mMarked[2 * last] |= tail;
+            for (u32 w = first + 1; w < last; ++w)
+            {
+                mMarked[2 * w] = ~u64{0};
+            }
+        }
+        groupMarked &= ~groupBits;
+        groupWritten |= groupBits;
+        mGroups.Add(group);
+        return true;
+    }
+
 private:
     // A list of block offsets from the global heap, doubling as it fills.
     class cList

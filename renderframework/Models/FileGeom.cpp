@@ -464,7 +464,9 @@ private:
         {
             *header = h;
         }
-        Value(h, 16); // the words below
+        // Its first 16 bytes are read as values, the next 16 rewritten as a
+        // group and the command data read: noted once the header passes (a
+        // refusal before then ends the walk, and what it noted goes unused).
         if (d[h] != 'P' || d[h + 1] != 'H')
         {
             return Fail(eCheck::kPrimitiveHeader, h);
@@ -487,6 +489,11 @@ private:
                 return Fail(eCheck::kPrimitiveStream, h + 16 + 4 * k);
             }
         }
+        if (mTouches.ReadAroundNewGroup(h, h + PRIMITIVE_HEADER::kBytes + size))
+        {
+            return Commands(h);
+        }
+        Value(h, 16);
         Value(h + PRIMITIVE_HEADER::kBytes, size);
         // The command data of a header reached again was checked the first time.
         const cTouches::eField group = mTouches.Group(h + 16);

@@ -1,0 +1,96 @@
+// What a block check notes of a primitive header in one step against the
+// notes it stands for taken one by one, from many earlier states.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "renderframework/RelocationCheck.h"
+
+namespace
+{
+using RelocationCheck::cTouches;
+using eField = cTouches::eField;
+
+constexpr u32 kSize = 640;
+
+// Earlier notes, the same for every cTouches built from one seed: reads,
+// offset fields and groups, some of them across the header span to come.
+void Earlier(cTouches& t, u32 seed, u32 at, u32 end)
+{
+    std::mt19937 random(seed);
+    const u32 notes = random() % 5;
+    for (u32 i = 0; i < notes; ++i)
+    {
+        // Half the notes land near the span, where they can meet it.
+        const u32 from = random() % 2 == 0 ? random() % (kSize - 64) : at - 8 + random() % (end - at + 16);
+        switch (random() % 3)
+        {
+        case 0:
+            (void)t.Read(from, 1 + random() % 40);
+            break;
+        case 1:
+            (void)t.Field(from < kSize - 4 ? from : kSize - 4);
+            break;
+        default:
+            (void)t.Group((from & ~15u) < kSize - 16 ? from & ~15u : kSize - 16);
+            break;
+        }
+    }
+}
+
+// Every byte's state as later notes see it: whether a one-byte read meets a
+// rewritten byte, then what an offset field at each byte of a phase answers.
+std::vector<int> Probe(u32 seed, u32 at, u32 end, bool oneStep, u32 phase)
+{
+    cTouches t(kSize);
+    Earlier(t, seed, at, end);
+    if (!oneStep || !t.ReadAroundNewGroup(at, end))
+    {
+        (void)t.Read(at, 16);
+        (void)t.Read(at + 32, end - at - 32);
+        (void)t.Group(at + 16);
+    }
+    std::vector<int> seen;
+    for (u32 i = phase; i + 4 <= kSize; i += 4)
+    {
+        seen.push_back(static_cast<int>(t.Field(i)));
+    }
+    seen.push_back(static_cast<int>(t.GroupCount()));
+    return seen;
+}
+
+TEST(RelocationCheck, AHeaderNotedInOneStepIsNotedAsItsReadsAndGroupOneByOneWould)
+{
+    int oneStep = 0;
+    for (u32 seed = 0; seed < 3000; ++seed)
+    {
+        std::mt19937 random(seed * 7919u + 1u);
+        const u32 at = 16 * (random() % ((kSize - 96) / 16));
+        const u32 end = at + 32 + 32 * (random() % ((kSize - at - 32) / 32 + 1));
+        ASSERT_LE(end, kSize);
+        // The one step either notes what the three notes would, answering
+        // as they would for a new group with nothing across it, or nothing.
+        {
+            cTouches once(kSize);
+            cTouches apart(kSize);
+            Earlier(once, seed, at, end);
+            Earlier(apart, seed, at, end);
+            const bool noted = once.ReadAroundNewGroup(at, end);
+            const bool read = apart.Read(at, 16);
+            const bool readData = apart.Read(at + 32, end - at - 32);
+            const eField group = apart.Group(at + 16);
+            EXPECT_EQ(noted, read && readData && group == eField::kNew) << seed;
+            oneStep += noted ? 1 : 0;
+        }
+        for (u32 phase = 0; phase < 4; ++phase)
+        {
+            EXPECT_EQ(Probe(seed, at, end, true, phase), Probe(seed, at, end, false, phase))
+                << "seed " << seed << " phase " << phase;
+        }
+    }
+    // Both ways are taken often.
+    EXPECT_GT(oneStep, 300);
+    EXPECT_LT(oneStep, 2700);
+}
+} // namespace
