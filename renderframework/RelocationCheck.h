@@ -259,6 +259,28 @@ public:
     // Notes the 4-byte offset field at `at`.
     eField Field(u32 at)
     {
+        if (at % 64u <= 60u && u64{at} + 4u <= mSize)
+        {
+            // Within one word (most fields): the same answer, in place.
+            u64& writtenWord = mWritten[2 * (at / 64u)];
+            u64& markedWord = mMarked[2 * (at / 64u)];
+            const u64 field = u64{0xFu} << (at % 64u);
+            const u64 start = u64{1} << (at % 64u);
+            const u64 written = writtenWord & field;
+            const u64 marked = markedWord & field;
+            if (written == field && marked == start)
+            {
+                return eField::kAgain;
+            }
+            if (written != 0)
+            {
+                return eField::kWritten;
+            }
+            writtenWord |= field;
+            markedWord = (markedWord & ~field) | start;
+            mFields.Add(at);
+            return marked == 0 ? eField::kNew : eField::kRead;
+        }
         const u64 written = Bits(mWritten, at, 4);
         const u64 marked = Bits(mMarked, at, 4);
         if (written == 0xFu && marked == 0x1u)

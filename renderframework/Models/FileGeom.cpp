@@ -572,10 +572,11 @@ private:
             const bool drawn = EachDraw(h, step,
                                         [&](u32 p, u32 n)
                                         {
-                                            for (u32 v = 0; v < n; ++v)
+                                            const u8* const last = block + p + n * step + window;
+                                            for (const u8* at = block + p + window; at != last; at += step)
                                             {
                                                 u64 eight = 0;
-                                                std::memcpy(&eight, block + p + v * step + window, 8);
+                                                std::memcpy(&eight, at, 8);
                                                 ored |= eight;
                                             }
                                         });
@@ -694,20 +695,24 @@ private:
     // of 32), looked at a word at a time.
     u32 SkipNoOps(u32 start, u32 p, u32 end) const
     {
-        for (u32 at = p; at < end;)
+        // The word's bytes from `at` on, the first of them highest.
+        u32 word = p - (p - start) % 8u;
+        u32 at = p;
+        u64 rest = Word64(word) << (8u * (p - word));
+        while (rest == 0)
         {
-            const u32 word = at - (at - start) % 8u;
-            // The word's bytes from `at` on, the first of them highest.
-            const u64 rest = ((u64{Bytes::LoadBE32(d + word)} << 32) | Bytes::LoadBE32(d + word + 4))
-                             << (8u * (at - word));
-            if (rest != 0)
+            word += 8;
+            if (word >= end)
             {
-                return at + static_cast<u32>(std::countl_zero(rest)) / 8u;
+                return end;
             }
-            at = word + 8;
+            at = word;
+            rest = Word64(word);
         }
-        return end;
+        return at + static_cast<u32>(std::countl_zero(rest)) / 8u;
     }
+    // The eight bytes at `at`, the first of them highest.
+    u64 Word64(u32 at) const { return (u64{Bytes::LoadBE32(d + at)} << 32) | Bytes::LoadBE32(d + at + 4); }
 
     // The largest of `most` and the n big-endian indices of `bytes` each (1
     // or 2) from `at`, `step` apart.
