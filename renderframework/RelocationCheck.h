@@ -332,22 +332,18 @@ public:
         const u64 groupBits = u64{0xFFFFu} << (group % 64u);
         u64& groupWritten = mWritten[2 * (group / 64u)];
         u64& groupMarked = mMarked[2 * (group / 64u)];
-        u64 conflict = groupMarked & groupBits;
-        if (first == last)
-        {
-            conflict |= mWritten[2 * first] & head & tail;
-        }
-        else
-        {
-            conflict |= (mWritten[2 * first] & head) | (mWritten[2 * last] & tail);
-            for (u32 w = first + 1; w < last; ++w)
-            {
-                conflict |= mWritten[2 * w];
-            }
-        }
-        if (conflict != 0)
+        if ((groupMarked & groupBits) != 0 ||
+            (first == last ? (mWritten[2 * first] & head & tail) != 0
+                           : ((mWritten[2 * first] & head) | (mWritten[2 * last] & tail)) != 0))
         {
             return false;
+        }
+        for (u32 w = first + 1; w < last; ++w)
+        {
+            if (mWritten[2 * w] != 0)
+            {
+                return false;
+            }
         }
         // Nothing there is rewritten: every byte of the span is marked read,
         // then the group's bytes become rewritten and unmarked.
