@@ -321,9 +321,15 @@ public:
     // block's size, what Read(at, 16), Read(at + 32, end - at - 32) and
     // Group(at + 16) would, one after the other, when none of [at, end) is
     // rewritten and none of the group's bytes was read (the group is new):
-    // true. Otherwise false, with nothing noted.
+    // true. Otherwise false, with nothing noted; so too for an `at` that is not
+    // 16-byte aligned (the group's bits would then straddle two mark words),
+    // whose caller notes the three one after the other.
     bool ReadAroundNewGroup(u32 at, u32 end)
     {
+        if ((at & 15u) != 0)
+        {
+            return false;
+        }
         const u32 first = at / 64u;
         const u32 last = (end - 1u) / 64u;
         const u64 head = ~u64{0} << (at % 64u);

@@ -93,4 +93,50 @@ TEST(RelocationCheck, AHeaderNotedInOneStepIsNotedAsItsReadsAndGroupOneByOneWoul
     EXPECT_GT(oneStep, 300);
     EXPECT_LT(oneStep, 2700);
 }
+
+// A header off its 16-byte alignment is left to the notes one by one (its
+// group would straddle two mark words): the one step notes nothing.
+TEST(RelocationCheck, AHeaderOffItsAlignmentIsNotNotedInOneStep)
+{
+    cTouches t(kSize);
+    EXPECT_FALSE(t.ReadAroundNewGroup(40, 72));
+    EXPECT_EQ(t.Group(56), eField::kNew) << "the one step noted the group";
+}
+
+// An offset field's four bytes are noted wherever it lies: within one mark
+// word, across two, and in the last bytes of a block whose size is no
+// multiple of a word's 64 bytes. Reaching it again is no conflict; reading
+// any of its bytes, or a field starting inside it, is; its neighbours stay
+// free.
+TEST(RelocationCheck, AnOffsetFieldIsNotedByteForByteWhereverItLies)
+{
+    constexpr u32 kBlock = 200; // 3 words and 8 bytes
+    for (const u32 at : {0u, 4u, 56u, 59u, 60u, 61u, 62u, 63u, 124u, 125u, 127u, 192u, 196u})
+    {
+        SCOPED_TRACE(at);
+        {
+            cTouches t(kBlock);
+            EXPECT_EQ(t.Field(at), eField::kNew);
+            EXPECT_EQ(t.Field(at), eField::kAgain);
+            for (u32 b = 0; b < 4; ++b)
+                EXPECT_FALSE(t.Read(at + b, 1)) << "byte " << b;
+            if (at > 0)
+                EXPECT_TRUE(t.Read(at - 1, 1));
+            if (at + 4 < kBlock)
+                EXPECT_TRUE(t.Read(at + 4, 1));
+            EXPECT_EQ(t.Field(at), eField::kAgain) << "the reads marked nothing on the field";
+        }
+        {
+            cTouches t(kBlock);
+            ASSERT_TRUE(t.Read(at + 3, 1));
+            EXPECT_EQ(t.Field(at), eField::kRead) << "its last byte was read before";
+        }
+        if (at + 5 <= kBlock)
+        {
+            cTouches t(kBlock);
+            ASSERT_EQ(t.Field(at), eField::kNew);
+            EXPECT_EQ(t.Field(at + 1), eField::kWritten);
+        }
+    }
+}
 } // namespace
