@@ -249,12 +249,33 @@ eCallResult ManagerAvatarRendererConsole::Render(sRenderView& view, const cTime&
     }
     m_mProj = view.mProjMat;
     m_mView = view.mCam.mView;
-    m_vCamAt = view.mCam.mDir;
-    m_vCamUp = view.mCam.mUp;
-    m_vCamPos = view.mCam.mPos;
+    SetCamera(view.mCam.mDir, view.mCam.mUp, view.mCam.mPos);
     m_pRenderView = &view;
     m_bViewRemembered = true;
     return eCALL_SUCCESS;
+}
+
+void ManagerAvatarRendererConsole::SetCamera(const cVector& at, const cVector& up, const cVector& position)
+{
+    m_vCamAt = at;
+    m_vCamUp = up;
+    m_vCamPos = position;
+    if (Length(at) <= kTinyLength || Length(up) <= kTinyLength)
+    {
+        m_nCamera = 0;
+        return;
+    }
+    // A look-at from the position along the direction.
+    const cVector f = Unit(at);
+    const cVector s = Unit(CrossOf(f, up));
+    const cVector u = CrossOf(s, f);
+    const f32 camera[3][4] = {{s.x, s.y, s.z, -s.Dot(position)},
+                              {u.x, u.y, u.z, -u.Dot(position)},
+                              {-f.x, -f.y, -f.z, f.Dot(position)}};
+    if (m_nCamera != 0 && std::memcmp(camera, m_afCamera, sizeof camera) == 0)
+        return;
+    std::memcpy(m_afCamera, camera, sizeof camera);
+    m_nCamera = ++m_nCamerasSeen;
 }
 
 void ManagerAvatarRendererConsole::RenderCallback(short, void* self)
@@ -536,23 +557,29 @@ ManagerAvatarRendererConsole::ModelFor(const UserPersonaData& record)
 void ManagerAvatarRendererConsole::UpdateHeadLocators(const cTime& time)
 {
     Lock lock(m_PFLMutex);
+    // The axes take the uniform scale; the translation stays.
+    const f32 sx = m_fGlobalScaleMatrix[0][0];
+    const f32 sy = m_fGlobalScaleMatrix[1][1];
+    const f32 sz = m_fGlobalScaleMatrix[2][2];
     for (UserPersonaData& record : m_lPersonaUserData)
     {
         if (record.m_pHeadLocatorReader == nullptr)
             continue;
         (void)PRUVO::ReaderUpdate(record.m_pHeadLocatorReader, &record.m_mHeadMatrix, time);
         const cMatrix& m = record.m_mHeadMatrix;
-        const cVector* columns[4] = {&m.xa, &m.ya, &m.za, &m.wa};
-        for (u32 r = 0; r < 3; ++r)
-        {
-            for (u32 c = 0; c < 4; ++c)
-            {
-                const cVector& v = *columns[c];
-                const f32 value = r == 0 ? v.x : r == 1 ? v.y : v.z;
-                // The axes take the uniform scale; the translation stays.
-                record.m_renderMatrix[r][c] = c < 3 ? value * m_fGlobalScaleMatrix[c][c] : value;
-            }
-        }
+        f32(&out)[3][4] = record.m_renderMatrix;
+        out[0][0] = m.xa.x * sx;
+        out[0][1] = m.ya.x * sy;
+        out[0][2] = m.za.x * sz;
+        out[0][3] = m.wa.x;
+        out[1][0] = m.xa.y * sx;
+        out[1][1] = m.ya.y * sy;
+        out[1][2] = m.za.y * sz;
+        out[1][3] = m.wa.y;
+        out[2][0] = m.xa.z * sx;
+        out[2][1] = m.ya.z * sy;
+        out[2][2] = m.za.z * sz;
+        out[2][3] = m.wa.z;
     }
 }
 
@@ -563,7 +590,7 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
         return 0;
     if (!m_bRenderEnabled)
         return 0;
-    if (m_bPersonaDBCorrupt || Length(m_vCamAt) <= kTinyLength || Length(m_vCamUp) <= kTinyLength)
+    if (m_bPersonaDBCorrupt || m_nCamera == 0)
         return kCannotDraw;
     Lock lock(m_PFLMutex);
     if (m_lPersonaUserData.empty())
@@ -579,13 +606,6 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
         channel = 0x50;
     setting.zCompareBeforeTexturing = true;
     PFLLoadDrawSetting(&setting);
-    // The camera: a look-at from its position along its direction.
-    const cVector f = Unit(m_vCamAt);
-    const cVector s = Unit(CrossOf(f, m_vCamUp));
-    const cVector u = CrossOf(s, f);
-    const f32 camera[3][4] = {{s.x, s.y, s.z, -s.Dot(m_vCamPos)},
-                              {u.x, u.y, u.z, -u.Dot(m_vCamPos)},
-                              {-f.x, -f.y, -f.z, f.Dot(m_vCamPos)}};
     const auto visible = [](const UserPersonaData& record)
     {
         return (record.m_nPreviewCharacterStatus == 0 && record.m_bInView) ||
@@ -593,8 +613,10 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
     };
     // Every drawable head is placed once a frame; both passes draw from that
     // placement. The buffer follows the head list and keeps its room across
-    // frames.
+    // frames; a head whose matrix and camera are those it was placed for
+    // keeps its placement.
     m_lHeadPlacements.resize(m_lPersonaUserData.size());
+    const f32(&camera)[3][4] = m_afCamera;
     for (size_t n = 0; n < m_lPersonaUserData.size(); ++n)
     {
         const UserPersonaData& record = m_lPersonaUserData[n];
@@ -603,6 +625,11 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
         head.m_bPlaced = head.m_pModel != nullptr && head.m_pModel->m_bCharModelReady && visible(record);
         if (!head.m_bPlaced)
             continue;
+        if (head.m_nPlacedForCamera == m_nCamera &&
+            std::memcmp(head.m_afPlacedFrom, record.m_renderMatrix, sizeof head.m_afPlacedFrom) == 0)
+            continue;
+        std::memcpy(head.m_afPlacedFrom, record.m_renderMatrix, sizeof head.m_afPlacedFrom);
+        head.m_nPlacedForCamera = m_nCamera;
         for (u32 r = 0; r < 3; ++r)
             for (u32 c = 0; c < 4; ++c)
                 head.m_afMatrix[r][c] =

@@ -150,17 +150,21 @@ private:
     void DestroyReader(UserPersonaData& record);
     void ReleaseModels();
     [[nodiscard]] PersonaModelData* ModelFor(const UserPersonaData& record);
+    void SetCamera(const cVector& at, const cVector& up, const cVector& position);
     static void PersonaInitCharactersCallback();
     static void RenderCallback(short material, void* self);
     [[nodiscard]] UserPersonaData* PreviewRecord(u32 slot);
 
     std::vector<UserPersonaData> m_lPersonaUserData;
-    // One frame's placement of each head for the camera (scratch for
-    // RenderConsole, one entry per head).
+    // Each head's placement for the camera (one entry per head, in the head
+    // list's order), kept with the camera and the head matrix it was worked out
+    // from: it is worked out again only when either moved.
     struct HeadPlacement
     {
         PersonaModelData* m_pModel = nullptr;
         f32 m_afMatrix[3][4] = {};
+        f32 m_afPlacedFrom[3][4] = {};
+        u64 m_nPlacedForCamera = 0; // 0: not placed yet
         bool m_bPlaced = false;
     };
     std::vector<HeadPlacement> m_lHeadPlacements;
@@ -175,6 +179,11 @@ private:
     cVector m_vCamAt{0.0f, 0.0f, 0.0f, 0.0f};
     cVector m_vCamUp{0.0f, 0.0f, 0.0f, 0.0f};
     cVector m_vCamPos{0.0f, 0.0f, 0.0f, 0.0f};
+    // The look-at of the remembered camera, worked out when it arrives, and
+    // its number, a new one whenever it changes (0: no usable camera).
+    f32 m_afCamera[3][4] = {};
+    u64 m_nCamera = 0;
+    u64 m_nCamerasSeen = 0;
     const sRenderView* m_pRenderView = nullptr;
     bool m_bViewRemembered = false;
     u32 m_nNextPersonaId = 0;

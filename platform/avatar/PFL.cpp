@@ -1,6 +1,7 @@
 #include "platform/avatar/PFL.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -285,9 +286,7 @@ void PFLSetMtx(PFLCharModel* model, const f32 (*mtx)[4])
     ++L().counts.setMtx;
     if (model == nullptr || mtx == nullptr)
         return;
-    for (u32 r = 0; r < 3; ++r)
-        for (u32 c = 0; c < 4; ++c)
-            model->mtx[r][c] = mtx[r][c];
+    std::memcpy(model->mtx, mtx, sizeof model->mtx);
 }
 
 void PFLLoadDrawSetting(const PFLDrawSetting*)

@@ -303,6 +303,63 @@ TEST_F(AvatarRenderer, BothPassesPlaceEveryHeadForTheCamera)
     }
 }
 
+// A head keeps its placement while neither its matrix nor the camera moved:
+// one that moved, a camera that moved, a head list that shifted and a camera
+// that came back after none was usable each place the heads again.
+TEST_F(AvatarRenderer, AHeadIsPlacedAgainWhenItsMatrixTheCameraOrTheHeadListMoves)
+{
+    Start("a,b,c");
+    std::vector<s32> ids;
+    for (u32 i = 0; i < 3; ++i)
+    {
+        ids.push_back(m_Avatars.CreateAvatar(0, static_cast<s32>(i)));
+        Renderer::UserPersonaData* head = m_Avatars.FindUserPersonaData(ids.back());
+        ASSERT_NE(head, nullptr);
+        for (u32 r = 0; r < 3; ++r)
+            for (u32 c = 0; c < 4; ++c)
+                head->m_renderMatrix[r][c] = r == c ? 1.0f : 0.0f;
+        head->m_renderMatrix[0][3] = static_cast<f32>(i);
+    }
+    Frame();
+    const auto placed = [&](u32 i) -> std::pair<f32, f32>
+    {
+        const PFLCharModel* model = m_Avatars.GetPFLCharModel(0, i);
+        return model != nullptr ? std::pair<f32, f32>{model->mtx[0][3], model->mtx[2][3]}
+                                : std::pair<f32, f32>{-99.0f, -99.0f};
+    };
+    using P = std::pair<f32, f32>;
+    ASSERT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(placed(1), P(1.0f, -10.0f));
+
+    m_Avatars.FindUserPersonaData(ids[1])->m_renderMatrix[0][3] = 7.0f;
+    ASSERT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(placed(0), P(0.0f, -10.0f));
+    EXPECT_EQ(placed(1), P(7.0f, -10.0f)) << "its matrix moved";
+    EXPECT_EQ(placed(2), P(2.0f, -10.0f));
+
+    sRenderView& view = View();
+    view.mCam.mPos = cVector(0, 0, 20, 1);
+    (void)m_Avatars.Render(view, cTime(0u));
+    ASSERT_EQ(m_Avatars.RenderConsole(), 0);
+    for (u32 i = 0; i < 3; ++i)
+        EXPECT_EQ(placed(i).second, -20.0f) << "the camera moved: head " << i;
+
+    // The first head gone, the others take its place in the list.
+    ASSERT_TRUE(m_Avatars.DeleteAvatar(ids[0]));
+    m_Avatars.FindUserPersonaData(ids[1])->m_renderMatrix[0][3] = 5.0f;
+    ASSERT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(placed(1), P(5.0f, -20.0f));
+    EXPECT_EQ(placed(2), P(2.0f, -20.0f));
+
+    view.mCam.mDir = cVector(0, 0, 0, 0);
+    (void)m_Avatars.Render(view, cTime(0u));
+    EXPECT_EQ(m_Avatars.RenderConsole(), Renderer::kCannotDraw) << "no usable camera";
+    (void)m_Avatars.Render(View(), cTime(0u));
+    ASSERT_EQ(m_Avatars.RenderConsole(), 0);
+    EXPECT_EQ(placed(1), P(5.0f, -10.0f));
+    EXPECT_EQ(placed(2), P(2.0f, -10.0f));
+}
+
 TEST_F(AvatarRenderer, PreviewCharactersAreThePedestriansAndArePlacedOnlyOnceAViewIsKnown)
 {
     Start("a,b");
