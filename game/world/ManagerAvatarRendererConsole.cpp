@@ -336,8 +336,12 @@ void ManagerAvatarRendererConsole::InitPFL()
             PFLWaitAsync() == PFL_RESULT_BROKEN)
             m_bPersonaDBCorrupt = true;
     }
+    u8 stored = 0;
     for (u16 slot = 0; slot < kPFLOfficialSlots; ++slot)
+    {
         m_abOfficialIsAvailable[slot] = !m_bPersonaDBCorrupt && PFLIsAvailableOfficialData(slot);
+        m_anPositionOfSlot[slot] = m_abOfficialIsAvailable[slot] ? stored++ : 0;
+    }
     m_nNumStoredPersonas =
         m_bPersonaDBCorrupt ? 0 : std::min(PFLGetAvailableOfficialDataNum(), kMaxStoredPersonas);
     m_lPersonaNames.clear();
@@ -438,12 +442,7 @@ u32 ManagerAvatarRendererConsole::GetOfficialDBNthEntry(u32 n) const
 
 u32 ManagerAvatarRendererConsole::GetPersonaDBFromOfficialDB(u32 slot) const
 {
-    if (slot >= kPFLOfficialSlots || !m_abOfficialIsAvailable[slot])
-        return 0;
-    u32 position = 0;
-    for (u32 i = 0; i < slot; ++i)
-        position += m_abOfficialIsAvailable[i] ? 1u : 0u;
-    return position;
+    return slot < kPFLOfficialSlots ? m_anPositionOfSlot[slot] : 0;
 }
 
 s32 ManagerAvatarRendererConsole::CreateAvatar(u32 unused, s32 personaIndex)
@@ -561,11 +560,17 @@ void ManagerAvatarRendererConsole::UpdateHeadLocators(const cTime& time)
     const f32 sx = m_fGlobalScaleMatrix[0][0];
     const f32 sy = m_fGlobalScaleMatrix[1][1];
     const f32 sz = m_fGlobalScaleMatrix[2][2];
+    // Every head's matrix is read before any is scaled, so that the reads'
+    // copies have landed when the scaling reads them back.
+    for (UserPersonaData& record : m_lPersonaUserData)
+    {
+        if (record.m_pHeadLocatorReader != nullptr)
+            (void)PRUVO::ReaderUpdate(record.m_pHeadLocatorReader, &record.m_mHeadMatrix, time);
+    }
     for (UserPersonaData& record : m_lPersonaUserData)
     {
         if (record.m_pHeadLocatorReader == nullptr)
             continue;
-        (void)PRUVO::ReaderUpdate(record.m_pHeadLocatorReader, &record.m_mHeadMatrix, time);
         const cMatrix& m = record.m_mHeadMatrix;
         f32(&out)[3][4] = record.m_renderMatrix;
         out[0][0] = m.xa.x * sx;

@@ -162,7 +162,7 @@ private:
     struct HeadPlacement
     {
         PersonaModelData* m_pModel = nullptr;
-        f32 m_afMatrix[3][4] = {};
+        alignas(16) f32 m_afMatrix[3][4] = {};
         f32 m_afPlacedFrom[3][4] = {};
         u64 m_nPlacedForCamera = 0; // 0: not placed yet
         bool m_bPlaced = false;
@@ -195,6 +195,8 @@ private:
     u32 m_nNumStoredPersonas = 0;
     std::vector<std::u16string> m_lPersonaNames;
     bool m_abOfficialIsAvailable[kPFLOfficialSlots] = {};
+    // Each available slot's position among the stored avatars (0 for the rest).
+    u8 m_anPositionOfSlot[kPFLOfficialSlots] = {};
     bool m_bPersonaDBCorrupt = false;
     bool m_bPFLInit = false;
     bool m_bPersonasCreated = false;

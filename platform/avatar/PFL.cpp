@@ -28,12 +28,15 @@ struct Library
     std::vector<std::pair<u16, std::string>> placed;
     bool started = false;
     std::vector<Avatar> avatars; // slot i holds avatars[i]
-    PFLTestCounts counts;
     // The host setting's text as PFLCheckHostSetting read it (and reported
     // its bad names): the start reads it again quietly.
     bool hostChecked = false;
     std::string hostCheckedText;
 };
+
+// The calls counted, apart from the rest so that a call reaches them
+// directly.
+constinit PFLTestCounts s_Counts{};
 
 Library& L()
 {
@@ -130,7 +133,7 @@ u32 PFLGetWorkSize(bool)
 
 PFLResult PFLInitRes(void* work, void* resource, u32 length, bool)
 {
-    ++L().counts.initRes;
+    ++s_Counts.initRes;
     if (L().failInitRes || work == nullptr || resource == nullptr || length == 0)
         return PFL_RESULT_FAILED;
     if (L().testListSet)
@@ -268,7 +271,7 @@ u32 PFLGetModelBufferSize(u32, u32)
 PFLResult PFLInitCharModel(PFLCharModel* model, PFLDataSource source, u16 index, const PFLMiddleDB* db,
                            void* buffer, u32, u32)
 {
-    ++L().counts.initCharModel;
+    ++s_Counts.initCharModel;
     if (model == nullptr || buffer == nullptr || !L().started)
         return PFL_RESULT_FAILED;
     const bool exists = source == PFL_DATASOURCE_MIDDLEDB ? db != nullptr && db->updated && index < db->count
@@ -283,7 +286,7 @@ PFLResult PFLInitCharModel(PFLCharModel* model, PFLDataSource source, u16 index,
 
 void PFLSetMtx(PFLCharModel* model, const f32 (*mtx)[4])
 {
-    ++L().counts.setMtx;
+    ++s_Counts.setMtx;
     if (model == nullptr || mtx == nullptr)
         return;
     std::memcpy(model->mtx, mtx, sizeof model->mtx);
@@ -291,28 +294,29 @@ void PFLSetMtx(PFLCharModel* model, const f32 (*mtx)[4])
 
 void PFLLoadDrawSetting(const PFLDrawSetting*)
 {
-    ++L().counts.loadDrawSetting;
+    ++s_Counts.loadDrawSetting;
 }
 
 void PFLDrawOpa(const PFLCharModel*)
 {
-    ++L().counts.drawOpa;
+    ++s_Counts.drawOpa;
 }
 
 void PFLDrawXlu(const PFLCharModel*)
 {
-    ++L().counts.drawXlu;
+    ++s_Counts.drawXlu;
 }
 
 void PFLExit()
 {
-    ++L().counts.exit;
+    ++s_Counts.exit;
     L().started = false;
 }
 
 void PFLTestReset()
 {
     L() = Library{};
+    s_Counts = PFLTestCounts{};
 }
 
 void PFLTestFailInitRes(bool fail)
@@ -339,5 +343,5 @@ void PFLTestSetAvatars(const char* list)
 
 const PFLTestCounts& PFLTestGetCounts()
 {
-    return L().counts;
+    return s_Counts;
 }
