@@ -68,6 +68,25 @@ protected:
         (void)m_Avatars.RenderUpdate(m_Scene, cTime(static_cast<u32>(NowMs()) * 4));
         (void)m_Avatars.Render(View(), cTime(static_cast<u32>(NowMs()) * 4));
     }
+    // Heads on the first `count` stored avatars, head i unturned at x = i; their
+    // ids (fewer when a head is refused).
+    std::vector<s32> HeadsAlongX(u32 count)
+    {
+        std::vector<s32> ids;
+        for (u32 i = 0; i < count; ++i)
+        {
+            Renderer::UserPersonaData* head =
+                m_Avatars.FindUserPersonaData(m_Avatars.CreateAvatar(0, static_cast<s32>(i)));
+            if (head == nullptr)
+                break;
+            for (u32 r = 0; r < 3; ++r)
+                for (u32 c = 0; c < 4; ++c)
+                    head->m_renderMatrix[r][c] = r == c ? 1.0f : 0.0f;
+            head->m_renderMatrix[0][3] = static_cast<f32>(i);
+            ids.push_back(head->m_nId);
+        }
+        return ids;
+    }
     static std::pair<u32, u32> Source(const Renderer::UserPersonaData* head)
     {
         return head != nullptr ? std::pair<u32, u32>{head->m_PFLDataSource, head->m_nCreateIndex}
@@ -275,16 +294,7 @@ TEST_F(AvatarRenderer, BothPassesPlaceEveryHeadForTheCamera)
         names += (i == 0 ? "" : ",") + std::string("p") + std::to_string(i);
     Start(names.c_str());
     ASSERT_EQ(m_Avatars.GetNumStoredPersonas(), kHeads);
-    for (u32 i = 0; i < kHeads; ++i)
-    {
-        const s32 id = m_Avatars.CreateAvatar(0, static_cast<s32>(i));
-        Renderer::UserPersonaData* head = m_Avatars.FindUserPersonaData(id);
-        ASSERT_NE(head, nullptr);
-        for (u32 r = 0; r < 3; ++r)
-            for (u32 c = 0; c < 4; ++c)
-                head->m_renderMatrix[r][c] = r == c ? 1.0f : 0.0f;
-        head->m_renderMatrix[0][3] = static_cast<f32>(i);
-    }
+    ASSERT_EQ(HeadsAlongX(kHeads).size(), kHeads);
     Frame();
     const PFLTestCounts before = PFLTestGetCounts();
     EXPECT_EQ(m_Avatars.RenderConsole(), 0);
@@ -309,17 +319,8 @@ TEST_F(AvatarRenderer, BothPassesPlaceEveryHeadForTheCamera)
 TEST_F(AvatarRenderer, AHeadIsPlacedAgainWhenItsMatrixTheCameraOrTheHeadListMoves)
 {
     Start("a,b,c");
-    std::vector<s32> ids;
-    for (u32 i = 0; i < 3; ++i)
-    {
-        ids.push_back(m_Avatars.CreateAvatar(0, static_cast<s32>(i)));
-        Renderer::UserPersonaData* head = m_Avatars.FindUserPersonaData(ids.back());
-        ASSERT_NE(head, nullptr);
-        for (u32 r = 0; r < 3; ++r)
-            for (u32 c = 0; c < 4; ++c)
-                head->m_renderMatrix[r][c] = r == c ? 1.0f : 0.0f;
-        head->m_renderMatrix[0][3] = static_cast<f32>(i);
-    }
+    const std::vector<s32> ids = HeadsAlongX(3);
+    ASSERT_EQ(ids.size(), 3u);
     Frame();
     const auto placed = [&](u32 i) -> std::pair<f32, f32>
     {
