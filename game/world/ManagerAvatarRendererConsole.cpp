@@ -560,8 +560,10 @@ void ManagerAvatarRendererConsole::UpdateHeadLocators(const cTime& time)
     const f32 sx = m_fGlobalScaleMatrix[0][0];
     const f32 sy = m_fGlobalScaleMatrix[1][1];
     const f32 sz = m_fGlobalScaleMatrix[2][2];
-    // Every head's matrix is read before any is scaled, so that the reads'
-    // copies have landed when the scaling reads them back.
+    // Every head's matrix is read before any is scaled: the scaling reads back
+    // what each read has just stored, and reading them all first spares the
+    // processor a wait on each copy's stores (a speed choice only; the results
+    // are the same either way).
     for (UserPersonaData& record : m_lPersonaUserData)
     {
         if (record.m_pHeadLocatorReader != nullptr)
@@ -616,12 +618,11 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
         return (record.m_nPreviewCharacterStatus == 0 && record.m_bInView) ||
                record.m_nPreviewCharacterStatus == 1;
     };
-    // Every drawable head is placed once a frame; both passes draw from that
-    // placement. The buffer follows the head list and keeps its room across
+    // Every drawable head is placed at most once a frame; both passes draw
+    // from that placement. The buffer follows the head list and keeps its room across
     // frames; a head whose matrix and camera are those it was placed for
     // keeps its placement.
     m_lHeadPlacements.resize(m_lPersonaUserData.size());
-    const f32(&camera)[3][4] = m_afCamera;
     for (size_t n = 0; n < m_lPersonaUserData.size(); ++n)
     {
         const UserPersonaData& record = m_lPersonaUserData[n];
@@ -637,9 +638,10 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
         head.m_nPlacedForCamera = m_nCamera;
         for (u32 r = 0; r < 3; ++r)
             for (u32 c = 0; c < 4; ++c)
-                head.m_afMatrix[r][c] =
-                    camera[r][0] * record.m_renderMatrix[0][c] + camera[r][1] * record.m_renderMatrix[1][c] +
-                    camera[r][2] * record.m_renderMatrix[2][c] + (c == 3 ? camera[r][3] : 0.0f);
+                head.m_afMatrix[r][c] = m_afCamera[r][0] * record.m_renderMatrix[0][c] +
+                                        m_afCamera[r][1] * record.m_renderMatrix[1][c] +
+                                        m_afCamera[r][2] * record.m_renderMatrix[2][c] +
+                                        (c == 3 ? m_afCamera[r][3] : 0.0f);
     }
     for (u32 pass = 0; pass < 2; ++pass)
     {

@@ -359,6 +359,14 @@ TEST_F(AvatarRenderer, AHeadIsPlacedAgainWhenItsMatrixTheCameraOrTheHeadListMove
     ASSERT_EQ(m_Avatars.RenderConsole(), 0);
     EXPECT_EQ(placed(1), P(5.0f, -10.0f));
     EXPECT_EQ(placed(2), P(2.0f, -10.0f));
+
+    // The same camera back after an unusable one draws again.
+    View().mCam.mDir = cVector(0, 0, 0, 0);
+    (void)m_Avatars.Render(m_View, cTime(0u));
+    EXPECT_EQ(m_Avatars.RenderConsole(), Renderer::kCannotDraw);
+    (void)m_Avatars.Render(View(), cTime(0u));
+    ASSERT_EQ(m_Avatars.RenderConsole(), 0) << "the camera it had before the unusable one";
+    EXPECT_EQ(placed(1), P(5.0f, -10.0f));
 }
 
 TEST_F(AvatarRenderer, PreviewCharactersAreThePedestriansAndArePlacedOnlyOnceAViewIsKnown)
