@@ -1,6 +1,10 @@
 #include "renderframework/Lights.h"
 
+#include <algorithm>
 #include <cmath>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "foundation/math/Quat.h"
 #include "renderframework/LayerManager.h"
@@ -62,10 +66,11 @@ void cLight::Init()
     mix_group = MIXGROUP_FX;
 }
 
-cVector EvalPointLight(const cVector& diffuse_colour, const cVector& pos, float radius, float falloff_start,
-                       const cVector& lit_point)
+namespace
 {
-    const float d = (pos - lit_point).Length();
+// A point light's colour at distance d from it.
+cVector PointLightColour(const cVector& diffuse_colour, float d, float radius, float falloff_start)
+{
     float attenuation = 0.0f;
     if (d <= falloff_start)
     {
@@ -77,46 +82,75 @@ cVector EvalPointLight(const cVector& diffuse_colour, const cVector& pos, float 
     }
     return diffuse_colour * attenuation;
 }
+} // namespace
+
+cVector EvalPointLight(const cVector& diffuse_colour, const cVector& pos, float radius, float falloff_start,
+                       const cVector& lit_point)
+{
+    return PointLightColour(diffuse_colour, (pos - lit_point).Length(), radius, falloff_start);
+}
 
 namespace
 {
-// The object's bounds grown by the light's reach contain its position.
-bool InReach(const cLightMixer& mixer, const cLight& l)
+// The object's bounds grown by the light's reach contain its position (in
+// the object's space).
+inline bool InReach(const cLightMixer& mixer, const cLight& l)
 {
     const float grow = l.size * mixer.inv_scale;
-    const cVector p = mixer.inv_inst_xform.Apply(l.position);
+    const cMatrix& m = mixer.inv_inst_xform;
+    const cVector& v = l.position;
     const cBound& b = mixer.inst_bounds;
+#if defined(__SSE__)
+    // The three axes at once, each summed in the order of cMatrix::Apply
+    // (same answers); a NaN fails its test as below.
+    const __m128 p = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(&m.xa.x), _mm_set1_ps(v.x)),
+                                                      _mm_mul_ps(_mm_load_ps(&m.ya.x), _mm_set1_ps(v.y))),
+                                           _mm_mul_ps(_mm_load_ps(&m.za.x), _mm_set1_ps(v.z))),
+                                _mm_load_ps(&m.wa.x));
+    const __m128 g = _mm_set1_ps(grow);
+    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(p, _mm_sub_ps(_mm_load_ps(&b.min.x), g)),
+                                     _mm_cmple_ps(p, _mm_add_ps(_mm_load_ps(&b.max.x), g)));
+    return (_mm_movemask_ps(inside) & 7) == 7;
+#else
+    const cVector p = m.Apply(v);
     return p.x >= b.min.x - grow && p.x <= b.max.x + grow && p.y >= b.min.y - grow && p.y <= b.max.y + grow &&
            p.z >= b.min.z - grow && p.z <= b.max.z + grow;
+#endif
 }
-} // namespace
 
-bool cLight::MapMixerLight(cLightMixer& mixer, u32 type_mask) const
+// The light's kind, light set and cells meet the object's, and a light with
+// a reach (a point light, a directional light with the radius test) reaches
+// its bounds.
+inline bool Reaches(const cLight& l, const cLightMixer& mixer, u32 type_mask)
 {
-    if (type >= eLIMIT || (type_mask & (1u << type)) == 0 || (lightset & mixer.lightset) == 0)
+    if (l.type >= cLight::eLIMIT || (type_mask & (1u << l.type)) == 0 || (l.lightset & mixer.lightset) == 0)
     {
         return false;
     }
-    if (localmask_type != LOCALMASK_OFF && (localmask & mixer.cellmask).IsEmpty())
+    if (l.localmask_type != cLight::LOCALMASK_OFF && (l.localmask & mixer.cellmask).IsEmpty())
     {
         return false;
     }
+    const bool has_reach = l.type == cLight::ePOINT || (l.type == cLight::eDIRECTIONAL &&
+                                                        l.localmask_type == cLight::LOCALMASK_WITH_RADIUS);
+    return !has_reach || InReach(mixer, l);
+}
+
+// Offers a light that Reaches the object to the mixer; true when taken.
+bool Offer(const cLight& l, cLightMixer& mixer)
+{
     sMixerLight m;
-    switch (type)
+    switch (l.type)
     {
-    case eAMBIENT:
+    case cLight::eAMBIENT:
         m.dir = VectorZero;
-        m.diffuse = WithW(colour, 0.0f);
+        m.diffuse = WithW(l.colour, 0.0f);
         m.tag_length = 0.0f;
         break;
-    case eDIRECTIONAL:
-        if (localmask_type == LOCALMASK_WITH_RADIUS)
+    case cLight::eDIRECTIONAL:
+        if (l.localmask_type == cLight::LOCALMASK_WITH_RADIUS)
         {
-            if (!InReach(mixer, *this))
-            {
-                return false;
-            }
-            m.diffuse = EvalPointLight(colour, position, size, falloff_start, mixer.lit_point);
+            m.diffuse = EvalPointLight(l.colour, l.position, l.size, l.falloff_start, mixer.lit_point);
             if (!NonZero(m.diffuse))
             {
                 return false;
@@ -124,42 +158,45 @@ bool cLight::MapMixerLight(cLightMixer& mixer, u32 type_mask) const
         }
         else
         {
-            m.diffuse = colour;
+            m.diffuse = l.colour;
         }
-        m.dir = direction;
+        m.dir = l.direction;
         m.tag_length = 4.0f;
         break;
-    case ePOINT:
+    case cLight::ePOINT:
     {
-        if (!InReach(mixer, *this))
-        {
-            return false;
-        }
-        m.diffuse = EvalPointLight(colour, position, size, falloff_start, mixer.lit_point);
+        const cVector to = l.position - mixer.lit_point;
+        const float d = to.Length();
+        m.diffuse = PointLightColour(l.colour, d, l.size, l.falloff_start);
         if (!NonZero(m.diffuse))
         {
             return false;
         }
-        const cVector to = position - mixer.lit_point;
-        m.tag_length = to.Length();
+        m.tag_length = d;
         // quirk: a point light at the lit point keeps a zero direction: it
         // counts in grouping but adds no colour.
-        m.dir = to.NormalisedOrZero();
+        m.dir = to * (d == 0.0f ? 0.0f : 1.0f / d); // to.NormalisedOrZero()
         break;
     }
-    case eRIM:
-        mixer.SetRimLight(*this);
+    case cLight::eRIM:
+        mixer.SetRimLight(l);
         return true;
     default:
         return false;
     }
-    m.flags = flags;
-    m.type = type;
-    m.mix_group = mix_group;
-    m.modulation = modulation;
-    m.shadow_level = shadow_level;
+    m.flags = l.flags;
+    m.type = l.type;
+    m.mix_group = l.mix_group;
+    m.modulation = l.modulation;
+    m.shadow_level = l.shadow_level;
     mixer.AddLight(m);
     return true;
+}
+} // namespace
+
+bool cLight::MapMixerLight(cLightMixer& mixer, u32 type_mask) const
+{
+    return Reaches(*this, mixer, type_mask) && Offer(*this, mixer);
 }
 
 // ---------------------------------------------------------------- cLightSettings
@@ -305,7 +342,11 @@ bool cLightSettings::MapMixedLights(cLightMixer& mixer, u32 type_mask) const
     u32 guard = 0;
     for (u32 i = first_light; i < kLights && guard++ < kLights; i = light[i].next)
     {
-        taken |= light[i].MapMixerLight(mixer, type_mask);
+        // As MapMixerLight, with the call only for the lights that reach.
+        if (Reaches(light[i], mixer, type_mask))
+        {
+            taken |= Offer(light[i], mixer);
+        }
     }
     return taken;
 }
@@ -454,10 +495,14 @@ void cLightMixer::Init(const sRenderView* aView, const cBound& bounds, const cMa
     lights = 0;
     mixed_lights = 0;
     unmixed = nullptr;
-    for (sMixerLight*& m : mixed)
+    for (u32 g = 0; g < kGroups; ++g)
     {
-        m = nullptr;
+        mixed[g] = nullptr;
+        mixed_tail[g] = &mixed[g];
     }
+    first_unlinked = 0;
+    priorities_ordered = true;
+    linked = true;
     rim_lights = 0;
 }
 
@@ -481,21 +526,79 @@ void cLightMixer::AddLight(const sMixerLight& in)
         ++modulated_lights;
     }
     l.priority = col.Length();
-    sMixerLight** link = &unmixed;
-    while (*link != nullptr)
+    priorities_ordered &= !std::isnan(l.priority);
+    linked = false;
+}
+
+void cLightMixer::LinkByPriority()
+{
+    static_assert(!kMixGroups, "the order below is by strength alone");
+    sMixerLight** const order = by_priority;
+    const u32 n = lights - first_unlinked;
+    for (u32 i = 0; i < n; ++i)
     {
-        const sMixerLight& o = **link;
-        const bool before = kMixGroups ? (l.mix_group < o.mix_group ||
-                                          (l.mix_group == o.mix_group && o.priority < l.priority))
-                                       : o.priority < l.priority;
-        if (before)
-        {
-            break;
-        }
-        link = &(*link)->next;
+        order[i] = &light[first_unlinked + i];
     }
-    l.next = *link;
-    *link = &l;
+    if (priorities_ordered)
+    {
+        // Strongest first, equals by arrival: any stable sort gives the order
+        // that inserting each light before the first weaker one gives.
+        auto before = [](const sMixerLight* a, const sMixerLight* b) { return a->priority > b->priority; };
+        constexpr u32 kRun = 8;
+        for (u32 r = 0; r < n; r += kRun)
+        {
+            const u32 end = r + kRun < n ? r + kRun : n;
+            for (u32 i = r + 1; i < end; ++i)
+            {
+                sMixerLight* const l = order[i];
+                u32 j = i;
+                for (; j > r && before(l, order[j - 1]); --j)
+                {
+                    order[j] = order[j - 1];
+                }
+                order[j] = l;
+            }
+        }
+        sMixerLight** from = order;
+        sMixerLight** to = merge_scratch;
+        for (u32 width = kRun; width < n; width *= 2)
+        {
+            for (u32 r = 0; r < n; r += 2 * width)
+            {
+                const u32 mid = r + width < n ? r + width : n;
+                const u32 end = r + 2 * width < n ? r + 2 * width : n;
+                std::merge(from + r, from + mid, from + mid, from + end, to + r, before);
+            }
+            std::swap(from, to);
+        }
+        if (from != order)
+        {
+            std::copy(from, from + n, order);
+        }
+    }
+    else
+    {
+        // A strength that is not a number breaks the order: each light, in
+        // arrival order, goes before the first light weaker than it.
+        for (u32 i = 1; i < n; ++i)
+        {
+            sMixerLight* const l = order[i];
+            u32 j = 0;
+            while (j < i && !(order[j]->priority < l->priority))
+            {
+                ++j;
+            }
+            std::copy_backward(order + j, order + i, order + i + 1);
+            order[j] = l;
+        }
+    }
+    unmixed = nullptr;
+    for (u32 i = n; i-- > 0;)
+    {
+        order[i]->next = unmixed;
+        unmixed = order[i];
+    }
+    linked = true;
 }
 
 void cLightMixer::SetRimLight(const cLight& l)
@@ -522,6 +625,10 @@ void cLightMixer::AddRimLight()
     const cVector side = (eye * cam_up).NormalisedOrZero();
     const cVector up = (side * eye).NormalisedOrZero();
     cVector key = key_dir;
+    if (!linked)
+    {
+        LinkByPriority();
+    }
     if (!NonZero(key) && unmixed != nullptr)
     {
         key = unmixed->dir;
@@ -557,13 +664,7 @@ bool cLightMixer::PartitionLight(sMixerLight* l, bool may_start_group)
         {
             if (mixed[g]->mix_group == l->mix_group)
             {
-                sMixerLight** tail = &mixed[g];
-                while (*tail != nullptr)
-                {
-                    tail = &(*tail)->next;
-                }
-                l->next = nullptr;
-                *tail = l;
+                AppendToGroup(g, l);
                 return true;
             }
         }
@@ -571,30 +672,27 @@ bool cLightMixer::PartitionLight(sMixerLight* l, bool may_start_group)
         {
             return false;
         }
-        l->next = nullptr;
-        mixed[mixed_lights++] = l;
+        StartGroup(l);
         return true;
     }
+    alignas(16) float dots[kGroups];
+    HeadDots(*l, dots);
     if (mixed_lights < kGroups)
     {
         if (kSelectDifferent && mixed_lights > 0 && may_start_group)
         {
-            float best = -2.0f;
+            // The greatest dot product is above the tolerance when any is.
+            bool near = false;
             for (u32 g = 0; g < mixed_lights; ++g)
             {
-                const float d = l->dir % mixed[g]->dir;
-                if (d > best)
-                {
-                    best = d;
-                }
+                near |= dots[g] > kSelectDifferentTolerance;
             }
-            if (best > kSelectDifferentTolerance)
+            if (near)
             {
                 return false;
             }
         }
-        l->next = nullptr;
-        mixed[mixed_lights++] = l;
+        StartGroup(l);
         return true;
     }
     u32 chosen = 0;
@@ -602,7 +700,7 @@ bool cLightMixer::PartitionLight(sMixerLight* l, bool may_start_group)
     for (u32 g = 0; g < kGroups; ++g)
     {
         const sMixerLight& head = *mixed[g];
-        float value = kSelectByDirection ? l->dir % head.dir : 1.0f;
+        float value = kSelectByDirection ? dots[g] : 1.0f;
         if (kSelectByPriority)
         {
             const float lo = l->priority < head.priority ? l->priority : head.priority;
@@ -615,18 +713,52 @@ bool cLightMixer::PartitionLight(sMixerLight* l, bool may_start_group)
             chosen = g;
         }
     }
-    sMixerLight** tail = &mixed[chosen];
-    while (*tail != nullptr)
-    {
-        tail = &(*tail)->next;
-    }
-    l->next = nullptr;
-    *tail = l;
+    AppendToGroup(chosen, l);
     return true;
+}
+
+void cLightMixer::HeadDots(const sMixerLight& l, float* dots) const
+{
+    // Each lane as cVector's operator% sums it (same answers).
+#if defined(__SSE__)
+    _mm_store_ps(dots, _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(l.dir.x), _mm_load_ps(head_x)),
+                                             _mm_mul_ps(_mm_set1_ps(l.dir.y), _mm_load_ps(head_y))),
+                                  _mm_mul_ps(_mm_set1_ps(l.dir.z), _mm_load_ps(head_z))));
+#else
+    for (u32 g = 0; g < kGroups; ++g)
+    {
+        dots[g] = l.dir.x * head_x[g] + l.dir.y * head_y[g] + l.dir.z * head_z[g];
+    }
+#endif
+}
+
+void cLightMixer::StartGroup(sMixerLight* l)
+{
+    head_x[mixed_lights] = l->dir.x;
+    head_y[mixed_lights] = l->dir.y;
+    head_z[mixed_lights] = l->dir.z;
+    l->next = nullptr;
+    mixed[mixed_lights] = l;
+    mixed_tail[mixed_lights] = &l->next;
+    ++mixed_lights;
+}
+
+void cLightMixer::AppendToGroup(u32 group, sMixerLight* l)
+{
+    l->next = nullptr;
+    *mixed_tail[group] = l;
+    mixed_tail[group] = &l->next;
 }
 
 void cLightMixer::PartitionLights()
 {
+    if (!linked)
+    {
+        LinkByPriority();
+    }
+    // The lights leave the list: a light added later starts it again.
+    first_unlinked = lights;
+    priorities_ordered = true;
     // Unlinks `*link` when `take` moves it elsewhere; answers the next link.
     auto walk = [this](auto&& take)
     {
@@ -673,10 +805,12 @@ void cLightMixer::PartitionLights()
             {
                 continue;
             }
+            alignas(16) float dots[kGroups];
+            HeadDots(l, dots);
             float sum = 0.0f;
             for (u32 g = 0; g < mixed_lights; ++g)
             {
-                sum += (1.0f - (l.dir % mixed[g]->dir)) * 0.5f;
+                sum += (1.0f - dots[g]) * 0.5f;
             }
             const float value = l.priority * sum;
             if (best_link == nullptr || value > best)
@@ -691,19 +825,17 @@ void cLightMixer::PartitionLights()
         }
         sMixerLight* l = *best_link;
         *best_link = l->next;
-        l->next = nullptr;
-        mixed[mixed_lights++] = l;
+        StartGroup(l);
     }
     walk([this](sMixerLight* l) { return l->priority != 0.0f && PartitionLight(l, false); });
     if (unmixed != nullptr)
     {
-        sMixerLight** tail = &mixed[0];
-        while (*tail != nullptr)
-        {
-            tail = &(*tail)->next;
-        }
-        *tail = unmixed;
+        *mixed_tail[0] = unmixed;
         unmixed = nullptr;
+        while (*mixed_tail[0] != nullptr)
+        {
+            mixed_tail[0] = &(*mixed_tail[0])->next;
+        }
         if (mixed_lights == 0)
         {
             mixed_lights = 1;
@@ -796,6 +928,10 @@ void cLightMixer::MixLights(cSceneLights& out, u32 wanted, cVector& shadow_dir, 
 
 void cLightMixer::MixSceneLights(cSceneLights& out, u32 wanted, cVector& shadow_dir, float& shadow_level)
 {
+    if (!linked)
+    {
+        LinkByPriority();
+    }
     if (unmixed != nullptr && rim_lights != 0 && kRimEnable)
     {
         AddRimLight();

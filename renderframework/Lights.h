@@ -226,7 +226,8 @@ public:
     void Init(const sRenderView* view, const cBound& bounds, const cMatrix& xform, const cVector& point,
               const Visibility::CellMask& mask, u32 inst_lightset, bool debug);
     // quirk: beyond 128 lights the light is dropped, whatever its strength:
-    // lights arrive in table order.
+    // lights arrive in table order. The order by strength is made when the
+    // lights are next read (AddRimLight, PartitionLights).
     void AddLight(const sMixerLight& l);
     // Keeps the first rim light offered; later ones are only counted.
     void SetRimLight(const cLight& l);
@@ -268,6 +269,32 @@ public:
     u32 lights = 0;
     u32 mixed_lights = 0;
     const sRenderView* view = nullptr;
+
+private:
+    // Starts group mixed_lights with l alone.
+    void StartGroup(sMixerLight* l);
+    void AppendToGroup(u32 group, sMixerLight* l);
+
+    // Links the lights added since the last partition into `unmixed`,
+    // strongest first (equals by arrival).
+    void LinkByPriority();
+
+    // AddLight only appends: `unmixed` is linked before it is read.
+    bool linked = true;
+    u32 first_unlinked = 0;
+    // False once a strength that is not a number arrived.
+    bool priorities_ordered = true;
+    sMixerLight* by_priority[kLights] = {};
+    sMixerLight* merge_scratch[kLights] = {};
+    // Where each group's next light is linked.
+    sMixerLight** mixed_tail[kGroups] = {};
+    // The groups' first lights' directions by component, and l's dot product
+    // with each (past the last group the lanes hold what an earlier object
+    // left there, unread).
+    alignas(16) float head_x[kGroups] = {};
+    alignas(16) float head_y[kGroups] = {};
+    alignas(16) float head_z[kGroups] = {};
+    void HeadDots(const sMixerLight& l, float* dots) const;
 };
 
 class cLights final : public iModule

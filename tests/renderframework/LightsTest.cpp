@@ -163,6 +163,28 @@ TEST_F(Lights, ALightNearAGroupWaitsForTheComplementaryPass)
     }
 }
 
+TEST_F(Lights, LightsOfEqualStrengthKeepTheirArrivalOrder)
+{
+    // Equal lights pointing -z, the last one +z: the first to arrive starts
+    // the first group, the opposite one the second, the next two the
+    // complementary groups, and the rest join the first.
+    for (const u32 count : {5u, 9u, 40u})
+    {
+        lights->PreInit(nullptr);
+        for (u32 i = 0; i + 1 < count; ++i)
+        {
+            Directional(lights->world_lights, cVector(1.0f, 0.0f, 0.0f), Unit(0, 0, -1));
+        }
+        Directional(lights->world_lights, cVector(1.0f, 0.0f, 0.0f), Unit(0, 0, 1));
+        Find();
+        ASSERT_EQ(out.m_NumDirectionalLights, 4u) << count;
+        ExpectVector(out.m_DirectionalLight[0].direction, 0, 0, -1);
+        EXPECT_FLOAT_EQ(out.m_DirectionalLight[0].diffuse_colour.x, static_cast<float>(count - 3)) << count;
+        ExpectVector(out.m_DirectionalLight[1].direction, 0, 0, 1);
+        EXPECT_FLOAT_EQ(out.m_DirectionalLight[1].diffuse_colour.x, 1.0f) << count;
+    }
+}
+
 TEST_F(Lights, PointLightsFallOffBetweenTheirStartAndRadius)
 {
     const cVector white(1.0f, 1.0f, 1.0f);
