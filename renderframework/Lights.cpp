@@ -175,7 +175,7 @@ bool Offer(const cLight& l, cLightMixer& mixer)
         m.tag_length = d;
         // quirk: a point light at the lit point keeps a zero direction: it
         // counts in grouping but adds no colour.
-        m.dir = to * (d == 0.0f ? 0.0f : 1.0f / d); // to.NormalisedOrZero()
+        m.dir = to * cVector::RecipOf(d); // to.NormalisedOrZero(), its length known
         break;
     }
     case cLight::eRIM:

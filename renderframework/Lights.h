@@ -288,12 +288,12 @@ private:
     sMixerLight* merge_scratch[kLights] = {};
     // Where each group's next light is linked.
     sMixerLight** mixed_tail[kGroups] = {};
-    // The groups' first lights' directions by component, and l's dot product
-    // with each (past the last group the lanes hold what an earlier object
-    // left there, unread).
+    // The groups' first lights' directions by component (past the last group
+    // the lanes hold what an earlier object left there, unread).
     alignas(16) float head_x[kGroups] = {};
     alignas(16) float head_y[kGroups] = {};
     alignas(16) float head_z[kGroups] = {};
+    // l's direction's dot product with each group's first light's.
     void HeadDots(const sMixerLight& l, float* dots) const;
 };
 

@@ -126,11 +126,10 @@ public:
     cVector NormalisedOrZero() const { return *this * RecipLength(); }
 
     // 1 / length, or 0 for a zero vector.
-    float RecipLength() const
-    {
-        const float l = qsqrtf(Dot(*this));
-        return l == 0.0f ? 0.0f : 1.0f / l;
-    }
+    float RecipLength() const { return RecipOf(qsqrtf(Dot(*this))); }
+    // 1 / a length already worked out, or 0 for a zero length: what
+    // RecipLength makes of it.
+    static float RecipOf(float length) { return length == 0.0f ? 0.0f : 1.0f / length; }
 
     // Exact comparison of x, y and z; w is ignored.
     bool operator==(const cVector& v) const { return x == v.x && y == v.y && z == v.z; }

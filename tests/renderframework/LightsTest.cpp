@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "renderframework/RenderScene.h"
@@ -183,6 +184,21 @@ TEST_F(Lights, LightsOfEqualStrengthKeepTheirArrivalOrder)
         ExpectVector(out.m_DirectionalLight[1].direction, 0, 0, 1);
         EXPECT_FLOAT_EQ(out.m_DirectionalLight[1].diffuse_colour.x, 1.0f) << count;
     }
+}
+
+// A light whose strength is not a number (a colour is never checked) goes
+// where the insertion rule puts it: before the first light it is not weaker
+// than, which is none, so at the end; the strongest still leads.
+TEST_F(Lights, ALightOfNoNumberStrengthKeepsTheStrongestFirst)
+{
+    lights->PreInit(nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Directional(lights->world_lights, cVector(1.0f, 0.0f, 0.0f), Unit(0, 0, -1));
+    Directional(lights->world_lights, cVector(nan, 0.0f, 0.0f), Unit(1, 0, 0));
+    Directional(lights->world_lights, cVector(2.0f, 0.0f, 0.0f), Unit(0, 0, 1));
+    Find();
+    ASSERT_GE(out.m_NumDirectionalLights, 1u);
+    ExpectVector(out.m_DirectionalLight[0].direction, 0, 0, 1);
 }
 
 TEST_F(Lights, PointLightsFallOffBetweenTheirStartAndRadius)
