@@ -123,13 +123,6 @@ void* OSAllocStaticData(u32 size, u32 align)
     return ToHost(start); // fresh mappings are zero
 }
 
-bool OSIsConsoleRange(u32 address, u32 size)
-{
-    auto inside = [&](u32 base, u32 len)
-    { return address >= base && address - base <= len && len - (address - base) >= size; };
-    return inside(kOSMem1Base, kOSMem1Size) || inside(kOSMem2Base, kOSMem2Size);
-}
-
 bool OSIsHostInConsoleMemory(const void* p, std::size_t size)
 {
     const u8* base = OSConsoleMemoryHostBase();

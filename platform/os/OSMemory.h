@@ -60,7 +60,13 @@ inline u32 OSHostToConsole(const void* p)
 }
 
 // True when [address, address + size) lies inside one of the two arenas' memory.
-[[nodiscard]] bool OSIsConsoleRange(u32 address, u32 size);
+// Inline: the graphics processor asks it for every indexed attribute it reads.
+[[nodiscard]] inline bool OSIsConsoleRange(u32 address, u32 size)
+{
+    auto inside = [&](u32 base, u32 len)
+    { return address >= base && address - base <= len && len - (address - base) >= size; };
+    return inside(kOSMem1Base, kOSMem1Size) || inside(kOSMem2Base, kOSMem2Size);
+}
 // True when the host range lies inside console memory.
 [[nodiscard]] bool OSIsHostInConsoleMemory(const void* p, std::size_t size);
 
