@@ -2177,14 +2177,15 @@ struct LaneInputs
     VS ras[2][4]; // raster colours by channel
 };
 
-// One lane as one pixel's inputs.
-void LaneAsPixel(const LaneInputs& in, u32 lane, PixelInputs& out)
+// One lane as one pixel's inputs: the coordinates of the first `gens`
+// generators (the others zero), their LODs where `lods` (else zero).
+void LaneAsPixel(const LaneInputs& in, u32 lane, u32 gens, bool lods, PixelInputs& out)
 {
     for (u32 t = 0; t < 8; ++t)
     {
-        out.s[t] = in.s[t][lane];
-        out.t[t] = in.t[t][lane];
-        out.lod[t] = in.lod[t][lane];
+        out.s[t] = t < gens ? in.s[t][lane] : 0.0f;
+        out.t[t] = t < gens ? in.t[t][lane] : 0.0f;
+        out.lod[t] = t < gens && lods ? in.lod[t][lane] : 0;
     }
     for (u32 c = 0; c < 2; ++c)
     {
@@ -2553,7 +2554,10 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         const float iw = tri.invW.At(fx, fy);
         return iw != 0.0f ? 1.0f / iw : 0.0f;
     };
-    PixelInputs in{};
+    // Only the raster colours are read here: with no map (the one path
+    // that runs the stages on `in`) nothing samples its coordinates.
+    PixelInputs in;
+    in.ras[0] = in.ras[1] = Rgba{};
     auto rasAt = [&](float fx, float fy, float qw)
     {
         for (u32 c = 0; c < 2; ++c)
@@ -2712,16 +2716,28 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         !g_bGeneralPaths && p.fogType == GX_FOG_NONE && (p.blend & 1) != 0 && zDone && eightBit;
     LaneCombiner combiner;
     combiner.Setup(p, colourConst, in.ras);
-    // Coordinates past the generators and LODs nothing needs stay zero, as
-    // one pixel's do.
-    LaneInputs rows[2] = {};
-    for (u32 r = 0; r < 2 && colourConst; ++r)
+    // A row's inputs are what rowInputs writes before the row is shaded and
+    // what is set here: the raster colours it does not write (zero, as one
+    // pixel's, or the constant ones) and the coordinates of a generator past
+    // the used ones that a stage's lanes read (zero). Clearing all of both
+    // rows (2 KB) cost more than many a triangle's pixels in a tile; what
+    // else reads a lane (LaneAsPixel) reads only what is written.
+    LaneInputs rows[2];
+    for (u32 r = 0; r < 2; ++r)
     {
         for (u32 c = 0; c < 2; ++c)
         {
             for (u32 ch = 0; ch < 4; ++ch)
             {
-                rows[r].ras[c][ch] = Splat(in.ras[c].c[ch]);
+                rows[r].ras[c][ch] = Splat(colourConst ? in.ras[c].c[ch] : 0);
+            }
+        }
+        for (u32 st = 0; st < p.stages; ++st)
+        {
+            const u32 t = p.stage[st].coord;
+            if (plans[st].mKind == kStageLanes && t >= p.usedGens)
+            {
+                rows[r].s[t] = rows[r].t[t] = SplatF(0.0f);
             }
         }
     }
@@ -2909,7 +2925,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                     {
                         if ((live >> l) & 1)
                         {
-                            LaneAsPixel(li, l, pixels[l]);
+                            LaneAsPixel(li, l, p.usedGens, p.lodNeeded, pixels[l]);
                         }
                     }
                     pixelsReady = true;
