@@ -2643,7 +2643,25 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
             }
             if (p.dither)
             {
-                for (s64 i = lo; i <= hi; ++i)
+                // Eight pixels at a time: the pattern's period divides eight,
+                // so one row of lanes serves the whole span.
+                s64 i = lo;
+                if (hi - lo + 1 >= s64(kLanes))
+                {
+                    VU lanes;
+                    for (u32 l = 0; l < kLanes; ++l)
+                    {
+                        lanes[l] = pattern[(column0 + u32(i) + l) & 3];
+                    }
+                    for (; i + s64(kLanes) - 1 <= hi; i += kLanes)
+                    {
+                        VU stored;
+                        std::memcpy(&stored, row + i, sizeof stored);
+                        stored = (stored & keep) | lanes;
+                        std::memcpy(row + i, &stored, sizeof stored);
+                    }
+                }
+                for (; i <= hi; ++i)
                 {
                     row[i] = (row[i] & keep) | pattern[(column0 + u32(i)) & 3];
                 }
