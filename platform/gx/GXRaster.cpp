@@ -1911,13 +1911,23 @@ typedef u32 VU __attribute__((vector_size(32)));
 }
 
 // Clamp(ToS32(f), lo, hi) of every lane, for 0 ≤ lo ≤ hi < 2^24: a NaN is 0,
-// then the float is clamped before it is truncated, which gives the same.
+// then the float is clamped before it is truncated, which gives the same. A
+// NaN fails the first comparison, so it takes lo, as 0 clamped does; the two
+// comparisons in this order are the vector unit's maximum and minimum.
+[[gnu::always_inline]] inline VF ClampLanesF(const VF& value, float lo, float hi)
+{
+#if defined(__clang__)
+    const VF f = SelectF(value > lo, value, SplatF(lo));
+    return SelectF(f < hi, f, SplatF(hi));
+#else
+    const VF f = value > lo ? value : SplatF(lo);
+    return f < hi ? f : SplatF(hi);
+#endif
+}
+
 [[gnu::always_inline]] inline VS ClampLanes(const VF& value, s32 lo, s32 hi)
 {
-    VF f = SelectF(value == value, value, SplatF(0.0f));
-    f = SelectF(f < float(lo), SplatF(float(lo)), f);
-    f = SelectF(f > float(hi), SplatF(float(hi)), f);
-    return __builtin_convertvector(f, VS);
+    return __builtin_convertvector(ClampLanesF(value, float(lo), float(hi)), VS);
 }
 
 // A texture map the lanes sample themselves: level 0 decoded, wrapped by a
