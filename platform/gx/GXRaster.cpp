@@ -1822,14 +1822,25 @@ typedef float VF __attribute__((vector_size(32)));
 typedef s32 VS __attribute__((vector_size(32)));
 typedef u32 VU __attribute__((vector_size(32)));
 
+// Every lane v. For GCC, lane 0 dealt to all: the plain form, made inside a
+// helper, comes out lane by lane (four inserts and a join) in the wider
+// vector unit's version, where this is one broadcast.
 [[gnu::always_inline]] inline VS Splat(s32 v)
 {
+#if defined(__clang__)
     return VS{v, v, v, v, v, v, v, v};
+#else
+    return __builtin_shuffle(VS{v}, VS{});
+#endif
 }
 
 [[gnu::always_inline]] inline VF SplatF(float v)
 {
+#if defined(__clang__)
     return VF{v, v, v, v, v, v, v, v};
+#else
+    return __builtin_shuffle(VF{v}, VS{});
+#endif
 }
 
 // mask ? a : b, lane by lane (a mask lane is all ones or zero).
