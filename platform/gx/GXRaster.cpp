@@ -2236,10 +2236,20 @@ struct LaneCombiner
         regsRead = p.laneRegsRead;
         live = p.laneLive;
         reads = p.laneReads;
-        for (u32 i = 0; i < 16; ++i)
+        // Only what a row reads is filled: the registers read before a stage
+        // writes them (again at each row) and those the last stage's result
+        // takes, and the constants of the stages that read them.
+        const StageInfo& last = p.stage[p.stages - 1];
+        u32 held = regsRead;
+        for (u32 ch = 0; ch < 4; ++ch)
         {
-            initial[i] = Splat(p.initialRegs[i / 4][i % 4]);
-            bank[i] = initial[i];
+            held |= 1u << ((ch < 3 ? (last.cbits >> 22) & 3 : (last.abits >> 22) & 3) * 4 + ch);
+        }
+        for (u32 bits = held; bits != 0; bits &= bits - 1)
+        {
+            const u32 i = u32(__builtin_ctz(bits));
+            bank[i] = Splat(p.initialRegs[i / 4][i % 4]);
+            initial[i] = bank[i];
         }
         for (u32 i = 0; i < 4; ++i)
         {
@@ -2250,10 +2260,13 @@ struct LaneCombiner
         for (u32 st = 0; st < p.stages; ++st)
         {
             const StageInfo& g = p.stage[st];
-            for (u32 k = 0; k < 4; ++k)
+            for (u32 k = 0; k < 4 && (reads[st] & 4); ++k)
             {
                 stageConst[st][k] = Splat(g.konst[k]);
-                stageConst[st][4 + k] = Splat(g.chan < 2 && rasConst ? ras[g.chan].c[g.rasSwap.map[k]] : 0);
+            }
+            for (u32 k = 0; k < 4 && (reads[st] & 2) && rasConst; ++k)
+            {
+                stageConst[st][4 + k] = Splat(g.chan < 2 ? ras[g.chan].c[g.rasSwap.map[k]] : 0);
             }
         }
     }
