@@ -1873,26 +1873,33 @@ typedef u32 VU __attribute__((vector_size(32)));
     return (VF)Select(mask, (VS)a, (VS)b);
 }
 
+// The mask's four 64-bit words with each pair's halves swapped: a mask
+// folded with it in the vector unit leaves two words to take out of it, not
+// four.
+typedef u64 VW __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline VW SwappedHalves(const VW& w)
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(w, w, 2, 3, 0, 1);
+#else
+    return __builtin_shuffle(w, VW{2, 3, 0, 1});
+#endif
+}
+
 [[gnu::always_inline]] inline bool AllLanes(const VS& mask)
 {
-    u64 words[kLanes / 2];
-    std::memcpy(words, &mask, sizeof words);
-    u64 all = ~u64{0};
-    for (u64 w : words)
-    {
-        all &= w;
-    }
-    return all == ~u64{0};
+    const VW w = (VW)mask;
+    const VW folded = w & SwappedHalves(w);
+    return (folded[0] & folded[1]) == ~u64{0};
 }
 
 // Bit l set where lane l of the mask is set: each lane's bit, two lanes to
 // a word, gathered.
 [[gnu::always_inline]] inline u32 LaneBits(const VS& mask)
 {
-    const VS bits = mask & VS{1, 2, 4, 8, 16, 32, 64, 128};
-    u64 words[kLanes / 2];
-    std::memcpy(words, &bits, sizeof words);
-    const u64 all = words[0] | words[1] | words[2] | words[3];
+    const VW w = (VW)(mask & VS{1, 2, 4, 8, 16, 32, 64, 128});
+    const VW folded = w | SwappedHalves(w);
+    const u64 all = folded[0] | folded[1];
     return u32(all) | u32(all >> 32);
 }
 
