@@ -89,15 +89,19 @@ public:
     [[nodiscard]] bool IsOff() const { return (mFlags & kFlagOff) != 0; }
     [[nodiscard]] bool IsDeferred() const { return mbIsDeferred_loading || mbIsDeferred_unloading; }
 
-    // What the manager's step reads of every object (its list link, sleep,
-    // deferral, updating plugins and mailbox) fills the line the virtual
-    // table pointer opens (64 bytes from the object's start); the placement
-    // follows, then what a name look-up reads at each link of its chain, then
-    // what creation, references and the spatial cells read.
+    // What the manager's step reads of every object (its list link, updating
+    // plugins, sleep, deferral and mailbox) is the 32 bytes from offset 16,
+    // half a line: it never straddles two lines in an object 32-aligned, and
+    // one object in four 16-aligned (the stream buffers' grain). The
+    // placement follows, then what a name look-up reads at each link of its
+    // chain, then what creation, references and the spatial cells read.
     u32 mTypeID = 0;
     u32 mFlags = 0;
     Hybrid* mpNext = nullptr;
-    cPrivateMailbox mMailBox;
+    // Host only: the type's list of updating plugins (their offsets in the
+    // object, in table order), set by the manager at creation; the step reads
+    // it here, on the line it already reads, rather than through the type.
+    const u32* mpStepPlugins = nullptr;
     // Host only: the object's memory came from the global heap, not from its
     // stream buffer (the manager frees it after the destructor).
     u8 mbHostBlock : 1 = 0;
@@ -110,11 +114,8 @@ public:
     u8 mbIsDeferred_loading : 1 = 0;   // created, not yet linked into play
     u8 mbDontSleep = 0;
     u8 mbufferId = kNoBuffer;
-    // Host only: the type's list of updating plugins (their offsets in the
-    // object, in table order), set by the manager at creation; the step reads
-    // it here, on the line it already reads, rather than through the type.
     u32 mStepPluginCount = 0;
-    const u32* mpStepPlugins = nullptr;
+    cPrivateMailbox mMailBox;
     cMatrix mPosition;
     u32 mEntityNameHash = 0; // ELF hash of the entity name, 0 without a name
     s32 mCellID = -1;
@@ -163,9 +164,14 @@ public:
 
 inline void Hybrid::PluginsUpdate(const cTime& time)
 {
+    // The list is fixed at creation: read once, not again after each call.
+    // A type has few updating plugins (mostly one): an unrolled loop would
+    // only add a dispatch on the count.
     u8* const base = reinterpret_cast<u8*>(this);
-    for (u32 i = 0; i < mStepPluginCount; ++i)
-        reinterpret_cast<HybridPlugin*>(base + mpStepPlugins[i])->SimUpdate(time);
+    const u32* const end = mpStepPlugins + mStepPluginCount;
+#pragma GCC unroll 1
+    for (const u32* offset = mpStepPlugins; offset != end; ++offset)
+        reinterpret_cast<HybridPlugin*>(base + *offset)->SimUpdate(time);
 }
 
 // The object's node path on the render-data bridge, for every writer and reader

@@ -264,7 +264,9 @@ void* HybridManager::TakeBufferMemory(u32 size, const char* what, bool& hostBloc
                     buffer->mId.mStreamIndex, what, size);
     }
     hostBlock = true;
-    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, kObjectName, 0, 16, 0);
+    // 32-aligned, so that what the step reads of the object (Hybrid.h) lies
+    // on one line.
+    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, kObjectName, 0, 32, 0);
 }
 
 void HybridManager::FreeHostBlock(void* block, u32 size)
