@@ -90,11 +90,13 @@ public:
     [[nodiscard]] bool IsDeferred() const { return mbIsDeferred_loading || mbIsDeferred_unloading; }
 
     // What the manager's step reads of every object (its list link, updating
-    // plugins, sleep, deferral and mailbox) is the 32 bytes from offset 16,
-    // half a line: it never straddles two lines in an object 32-aligned, and
-    // one object in four 16-aligned (the stream buffers' grain). The
-    // placement follows, then what a name look-up reads at each link of its
-    // chain, then what creation, references and the spatial cells read.
+    // plugins, sleep, deferral and mailbox) is the 32 bytes from offset 16
+    // (kStepFields), half a line: it never straddles two lines in an object
+    // 32-aligned, and one object in four 16-aligned (the stream buffers'
+    // grain). The placement follows, then what a name look-up reads at each
+    // link of its chain, then what creation, references and the spatial
+    // cells read.
+    static constexpr u32 kStepFields = 16;
     u32 mTypeID = 0;
     u32 mFlags = 0;
     Hybrid* mpNext = nullptr;

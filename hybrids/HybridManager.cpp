@@ -1,6 +1,7 @@
 #include "hybrids/HybridManager.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/core/ElfHash.h"
@@ -20,6 +21,8 @@ namespace
 
 constexpr const char* kScratchName = "HybridManager::PreInit";
 constexpr const char* kObjectName = "HybridManager::HybridCreate";
+// How many objects ahead the step's walk asks for the line it reads.
+constexpr std::uintptr_t kStepAhead = 4;
 
 const char* NameOf(const Hybrid& object)
 {
@@ -559,6 +562,14 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
     {
         Hybrid* next = h->mpNext;
         mpActiveHybridIterator = next;
+        // Objects made one after another lie one stride apart (a buffer hands
+        // out its memory in order) and the walk meets them newest first, at
+        // that stride: the step's line of the object a few strides on is
+        // asked for now, so that a long walk does not wait on each link in
+        // turn. Only a hint: a wrong guess costs one line's fetch.
+        const auto at = reinterpret_cast<std::uintptr_t>(h);
+        const auto to = reinterpret_cast<std::uintptr_t>(next);
+        __builtin_prefetch(reinterpret_cast<const void*>(to + kStepAhead * (to - at) + Hybrid::kStepFields));
         // The same call either way; the base step inline, without the
         // virtual hop. The three bits share one byte, tested at once.
         if (h->mbBaseStep && !h->mbIsAsleep && !h->IsDeferred()) [[likely]]
