@@ -132,7 +132,11 @@ const SFontResource* FontDataManager::GetResourceFromFontName(const char* name) 
     {
         return nullptr;
     }
-    const u32 hash = ELFHASH::BuildHash(name);
+    return GetResourceFromFontHash(ELFHASH::BuildHash(name));
+}
+
+const SFontResource* FontDataManager::GetResourceFromFontHash(u32 hash) const
+{
     for (const SFontResource& slot : m_FontInfo.m_Resource)
     {
         if (slot.pData != nullptr && slot.nameHash == hash)

@@ -69,6 +69,8 @@ public:
     [[nodiscard]] const SFontResource* GetResource(int index) const;
     // The loaded font whose name hash equals the hash of name, or null.
     [[nodiscard]] const SFontResource* GetResourceFromFontName(const char* name) const;
+    // The same for a name's hash (ELFHASH::BuildHash of the name).
+    [[nodiscard]] const SFontResource* GetResourceFromFontHash(u32 hash) const;
 
     // Each line takes the first free map entry; lines beyond the four entries
     // are ignored, lines too short for a digit and a separator skipped. The

@@ -295,12 +295,6 @@ void KyvAuxRender::DrawFullscreenRect(bool useMaskMaterial)
     sink.End();
 }
 
-float KyvAuxRender::ChannelValue(u32 channel, u8 c) const
-{
-    const u32 k = channel & 3u;
-    return std::min(1.0f, (c * m_ColourScale[k] + 255.0f * m_ColourTranslate[k]) / (255.0f * 255.0f));
-}
-
 u32 KyvAuxRender::FillColour(const u8 bytes[4]) const
 {
     u32 q[4];

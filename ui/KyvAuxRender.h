@@ -97,7 +97,12 @@ public:
     void DrawUnit(KyvHandle unit, s32 maskOperation);
     // The colour rule for one channel (0 alpha, 1 red, 2 green, 3 blue) of a
     // byte c under the current colour transform: v in [0, 1].
-    float ChannelValue(u32 channel, u8 c) const;
+    float ChannelValue(u32 channel, u8 c) const
+    {
+        const u32 k = channel & 3u;
+        const float v = (c * m_ColourScale[k] + 255.0f * m_ColourTranslate[k]) / (255.0f * 255.0f);
+        return v < 1.0f ? v : 1.0f;
+    }
     // An untextured rectangle in stage units under the vertex matrix and the
     // colour rule, at the current layer (the layer is not moved).
     void DrawRect(float x0, float y0, float x1, float y1, u32 argb);

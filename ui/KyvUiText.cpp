@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/ElfHash.h"
 #include "foundation/memory/SdbmHash.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "shadercore/Scene.h"
@@ -28,11 +29,13 @@ using KESTRA::RFW::SLineBreakInfo;
 
 struct FontRow
 {
+    constexpr FontRow(const char* t, const char* r) : typeface(t), resource(r), hash(ELFHASH::BuildHash(r)) {}
     const char* typeface;
     const char* resource;
+    u32 hash; // the registry's name hash of the resource
 };
 
-const FontRow kFontTable[KyvUiText::kFontRows] = {
+constexpr FontRow kFontTable[KyvUiText::kFontRows] = {
     {"ITC Kabel Std Ultra", "ITCKabelStd-Medium_Tenz"},
     {"Eurostile LT Std Ext Two", "EurostileExtended-Roman-DTC"},
     {"House Holiday TTF Sans", "House Holiday TTF Sans"},
@@ -57,9 +60,9 @@ constexpr u32 kStackBreaks = 64;
 struct Field
 {
     KyvAllocateStringParameters params{};
-    const char* resource = nullptr; // the font table's
-    std::vector<u16> wide;          // terminated
-    std::vector<u32> lineStarts;    // the first character of each line
+    u32 resourceHash = 0;        // the font table row's
+    std::vector<u16> wide;       // terminated
+    std::vector<u32> lineStarts; // the first character of each line
     float glyphScale = 1.0f;
     float lineHeight = 0.0f;
     float widest = 0.0f;
@@ -328,6 +331,37 @@ void CallDraw(KyvHandle handle, const KyvRenderInfo&)
 {
     KyvUiText::Draw(handle);
 }
+
+// The registry's slot's layout font when it is loaded, else the built-in one
+// (loaded at the first need).
+cVrelFont* LoadedOrBuiltIn(const KESTRA::FontDataManager* registry, const KESTRA::SFontResource* r)
+{
+    if (r != nullptr)
+    {
+        const s32 slot = static_cast<s32>(r - registry->m_FontInfo.m_Resource);
+        cVrelFont* font = KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(slot);
+        if (font != nullptr && font->IsLoaded())
+            return font;
+    }
+    if (!s_pBuiltIn && !s_bBuiltInFailed)
+    {
+        s_pBuiltIn = std::make_unique<cVrelFont>();
+        if (!s_pBuiltIn->Load("ConsoleFont", ConsoleFontFile(), kConsoleFontSize, "FE"))
+        {
+            s_pBuiltIn.reset();
+            s_bBuiltInFailed = true;
+        }
+    }
+    return s_pBuiltIn.get();
+}
+
+// The same for a font table row's resource, by the name hash the row keeps.
+cVrelFont* FontOfRow(u32 resourceHash)
+{
+    const KESTRA::FontDataManager* registry = KESTRA::FontDataManager::GetSingleton();
+    return LoadedOrBuiltIn(registry,
+                           registry != nullptr ? registry->GetResourceFromFontHash(resourceHash) : nullptr);
+}
 } // namespace
 
 s32 KyvUiText::GetIndexIntoFontTable(const char* typeface)
@@ -354,29 +388,15 @@ u32 KyvUiText::GetFontID(const char* typeface)
 
 cVrelFont* KyvUiText::FontFor(const char* typeface)
 {
-    return FontOfResource(GetAssociatedFontName(typeface));
+    const s32 row = GetIndexIntoFontTable(typeface);
+    return FontOfRow(kFontTable[row >= 0 ? row : 0].hash);
 }
 
 cVrelFont* KyvUiText::FontOfResource(const char* resource)
 {
-    if (const KESTRA::FontDataManager* registry = KESTRA::FontDataManager::GetSingleton())
-        if (const KESTRA::SFontResource* r = registry->GetResourceFromFontName(resource))
-        {
-            const s32 slot = static_cast<s32>(r - registry->m_FontInfo.m_Resource);
-            cVrelFont* font = KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(slot);
-            if (font != nullptr && font->IsLoaded())
-                return font;
-        }
-    if (!s_pBuiltIn && !s_bBuiltInFailed)
-    {
-        s_pBuiltIn = std::make_unique<cVrelFont>();
-        if (!s_pBuiltIn->Load("ConsoleFont", ConsoleFontFile(), kConsoleFontSize, "FE"))
-        {
-            s_pBuiltIn.reset();
-            s_bBuiltInFailed = true;
-        }
-    }
-    return s_pBuiltIn.get();
+    const KESTRA::FontDataManager* registry = KESTRA::FontDataManager::GetSingleton();
+    return LoadedOrBuiltIn(registry,
+                           registry != nullptr ? registry->GetResourceFromFontName(resource) : nullptr);
 }
 
 void KyvUiText::FillCallbacks(KyvUserFunctions& f)
@@ -418,8 +438,9 @@ u32 KyvUiText::Allocations()
 
 KyvHandle KyvUiText::Allocate(KyvAllocateStringParameters& p)
 {
-    const char* resource = GetAssociatedFontName(p.szFontName);
-    const cVrelFont* font = FontOfResource(resource);
+    const s32 row = GetIndexIntoFontTable(p.szFontName);
+    const u32 resourceHash = kFontTable[row >= 0 ? row : 0].hash;
+    const cVrelFont* font = FontOfRow(resourceHash);
     if (font == nullptr)
         return 0;
     u32 index = 0;
@@ -438,7 +459,7 @@ KyvHandle KyvUiText::Allocate(KyvAllocateStringParameters& p)
     Slot& slot = s_Slots[index];
     Field& f = Renew(slot.field);
     slot.live = true;
-    f.resource = resource;
+    f.resourceHash = resourceHash;
     MakeText(p, f.wide);
     for (size_t i = 0; i + 1 < f.wide.size() && !f.customGlyphs; ++i)
         f.customGlyphs = f.wide[i] == kBackslash && f.wide[i + 1] == u'[';
@@ -479,7 +500,7 @@ void KyvUiText::Draw(KyvHandle handle)
     KyvAuxRender* r = KyvAuxRender::Get();
     if (f == nullptr || r == nullptr || f->wide.size() <= 1)
         return;
-    cVrelFont* font = FontOfResource(f->resource);
+    cVrelFont* font = FontOfRow(f->resourceHash);
     if (font == nullptr)
         return;
     const KyvAllocateStringParameters& p = f->params;

@@ -21,7 +21,10 @@
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "text/FontDataManager.h"
+#include "text/fonts/ConsoleFont.h"
 #include "text/fonts/CustomGlyphSet.h"
+#include "text/fonts/FontGraphicsAdapter.h"
 #include "text/fonts/VrelFont.h"
 #include "tools/KyvDemoPlayer.h"
 #include "tools/writers/KyvMovieAssembler.h"
@@ -267,6 +270,31 @@ TEST_F(KyvUiTextTest, TheFontTable)
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(font->IsLoaded());
     EXPECT_EQ(KyvUiText::FontFor("Comic"), font);
+}
+
+TEST_F(KyvUiTextTest, ARowsFontInTheRegistryDrawsItsFields)
+{
+    // The built-in font's file registered as the Arial row's resource: that
+    // slot's layout font draws Arial fields; other rows keep the built-in one.
+    const KESTRA::RFW::cVrelFont* builtIn = KyvUiText::FontFor("Arial");
+    ASSERT_NE(builtIn, nullptr);
+    KESTRA::RFW::InstallFontGraphics();
+    KESTRA::FontDataManager& registry = *KESTRA::FontDataManager::GetSingleton();
+    std::vector<u8> file(ConsoleFontFile(), ConsoleFontFile() + kConsoleFontSize);
+    const s32 slot = registry.RegisterFontResource("Arial", file.data(), kConsoleFontSize);
+    ASSERT_GE(slot, 0);
+    const KESTRA::RFW::cVrelFont* font = KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(slot);
+    EXPECT_EQ(KyvUiText::FontFor("Arial"), font);
+    EXPECT_EQ(KyvUiText::FontFor("Comic"), builtIn);
+    EXPECT_EQ(KyvUiText::FontOfResource("Arial"), font);
+    render->SetColourTransform(0xFFFFFFFFu, 0);
+    KyvAllocateStringParameters p = Request("abc", 100.0f, 30.0f, false);
+    const KyvHandle h = KyvUiText::Allocate(p);
+    EXPECT_EQ(DrawFrame({h}).size(), 1u); // under the registry font's material
+    KyvUiText::Deallocate(h);
+    registry.UnregisterFontResource(file.data());
+    KESTRA::RFW::RemoveFontGraphics();
+    EXPECT_EQ(KyvUiText::FontFor("Arial"), builtIn);
 }
 
 TEST_F(KyvUiTextTest, HandlesAreCountedAndAStaleOneIsIgnored)

@@ -1,5 +1,6 @@
 #include "text/fonts/VrelFont.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -935,24 +936,13 @@ u32 Walk(const cVrelFont& font, RenderInfo& info, SLineBreakInfo* breaks, u32 ca
 // (the usual sheet), else the division.
 struct SideDivisor
 {
-    explicit SideDivisor(u32 side) : d(side)
+    explicit SideDivisor(u32 side) : d(side), shift(std::has_single_bit(side) ? std::countr_zero(side) : -1)
     {
-        if ((side & (side - 1)) == 0)
-        {
-            while ((1u << shift) != side)
-            {
-                ++shift;
-            }
-        }
-        else
-        {
-            shift = -1;
-        }
     }
     [[nodiscard]] u32 operator()(u32 x) const { return shift >= 0 ? x >> shift : x / d; }
 
     u32 d;
-    int shift = 0;
+    int shift;
 };
 
 struct Quad
