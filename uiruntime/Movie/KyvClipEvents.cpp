@@ -71,8 +71,22 @@ u32 Height(const KyvCIH* c)
 }
 } // namespace
 
+// Every handler's name begins "on" (names compare case-sensitively), so other
+// names are told apart by their first two bytes.
+constexpr bool EveryHandlerBeginsOn()
+{
+    for (const EventRow& r : kClipEvents)
+        if (r.name[0] != 'o' || r.name[1] != 'n')
+            return false;
+    return true;
+}
+static_assert(EveryHandlerBeginsOn());
+
 u32 KyvEventMemberFlag(const JxStringC& name)
 {
+    const char* text = name.c_str();
+    if (text[0] != 'o' || text[1] != 'n')
+        return 0;
     for (const EventRow& r : kClipEvents)
         if (name == r.name)
             return r.flag;
