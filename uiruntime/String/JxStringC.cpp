@@ -348,12 +348,9 @@ bool JxStringC::EqualNoCase(const char* text) const
     return KyvStricmp(c_str(), text ? text : "") == 0;
 }
 
-bool JxStringC::EqualNoCaseHash(const JxStringC& other) const
+bool JxStringC::EqualNoCaseWalk(const JxStringC& other) const
 {
-    if (m_pData == other.m_pData)
-        return true;
-    return GetHashValue() == other.GetHashValue() && GetLength() == other.GetLength() &&
-           KyvScriptBudget::ChargeWalk(GetLength()) && KyvStricmp(c_str(), other.c_str()) == 0;
+    return KyvScriptBudget::ChargeWalk(GetLength()) && KyvStricmp(c_str(), other.c_str()) == 0;
 }
 
 int JxStringC::CompareNoCase(const JxStringC& other) const

@@ -97,7 +97,15 @@ public:
     }
     bool EqualNoCase(const JxStringC& other) const;
     bool EqualNoCase(const char* text) const;
-    bool EqualNoCaseHash(const JxStringC& other) const;
+    // The same text ignoring case, told apart first by the stored hashes and
+    // lengths (a table's probes mostly meet other keys).
+    bool EqualNoCaseHash(const JxStringC& other) const
+    {
+        if (m_pData == other.m_pData)
+            return true;
+        return GetHashValue() == other.GetHashValue() && GetLength() == other.GetLength() &&
+               EqualNoCaseWalk(other);
+    }
     int CompareNoCase(const JxStringC& other) const;
 
     // Hash.
@@ -163,6 +171,9 @@ public:
     void AttachStatic(StringDataC* block);
 
 private:
+    // Equal hashes and lengths: the bytes compared ignoring case (charged to
+    // the script's budget).
+    bool EqualNoCaseWalk(const JxStringC& other) const;
     bool ChangeBuffer(u32 sizeNeeded, u32 offsetCopy, u32 sizeCopy, bool pushZero, u32 newLength);
     bool AppendBytes(const char* p, u32 n);
     bool Aliases(const char* p) const;
