@@ -91,9 +91,9 @@ public:
 
     // What the manager's step reads of every object (its list link, updating
     // plugins, sleep, deferral and mailbox) is the 32 bytes from offset 16
-    // (kStepFields), half a line: it never straddles two lines in an object
-    // 32-aligned, and one object in four 16-aligned (the stream buffers'
-    // grain). The placement follows, then what a name look-up reads at each
+    // (kStepFields), half a line: of objects 16-aligned (the stream buffers'
+    // grain and the heap's) one in four has it straddle two lines, the rest
+    // read it from one. The placement follows, then what a name look-up reads at each
     // link of its chain, then what creation, references and the spatial
     // cells read.
     static constexpr u32 kStepFields = 16;

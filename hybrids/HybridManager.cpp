@@ -267,9 +267,7 @@ void* HybridManager::TakeBufferMemory(u32 size, const char* what, bool& hostBloc
                     buffer->mId.mStreamIndex, what, size);
     }
     hostBlock = true;
-    // 32-aligned, so that what the step reads of the object (Hybrid.h) lies
-    // on one line.
-    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, kObjectName, 0, 32, 0);
+    return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, kObjectName, 0, 16, 0);
 }
 
 void HybridManager::FreeHostBlock(void* block, u32 size)
@@ -562,16 +560,20 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
     {
         Hybrid* next = h->mpNext;
         mpActiveHybridIterator = next;
-        // Objects made one after another lie one stride apart (a buffer hands
-        // out its memory in order) and the walk meets them newest first, at
-        // that stride: the step's line of the object a few strides on is
-        // asked for now, so that a long walk does not wait on each link in
-        // turn. Only a hint: a wrong guess costs one line's fetch.
+        // A guess, only a hint: objects made one after another often lie one
+        // stride apart (a buffer hands out its memory in order) and the walk
+        // meets them newest first, at that stride, so the step's line of the
+        // object a few strides on is asked for now and a long walk need not
+        // wait on each link in turn. A wrong guess costs a line's fetch (and
+        // perhaps a page walk); nothing depends on it. The address is worked
+        // out on integers and never read.
         const auto at = reinterpret_cast<std::uintptr_t>(h);
         const auto to = reinterpret_cast<std::uintptr_t>(next);
-        __builtin_prefetch(reinterpret_cast<const void*>(to + kStepAhead * (to - at) + Hybrid::kStepFields));
+        if (next != nullptr)
+            __builtin_prefetch(
+                reinterpret_cast<const void*>(to + kStepAhead * (to - at) + Hybrid::kStepFields));
         // The same call either way; the base step inline, without the
-        // virtual hop. The three bits share one byte, tested at once.
+        // virtual hop. The four bits share one byte.
         if (h->mbBaseStep && !h->mbIsAsleep && !h->IsDeferred()) [[likely]]
             h->Hybrid::SimUpdate(time);
         else if (!h->mbIsAsleep && !h->IsDeferred())

@@ -523,4 +523,31 @@ const RefCase kRefCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceCases, ::testing::ValuesIn(kRefCases),
                          [](const auto& param) { return std::string(param.param.mName); });
 
+// What the step reads of every object lies in the 32 bytes it asks for ahead.
+TEST(HybridLayout, WhatTheStepReadsLiesInItsThirtyTwoBytes)
+{
+    const Hybrid h;
+    const char* base = reinterpret_cast<const char*>(&h);
+    struct Field
+    {
+        const char* name;
+        const void* at;
+        std::size_t size;
+    };
+    const Field fields[] = {
+        {"mpNext", &h.mpNext, sizeof h.mpNext},
+        {"mpStepPlugins", &h.mpStepPlugins, sizeof h.mpStepPlugins},
+        {"mStepPluginCount", &h.mStepPluginCount, sizeof h.mStepPluginCount},
+        {"mbufferId", &h.mbufferId, sizeof h.mbufferId},
+        {"mMailBox.mpFirstMessage", &h.mMailBox.mpFirstMessage, sizeof h.mMailBox.mpFirstMessage}};
+    for (const Field& f : fields)
+    {
+        const std::ptrdiff_t offset = static_cast<const char*>(f.at) - base;
+        EXPECT_GE(offset, static_cast<std::ptrdiff_t>(Hybrid::kStepFields)) << f.name;
+        EXPECT_LE(offset + static_cast<std::ptrdiff_t>(f.size),
+                  static_cast<std::ptrdiff_t>(Hybrid::kStepFields + 32))
+            << f.name;
+    }
+}
+
 } // namespace
