@@ -374,10 +374,21 @@ s32 KyvUiText::GetIndexIntoFontTable(const char* typeface)
     return -1;
 }
 
+namespace
+{
+
+// A typeface's row of the font table; the first row for a typeface it lacks.
+const FontRow& RowOf(const char* typeface)
+{
+    const s32 row = KyvUiText::GetIndexIntoFontTable(typeface);
+    return kFontTable[row >= 0 ? row : 0];
+}
+
+} // namespace
+
 const char* KyvUiText::GetAssociatedFontName(const char* typeface)
 {
-    const s32 row = GetIndexIntoFontTable(typeface);
-    return kFontTable[row >= 0 ? row : 0].resource;
+    return RowOf(typeface).resource;
 }
 
 u32 KyvUiText::GetFontID(const char* typeface)
@@ -388,8 +399,7 @@ u32 KyvUiText::GetFontID(const char* typeface)
 
 cVrelFont* KyvUiText::FontFor(const char* typeface)
 {
-    const s32 row = GetIndexIntoFontTable(typeface);
-    return FontOfRow(kFontTable[row >= 0 ? row : 0].hash);
+    return FontOfRow(RowOf(typeface).hash);
 }
 
 cVrelFont* KyvUiText::FontOfResource(const char* resource)
@@ -438,8 +448,7 @@ u32 KyvUiText::Allocations()
 
 KyvHandle KyvUiText::Allocate(KyvAllocateStringParameters& p)
 {
-    const s32 row = GetIndexIntoFontTable(p.szFontName);
-    const u32 resourceHash = kFontTable[row >= 0 ? row : 0].hash;
+    const u32 resourceHash = RowOf(p.szFontName).hash;
     const cVrelFont* font = FontOfRow(resourceHash);
     if (font == nullptr)
         return 0;

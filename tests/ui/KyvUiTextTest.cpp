@@ -293,8 +293,19 @@ TEST_F(KyvUiTextTest, ARowsFontInTheRegistryDrawsItsFields)
     EXPECT_EQ(DrawFrame({h}).size(), 1u); // under the registry font's material
     KyvUiText::Deallocate(h);
     registry.UnregisterFontResource(file.data());
-    KESTRA::RFW::RemoveFontGraphics();
     EXPECT_EQ(KyvUiText::FontFor("Arial"), builtIn);
+
+    // A row is found by its resource's name, not its typeface's: the first
+    // row's resource registered draws that row's typeface and every typeface
+    // the table lacks.
+    const s32 kabel = registry.RegisterFontResource("ITCKabelStd-Medium_Tenz", file.data(), kConsoleFontSize);
+    ASSERT_GE(kabel, 0);
+    const KESTRA::RFW::cVrelFont* kabelFont = KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(kabel);
+    EXPECT_EQ(KyvUiText::FontFor("ITC Kabel Std Ultra"), kabelFont);
+    EXPECT_EQ(KyvUiText::FontFor("Comic"), kabelFont);
+    EXPECT_EQ(KyvUiText::FontFor("Arial"), builtIn);
+    registry.UnregisterFontResource(file.data());
+    KESTRA::RFW::RemoveFontGraphics();
 }
 
 TEST_F(KyvUiTextTest, HandlesAreCountedAndAStaleOneIsIgnored)
