@@ -97,11 +97,21 @@ u32 GotoJainAnim::StepsUntilDown() const
     return kLookAhead;
 }
 
+u32 GotoJainAnim::StepsUntilEnd() const
+{
+    // Step's own rule: every step before the animation has ended updates it,
+    // the first after answers the end.
+    if (mHybridRefJail == nullptr || !mHybridRefJail->HasAnimationPlugin())
+        return 1;
+    const u32 updates = mHybridRefJail->UpdatesUntilComplete();
+    return updates < kLookAhead ? updates + 1 : kLookAhead;
+}
+
 u32 GotoJainAnim::NextWork(u32 nowMs) const
 {
     if (m_bDone)
         return kNoWork;
-    const u32 steps = StepsUntilDown();
+    const u32 steps = mReady == eGJA_State_PlayAnim ? StepsUntilEnd() : StepsUntilDown();
     const u32 step = BasicGameTimer::StepMs();
     if (steps <= 1 || step == 0)
         return nowMs;

@@ -59,10 +59,11 @@ public:
     // an update in each of them would.
     bool Update();
     // The earliest game time (whole milliseconds) at which an update could
-    // do more than move the token out of sight (see rules/NextWork.h): the
-    // update whose steps bring the token down into its cell; nowMs once it is
-    // down (the jail's animation plays, the end is answered) or without a
-    // clock step; kNoWork when none runs.
+    // do more than move the token out of sight or play the jail's animation
+    // on (see rules/NextWork.h): the update whose steps bring the token down
+    // into its cell, then the one whose steps end the animation (as soon as
+    // the jail's object can say); nowMs without a clock step; kNoWork when
+    // none runs.
     [[nodiscard]] u32 NextWork(u32 nowMs) const;
     // Lowers the jail's animation and forgets the token.
     void Remove();
@@ -80,6 +81,9 @@ private:
     // The steps until the one that brings the token down, that one included
     // (at most kLookAhead): 0 once it is down or when no token moves.
     [[nodiscard]] u32 StepsUntilDown() const;
+    // The steps until the one that answers the end, that one included (at
+    // most kLookAhead), once the token is down.
+    [[nodiscard]] u32 StepsUntilEnd() const;
     static constexpr u32 kLookAhead = 1024;
 
     // The game clock of the start or the last update.

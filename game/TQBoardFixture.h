@@ -78,6 +78,10 @@ public:
         {
             return !m_bPlaying || m_Updates >= kJailAnimationUpdates;
         }
+        [[nodiscard]] u32 UpdatesUntilComplete() const override
+        {
+            return IsAnimationComplete() ? 0u : kJailAnimationUpdates - m_Updates;
+        }
         void StopAnimation() override { m_bPlaying = false; }
 
         [[nodiscard]] u32 GetId() const { return m_Id; }

@@ -60,6 +60,10 @@ public:
     virtual void StepAnimation(f32 seconds) = 0;
     virtual void Update(f32 seconds) = 0;
     [[nodiscard]] virtual bool IsAnimationComplete() const = 0;
+    // The fewest further updates after which the animation can have ended: 0
+    // once it has; 1 (the next update may end it) by default, for an object
+    // that cannot tell.
+    [[nodiscard]] virtual u32 UpdatesUntilComplete() const { return IsAnimationComplete() ? 0u : 1u; }
     virtual void StopAnimation() = 0;
 
 protected:

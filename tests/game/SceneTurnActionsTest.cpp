@@ -222,48 +222,77 @@ TEST_F(SceneTurn, TheJailLiftsTheTokenCarriesItInAndLowersItToWhereItWas)
 
 TEST_F(SceneTurn, TheJailsLiftPassedOverComesDownAtTheStepItNames)
 {
-    // Updates at every 40-ms step against one update at the time the lift
+    // Updates at every 40-ms step against updates only at the times the lift
     // names as its next work: the token comes down at the same step, into
-    // the jail's cell, to where it rose from. Once down, the jail's own
-    // animation has work at every step.
+    // the jail's cell, to where it rose from, and the jail's animation, which
+    // its object says how many updates it still takes, ends at the same step
+    // after as many updates of the object.
     const f32 savedRate = KESTRA::Clocks::Dispatcher::GetSimRate();
     KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 25.0f);
     cTQGameSceneToken& token = TokenOf(1);
-    const auto lift = [&](bool everyStep)
+    const cTQBoardFixture::PlacedAnimation& door = entities.GetJail();
+    struct sRun
+    {
+        u32 downMs = 0;
+        u32 endMs = 0;
+        u32 updates = 0;
+        u32 doorUpdates = 0;
+    };
+    const auto play = [&](bool everyStep)
     {
         token.SetYPos(-20.0f);
         jail.Start(1u);
         const u32 from = now;
-        u32 updates = 0;
-        while (jail.mReady != GotoJainAnim::eGJA_State_PlayAnim && updates < 500)
+        sRun run;
+        bool done = false;
+        while (!done && run.updates < 500)
         {
             now = everyStep ? now + 40 : jail.NextWork(now + 40);
             SetClock(now);
-            EXPECT_FALSE(jail.Update(1u));
-            ++updates;
+            done = jail.Update(1u);
+            ++run.updates;
+            if (run.downMs == 0 && jail.mReady == GotoJainAnim::eGJA_State_PlayAnim)
+            {
+                run.downMs = now - from;
+                EXPECT_EQ(token.GetYPos(), -20.0f);
+                EXPECT_EQ(token.mpCurrentTile, board.GetTile(10));
+            }
         }
-        return std::pair<u32, u32>(now - from, updates);
+        EXPECT_TRUE(done);
+        run.endMs = now - from;
+        run.doorUpdates = door.GetUpdates();
+        return run;
     };
-    const auto [everyMs, everyUpdates] = lift(true);
+    const sRun every = play(true);
     jail.Remove();
-    const auto [passedMs, passedUpdates] = lift(false);
-    EXPECT_GT(everyUpdates, 40u);
-    EXPECT_EQ(everyMs, everyUpdates * 40);
-    EXPECT_EQ(passedMs, everyMs);
-    EXPECT_EQ(passedUpdates, 1u);
-    EXPECT_EQ(token.GetYPos(), -20.0f);
-    EXPECT_EQ(token.mpCurrentTile, board.GetTile(10));
-    EXPECT_EQ(jail.NextWork(now + 40), now + 40);
+    const sRun passed = play(false);
+    EXPECT_GT(every.downMs, 40u * 40u);
+    EXPECT_EQ(every.endMs, every.updates * 40);
+    EXPECT_EQ(every.endMs, every.downMs + (cTQBoardFixture::kJailAnimationUpdates + 1) * 40);
+    EXPECT_EQ(passed.downMs, every.downMs);
+    EXPECT_EQ(passed.endMs, every.endMs);
+    EXPECT_EQ(passed.updates, 2u);
+    EXPECT_EQ(passed.doorUpdates, every.doorUpdates);
+    EXPECT_EQ(every.doorUpdates, cTQBoardFixture::kJailAnimationUpdates);
+    EXPECT_EQ(jail.NextWork(now + 40), kNoWork);
+
+    // A jail whose object has no animation plug-in ends at the step after
+    // the token is down.
+    jail.Remove();
+    entities.GetJail().SetPlugin(false);
+    const sRun bare = play(false);
+    EXPECT_EQ(bare.downMs, every.downMs);
+    EXPECT_EQ(bare.endMs, every.downMs + 40);
+    entities.GetJail().SetPlugin(true);
 
     // Every step again, from just before the tick count passes its largest
     // signed value: the same steps, the same time.
     jail.Remove();
     now = 0x20000000u - 400;
     SetClock(now);
-    const auto [wrapMs, wrapUpdates] = lift(true);
-    EXPECT_EQ(wrapUpdates, everyUpdates);
-    EXPECT_EQ(wrapMs, everyMs);
-    EXPECT_EQ(token.GetYPos(), -20.0f);
+    const sRun wrap = play(true);
+    EXPECT_EQ(wrap.updates, every.updates);
+    EXPECT_EQ(wrap.endMs, every.endMs);
     KESTRA::Clocks::Dispatcher::SetSimRate(savedRate);
 }
 
