@@ -89,6 +89,12 @@ public:
         return mState == DIESTATE_WORLD && mSubstate != Substate_NotRolling;
     }
     [[nodiscard]] bool IsStoppedOnScreen() const { return mSubstate == Substate_FrozenOnScreen; }
+    // It tumbles on screen for a person, whose press of accept stops it: the
+    // only part of a roll that reads the thrower's controller.
+    [[nodiscard]] bool WaitsForPress() const
+    {
+        return mState == DIESTATE_WORLD && mSubstate == Substate_TumblingOnScreen && !mThrowerIsAI;
+    }
     // The die's step changes nothing and it has no due time: it has no entity,
     // rests at its corner, is hidden, or lies in the world after its roll.
     [[nodiscard]] bool AtRest() const

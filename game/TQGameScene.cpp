@@ -189,6 +189,11 @@ bool cTQGameScene::IsRolling() const
     return Board().GetNumRollingDice() > 0;
 }
 
+bool cTQGameScene::DiceWaitForPress() const
+{
+    return Board().DiceWaitForPress();
+}
+
 void cTQGameScene::ZoomDiceToCentre(u32 player, s32 firstDie, s32 numDice)
 {
     if (!ValidRange(firstDie, numDice))

@@ -121,6 +121,8 @@ public:
     // The face a die rests with, 0 before it rests.
     [[nodiscard]] s32 GetDieResult(s32 die) const;
     [[nodiscard]] bool IsRolling() const;
+    // Whether the roll's dice tumble until their person presses accept.
+    [[nodiscard]] bool DiceWaitForPress() const;
     // Every die's state at once, in die order.
     void GetDieStates(eTQDieState (&states)[kNumDice]) const;
 

@@ -262,6 +262,18 @@ bool cTQGameSceneBoard::RollWaitsForReport() const
     return !cTQDie::IsRolling(&m_Dice[m_StartDie], static_cast<u32>(m_NumRollingDice));
 }
 
+bool cTQGameSceneBoard::DiceWaitForPress() const
+{
+    if (m_NumRollingDice <= 0)
+        return false;
+    if (m_PlayerRollingDie >= 0)
+        return m_Dice[m_PlayerRollingDie].WaitsForPress();
+    for (s32 i = m_StartDie; i < m_StartDie + m_NumRollingDice && i < static_cast<s32>(kDiceCount); ++i)
+        if (m_Dice[i].WaitsForPress())
+            return true;
+    return false;
+}
+
 void cTQGameSceneBoard::CheckRollCompletion()
 {
     if (m_NumRollingDice <= 0)

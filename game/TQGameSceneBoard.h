@@ -229,6 +229,8 @@ public:
     [[nodiscard]] cTQDie& GetDie(u32 i) { return m_Dice[i < kDiceCount ? i : 0]; }
     [[nodiscard]] const cTQDie& GetDie(u32 i) const { return m_Dice[i < kDiceCount ? i : 0]; }
     [[nodiscard]] s32 GetNumRollingDice() const { return m_NumRollingDice; }
+    // Whether a die of the roll tumbles until its person presses accept.
+    [[nodiscard]] bool DiceWaitForPress() const;
     [[nodiscard]] s32 GetStartDie() const { return m_StartDie; }
     // The simulator's stop message arrived (true) or a new roll begins.
     void SetDiceStoppedFlag(bool stopped) { m_bDiceStopped = stopped; }

@@ -35,7 +35,8 @@ void ScriptedHuman::FeedController(u32 frame, const cTQGameScene& scene, s32 act
 {
     if (m_pClient == nullptr || m_bOnRemote || frame % 2 != 0)
         return;
-    if (m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND || (scene.IsRolling() && activePlayer == m_Seat))
+    if (m_pClient->m_CurrentTransaction == TT::C_BEGIN_ROUND ||
+        (scene.DiceWaitForPress() && activePlayer == m_Seat))
         remotes.TapAccept(m_Seat);
 }
 

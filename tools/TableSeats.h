@@ -42,9 +42,9 @@ public:
     void Bind(Tenz::cTQCPlayerClient* client, Tenz::cTQCGameState* gameState,
               const Tenz::cTQCSimulator* simulator, s32 seat);
     // Before the clients' step: this frame's taps. While the round waits or
-    // the seat's dice tumble, accept (button 1) is tapped on the seat's remote
-    // on even frames: pressed a sample before this frame and released a sample
-    // before the next.
+    // the seat's dice tumble for its press, accept (button 1) is tapped on the
+    // seat's remote on even frames: pressed a sample before this frame and
+    // released a sample before the next. The rest of a roll reads no press.
     void FeedController(u32 frame, const Tenz::cTQGameScene& scene, s32 activePlayer, TableRemotes& remotes);
     // After the clients' step: the popup's choice, trade answers and building.
     // Nothing is to be done while the seat's packet is the one seen last (and

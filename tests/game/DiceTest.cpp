@@ -206,6 +206,40 @@ TEST_F(Dice, TheFacesFollowTheDiceChannelWhateverTheTiming)
     EXPECT_EQ(g_RandomNumberChannelManager.m_Channels[RAND_DICE].GetSeed(), reference.GetSeed());
 }
 
+// The roll reads its thrower's press only while it tumbles for a person: not
+// while the throw waits or flies, not once the dice are frozen or rest, never
+// for a computer.
+TEST_F(Dice, ARollWaitsForAPressOnlyWhileItTumblesForAPerson)
+{
+    for (const eTQPlayerType type : {ePT_Human, ePT_AI})
+    {
+        game.Player(2).SetPlayerType(type);
+        rules.activePlayer = 2;
+        ASSERT_TRUE(board.StartDiceRoll(2, 2, 6));
+        const u32 from = now;
+        u32 first = 0;
+        u32 frames = 0;
+        for (; now <= from + 3000 + 300 + 4000 + 240 + 120; now += 40)
+        {
+            board.Step(cTime::FromMs(now));
+            const bool tumbling = board.GetDie(6).GetSubstate() == cTQDie::Substate_TumblingOnScreen;
+            EXPECT_EQ(board.DiceWaitForPress(), tumbling && type == ePT_Human) << now - from;
+            if (board.DiceWaitForPress() && frames++ == 0)
+                first = now - from;
+        }
+        EXPECT_FALSE(board.DiceWaitForPress());
+        if (type == ePT_Human)
+        {
+            EXPECT_GE(first, 3000u + 300u);
+            EXPECT_GE(frames, 4000u / 40u - 1u);
+        }
+        else
+        {
+            EXPECT_EQ(frames, 0u);
+        }
+    }
+}
+
 TEST_F(Dice, ABoardWithoutDiceReportsFaceZero)
 {
     board.FinishGame();
