@@ -142,6 +142,14 @@ public:
     // now for a die that changes every frame, or false when it waits on
     // nothing by itself.
     [[nodiscard]] bool NextDue(const cTime& now, bool diceStopped, cTime& due) const;
+    // Whether the update at that time changes only the die (the throw ending
+    // in its tumble, a zoom ending at the centre): nothing is told, sent or
+    // drawn from a shared stream, and no part of the roll's report moves.
+    [[nodiscard]] bool DueChangesOnlyItself() const
+    {
+        return (mState == DIESTATE_WORLD && mSubstate == Substate_ThrowingTowardScreen) ||
+               mState == DIESTATE_ZOOMING;
+    }
 
     static cMatrix GenerateCornerMatrix(s32 face);
     // The world point at virtual-screen (x, y), depth in front of the near

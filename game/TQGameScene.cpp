@@ -105,7 +105,16 @@ void cTQGameScene::Step(u32 nowMs)
     Refresh();
 }
 
-u32 cTQGameScene::NextDueTime(bool holdPrompted) const
+u32 cTQGameScene::NextOwnWork(u32 nowMs) const
+{
+    cTime due;
+    if (!Board().NextDiceDue(due, cTQGameSceneBoard::eDice::OnlyThemselves))
+        return kNoWork;
+    const s64 ms = cTime::TicksToMs(due.m_Ticks);
+    return ms <= static_cast<s64>(nowMs) ? nowMs : static_cast<u32>(ms);
+}
+
+u32 cTQGameScene::NextDueTime(bool holdPrompted, bool sharedDiceOnly) const
 {
     // Assumes m_Now follows the game clock, as the board module's update gives it the scene.
     // The manager reports an event that has ended at its next update; a wait
@@ -135,7 +144,8 @@ u32 cTQGameScene::NextDueTime(bool holdPrompted) const
             return 0;
     }
     cTime diceDue;
-    if (Board().NextSceneDue(diceDue))
+    if (Board().NextSceneDue(diceDue, sharedDiceOnly ? cTQGameSceneBoard::eDice::Shared
+                                                     : cTQGameSceneBoard::eDice::All))
     {
         const s64 ms = cTime::TicksToMs(diceDue.m_Ticks);
         if (ms <= static_cast<s64>(m_Now))

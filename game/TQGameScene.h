@@ -55,7 +55,8 @@ public:
     // The tiles have work in every frame while their buildings are behind the
     // rules' levels. The go-to-jail animation, which the rules start and
     // step, answers for itself (it may have started after the scene's last
-    // look).
+    // look). A die whose update then changes only the die is left to
+    // NextOwnWork.
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
         if (TilesDue(nowMs))
@@ -64,13 +65,19 @@ public:
         if (jail <= nowMs)
             return nowMs;
         u32 next = m_QuietUntil;
-        if (m_QuietUntil <= nowMs)
+        if (m_QuietUntil <= nowMs || m_QuietUntil == NextOwnWork(nowMs))
         {
-            const u32 due = NextDueTime(true);
+            const u32 due = NextDueTime(true, true);
             next = due <= nowMs ? nowMs : due;
         }
         return jail < next ? jail : next;
     }
+    // The earliest game time at which an Update changes only the scene's own
+    // dice (cTQDie::DueChangesOnlyItself): nothing in that frame's pass acts
+    // on it, and an Update of the scene alone at that time (as passing over
+    // a frame gives it) leaves everything as the whole pass would; kNoWork
+    // with none. The participants that read the dice answer for them after.
+    [[nodiscard]] u32 NextOwnWork(u32 nowMs) const;
     // Told of every scene event before the scene takes it (the table counts
     // the squares the rules act on); none by default. Not owned.
     using EventWatch = void (*)(void* context, eTQEvent event, s32 tile);
@@ -140,7 +147,9 @@ private:
     // The first time at which a frame may find work, from the dice and events
     // as they stand (0: the next frame). holdPrompted: a roll report the game's
     // state holds is not due (a frame's step still looks at it every frame).
-    [[nodiscard]] u32 NextDueTime(bool holdPrompted = false) const;
+    // sharedDiceOnly: the dice whose update changes only themselves are left
+    // out.
+    [[nodiscard]] u32 NextDueTime(bool holdPrompted = false, bool sharedDiceOnly = false) const;
     // A call that changes the dice, the stop or the events works out the next
     // due time again.
     void Refresh() { m_QuietUntil = NextDueTime(); }

@@ -363,9 +363,9 @@ void cTQGameSceneBoard::Step(const cTime& now)
         m_pEntities->SceneStepped();
 }
 
-bool cTQGameSceneBoard::NextSceneDue(cTime& due) const
+bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice) const
 {
-    bool any = NextDiceDue(due);
+    bool any = NextDiceDue(due, dice);
     const auto earlier = [&](const cTime& at)
     {
         if (!any || Tenz::IsBefore(at, due))
@@ -442,7 +442,7 @@ const cTQGameSceneBoard::sTileAnswers& cTQGameSceneBoard::TileAnswers() const
     return m_TileAnswers;
 }
 
-bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
+bool cTQGameSceneBoard::NextDiceDue(cTime& due, eDice dice) const
 {
     bool any = false;
     for (u32 i = 0; i < kDiceCount; ++i)
@@ -451,6 +451,8 @@ bool cTQGameSceneBoard::NextDiceDue(cTime& due) const
             continue;
         cTime at;
         if (m_Dice[i].AtRest() || !m_Dice[i].NextDue(m_Now, m_bDiceStopped, at))
+            continue;
+        if (dice != eDice::All && m_Dice[i].DueChangesOnlyItself() != (dice == eDice::OnlyThemselves))
             continue;
         if (!any || Tenz::IsBefore(at, due))
             due = at;

@@ -240,10 +240,18 @@ public:
     [[nodiscard]] bool RollWaitsForReport() const;
     // The earliest game time at which a die's update could change its state
     // (now for a die that changes every frame); false: none waits on time.
-    [[nodiscard]] bool NextDiceDue(cTime& due) const;
+    // Which dice: every die, those whose update then changes more than the
+    // die itself (cTQDie::DueChangesOnlyItself), or only the others.
+    enum class eDice : u8
+    {
+        All,
+        Shared,
+        OnlyThemselves,
+    };
+    [[nodiscard]] bool NextDiceDue(cTime& due, eDice dice = eDice::All) const;
     // The same over the dice, the moving tokens and the tiles' rims and
-    // buildings.
-    [[nodiscard]] bool NextSceneDue(cTime& due) const;
+    // buildings (the dice of that kind).
+    [[nodiscard]] bool NextSceneDue(cTime& due, eDice dice = eDice::All) const;
     // Whether a tile has work at game time now: a rim that moves, or buildings
     // behind the rules' level (which the rules change outside the scene's
     // step).

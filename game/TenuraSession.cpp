@@ -190,9 +190,15 @@ u32 TenuraSession::IdleFrames(u32 nowMs, u32 stepMs) const
     const u32 next = NextWork(nowMs);
     if (next <= nowMs)
         return 0;
-    if (next == kNoWork)
-        return kNoFrames;
-    return (next - nowMs + stepMs - 1) / stepMs;
+    u32 frames = next == kNoWork ? kNoFrames : (next - nowMs + stepMs - 1) / stepMs;
+    // The scene's own work falls in a frame passed over, the last one.
+    const u32 own = IsRunning() && m_pScene != nullptr ? m_pScene->NextOwnWork(nowMs) : kNoWork;
+    if (own != kNoWork && own < next)
+    {
+        const u32 ownFrames = (own - nowMs + stepMs - 1) / stepMs + 1;
+        frames = ownFrames < frames ? ownFrames : frames;
+    }
+    return frames;
 }
 
 void TenuraSession::PassOver(u32 frames, u32 stepMs)

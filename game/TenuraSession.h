@@ -151,7 +151,9 @@ public:
     // The whole frames of stepMs before the pass at which the earliest work
     // falls, after a pass whose next one would be at nowMs: 0 when that next
     // pass has work (a record waits, an answer is due); kNoFrames when no
-    // participant will ever have work by itself.
+    // participant will ever have work by itself. Work that changes only the
+    // scene's own state (cTQGameScene::NextOwnWork) is no pass's: its frame
+    // is passed over too, as the last one, whose scene Update does it.
     static constexpr u32 kNoFrames = 0xffffffffu;
     [[nodiscard]] u32 IdleFrames(u32 nowMs, u32 stepMs) const;
     // Passes over frames frames of the in-game clock (frames * stepMs): the

@@ -114,6 +114,49 @@ TEST_F(HeadlessScene, ComputerThrowersStopByThemselvesAndHumansAfterFourSeconds)
     EXPECT_EQ(rules.rolls.size(), 2u);
 }
 
+// The end of a throw (the dice begin to tumble) and of a zoom change only the
+// dice: the scene's own work, not a pass's, done by an Update of the scene
+// alone at the first frame at or after its time (as passing over that frame
+// gives it). The stop that draws the faces and the report are a pass's work.
+TEST_F(HeadlessScene, AThrowsAndAZoomsEndAreTheScenesOwnWork)
+{
+    game.Player(1).SetPlayerType(ePT_AI);
+    rules.activePlayer = 1;
+    scene.StartDiceRoll(1, 0, 2);
+    const cTQDie& die = cTQGameSceneBoard::GetSingleton()->GetDie(0);
+    while (die.GetSubstate() != cTQDie::Substate_ThrowingTowardScreen && now < 4000)
+        RunTo(now);
+    ASSERT_EQ(die.GetSubstate(), cTQDie::Substate_ThrowingTowardScreen);
+    const u32 throwEnds = scene.NextOwnWork(now);
+    const u32 stop = scene.NextWork(now);
+    EXPECT_GT(throwEnds, now);
+    EXPECT_GT(stop, throwEnds);
+    const u32 tumbles = (throwEnds + 39) / 40 * 40;
+    now = tumbles - 40;
+    scene.Update(now);
+    EXPECT_EQ(die.GetSubstate(), cTQDie::Substate_ThrowingTowardScreen);
+    now = tumbles;
+    scene.Update(now);
+    EXPECT_EQ(die.GetSubstate(), cTQDie::Substate_TumblingOnScreen);
+    EXPECT_EQ(scene.NextOwnWork(now + 40), kNoWork);
+    EXPECT_EQ(scene.NextWork(now + 40), tumbles + 500);
+    RunTo(now + 40 + 500 + 240 + 80);
+    ASSERT_EQ(rules.rolls.size(), 1u);
+
+    const u32 zoomed = now - 40; // the scene's clock: its last Update
+    scene.ZoomDiceToCentre(1, 0, 2);
+    const u32 zoomEnds = scene.NextOwnWork(now);
+    EXPECT_EQ(zoomEnds, zoomed + 250);
+    EXPECT_EQ(scene.NextWork(now), kNoWork);
+    const u32 rests = (zoomEnds + 39) / 40 * 40;
+    scene.Update(rests - 40);
+    EXPECT_EQ(scene.GetDieState(0), DIESTATE_ZOOMING);
+    scene.Update(rests);
+    EXPECT_EQ(scene.GetDieState(0), DIESTATE_SELECTION);
+    EXPECT_EQ(scene.GetDieState(1), DIESTATE_SELECTION);
+    EXPECT_EQ(scene.NextOwnWork(rests + 40), kNoWork);
+}
+
 TEST_F(HeadlessScene, TheStartRollIsNotReportedDuringItsPrompt)
 {
     game.state.m_State = eTQCState::INTRO_ROLLDICE_PROMPT;
