@@ -191,8 +191,14 @@ u32 TenuraSession::IdleFrames(u32 nowMs, u32 stepMs) const
     if (next <= nowMs)
         return 0;
     u32 frames = next == kNoWork ? kNoFrames : (next - nowMs + stepMs - 1) / stepMs;
-    // The scene's own work falls in a frame passed over, the last one.
-    const u32 own = IsRunning() && m_pScene != nullptr ? m_pScene->NextOwnWork(nowMs) : kNoWork;
+    // The scene's and the screens' own work falls in a frame passed over, the
+    // last one (PassOver steps them there).
+    u32 own = kNoWork;
+    if (IsRunning() && m_pScene != nullptr)
+        own = m_pScene->NextOwnWork(nowMs);
+    if (IsRunning() && Tenura::GetSingleton()->GetState() == Tenura::IN_GAME)
+        for (u32 i = 0; i < m_Services.numScreens; ++i)
+            own = EarlierWork(own, m_Services.screens[i]->NextOwnWork(nowMs));
     if (own != kNoWork && own < next)
     {
         const u32 ownFrames = (own - nowMs + stepMs - 1) / stepMs + 1;

@@ -71,6 +71,16 @@ class iTenuraSessionScreen : public iTenuraSessionParticipant
 public:
     virtual void Step(u32 nowMs) = 0;
     virtual void Close() {}
+    // The earliest game time at which a Step changes only what the screen
+    // answers the rules at their later steps, nothing a participant acts on
+    // in that frame's pass: a frame passed over as the last one, whose Step
+    // the screens then take, does it as well (NextWork leaves it out).
+    // kNoWork by default: none.
+    [[nodiscard]] virtual u32 NextOwnWork(u32 nowMs) const
+    {
+        static_cast<void>(nowMs);
+        return Tenz::kNoWork;
+    }
 
 protected:
     ~iTenuraSessionScreen() = default;
@@ -152,8 +162,9 @@ public:
     // falls, after a pass whose next one would be at nowMs: 0 when that next
     // pass has work (a record waits, an answer is due); kNoFrames when no
     // participant will ever have work by itself. Work that changes only the
-    // scene's own state (cTQGameScene::NextOwnWork) is no pass's: its frame
-    // is passed over too, as the last one, whose scene Update does it.
+    // scene's or a screen's own state (their NextOwnWork) is no pass's: its
+    // frame is passed over too, as the last one, whose scene Update and
+    // screen steps do it.
     static constexpr u32 kNoFrames = 0xffffffffu;
     [[nodiscard]] u32 IdleFrames(u32 nowMs, u32 stepMs) const;
     // Passes over frames frames of the in-game clock (frames * stepMs): the
