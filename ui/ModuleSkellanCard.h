@@ -28,13 +28,17 @@ public:
     // The game's session steps the screen after the scene and takes it down.
     void Step(u32 nowMs) override { Update(nowMs); }
     void Close() override { HideCard(); }
-    // The frame whose time ends the card's minimum (the card then counts as
-    // dismissed), and at once after it (the rules read the dismissal next);
-    // kNoWork while no card waits out its minimum.
+    // At once after the step that ended the card's minimum (the rules read
+    // the dismissal next); kNoWork otherwise.
     [[nodiscard]] u32 NextWork(u32 nowMs) const override
     {
-        if (m_bUpdateEndedMinimum)
-            return nowMs;
+        return m_bUpdateEndedMinimum ? nowMs : Tenz::kNoWork;
+    }
+    // The frame whose time ends the card's minimum: the card then counts as
+    // dismissed, which only the rules' later steps read; kNoWork while no
+    // card waits out its minimum.
+    [[nodiscard]] u32 NextOwnWork(u32 nowMs) const override
+    {
         if (!m_IsActive || IsShownLongEnough())
             return Tenz::kNoWork;
         const u32 endsAt = m_ShownAt + kMinimumShownMs;

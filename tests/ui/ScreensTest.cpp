@@ -24,10 +24,16 @@ TEST(Screens, CardMinimumAndAuctionClocksStay)
     Entities::ModuleSkellanCard& card = *Entities::ModuleSkellanCard::GetSingleton();
     card.Update(1000);
     card.ShowCard(2, 7, 50);
+    // The minimum's end changes only the answer the rules read at a later
+    // step: the screen's own work; the step after it is work of the pass.
+    EXPECT_EQ(card.NextOwnWork(1040), 4000u);
+    EXPECT_EQ(card.NextWork(1040), Tenz::kNoWork);
     card.Update(3960);
     EXPECT_FALSE(card.IsCardDismissed(2));
     card.Update(4000);
     EXPECT_TRUE(card.IsCardDismissed(2));
+    EXPECT_EQ(card.NextOwnWork(4040), Tenz::kNoWork);
+    EXPECT_EQ(card.NextWork(4040), 4040u);
     card.HideCard();
 
     RecordingRules rules;
