@@ -105,13 +105,13 @@ void cTQGameScene::Step(u32 nowMs)
     Refresh();
 }
 
-u32 cTQGameScene::NextOwnWork(u32 nowMs) const
+u32 cTQGameScene::OwnDiceDue() const
 {
     cTime due;
     if (!Board().NextDiceDue(due, cTQGameSceneBoard::eDice::OnlyThemselves))
         return kNoWork;
     const s64 ms = cTime::TicksToMs(due.m_Ticks);
-    return ms <= static_cast<s64>(nowMs) ? nowMs : static_cast<u32>(ms);
+    return ms <= 0 ? 0 : static_cast<u32>(ms < static_cast<s64>(kNoWork) ? ms : kNoWork - 1);
 }
 
 u32 cTQGameScene::NextDueTime(bool holdPrompted, bool sharedDiceOnly) const

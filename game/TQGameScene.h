@@ -15,6 +15,7 @@
 #pragma once
 
 #include "foundation/core/cTime.h"
+#include "rules/NextWork.h"
 #include "rules/PresenterGameScene.h"
 #include "rules/PresenterPropertyTag.h"
 
@@ -65,7 +66,7 @@ public:
         if (jail <= nowMs)
             return nowMs;
         u32 next = m_QuietUntil;
-        if (m_QuietUntil <= nowMs || m_QuietUntil == NextOwnWork(nowMs))
+        if (m_QuietUntil <= nowMs || m_QuietUntil == m_OwnUntil)
         {
             const u32 due = NextDueTime(true, true);
             next = due <= nowMs ? nowMs : due;
@@ -77,7 +78,10 @@ public:
     // on it, and an Update of the scene alone at that time (as passing over
     // a frame gives it) leaves everything as the whole pass would; kNoWork
     // with none. The participants that read the dice answer for them after.
-    [[nodiscard]] u32 NextOwnWork(u32 nowMs) const;
+    [[nodiscard]] u32 NextOwnWork(u32 nowMs) const
+    {
+        return m_OwnUntil == kNoWork || m_OwnUntil > nowMs ? m_OwnUntil : nowMs;
+    }
     // Told of every scene event before the scene takes it (the table counts
     // the squares the rules act on); none by default. Not owned.
     using EventWatch = void (*)(void* context, eTQEvent event, s32 tile);
@@ -152,7 +156,14 @@ private:
     [[nodiscard]] u32 NextDueTime(bool holdPrompted = false, bool sharedDiceOnly = false) const;
     // A call that changes the dice, the stop or the events works out the next
     // due time again.
-    void Refresh() { m_QuietUntil = NextDueTime(); }
+    void Refresh()
+    {
+        m_QuietUntil = NextDueTime();
+        m_OwnUntil = OwnDiceDue();
+    }
+    // The earliest due time of the dice whose update then changes only
+    // themselves (kNoWork: none).
+    [[nodiscard]] u32 OwnDiceDue() const;
 
     iTQSceneCallbacks* m_pCallbacks = nullptr;
     // The game state the dice read for the roll report and the throwers.
@@ -160,6 +171,9 @@ private:
     u32 m_Now = 0;
     // Frames before this game time find nothing to do (see Update).
     u32 m_QuietUntil = 0;
+    // OwnDiceDue as of the last Refresh (the dice change only in the scene's
+    // step and calls, each of which refreshes).
+    u32 m_OwnUntil = kNoWork;
     EventWatch m_pEventWatch = nullptr;
     void* m_pEventWatchContext = nullptr;
 };

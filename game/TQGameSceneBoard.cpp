@@ -449,10 +449,11 @@ bool cTQGameSceneBoard::NextDiceDue(cTime& due, eDice dice) const
     {
         if (m_PlayerRollingDie >= 0 && static_cast<s32>(i) != m_PlayerRollingDie)
             continue;
+        const cTQDie& die = m_Dice[i];
         cTime at;
-        if (m_Dice[i].AtRest() || !m_Dice[i].NextDue(m_Now, m_bDiceStopped, at))
-            continue;
-        if (dice != eDice::All && m_Dice[i].DueChangesOnlyItself() != (dice == eDice::OnlyThemselves))
+        if (die.AtRest() ||
+            (dice != eDice::All && die.DueChangesOnlyItself() != (dice == eDice::OnlyThemselves)) ||
+            !die.NextDue(m_Now, m_bDiceStopped, at))
             continue;
         if (!any || Tenz::IsBefore(at, due))
             due = at;
