@@ -183,8 +183,10 @@ bool TenuraSession::AnyRecordWaiting()
     return waiting != 0;
 }
 
-u32 TenuraSession::IdleFrames(u32 nowMs, u32 stepMs) const
+u32 TenuraSession::IdleFrames(u32 nowMs, u32 stepMs, bool* ownWorkLast) const
 {
+    if (ownWorkLast != nullptr)
+        *ownWorkLast = false;
     if (stepMs == 0 || AnyRecordWaiting())
         return 0;
     const u32 next = NextWork(nowMs);
@@ -202,7 +204,12 @@ u32 TenuraSession::IdleFrames(u32 nowMs, u32 stepMs) const
     if (own != kNoWork && own < next)
     {
         const u32 ownFrames = (own - nowMs + stepMs - 1) / stepMs + 1;
-        frames = ownFrames < frames ? ownFrames : frames;
+        if (ownFrames < frames)
+        {
+            frames = ownFrames;
+            if (ownWorkLast != nullptr)
+                *ownWorkLast = true;
+        }
     }
     return frames;
 }

@@ -164,9 +164,11 @@ public:
     // participant will ever have work by itself. Work that changes only the
     // scene's or a screen's own state (their NextOwnWork) is no pass's: its
     // frame is passed over too, as the last one, whose scene Update and
-    // screen steps do it.
+    // screen steps do it; ownWorkLast (when given) tells whether the frames
+    // end so, after which a driver asks again rather than stepping the next
+    // frame in full.
     static constexpr u32 kNoFrames = 0xffffffffu;
-    [[nodiscard]] u32 IdleFrames(u32 nowMs, u32 stepMs) const;
+    [[nodiscard]] u32 IdleFrames(u32 nowMs, u32 stepMs, bool* ownWorkLast = nullptr) const;
     // Passes over frames frames of the in-game clock (frames * stepMs): the
     // clock moves on, and the scene and the screens note the game time of the
     // last one.

@@ -1418,19 +1418,28 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             continue;
         }
         // Skipping idle frames: the clock moves on to the earliest work any
-        // participant reports, in whole frames.
-        const u32 idleFrames = session.IdleFrames(nowMs, kMsPerFrame);
-        if (idleFrames == 0 || idleFrames == TenuraSession::kNoFrames)
-            continue;
-        trace.frame = frame + idleFrames;
-        const u64 linesBeforeSkip = sceneTap.lines;
-        session.PassOver(idleFrames, kMsPerFrame);
-        if (sceneTap.lines != linesBeforeSkip)
-            std::fprintf(stderr, "tenura-sim: game %d: the scene acted in a skipped frame %u\n",
-                         static_cast<int>(gameIndex), static_cast<unsigned>(frame + idleFrames));
-        stall.quiet += idleFrames;
-        stall.noProgress += idleFrames;
-        frame += idleFrames;
+        // participant reports, in whole frames; after frames passed over for
+        // the scene's or a screen's own work the participants are asked again.
+        for (u32 at = nowMs;;)
+        {
+            bool ownWorkLast = false;
+            const u32 idleFrames = session.IdleFrames(at, kMsPerFrame, &ownWorkLast);
+            if (idleFrames == 0 || idleFrames == TenuraSession::kNoFrames)
+                break;
+            trace.frame = frame + idleFrames;
+            const u64 linesBeforeSkip = sceneTap.lines;
+            session.PassOver(idleFrames, kMsPerFrame);
+            if (sceneTap.lines != linesBeforeSkip)
+                std::fprintf(stderr, "tenura-sim: game %d: the scene acted in a skipped frame %u\n",
+                             static_cast<int>(gameIndex), static_cast<unsigned>(frame + idleFrames));
+            stall.quiet += idleFrames;
+            stall.noProgress += idleFrames;
+            frame += idleFrames;
+            if (!ownWorkLast)
+                break;
+            at = static_cast<u32>(
+                cTime::TicksToMs(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+        }
     }
     session.RemoveParticipant(&stall);
     session.RemoveParticipant(&viewer);

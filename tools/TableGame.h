@@ -25,7 +25,9 @@
 // Skipping idle frames (GameOptions::skipIdle): after a frame, when no record
 // waits in any queue and every participant's next work lies ahead (the
 // session's IdleFrames), the clock moves on to the frame of the earliest one,
-// in whole frames, and that frame is stepped in full. The games stay the same,
+// in whole frames, and that frame is stepped in full (after frames passed
+// over for the scene's or a screen's own work, the last of which does it, the
+// participants are asked again first). The games stay the same,
 // packet for packet; only the clients' time-in-state sums, which nothing reads,
 // and frames_stepped differ. Stepping every frame with checkWaits reports on
 // standard error any frame inside such a wait that sent a packet, wrote a
