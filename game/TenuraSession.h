@@ -23,9 +23,9 @@
 //   change to the simulator is the simulator's to answer for. A pass after
 //   which a record waits in any queue is followed by a pass. A driver that
 //   steps the clock itself may then pass over the frames before that time
-//   (PassOver), whole passes, never a participant inside one; the screens
-//   keep the clock of the last frame passed over, as if they had been
-//   stepped with nothing to do.
+//   (PassOver), whole passes, never a participant inside one; the scene and
+//   the screens keep the clock of the last frame passed over, as if they had
+//   been stepped with nothing to do or with only their own work (IdleFrames).
 // Main thread only.
 #pragma once
 
