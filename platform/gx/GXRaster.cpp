@@ -1930,8 +1930,8 @@ typedef u64 VW __attribute__((vector_size(32)));
 
 // Clamp(ToS32(f), lo, hi) of every lane, for 0 ≤ lo ≤ hi < 2^24: a NaN is 0,
 // then the float is clamped before it is truncated, which gives the same. A
-// NaN fails the first comparison, so it takes lo, as 0 clamped does; the two
-// comparisons in this order are the vector unit's maximum and minimum.
+// NaN fails the first comparison, so it takes lo, as 0 clamped does: two
+// compares and their selects, one compare fewer than a clamp after a NaN test.
 [[gnu::always_inline]] inline VF ClampLanesF(const VF& value, float lo, float hi)
 {
 #if defined(__clang__)

@@ -888,7 +888,7 @@ TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
         {"alpha unlit", GX_LIGHT0, GX_LIGHT1, false, 0x406080FFu},
         {"colour by light 2 facing it", GX_LIGHT2, GX_LIGHT1, true, 0xFF00FFC0u, GX_DF_CLAMP},
     };
-    GXLightObj lights[3];
+    GXLightObj lights[3]{};
     const GXColor colours[3] = {{0x40, 0x60, 0x80, 0x90}, {0x10, 0x20, 0x30, 0xC0}, {0xFF, 0x00, 0xFF, 0xFF}};
     const GXLightID ids[3] = {GX_LIGHT0, GX_LIGHT1, GX_LIGHT2};
     for (u32 i = 0; i < 3; ++i)
