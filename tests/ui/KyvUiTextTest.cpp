@@ -281,9 +281,13 @@ TEST_F(KyvUiTextTest, ARowsFontInTheRegistryDrawsItsFields)
     KESTRA::RFW::InstallFontGraphics();
     KESTRA::FontDataManager& registry = *KESTRA::FontDataManager::GetSingleton();
     std::vector<u8> file(ConsoleFontFile(), ConsoleFontFile() + kConsoleFontSize);
-    const s32 slot = registry.RegisterFontResource("Arial", file.data(), kConsoleFontSize);
-    ASSERT_GE(slot, 0);
-    const KESTRA::RFW::cVrelFont* font = KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(slot);
+    const auto registered = [&](const char* resource) -> const KESTRA::RFW::cVrelFont*
+    {
+        const s32 slot = registry.RegisterFontResource(resource, file.data(), kConsoleFontSize);
+        return slot >= 0 ? KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(slot) : nullptr;
+    };
+    const KESTRA::RFW::cVrelFont* font = registered("Arial");
+    ASSERT_NE(font, nullptr);
     EXPECT_EQ(KyvUiText::FontFor("Arial"), font);
     EXPECT_EQ(KyvUiText::FontFor("Comic"), builtIn);
     EXPECT_EQ(KyvUiText::FontOfResource("Arial"), font);
@@ -298,9 +302,8 @@ TEST_F(KyvUiTextTest, ARowsFontInTheRegistryDrawsItsFields)
     // A row is found by its resource's name, not its typeface's: the first
     // row's resource registered draws that row's typeface and every typeface
     // the table lacks.
-    const s32 kabel = registry.RegisterFontResource("ITCKabelStd-Medium_Tenz", file.data(), kConsoleFontSize);
-    ASSERT_GE(kabel, 0);
-    const KESTRA::RFW::cVrelFont* kabelFont = KESTRA::RFW::FontGraphicsAdapter().GetVrelFont(kabel);
+    const KESTRA::RFW::cVrelFont* kabelFont = registered("ITCKabelStd-Medium_Tenz");
+    ASSERT_NE(kabelFont, nullptr);
     EXPECT_EQ(KyvUiText::FontFor("ITC Kabel Std Ultra"), kabelFont);
     EXPECT_EQ(KyvUiText::FontFor("Comic"), kabelFont);
     EXPECT_EQ(KyvUiText::FontFor("Arial"), builtIn);
