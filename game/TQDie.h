@@ -142,9 +142,11 @@ public:
     // now for a die that changes every frame, or false when it waits on
     // nothing by itself.
     [[nodiscard]] bool NextDue(const cTime& now, bool diceStopped, cTime& due) const;
-    // Whether the update at that time changes only the die (the throw ending
+    // Whether the update at that time changes only the dice (the throw ending
     // in its tumble, a zoom ending at the centre): nothing is told, sent or
-    // drawn from a shared stream, and no part of the roll's report moves.
+    // drawn from a shared stream, and no part of the roll's report moves (the
+    // throw's end lowers the board's dice-stopped flag, which only the dice
+    // read).
     [[nodiscard]] bool DueChangesOnlyItself() const
     {
         return (mState == DIESTATE_WORLD && mSubstate == Substate_ThrowingTowardScreen) ||

@@ -66,7 +66,7 @@ public:
         if (jail <= nowMs)
             return nowMs;
         u32 next = m_QuietUntil;
-        if (m_QuietUntil <= nowMs || m_QuietUntil == m_OwnUntil)
+        if (m_QuietUntil <= nowMs || (m_OwnUntil != kNoWork && m_QuietUntil == m_OwnUntil))
         {
             const u32 due = NextDueTime(true, true);
             next = due <= nowMs ? nowMs : due;
@@ -171,8 +171,11 @@ private:
     u32 m_Now = 0;
     // Frames before this game time find nothing to do (see Update).
     u32 m_QuietUntil = 0;
-    // OwnDiceDue as of the last Refresh (the dice change only in the scene's
-    // step and calls, each of which refreshes).
+    // OwnDiceDue as of the last Refresh. Every call that can start a die's
+    // throw or zoom refreshes; hiding the dice and the game's finish take dice
+    // out of those states without one, so the kept time can only be early
+    // (the scene then steps at it, as m_QuietUntil, kept the same way, makes
+    // it), never late.
     u32 m_OwnUntil = kNoWork;
     EventWatch m_pEventWatch = nullptr;
     void* m_pEventWatchContext = nullptr;
