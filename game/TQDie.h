@@ -138,6 +138,15 @@ public:
     void FlyToPlayerCorner(s32 corner, s32 slot, const Tenz::sTQSceneView& view, const cTime& now);
     void Fly(s32 slot, const Tenz::sTQSceneView& view);
 
+    // Whether the die's update moves its entity in frames before its due
+    // time: a throw in flight, a tumble, a zoom or a flight to its corner.
+    [[nodiscard]] bool MovesOnScreen() const
+    {
+        return mpEntity != nullptr &&
+               ((mState == DIESTATE_WORLD &&
+                 (mSubstate == Substate_ThrowingTowardScreen || mSubstate == Substate_TumblingOnScreen)) ||
+                mState == DIESTATE_ZOOMING || mState == DIESTATE_FLYING_TO_PLAYER_CORNER);
+    }
     // The earliest game time at which Update could change the die's state,
     // now for a die that changes every frame, or false when it waits on
     // nothing by itself.

@@ -95,7 +95,8 @@ void cTQGameScene::Update(u32 nowMs)
 {
     m_Now = nowMs;
     Board().SetNow(cTime::FromMs(nowMs));
-    if (nowMs >= m_QuietUntil || TilesDue(nowMs))
+    // A die moving on screen is drawn at every step of its way.
+    if (nowMs >= m_QuietUntil || TilesDue(nowMs) || (Board().IsDrawn() && Board().DiceMoveOnScreen()))
         Step(nowMs);
 }
 

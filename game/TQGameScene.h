@@ -43,7 +43,10 @@ public:
     // One frame at game time nowMs: the board's dice, actions and events. A
     // frame before the scene's next due time only notes the time: no die's
     // time has come, none tumbles for a person or after the stop, no roll can
-    // be reported, no event waits and no tile has work.
+    // be reported, no event waits and no tile has work. A board the program
+    // draws is stepped every frame while a die moves on screen (its throw,
+    // tumble, zoom or flight); an undrawn one, as the table's, only at the
+    // due times, which NextWork and NextOwnWork answer.
     void Update(u32 nowMs);
     // The earliest game time at which an Update could change anything (see
     // rules/NextWork.h): the next due time of the dice, the events and the

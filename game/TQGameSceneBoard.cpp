@@ -89,6 +89,7 @@ void cTQGameSceneBoard::StartGame()
     // The game's scene has stepped no frame yet.
     m_Now = cTime();
     m_LastStep = cTime();
+    m_bDrawn = false;
     m_bIsReady = true;
     mInOverHeadCam = false;
 }
@@ -460,6 +461,16 @@ bool cTQGameSceneBoard::NextDiceDue(cTime& due, eDice dice) const
         any = true;
     }
     return any;
+}
+
+bool cTQGameSceneBoard::DiceMoveOnScreen() const
+{
+    if (m_PlayerRollingDie >= 0)
+        return m_Dice[m_PlayerRollingDie].MovesOnScreen();
+    for (const cTQDie& die : m_Dice)
+        if (die.MovesOnScreen())
+            return true;
+    return false;
 }
 
 void cTQGameSceneBoard::SetToken(s32 slot, s32 tokenId, u32 entityId)

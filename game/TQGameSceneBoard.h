@@ -249,6 +249,12 @@ public:
         OnlyThemselves,
     };
     [[nodiscard]] bool NextDiceDue(cTime& due, eDice dice = eDice::All) const;
+    // Whether a die the board steps moves on screen between its due times
+    // (cTQDie::MovesOnScreen).
+    [[nodiscard]] bool DiceMoveOnScreen() const;
+    // Whether the program draws the board: its render update, which runs only
+    // in a frame that is drawn, has run since the game started.
+    [[nodiscard]] bool IsDrawn() const { return m_bDrawn; }
     // The same over the dice, the moving tokens and the tiles' rims and
     // buildings (the dice of that kind).
     [[nodiscard]] bool NextSceneDue(cTime& due, eDice dice = eDice::All) const;
@@ -344,6 +350,12 @@ public:
         return eCALL_SUCCESS;
     }
 
+    eCallResult RenderUpdate(sRenderScene&, const cTime&) override
+    {
+        m_bDrawn = true;
+        return eCALL_SUCCESS;
+    }
+
     const char* GetpModuleName() const override { return "TQGameSceneBoard"; }
     s32 GetPriority() const override { return -1; }
 
@@ -391,6 +403,7 @@ private:
     const sTileAnswers& TileAnswers() const;
     mutable sTileAnswers m_TileAnswers;
     bool m_bClassicBoard = false;
+    bool m_bDrawn = false;
     cTime m_Now;
     // The game time of the last Step: the rims and buildings move by the time
     // since then (the scene sets the board's now before it steps it).

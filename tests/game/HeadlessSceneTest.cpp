@@ -15,6 +15,7 @@
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
+#include "renderframework/RenderScene.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/platform/wpad/RemotePresses.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
@@ -56,6 +57,40 @@ protected:
         rules.activePlayer = 1;
         scene.StartDiceRoll(1, first, count);
         RunTo(now + 3000 + 300 + 500 + 240 + 80);
+    }
+    // Player 1 as a computer throws two dice; the frames run until die 0
+    // tumbles, the board drawn after each frame's update when drawn (as the
+    // program draws it). Die 0's position in each frame of its flight, the
+    // throw's end as the scene saw it at the first, and the frame the tumble
+    // began.
+    struct sThrow
+    {
+        std::vector<cVector> poses;
+        u32 ends = 0;
+        u32 tumbleAt = 0;
+    };
+    sThrow ComputerThrow(bool drawn)
+    {
+        game.Player(1).SetPlayerType(ePT_AI);
+        rules.activePlayer = 1;
+        scene.StartDiceRoll(1, 0, 2);
+        cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+        const cTQDie& die = board.GetDie(0);
+        sRenderScene frame;
+        sThrow result;
+        for (; now < 8000 && die.GetSubstate() != cTQDie::Substate_TumblingOnScreen; now += 40)
+        {
+            scene.Update(now);
+            if (drawn)
+                static_cast<void>(board.RenderUpdate(frame, cTime::FromMs(now)));
+            if (die.GetSubstate() != cTQDie::Substate_ThrowingTowardScreen)
+                continue;
+            if (result.poses.empty())
+                result.ends = scene.NextOwnWork(now);
+            result.poses.push_back(die.GetWorldMatrix().wa);
+        }
+        result.tumbleAt = now - 40;
+        return result;
     }
     void TearDown() override { cTQGameSceneBoard::GetSingleton()->SetEntities(nullptr); }
     // The player's accept button on their remote, pressed or released at this
@@ -155,6 +190,30 @@ TEST_F(HeadlessScene, AThrowsAndAZoomsEndAreTheScenesOwnWork)
     EXPECT_EQ(scene.GetDieState(0), DIESTATE_SELECTION);
     EXPECT_EQ(scene.GetDieState(1), DIESTATE_SELECTION);
     EXPECT_EQ(scene.NextOwnWork(rests + 40), kNoWork);
+}
+
+// A board nobody draws passes over the frames of a throw's flight: the die
+// keeps its start pose until the throw ends. A drawn one moves it every frame;
+// the throw ends at the same frame either way.
+TEST_F(HeadlessScene, AnUndrawnBoardPassesOverAThrowsFlight)
+{
+    const sThrow thrown = ComputerThrow(false);
+    ASSERT_GT(thrown.poses.size(), 3u);
+    for (const cVector& pose : thrown.poses)
+        EXPECT_EQ(pose, thrown.poses[0]);
+    EXPECT_EQ(thrown.tumbleAt, (thrown.ends + 39) / 40 * 40);
+}
+
+TEST_F(HeadlessScene, ADrawnBoardMovesAThrownDieEveryFrame)
+{
+    const sThrow thrown = ComputerThrow(true);
+    ASSERT_GT(thrown.poses.size(), 3u);
+    for (size_t i = 1; i < thrown.poses.size(); ++i)
+        EXPECT_NE(thrown.poses[i], thrown.poses[i - 1]) << "frame " << i;
+    EXPECT_EQ(thrown.tumbleAt, (thrown.ends + 39) / 40 * 40);
+    // A new game starts undrawn until its first drawn frame.
+    cTQGameSceneBoard::GetSingleton()->StartGame();
+    EXPECT_FALSE(cTQGameSceneBoard::GetSingleton()->IsDrawn());
 }
 
 TEST_F(HeadlessScene, TheStartRollIsNotReportedDuringItsPrompt)
