@@ -15,26 +15,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/core/ByteReader.h"
 #include "storage/lib/cmn/VrelmcUtils.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
 namespace SaveFileMutator
 {
-
-inline std::uint32_t Get(const std::uint8_t* at)
-{
-    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) |
-           std::uint32_t{at[3]};
-}
-
-inline void Put(std::uint8_t* at, std::uint32_t v)
-{
-    at[0] = static_cast<std::uint8_t>(v >> 24);
-    at[1] = static_cast<std::uint8_t>(v >> 16);
-    at[2] = static_cast<std::uint8_t>(v >> 8);
-    at[3] = static_cast<std::uint8_t>(v);
-}
 
 // Writes the checksums again where the file holds what they cover: a part
 // that does not fit in the file keeps its checksum as it is.
@@ -43,13 +30,13 @@ inline void Sign(std::uint8_t* data, std::size_t size)
     constexpr std::size_t kParts = 36;
     if (size < kParts)
         return;
-    const std::uint64_t h = Get(data + 16);
-    const std::uint64_t b = Get(data + 20);
+    const std::uint64_t h = Bytes::LoadBE32(data + 16);
+    const std::uint64_t b = Bytes::LoadBE32(data + 20);
     if (h <= size - kParts)
-        Put(data + 24, VrelmcUtils::Crc32(data + kParts, static_cast<int>(h)));
+        Bytes::StoreBE32(data + 24, VrelmcUtils::Crc32(data + kParts, static_cast<int>(h)));
     if (h + b <= size - kParts)
-        Put(data + 28, VrelmcUtils::Crc32(data + kParts + h, static_cast<int>(b)));
-    Put(data + 32, VrelmcUtils::Crc32(data + 8, 24));
+        Bytes::StoreBE32(data + 28, VrelmcUtils::Crc32(data + kParts + h, static_cast<int>(b)));
+    Bytes::StoreBE32(data + 32, VrelmcUtils::Crc32(data + 8, 24));
 }
 
 inline std::size_t Mutate(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed)

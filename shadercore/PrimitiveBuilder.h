@@ -18,8 +18,7 @@
 // Main thread only.
 #pragma once
 
-#include <cstring>
-
+#include "foundation/core/ByteReader.h"
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 
@@ -177,19 +176,8 @@ struct PRIMITIVE_HEADER
     [[nodiscard]] const u8* Data() const { return reinterpret_cast<const u8*>(this) + kBytes; }
     [[nodiscard]] u8* Data() { return reinterpret_cast<u8*>(this) + kBytes; }
 
-    [[nodiscard]] u32 Word(u32 at) const
-    {
-        return (u32{mBytes[at]} << 24) | (u32{mBytes[at + 1]} << 16) | (u32{mBytes[at + 2]} << 8) |
-               mBytes[at + 3];
-    }
-    // One 4-byte store (byte by byte, the compiler may build neighbouring
-    // words' bytes together in registers instead).
-    void SetWord(u32 at, u32 value)
-    {
-        const u8 bytes[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16),
-                             static_cast<u8>(value >> 8), static_cast<u8>(value)};
-        std::memcpy(mBytes + at, bytes, 4);
-    }
+    [[nodiscard]] u32 Word(u32 at) const { return Bytes::LoadBE32(mBytes + at); }
+    void SetWord(u32 at, u32 value) { Bytes::StoreBE32(mBytes + at, value); }
 };
 
 class PRIMITIVE_BUILDER

@@ -38,12 +38,13 @@ inline void StoreBE16(u8* p, u16 v)
     p[0] = static_cast<u8>(v >> 8);
     p[1] = static_cast<u8>(v);
 }
+// One 4-byte store: written byte by byte, a loop writing neighbouring words
+// can have the compiler build their bytes together in registers instead.
 inline void StoreBE32(u8* p, u32 v)
 {
-    p[0] = static_cast<u8>(v >> 24);
-    p[1] = static_cast<u8>(v >> 16);
-    p[2] = static_cast<u8>(v >> 8);
-    p[3] = static_cast<u8>(v);
+    const u8 bytes[4] = {static_cast<u8>(v >> 24), static_cast<u8>(v >> 16), static_cast<u8>(v >> 8),
+                         static_cast<u8>(v)};
+    std::memcpy(p, bytes, sizeof bytes);
 }
 inline void StoreLE16(u8* p, u16 v)
 {
