@@ -58,6 +58,14 @@ constexpr u32 kStallFrames = 25 * 600; // ten minutes of game time without a cha
 // (no state, cash, square, property, jail or status change) is a stall too:
 // participants asking each other the same thing for ever.
 constexpr u32 kLivelockFrames = 25 * 3600;
+
+// The in-game clock in whole milliseconds.
+u32 InGameMs()
+{
+    return static_cast<u32>(
+        cTime::TicksToMs(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+}
+
 static_assert(kNumSquareActions == eTT_NumTileTypes + 1);
 
 // The seat type of the game set-up for a seat name.
@@ -813,8 +821,7 @@ public:
         // at the pass's time, before the seats read their controllers.
         if (remotes == nullptr)
             return;
-        const u32 nowMs = static_cast<u32>(
-            cTime::TicksToMs(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+        const u32 nowMs = InGameMs();
         remotes->SetNow(nowMs);
         const s32 active = static_cast<s32>(sim->GetActivePlayerID());
         for (s32 k = 0; k < numScripted; ++k)
@@ -1388,8 +1395,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             break;
         }
 
-        const u32 nowMs = static_cast<u32>(
-            cTime::TicksToMs(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+        const u32 nowMs = InGameMs();
         if (!o.skipIdle)
         {
             // Stepping every frame checks that the frames skipping would pass
@@ -1437,8 +1443,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             frame += idleFrames;
             if (!ownWorkLast)
                 break;
-            at = static_cast<u32>(
-                cTime::TicksToMs(KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME].m_Ticks));
+            at = InGameMs();
         }
     }
     session.RemoveParticipant(&stall);

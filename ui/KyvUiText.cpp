@@ -355,6 +355,13 @@ cVrelFont* LoadedOrBuiltIn(const KESTRA::FontDataManager* registry, const KESTRA
     return s_pBuiltIn.get();
 }
 
+// A typeface's row of the font table; the first row for a typeface it lacks.
+const FontRow& RowOf(const char* typeface)
+{
+    const s32 row = KyvUiText::GetIndexIntoFontTable(typeface);
+    return kFontTable[row >= 0 ? row : 0];
+}
+
 // The same for a font table row's resource, by the name hash the row keeps.
 cVrelFont* FontOfRow(u32 resourceHash)
 {
@@ -373,18 +380,6 @@ s32 KyvUiText::GetIndexIntoFontTable(const char* typeface)
             return i;
     return -1;
 }
-
-namespace
-{
-
-// A typeface's row of the font table; the first row for a typeface it lacks.
-const FontRow& RowOf(const char* typeface)
-{
-    const s32 row = KyvUiText::GetIndexIntoFontTable(typeface);
-    return kFontTable[row >= 0 ? row : 0];
-}
-
-} // namespace
 
 const char* KyvUiText::GetAssociatedFontName(const char* typeface)
 {
