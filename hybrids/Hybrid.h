@@ -93,9 +93,9 @@ public:
     // plugins, sleep, deferral and mailbox) is the 32 bytes from offset 16
     // (kStepFields), half a line: of objects 16-aligned (the stream buffers'
     // grain and the heap's) one in four has it straddle two lines, the rest
-    // read it from one. The placement follows, then what a name look-up reads at each
-    // link of its chain, then what creation, references and the spatial
-    // cells read.
+    // read it from one. The placement follows, then what a name look-up
+    // reads at each link of its chain, then what creation, references and
+    // the spatial cells read.
     static constexpr u32 kStepFields = 16;
     u32 mTypeID = 0;
     u32 mFlags = 0;

@@ -542,7 +542,9 @@ void cLightMixer::LinkByPriority()
     if (priorities_ordered)
     {
         // Strongest first, equals by arrival: any stable sort gives the order
-        // that inserting each light before the first weaker one gives.
+        // that inserting each light before the first weaker one gives. Short
+        // runs sorted in place, then merged through the mixer's own scratch:
+        // std::stable_sort would ask the heap for its buffer at every object.
         auto before = [](const sMixerLight* a, const sMixerLight* b) { return a->priority > b->priority; };
         constexpr u32 kRun = 8;
         for (u32 r = 0; r < n; r += kRun)

@@ -619,9 +619,9 @@ s32 ManagerAvatarRendererConsole::RenderConsole()
                record.m_nPreviewCharacterStatus == 1;
     };
     // Every drawable head is placed at most once a frame; both passes draw
-    // from that placement. The buffer follows the head list and keeps its room across
-    // frames; a head whose matrix and camera are those it was placed for
-    // keeps its placement.
+    // from that placement. The buffer follows the head list and keeps its
+    // room across frames; a head whose matrix and camera are those it was
+    // placed for keeps its placement.
     m_lHeadPlacements.resize(m_lPersonaUserData.size());
     for (size_t n = 0; n < m_lPersonaUserData.size(); ++n)
     {

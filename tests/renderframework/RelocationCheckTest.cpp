@@ -119,11 +119,17 @@ TEST(RelocationCheck, AnOffsetFieldIsNotedByteForByteWhereverItLies)
             EXPECT_EQ(t.Field(at), eField::kNew);
             EXPECT_EQ(t.Field(at), eField::kAgain);
             for (u32 b = 0; b < 4; ++b)
+            {
                 EXPECT_FALSE(t.Read(at + b, 1)) << "byte " << b;
+            }
             if (at > 0)
+            {
                 EXPECT_TRUE(t.Read(at - 1, 1));
+            }
             if (at + 4 < kBlock)
+            {
                 EXPECT_TRUE(t.Read(at + 4, 1));
+            }
             EXPECT_EQ(t.Field(at), eField::kAgain) << "the reads marked nothing on the field";
         }
         {
