@@ -387,6 +387,20 @@ void Stream::BeginParse(StreamBuffer& buffer)
         mState = STREAMSTATE_CLOSING;
         return;
     }
+    // Chunks of no known kind are skipped by their size; a bundle they leave
+    // without a single asset has lost its stream or group tags.
+    if (const u32 unknown = reader.UnknownChunks(); unknown != 0)
+    {
+        if (reader.mAssetList.assetCount == 0)
+        {
+            OSReport("streams: \"%s\" is damaged (its chunks are of no known kind); nothing loaded\n", mPath);
+        }
+        else
+        {
+            OSReport("streams: \"%s\" holds %u chunk%s of no known kind; skipped\n", mPath, unknown,
+                     unknown == 1 ? "" : "s");
+        }
+    }
     mState = STREAMSTATE_PARSING;
 }
 

@@ -128,6 +128,7 @@ bool OOPChunkedStreamReaderBase::ParseData(void* data, int size, bool buildAsset
 {
     Reset();
     mError = peNone;
+    mUnknownChunks = 0;
     if (data == nullptr || size <= 0)
     {
         return Reject(peBadBundle);
@@ -216,6 +217,7 @@ bool OOPChunkedStreamReaderBase::OnChunk(Chunk* chunk)
         return true;
     default:
         Trace::Line(Trace::kStreams, "Unrecognised chunk found during Plosk parse!");
+        ++mUnknownChunks;
         return true;
     }
 }

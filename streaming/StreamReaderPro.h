@@ -138,6 +138,8 @@ public:
 
     // True while a list is being handed over.
     [[nodiscard]] bool IsBusy() const { return mAssetList.assetCount >= 0; }
+    // The chunks of no known kind the last walk skipped.
+    [[nodiscard]] u32 UnknownChunks() const { return mUnknownChunks; }
     // Back to idle, dropping any list.
     void Reset();
 
@@ -153,6 +155,7 @@ protected:
     virtual bool FixesUp() const { return true; }
 
     Bytes::ConsoleImage mImage;
+    u32 mUnknownChunks = 0;
 };
 
 // The same walker over a bundle that was fixed up already (the unload walk):

@@ -296,6 +296,47 @@ TEST_F(SlotStreaming, DamagedOrMissingBundlesCompleteWithNothingLoaded)
                           "Actual:1221633 Budget:1221632\n"));
 }
 
+// Chunks of no known kind are skipped by their size, and the bundle says so:
+// one that loses its stream tag loads nothing, one that loses an asset's tag
+// loads the rest.
+TEST_F(SlotStreaming, ChunksOfNoKnownKindAreNamedWithTheirBundle)
+{
+    Slot* slot = GroupSlot("SSGToken", eSST_NORMAL, 1);
+    struct Row
+    {
+        const char* name;
+        size_t tagAt; // which chunk's tag is damaged
+        const char* said;
+        std::vector<std::string> loaded;
+    };
+    const Row rows[] = {
+        {"tokens/nostream",
+         0,
+         "\"tokens/nostream.rpk\" is damaged (its chunks are of no known kind); nothing loaded",
+         {}},
+        {"tokens/noasset",
+         32 + 40,
+         "\"tokens/noasset.rpk\" holds 1 chunk of no known kind; skipped",
+         {"init ONE"}},
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<u8> bundle = Container({Text("one.txt", "ONE"), Text("two.txt", "TWO")});
+        bundle[row.tagAt + 3] = 'X';
+        disc.Write(std::string(row.name) + ".rpk", PackLiteral(bundle));
+        text.events.clear();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(SlotLoad(slot->GetSlotId(), (std::string(row.name) + ".str").c_str(), nullptr, nullptr));
+        ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_EQ(slot->GetState(), Slot::ssReady);
+        EXPECT_EQ(text.events, row.loaded) << row.name;
+        SlotUnload(slot->GetSlotId());
+        ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    }
+}
+
 // A damaged bundle costs one calm line that says why in words: bytes that are
 // no bundle at all get no budget report, and each unpacking failure is named.
 TEST_F(SlotStreaming, ADamagedBundleSaysWhyInWords)
