@@ -588,11 +588,14 @@ bool ManagerTenuraGameLauncher::ParseSeats(const char* text, SeatChoice& out)
             break;
         at = end + 1;
     }
+    // A game needs one player at least.
+    good = good && std::any_of(seats.kinds, seats.kinds + seats.count,
+                               [](TokenSlotState kind) { return kind != EMPTY_SLOT; });
     if (!good)
     {
         std::fprintf(stderr,
                      "TENURA_SEATS=%s: the seats are one to four of human, easy, medium, hard, empty, "
-                     "separated by commas, such as human,easy,medium,hard\n",
+                     "separated by commas, at least one of them not empty, such as human,easy,medium,hard\n",
                      text != nullptr ? text : "");
         return false;
     }
@@ -602,19 +605,37 @@ bool ManagerTenuraGameLauncher::ParseSeats(const char* text, SeatChoice& out)
 
 void ManagerTenuraGameLauncher::ApplySeats(const SeatChoice& seats)
 {
+    // The game seats its players from the first slot on, so the taken seats
+    // move up in their order, each keeping the token of its place in the
+    // setting; the empty slots after them hold the tokens no seat took.
     u32 players = 0;
     u32 humans = 0;
+    bool tokenTaken[kNumSlots] = {};
     for (u32 i = 0; i < kNumSlots; ++i)
     {
-        m_PlayerType[i] = seats.kinds[i];
-        m_TokenList[i] = static_cast<s32>(i);
-        m_AvatarCreation[i] = false;
+        const TokenSlotState kind = seats.kinds[i];
+        if (kind == EMPTY_SLOT)
+            continue;
+        m_PlayerType[players] = kind;
+        m_TokenList[players] = static_cast<s32>(i);
+        tokenTaken[i] = true;
         // The people take the controllers in seat order; a computer seat
         // keeps the first person's, as the set-up screens hand it over.
-        m_SlotToControllerMapping[i] = seats.kinds[i] == HUMAN ? static_cast<s32>(humans) : 0;
-        players += seats.kinds[i] != EMPTY_SLOT ? 1u : 0u;
-        humans += seats.kinds[i] == HUMAN ? 1u : 0u;
+        m_SlotToControllerMapping[players] = kind == HUMAN ? static_cast<s32>(humans) : 0;
+        ++players;
+        humans += kind == HUMAN ? 1u : 0u;
     }
+    u32 freeToken = 0;
+    for (u32 slot = players; slot < kNumSlots; ++slot)
+    {
+        while (tokenTaken[freeToken])
+            ++freeToken;
+        m_PlayerType[slot] = EMPTY_SLOT;
+        m_TokenList[slot] = static_cast<s32>(freeToken++);
+        m_SlotToControllerMapping[slot] = 0;
+    }
+    for (bool& creation : m_AvatarCreation)
+        creation = false;
     m_NumPlayers = players;
     m_NumHumanPlayers = humans;
     m_TokenSelectionComplete = true;

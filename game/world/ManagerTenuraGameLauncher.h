@@ -181,16 +181,17 @@ public:
     [[nodiscard]] static cTenuraProfileRecords::LoadData* GetGameSetUp();
 
     // The seats of TENURA_SEATS: one to four comma-separated words of
-    // "human", "easy", "medium", "hard", "empty" (case ignored); the slots
-    // after the last word are empty. False, with one line on stderr naming the
-    // setting and what it takes, for anything else (an empty text included).
+    // "human", "easy", "medium", "hard", "empty" (case ignored), one of them
+    // at least not "empty"; the slots after the last word are empty. False, with one line on stderr naming
+    // the setting and what it takes, for anything else (an empty text included).
     struct SeatChoice
     {
         TokenSlotState kinds[kNumSlots] = {EMPTY_SLOT, EMPTY_SLOT, EMPTY_SLOT, EMPTY_SLOT};
         u32 count = 0; // the words read
     };
     [[nodiscard]] static bool ParseSeats(const char* text, SeatChoice& out);
-    // The slot kinds, tokens 0-3, the player counts, and token selection
+    // The slot kinds, the taken seats first in their order, each with the
+    // token of its place in the setting; the player counts; token selection
     // marked complete.
     void ApplySeats(const SeatChoice& seats);
 

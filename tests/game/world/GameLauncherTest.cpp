@@ -363,6 +363,7 @@ TEST(GameLauncherSeats, TheSettingTakesOneToFourSeatWords)
         {"human,,easy", false, {}},
         {"human,", false, {}},
         {"person", false, {}},
+        {"empty,empty", false, {}},
     };
     for (const auto& c : cases)
     {
@@ -388,8 +389,33 @@ TEST(GameLauncherSeats, TheSettingTakesOneToFourSeatWords)
     EXPECT_TRUE(launcher.m_TokenSelectionComplete);
     EXPECT_EQ(launcher.m_NumPlayers, 2u);
     EXPECT_EQ(launcher.m_NumHumanPlayers, 1u);
-    EXPECT_EQ(launcher.m_TokenList[3], 3);
-    EXPECT_EQ(launcher.m_PlayerType[2], HARD_AI);
+    // The game seats the first players' slots: the taken seats move up, each
+    // with the token of its place in the setting.
+    struct Seated
+    {
+        const char* text;
+        TokenSlotState kinds[4];
+        s32 tokens[4];
+        u32 players;
+    };
+    const Seated seated[] = {
+        {"human,empty,hard", {HUMAN, HARD_AI, EMPTY_SLOT, EMPTY_SLOT}, {0, 2, 1, 3}, 2},
+        {"empty,human,empty,easy", {HUMAN, EASY_AI, EMPTY_SLOT, EMPTY_SLOT}, {1, 3, 0, 2}, 2},
+        {"easy,empty,human", {EASY_AI, HUMAN, EMPTY_SLOT, EMPTY_SLOT}, {0, 2, 1, 3}, 2},
+        {"human,easy,medium,hard", {HUMAN, EASY_AI, MEDIUM_AI, HARD_AI}, {0, 1, 2, 3}, 4},
+    };
+    for (const Seated& c : seated)
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(Launcher::ParseSeats(c.text, seats));
+        launcher.ApplySeats(seats);
+        EXPECT_EQ(launcher.m_NumPlayers, c.players);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(launcher.m_PlayerType[i], c.kinds[i]) << i;
+            EXPECT_EQ(launcher.m_TokenList[i], c.tokens[i]) << i;
+        }
+    }
     // The people take the controllers in seat order, the computers keep the
     // first person's.
     ASSERT_TRUE(Launcher::ParseSeats("easy,human,hard,human", seats));
