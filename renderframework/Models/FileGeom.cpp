@@ -301,7 +301,7 @@ private:
         }
         mMaterials = materials;
         mMorphTargetIndex = Bytes::LoadBE32(d + g + 144);
-        mPrimitiveBase = primitiveBase;
+        mArraysRoom = sz - primitiveBase;
         for (u32 i = 0; i < submodels; ++i)
         {
             if (!LodGroup(sub + i * FileGeomLODGroup::kSize))
@@ -476,29 +476,42 @@ private:
         {
             return Fail(eCheck::kPrimitiveData, h + 12);
         }
+        // Each word is read once, for these checks and the command walk.
+        sHeaderWords words;
+        words.mWord[2] = Bytes::LoadBE32(d + h + 8);
+        words.mWord[3] = size;
         // Only the arrays the format word names are ever read; a zero offset
         // of another array is kept as it is.
-        const u32 format = Bytes::LoadBE32(d + h + 8);
+        const u32 format = words.mWord[2];
         const bool named[4] = {(format & 0xC0000u) != 0, (format & 0x8C00000u) != 0,
                                (format & 0x3000000u) != 0, (format & 0x300000u) != 0};
         for (u32 k = 0; k < 4; ++k)
         {
-            const u64 array = u64{mPrimitiveBase} + Bytes::LoadBE32(d + h + 16 + 4 * k);
-            if (named[k] && array >= sz)
+            words.mWord[4 + k] = Bytes::LoadBE32(d + h + 16 + 4 * k);
+            // The primitive base plus the word inside the block.
+            if (named[k] && words.mWord[4 + k] >= mArraysRoom)
             {
                 return Fail(eCheck::kPrimitiveStream, h + 16 + 4 * k);
             }
         }
         if (mTouches.ReadAroundNewGroup(h, h + PRIMITIVE_HEADER::kBytes + size))
         {
-            return Commands(h);
+            return Commands(h, words);
         }
         Value(h, 16);
         Value(h + PRIMITIVE_HEADER::kBytes, size);
         // The command data of a header reached again was checked the first time.
         const cTouches::eField group = mTouches.Group(h + 16);
-        return group == cTouches::eField::kAgain || (Rewritten(group, h + 16) && Commands(h));
+        return group == cTouches::eField::kAgain || (Rewritten(group, h + 16) && Commands(h, words));
     }
+
+    // A checked header's words as read, each at its offset / 4: the format,
+    // the command data's size and the four array words (the first two words,
+    // "PH" and the counts, are not kept).
+    struct sHeaderWords
+    {
+        u32 mWord[8];
+    };
 
     // The layout of a format word: the last one worked out is kept, since a
     // block's primitives mostly share one.
@@ -515,14 +528,14 @@ private:
     // The command data of the primitive at h (its header read): only no-ops
     // and whole draws in the first vertex format (the one the scene sets),
     // and every index a vertex holds within its array inside the block.
-    bool Commands(u32 h)
+    bool Commands(u32 h, const sHeaderWords& words)
     {
-        const VertexLayout& layout = Layout(Bytes::LoadBE32(d + h + 8));
+        const VertexLayout& layout = Layout(words.mWord[2]);
         if (!layout.mOk)
         {
             return Fail(eCheck::kVertexFormat, h + 8);
         }
-        const u32 end = h + PRIMITIVE_HEADER::kBytes + Bytes::LoadBE32(d + h + 12);
+        const u32 end = h + PRIMITIVE_HEADER::kBytes + words.mWord[3];
         // The bytes each attribute's array has after its first element up to
         // the block's end (negative: not even that element fits: the first
         // such attribute is refused once the commands pass). Only an
@@ -535,7 +548,7 @@ private:
         for (u32 k = 0; k < layout.mFetches; ++k)
         {
             const VertexLayout::Fetch& f = layout.mFetch[k];
-            room[k] = s64{sz} - s64{mPrimitiveBase} - Bytes::LoadBE32(d + h + f.mArrayWord) - f.mBytes;
+            room[k] = s64{mArraysRoom} - words.mWord[f.mArrayWord / 4] - f.mBytes;
             if (room[k] < 0)
             {
                 outside = outside < k ? outside : k;
@@ -676,11 +689,21 @@ private:
             draw(p + 3, n);
             // The draws that follow with the same count, each whole inside
             // the data, need no multiply: where the next one starts does not
-            // wait on the count read, only the test of it does.
+            // wait on the count read, only the test of it does. A draw's
+            // command and count are read as one word (the last draws, where
+            // that word would pass the block, go the long way above).
             const u32 bytes = 3 + n * step;
-            for (p += bytes; end - p >= bytes && IsDraw(block[p]) && Bytes::LoadBE16(block + p + 1) == n;
-                 p += bytes)
+            const u32 lastFull = end - bytes; // the first draw fits: no wrap
+            const u32 lastWord = sz - 4;
+            const u32 last = lastFull < lastWord ? lastFull : lastWord;
+            const u32 same = 0x800000u | n;
+            for (p += bytes; p <= last; p += bytes)
             {
+                const u32 head = Bytes::LoadBE32(block + p) >> 8;
+                if ((head & 0xC7FFFFu) != same || (head >> 16) == 0x88u)
+                {
+                    break;
+                }
                 draw(p + 3, n);
             }
         }
@@ -980,7 +1003,7 @@ private:
     std::optional<cBits> mPositions;
     u32 mMaterials = 0;
     u32 mMorphTargetIndex = 0;
-    u32 mPrimitiveBase = 0;
+    u32 mArraysRoom = 0; // the bytes from the primitive base to the block's end
 };
 
 bool Walk(void* data, u32 size, bool relocate, sRefusal* refusal)

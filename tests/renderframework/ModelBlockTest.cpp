@@ -214,6 +214,8 @@ const Edit kEdits[] = {
     // the same way.
     {"a register load in place of the third strip", eCheck::kPrimitiveCommand,
      [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 2 * 35, 0x08); }},
+    {"a command looking like a strip in place of the third", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 2 * 35, 0x88); }},
     {"command data ending inside the last strip", eCheck::kPrimitiveCommand,
      [](auto& b, auto& l) { Put32(b, l.headers[0] + 12, 192); }},
     {"a second texture set with an index of its own", eCheck::kVertexFormat,
