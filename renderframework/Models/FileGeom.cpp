@@ -476,7 +476,9 @@ private:
         {
             return Fail(eCheck::kPrimitiveData, h + 12);
         }
-        // Each word is read once, for these checks and the command walk.
+        // The header's words read once, for these checks and the command
+        // walk (the draws' walk reads the size again: nothing is written
+        // while the block is checked).
         sHeaderWords words;
         words.mWord[2] = Bytes::LoadBE32(d + h + 8);
         words.mWord[3] = size;
@@ -696,11 +698,12 @@ private:
             const u32 lastFull = end - bytes; // the first draw fits: no wrap
             const u32 lastWord = sz - 4;
             const u32 last = lastFull < lastWord ? lastFull : lastWord;
-            const u32 same = 0x800000u | n;
+            // `last` keeps the word inside the block: only a draw of no
+            // vertices in the block's last three bytes is left to the long way.
             for (p += bytes; p <= last; p += bytes)
             {
                 const u32 head = Bytes::LoadBE32(block + p) >> 8;
-                if ((head & 0xC7FFFFu) != same || (head >> 16) == 0x88u)
+                if (!IsDraw(head >> 16) || (head & 0xFFFFu) != n)
                 {
                     break;
                 }

@@ -216,6 +216,19 @@ const Edit kEdits[] = {
      [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 2 * 35, 0x08); }},
     {"a command looking like a strip in place of the third", eCheck::kPrimitiveCommand,
      [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 2 * 35, 0x88); }},
+    {"a strip of the second vertex format in place of the third", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 2 * 35, 0x99); }},
+    {"a third strip of another count", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put16(b, l.headers[0] + 32 + 2 * 35 + 1, 5); }},
+    {"strips whose last ends a byte past the command data", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l)
+     {
+         u8* data = b.data() + l.headers[0] + 32;
+         std::memmove(data + 15, data, 210);
+         std::memset(data, 0, 15);
+     }},
+    {"a named array starting at the block's end", eCheck::kPrimitiveStream,
+     [](auto& b, auto& l) { Put32(b, l.headers[0] + 16, Sz(b) - l.primitiveBase); }},
     {"command data ending inside the last strip", eCheck::kPrimitiveCommand,
      [](auto& b, auto& l) { Put32(b, l.headers[0] + 12, 192); }},
     {"a second texture set with an index of its own", eCheck::kVertexFormat,
