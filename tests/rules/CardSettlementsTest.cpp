@@ -1,0 +1,84 @@
+// Cards settled with every other player in play, and the rents of the cards
+// that send a player to the nearest station or utility.
+#include "tests/rules/MoneyTestSupport.h"
+
+namespace
+{
+
+using namespace MoneyTest;
+using namespace eTQPlayerTurnState;
+
+// Steps a card's round of payments until it leaves its state (or gives up).
+void RunCardRound(Tenz::cTQCSimulator& sim, Tenz::cTQPlayerState& drawer, TurnState state)
+{
+    for (int step = 0; step < 8 && drawer.m_ePlayerState == state; ++step)
+    {
+        if (state == CARD_PAY_EVERYONE)
+            sim.PlayerCardPayEveryone(static_cast<u32>(drawer.GetPlayerID()));
+        else
+            sim.PlayerCardCollectEveryone(static_cast<u32>(drawer.GetPlayerID()));
+    }
+}
+
+TEST_F(Table, PayingAndCollectingFromEveryoneSkipsPlayersOutOfTheGame)
+{
+    for (const TurnState state : {CARD_PAY_EVERYONE, CARD_COLLECT_EVERYONE})
+    {
+        SCOPED_TRACE(state);
+        for (s32 i = 0; i < 4; ++i)
+            P(i).SetMoney(1500);
+        P(1).m_CurrentPlayerStatus = ePS_Bankrupt;
+        P(3).m_CurrentPlayerStatus = ePS_Inactive;
+        sim.m_CardPlayer = 0;
+        sim.m_CardValue = 50;
+        (void)P(0).SetTurnState(state);
+        RunCardRound(sim, P(0), state);
+        const s32 sign = state == CARD_PAY_EVERYONE ? 1 : -1;
+        EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
+        EXPECT_EQ(P(0).GetMoney(), 1500 - sign * 50);
+        EXPECT_EQ(P(2).GetMoney(), 1500 + sign * 50);
+        EXPECT_EQ(P(1).GetMoney(), 1500);
+        EXPECT_EQ(P(3).GetMoney(), 1500);
+    }
+}
+
+TEST_F(Table, APlayerShortOfTheCollectionRaisesItAndTheRoundGoesOn)
+{
+    P(2).m_ePlayerType = Tenz::ePT_AI;
+    P(2).SetMoney(20);
+    game.Give(2, 39); // mortgage value 200
+    sim.m_CardPlayer = 0;
+    sim.m_CardValue = 50;
+    (void)P(0).SetTurnState(CARD_COLLECT_EVERYONE);
+    RunCardRound(sim, P(0), CARD_COLLECT_EVERYONE); // seat 1 pays, seat 2 cannot at once
+    EXPECT_EQ(P(1).GetMoney(), 1450);
+    EXPECT_EQ(P(0).m_ePlayerState, WAIT);
+    EXPECT_EQ(P(2).m_ePlayerState, GENERATE_CASH);
+    EXPECT_EQ(sim.GetInactiveAccountsPlayer(), 2);
+
+    P(2).SetMoney(220); // the mortgage raised the money
+    Tenz::cPacketHandler::sPacket settle = Packet(TenuraTransactionType::SETTLE_DEBT, {2, 0, 50});
+    (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &settle);
+    EXPECT_EQ(P(2).GetMoney(), 170);
+    EXPECT_EQ(sim.GetInactiveAccountsPlayer(), -1);
+    EXPECT_EQ(P(0).m_ePlayerState, CARD_COLLECT_EVERYONE);
+    RunCardRound(sim, P(0), CARD_COLLECT_EVERYONE);
+    EXPECT_EQ(P(3).GetMoney(), 1450);
+    EXPECT_EQ(P(0).GetMoney(), 1650);
+    EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
+}
+
+TEST_F(Table, TheNearestStationCardDoublesTheRent)
+{
+    game.Give(1, 15);
+    game.Give(1, 25);
+    P(0).SetCurrentTile(game.state.GetTile(15));
+    P(0).m_iDieValue = 7;
+    sim.m_bAdvanceSpecialRent = true;
+    sim.PlayerPayRent(0);
+    EXPECT_EQ(P(0).GetMoney(), 1500 - 100); // two stations: 50, doubled
+    EXPECT_EQ(P(1).GetMoney(), 1600);
+}
+
+} // namespace
+
