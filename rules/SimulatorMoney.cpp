@@ -358,14 +358,18 @@ void cTQCSimulator::DiceRollFinishedToPayRent(u32 playerId)
     cTQPropertyTile* property = player ? PropertyOnSquare(player->GetCurrentTile()) : nullptr;
     if (!player)
         return;
-    const bool speed = IsSpeedDieRoll(playerId) && property && property->GetPropertyType() == ePT_Utility &&
+    const bool bonusDie = IsSpeedDieRoll(playerId);
+    const bool speed = bonusDie && property && property->GetPropertyType() == ePT_Utility &&
                        IsNumberFace(GetSpeedDieResult(playerId));
     s32 total = player->m_iDice[0] + player->m_iDice[1];
     if (speed)
         total += player->m_iDice[2];
+    // The second roll decides only the rent: the move's dice come back whole,
+    // its bonus die too whatever the second roll's showed, so that a host face
+    // of either roll moves the player only when the move's die showed it.
     player->m_iDice[0] = m_iOldDice[0];
     player->m_iDice[1] = m_iOldDice[1];
-    if (speed)
+    if (bonusDie)
         player->m_iDice[2] = m_iOldDice[2];
     player->m_iDieValue = player->m_iDice[0] + player->m_iDice[1];
     if (property)

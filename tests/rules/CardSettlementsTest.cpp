@@ -80,5 +80,41 @@ TEST_F(Table, TheNearestStationCardDoublesTheRent)
     EXPECT_EQ(P(1).GetMoney(), 1600);
 }
 
-} // namespace
+// The second roll that decides a utility's rent only decides the rent: the dice
+// of the move, the bonus die among them, are the player's again afterwards, so
+// the bonus die's host move happens as the move's die showed.
+TEST_F(Table, TheUtilityRentRollLeavesTheMovesBonusDie)
+{
+    game.rules.mUseSpeedDie = SPEEDDIE_ON;
+    game.Give(1, 12);
+    struct Case
+    {
+        s32 move[3];
+        s32 rentRoll[3];
+        s32 rent;
+        TurnState afterAccounts;
+    };
+    for (const Case& c : {Case{{3, 4, 2}, {1, 2, 5}, 30, ACCOUNTS},                 // the roll's host face
+                          Case{{3, 4, 4}, {2, 2, 6}, 40, SPEED_DIE_MR_TENURA_MOVE}, // the move's host face
+                          Case{{3, 4, 1}, {2, 5, 3}, 100, ACCOUNTS}})               // a number face counts
+    {
+        SCOPED_TRACE(c.rent);
+        P(0).SetMoney(1500);
+        P(0).SetCurrentTile(game.state.GetTile(12));
+        for (s32 d = 0; d < 3; ++d)
+        {
+            sim.m_iOldDice[d] = c.move[d];
+            P(0).m_iDice[d] = c.rentRoll[d];
+        }
+        sim.DiceRollFinishedToPayRent(0);
+        EXPECT_EQ(P(0).GetMoney(), 1500 - c.rent);
+        for (s32 d = 0; d < 3; ++d)
+            EXPECT_EQ(P(0).m_iDice[d], c.move[d]) << d;
+        EXPECT_EQ(P(0).m_iDieValue, 7);
+        (void)P(0).SetTurnState(START_ACCOUNTS);
+        sim.PlayerStartAccounts(0);
+        EXPECT_EQ(P(0).m_ePlayerState, c.afterAccounts);
+    }
+}
 
+} // namespace
