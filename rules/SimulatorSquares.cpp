@@ -302,6 +302,9 @@ void cTQCSimulator::PlayerDoSpeedDieMrTenuraMove(u32 player)
     if (p == nullptr || p->GetCurrentTile() == nullptr)
         return;
     SetPlayerReady(player, false);
+    // The host's move is a move of its own: a nearest-station or nearest-utility
+    // card earlier in the turn does not make the rent where it ends special.
+    m_bAdvanceSpecialRent = false;
     if (m_Presenter.m_pScene != nullptr)
         m_Presenter.m_pScene->TriggerAudioEvent(83);
     const s32 from = static_cast<s32>(p->GetCurrentTile()->GetTileID());

@@ -117,4 +117,29 @@ TEST_F(Table, TheUtilityRentRollLeavesTheMovesBonusDie)
     }
 }
 
+// The host's move after a nearest-station card is a move of its own: the rent
+// where it ends is the ordinary one.
+TEST_F(Table, TheHostMoveAfterANearestStationCardPaysTheOrdinaryRent)
+{
+    for (s32 square = 0; square < 40; ++square)
+    {
+        if (game.state.GetTile(square)->GetType() != eTT_Property || square == 15)
+            continue;
+        game.Give(1, square);
+        game.OnSquare(square).SetMortgaged(square != 25); // the host passes over to station 25
+    }
+    game.Give(0, 15); // the card's station, just bought
+    P(0).SetCurrentTile(game.state.GetTile(15));
+    P(0).m_iDieValue = 7;
+    sim.m_bAdvanceSpecialRent = true;
+    sim.PlayerDoSpeedDieMrTenuraMove(0);
+    ASSERT_EQ(P(0).m_ePlayerState, DO_GOTO_MOVE);
+    sim.PlayerDoGoToMove(0);
+    sim.PlayerEndMove(0);
+    ASSERT_EQ(P(0).m_ePlayerState, PAY_RENT);
+    sim.PlayerPayRent(0);
+    EXPECT_EQ(P(0).GetMoney(), 1500 - 100); // three stations: 4 x 25, not doubled
+    EXPECT_EQ(P(1).GetMoney(), 1600);
+}
+
 } // namespace
