@@ -1,7 +1,8 @@
 // Trading: an offer travels from the proposer's client through its simulator to
 // every simulator and the receiver's client, and the answer travels back the
 // same road. An accepted trade is carried out on every simulator, only when
-// each side owns what it gives and holds the cards it gives; a refused or
+// each side owns what it gives and holds the cards it gives (and, while a debt
+// waits to be raised, pays the trade's money in cash); a refused or
 // impossible trade still runs the answer's turn-state steps, so that neither
 // trader waits for ever.
 //
@@ -66,17 +67,21 @@ s32 Magnitude(s32 value)
 }
 
 // Both traders are playing, each owns what it gives, no property is in both
-// lists and the side giving cards holds them.
+// lists and the side giving cards holds them. While a debt waits to be raised
+// (debtPending), the trade's money must be payable in cash: the one pending
+// payment can hold only one debt, and the trade's would take the other's place.
 bool TradeIsPossible(cTQCGameState& game, const cTQPlayerState* proposer, const cTQPlayerState* receiver,
-                     const TransactionHelper::sCTradeOffer& offer)
+                     const TransactionHelper::sCTradeOffer& offer, bool debtPending)
 {
     if (!InGame(proposer) || !InGame(receiver) || proposer == receiver)
         return false;
     const cTQPlayerState* cardGiver = offer.NumGOJ > 0 ? receiver : proposer;
+    const cTQPlayerState* payer = offer.Money > 0 ? receiver : proposer;
     return OwnsAll(game, *proposer, offer.GivePropertyList) &&
            OwnsAll(game, *receiver, offer.WantPropertyList) &&
            (offer.GivePropertyList & offer.WantPropertyList) == 0 &&
-           cardGiver->GetNumGetOutOfJailCards() >= Magnitude(offer.NumGOJ);
+           cardGiver->GetNumGetOutOfJailCards() >= Magnitude(offer.NumGOJ) &&
+           (!debtPending || payer->GetMoney() >= Magnitude(offer.Money));
 }
 
 // Unless the rule set lets buildings move with a traded property, they go
@@ -260,7 +265,7 @@ void cTQCSimulator::ProcessProposeTradeOffer(const cPacketHandler::sPacket& pack
     if (!offer.bOffer && offer.bAccept)
     {
         // The popups announce only a trade that will be carried out.
-        if (TradeIsPossible(*m_pGameState, proposer, receiver, offer))
+        if (TradeIsPossible(*m_pGameState, proposer, receiver, offer, m_MoneyTransaction.m_Amount > 0))
             ShowTradeOfferPopUp(m_Presenter, *m_pGameState, proposer, receiver, offer);
     }
     else if (!offer.bOffer && inform && m_Presenter.m_pScene)
@@ -312,7 +317,8 @@ void cTQCSimulator::ProcessTradeOffer(const cPacketHandler::sPacket& packet)
 
     // Each side must own what it gives and hold the cards it gives; a trade
     // that is not possible counts as refused.
-    if (!offer.bAccept || !TradeIsPossible(*m_pGameState, proposer, receiver, offer))
+    if (!offer.bAccept ||
+        !TradeIsPossible(*m_pGameState, proposer, receiver, offer, m_MoneyTransaction.m_Amount > 0))
     {
         ++m_NumTradesRefused;
         return;

@@ -379,4 +379,28 @@ TEST_F(TradeTable, MoneyThatCannotBePaidAtOnceIsRaisedByThePayer)
     EXPECT_EQ(game.state.GetCurrentState(), eTQCState::PROCESS_BOARD);
 }
 
+// A debt waiting to be raised stays the one to settle: a trade whose money its
+// payer cannot pay in cash would put a second debt in its place, so it is not
+// carried out; one paid in cash goes through and leaves the debt as it was.
+TEST_F(TradeTable, APendingDebtIsNotReplacedByATradesMoney)
+{
+    P(0).m_ePlayerType = Tenz::ePT_Human;
+    P(0).SetMoney(50);
+    game.Give(0, 39);
+    game.Give(1, 1);
+    // Seat 0 owes seat 2 a rent of 500 and raises it in his accounts.
+    ASSERT_FALSE(sim.Pay(&P(0), &P(2), 500, START_ACCOUNTS, BANKRUPT, ACCOUNTS, true, true, false));
+    Accepted(0, Bit(1), -100, 0); // seat 0 would pay 100 that he does not hold
+    EXPECT_EQ(game.OnSquare(1).GetOwner(), &P(1));
+    EXPECT_EQ(sim.m_MoneyTransaction.m_pPayee, &P(2));
+    EXPECT_EQ(sim.m_MoneyTransaction.m_Amount, 500);
+    EXPECT_EQ(sim.m_InactiveAccountsPlayer, -1);
+
+    Accepted(0, Bit(1), -40, 0); // paid in cash
+    EXPECT_EQ(game.OnSquare(1).GetOwner(), &P(0));
+    EXPECT_EQ(P(0).GetMoney(), 10);
+    EXPECT_EQ(sim.m_MoneyTransaction.m_pPayee, &P(2));
+    EXPECT_EQ(sim.m_MoneyTransaction.m_Amount, 500);
+}
+
 } // namespace
