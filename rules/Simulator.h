@@ -635,6 +635,8 @@ public:
     [[nodiscard]] bool CanShowAccountsOverlay() const;
     // The pending debt is the player's and still owed.
     [[nodiscard]] bool HasPendingDebt(const cTQPlayerState& player) const;
+    // A debt, anyone's, is still owed.
+    [[nodiscard]] bool IsDebtPending() const { return m_MoneyTransaction.m_Amount > 0; }
     // After a mortgage, building or group change (refused: not carried out):
     // the owner's next step.
     void PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange, bool refused);

@@ -122,7 +122,7 @@ void cTQCSimulator::PlayerAccountsShowingOverlay(u32 playerId)
         return;
     if (AllActivePlayersReady() || InactiveAccountsPlayerReady())
     {
-        if (m_MoneyTransaction.m_Amount > 0 && m_MoneyTransaction.m_pPayer)
+        if (IsDebtPending() && m_MoneyTransaction.m_pPayer)
         {
             SendSettleDebtMessage(WireId(m_MoneyTransaction.m_pPayer), WireId(m_MoneyTransaction.m_pPayee),
                                   static_cast<u32>(m_MoneyTransaction.m_Amount));
@@ -346,7 +346,7 @@ void cTQCSimulator::SetupHudButtons()
 
 bool cTQCSimulator::HasPendingDebt(const cTQPlayerState& player) const
 {
-    return m_MoneyTransaction.m_pPayer == &player && m_MoneyTransaction.m_Amount > 0;
+    return m_MoneyTransaction.m_pPayer == &player && IsDebtPending();
 }
 
 bool cTQCSimulator::CanShowAccountsOverlay() const

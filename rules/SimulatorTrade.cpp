@@ -70,6 +70,8 @@ s32 Magnitude(s32 value)
 // lists and the side giving cards holds them. While a debt waits to be raised
 // (debtPending), the trade's money must be payable in cash: the one pending
 // payment can hold only one debt, and the trade's would take the other's place.
+// The cash is the payer's before the trade: the refunds of buildings the trade
+// sells are not counted, so a trade they alone would pay for is refused.
 bool TradeIsPossible(cTQCGameState& game, const cTQPlayerState* proposer, const cTQPlayerState* receiver,
                      const TransactionHelper::sCTradeOffer& offer, bool debtPending)
 {
@@ -265,7 +267,7 @@ void cTQCSimulator::ProcessProposeTradeOffer(const cPacketHandler::sPacket& pack
     if (!offer.bOffer && offer.bAccept)
     {
         // The popups announce only a trade that will be carried out.
-        if (TradeIsPossible(*m_pGameState, proposer, receiver, offer, m_MoneyTransaction.m_Amount > 0))
+        if (TradeIsPossible(*m_pGameState, proposer, receiver, offer, IsDebtPending()))
             ShowTradeOfferPopUp(m_Presenter, *m_pGameState, proposer, receiver, offer);
     }
     else if (!offer.bOffer && inform && m_Presenter.m_pScene)
@@ -317,8 +319,7 @@ void cTQCSimulator::ProcessTradeOffer(const cPacketHandler::sPacket& packet)
 
     // Each side must own what it gives and hold the cards it gives; a trade
     // that is not possible counts as refused.
-    if (!offer.bAccept ||
-        !TradeIsPossible(*m_pGameState, proposer, receiver, offer, m_MoneyTransaction.m_Amount > 0))
+    if (!offer.bAccept || !TradeIsPossible(*m_pGameState, proposer, receiver, offer, IsDebtPending()))
     {
         ++m_NumTradesRefused;
         return;
