@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# scripts/play as a person meets it, on a stand-in program (no build: cmake
+# and the package check are stubs): the game's turning points show as they
+# come and the next game's do not; a damaged file's line shows while the game
+# waits; a Ctrl-C in the terminal presses the program's power button once.
+#   PlayTest.sh SOURCE_DIR WORK_DIR
+set -uo pipefail
+source="$1" work="$2"
+rm -rf "$work" && mkdir -p "$work/repo/scripts" "$work/repo/build/optimised/program" \
+    "$work/repo/build/optimised/disc" "$work/bin" || exit 1
+cp "$source/scripts/play" "$source/scripts/lib.sh" "$source/scripts/person-input" "$work/repo/scripts/" || exit 1
+touch "$work/repo/build/optimised/disc/game.rpk"
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/cmake"
+printf '#!/bin/sh\necho "install ok installed"\n' >"$work/bin/dpkg-query"
+# The stand-in counts the signals it gets and ends a second after the first;
+# TENURA_SEED picks its game: 1 plays one to its end once the test has seen it
+# in play, 2 waits for ever behind a damaged board chapter.
+program="$work/repo/build/optimised/program/tenura"
+cat >"$program" <<'PROGRAM'
+#!/usr/bin/env bash
+here=$(dirname "$0")
+signals=0
+trap 'signals=$((signals + 1)); echo $signals >"$here/signals"' INT TERM
+echo "Mem1 Space: 1"
+if [[ $TENURA_SEED == 1 ]]; then
+    echo "trace game: game: in play, 4 players"
+    while [[ ! -e "$here/seen" && $signals -eq 0 ]]; do sleep 0.1; done
+    echo "trace game: scene dice-finished player 0 faces 1 2 0"
+    echo "trace game: game: over, winner player 1 (computer) with 5 in cash, worth 9"
+    echo "trace game: game: torn down, back in the front end"
+    echo "trace game: game: in play, 4 players"
+else
+    echo 'streams: "chapters/tenurabl.rpk" is damaged (its chunks do not parse); nothing loaded'
+    for steps in 250 500 750; do
+        echo "trace flow: game: state 13 has waited $steps steps for the zone Zone_World1"
+    done
+fi
+while [[ $signals -eq 0 ]]; do sleep 0.1; done
+sleep 1
+exit 0
+PROGRAM
+chmod +x "$work/bin/cmake" "$work/bin/dpkg-query" "$program"
+fail=0
+# Waits up to 30 s for TEXT in the play script's output (or in FILE).
+await() {
+    local i
+    for ((i = 0; i < 300; i++)); do
+        grep -qF -- "$1" "${2:-$work/out.txt}" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Starts scripts/play in a process group of its own, as a terminal's job.
+play() {
+    rm -f "$work/repo/build/optimised/program/signals" "$work/repo/build/optimised/program/seen"
+    set -m
+    PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEED="$1" TENURA_FLASH="$work/flash" \
+        "$work/repo/scripts/play" >"$work/out.txt" 2>&1 &
+    job=$!
+    set +m
+}
+finish() {
+    local i
+    for ((i = 0; i < 300; i++)); do
+        kill -0 "$job" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$job"
+}
+
+play 1
+if ! await "tenura: the game: in play, 4 players"; then
+    echo "the game's start was not shown while it plays: $(cat "$work/out.txt")" >&2
+    fail=1
+fi
+touch "$work/repo/build/optimised/program/seen"
+finish
+status=$?
+out=$(cat "$work/out.txt")
+if [[ $status -ne 0 || "$out" != *"tenura: the game: over, winner player 1 (computer)"* ||
+    "$out" != *"a whole game on the sample disc: 1 rolls"* ]]; then
+    echo "a whole game did not end as played (status $status): $out" >&2
+    fail=1
+fi
+if [[ $(grep -c "in play" <<<"$out") -ne 1 ]]; then
+    echo "the next game's start was shown: $out" >&2
+    fail=1
+fi
+
+play 2
+if ! await 'streams: "chapters/tenurabl.rpk" is damaged'; then
+    echo "the damaged file was not named while the game waits: $(cat "$work/out.txt")" >&2
+    fail=1
+fi
+# The script has read the program's last line once it has had a second more.
+await "has waited 750 steps" "$work/repo/build/optimised/play/trace.txt" && sleep 2
+# A terminal's Ctrl-C goes to the whole job.
+kill -INT -- "-$job"
+finish
+status=$?
+out=$(cat "$work/out.txt")
+signals=$(cat "$work/repo/build/optimised/program/signals" 2>/dev/null || echo none)
+if [[ "$signals" != 1 ]]; then
+    echo "the program got $signals signals from one Ctrl-C (one press of the power button is one)" >&2
+    fail=1
+fi
+if [[ $(grep -c "has waited" <<<"$out") -ne 1 || "$out" != *"tenura: game: state 13 has waited 250 steps"* ]]; then
+    echo "a lasting wait was not told once: $out" >&2
+    fail=1
+fi
+if [[ $status -ne 1 || "$out" != *"the program ended (status 0) before the game was over"* ]]; then
+    echo "a stopped program was not reported (status $status): $out" >&2
+    fail=1
+fi
+[[ $fail -eq 0 ]] && rm -rf "$work"
+exit $fail
