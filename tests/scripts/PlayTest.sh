@@ -24,7 +24,7 @@ trap 'signals=$((signals + 1)); echo $signals >"$here/signals"' INT TERM
 echo "Mem1 Space: 1"
 if [[ $TENURA_SEED == 1 ]]; then
     echo "trace game: game: in play, 4 players"
-    while [[ ! -e "$here/seen" && $signals -eq 0 ]]; do sleep 0.1; done
+    for ((i = 0; i < 600 && signals == 0; i++)); do [[ -e "$here/seen" ]] && break; sleep 0.1; done
     echo "trace game: scene dice-finished player 0 faces 1 2 0"
     echo "trace game: game: over, winner player 1 (computer) with 5 in cash, worth 9"
     echo "trace game: game: torn down, back in the front end"
@@ -35,7 +35,8 @@ else
         echo "trace flow: game: state 13 has waited $steps steps for the zone Zone_World1"
     done
 fi
-while [[ $signals -eq 0 ]]; do sleep 0.1; done
+# A minute at most, should the test fail to stop it.
+for ((i = 0; i < 600 && signals == 0; i++)); do sleep 0.1; done
 sleep 1
 exit 0
 PROGRAM
@@ -65,6 +66,10 @@ finish() {
         kill -0 "$job" 2>/dev/null || break
         sleep 0.1
     done
+    if kill -0 "$job" 2>/dev/null; then
+        echo "scripts/play did not end" >&2
+        kill -KILL -- "-$job" 2>/dev/null
+    fi
     wait "$job"
 }
 
