@@ -49,17 +49,25 @@ bool Valid(const Fifo* f)
 
 // The ring in host memory (the last ring asked for is kept: the translation
 // is a function of its place and size alone). Under the processor lock.
-u8* RingHost(const Fifo* f)
+u32 s_RingBase = 0;
+u32 s_RingSize = 0;
+u8* s_pRingHost = nullptr;
+
+[[gnu::noinline]] u8* TranslateRing(const Fifo* f)
 {
-    static u32 s_Base = 0, s_Size = 0;
-    static u8* s_pHost = nullptr;
-    if (s_pHost == nullptr || f->mBase != s_Base || f->mSize != s_Size)
+    s_pRingHost = TranslateWritable(f->mBase, f->mSize);
+    s_RingBase = f->mBase;
+    s_RingSize = f->mSize;
+    return s_pRingHost;
+}
+
+inline u8* RingHost(const Fifo* f)
+{
+    if (s_pRingHost == nullptr || f->mBase != s_RingBase || f->mSize != s_RingSize)
     {
-        s_pHost = TranslateWritable(f->mBase, f->mSize);
-        s_Base = f->mBase;
-        s_Size = f->mSize;
+        return TranslateRing(f);
     }
-    return s_pHost;
+    return s_pRingHost;
 }
 
 void RunGp();
@@ -202,18 +210,16 @@ void WriteBytes(const u8* bytes, u32 size)
     WriteBytesHeld(bytes, size);
 }
 
-void WriteBytesHeld(const u8* bytes, u32 size)
+namespace
 {
-    Fifo* f = s_pCpu;
-    u8* host = Valid(f) ? RingHost(f) : nullptr;
-    if (host == nullptr)
-    {
-        g_Counters.mNoFifo += size;
-        return;
-    }
+// What does not fit the short way: one copy when the bytes fit before the
+// ring's end, else byte by byte round it, running the processor when it reads
+// this ring and the ring is full, dropping and counting what still does not
+// fit; the processor runs once the ring is past its high-water mark.
+[[gnu::noinline]] void WriteBytesRing(Fifo* f, u8* host, const u8* bytes, u32 size)
+{
     if (f->mCount + f->mPendingCount + size < f->mSize && f->mPending + size <= f->mSize)
     {
-        // Room for all of it before the ring's end: one copy.
         std::memcpy(host + f->mPending, bytes, size);
         f->mPending = f->mPending + size == f->mSize ? 0 : f->mPending + size;
         f->mPendingCount += size;
@@ -245,6 +251,73 @@ void WriteBytesHeld(const u8* bytes, u32 size)
         Publish(f);
         RunGp();
     }
+}
+
+// The first write to a ring since another was written: its place in host
+// memory looked up, then written as every write is.
+[[gnu::noinline]] void WriteBytesToNewRing(Fifo* f, const u8* bytes, u32 size)
+{
+    u8* const host = TranslateRing(f);
+    if (host == nullptr)
+    {
+        g_Counters.mNoFifo += size;
+        return;
+    }
+    WriteBytesRing(f, host, bytes, size);
+}
+
+// 4 to 16 bytes exactly, as two copies that may overlap in the middle.
+inline void CopyShort(u8* to, const u8* from, u32 size)
+{
+    if (size >= 8)
+    {
+        u64 head = 0;
+        u64 tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    }
+    else
+    {
+        u32 head = 0;
+        u32 tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    }
+}
+} // namespace
+
+// A register load (4 to 16 bytes) that fits before the ring's end, leaves the
+// ring short of full and, when the processor reads this ring, short of the
+// high-water mark is copied here without a call; everything else goes the
+// general way, which writes the same bytes.
+void WriteBytesHeld(const u8* bytes, u32 size)
+{
+    Fifo* const f = s_pCpu;
+    if (!Valid(f))
+    {
+        g_Counters.mNoFifo += size;
+        return;
+    }
+    if (s_pRingHost == nullptr || f->mBase != s_RingBase || f->mSize != s_RingSize)
+    {
+        WriteBytesToNewRing(f, bytes, size);
+        return;
+    }
+    u8* const host = s_pRingHost;
+    const u32 queued = f->mCount + f->mPendingCount + size;
+    if (size - 4 <= 12 && queued < f->mSize && f->mPending + size < f->mSize &&
+        (queued < f->mHiWater || f != s_pGp))
+    {
+        CopyShort(host + f->mPending, bytes, size);
+        f->mPending += size;
+        f->mPendingCount += size;
+        return;
+    }
+    WriteBytesRing(f, host, bytes, size);
 }
 
 void Write16(u16 v)
