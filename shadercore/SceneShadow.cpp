@@ -143,9 +143,12 @@ void SetZTexture(u32 op, bool force)
 
 void SetChanCtrl(u32 which, u32 word, bool force)
 {
-    u32* copies[4] = {&s_Shadows.LastPrim_Color0_ChanCtrl, &s_Shadows.LastPrim_Alpha0_ChanCtrl,
-                      &s_Shadows.LastPrim_Color1_ChanCtrl, &s_Shadows.LastPrim_Alpha1_ChanCtrl};
-    u32& c = *copies[which & 3u];
+    // A table of member pointers, not of addresses built on the stack: a
+    // pointer loaded back from a stack array just stored waits on that store.
+    static constexpr u32 SceneShadows::*kCopies[4] = {
+        &SceneShadows::LastPrim_Color0_ChanCtrl, &SceneShadows::LastPrim_Alpha0_ChanCtrl,
+        &SceneShadows::LastPrim_Color1_ChanCtrl, &SceneShadows::LastPrim_Alpha1_ChanCtrl};
+    u32& c = s_Shadows.*kCopies[which & 3u];
     if (force || c != word)
     {
         c = word;
