@@ -15,8 +15,8 @@ void WriteCP(u8 reg, u32 value)
 {
     const RegisterLock lock;
     g_ShadowCP[reg] = value;
-    const u8 b[6] = {GXCmd::kLoadCP, reg, u8(value >> 24), u8(value >> 16), u8(value >> 8), u8(value)};
-    WriteBytesHeld(b, 6);
+    // The command byte, the register and the value's four bytes, high first.
+    WriteCommandHeld(GXCmd::kLoadCP | u64{reg} << 8 | u64{__builtin_bswap32(value)} << 16, 0, 6);
 }
 
 namespace
@@ -25,8 +25,9 @@ void WriteBPHeld(u8 reg, u32 value)
 {
     value &= 0xFFFFFF;
     g_ShadowBP[reg] = value;
-    const u8 b[5] = {GXCmd::kLoadBP, reg, u8(value >> 16), u8(value >> 8), u8(value)};
-    WriteBytesHeld(b, 5);
+    // The command byte, the register and the value's three bytes, high first
+    // (the swapped value's lowest byte, zero, is where the register goes).
+    WriteCommandHeld(GXCmd::kLoadBP | u64{__builtin_bswap32(value)} << 8 | u64{reg} << 8, 0, 5);
 }
 
 void WriteXFHeld(u16 address, const u32* words, u32 count)
@@ -69,10 +70,11 @@ void WriteXF1Held(u16 address, u32 word)
         return;
     }
     g_ShadowXF[address] = word;
-    const u8 b[9] = {
-        GXCmd::kLoadXF, 0,       0, u8(address >> 8), u8(address), u8(word >> 24), u8(word >> 16),
-        u8(word >> 8),  u8(word)};
-    WriteBytesHeld(b, 9);
+    // The command byte, the word count less one (0, in two bytes), the
+    // address and the word, each high byte first.
+    WriteCommandHeld(GXCmd::kLoadXF | u64{__builtin_bswap16(address)} << 24 |
+                         u64{__builtin_bswap32(word)} << 40,
+                     word & 0xFFu, 9);
 }
 } // namespace
 

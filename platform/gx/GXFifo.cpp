@@ -1,4 +1,5 @@
 // FIFO objects, the command writer, execution and the sync markers.
+#include <bit>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -318,6 +319,55 @@ void WriteBytesHeld(const u8* bytes, u32 size)
         return;
     }
     WriteBytesRing(f, host, bytes, size);
+}
+
+namespace
+{
+static_assert(std::endian::native == std::endian::little, "a command word's first byte is its lowest");
+
+// A command given in words, through memory: the general way.
+[[gnu::noinline]] void WriteCommandBytes(u64 head, u64 tail, u32 size)
+{
+    u8 bytes[16];
+    std::memcpy(bytes, &head, 8);
+    std::memcpy(bytes + 8, &tail, 8);
+    WriteBytesHeld(bytes, size);
+}
+} // namespace
+
+void WriteCommandHeld(u64 head, u64 tail, u32 size)
+{
+    Fifo* const f = s_pCpu;
+    if (!Valid(f))
+    {
+        g_Counters.mNoFifo += size;
+        return;
+    }
+    const u32 queued = f->mCount + f->mPendingCount + size;
+    if (s_pRingHost == nullptr || f->mBase != s_RingBase || f->mSize != s_RingSize || size - 4 > 11 ||
+        queued >= f->mSize || f->mPending + size >= f->mSize || (queued >= f->mHiWater && f == s_pGp))
+    {
+        WriteCommandBytes(head, tail, size);
+        return;
+    }
+    // Two stores of the command's first and last bytes, which overlap when it
+    // is shorter than twice their width.
+    u8* const to = s_pRingHost + f->mPending;
+    if (size <= 8)
+    {
+        const u32 first = static_cast<u32>(head);
+        const u32 last = static_cast<u32>(head >> (8 * (size - 4)));
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + size - 4, &last, 4);
+    }
+    else
+    {
+        const u64 last = head >> (8 * (size - 8)) | tail << (8 * (16 - size));
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &last, 8);
+    }
+    f->mPending += size;
+    f->mPendingCount += size;
 }
 
 void Write16(u16 v)
