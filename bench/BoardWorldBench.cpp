@@ -793,6 +793,13 @@ struct Bridge
     }
 };
 
+// The graphics stand-in is not started, so the render-state reset after the
+// heads writes its registers with no write FIFO set: the registers' copies are
+// kept and the bytes counted, a few instructions a register short of copying
+// them into a ring. Started as start-up starts it (one FIFO the processor
+// reads), the figure would also time the stand-in's processor decoding those
+// commands on this thread, the console's graphics processor's work and not
+// the heads' (the frame then takes about 2.7 times as long).
 struct Heads
 {
     Bridge bridge;
