@@ -193,6 +193,46 @@ TEST_F(GXFifo, HeldStateCallsAndOneRegisterLoadsWriteTheGeneralBytes)
     }
 }
 
+// A ring the processor reads runs once what is queued in it reaches its
+// high-water mark, and not a load before, for each length of register load.
+TEST_F(GXFifo, ARingTheProcessorReadsRunsWhenALoadReachesItsHighWaterMark)
+{
+    constexpr u32 kRing = 1024;
+    constexpr u32 kHighWater = 100;
+    static u8* s_pMemory = static_cast<u8*>(GXTestAlloc(kRing));
+    struct Load
+    {
+        const char* name;
+        u32 size;
+        void (*call)();
+    };
+    const Load loads[] = {
+        {"BP", 5, [] { GXSetZMode(true, GX_LEQUAL, true); }},
+        {"CP", 6, [] { GXSetVtxDesc(GX_VA_POS, GX_DIRECT); }},
+        {"XF", 9, [] { GXSetClipMode(GX_CLIP_ENABLE); }},
+    };
+    for (const Load& load : loads)
+    {
+        GXFifoObj ring;
+        GXInitFifoBase(&ring, s_pMemory, kRing);
+        GXInitFifoPtrs(&ring, s_pMemory, s_pMemory);
+        GXInitFifoLimits(&ring, kHighWater, kHighWater / 2);
+        GXSetCPUFifo(&ring);
+        GXSetGPFifo(&ring);
+        u32 queued = 0;
+        while (queued + load.size < kHighWater)
+        {
+            load.call();
+            queued += load.size;
+            ASSERT_EQ(GXGetFifoCount(&ring), queued) << load.name;
+        }
+        load.call();
+        EXPECT_EQ(GXGetFifoCount(&ring), 0u) << load.name << ": the processor ran what reached the mark";
+        GXSetCPUFifo(mFifo);
+        GXSetGPFifo(mFifo);
+    }
+}
+
 TEST_F(GXFifo, AbortDropsTheRestWithoutCallbacks)
 {
     GXHostSetStalled(true);
