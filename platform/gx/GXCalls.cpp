@@ -11,16 +11,34 @@ u32 g_ShadowBP[256];
 u32 g_ShadowCP[256];
 u32 g_ShadowXF[GXXF::kSize];
 
-void WriteCP(u8 reg, u32 value)
+namespace
+{
+// A register write under the processor's lock: inside a hold it goes straight
+// on; outside, through a step of its own that takes the lock around it, so
+// that the held way keeps nothing aside for the lock.
+template <auto Write, class... Args> [[gnu::noinline]] void WriteLocking(Args... args)
 {
     const RegisterLock lock;
+    Write(args...);
+}
+
+template <auto Write, class... Args> inline void WriteUnderLock(Args... args)
+{
+    if (t_HoldDepth != 0)
+    {
+        Write(args...);
+        return;
+    }
+    WriteLocking<Write>(args...);
+}
+
+void WriteCPHeld(u8 reg, u32 value)
+{
     g_ShadowCP[reg] = value;
     // The command byte, the register and the value's four bytes, high first.
     WriteCommandHeld(GXCmd::kLoadCP | u64{reg} << 8 | u64{__builtin_bswap32(value)} << 16, 0, 6);
 }
 
-namespace
-{
 void WriteBPHeld(u8 reg, u32 value)
 {
     value &= 0xFFFFFF;
@@ -76,24 +94,31 @@ void WriteXF1Held(u16 address, u32 word)
                          u64{__builtin_bswap32(word)} << 40,
                      word & 0xFFu, 9);
 }
+
+void WriteBPMaskedHeld(u8 reg, u32 value, u32 mask)
+{
+    WriteBPHeld(reg, (g_ShadowBP[reg] & ~mask) | (value & mask));
+}
 } // namespace
+
+void WriteCP(u8 reg, u32 value)
+{
+    WriteUnderLock<&WriteCPHeld>(reg, value);
+}
 
 void WriteXF1(u16 address, u32 word)
 {
-    const RegisterLock lock;
-    WriteXF1Held(address, word);
+    WriteUnderLock<&WriteXF1Held>(address, word);
 }
 
 void WriteBP(u8 reg, u32 value)
 {
-    const RegisterLock lock;
-    WriteBPHeld(reg, value);
+    WriteUnderLock<&WriteBPHeld>(reg, value);
 }
 
 void WriteBPMasked(u8 reg, u32 value, u32 mask)
 {
-    const RegisterLock lock;
-    WriteBPHeld(reg, (g_ShadowBP[reg] & ~mask) | (value & mask));
+    WriteUnderLock<&WriteBPMaskedHeld>(reg, value, mask);
 }
 
 void WriteXF(u16 address, const u32* words, u32 count)
@@ -594,12 +619,10 @@ void GXSetNumChans(u8 count)
     WriteBPMasked(GXBP::kGenMode, u32(count > 2 ? 2 : count) << 4, 3u << 4);
 }
 
-void GXSetChanCtrl(GXChannelID channel, bool lighting, GXColorSrc ambientSrc, GXColorSrc materialSrc,
-                   u32 lights, GXDiffuseFn diffuse, GXAttnFn attenuation)
+namespace
 {
-    const u32 v = (materialSrc & 1) | u32(lighting) << 1 | (lights & 15) << 2 | (ambientSrc & 1) << 6 |
-                  (diffuse & 3) << 7 | (attenuation & 3) << 9 | ((lights >> 4) & 15) << 11;
-    const RegisterLock lock;
+void SetChanCtrlHeld(GXChannelID channel, u32 v)
+{
     if (channel == GX_COLOR0 || channel == GX_COLOR0A0)
     {
         WriteXF1Held(GXXF::kColourCtrl, v);
@@ -617,13 +640,20 @@ void GXSetChanCtrl(GXChannelID channel, bool lighting, GXColorSrc ambientSrc, GX
         WriteXF1Held(GXXF::kAlphaCtrl + 1, v);
     }
 }
+} // namespace
+
+void GXSetChanCtrl(GXChannelID channel, bool lighting, GXColorSrc ambientSrc, GXColorSrc materialSrc,
+                   u32 lights, GXDiffuseFn diffuse, GXAttnFn attenuation)
+{
+    const u32 v = (materialSrc & 1) | u32(lighting) << 1 | (lights & 15) << 2 | (ambientSrc & 1) << 6 |
+                  (diffuse & 3) << 7 | (attenuation & 3) << 9 | ((lights >> 4) & 15) << 11;
+    WriteUnderLock<&SetChanCtrlHeld>(channel, v);
+}
 
 namespace
 {
-void SetChanColour(u32 xfBase, GXChannelID channel, GXColor colour)
+void SetChanColourHeld(u32 xfBase, GXChannelID channel, u32 v)
 {
-    const RegisterLock lock;
-    const u32 v = Rgba(colour);
     for (u32 c = 0; c < 2; ++c)
     {
         const bool rgb = channel == (c ? GX_COLOR1 : GX_COLOR0) || channel == (c ? GX_COLOR1A1 : GX_COLOR0A0);
@@ -636,6 +666,11 @@ void SetChanColour(u32 xfBase, GXChannelID channel, GXColor colour)
         const u16 address = static_cast<u16>(xfBase + c);
         WriteXF1Held(address, (g_ShadowXF[address] & ~mask) | (v & mask));
     }
+}
+
+void SetChanColour(u32 xfBase, GXChannelID channel, GXColor colour)
+{
+    WriteUnderLock<&SetChanColourHeld>(xfBase, channel, Rgba(colour));
 }
 
 void PutWord(GXLightObj* light, u32 word, u32 value)
