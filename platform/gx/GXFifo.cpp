@@ -213,10 +213,10 @@ void WriteBytes(const u8* bytes, u32 size)
 
 namespace
 {
-// What does not fit the short way: one copy when the bytes fit before the
-// ring's end, else byte by byte round it, running the processor when it reads
-// this ring and the ring is full, dropping and counting what still does not
-// fit; the processor runs once the ring is past its high-water mark.
+// The bytes into the ring: one copy when they fit before the ring's end, else
+// byte by byte round it, running the processor when it reads this ring and
+// the ring is full, dropping and counting what still does not fit; the
+// processor runs once the ring is past its high-water mark.
 [[gnu::noinline]] void WriteBytesRing(Fifo* f, u8* host, const u8* bytes, u32 size)
 {
     if (f->mCount + f->mPendingCount + size < f->mSize && f->mPending + size <= f->mSize)
@@ -266,35 +266,10 @@ namespace
     }
     WriteBytesRing(f, host, bytes, size);
 }
-
-// 4 to 16 bytes exactly, as two copies that may overlap in the middle.
-inline void CopyShort(u8* to, const u8* from, u32 size)
-{
-    if (size >= 8)
-    {
-        u64 head = 0;
-        u64 tail = 0;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + size - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + size - 8, &tail, 8);
-    }
-    else
-    {
-        u32 head = 0;
-        u32 tail = 0;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + size - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + size - 4, &tail, 4);
-    }
-}
 } // namespace
 
-// A register load (4 to 16 bytes) that fits before the ring's end, leaves the
-// ring short of full and, when the processor reads this ring, short of the
-// high-water mark is copied here without a call; everything else goes the
-// general way, which writes the same bytes.
+// With no write FIFO the bytes are only counted; the ring's writer is a step
+// of its own, so that this way keeps nothing aside.
 void WriteBytesHeld(const u8* bytes, u32 size)
 {
     Fifo* const f = s_pCpu;
@@ -308,17 +283,7 @@ void WriteBytesHeld(const u8* bytes, u32 size)
         WriteBytesToNewRing(f, bytes, size);
         return;
     }
-    u8* const host = s_pRingHost;
-    const u32 queued = f->mCount + f->mPendingCount + size;
-    if (size - 4 <= 12 && queued < f->mSize && f->mPending + size < f->mSize &&
-        (queued < f->mHiWater || f != s_pGp))
-    {
-        CopyShort(host + f->mPending, bytes, size);
-        f->mPending += size;
-        f->mPendingCount += size;
-        return;
-    }
-    WriteBytesRing(f, host, bytes, size);
+    WriteBytesRing(f, s_pRingHost, bytes, size);
 }
 
 namespace
