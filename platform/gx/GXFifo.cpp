@@ -62,9 +62,15 @@ u8* s_pRingHost = nullptr;
     return s_pRingHost;
 }
 
+// Whether f is the ring kept.
+inline bool RingKept(const Fifo* f)
+{
+    return s_pRingHost != nullptr && f->mBase == s_RingBase && f->mSize == s_RingSize;
+}
+
 inline u8* RingHost(const Fifo* f)
 {
-    if (s_pRingHost == nullptr || f->mBase != s_RingBase || f->mSize != s_RingSize)
+    if (!RingKept(f))
     {
         return TranslateRing(f);
     }
@@ -278,7 +284,7 @@ void WriteBytesHeld(const u8* bytes, u32 size)
         g_Counters.mNoFifo += size;
         return;
     }
-    if (s_pRingHost == nullptr || f->mBase != s_RingBase || f->mSize != s_RingSize)
+    if (!RingKept(f))
     {
         WriteBytesToNewRing(f, bytes, size);
         return;
@@ -309,8 +315,10 @@ void WriteCommandHeld(u64 head, u64 tail, u32 size)
         return;
     }
     const u32 queued = f->mCount + f->mPendingCount + size;
-    if (s_pRingHost == nullptr || f->mBase != s_RingBase || f->mSize != s_RingSize || size - 4 > 11 ||
-        queued >= f->mSize || f->mPending + size >= f->mSize || (queued >= f->mHiWater && f == s_pGp))
+    // As the ring's writer would copy it in one step, but never to the ring's
+    // last byte (the write place would wrap) and never to a run.
+    if (!RingKept(f) || size - 4 > 11 || queued >= f->mSize || f->mPending + size >= f->mSize ||
+        (queued >= f->mHiWater && f == s_pGp))
     {
         WriteCommandBytes(head, tail, size);
         return;

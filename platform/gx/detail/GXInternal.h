@@ -143,7 +143,7 @@ void Trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // for callers that already hold the processor lock.
 void WriteBytes(const u8* bytes, u32 size);
 void WriteBytesHeld(const u8* bytes, u32 size);
-// A command of 4 to 16 bytes given in two words, its first byte the lowest of
+// A command of 4 to 16 bytes (16 always the general way) given in two words, its first byte the lowest of
 // head and its ninth the lowest of tail: written as WriteBytesHeld writes it,
 // without the bytes going through memory first.
 void WriteCommandHeld(u64 head, u64 tail, u32 size);

@@ -193,6 +193,61 @@ TEST_F(GXFifo, HeldStateCallsAndOneRegisterLoadsWriteTheGeneralBytes)
     }
 }
 
+// A one-register load that ends exactly at the ring's end leaves the write
+// place at the ring's start, so the next load lands there; a ring full of
+// unread bytes drops and counts a load instead of writing over them; with no
+// write FIFO the bytes are only counted.
+TEST_F(GXFifo, OneRegisterLoadsKeepToTheRingAtItsEndAndWhenItIsFull)
+{
+    struct Load
+    {
+        const char* name;
+        u32 size;
+        void (*call)();
+    };
+    const Load loads[] = {
+        {"BP", 5, [] { GXSetZMode(true, GX_LEQUAL, true); }},
+        {"CP", 6, [] { GXSetVtxDesc(GX_VA_POS, GX_DIRECT); }},
+        {"XF", 9, [] { GXSetClipMode(GX_CLIP_ENABLE); }},
+    };
+    for (const Load& load : loads)
+    {
+        SCOPED_TRACE(load.name);
+        static void (*s_Call)() = nullptr;
+        s_Call = load.call;
+        const auto twice = []
+        {
+            s_Call();
+            s_Call();
+        };
+        const std::vector<u8> fromStart = RingBytes(mFifo, 0, twice);
+        ASSERT_EQ(fromStart.size(), 2 * load.size);
+        EXPECT_EQ(RingBytes(mFifo, 256 - load.size, twice), fromStart);
+
+        constexpr u32 kSmall = 64;
+        static u8* s_pSmall = static_cast<u8*>(GXTestAlloc(kSmall));
+        std::memset(s_pSmall, 0xEE, kSmall);
+        GXFifoObj small;
+        GXInitFifoBase(&small, s_pSmall, kSmall);
+        GXInitFifoPtrs(&small, s_pSmall + 32, s_pSmall); // bytes 32 to 63 unread
+        GXSetCPUFifo(&small);
+        const u32 calls = 40 / load.size + 1;
+        for (u32 i = 0; i < calls; ++i)
+            load.call();
+        GXSetCPUFifo(mFifo);
+        EXPECT_EQ(GXGetFifoCount(&small), kSmall);
+        EXPECT_EQ(GXGetFifoOverflows(&small), calls * load.size - 32);
+        for (u32 i = 32; i < kSmall; ++i)
+            ASSERT_EQ(s_pSmall[i], 0xEE) << "unread byte " << i << " written over";
+
+        const u64 before = GXHostGetCounters().mNoFifo;
+        GXSetCPUFifo(nullptr);
+        load.call();
+        GXSetCPUFifo(mFifo);
+        EXPECT_EQ(GXHostGetCounters().mNoFifo - before, load.size);
+    }
+}
+
 // A ring the processor reads runs once what is queued in it reaches its
 // high-water mark, and not a load before, for each length of register load.
 TEST_F(GXFifo, ARingTheProcessorReadsRunsWhenALoadReachesItsHighWaterMark)
