@@ -106,16 +106,22 @@ void cTQGameScene::Step(u32 nowMs)
     Refresh();
 }
 
-u32 cTQGameScene::OwnDiceDue() const
+void cTQGameScene::Refresh()
 {
-    cTime due;
-    if (!Board().NextDiceDue(due, cTQGameSceneBoard::eDice::OnlyThemselves))
+    const sTQDiceDue dice = Board().DiceDue();
+    m_QuietUntil = NextDueTime(false, false, &dice);
+    m_OwnUntil = OwnDiceDue(dice);
+}
+
+u32 cTQGameScene::OwnDiceDue(const sTQDiceDue& dice)
+{
+    if (!dice.own)
         return kNoWork;
-    const s64 ms = cTime::TicksToMs(due.m_Ticks);
+    const s64 ms = cTime::TicksToMs(dice.ownAt.m_Ticks);
     return ms <= 0 ? 0 : static_cast<u32>(ms < static_cast<s64>(kNoWork) ? ms : kNoWork - 1);
 }
 
-u32 cTQGameScene::NextDueTime(bool holdPrompted, bool sharedDiceOnly) const
+u32 cTQGameScene::NextDueTime(bool holdPrompted, bool sharedDiceOnly, const sTQDiceDue* dice) const
 {
     // Assumes m_Now follows the game clock, as the board module's update gives it the scene.
     // The manager reports an event that has ended at its next update; a wait
@@ -145,8 +151,9 @@ u32 cTQGameScene::NextDueTime(bool holdPrompted, bool sharedDiceOnly) const
             return 0;
     }
     cTime diceDue;
-    if (Board().NextSceneDue(diceDue, sharedDiceOnly ? cTQGameSceneBoard::eDice::Shared
-                                                     : cTQGameSceneBoard::eDice::All))
+    const cTQGameSceneBoard::eDice which =
+        sharedDiceOnly ? cTQGameSceneBoard::eDice::Shared : cTQGameSceneBoard::eDice::All;
+    if (dice != nullptr ? Board().NextSceneDue(diceDue, which, *dice) : Board().NextSceneDue(diceDue, which))
     {
         const s64 ms = cTime::TicksToMs(diceDue.m_Ticks);
         if (ms <= static_cast<s64>(m_Now))

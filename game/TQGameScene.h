@@ -19,6 +19,8 @@
 #include "rules/PresenterGameScene.h"
 #include "rules/PresenterPropertyTag.h"
 
+struct sTQDiceDue;
+
 namespace Tenz
 {
 
@@ -156,17 +158,15 @@ private:
     // state holds is not due (a frame's step still looks at it every frame).
     // sharedDiceOnly: the dice whose update changes only themselves are left
     // out.
-    [[nodiscard]] u32 NextDueTime(bool holdPrompted = false, bool sharedDiceOnly = false) const;
+    // dice: the board's dice answers as they stand (none: asked here).
+    [[nodiscard]] u32 NextDueTime(bool holdPrompted = false, bool sharedDiceOnly = false,
+                                  const sTQDiceDue* dice = nullptr) const;
     // A call that changes the dice, the stop or the events works out the next
-    // due time again.
-    void Refresh()
-    {
-        m_QuietUntil = NextDueTime();
-        m_OwnUntil = OwnDiceDue();
-    }
+    // due time again (both from one look at the dice).
+    void Refresh();
     // The earliest due time of the dice whose update then changes only
-    // themselves (kNoWork: none).
-    [[nodiscard]] u32 OwnDiceDue() const;
+    // themselves (kNoWork: none), from the board's dice answers.
+    [[nodiscard]] static u32 OwnDiceDue(const sTQDiceDue& dice);
 
     iTQSceneCallbacks* m_pCallbacks = nullptr;
     // The game state the dice read for the roll report and the throwers.

@@ -364,9 +364,9 @@ void cTQGameSceneBoard::Step(const cTime& now)
         m_pEntities->SceneStepped();
 }
 
-bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice) const
+bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& diceDue) const
 {
-    bool any = NextDiceDue(due, dice);
+    bool any = EarliestDiceDue(diceDue, dice, due);
     const auto earlier = [&](const cTime& at)
     {
         if (!any || Tenz::IsBefore(at, due))
@@ -443,24 +443,44 @@ const cTQGameSceneBoard::sTileAnswers& cTQGameSceneBoard::TileAnswers() const
     return m_TileAnswers;
 }
 
-bool cTQGameSceneBoard::NextDiceDue(cTime& due, eDice dice) const
+sTQDiceDue cTQGameSceneBoard::DiceDue() const
 {
-    bool any = false;
-    for (u32 i = 0; i < kDiceCount; ++i)
+    sTQDiceDue answers;
+    const auto note = [&](const cTQDie& die)
     {
-        if (m_PlayerRollingDie >= 0 && static_cast<s32>(i) != m_PlayerRollingDie)
-            continue;
-        const cTQDie& die = m_Dice[i];
         cTime at;
-        if (die.AtRest() ||
-            (dice != eDice::All && die.DueChangesOnlyItself() != (dice == eDice::OnlyThemselves)) ||
-            !die.NextDue(m_Now, m_bDiceStopped, at))
-            continue;
+        if (die.AtRest() || !die.NextDue(m_Now, m_bDiceStopped, at))
+            return;
+        const bool own = die.DueChangesOnlyItself();
+        bool& any = own ? answers.own : answers.shared;
+        cTime& due = own ? answers.ownAt : answers.sharedAt;
         if (!any || Tenz::IsBefore(at, due))
             due = at;
         any = true;
+    };
+    // A player's own roll steps that die alone.
+    if (m_PlayerRollingDie >= 0)
+    {
+        if (m_PlayerRollingDie < static_cast<s32>(kDiceCount))
+            note(m_Dice[m_PlayerRollingDie]);
+        return answers;
     }
-    return any;
+    for (const cTQDie& die : m_Dice)
+        note(die);
+    return answers;
+}
+
+bool cTQGameSceneBoard::EarliestDiceDue(const sTQDiceDue& answers, eDice dice, cTime& due)
+{
+    const bool shared = answers.shared && dice != eDice::OnlyThemselves;
+    const bool own = answers.own && dice != eDice::Shared;
+    if (shared && own)
+        due = Tenz::IsBefore(answers.ownAt, answers.sharedAt) ? answers.ownAt : answers.sharedAt;
+    else if (shared)
+        due = answers.sharedAt;
+    else if (own)
+        due = answers.ownAt;
+    return shared || own;
 }
 
 bool cTQGameSceneBoard::DiceMoveOnScreen() const

@@ -35,6 +35,17 @@ class ModuleTenuraBoard;
 
 class cHybridTQGeneral;
 
+// The earliest due times of the dice a board steps, apart by whether the
+// update at that time changes more than the die itself (shared) or only the
+// die (own: cTQDie::DueChangesOnlyItself).
+struct sTQDiceDue
+{
+    bool shared = false;
+    bool own = false;
+    cTime sharedAt;
+    cTime ownAt;
+};
+
 class cTQGameSceneBoard final : public iModule
 {
 public:
@@ -248,7 +259,14 @@ public:
         Shared,
         OnlyThemselves,
     };
-    [[nodiscard]] bool NextDiceDue(cTime& due, eDice dice = eDice::All) const;
+    [[nodiscard]] bool NextDiceDue(cTime& due, eDice dice = eDice::All) const
+    {
+        return EarliestDiceDue(DiceDue(), dice, due);
+    }
+    // Both kinds' answers from one look at the dice, and the earliest of the
+    // dice asked for among them.
+    [[nodiscard]] sTQDiceDue DiceDue() const;
+    [[nodiscard]] static bool EarliestDiceDue(const sTQDiceDue& answers, eDice dice, cTime& due);
     // Whether a die the board steps moves on screen between its due times
     // (cTQDie::MovesOnScreen).
     [[nodiscard]] bool DiceMoveOnScreen() const;
@@ -257,7 +275,12 @@ public:
     [[nodiscard]] bool IsDrawn() const { return m_bDrawn; }
     // The same over the dice, the moving tokens and the tiles' rims and
     // buildings (the dice of that kind).
-    [[nodiscard]] bool NextSceneDue(cTime& due, eDice dice = eDice::All) const;
+    [[nodiscard]] bool NextSceneDue(cTime& due, eDice dice = eDice::All) const
+    {
+        return NextSceneDue(due, dice, DiceDue());
+    }
+    // The same with the dice's answers given (DiceDue, as the dice stand).
+    [[nodiscard]] bool NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& diceDue) const;
     // Whether a tile has work at game time now: a rim that moves, or buildings
     // behind the rules' level (which the rules change outside the scene's
     // step).
