@@ -393,24 +393,8 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& d
     return any;
 }
 
-bool cTQGameSceneBoard::TilesDue(const cTime& now) const
+const cTQGameSceneBoard::sTileAnswers& cTQGameSceneBoard::AskTiles() const
 {
-    const sTileAnswers& tiles = TileAnswers();
-    return tiles.everyFrame || (tiles.timed && Tenz::HasCome(tiles.firstEnd, now));
-}
-
-bool cTQGameSceneBoard::TileAnswersHold() const
-{
-    const sTileAnswers& a = m_TileAnswers;
-    return a.known && a.tiles == cTQGameSceneTile::GetChangeCount() &&
-           a.holdings == Tenz::sBoardVersion::GetHoldings() && a.layout == Tenz::sBoardVersion::GetLayout() &&
-           a.gameState == m_pGameState;
-}
-
-const cTQGameSceneBoard::sTileAnswers& cTQGameSceneBoard::TileAnswers() const
-{
-    if (TileAnswersHold())
-        return m_TileAnswers;
     sTileAnswers a;
     a.known = true;
     a.tiles = cTQGameSceneTile::GetChangeCount();

@@ -17,7 +17,9 @@
 #include "game/TQGameSceneTile.h"
 #include "game/TQGameSceneToken.h"
 #include "game/TQSceneViews.h"
+#include "game/TQTicks.h"
 #include "game/TenuraSession.h"
+#include "rules/state/BoardVersion.h"
 
 namespace Tenz
 {
@@ -284,7 +286,11 @@ public:
     // Whether a tile has work at game time now: a rim that moves, or buildings
     // behind the rules' level (which the rules change outside the scene's
     // step).
-    [[nodiscard]] bool TilesDue(const cTime& now) const;
+    [[nodiscard]] bool TilesDue(const cTime& now) const
+    {
+        const sTileAnswers& tiles = TileAnswers();
+        return tiles.everyFrame || (tiles.timed && Tenz::HasCome(tiles.firstEnd, now));
+    }
 
     // The player's dice shake while the player is asked to roll; one player at
     // a time (-1 none).
@@ -421,9 +427,17 @@ private:
         u64 settled = 0;
     };
     static_assert(kMaxTiles <= 64, "a bit per tile");
-    [[nodiscard]] bool TileAnswersHold() const;
+    [[nodiscard]] bool TileAnswersHold() const
+    {
+        const sTileAnswers& a = m_TileAnswers;
+        return a.known && a.tiles == cTQGameSceneTile::GetChangeCount() &&
+               a.holdings == Tenz::sBoardVersion::GetHoldings() &&
+               a.layout == Tenz::sBoardVersion::GetLayout() && a.gameState == m_pGameState;
+    }
     // The tiles' answers, asked again once a count or the game state moved.
-    const sTileAnswers& TileAnswers() const;
+    const sTileAnswers& TileAnswers() const { return TileAnswersHold() ? m_TileAnswers : AskTiles(); }
+    // Asks every tile again and keeps the answers with the counts they hold for.
+    const sTileAnswers& AskTiles() const;
     mutable sTileAnswers m_TileAnswers;
     bool m_bClassicBoard = false;
     bool m_bDrawn = false;
