@@ -395,36 +395,53 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& d
 
 const cTQGameSceneBoard::sTileAnswers& cTQGameSceneBoard::AskTiles() const
 {
-    sTileAnswers a;
+    sTileAnswers& a = m_TileAnswers;
+    const u64 holdings = Tenz::sBoardVersion::GetHoldings();
+    const u64 layout = Tenz::sBoardVersion::GetLayout();
+    const bool allTiles =
+        !a.known || a.holdings != holdings || a.layout != layout || a.gameState != m_pGameState;
+    const u64 askedAt = a.tiles;
     a.known = true;
     a.tiles = cTQGameSceneTile::GetChangeCount();
-    a.holdings = Tenz::sBoardVersion::GetHoldings();
-    a.layout = Tenz::sBoardVersion::GetLayout();
+    a.holdings = holdings;
+    a.layout = layout;
     a.gameState = m_pGameState;
     for (u32 i = 0; i < kMaxTiles; ++i)
     {
         const cTQGameSceneTile& tile = m_Tiles[i];
+        if (!allTiles && tile.GetChangedAt() <= askedAt)
+            continue;
         const u64 bit = u64{1} << i;
-        cTime end;
-        switch (tile.Due(end))
+        a.due &= ~bit;
+        a.settled &= ~bit;
+        a.everyFrameTiles &= ~bit;
+        a.timedTiles &= ~bit;
+        switch (tile.Due(a.ends[i]))
         {
         case cTQGameSceneTile::eDue::None:
             a.settled |= tile.MovesWhenSettled() ? bit : 0;
             break;
         case cTQGameSceneTile::eDue::EveryFrame:
-            a.everyFrame = true;
+            a.everyFrameTiles |= bit;
             a.due |= bit;
             break;
         case cTQGameSceneTile::eDue::Timed:
-            if (!a.timed || Tenz::IsBefore(end, a.firstEnd))
-                a.firstEnd = end;
-            a.timed = true;
+            a.timedTiles |= bit;
             a.due |= bit;
             break;
         }
     }
-    m_TileAnswers = a;
-    return m_TileAnswers;
+    a.everyFrame = a.everyFrameTiles != 0;
+    a.timed = false;
+    // The first end in the tiles' order, as the tiles answer it.
+    for (u64 left = a.timedTiles; left != 0; left &= left - 1)
+    {
+        const cTime& end = a.ends[std::countr_zero(left)];
+        if (!a.timed || Tenz::IsBefore(end, a.firstEnd))
+            a.firstEnd = end;
+        a.timed = true;
+    }
+    return a;
 }
 
 sTQDiceDue cTQGameSceneBoard::DiceDue() const

@@ -425,6 +425,11 @@ private:
         // buildings standing).
         u64 due = 0;
         u64 settled = 0;
+        // Of the tiles with work, those due every frame and those timed, and
+        // the end each timed one answered.
+        u64 everyFrameTiles = 0;
+        u64 timedTiles = 0;
+        cTime ends[kMaxTiles];
     };
     static_assert(kMaxTiles <= 64, "a bit per tile");
     [[nodiscard]] bool TileAnswersHold() const
@@ -436,7 +441,9 @@ private:
     }
     // The tiles' answers, asked again once a count or the game state moved.
     const sTileAnswers& TileAnswers() const { return TileAnswersHold() ? m_TileAnswers : AskTiles(); }
-    // Asks every tile again and keeps the answers with the counts they hold for.
+    // Asks the tiles again and keeps the answers with the counts they hold
+    // for: under the same board counts and game state, only the tiles changed
+    // since (GetChangedAt), else every tile.
     const sTileAnswers& AskTiles() const;
     mutable sTileAnswers m_TileAnswers;
     bool m_bClassicBoard = false;

@@ -196,9 +196,17 @@ public:
     // counts): the rim's state, the building slots, the bound entity. Equal
     // counts, with equal board counts, mean every tile answers as before.
     [[nodiscard]] static u64 GetChangeCount() { return sChanges; }
+    // The change count of the last change to what this tile's Due and
+    // MovesWhenSettled read besides the rules' squares (a change noted for
+    // every tile at once counts for this one too): a tile whose count is not
+    // above a count its answers were asked at answers as it did then.
+    [[nodiscard]] u64 GetChangedAt() const
+    {
+        return m_ChangedAt > sAllChangedAt ? m_ChangedAt : sAllChangedAt;
+    }
     // The board's module of building offsets came or went: every tile works
     // out its buildings' places again.
-    static void NoteOffsetsChanged() { NoteChange(); }
+    static void NoteOffsetsChanged() { sAllChangedAt = ++sChanges; }
     [[nodiscard]] u32 GetMortgageDraws() const { return m_MortgageDraws; }
     [[nodiscard]] const cMatrix& GetLastMortgageMatrix() const { return m_LastMortgageMatrix; }
 
@@ -239,8 +247,10 @@ private:
     void UpdateRim(f32 dt);
     void StepRim(f32 dt);
 
-    static void NoteChange() { ++sChanges; }
+    void NoteChange() { m_ChangedAt = ++sChanges; }
     static inline u64 sChanges = 0;
+    static inline u64 sAllChangedAt = 0;
+    u64 m_ChangedAt = 0;
 
     Tenz::iTQSceneEntity* m_pEntity = nullptr;
     const Tenz::sTQTileData* m_pData = nullptr;

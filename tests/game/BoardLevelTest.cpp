@@ -348,7 +348,7 @@ TEST_F(BoardLevel, SquaresShowTheirHousesAndHotelsFromThePools)
     Start();
     game.OnSquare(1).m_LockLevel = 5;
     game.OnSquare(3).m_LockLevel = 5;
-    game.OnSquare(1).m_PropertyCondition = 4;
+    game.OnSquare(1).SetLevel(4);
     RunTo(0);
     EXPECT_EQ(level.GetHousesShown(), 4u);
     // In a row along the square's inner band, upright.
@@ -366,17 +366,17 @@ TEST_F(BoardLevel, SquaresShowTheirHousesAndHotelsFromThePools)
     }
     EXPECT_EQ(onSquare, 4u);
     // The pool runs out: square 3's third house has no picture.
-    game.OnSquare(3).m_PropertyCondition = 3;
+    game.OnSquare(3).SetLevel(3);
     RunTo(now + 40);
     EXPECT_EQ(level.GetHousesShown(), 6u);
     // A hotel gives its square's houses back.
-    game.OnSquare(1).m_PropertyCondition = 5;
+    game.OnSquare(1).SetLevel(5);
     RunTo(now + 40);
     EXPECT_EQ(level.GetHotelsShown(), 1u);
     EXPECT_TRUE(objects["Hotel0"].shown);
     EXPECT_EQ(level.GetHousesShown(), 3u);
-    game.OnSquare(1).m_PropertyCondition = 0;
-    game.OnSquare(3).m_PropertyCondition = 0;
+    game.OnSquare(1).SetLevel(0);
+    game.OnSquare(3).SetLevel(0);
     RunTo(now + 40);
     EXPECT_EQ(level.GetHousesShown() + level.GetHotelsShown(), 0u);
     for (u32 i = 0; i < 6; ++i)

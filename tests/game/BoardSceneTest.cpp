@@ -517,6 +517,32 @@ TEST_F(Buildings, HousesAndHotelsRiseAndFallOnTime)
     EXPECT_EQ(tile().mpBuildings[1].state, B::CREATED); // the hotel's slot 0 is free
 }
 
+// Once one tile's effect ends, the board answers the end of the other's,
+// which that frame did not change: only the tile that changed is asked again,
+// and the other's kept answer stands.
+TEST_F(Buildings, OnceOneTilesEffectEndsTheBoardAnswersTheOthersEnd)
+{
+    using B = cTQGameSceneTile::Building;
+    Level(1); // a house rises from 0 ms, its effect lasting 3 s
+    cTQPropertyTile& other = game.OnSquare(37);
+    other.m_LockLevel = 5;
+    other.SetLevel(1); // and one from 40 ms on a square the board asks first
+    Frames(1);
+    const auto firstEnd = [&]
+    {
+        cTime due;
+        EXPECT_TRUE(board.NextSceneDue(due));
+        return due.m_Ticks;
+    };
+    EXPECT_EQ(firstEnd(), cTime::FromMs(3000).m_Ticks + 1);
+    while (Count(B::CREATING, B::HOUSE) != 0)
+        Frames(1);
+    ASSERT_EQ(board.GetTile(37)->mpBuildings[0].state, B::CREATING);
+    EXPECT_EQ(firstEnd(), cTime::FromMs(3040).m_Ticks + 1);
+    EXPECT_FALSE(board.TilesDue(cTime::FromMs(3040)));
+    EXPECT_TRUE(board.TilesDue(cTime::FromMs(3041)));
+}
+
 // The board's answers for its tiles, asked again and again between steps,
 // follow the tiles: the first end of the effects that run, and at once the
 // rules' change to a square, with no step between.
