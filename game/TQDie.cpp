@@ -167,8 +167,8 @@ cTQDie::cTQDie()
 void cTQDie::Init()
 {
     mOwner = 0xFFFFFFFFu;
-    mState = DIESTATE_WORLD;
-    mSubstate = Substate_NotRolling;
+    SetState(DIESTATE_WORLD);
+    SetSubstate(Substate_NotRolling);
     mStartScale = 0.0625f;
     mEndScale = 0.0625f;
     mRestoreMatrix.BuildIdentity();
@@ -286,8 +286,8 @@ void cTQDie::ThrowDie(s32 index, const sTQSceneView& view, const cVector& direct
         return;
     for (int k = 0; k < 3; ++k)
         static_cast<void>(g_RandomNumberChannelManager.FRand(RAND_DICE));
-    mState = DIESTATE_WORLD;
-    mSubstate = Substate_WaitingForThrowAnimationToEnd;
+    SetState(DIESTATE_WORLD);
+    SetSubstate(Substate_WaitingForThrowAnimationToEnd);
     mResult = -1;
     mInternalResult = -1;
     mPlayerCornerIndex = -1;
@@ -329,7 +329,7 @@ void cTQDie::StopTumbling(const sTQSceneView& view, const cTime& now)
     mRestoreMatrix = mWorldMatrix = mTargetRotationMatrix;
     SetEntityMatrix(Scale(mEndScale) * mTargetRotationMatrix);
     mEndMovementTime = now + kFrozenOnScreenDuration;
-    mSubstate = Substate_FrozenOnScreen;
+    SetSubstate(Substate_FrozenOnScreen);
     if (GetSceneHud().AreCalloutsShown())
     {
         GetSceneHud().CallRirFunctionNoArg("HideCallouts");
@@ -373,7 +373,7 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
             mEndMovementTime = now + mThrowDuration;
             GetSceneHud().SetPropertyDeedShown(false);
             GetSceneHud().CallRirFunctionNoArg("HidePropertyDeed");
-            mSubstate = Substate_ThrowingTowardScreen;
+            SetSubstate(Substate_ThrowingTowardScreen);
             break;
         case Substate_ThrowingTowardScreen:
             if (mAudioDie && mDieAudioState == Substate_NotRolling)
@@ -411,7 +411,7 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
             mStartScale = mEndScale;
             mDiceStopped = false;
             board.SetDiceStoppedFlag(false);
-            mSubstate = Substate_TumblingOnScreen;
+            SetSubstate(Substate_TumblingOnScreen);
             break;
         case Substate_TumblingOnScreen:
         {
@@ -456,7 +456,7 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
                 SetAvatarInput("DiceStop", true);
             mResult = mInternalResult;
             mThrowDice = false;
-            mSubstate = Substate_NotRolling;
+            SetSubstate(Substate_NotRolling);
             break;
         case Substate_NotRolling:
             break;
@@ -473,7 +473,7 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
             SetEntityMatrix(Scale(mEndScale) * mTargetRotationMatrix);
             if (flying)
                 SetAvatarInput("DiceStop", false);
-            mState = flying ? DIESTATE_AT_CORNER : DIESTATE_SELECTION;
+            SetState(flying ? DIESTATE_AT_CORNER : DIESTATE_SELECTION);
             break;
         }
         MoveBetween(now, flying);
@@ -491,7 +491,7 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
             mStartScale = mEndScale;
             mRestoreMatrix = mTargetRotationMatrix;
             SetEntityMatrix(WithTranslation(Scale(mEndScale) * mTargetRotationMatrix, mTarget));
-            mState = DIESTATE_AT_CORNER_DEALING_TOKENS;
+            SetState(DIESTATE_AT_CORNER_DEALING_TOKENS);
             break;
         }
         if (SafeNormalise(toTarget))
@@ -514,7 +514,7 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
             const f32 t = SecondsBetween(mEndMovementTime, now) / 0.75f;
             if (t > 1.0f)
             {
-                mState = DIESTATE_AT_CORNER_DEALING_TOKENS;
+                SetState(DIESTATE_AT_CORNER_DEALING_TOKENS);
                 break;
             }
             face = Blend(mRestoreMatrix, mTargetRotationMatrix, t < 0.0f ? 0.0f : t);
@@ -539,7 +539,7 @@ void cTQDie::Zoom(s32 slot, const sTQSceneView& view, const cTime& now)
     if (mpEntity == nullptr || mState != DIESTATE_WORLD)
         return;
     mResult = CalcResult();
-    mState = DIESTATE_ZOOMING;
+    SetState(DIESTATE_ZOOMING);
     const iTQBoardEntities* entities = cTQGameSceneBoard::GetSingleton()->GetEntities();
     if (entities != nullptr && entities->DiceHeldByCharacter())
         mTarget =
@@ -563,7 +563,7 @@ void cTQDie::FlyToPlayerCorner(s32 corner, s32 slot, const sTQSceneView& view, c
     const f32(&table)[12][2] = view.mAspect > 1.7f ? kDieInternalCornerPos_16_9 : kDieInternalCornerPos_4_3;
     const f32* entry = table[corner * 3 + slot];
     mTarget = Get2DProjectionVector(view, entry[0], entry[1], 1.0f);
-    mState = DIESTATE_FLYING_TO_PLAYER_CORNER;
+    SetState(DIESTATE_FLYING_TO_PLAYER_CORNER);
     mCornerResult = CalcResult();
     const cVector d = mTarget - mPosition;
     mTargetLength = d.Dot(d);
@@ -585,7 +585,7 @@ void cTQDie::Fly(s32 slot, const sTQSceneView& view)
     mRestoreMatrix = mpEntity->GetWorldMatrix();
     mTargetRotationMatrix =
         WithTranslation(GenerateCornerMatrix(mCornerResult) * TargetFacing(view), mTarget);
-    mState = DIESTATE_FLYING_TO_SIDE;
+    SetState(DIESTATE_FLYING_TO_SIDE);
 }
 
 bool cTQDie::NextDue(const cTime& now, bool diceStopped, cTime& due) const

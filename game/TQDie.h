@@ -76,7 +76,11 @@ public:
     void Deinit() {}
     void OnFinishGame() {}
     // Binds the die to its entity (none: the die ignores every call).
-    void Register(Tenz::iTQSceneEntity* entity) { mpEntity = entity; }
+    void Register(Tenz::iTQSceneEntity* entity)
+    {
+        mpEntity = entity;
+        NoteRest();
+    }
     [[nodiscard]] Tenz::iTQSceneEntity* GetEntity() const { return mpEntity; }
 
     // Starts a throw of the die at index 0-11 (the direction is not used).
@@ -97,11 +101,7 @@ public:
     }
     // The die's step changes nothing and it has no due time: it has no entity,
     // rests at its corner, is hidden, or lies in the world after its roll.
-    [[nodiscard]] bool AtRest() const
-    {
-        return mpEntity == nullptr || mState == DIESTATE_AT_CORNER || mState == DIESTATE_HIDDEN ||
-               (mState == DIESTATE_WORLD && mSubstate == Substate_NotRolling);
-    }
+    [[nodiscard]] bool AtRest() const { return mAtRest; }
     [[nodiscard]] bool IsOff() const { return mpEntity == nullptr || !mpEntity->IsInWorld(); }
     [[nodiscard]] s32 GetResult() const { return CalcResult(); }
     [[nodiscard]] s32 CalcResult() const { return mResult == -1 ? 0 : mResult; }
@@ -196,8 +196,27 @@ private:
         if (mpEntity != nullptr)
             mpEntity->SetWorldMatrix(matrix);
     }
+    // The state and the entity change only through these and Register, which
+    // keep AtRest's answer with them (the board asks it of every die at every
+    // look at the dice).
+    void SetState(eDieState state)
+    {
+        mState = state;
+        NoteRest();
+    }
+    void SetSubstate(SubstatesOf_DIESTATE_WORLD substate)
+    {
+        mSubstate = substate;
+        NoteRest();
+    }
+    void NoteRest()
+    {
+        mAtRest = mpEntity == nullptr || mState == DIESTATE_AT_CORNER || mState == DIESTATE_HIDDEN ||
+                  (mState == DIESTATE_WORLD && mSubstate == Substate_NotRolling);
+    }
 
     Tenz::iTQSceneEntity* mpEntity = nullptr;
+    bool mAtRest = true;
     cMatrix mRestoreMatrix;
     cMatrix mWorldMatrix;
     cVector mPosition{0.0f, 0.0f, 0.0f, 1.0f};
