@@ -87,15 +87,36 @@ cVector RingPosition(u32 i)
         return cVector(10.0f, 0.0f, 10.0f - k, 1.0f);
     }
 }
+// The names of count records of a kind, the format with first, first + 1 and
+// so on, and their ids (the names' hashes): the same for every board.
+template <u32 kCount> struct RecordNames
+{
+    RecordNames(const char* format, u32 first)
+    {
+        for (u32 i = 0; i < kCount; ++i)
+        {
+            std::snprintf(names[i], sizeof(names[i]), format, static_cast<unsigned>(first + i));
+            ids[i] = ELFHASH::BuildHash(names[i]);
+        }
+    }
+    char names[kCount][32] = {};
+    u32 ids[kCount] = {};
+};
 } // namespace
 
 void cTQBoardFixture::Reset()
 {
-    // A record named by the format with n, its id its name's hash.
-    const auto Name = [](Record& record, const char* format, u32 n)
+    // Worked out at the first reset.
+    static const RecordNames<kNumDice> s_DieNames("Tenura_Die%u_Rev", 1);
+    static const RecordNames<kNumTiles> s_TileNames("Tenura_Tile%u", 0);
+    static const RecordNames<kNumTokens> s_TokenNames("Tenura_Token%u", 1);
+    static const RecordNames<kMaxTags> s_TagNames("Tenura_Tag%u", 0);
+    static_assert(sizeof(Record::m_Name) == sizeof(s_DieNames.names[0]), "a name as a record holds it");
+    // Record i of a kind named, its id its name's hash.
+    const auto Name = [](Record& record, const auto& names, u32 i)
     {
-        std::snprintf(record.m_Name, sizeof(record.m_Name), format, static_cast<unsigned>(n));
-        record.m_Id = ELFHASH::BuildHash(record.m_Name);
+        std::memcpy(record.m_Name, names.names[i], sizeof(record.m_Name));
+        record.m_Id = names.ids[i];
         record.m_Matrix.BuildIdentity();
         record.m_LocomotorMatrix.BuildIdentity();
     };
@@ -103,7 +124,7 @@ void cTQBoardFixture::Reset()
     {
         Record& die = m_Dice[i];
         die = Record();
-        Name(die, "Tenura_Die%u_Rev", i + 1);
+        Name(die, s_DieNames, i);
         die.m_Modules = Record::Bit(eTQSceneModule::DieLocomotor) | Record::Bit(eTQSceneModule::Emitter) |
                         Record::Bit(eTQSceneModule::Render);
     }
@@ -112,7 +133,7 @@ void cTQBoardFixture::Reset()
     {
         Record& tile = m_Tiles[i];
         tile = Record();
-        Name(tile, "Tenura_Tile%u", i);
+        Name(tile, s_TileNames, i);
         tile.m_pTileData = i < classic.GetTileCount() ? &classic.GetTile(i) : nullptr;
         tile.m_Matrix.SetTrans(RingPosition(i));
         tile.m_bInWorld = true;
@@ -121,14 +142,14 @@ void cTQBoardFixture::Reset()
     {
         Record& token = m_Tokens[i];
         token = Record();
-        Name(token, "Tenura_Token%u", i + 1);
+        Name(token, s_TokenNames, i);
         token.m_Modules = Record::Bit(eTQSceneModule::Render) | Record::Bit(eTQSceneModule::Avatar);
         token.m_bInWorld = true;
     }
     for (u32 i = 0; i < kMaxTags; ++i)
     {
         m_Tags[i] = Record();
-        Name(m_Tags[i], "Tenura_Tag%u", i);
+        Name(m_Tags[i], s_TagNames, i);
         m_Tags[i].m_bDestroyed = true;
         m_Tags[i].m_Modules = Record::Bit(eTQSceneModule::Render);
     }
