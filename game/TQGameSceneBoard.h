@@ -37,7 +37,7 @@ class ModuleTenuraBoard;
 
 class cHybridTQGeneral;
 
-// The earliest due times of the dice a board steps, apart by whether the
+// The earliest due times of the dice a board steps, kept apart by whether the
 // update at that time changes more than the die itself (shared) or only the
 // die (own: cTQDie::DueChangesOnlyItself).
 struct sTQDiceDue
