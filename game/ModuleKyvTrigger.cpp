@@ -170,12 +170,15 @@ bool ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
         const Entity* hud = FindFirstEntityOfKind(KindOf::KINDOF_HUD);
         if (hud == nullptr)
             return false;
-        KyvHudPopup popup;
+        // The screens read the text while they take the message: the buffer
+        // is lent to it and taken back.
+        MessageGeneric<KyvHudPopup, KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP> launch;
+        KyvHudPopup& popup = launch.m_Data;
+        popup.m_PopupString = std::move(m_ScreenText);
         ScreenText(message, popup.m_PopupString);
         popup.m_AutoDismissTime = message.autoDismissTime;
-        static_cast<void>(entities->SendMessageToEntity(
-            hud->GetId(),
-            MessageGeneric<KyvHudPopup, KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP>(std::move(popup)), OwnId()));
+        static_cast<void>(entities->SendMessageToEntity(hud->GetId(), launch, OwnId()));
+        m_ScreenText = std::move(popup.m_PopupString);
         return true;
     }
     case TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD:
@@ -183,14 +186,14 @@ bool ModuleKyvTrigger::OnLaunchScreen(const TenuraUIMessage& message)
         const Entity* screen = FindFirstEntityOfKind(KindOf::KINDOF_SKELLAN_CARD);
         if (screen == nullptr)
             return false;
-        SkellanCardPopup card;
+        MessageGeneric<SkellanCardPopup, KilnorMessage::MESSAGE_LAUNCH_SKELLAN_CARD> launch;
+        SkellanCardPopup& card = launch.m_Data;
+        card.m_PopupString = std::move(m_ScreenText);
         ScreenText(message, card.m_PopupString);
         static_cast<void>(Tenz::gTQGameSceneMessageBox.GetCard(&card.m_CardIndex, &card.m_DrawCardPile,
                                                                &card.m_PlayerType));
-        static_cast<void>(entities->SendMessageToEntity(
-            screen->GetId(),
-            MessageGeneric<SkellanCardPopup, KilnorMessage::MESSAGE_LAUNCH_SKELLAN_CARD>(std::move(card)),
-            OwnId()));
+        static_cast<void>(entities->SendMessageToEntity(screen->GetId(), launch, OwnId()));
+        m_ScreenText = std::move(card.m_PopupString);
         return true;
     }
     default:

@@ -73,7 +73,7 @@ private:
     void OnPopupReturn(s32 index);
     [[nodiscard]] u32 OwnId() { return GetEntity().GetId(); }
 
-    // The popup's text buffer, lent to each start message.
+    // The screens' text buffer, lent to each launch message.
     std::string m_ScreenText;
     // The last launch message handled launched a screen.
     bool m_bLaunched = false;

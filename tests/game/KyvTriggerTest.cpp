@@ -279,6 +279,9 @@ TEST_F(KyvTrigger, InformationAndCardsGoToTheirScreens)
     EXPECT_NE(lines[0].find("\"Bank error\" pile 1 card 6 player-type 2"), std::string::npos) << lines[0];
     EXPECT_NE(lines.back().find("\"Again\" pile 2 card 4294967295 player-type 3"), std::string::npos)
         << lines.back();
+    // A shorter text after longer ones of every kind shows alone.
+    Send(Launch(TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE, u"Go", "T_Ok"));
+    EXPECT_EQ(ModuleHud::GetSingleton()->m_MessagePopup, "Go");
 }
 
 TEST_F(KyvTrigger, ALongWideTextIsCutBetweenCharacters)
