@@ -11,7 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gx/detail/GXInternal.h"
 
@@ -233,11 +238,23 @@ void DecodeRow(const TexMap& t, u32 y, u32* out)
         }
         return;
     }
-    // I8: a line of 8 × 4 blocks of one byte a texel.
+    // I8: a line of 8 × 4 blocks of one byte a texel; a whole block's eight
+    // bytes of the line at once, each spread to the four channels.
     const u8* blocks = t.mImage + (y / 4) * ((t.mWidth + 7) / 8) * 32 + (y % 4) * 8;
-    for (u32 x = 0; x < t.mWidth; ++x)
+    u32 x = 0;
+#if defined(__SSE2__)
+    for (; x + 8 <= t.mWidth; x += 8, blocks += 32)
     {
-        out[x] = Grey(blocks[(x / 8) * 32 + x % 8], blocks[(x / 8) * 32 + x % 8]);
+        // Each byte beside itself, then each pair beside itself.
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(blocks));
+        const __m128i pairs = _mm_unpacklo_epi8(b, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(pairs, pairs));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(pairs, pairs));
+    }
+#endif
+    for (u32 k = 0; x < t.mWidth; ++x, ++k)
+    {
+        out[x] = Grey(blocks[k], blocks[k]);
     }
 }
 
@@ -681,7 +698,7 @@ void CopyLines(u8* out, const CopyBlocks& to, u32 left, u32 top, u32 dw, u32 dh,
             const u32* source = g_pEfbColour + (top + y) * kEfbW + left;
             u32 last = ~source[0];
             u8 luma = 0;
-            for (u32 x = 0; x < dw; ++x)
+            auto texel = [&](u32 x)
             {
                 const u32 v = source[x];
                 if (v != last)
@@ -690,6 +707,31 @@ void CopyLines(u8* out, const CopyBlocks& to, u32 left, u32 top, u32 dw, u32 dh,
                     luma = Luma(v >> 24, (v >> 16) & 255, (v >> 8) & 255);
                 }
                 line[(x >> 3) * 32 + (x & 7)] = luma;
+            };
+            u32 x = 0;
+#if defined(__SSE2__)
+            // A block's eight texels of the line at once where their colours
+            // are all the last one.
+            for (; x + 8 <= dw; x += 8)
+            {
+                const __m128i was = _mm_set1_epi32(static_cast<int>(last));
+                const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+                const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x + 4));
+                if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(lo, was), _mm_cmpeq_epi32(hi, was))) ==
+                    0xFFFF)
+                {
+                    std::memset(line + (x >> 3) * 32, luma, 8);
+                    continue;
+                }
+                for (u32 k = 0; k < 8; ++k)
+                {
+                    texel(x + k);
+                }
+            }
+#endif
+            for (; x < dw; ++x)
+            {
+                texel(x);
             }
         }
         return;

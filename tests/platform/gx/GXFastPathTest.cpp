@@ -115,8 +115,9 @@ protected:
 // Texture copies of the 32-bit and 8-bit intensity formats (and a 16-bit
 // one), whole and halved, inside the frame buffer and running past its edges
 // (where the source is clamped), into a destination as wide as the copy or
-// wider, of sizes that end inside a block, one over a band of one colour; on
-// three threads, so that the large ones' lines of blocks are shared out.
+// wider, of sizes that end inside a block, one over a band of one colour and
+// one over dithered stripes; on three threads, so that the large ones' lines
+// of blocks are shared out.
 TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
 {
     struct Case
@@ -125,7 +126,8 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         u32 mFormat;
         bool mBox;
         u16 mLeft, mTop, mWidth, mHeight, mDstWidth;
-        bool mBand = false; // columns 5 to 36 of the source in one colour
+        bool mBand = false;    // columns 5 to 36 of the source in one colour
+        bool mStripes = false; // a pattern four columns wide, changing halfway down
     };
     const Case cases[] = {
         {"colour", GX_TF_RGBA8, false, 100, 40, 64, 72, 64},
@@ -141,6 +143,10 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
          40},
         {"8-bit intensity past the right edge", GX_TF_I8, false, 620, 30, 40, 20, 40},
         {"8-bit intensity over a band of one colour", GX_TF_I8, false, 100, 40, 64, 72, 64, true},
+        // Two colours, one the other's complement, then a third in the
+        // second column: a kept colour of the wrong column, or one kept too
+        // long, gives the wrong byte.
+        {"8-bit intensity over dithered stripes", GX_TF_I8, false, 100, 40, 64, 72, 64, false, true},
         // Large enough to be shared out among the threads (smaller ones are
         // copied on the calling thread alone).
         {"colour, shared out", GX_TF_RGBA8, false, 30, 20, 320, 240, 320},
@@ -159,6 +165,17 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
                                    for (u32 x = c.mLeft + 5u; x < c.mLeft + 37u; ++x)
                                    {
                                        GXHostPokeColour(x, y, 0x204060FFu);
+                                   }
+                               }
+                               for (u32 y = c.mTop; c.mStripes && y < c.mTop + c.mHeight; ++y)
+                               {
+                                   for (u32 x = c.mLeft; x < c.mLeft + c.mWidth; ++x)
+                                   {
+                                       const u32 column = (x - c.mLeft) & 3;
+                                       const u32 colour = column == 1 && y >= c.mTop + c.mHeight / 2
+                                                              ? 0x80C020FFu
+                                                              : 0x204060FFu ^ (column & 1 ? ~0u : 0u);
+                                       GXHostPokeColour(x, y, colour);
                                    }
                                }
                                GXSetTexCopySrc(c.mLeft, c.mTop, c.mWidth, c.mHeight);
