@@ -2662,12 +2662,11 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
                 }
                 if (taken != 0)
                 {
-                    for (s64 i = lo; i <= hi; ++i)
+                    // Only the pixels left (bit b is row[b - column]).
+                    for (u32 left = span & ~taken; left != 0; left &= left - 1)
                     {
-                        if (!((taken >> (i + column)) & 1))
-                        {
-                            row[i] = (row[i] & keep) | valueAt(i);
-                        }
+                        const s64 i = s64(__builtin_ctz(left)) - column;
+                        row[i] = (row[i] & keep) | valueAt(i);
                     }
                     continue;
                 }
