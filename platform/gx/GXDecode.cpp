@@ -386,70 +386,128 @@ const LightLanes& LightLanesNow()
     return d * attn;
 }
 
-// The lit colour (parts 1), alpha (parts 2) or both (3) of channel chan. Both
-// at once only where the two controls light alike (the same lights, diffuse
-// and attenuation functions): each light's term is then the same for the two,
-// and each channel's sum gathers the same terms in the same order as it
-// would alone. Every light's term is worked out in its own lane, each step the
-// single operation one light alone would take, so a lane holds that light's
-// term bit for bit; the sum then adds the lit ones in light order.
-void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan, u32 parts,
-           const LightLanes& lights, float* out)
+// How a channel's colour (parts 1), alpha (parts 2) or both (3) is lit: its
+// registers as Light reads them, the same through a draw (and a run of
+// draws), so worked out once for it rather than for every vertex.
+struct ChannelLighting
+{
+    bool lighting;
+    bool unlitFromVertex; // unlit: the material is the vertex colour (one control says)
+    u32 lit, diffuseFn, attnFn, first, end;
+    // The material and ambient registers' channels (0 outside first..end),
+    // and the lanes a vertex colour stands in for.
+    Lanes material, ambient;
+    LaneMask materialFromVertex, ambientFromVertex;
+};
+
+// A draw's vertex lighting: by colour channel, the parts lit (none: the
+// channel is not used; one: colour and alpha lit alike, together; two:
+// colour, then alpha).
+struct VertexLighting
+{
+    const LightLanes* lights;
+    u32 parts[2];
+    ChannelLighting part[2][2];
+};
+
+ChannelLighting ChannelLightingOf(u32 chan, u32 parts)
 {
     const State& s = S();
+    ChannelLighting c;
     const u32 ctrl = s.xf[((parts & 1) ? GXXF::kColourCtrl : GXXF::kAlphaCtrl) + chan];
     const u32 amb = s.xf[GXXF::kAmbient + chan];
     const u32 mat = s.xf[GXXF::kMaterial + chan];
-    const bool lighting = (ctrl >> 1) & 1;
-    const u32 lit = ((ctrl >> 2) & 15) | (((ctrl >> 11) & 15) << 4);
-    const u32 diffuseFn = (ctrl >> 7) & 3;
-    const u32 attnFn = (ctrl >> 9) & 3; // GXAttnFn
-    const u32 first = (parts & 1) ? 0 : 3;
-    const u32 end = (parts & 2) ? 4 : 3;
-    // The material (ambient) of channel i, 0 outside those this call writes;
-    // the vectors are built from the four values at once (a vector loaded
-    // from four separate stores waits for them).
-    auto value = [&](u32 i, u32 bit, u32 reg) -> float
+    c.lighting = (ctrl >> 1) & 1;
+    c.unlitFromVertex = ctrl & 1;
+    c.lit = ((ctrl >> 2) & 15) | (((ctrl >> 11) & 15) << 4);
+    c.diffuseFn = (ctrl >> 7) & 3;
+    c.attnFn = (ctrl >> 9) & 3; // GXAttnFn
+    c.first = (parts & 1) ? 0 : 3;
+    c.end = (parts & 2) ? 4 : 3;
+    for (u32 i = 0; i < 4; ++i)
     {
-        if (i < first || i >= end)
-        {
-            return 0.0f;
-        }
+        const bool inside = i >= c.first && i < c.end;
         const u32 own = s.xf[(i == 3 ? GXXF::kAlphaCtrl : GXXF::kColourCtrl) + chan];
-        const bool fromVertex = (own >> bit) & 1;
-        return fromVertex && rv.hasClr[chan] ? rv.clr[chan][i] : float((reg >> (24 - 8 * i)) & 255);
-    };
-    const Lanes material{value(0, 0, mat), value(1, 0, mat), value(2, 0, mat), value(3, 0, mat)};
-    if (!lighting)
-    {
-        for (u32 i = first; i < end; ++i)
-        {
-            out[i] = material[i];
-        }
-        return;
+        c.material[i] = inside ? float((mat >> (24 - 8 * i)) & 255) : 0.0f;
+        c.ambient[i] = inside ? float((amb >> (24 - 8 * i)) & 255) : 0.0f;
+        c.materialFromVertex[i] = inside && (own & 1) ? -1 : 0;
+        c.ambientFromVertex[i] = inside && ((own >> 6) & 1) ? -1 : 0;
     }
-    Lanes sum{value(0, 6, amb), value(1, 6, amb), value(2, 6, amb), value(3, 6, amb)};
+    return c;
+}
+
+// Remade only when the channel registers have changed since the last time.
+const VertexLighting& VertexLightingNow()
+{
+    static VertexLighting s_Lighting;
+    static u32 s_Words[GXXF::kAlphaCtrl + 2 - GXXF::kNumChans];
+    static bool s_bMade = false;
+    const State& s = S();
+    s_Lighting.lights = &LightLanesNow();
+    const u32* words = s.xf + GXXF::kNumChans;
+    if (s_bMade && std::memcmp(s_Words, words, sizeof s_Words) == 0)
+    {
+        return s_Lighting;
+    }
+    std::memcpy(s_Words, words, sizeof s_Words);
+    s_bMade = true;
+    const u32 chans = s.xf[GXXF::kNumChans] & 3;
+    for (u32 c = 0; c < 2; ++c)
+    {
+        // Colour and alpha lit alike are lit together.
+        constexpr u32 kLitAlike = 0x7FBEu; // light enable, lights, diffuse and attenuation
+        const u32 colourCtrl = s.xf[GXXF::kColourCtrl + c], alphaCtrl = s.xf[GXXF::kAlphaCtrl + c];
+        const bool together = ((colourCtrl >> 1) & 1) && (colourCtrl & kLitAlike) == (alphaCtrl & kLitAlike);
+        s_Lighting.parts[c] = c >= chans ? 0 : together ? 1 : 2;
+        for (u32 k = 0; k < s_Lighting.parts[c]; ++k)
+        {
+            s_Lighting.part[c][k] = ChannelLightingOf(c, together ? 3 : k + 1);
+        }
+    }
+    return s_Lighting;
+}
+
+// The lit channels l.first..l.end of channel chan (l.lighting set). Colour
+// and alpha at once only where the two controls light alike (the same lights,
+// diffuse and attenuation functions): each light's term is then the same for
+// the two, and each channel's sum gathers the same terms in the same order as
+// it would alone. Every light's term is worked out in its own lane, each step
+// the single operation one light alone would take, so a lane holds that
+// light's term bit for bit; the sum then adds the lit ones in light order.
+void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan,
+           const ChannelLighting& l, const LightLanes& lights, float* out)
+{
+    // The material (ambient) of each channel, the vertex colour's where the
+    // control says so; the vectors are built from the four values at once (a
+    // vector loaded from four separate stores waits for them).
+    Lanes material = l.material, sum = l.ambient;
+    if (rv.hasClr[chan])
+    {
+        const Lanes colour{rv.clr[chan][0], rv.clr[chan][1], rv.clr[chan][2], rv.clr[chan][3]};
+        material = Pick(l.materialFromVertex, colour, l.material);
+        sum = Pick(l.ambientFromVertex, colour, l.ambient);
+    }
     for (u32 g = 0; g < kLightGroups; ++g)
     {
-        const u32 inGroup = (lit >> (g * kLanes)) & ((1u << kLanes) - 1);
+        const u32 inGroup = (l.lit >> (g * kLanes)) & ((1u << kLanes) - 1);
         if (inGroup == 0)
         {
             continue;
         }
-        const Lanes term = LightTerms(lights.group[g], view, normal, diffuseFn, attnFn);
-        for (u32 l = 0; l < kLanes; ++l)
+        const Lanes term = LightTerms(lights.group[g], view, normal, l.diffuseFn, l.attnFn);
+        for (u32 k = 0; k < kLanes; ++k)
         {
-            if (!(inGroup & (1u << l)))
+            if (!(inGroup & (1u << k)))
             {
                 continue;
             }
-            sum += SplatLanes(term[l]) * lights.colourLanes[g * kLanes + l];
+            sum += SplatLanes(term[k]) * lights.colourLanes[g * kLanes + k];
         }
     }
     const Lanes top = SplatLanes(255.0f), zero = SplatLanes(0.0f);
     const Lanes v = Pick(sum > top, top, Pick(sum < zero, zero, sum));
     const Lanes lit4 = material * v / top;
-    for (u32 i = first; i < end; ++i)
+    for (u32 i = l.first; i < l.end; ++i)
     {
         out[i] = lit4[i];
     }
@@ -457,7 +515,7 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
 
 // Transforms one vertex; false for coordinates that are not numbers or too
 // large. A vertex it accepts has every field written.
-bool Transform(const RawVertex& rv, const LightLanes& lights, Vertex& out)
+bool Transform(const RawVertex& rv, const VertexLighting& lighting, Vertex& out)
 {
     const State& s = S();
     const u32 pn = rv.pnmtx % 64 > 61 ? 0 : rv.pnmtx % 64;
@@ -510,40 +568,35 @@ bool Transform(const RawVertex& rv, const LightLanes& lights, Vertex& out)
             return false;
         }
     }
-    const u32 chans = s.xf[GXXF::kNumChans] & 3;
     for (u32 c = 0; c < 2; ++c)
     {
-        if (c < chans)
-        {
-            // Unlit, a channel is its material (Light's first step). Colour
-            // and alpha lit alike are lit together.
-            const u32 mat = s.xf[GXXF::kMaterial + c];
-            constexpr u32 kLitAlike = 0x7FBEu; // light enable, lights, diffuse and attenuation
-            const u32 colourCtrl = s.xf[GXXF::kColourCtrl + c], alphaCtrl = s.xf[GXXF::kAlphaCtrl + c];
-            const bool together =
-                ((colourCtrl >> 1) & 1) && (colourCtrl & kLitAlike) == (alphaCtrl & kLitAlike);
-            if (together)
-            {
-                Light(rv, view, normal, c, 3, lights, out.colour[c]);
-            }
-            for (u32 alpha = 0; alpha < 2 && !together; ++alpha)
-            {
-                const u32 ctrl = alpha ? alphaCtrl : colourCtrl;
-                if ((ctrl >> 1) & 1)
-                {
-                    Light(rv, view, normal, c, alpha ? 2 : 1, lights, out.colour[c]);
-                    continue;
-                }
-                const bool vtxMat = (ctrl & 1) && rv.hasClr[c];
-                for (u32 i = alpha ? 3 : 0; i < (alpha ? 4u : 3u); ++i)
-                {
-                    out.colour[c][i] = vtxMat ? rv.clr[c][i] : float((mat >> (24 - 8 * i)) & 255);
-                }
-            }
-        }
-        else
+        if (lighting.parts[c] == 0)
         {
             out.colour[c][0] = out.colour[c][1] = out.colour[c][2] = out.colour[c][3] = 0.0f;
+        }
+        for (u32 k = 0; k < lighting.parts[c]; ++k)
+        {
+            const ChannelLighting& l = lighting.part[c][k];
+            if (l.lighting)
+            {
+                Light(rv, view, normal, c, l, *lighting.lights, out.colour[c]);
+                continue;
+            }
+            // Unlit, a channel is its material; an unlit part is the colour
+            // or the alpha (only lit ones go together).
+            const bool vertex = l.unlitFromVertex && rv.hasClr[c];
+            const Lanes material = l.material;
+            if (l.first == 0)
+            {
+                for (u32 i = 0; i < 3; ++i)
+                {
+                    out.colour[c][i] = vertex ? rv.clr[c][i] : material[i];
+                }
+            }
+            else
+            {
+                out.colour[c][3] = vertex ? rv.clr[c][3] : material[3];
+            }
         }
     }
     const u32 gens = s.xf[GXXF::kNumTexGens] & 15;
@@ -899,12 +952,12 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     }
     Assembly assembly(primitive);
     const RawVertex defaults = VertexDefaults();
-    const LightLanes& lights = LightLanesNow();
+    const VertexLighting& lighting = VertexLightingNow();
     for (u32 i = 0; i < count; ++i)
     {
         RawVertex rv = defaults;
         Vertex v; // every field written by a transform that accepts it
-        const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, lights, v);
+        const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, lighting, v);
         if (!ok)
         {
             v = Vertex{}; // kept as a corner that is not there, never drawn
@@ -945,9 +998,9 @@ RunDraw* s_pRun = nullptr;
 Vertex* s_pRunVertices = nullptr;
 bool* s_pRunOk = nullptr;
 RawVertex s_RunDefaults;
-// The lights' lanes for the run: they cannot be remade while it is decoded
-// (the command thread waits for the run inside ParallelRows).
-const LightLanes* s_pRunLights = nullptr;
+// The run's vertex lighting: its lights' lanes cannot be remade while it is
+// decoded (the command thread waits for the run inside ParallelRows).
+VertexLighting s_RunLighting;
 // Draws just seen to be too few for a run, which go one at a time.
 u32 s_SingleDraws = 0;
 
@@ -1037,7 +1090,7 @@ void DecodeRun(u32 begin, u32 end)
             RawVertex rv = s_RunDefaults;
             Vertex& v = s_pRunVertices[d.mFirst + i];
             s_pRunOk[d.mFirst + i] = DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) &&
-                                     Transform(rv, *s_pRunLights, v);
+                                     Transform(rv, s_RunLighting, v);
             if (!s_pRunOk[d.mFirst + i])
             {
                 v = Vertex{};
@@ -1078,7 +1131,7 @@ Step DrawOrRun(Reader& r, const Reader& start, u8 command)
         return Draw(r, start, command);
     }
     s_RunDefaults = VertexDefaults();
-    s_pRunLights = &LightLanesNow();
+    s_RunLighting = VertexLightingNow();
     ReserveMadeTriangles(2 * kMaxRunVertices + 8 * kMaxRunDraws);
     ParallelRows(draws, 16, [](u32 begin, u32 end) { DecodeRun(begin, end); });
     bool over = false;

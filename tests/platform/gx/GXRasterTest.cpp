@@ -915,6 +915,78 @@ TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
 }
 
+// Where a channel's material and ambient come from, for its colour and its
+// alpha each: the vertex colour or the register, lit together or apart (a
+// diffuse function of its own, with no lights to use it, keeps the two from
+// lighting alike), and unlit. With no lights a lit channel is material ×
+// ambient / 255, so a white one of the two gives the other exactly. Only the
+// controls change between quads: what the quad before worked out must not
+// stay.
+TEST_F(GXLighting, MaterialAndAmbientComeFromWhereEachControlSays)
+{
+    auto six = [](u32 rgba)
+    {
+        u32 out = 0;
+        for (u32 shift = 0; shift < 32; shift += 8)
+        {
+            const u32 v = (rgba >> shift & 255) >> 2;
+            out |= ((v << 2) | (v >> 4)) << shift;
+        }
+        return out;
+    };
+    GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
+    GXSetDither(false);
+    constexpr u32 kVertex = 0x40608090u, kRegister = 0xC0A08010u;
+    auto mix = [](u32 colour, u32 alpha) { return (colour & 0xFFFFFF00u) | (alpha & 0xFFu); };
+    struct Side
+    {
+        bool mLit;
+        GXColorSrc mMaterial;
+        GXDiffuseFn mDiffuse = GX_DF_NONE;
+    };
+    struct Case
+    {
+        const char* mName;
+        Side mColour, mAlpha;
+        u32 mWant;
+    };
+    const Case cases[] = {
+        {"lit together, the vertex's material", {true, GX_SRC_VTX}, {true, GX_SRC_VTX}, kVertex},
+        {"lit together, the register's material", {true, GX_SRC_REG}, {true, GX_SRC_REG}, kRegister},
+        {"lit apart: colour the vertex's, alpha the register's",
+         {true, GX_SRC_VTX},
+         {true, GX_SRC_REG, GX_DF_CLAMP},
+         mix(kVertex, kRegister)},
+        {"lit apart: colour the register's, alpha the vertex's",
+         {true, GX_SRC_REG},
+         {true, GX_SRC_VTX, GX_DF_CLAMP},
+         mix(kRegister, kVertex)},
+        {"unlit colour, lit alpha", {false, GX_SRC_VTX}, {true, GX_SRC_REG}, mix(kVertex, kRegister)},
+        {"lit colour, unlit alpha", {true, GX_SRC_REG}, {false, GX_SRC_VTX}, mix(kRegister, kVertex)},
+    };
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{0xC0, 0xA0, 0x80, 0x10});
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0xFF, 0xFF, 0xFF, 0xFF});
+    u32 x = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        GXSetChanCtrl(GX_COLOR0, c.mColour.mLit, GX_SRC_REG, c.mColour.mMaterial, 0, c.mColour.mDiffuse,
+                      GX_AF_NONE);
+        GXSetChanCtrl(GX_ALPHA0, c.mAlpha.mLit, GX_SRC_REG, c.mAlpha.mMaterial, 0, c.mAlpha.mDiffuse,
+                      GX_AF_NONE);
+        Quad(float(x), 0, float(x + 4), 4, kVertex);
+        EXPECT_EQ(Peek(x + 1, 1), six(c.mWant));
+        x += 4;
+    }
+    // The ambient from the vertex, a white material: the vertex colour again.
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{0xFF, 0xFF, 0xFF, 0xFF});
+    GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_VTX, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+    Quad(float(x), 0, float(x + 4), 4, kVertex);
+    EXPECT_EQ(Peek(x + 1, 1), six(kVertex));
+    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+}
+
 // Each light's attenuation and diffuse terms, with coefficients whose results
 // are exact: a spotlight's a0 / k0 (a1, a2, k1, k2 zero), nothing for a zero
 // denominator or a negative spot term, a specular light's half-angle term,
