@@ -850,6 +850,18 @@ namespace
 {
 class GXLighting : public GXScene
 {
+protected:
+    // A colour as the 6-bit format keeps it (each channel cut to six bits).
+    static u32 Six(u32 rgba)
+    {
+        u32 out = 0;
+        for (u32 shift = 0; shift < 32; shift += 8)
+        {
+            const u32 v = (rgba >> shift & 255) >> 2;
+            out |= ((v << 2) | (v >> 4)) << shift;
+        }
+        return out;
+    }
 };
 
 // A channel's colour and alpha lit by lights of their own: each sums only its
@@ -859,16 +871,6 @@ class GXLighting : public GXScene
 // channel cut to six bits).
 TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
 {
-    auto six = [](u32 rgba)
-    {
-        u32 out = 0;
-        for (u32 shift = 0; shift < 32; shift += 8)
-        {
-            const u32 v = (rgba >> shift & 255) >> 2;
-            out |= ((v << 2) | (v >> 4)) << shift;
-        }
-        return out;
-    };
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetDither(false);
     struct Case
@@ -908,7 +910,7 @@ TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
         GXSetChanCtrl(GX_COLOR0, true, GX_SRC_REG, GX_SRC_REG, c.mColourLights, c.mDiffuse, GX_AF_NONE);
         GXSetChanCtrl(GX_ALPHA0, c.mAlphaLit, GX_SRC_REG, GX_SRC_REG, c.mAlphaLights, GX_DF_NONE, GX_AF_NONE);
         Quad(float(x), 0, float(x + 4), 4, 0x000000FFu);
-        EXPECT_EQ(Peek(x + 1, 1), six(c.mWant));
+        EXPECT_EQ(Peek(x + 1, 1), Six(c.mWant));
         x += 4;
     }
     GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
@@ -924,16 +926,6 @@ TEST_F(GXLighting, ColourAndAlphaSumTheirOwnLights)
 // stay.
 TEST_F(GXLighting, MaterialAndAmbientComeFromWhereEachControlSays)
 {
-    auto six = [](u32 rgba)
-    {
-        u32 out = 0;
-        for (u32 shift = 0; shift < 32; shift += 8)
-        {
-            const u32 v = (rgba >> shift & 255) >> 2;
-            out |= ((v << 2) | (v >> 4)) << shift;
-        }
-        return out;
-    };
     GXSetPixelFmt(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
     GXSetDither(false);
     constexpr u32 kVertex = 0x40608090u, kRegister = 0xC0A08010u;
@@ -975,14 +967,14 @@ TEST_F(GXLighting, MaterialAndAmbientComeFromWhereEachControlSays)
         GXSetChanCtrl(GX_ALPHA0, c.mAlpha.mLit, GX_SRC_REG, c.mAlpha.mMaterial, 0, c.mAlpha.mDiffuse,
                       GX_AF_NONE);
         Quad(float(x), 0, float(x + 4), 4, kVertex);
-        EXPECT_EQ(Peek(x + 1, 1), six(c.mWant));
+        EXPECT_EQ(Peek(x + 1, 1), Six(c.mWant));
         x += 4;
     }
     // The ambient from the vertex, a white material: the vertex colour again.
     GXSetChanMatColor(GX_COLOR0A0, GXColor{0xFF, 0xFF, 0xFF, 0xFF});
     GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_VTX, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
     Quad(float(x), 0, float(x + 4), 4, kVertex);
-    EXPECT_EQ(Peek(x + 1, 1), six(kVertex));
+    EXPECT_EQ(Peek(x + 1, 1), Six(kVertex));
     GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
 }
