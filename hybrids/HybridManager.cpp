@@ -573,8 +573,11 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
             __builtin_prefetch(
                 reinterpret_cast<const void*>(to + kStepAhead * (to - at) + Hybrid::kStepFields));
         // The same call either way; the base step inline, without the
-        // virtual hop. The four bits share one byte.
-        if (h->mbBaseStep && !h->mbIsAsleep && !h->IsDeferred()) [[likely]]
+        // virtual hop. The four bits share one byte: each compared with its
+        // value, the compiler tests them in one masked compare, and an
+        // object on the base step goes on without a taken branch.
+        if (h->mbBaseStep == 1 && h->mbIsAsleep == 0 && h->mbIsDeferred_unloading == 0 &&
+            h->mbIsDeferred_loading == 0) [[likely]]
             h->Hybrid::SimUpdate(time);
         else if (!h->mbIsAsleep && !h->IsDeferred())
             h->SimUpdate(time);

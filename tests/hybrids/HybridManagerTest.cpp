@@ -289,11 +289,16 @@ TEST_F(OwnTypes, TheBaseStepRunsTheUpdatingPluginsInTableOrderAndSurvivesADestro
     Step();
     EXPECT_EQ(s_PluginSteps, (Strings{"C.first", "C.last", "B.first", "B.last", "A.first", "A.last"}));
 
-    b->mbIsAsleep = 1;
-    s_PluginSteps.clear();
-    Step();
-    EXPECT_EQ(s_PluginSteps, (Strings{"C.first", "C.last", "A.first", "A.last"})) << "asleep";
-    b->mbIsAsleep = 0;
+    // Asleep, or its buffer being unloaded: not stepped.
+    for (const bool asleep : {true, false})
+    {
+        (asleep ? b->mbIsAsleep : b->mbIsDeferred_unloading) = 1;
+        s_PluginSteps.clear();
+        Step();
+        EXPECT_EQ(s_PluginSteps, (Strings{"C.first", "C.last", "A.first", "A.last"}))
+            << (asleep ? "asleep" : "deferred for unload");
+        b->mbIsAsleep = b->mbIsDeferred_unloading = 0;
+    }
 
     // The first plugin of C destroys B, the object the walk visits next.
     s_OnPluginStep = [&](Hybrid* self)
