@@ -357,21 +357,17 @@ void HybridManager::HybridLink(Hybrid* object, Hybrid** head)
 
 void HybridManager::EndActiveWalk()
 {
-    // A walk of the active list inside a step leaves the cursor where it
-    // ended: the step's walk must read it back (and so end) rather than go on
-    // from its register to an object the inner walk did not guard.
+    // A walk of the active list inside a step leaves the cursor cleared, not
+    // where it ended: the step's walk reads it back and so ends, rather than
+    // going on to an object the inner walk did not guard.
     mpActiveHybridIterator = nullptr;
-    ++m_CursorMoves;
 }
 
 void HybridManager::HybridUnlink(Hybrid* object)
 {
     // A walk that would visit the object next goes on with the one after it.
     if (mpActiveHybridIterator == object)
-    {
         mpActiveHybridIterator = object->mpNext;
-        ++m_CursorMoves;
-    }
     if (mpInactiveHybridIterator == object)
         mpInactiveHybridIterator = object->mpNext;
     if (object->mpPrev != nullptr)
@@ -555,7 +551,6 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
     NavigationManager* navigation = NavigationManager::GetSingleton();
     navigation->ProcessNavLockedEntities();
     UpdatePhysics();
-    u32 moves = m_CursorMoves;
     for (Hybrid* h = mpActiveHybrids; h != nullptr;)
     {
         Hybrid* next = h->mpNext;
@@ -581,14 +576,11 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
             h->Hybrid::SimUpdate(time);
         else if (!h->mbIsAsleep && !h->IsDeferred())
             h->SimUpdate(time);
-        // Only an unlink moves the cursor (and counts it): the next object
-        // comes from the register unless the step unlinked it.
-        if (m_CursorMoves != moves) [[unlikely]]
-        {
-            moves = m_CursorMoves;
-            next = mpActiveHybridIterator;
-        }
-        h = next;
+        // The cursor, read back: unlinking the next object moved it on,
+        // ending another walk of the list cleared it. The processor forwards
+        // the value just stored; a count of cursor moves compared after each
+        // object instead, to go on from a register, cost more.
+        h = mpActiveHybridIterator;
     }
     mpActiveHybridIterator = nullptr;
     navigation->ProcessNavLockedEntities();

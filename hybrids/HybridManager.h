@@ -153,9 +153,6 @@ private:
     u32 m_UpdateFirst[kMaxHybridTypes] = {};
     u32 m_UpdateCount[kMaxHybridTypes] = {};
     bool m_bPhysicsTypes = false;
-    // How many times an unlink or another walk of the active list moved the
-    // step's cursor.
-    u32 m_CursorMoves = 0;
     void LearnTheStep();
 
     // The numbered records by name hash (the first in id order of a hash),
