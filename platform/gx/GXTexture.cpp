@@ -252,9 +252,11 @@ void DecodeRow(const TexMap& t, u32 y, u32* out)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(pairs, pairs));
     }
 #endif
+    // The rest, block by block: the k-th texel left lies in block k / 8.
     for (u32 k = 0; x < t.mWidth; ++x, ++k)
     {
-        out[x] = Grey(blocks[k], blocks[k]);
+        const u8 v = blocks[(k >> 3) * 32 + (k & 7)];
+        out[x] = Grey(v, v);
     }
 }
 

@@ -115,9 +115,9 @@ protected:
 // Texture copies of the 32-bit and 8-bit intensity formats (and a 16-bit
 // one), whole and halved, inside the frame buffer and running past its edges
 // (where the source is clamped), into a destination as wide as the copy or
-// wider, of sizes that end inside a block, one over a band of one colour and
-// one over dithered stripes; on three threads, so that the large ones' lines
-// of blocks are shared out.
+// wider, of sizes that end inside a block, one over a band of one colour, one
+// over a band of whole blocks of one colour and one over dithered stripes; on three threads, so that the
+// large ones' lines of blocks are shared out.
 TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
 {
     struct Case
@@ -126,8 +126,9 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         u32 mFormat;
         bool mBox;
         u16 mLeft, mTop, mWidth, mHeight, mDstWidth;
-        bool mBand = false;    // columns 5 to 36 of the source in one colour
-        bool mStripes = false; // a pattern four columns wide, changing halfway down
+        bool mBand = false;      // columns 5 to 36 of the source in one colour
+        bool mStripes = false;   // a pattern four columns wide, changing halfway down
+        bool mBlockBand = false; // columns 8 to 23 in one colour: whole blocks after another colour
     };
     const Case cases[] = {
         {"colour", GX_TF_RGBA8, false, 100, 40, 64, 72, 64},
@@ -147,6 +148,8 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         // second column: a kept colour of the wrong column, or one kept too
         // long, gives the wrong byte.
         {"8-bit intensity over dithered stripes", GX_TF_I8, false, 100, 40, 64, 72, 64, false, true},
+        {"8-bit intensity over a band of whole blocks", GX_TF_I8, false, 100, 40, 64, 72, 64, false, false,
+         true},
         // Large enough to be shared out among the threads (smaller ones are
         // copied on the calling thread alone).
         {"colour, shared out", GX_TF_RGBA8, false, 30, 20, 320, 240, 320},
@@ -163,6 +166,13 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
                                for (u32 y = c.mTop; c.mBand && y < c.mTop + c.mHeight; ++y)
                                {
                                    for (u32 x = c.mLeft + 5u; x < c.mLeft + 37u; ++x)
+                                   {
+                                       GXHostPokeColour(x, y, 0x204060FFu);
+                                   }
+                               }
+                               for (u32 y = c.mTop; c.mBlockBand && y < c.mTop + c.mHeight; ++y)
+                               {
+                                   for (u32 x = c.mLeft + 8u; x < c.mLeft + 24u; ++x)
                                    {
                                        GXHostPokeColour(x, y, 0x204060FFu);
                                    }

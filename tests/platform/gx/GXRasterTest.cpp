@@ -612,6 +612,23 @@ TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
         };
         for (u32 i = 0; i < 300; ++i)
         {
+            // Lit draws from the 50th, their material changed at the 120th:
+            // each run lights its vertices as its own draws were lit.
+            if (i == 50)
+            {
+                GXSetNumChans(1);
+                GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+                GXSetChanAmbColor(GX_COLOR0A0, GXColor{0x80, 0x60, 0x40, 0xFF});
+            }
+            if (i == 120)
+            {
+                GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+                GXSetChanMatColor(GX_COLOR0A0, GXColor{0xC0, 0xA0, 0x80, 0xFF});
+            }
+            if (i == 160)
+            {
+                GXSetChanMatColor(GX_COLOR0A0, GXColor{0x30, 0xE0, 0x50, 0xFF});
+            }
             if (i == 100)
             {
                 GXSetCullMode(GX_CULL_BACK);
@@ -975,6 +992,35 @@ TEST_F(GXLighting, MaterialAndAmbientComeFromWhereEachControlSays)
     GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_VTX, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
     Quad(float(x), 0, float(x + 4), 4, kVertex);
     EXPECT_EQ(Peek(x + 1, 1), Six(kVertex));
+    x += 4;
+    // With the controls left as they are, a new material, a new ambient and a
+    // channel count that goes to none and back are each seen at the next draw.
+    constexpr u32 kOther = 0x20406080u;
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0xFF, 0xFF, 0xFF, 0xFF});
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{0xC0, 0xA0, 0x80, 0x10});
+    Quad(float(x), 0, float(x + 4), 4, kVertex);
+    EXPECT_EQ(Peek(x + 1, 1), Six(kRegister)) << "the register's material";
+    const u32 lit = Peek(x + 1, 1);
+    x += 4;
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{0x20, 0x40, 0x60, 0x80});
+    Quad(float(x), 0, float(x + 4), 4, kVertex);
+    EXPECT_EQ(Peek(x + 1, 1), Six(kOther)) << "a new material alone";
+    x += 4;
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{0xFF, 0xFF, 0xFF, 0xFF});
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0x20, 0x40, 0x60, 0x80});
+    Quad(float(x), 0, float(x + 4), 4, kVertex);
+    EXPECT_EQ(Peek(x + 1, 1), Six(kOther)) << "a new ambient alone";
+    x += 4;
+    GXSetChanAmbColor(GX_COLOR0A0, GXColor{0xFF, 0xFF, 0xFF, 0xFF});
+    GXSetChanMatColor(GX_COLOR0A0, GXColor{0xC0, 0xA0, 0x80, 0x10});
+    GXSetNumChans(0);
+    Quad(float(x), 0, float(x + 4), 4, kVertex);
+    x += 4;
+    GXSetNumChans(1);
+    Quad(float(x), 0, float(x + 4), 4, kVertex);
+    EXPECT_EQ(Peek(x + 1, 1), lit) << "the channel count back to one";
     GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
 }
