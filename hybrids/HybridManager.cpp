@@ -577,9 +577,10 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
         else if (!h->mbIsAsleep && !h->IsDeferred())
             h->SimUpdate(time);
         // The cursor, read back: unlinking the next object moved it on,
-        // ending another walk of the list cleared it. The processor forwards
-        // the value just stored; a count of cursor moves compared after each
-        // object instead, to go on from a register, cost more.
+        // ending another walk of the list (a step's own included) cleared it.
+        // The load hits the line just written; a count of cursor moves
+        // compared after each object instead, to go on from a register, cost
+        // more (the count lived on the stack).
         h = mpActiveHybridIterator;
     }
     mpActiveHybridIterator = nullptr;
