@@ -230,6 +230,10 @@ bool cTQGameSceneBoard::StartDiceRoll(s32 owner, s32 count, s32 first)
     }
     // quirk: a single die is the one numbered as the seat.
     m_PlayerRollingDie = count == 1 ? owner : -1;
+    // The dice fly from the camera the board is shown through now, which the
+    // board may not have been stepped under yet.
+    if (m_pEntities != nullptr)
+        static_cast<void>(m_pEntities->GetShownView(m_View));
     for (s32 i = from; i < from + count; ++i)
     {
         cTQDie& die = m_Dice[i];
@@ -333,7 +337,10 @@ void cTQGameSceneBoard::Step(const cTime& now)
     if (!m_bIsReady)
         return;
     if (m_pEntities != nullptr)
+    {
+        static_cast<void>(m_pEntities->GetShownView(m_View));
         m_pEntities->StepScripts(now);
+    }
     for (cTQGameSceneToken& token : m_Tokens)
         token.Update(now);
     if (m_PlayerRollingDie >= 0)

@@ -70,6 +70,8 @@ protected:
     ~iTQPlacedAnimation() = default;
 };
 
+struct sTQSceneView;
+
 // The board world's entities by name and by id (null: none), the state of
 // the dice module the throws read, and what the tiles and tokens ask of the
 // tile, token and rail modules, by entity id (0xFFFFFFFF: none).
@@ -121,6 +123,13 @@ public:
     // The board's step has ended: what it changed this frame (the squares'
     // buildings) can be shown.
     virtual void SceneStepped() {}
+    // The view the board is shown through now, for the dice thrown and
+    // stepped through it (false: none known, the board keeps its own).
+    [[nodiscard]] virtual bool GetShownView(sTQSceneView& view) const
+    {
+        (void)view;
+        return false;
+    }
     // The placed object of that name with an animation (null: none).
     [[nodiscard]] virtual iTQPlacedAnimation* FindPlacedAnimation(const char* name)
     {
