@@ -661,32 +661,33 @@ void cTQBoardLevel::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
     MoveToken(token->m_Index, lifted);
 }
 
+bool cTQBoardLevel::GetShownView(sTQSceneView& view) const
+{
+    const CameraManager* cameras = CameraManager::GetSingleton();
+    if (cameras == nullptr)
+        return false;
+    const sCameraUpdate& camera = cameras->GetLastCameraUpdate();
+    if (!(camera.FovV > 0.0f && camera.FovV < 180.0f))
+        return false;
+    view.mPosition = cVector(camera.Pos.x, camera.Pos.y, camera.Pos.z, 1.0f);
+    view.mDirection = camera.Dir;
+    view.mUp = camera.Up;
+    view.mSide = camera.Right;
+    view.mNear = camera.Near;
+    const cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    view.mAspect = framework != nullptr && framework->GetDisplayAspect() > 0.0f
+                       ? framework->GetDisplayAspect()
+                       : 4.0f / 3.0f;
+    view.mTanFovY = std::tan(camera.FovV * 0.5f * 3.14159265f / 180.0f);
+    view.mTanFovX = view.mTanFovY * view.mAspect;
+    return true;
+}
+
 // The rides run on the board's clock, which its step has set.
 void cTQBoardLevel::StepScripts(const cTime&)
 {
     if (m_pBoard == nullptr)
         return;
-    // The dice are thrown before the camera the board is shown through.
-    if (const CameraManager* cameras = CameraManager::GetSingleton())
-    {
-        const sCameraUpdate& camera = cameras->GetLastCameraUpdate();
-        if (camera.FovV > 0.0f && camera.FovV < 180.0f)
-        {
-            sTQSceneView view;
-            view.mPosition = cVector(camera.Pos.x, camera.Pos.y, camera.Pos.z, 1.0f);
-            view.mDirection = camera.Dir;
-            view.mUp = camera.Up;
-            view.mSide = camera.Right;
-            view.mNear = camera.Near;
-            const cRenderFrameWork* framework = cRenderFrameWork::GetMe();
-            view.mAspect = framework != nullptr && framework->GetDisplayAspect() > 0.0f
-                               ? framework->GetDisplayAspect()
-                               : 4.0f / 3.0f;
-            view.mTanFovY = std::tan(camera.FovV * 0.5f * 3.14159265f / 180.0f);
-            view.mTanFovX = view.mTanFovY * view.mAspect;
-            m_pBoard->SetView(view);
-        }
-    }
     const s32 now = m_pBoard->GetNow().m_Ticks;
     for (u32 seat = 0; seat < kNumTokens; ++seat)
     {

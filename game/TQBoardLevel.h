@@ -178,6 +178,9 @@ public:
     void StepScripts(const cTime& now) override;
     [[nodiscard]] bool ScriptsBusy() const override;
     void SceneStepped() override { ShowBuildings(); }
+    // The camera the render framework was last sent (the display's aspect;
+    // 4:3 without a framework); false before a usable one.
+    [[nodiscard]] bool GetShownView(sTQSceneView& view) const override;
 
     // The square a token stands on or goes to (-1 before it is placed).
     [[nodiscard]] s32 GetTokenSquare(u32 seat) const

@@ -18,6 +18,7 @@
 #include "game/SceneAudio.h"
 #include "game/TQBoardLevel.h"
 #include "game/TQGameSceneBoard.h"
+#include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQClassicBoard.h"
@@ -340,6 +341,30 @@ TEST_F(BoardLevel, TheDiceShowTheirFacesAsThrownAndRestWithThemOnTop)
         EXPECT_FLOAT_EQ(die.matrix.wa.x, k == 0 ? -1.0f : 1.0f);
         EXPECT_FLOAT_EQ(die.matrix.wa.y, 0.5f);
         EXPECT_GT(Turned(die.matrix, Axis(rules.rolls[1].faces[k])).y, 0.99f) << k;
+    }
+}
+
+// The board rests until something is due, so a throw can come before its
+// first step: the dice still fly from the camera the board is shown through.
+TEST_F(BoardLevel, AThrowBeforeTheFirstStepFliesFromTheCameraShown)
+{
+    // Its record before any shot: at the origin looking along -z, 45 degrees.
+    CameraManager cameras;
+    const sCameraUpdate& camera = cameras.GetLastCameraUpdate();
+    Start();
+    game.Player(0).SetPlayerType(ePT_AI);
+    rules.activePlayer = 0;
+    ASSERT_TRUE(board.StartDiceRoll(0, 2, 0));
+    // Thrown without a thrower's animation: off its start point at the fail-safe.
+    board.Step(cTime::FromMs(now + cTQDie::kThrowFailSafeMs));
+    const f32 tanY = std::tan(camera.FovV * 0.5f * 3.14159265f / 180.0f);
+    for (u32 k = 0; k < 2; ++k)
+    {
+        const cVector d = board.GetDie(k).GetWorldMatrix().wa - camera.Pos;
+        const f32 ahead = d.Dot(camera.Dir);
+        ASSERT_GT(ahead, 0.0f) << k;
+        EXPECT_LT(std::fabs(d.Dot(camera.Up)) / ahead, tanY) << k;
+        EXPECT_LT(std::fabs(d.Dot(camera.Right)) / ahead, tanY * 4.0f / 3.0f) << k;
     }
 }
 
