@@ -112,6 +112,8 @@ struct GameFlowServices
     void (*mpPreload)() = nullptr;
     void (*mpLoadLevelCallback)() = nullptr;
     void (*mpSetSafeToSkipFMV)() = nullptr;
+    // A level load has ended and the level runs.
+    void (*mpLevelRunning)() = nullptr;
     // The level services, closed and opened again between two levels.
     void (*mpLevelServicesClose)() = nullptr;
     void (*mpLevelServicesOpen)() = nullptr;

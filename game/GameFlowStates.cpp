@@ -382,6 +382,7 @@ void LoadLevelState::Advance()
     case IS_DONE:
         stage = IS_INACTIVE;
         static_cast<void>(m_pOwner->SetState(GAMESTATE_GAME_RUNNING, nullptr));
+        Call(GameFlowStateController::GetServices().mpLevelRunning);
         FadeFromBlack(0.5f);
         if (ChapterManager* chapters = ChapterManager::GetSingleton())
             chapters->ChapterLoadFinishedCallback();
@@ -391,6 +392,7 @@ void LoadLevelState::Advance()
         {
             FinishLevelLoad();
             static_cast<void>(m_pOwner->SetState(GAMESTATE_GAME_RUNNING, nullptr));
+            Call(GameFlowStateController::GetServices().mpLevelRunning);
         }
         else
         {

@@ -91,14 +91,22 @@ s32 ZoneCount()
     return g_ZoneCount;
 }
 
+s32 g_LevelsRunning = 0;
+void LevelRunning()
+{
+    ++g_LevelsRunning;
+}
+
 class GameFlowLoadTest : public GameFlowTest
 {
 protected:
     void SetUp() override
     {
         g_ZoneCount = -1;
+        g_LevelsRunning = 0;
         GameFlowServices services;
         services.mpGetVisibilityZoneCount = &ZoneCount;
+        services.mpLevelRunning = &LevelRunning;
         GameFlowStateController::SetServices(services);
         m_Controller.Initialise();
     }
@@ -226,8 +234,10 @@ TEST_F(GameFlowLoadTest, ALevelWithoutZonesGoesFromStage13ToTheEnd)
     g_ZoneCount = 0;
     EnterLoading(LT_LOADING_LEVEL_ONLY);
     EXPECT_EQ(RunTo(19), "2 3 5 6 7 8 9 10 11 12 13 19 ");
+    EXPECT_EQ(g_LevelsRunning, 0);
     m_Controller.GetMachine().Process();
     EXPECT_EQ(m_Controller.GetState(), GAMESTATE_GAME_RUNNING);
+    EXPECT_EQ(g_LevelsRunning, 1) << "the level runs: the service is told once";
     EXPECT_EQ(Stage(m_Controller), 0);
     EXPECT_TRUE(m_Controller.GetLoadLevelStateInfo().m_FmvFading);
 }
@@ -286,8 +296,10 @@ TEST_F(GameFlowLoadTest, ADesignStreamLoadWaitsForTheStartMessage)
     QXS::CMsg start(QXS::iMsgStartSystem);
     m_Controller.HandleEvents(start);
     EXPECT_EQ(m_Controller.GetStartMessageCount(), 1);
+    EXPECT_EQ(g_LevelsRunning, 0);
     m_Controller.GetMachine().Process();
     EXPECT_EQ(m_Controller.GetState(), GAMESTATE_GAME_RUNNING);
+    EXPECT_EQ(g_LevelsRunning, 1);
 }
 
 TEST_F(GameFlowLoadTest, TheMovieCallbackSetsItsFlagsOnlyWhileTheStateExists)
