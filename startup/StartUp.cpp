@@ -297,6 +297,9 @@ void InstallStreamingServices()
     VOQ::SetZoneVisibility(Visibility::VisibilityModule::GetZoneVisibility());
     cFogMapRender::SetFogTable(&kFogTable);
     GameFlowServices flow;
+    // The program is past its loading once its first level (the front end's)
+    // runs: the start screen's dots go for good.
+    flow.mpLevelRunning = [] { cStartScreen::GetSingleton()->SetActiveFlag(0); };
     flow.mpLevelServicesClose = &GOFLevelServicesClose;
     flow.mpLevelServicesOpen = &GOFLevelServicesOpen;
     flow.mpGetVisibilityZoneCount = &Visibility::VisibilityModule::GetZoneCount;

@@ -26,8 +26,8 @@ eCallResult cStartScreenModule::Render(sRenderView& view, const cTime&)
             KESTRA::Clocks::Time::GetTimeStamp().ticks / KESTRA::Clocks::TimeStamp::kOneMillisecond;
         cStartScreen* screen = cStartScreen::GetSingleton();
         screen->Update(cTime::FromMs(static_cast<u32>(ms)));
-        // Until the front end switches the screen off, its dots show in the
-        // loop's frames as well.
+        // Until the screen is switched off, its dots show in the loop's frames
+        // as well.
         screen->Render();
     }
     return eCALL_SUCCESS;

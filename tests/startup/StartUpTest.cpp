@@ -60,6 +60,7 @@
 #include "renderframework/CameraMan.h"
 #include "renderframework/FadeRender.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/LoadingScreen/StartScreen.h"
 #include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderFrameWork.h"
@@ -1033,6 +1034,22 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
     // Entering the load cleared the front end's progress: it goes on where it was.
     ASSERT_TRUE(flow->SetState(before, &data));
     flow->GetLoadLevelStateInfo() = progress;
+}
+
+// On the empty disc the front end's chapter never arrives, so the program is
+// still loading and the start screen's dots show; the first level to run (on a
+// game disc, the front end's) switches the screen off.
+TEST_F(StartedProgram, TheStartScreenGoesOnceTheFirstLevelRuns)
+{
+    cStartScreen* screen = cStartScreen::GetSingleton();
+    EXPECT_EQ(screen->mTransitionedFlag, 0u);
+    const GameFlowServices& services = GameFlowStateController::GetServices();
+    ASSERT_NE(services.mpLevelRunning, nullptr);
+    services.mpLevelRunning();
+    EXPECT_EQ(screen->mTransitionedFlag, 1u);
+    EXPECT_EQ(screen->mActiveFlag, 0u);
+    // The other tests see the program as it loads.
+    screen->mTransitionedFlag = 0;
 }
 
 // A native called as a script calls it: numbers in the first registers; the
