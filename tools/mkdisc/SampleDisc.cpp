@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "rules/state/TQPlayerTurnState.h"
 #include "tools/mkdisc/SampleDiscFlow.h"
 #include "tools/writers/BlueprintWriter.h"
 #include "tools/writers/BoardFilesWriter.h"
@@ -22,6 +23,9 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+// The turn states a turn machine can be bound to.
+constexpr s32 kLastTurnState = eTQPlayerTurnState::NUM_TURN_STATES;
 
 // One source line split into words; a word in double quotes may hold blanks
 // (and \" and \\). A '#' that starts the line or stands alone before a blank
@@ -382,8 +386,17 @@ bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& err
             if (!f.Expect(3) || !f.Word(1, piece.name) || !f.Word(2, piece.text))
                 return false;
         }
+        else if (line.words[0] == "turn")
+        {
+            piece.kind = Piece::kTurnMachine;
+            if (!f.Expect(4) || !f.Word(1, piece.name) || !f.Int(2, piece.index) || !f.Word(3, piece.script))
+                return false;
+            if (piece.index < 0 || piece.index > kLastTurnState)
+                return f.Fail("a turn state is 0 to " + std::to_string(kLastTurnState) + ", not " +
+                              std::to_string(piece.index));
+        }
         else
-            return f.Fail("\"" + line.words[0] + "\" is none of dice, player, board, token");
+            return f.Fail("\"" + line.words[0] + "\" is none of dice, player, board, token, turn");
         source.m_Pieces.push_back(piece);
     }
     return true;
@@ -451,6 +464,28 @@ void AddFlowEntity(const std::string& name, const std::string& creationScript, B
         });
     blueprints.assets.push_back({name + ".Blueprint", "Blueprint", blueprint});
     entities.assets.push_back({name + ".Construct", "Construct", BlueprintWrite::Cont(name, name, {}, {})});
+}
+
+// A turn machine: a turn sub-machine, switched off until the rules enter its
+// turn state, whose creation script is the piece's; and its placed entity.
+void AddTurnMachine(const Piece& piece, BundleWrite::Group& blueprints, BundleWrite::Group& entities)
+{
+    const Image blueprint = BoardFiles::WithTexts(
+        {piece.script.c_str()},
+        [&](const std::vector<u32>& text)
+        {
+            return BlueprintWrite::Blup(
+                piece.name, {},
+                {{"BlueprintModuleHFStateMachinePlayerSub",
+                  1,
+                  {BlueprintWrite::Record("SubMachineOwnerState", "eTQPlayerTurnState::eTQPlayerTurnState",
+                                          BlueprintWrite::Words({static_cast<u32>(piece.index)})),
+                   BoardFiles::Str("CreationScriptName", text[0]),
+                   BoardFiles::Bool("InitialActivated", false)}}});
+        });
+    blueprints.assets.push_back({piece.name + ".Blueprint", "Blueprint", blueprint});
+    entities.assets.push_back(
+        {piece.name + ".Construct", "Construct", BlueprintWrite::Cont(piece.name, piece.name, {}, {})});
 }
 
 bool Scripts(const std::string& text, const char* file, BundleWrite::Group& group, std::string& error)
@@ -578,6 +613,9 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
         entities.assets.push_back(
             {piece.name + ".Construct", "Construct", BlueprintWrite::Cont(piece.name, piece.name, {}, {})});
     }
+    for (const Piece& piece : source.m_Pieces)
+        if (piece.kind == Piece::kTurnMachine)
+            AddTurnMachine(piece, blueprints, entities);
     AddFlowEntity("BoardFlow", "BoardCreate", blueprints, entities);
     std::vector<BundleWrite::Group> board = {scripts, blueprints, entities};
     std::vector<DiscFile> look;

@@ -5,7 +5,8 @@
 //   board.txt          colour groups and the forty squares
 //   cards.txt          both decks' cards
 //   personalities.txt  the computer players' personalities
-//   pieces.txt         the dice's entity and the seats' entities
+//   pieces.txt         the dice's entity, the seats' entities and the
+//                      turn machines
 //   strings.txt        the game's other texts
 //   frontend.kasm      the front-end chapter's flow script (assembler text)
 //   board.kasm         the board chapter's flow script
@@ -24,7 +25,9 @@
 //   chapters/tenurabl.rpk  the board chapter: its scripts, a blueprint and a
 //                          placed entity per square, card and personality
 //                          (board modules carrying the tables' records), the
-//                          pieces' (the dice module, the player modules), and
+//                          pieces' (the dice module, the player modules, a
+//                          turn sub-machine per turn machine: a machine the
+//                          rules bind to that turn state of every player), and
 //                          its flow entity ("BoardCreate"), and the world's
 //                          visibility level with the zone "Zone_World1"
 //   chapters/tenurabl/en-us.rpk  the board's texts in English: the string
@@ -60,12 +63,14 @@ struct Piece
         kPlayer,
         kBoard,
         kToken,
+        kTurnMachine,
     };
     Kind kind = kDice;
     std::string name;
-    s32 index = 0;       // a seat's, 0..3
+    s32 index = 0;       // a seat's, 0..3; a turn machine's turn state, 0..59
     std::string chapter; // a board's chapter
     std::string text;    // a board's or a token's display text id
+    std::string script;  // a turn machine's creation script (board.kasm)
 };
 
 struct Group

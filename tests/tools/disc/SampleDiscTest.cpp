@@ -13,11 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
+#include "game/Tenura.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
+#include "platform/wpad/WPAD.h"
+#include "platform/wpad/WPADHost.h"
+#include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
+#include "rules/state/TQPlayerState.h"
 #include "tests/program/StartedProgram.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "text/StringManager.h"
@@ -112,9 +118,11 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
         {"cards.txt", "card skellan fine payup 5 -1 T_Extra \"Open\n",
          "cards.txt:45: a text without its closing quote"},
         {"strings.txt", "T_Plain plain\n", "strings.txt:20: plain must be a text in double quotes"},
-        {"pieces.txt", "token Token_Odd\n", "pieces.txt:23: takes 2 values after \"token\", not 1"},
+        {"pieces.txt", "token Token_Odd\n", "pieces.txt:34: takes 2 values after \"token\", not 1"},
         {"pieces.txt", "tokens Token_Odd T_Odd\n",
-         "pieces.txt:23: \"tokens\" is none of dice, player, board, token"},
+         "pieces.txt:34: \"tokens\" is none of dice, player, board, token, turn"},
+        {"pieces.txt", "turn Late 60 LateCreate\n", "pieces.txt:34: a turn state is 0 to 59, not 60"},
+        {"pieces.txt", "turn Late 10\n", "pieces.txt:34: takes 3 values after \"turn\", not 2"},
         {"frontend.kasm", "NOSUCH INT#0\n", "frontend:"},
     };
     for (const Case& c : cases)
@@ -322,3 +330,74 @@ TEST(SampleDiscProgram, ATruncatedBundleAndAMissingFileCostThoseFilesWithOneLine
 }
 
 } // namespace
+
+// A move's end waits for the token: the rules hold the mover's turn in the
+// disc's turn machine while the token rides its rail, and go on to the
+// square's rule once every token stands still.
+TEST(SampleDiscProgram, AMoveEndsOnceTheTokenHasArrived)
+{
+    ProgramRuns::InChild(
+        WriteSampleDisc("move-end"),
+        [](StartedProgram& program) -> std::string
+        {
+            namespace S = eTQPlayerTurnState;
+            WPADHostConnect(0);
+            const auto mover = []() -> const Tenz::cTQPlayerState*
+            {
+                Tenz::cTQCGameState* game = Tenura::GetSingleton()->GetGameState();
+                return game != nullptr ? game->GetPlayer(game->GetCurrentPlayerIdx()) : nullptr;
+            };
+            const auto held = [&]
+            {
+                const Tenz::cTQPlayerState* p = mover();
+                return p != nullptr && p->m_ePlayerState == S::WAIT_FOR_PLAYER_SUB_STATE_HFSM &&
+                       p->m_ePendingPlayerState == S::MOVE_END;
+            };
+            const auto riding = []
+            {
+                int tokens = 0;
+                const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+                for (const char* name : {"Tenura_Token1", "Tenura_Token2", "Tenura_Token3", "Tenura_Token4"})
+                {
+                    const Entities::Entity* token = entities->FindEntity(entities->FindEntityIdByName(name));
+                    tokens += token != nullptr && token->GetVariable("Moving") != 0 ? 1 : 0;
+                }
+                return tokens;
+            };
+            // The person's remote: its 1 button pressed for 100 ms every 700 ms
+            // (the accept: every question answered) until a move's end waits.
+            for (int i = 0, counted = 0; counted < 8000 && !held(); ++i)
+            {
+                if (i % 70 == 0)
+                    WPADHostPress(0, WPAD_BUTTON_1);
+                else if (i % 70 == 10)
+                    WPADHostRelease(0, WPAD_BUTTON_1);
+                if (program.Pass())
+                    ++counted;
+            }
+            WPADHostRelease(0, WPAD_BUTTON_1);
+            if (!held())
+            {
+                Tenz::cTQCGameState* game = Tenura::GetSingleton()->GetGameState();
+                return "no move's end waited for the turn machine: game " + std::to_string(game != nullptr) +
+                       " state " + std::to_string(game ? game->GetCurrentState() : -1) + " turn " +
+                       std::to_string(mover() ? mover()->m_ePlayerState : -1) + " machine " +
+                       std::to_string(
+                           Entities::ManagerEntity::GetSingleton()->FindEntityIdByName("MoveEndMachine"));
+            }
+            if (riding() != 1)
+                return "the move's end waits while " + std::to_string(riding()) + " tokens ride";
+            int passes = 0;
+            for (; held() && passes < 1000; ++passes)
+                program.Pass();
+            if (held())
+                return "the move's end still waits after ten seconds";
+            if (riding() != 0)
+                return "the move's end went on while a token rode";
+            // The shortest throw rides two squares: 0.3 s of the game.
+            if (passes < 20)
+                return "the move's end waited only " + std::to_string(passes) + " passes";
+            return {};
+        },
+        {{"TENURA_LOCKSTEP", "1"}, {"TENURA_SEATS", "human,easy"}, {"TENURA_SEED", "7"}});
+}
