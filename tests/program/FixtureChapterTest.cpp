@@ -553,17 +553,7 @@ std::string HoldTheMoveAndSkip(StartedProgram& program)
                player->m_ePlayerState == eTQPlayerTurnState::WAIT_FOR_PLAYER_SUB_STATE_HFSM &&
                player->m_ePendingPlayerState == eTQPlayerTurnState::MOVE;
     };
-    for (int i = 0, counted = 0; counted < 6000 && !held(); ++i)
-    {
-        if (i % 70 == 0)
-            WPADHostPress(0, WPAD_BUTTON_1);
-        else if (i % 70 == 10)
-            WPADHostRelease(0, WPAD_BUTTON_1);
-        if (program.Pass())
-            ++counted;
-    }
-    WPADHostRelease(0, WPAD_BUTTON_1);
-    if (!held())
+    if (!ProgramRuns::PressAcceptUntil(program, held, 6000))
         return "no move ever waited for the machine: player " + std::to_string(game.GetCurrentPlayerIdx()) +
                " turn state " + std::to_string(mover() ? mover()->m_ePlayerState : -1) + " pending " +
                std::to_string(mover() ? mover()->m_ePendingPlayerState : -1) + " game state " +

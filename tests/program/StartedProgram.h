@@ -29,6 +29,8 @@
 #include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/OSTime.h"
+#include "platform/wpad/WPAD.h"
+#include "platform/wpad/WPADHost.h"
 #include "registration/RegistrationTables.h"
 #include "shadercore/Scene.h"
 #include "startup/StartUp.h"
@@ -160,6 +162,24 @@ private:
     bool m_bLockstep = false;
     OSTime m_Start = 0;
 };
+
+// Passes with the 1 button (the accept, the remote held sideways) of the
+// person's remote pressed for 100 ms every 700 ms until done answers true, at
+// most limit counted passes; the button is let go after. Whether done holds.
+inline bool PressAcceptUntil(StartedProgram& program, const std::function<bool()>& done, int limit)
+{
+    for (int i = 0, counted = 0; counted < limit && !done(); ++i)
+    {
+        if (i % 70 == 0)
+            WPADHostPress(0, WPAD_BUTTON_1);
+        else if (i % 70 == 10)
+            WPADHostRelease(0, WPAD_BUTTON_1);
+        if (program.Pass())
+            ++counted;
+    }
+    WPADHostRelease(0, WPAD_BUTTON_1);
+    return done();
+}
 
 // Runs body on the program started on the disc, in a child process; body
 // answers what failed (empty when nothing did), which the child prints with

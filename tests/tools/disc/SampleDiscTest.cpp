@@ -19,7 +19,6 @@
 #include "game/Tenura.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
-#include "platform/wpad/WPAD.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
@@ -364,27 +363,11 @@ TEST(SampleDiscProgram, AMoveEndsOnceTheTokenHasArrived)
                 }
                 return tokens;
             };
-            // The person's remote: its 1 button pressed for 100 ms every 700 ms
-            // (the accept: every question answered) until a move's end waits.
-            for (int i = 0, counted = 0; counted < 8000 && !held(); ++i)
-            {
-                if (i % 70 == 0)
-                    WPADHostPress(0, WPAD_BUTTON_1);
-                else if (i % 70 == 10)
-                    WPADHostRelease(0, WPAD_BUTTON_1);
-                if (program.Pass())
-                    ++counted;
-            }
-            WPADHostRelease(0, WPAD_BUTTON_1);
-            if (!held())
-            {
-                Tenz::cTQCGameState* game = Tenura::GetSingleton()->GetGameState();
-                return "no move's end waited for the turn machine: game " + std::to_string(game != nullptr) +
-                       " state " + std::to_string(game ? game->GetCurrentState() : -1) + " turn " +
-                       std::to_string(mover() ? mover()->m_ePlayerState : -1) + " machine " +
-                       std::to_string(
-                           Entities::ManagerEntity::GetSingleton()->FindEntityIdByName("MoveEndMachine"));
-            }
+            // The person answers every question with the accept until a move's
+            // end waits.
+            if (!ProgramRuns::PressAcceptUntil(program, held, 8000))
+                return "no move's end waited for the turn machine (the mover's turn state " +
+                       std::to_string(mover() != nullptr ? mover()->m_ePlayerState : -1) + ")";
             if (riding() != 1)
                 return "the move's end waits while " + std::to_string(riding()) + " tokens ride";
             int passes = 0;
