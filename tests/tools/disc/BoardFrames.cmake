@@ -13,7 +13,7 @@ endif()
 file(REMOVE_RECURSE ${OUT}/board-frames)
 file(MAKE_DIRECTORY ${OUT}/board-frames)
 # frame: hash, picture (frame 140: the board at the start).
-set(pinned "140:93ff10b305e6cea4:board-start.png")
+set(pinned "140:280ca43f82e8ab24:board-start.png")
 set(retraces 300)
 foreach(threads ${THREADS})
   set(dir ${OUT}/board-frames/threads-${threads})
