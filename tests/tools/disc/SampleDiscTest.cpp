@@ -239,6 +239,13 @@ int LinesAfterTheFirst(const std::string& text)
     return CountOf(text, "\n") - 1;
 }
 
+// A flash folder of the run's own: a saved game another run left in the
+// host's flash would hold the front end in its saved-games menu.
+ProgramRuns::Setting FreshFlash(const fs::path& disc)
+{
+    return {"TENURA_FLASH", ProgramRuns::TempFolder("flash", disc.filename().string()).string()};
+}
+
 // Runs the program on the disc in a child process and checks what it reached
 // there; the child's output tells what failed.
 void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& check)
@@ -257,7 +264,8 @@ void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& ch
                           static_cast<int>(r.state), r.chapter.c_str(), r.squares, r.sameSquares, r.cards,
                           r.personalities, r.rulesAccept, r.firstSquareName.c_str(), r.dice, r.seats);
             return what;
-        });
+        },
+        {FreshFlash(disc)});
 }
 
 constexpr ManagerGameState::MGSGameState kInControl = ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL;
@@ -382,5 +390,8 @@ TEST(SampleDiscProgram, AMoveEndsOnceTheTokenHasArrived)
                 return "the move's end waited only " + std::to_string(passes) + " passes";
             return {};
         },
-        {{"TENURA_LOCKSTEP", "1"}, {"TENURA_SEATS", "human,easy"}, {"TENURA_SEED", "7"}});
+        {{"TENURA_LOCKSTEP", "1"},
+         {"TENURA_SEATS", "human,easy"},
+         {"TENURA_SEED", "7"},
+         FreshFlash("move-end")});
 }
