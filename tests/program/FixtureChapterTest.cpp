@@ -298,12 +298,12 @@ fs::path WriteFixtureDisc(const std::string& what)
     for (u32 i = 0; i < board.GetPersonalityCount(); ++i)
         source.m_Personalities.push_back(board.GetPersonality(i));
     using Piece = MkDisc::Piece;
-    source.m_Pieces.push_back({Piece::kDice, "Dice", 0, "", ""});
+    source.m_Pieces.push_back({Piece::kDice, "Dice", 0, "", "", ""});
     for (s32 seat = 0; seat < 4; ++seat)
-        source.m_Pieces.push_back({Piece::kPlayer, "Player" + std::to_string(seat + 1), seat, "", ""});
-    source.m_Pieces.push_back({Piece::kBoard, "Board_Fixture", 0, "TenuraBL", "T_BoardFixture"});
+        source.m_Pieces.push_back({Piece::kPlayer, "Player" + std::to_string(seat + 1), seat, "", "", ""});
+    source.m_Pieces.push_back({Piece::kBoard, "Board_Fixture", 0, "TenuraBL", "T_BoardFixture", ""});
     for (const char* token : {"Token_A", "Token_B", "Token_C", "Token_D"})
-        source.m_Pieces.push_back({Piece::kToken, token, 0, "", std::string("T_") + token});
+        source.m_Pieces.push_back({Piece::kToken, token, 0, "", std::string("T_") + token, ""});
     source.m_FrontEndScript = kFrontEnd;
     source.m_BoardScript = std::string(kBoard) + MachineScript("CameoMachine", "Speak", "Silent") +
                            MachineScript("TurnMachine", "Hold", "Skipped");
