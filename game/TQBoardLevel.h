@@ -179,7 +179,7 @@ public:
     [[nodiscard]] bool ScriptsBusy() const override;
     void SceneStepped() override { ShowBuildings(); }
     // The camera the render framework was last sent (the display's aspect;
-    // 4:3 without a framework); false before a usable one.
+    // 4:3 without a framework); false without a camera manager.
     [[nodiscard]] bool GetShownView(sTQSceneView& view) const override;
 
     // The square a token stands on or goes to (-1 before it is placed).

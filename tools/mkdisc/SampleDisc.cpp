@@ -614,8 +614,19 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
             {piece.name + ".Construct", "Construct", BlueprintWrite::Cont(piece.name, piece.name, {}, {})});
     }
     for (const Piece& piece : source.m_Pieces)
-        if (piece.kind == Piece::kTurnMachine)
-            AddTurnMachine(piece, blueprints, entities);
+    {
+        if (piece.kind != Piece::kTurnMachine)
+            continue;
+        // A machine without its creation script would have no states and
+        // hold its turn state for ever.
+        if (source.m_BoardScript.find("NAME \"" + piece.script + "\"") == std::string::npos)
+        {
+            error = "pieces.txt: the turn machine " + piece.name + "'s script " + piece.script +
+                    " is not in board.kasm";
+            return false;
+        }
+        AddTurnMachine(piece, blueprints, entities);
+    }
     AddFlowEntity("BoardFlow", "BoardCreate", blueprints, entities);
     std::vector<BundleWrite::Group> board = {scripts, blueprints, entities};
     std::vector<DiscFile> look;

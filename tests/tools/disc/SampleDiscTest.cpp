@@ -122,6 +122,8 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
          "pieces.txt:34: \"tokens\" is none of dice, player, board, token, turn"},
         {"pieces.txt", "turn Late 60 LateCreate\n", "pieces.txt:34: a turn state is 0 to 59, not 60"},
         {"pieces.txt", "turn Late 10\n", "pieces.txt:34: takes 3 values after \"turn\", not 2"},
+        {"pieces.txt", "turn Lost 10 NoSuchCreate\n",
+         "pieces.txt: the turn machine Lost's script NoSuchCreate is not in board.kasm"},
         {"frontend.kasm", "NOSUCH INT#0\n", "frontend:"},
     };
     for (const Case& c : cases)
