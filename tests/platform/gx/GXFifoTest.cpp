@@ -193,24 +193,26 @@ TEST_F(GXFifo, HeldStateCallsAndOneRegisterLoadsWriteTheGeneralBytes)
     }
 }
 
+// A load of one register of each kind, and its length.
+struct OneRegisterLoad
+{
+    const char* name;
+    u32 size;
+    void (*call)();
+};
+const OneRegisterLoad kOneRegisterLoads[] = {
+    {"BP", 5, [] { GXSetZMode(true, GX_LEQUAL, true); }},
+    {"CP", 6, [] { GXSetVtxDesc(GX_VA_POS, GX_DIRECT); }},
+    {"XF", 9, [] { GXSetClipMode(GX_CLIP_ENABLE); }},
+};
+
 // A one-register load that ends exactly at the ring's end leaves the write
 // place at the ring's start, so the next load lands there; a ring full of
 // unread bytes drops and counts a load instead of writing over them; with no
 // write FIFO the bytes are only counted.
 TEST_F(GXFifo, OneRegisterLoadsKeepToTheRingAtItsEndAndWhenItIsFull)
 {
-    struct Load
-    {
-        const char* name;
-        u32 size;
-        void (*call)();
-    };
-    const Load loads[] = {
-        {"BP", 5, [] { GXSetZMode(true, GX_LEQUAL, true); }},
-        {"CP", 6, [] { GXSetVtxDesc(GX_VA_POS, GX_DIRECT); }},
-        {"XF", 9, [] { GXSetClipMode(GX_CLIP_ENABLE); }},
-    };
-    for (const Load& load : loads)
+    for (const OneRegisterLoad& load : kOneRegisterLoads)
     {
         SCOPED_TRACE(load.name);
         static void (*s_Call)() = nullptr;
@@ -255,18 +257,7 @@ TEST_F(GXFifo, ARingTheProcessorReadsRunsWhenALoadReachesItsHighWaterMark)
     constexpr u32 kRing = 1024;
     constexpr u32 kHighWater = 100;
     static u8* s_pMemory = static_cast<u8*>(GXTestAlloc(kRing));
-    struct Load
-    {
-        const char* name;
-        u32 size;
-        void (*call)();
-    };
-    const Load loads[] = {
-        {"BP", 5, [] { GXSetZMode(true, GX_LEQUAL, true); }},
-        {"CP", 6, [] { GXSetVtxDesc(GX_VA_POS, GX_DIRECT); }},
-        {"XF", 9, [] { GXSetClipMode(GX_CLIP_ENABLE); }},
-    };
-    for (const Load& load : loads)
+    for (const OneRegisterLoad& load : kOneRegisterLoads)
     {
         GXFifoObj ring;
         GXInitFifoBase(&ring, s_pMemory, kRing);
