@@ -578,9 +578,7 @@ eCallResult HybridManager::SimUpdate(const cTime& time)
             h->SimUpdate(time);
         // The cursor, read back: unlinking the next object moved it on,
         // ending another walk of the list (a step's own included) cleared it.
-        // The load hits the line just written; a count of cursor moves
-        // compared after each object instead, to go on from a register, cost
-        // more (the count lived on the stack).
+        // The load hits the line just written.
         h = mpActiveHybridIterator;
     }
     mpActiveHybridIterator = nullptr;

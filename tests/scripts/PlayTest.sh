@@ -33,6 +33,7 @@ else
     echo 'streams: "chapters/tenurabl.rpk" is damaged (its chunks do not parse); nothing loaded'
     for steps in 250 500 750; do
         echo "trace flow: game: state 13 has waited $steps steps for the zone Zone_World1"
+        echo "trace flow: game: state 13 has waited $steps steps for the zone Zone_World2"
     done
 fi
 # A minute at most, should the test fail to stop it.
@@ -97,8 +98,8 @@ if ! await 'streams: "chapters/tenurabl.rpk" is damaged'; then
     echo "the damaged file was not named while the game waits: $(cat "$work/out.txt")" >&2
     fail=1
 fi
-# The script has read the program's last line once it has had a second more.
-await "has waited 750 steps" "$work/repo/build/optimised/play/trace.txt" && sleep 2
+# The script is in its loop, its Ctrl-C handling set, once it tells a wait.
+await "tenura: game: state 13 has waited 250 steps for the zone Zone_World1"
 # A terminal's Ctrl-C goes to the whole job.
 kill -INT -- "-$job"
 finish
@@ -109,8 +110,9 @@ if [[ "$signals" != 1 ]]; then
     echo "the program got $signals signals from one Ctrl-C (one press of the power button is one)" >&2
     fail=1
 fi
-if [[ $(grep -c "has waited" <<<"$out") -ne 1 || "$out" != *"tenura: game: state 13 has waited 250 steps"* ]]; then
-    echo "a lasting wait was not told once: $out" >&2
+if [[ $(grep -c "has waited" <<<"$out") -ne 2 || "$out" != *"has waited 250 steps for the zone Zone_World1"* ||
+    "$out" != *"has waited 250 steps for the zone Zone_World2"* ]]; then
+    echo "each lasting wait was not told once: $out" >&2
     fail=1
 fi
 if [[ $status -ne 1 || "$out" != *"the program ended (status 0) before the game was over"* ]]; then

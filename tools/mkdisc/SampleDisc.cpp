@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "rules/state/TQPlayerTurnState.h"
 #include "tools/mkdisc/SampleDiscFlow.h"
@@ -488,6 +489,24 @@ void AddTurnMachine(const Piece& piece, BundleWrite::Group& blueprints, BundleWr
         {piece.name + ".Construct", "Construct", BlueprintWrite::Cont(piece.name, piece.name, {}, {})});
 }
 
+// Whether the script text names a script `name`: a line "NAME "name"" (or
+// "IT_NAME"), what follows a '#' aside.
+bool NamesScript(const std::string& text, const std::string& name)
+{
+    std::istringstream lines(text);
+    const std::string quoted = "\"" + name + "\"";
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string mnemonic, parameter, more;
+        if (words >> mnemonic >> parameter && !(words >> more) &&
+            (mnemonic == "NAME" || mnemonic == "IT_NAME") && parameter == quoted)
+            return true;
+    }
+    return false;
+}
+
 bool Scripts(const std::string& text, const char* file, BundleWrite::Group& group, std::string& error)
 {
     std::vector<u8> compiled;
@@ -619,7 +638,7 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
             continue;
         // A machine without its creation script would have no states and
         // hold its turn state for ever.
-        if (source.m_BoardScript.find("NAME \"" + piece.script + "\"") == std::string::npos)
+        if (!NamesScript(source.m_BoardScript, piece.script))
         {
             error = "pieces.txt: the turn machine " + piece.name + "'s script " + piece.script +
                     " is not in board.kasm";
