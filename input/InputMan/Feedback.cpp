@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/os/OSFloatToInt.h"
 #include "platform/wpad/WPAD.h"
 
 namespace Jx::Input
@@ -13,7 +14,7 @@ bool Feedback::SetState(u32 state, f32 value)
     if (state == 0)
         SetStrength(value);
     else if (state == 1)
-        mnFrame = static_cast<u16>(std::isfinite(value) ? static_cast<s64>(value) : 0);
+        mnFrame = static_cast<u16>(std::isfinite(value) ? FloatToS32(value) : 0);
     return true;
 }
 

@@ -15,8 +15,9 @@ namespace Jx::Input
 class Feedback
 {
 public:
-    // State 0: the strength; 1: the cycle's frame (value truncated); other
-    // states are ignored. The answer carries nothing.
+    // State 0: the strength; 1: the cycle's frame (value truncated, its low 16
+    // bits; a value beyond the 32-bit range counts as that range's end, one
+    // not finite as 0); other states are ignored. The answer carries nothing.
     bool SetState(u32 state, f32 value);
     // One frame of the cycle.
     void Update();

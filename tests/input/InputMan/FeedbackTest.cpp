@@ -1,5 +1,6 @@
 // Rumble units: strengths become on/off cycles, and the motor is commanded
 // only when it changes.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,23 @@ TEST_F(Rumble, TheMotorIsCommandedOnlyOnAChange)
         f.Update();
     }
     EXPECT_EQ(pattern, "1111111011111110");
+}
+
+TEST_F(Rumble, AFrameOfAnySizeIsTruncatedToSixteenBits)
+{
+    struct FrameCase
+    {
+        f32 mValue;
+        u16 mFrame;
+    };
+    const FrameCase cases[] = {{70000.5f, 4464}, {-1.5f, 65535}, {1e30f, 65535},
+                               {-1e30f, 0},      {INFINITY, 0},  {NAN, 0}};
+    Feedback f;
+    for (const FrameCase& c : cases)
+    {
+        f.SetState(1, c.mValue);
+        EXPECT_EQ(f.GetFrame(), c.mFrame) << c.mValue;
+    }
 }
 
 } // namespace
