@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "input/InputMan/InterruptGuard.h"
+#include "platform/os/OSFloatToInt.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "platform/wpad/WPAD.h"
@@ -273,7 +274,7 @@ bool InputMan::Shutdown()
 void InputMan::SetOption(s32 id, f32 value)
 {
     const auto unit = [](f32 v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); };
-    const auto whole = [](f32 v) { return std::isfinite(v) ? static_cast<s64>(v) : 0; };
+    const auto whole = [](f32 v) { return std::isfinite(v) ? FloatToS32(v) : 0; };
     switch (id)
     {
     case 1:

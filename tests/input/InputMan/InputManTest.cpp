@@ -470,6 +470,30 @@ TEST_F(Package, AvailabilityFollowsConnectionsAndTheFakeCount)
     EXPECT_EQ(mMan.GetDeviceFeedback(Jx::Input::kDeviceTypeMouse, 0), nullptr);
 }
 
+TEST_F(Package, WholeNumberOptionsTruncateAnyValue)
+{
+    // Truncated as a cast would; beyond the 32-bit range the range's end.
+    struct OptionCase
+    {
+        f32 mValue;
+        s32 mLogLevel;
+        u8 mFakeCount;
+    };
+    const OptionCase cases[] = {{2.9f, 2, 2},
+                                {-1.5f, -1, 255},
+                                {300.0f, 300, 44},
+                                {1e30f, 2147483647, 255},
+                                {-1e30f, -2147483647 - 1, 0},
+                                {NAN, 0, 0}};
+    for (const OptionCase& c : cases)
+    {
+        mMan.SetOption(5, c.mValue);
+        mMan.SetOption(10, c.mValue);
+        EXPECT_EQ(mMan.mnLogLevel, c.mLogLevel) << c.mValue;
+        EXPECT_EQ(mMan.mFakeControllerCount, c.mFakeCount) << c.mValue;
+    }
+}
+
 TEST_F(Package, HomeMenuRecordsCarryButtonEdgesAndRaiseTheWeight)
 {
     Start();
