@@ -1,5 +1,7 @@
 #include "input/FadeScreen.h"
 
+#include <cstdint>
+
 #include "foundation/loop/Clocks.h"
 
 namespace FE
@@ -17,12 +19,16 @@ const cTime& Now()
 
 void cFadeScreen::Fade(f32 alpha, u32 rangeMs)
 {
-    const f32 target = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
+    // A target that is not a number counts as clear.
+    const f32 target = alpha > 0.0f ? (alpha < 1.0f ? alpha : 1.0f) : 0.0f;
     m_From = AlphaAt(Now());
     m_To = target;
     m_Start = Now();
     const f32 share = m_To > m_From ? m_To - m_From : m_From - m_To;
-    m_DurationTicks = static_cast<s32>(static_cast<f64>(rangeMs) * share * cTime::kTicksPerMs);
+    // The longest range times four ticks a millisecond is past a time's count:
+    // such a fade lasts as long as a time can say.
+    const f64 ticks = static_cast<f64>(rangeMs) * share * cTime::kTicksPerMs;
+    m_DurationTicks = ticks < static_cast<f64>(INT32_MAX) ? static_cast<s32>(ticks) : INT32_MAX;
     ++m_FadeCount;
 }
 

@@ -15,8 +15,8 @@ namespace FE
 class cFadeScreen
 {
 public:
-    // Starts a fade from the alpha of now to alpha (clamped to 0-1), at
-    // rangeMs for the whole range.
+    // Starts a fade from the alpha of now to alpha (clamped to 0-1; not a
+    // number counts as 0), at rangeMs for the whole range.
     void Fade(f32 alpha, u32 rangeMs);
     [[nodiscard]] bool IsFading() const;
     [[nodiscard]] f32 GetAlpha() const;
