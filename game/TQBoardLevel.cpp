@@ -678,8 +678,8 @@ bool cTQBoardLevel::GetShownView(sTQSceneView& view) const
     view.mAspect = framework != nullptr && framework->GetDisplayAspect() > 0.0f
                        ? framework->GetDisplayAspect()
                        : 4.0f / 3.0f;
-    view.mTanFovY = std::tan(camera.FovV * 0.5f * 3.14159265f / 180.0f);
-    view.mTanFovX = view.mTanFovY * view.mAspect;
+    view.mTanFovX = std::tan(camera.FovV * 0.5f * 3.14159265f / 180.0f);
+    view.mTanFovY = view.mTanFovX / view.mAspect;
     return true;
 }
 

@@ -357,14 +357,20 @@ TEST_F(BoardLevel, AThrowBeforeTheFirstStepFliesFromTheCameraShown)
     ASSERT_TRUE(board.StartDiceRoll(0, 2, 0));
     // Thrown without a thrower's animation: off its start point at the fail-safe.
     board.Step(cTime::FromMs(now + cTQDie::kThrowFailSafeMs));
-    const f32 tanY = std::tan(camera.FovV * 0.5f * 3.14159265f / 180.0f);
+    // The renderer takes the record's angle as the whole horizontal field.
+    const f32 tanX = std::tan(camera.FovV * 0.5f * 3.14159265f / 180.0f);
+    const f32 tanY = tanX * 3.0f / 4.0f;
+    sTQSceneView shown;
+    ASSERT_TRUE(level.GetShownView(shown));
+    EXPECT_NEAR(shown.mTanFovX, tanX, 1e-5f);
+    EXPECT_NEAR(shown.mTanFovY, tanY, 1e-5f);
     for (u32 k = 0; k < 2; ++k)
     {
         const cVector d = board.GetDie(k).GetWorldMatrix().wa - camera.Pos;
         const f32 ahead = d.Dot(camera.Dir);
         ASSERT_GT(ahead, 0.0f) << k;
         EXPECT_LT(std::fabs(d.Dot(camera.Up)) / ahead, tanY) << k;
-        EXPECT_LT(std::fabs(d.Dot(camera.Right)) / ahead, tanY * 4.0f / 3.0f) << k;
+        EXPECT_LT(std::fabs(d.Dot(camera.Right)) / ahead, tanX) << k;
     }
 }
 
