@@ -161,6 +161,7 @@ void cTQBoardFixture::Reset()
     m_bScriptsStalled = false;
     m_bDicePresent = true;
     m_bDiceHeld = false;
+    m_bThrowAnimated = false;
     BuildIndex();
 }
 

@@ -202,6 +202,8 @@ public:
     [[nodiscard]] bool DiceHeldByCharacter() const override { return m_bDiceHeld; }
     // The thrower's character holds the dice (the table's never does).
     void SetDiceHeldByCharacter(bool held) { m_bDiceHeld = held; }
+    [[nodiscard]] bool ThrowIsAnimated() const override { return m_bThrowAnimated; }
+    void SetThrowAnimated(bool animated) { m_bThrowAnimated = animated; }
 
     [[nodiscard]] const sTQTileData* GetTileData(u32 tileEntity) const override;
     [[nodiscard]] u32 GetOwnershipTagBlueprint(u32 tokenEntity, bool gold) const override;
@@ -277,6 +279,7 @@ private:
     bool m_bScriptsStalled = false;
     bool m_bDicePresent = true;
     bool m_bDiceHeld = false;
+    bool m_bThrowAnimated = false;
     char m_CameraNames[kNumCameras][16] = {};
     Hybrid* m_Cameras[kNumCameras] = {};
     u32 m_IndexIds[kIndexSize] = {};

@@ -167,6 +167,8 @@ public:
     [[nodiscard]] iTQSceneEntity* FindEntityById(u32 id) override;
     [[nodiscard]] bool HasDiceModule() const override { return true; }
     [[nodiscard]] bool DiceHeldByCharacter() const override { return false; }
+    // No character animation plays on this board.
+    [[nodiscard]] bool ThrowIsAnimated() const override { return false; }
     [[nodiscard]] const sTQTileData* GetTileData(u32 tileEntity) const override;
     [[nodiscard]] u32 GetOwnershipTagBlueprint(u32 tokenEntity, bool gold) const override;
     u32 CreateOwnershipTag(u32 tokenEntity, u32 blueprint) override;

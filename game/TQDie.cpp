@@ -107,6 +107,14 @@ void PlayAudio(s32 event)
     (void)GetSceneAudio().TriggerAudioEvent(event, -1);
 }
 
+// A throw waits for its character's throw event only when a character
+// animates it; otherwise nothing would ever raise the event.
+bool ThrowAwaitsItsEvent()
+{
+    const iTQBoardEntities* entities = cTQGameSceneBoard::GetSingleton()->GetEntities();
+    return entities != nullptr && entities->ThrowIsAnimated();
+}
+
 void SetAvatarInput(const char* name, bool value)
 {
     cTQGameSceneBoard::GetSingleton()->SetAvatarAnimation(-1, name, value);
@@ -366,7 +374,8 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
         switch (mSubstate)
         {
         case Substate_WaitingForThrowAnimationToEnd:
-            if (!mThrowDice && !Reached(now, kThrowFailSafe + cTime::FromMs(kThrowFailSafeMs)))
+            if (!mThrowDice && ThrowAwaitsItsEvent() &&
+                !Reached(now, kThrowFailSafe + cTime::FromMs(kThrowFailSafeMs)))
                 break;
             SetAvatarInput("DiceRoll", false);
             SetEntityMatrix(WithTranslation(Scale(mStartScale), mDieStartPosition));
@@ -598,7 +607,7 @@ bool cTQDie::NextDue(const cTime& now, bool diceStopped, cTime& due) const
         switch (mSubstate)
         {
         case Substate_WaitingForThrowAnimationToEnd:
-            due = mThrowDice ? now : kThrowFailSafe + cTime::FromMs(kThrowFailSafeMs);
+            due = mThrowDice || !ThrowAwaitsItsEvent() ? now : kThrowFailSafe + cTime::FromMs(kThrowFailSafeMs);
             return true;
         case Substate_TumblingOnScreen:
             // A person's press is read every frame; the stop ends any tumble.

@@ -86,6 +86,9 @@ public:
     // character holds the dice (the throw then starts from its hand).
     [[nodiscard]] virtual bool HasDiceModule() const = 0;
     [[nodiscard]] virtual bool DiceHeldByCharacter() const = 0;
+    // Whether the thrower's character animates the throw and raises its
+    // throw event; without one a throw need not wait for that event.
+    [[nodiscard]] virtual bool ThrowIsAnimated() const = 0;
     // The square data of a tile entity's tile module (null: it has none).
     [[nodiscard]] virtual const sTQTileData* GetTileData(u32 tileEntity) const = 0;
     // A token entity's token module: the tag blueprint it shows (the gold

@@ -124,6 +124,32 @@ TEST_F(Dice, EachDieStartsAtItsSeatsPlaceAndBadRollsAreRefused)
     EXPECT_EQ(board.GetDie(2).GetIndex(), 2);
 }
 
+// A throw waits for its character's throw event (or the fail-safe) only when
+// a character animates it: otherwise nothing would raise the event.
+TEST_F(Dice, AThrowWaitsForItsCharactersEventOnlyWhenOneAnimatesIt)
+{
+    game.Player(1).SetPlayerType(ePT_AI);
+    rules.activePlayer = 1;
+    const cTQDie& die = board.GetDie(3);
+    for (const bool animated : {false, true})
+    {
+        SCOPED_TRACE(animated);
+        entities.SetThrowAnimated(animated);
+        const u32 thrown = now;
+        ASSERT_TRUE(board.StartDiceRoll(1, 2, 3));
+        RunTo(thrown + 40);
+        EXPECT_EQ(die.GetSubstate() == cTQDie::Substate_WaitingForThrowAnimationToEnd, animated);
+        if (animated)
+        {
+            RunTo(thrown + cTQDie::kThrowFailSafeMs - 80);
+            EXPECT_EQ(die.GetSubstate(), cTQDie::Substate_WaitingForThrowAnimationToEnd);
+            RunTo(thrown + cTQDie::kThrowFailSafeMs + 40);
+            EXPECT_NE(die.GetSubstate(), cTQDie::Substate_WaitingForThrowAnimationToEnd);
+        }
+        RunTo(now + 5000);
+    }
+}
+
 TEST_F(Dice, ThrowsEndOnTheVirtualScreen)
 {
     // In the character's hand: the row at x -225, -75, 75.
@@ -219,7 +245,8 @@ TEST_F(Dice, ARollWaitsForAPressOnlyWhileItTumblesForAPerson)
         const u32 from = now;
         u32 first = 0;
         u32 frames = 0;
-        for (; now <= from + 3000 + 300 + 4000 + 240 + 120; now += 40)
+        // No character animates the throw: it flies at once.
+        for (; now <= from + 300 + 4000 + 240 + 120; now += 40)
         {
             board.Step(cTime::FromMs(now));
             const bool tumbling = board.GetDie(6).GetSubstate() == cTQDie::Substate_TumblingOnScreen;
@@ -230,7 +257,7 @@ TEST_F(Dice, ARollWaitsForAPressOnlyWhileItTumblesForAPerson)
         EXPECT_FALSE(board.DiceWaitForPress());
         if (type == ePT_Human)
         {
-            EXPECT_GE(first, 3000u + 300u);
+            EXPECT_GE(first, 300u);
             EXPECT_GE(frames, 4000u / 40u - 1u);
         }
         else

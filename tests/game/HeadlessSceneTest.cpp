@@ -36,6 +36,9 @@ protected:
         // The board and the scene's events started as the game's set-up does.
         cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
         board.SetEntities(&entities);
+        // Each throw waits out the fail-safe for a character's throw event:
+        // the times below count from it.
+        entities.SetThrowAnimated(true);
         board.StartGame();
         board.SetSimulator(&rules, &game.state);
         cTQGameSceneManager::m_Manager.Init(&rules, &game.state);
