@@ -1,5 +1,6 @@
 #include "startup/ProgramTenuraWorld.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "entities/ManagerEntity.h"
@@ -16,6 +17,8 @@
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "input/InputManManager.h"
 #include "input/game/ManagerEntityInput.h"
+#include "platform/os/OS.h"
+#include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 #include "startup/GameSessionServices.h"
 #include "startup/ProfileServices.h"
@@ -51,6 +54,11 @@ public:
         if (!gameState.Load(m_Board))
         {
             Trace::Line(Trace::kFlow, "no game: the board is refused: %s", gameState.GetLoadRefusal());
+            // Damaged disc data says so once, outside any trace.
+            if (!m_BoardRefusalTold)
+                OSReport("game: the disc's board is refused (%s); no game can start\n",
+                         gameState.GetLoadRefusal());
+            m_BoardRefusalTold = true;
             return false;
         }
         return true;
@@ -128,7 +136,18 @@ public:
 
 private:
     Entities::BoardWorldData m_Board;
+    bool m_BoardRefusalTold = false;
 };
+
+// The rules engine's own prints (a bankruptcy, ...) are the game's trace, not
+// the program's output.
+void GameLine(const char* text, void*)
+{
+    size_t n = std::strlen(text);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r'))
+        --n;
+    Trace::Line(Trace::kGame, "game: %.*s", static_cast<int>(n), text);
+}
 
 // The world services of the natives, with the aim and the sticks read from the
 // entity input layer (the stand-in's answers while it does not exist).
@@ -211,6 +230,7 @@ void InstallTenuraWorld()
     static ProgramRailInput s_RailInput;
     Entities::SetRailControllerInput(&s_RailInput);
     InstallProfileServices();
+    SetTenzPrintSink(&GameLine, nullptr);
 }
 
 } // namespace QXS::StartUp

@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "entities/modules/ModuleTypes.h"
+#include "foundation/core/Trace.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQBoardLevel.h"
@@ -40,6 +42,7 @@
 #include "rules/clients/PresenterClients.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
+#include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TenuraProfileManager.h"
@@ -165,6 +168,7 @@ struct ProgramGame : ::testing::Test
         Script::SetIntrinsicWorld(nullptr);
         iTQPresenterClients::Install(nullptr);
         cTQCSimulator::SetTurnSummary(nullptr);
+        SetTenzPrintSink(nullptr, nullptr);
         Tenura::sbRandomNumberSeedRandom = true;
         Tenura::sRandomNumberSeed = 5;
         cTQGameSceneBoard::GetSingleton()->ClearBoardEntities();
@@ -205,6 +209,21 @@ struct ProgramGame : ::testing::Test
         return game.GetState() == state;
     }
 };
+
+// The rules' own prints (a bankruptcy) are the game's trace, not the
+// program's output.
+TEST_F(ProgramGame, TheRulesPrintsGoToTheGamesTrace)
+{
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kGame);
+    Trace::SetSink([](Trace::Channel, const char* text, void* c)
+                   { static_cast<std::vector<std::string>*>(c)->push_back(text); },
+                   &lines);
+    TenzPrint(u"%ls is Bankrupt!\n", u"Player 4");
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"game: Player 4 is Bankrupt!"}));
+}
 
 TEST_F(ProgramGame, AnAuctionOfTheProgramsGameRunsToItsEndThroughTheSession)
 {
