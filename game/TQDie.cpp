@@ -607,7 +607,8 @@ bool cTQDie::NextDue(const cTime& now, bool diceStopped, cTime& due) const
         switch (mSubstate)
         {
         case Substate_WaitingForThrowAnimationToEnd:
-            due = mThrowDice || !ThrowAwaitsItsEvent() ? now : kThrowFailSafe + cTime::FromMs(kThrowFailSafeMs);
+            due =
+                mThrowDice || !ThrowAwaitsItsEvent() ? now : kThrowFailSafe + cTime::FromMs(kThrowFailSafeMs);
             return true;
         case Substate_TumblingOnScreen:
             // A person's press is read every frame; the stop ends any tumble.
