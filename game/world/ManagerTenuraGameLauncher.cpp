@@ -588,14 +588,15 @@ bool ManagerTenuraGameLauncher::ParseSeats(const char* text, SeatChoice& out)
             break;
         at = end + 1;
     }
-    // A game needs one player at least.
-    good = good && std::any_of(seats.kinds, seats.kinds + seats.count,
-                               [](TokenSlotState kind) { return kind != EMPTY_SLOT; });
+    // A game needs two players at least: the rules end one with a single
+    // player at once, the player its winner.
+    good = good && std::count_if(seats.kinds, seats.kinds + seats.count,
+                                 [](TokenSlotState kind) { return kind != EMPTY_SLOT; }) >= 2;
     if (!good)
     {
         std::fprintf(stderr,
                      "TENURA_SEATS=%s: the seats are one to four of human, easy, medium, hard, empty, "
-                     "separated by commas, at least one of them not empty, such as human,easy,medium,hard\n",
+                     "separated by commas, two of them at least not empty, such as human,easy,medium,hard\n",
                      text != nullptr ? text : "");
         return false;
     }

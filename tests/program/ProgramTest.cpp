@@ -90,10 +90,10 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
              ": the flash memory must be a folder (one that does not exist yet is made)"},
         {"TENURA_SEATS=human,robot",
          "TENURA_SEATS=human,robot: the seats are one to four of human, easy, medium, hard, empty, separated "
-         "by commas, at least one of them not empty, such as human,easy,medium,hard"},
+         "by commas, two of them at least not empty, such as human,easy,medium,hard"},
         {"TENURA_SEATS=empty",
          "TENURA_SEATS=empty: the seats are one to four of human, easy, medium, hard, empty, separated "
-         "by commas, at least one of them not empty, such as human,easy,medium,hard"},
+         "by commas, two of them at least not empty, such as human,easy,medium,hard"},
         {"TENURA_SEED=-3", "TENURA_SEED=-3: the seed is a whole number from 0 to 2147483647"},
         {"TENURA_SEED=2147483648", "TENURA_SEED=2147483648: the seed is a whole number from 0 to 2147483647"},
     };

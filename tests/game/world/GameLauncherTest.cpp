@@ -346,7 +346,7 @@ TEST_F(GameLauncher, ManyAndOddRegistrationsAreKept)
     Step();
 }
 
-TEST(GameLauncherSeats, TheSettingTakesOneToFourSeatWords)
+TEST(GameLauncherSeats, TheSettingTakesOneToFourSeatWordsTwoOfThemTaken)
 {
     using Launcher = ManagerTenuraGameLauncher;
     const struct
@@ -364,6 +364,8 @@ TEST(GameLauncherSeats, TheSettingTakesOneToFourSeatWords)
         {"human,", false, {}},
         {"person", false, {}},
         {"empty,empty", false, {}},
+        {"human", false, {}},
+        {"empty,hard,empty", false, {}},
     };
     for (const auto& c : cases)
     {
