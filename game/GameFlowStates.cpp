@@ -204,6 +204,12 @@ void LoadLevelState::FinishLevelLoad()
     EventManager::Broadcast(EventManager::ms_LevelStarting);
 }
 
+void LoadLevelState::EnterGameRunning()
+{
+    static_cast<void>(m_pOwner->SetState(GAMESTATE_GAME_RUNNING, nullptr));
+    Call(GameFlowStateController::GetServices().mpLevelRunning);
+}
+
 void LoadLevelState::LevelStreamCallback()
 {
     EventManager::Broadcast(EventManager::ms_LevelStreamEnd);
@@ -381,8 +387,7 @@ void LoadLevelState::Advance()
         break;
     case IS_DONE:
         stage = IS_INACTIVE;
-        static_cast<void>(m_pOwner->SetState(GAMESTATE_GAME_RUNNING, nullptr));
-        Call(GameFlowStateController::GetServices().mpLevelRunning);
+        EnterGameRunning();
         FadeFromBlack(0.5f);
         if (ChapterManager* chapters = ChapterManager::GetSingleton())
             chapters->ChapterLoadFinishedCallback();
@@ -391,8 +396,7 @@ void LoadLevelState::Advance()
         if (m_pOwner->GetStartMessageCount() > 0)
         {
             FinishLevelLoad();
-            static_cast<void>(m_pOwner->SetState(GAMESTATE_GAME_RUNNING, nullptr));
-            Call(GameFlowStateController::GetServices().mpLevelRunning);
+            EnterGameRunning();
         }
         else
         {

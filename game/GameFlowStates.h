@@ -123,6 +123,8 @@ private:
     void Waiting(const char* what);
     static bool StreamsBusy();
     static void FinishLevelLoad();
+    // The level runs: the game's running state, then the services' hook.
+    void EnterGameRunning();
     void LevelStreamCallback();
 
     GameFlowStateController* m_pOwner;

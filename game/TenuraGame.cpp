@@ -179,7 +179,8 @@ void Tenura::StepCycle(const cTime& now)
         if (m_pGameState != nullptr && !m_pGameState->m_bGameStarted)
             m_TotalGameElapseTime = 0;
         m_State = IN_GAME;
-        Trace::Line(Trace::kGame, "game: in play, %d players", m_NumClientsToInit);
+        Trace::Line(Trace::kGame, "game: in play, %d %s", m_NumClientsToInit,
+                    m_NumClientsToInit == 1 ? "player" : "players");
         break;
     case IN_GAME:
         InGameStep(now);

@@ -356,6 +356,7 @@ TEST_F(GameCycle, ANewGameTakesTheSlotsSelectedRulesAndSetUp)
 
 // Once the launcher's token selection is complete the game has the launcher's
 // number of players from its set-up on; before, as many as seats are set up.
+// The trace counts them as it says the game is in play.
 TEST_F(GameCycle, TheGameHasTheLaunchersPlayerCountOnceItsSelectionIsComplete)
 {
     struct Case
@@ -364,10 +365,19 @@ TEST_F(GameCycle, TheGameHasTheLaunchersPlayerCountOnceItsSelectionIsComplete)
         u32 launcherPlayers;
         s32 seats;
         u32 atSetUp, inPlay;
+        const char* line;
     };
-    for (const Case& c : {Case{true, 3, 3, 3, 3}, Case{false, 3, 2, 4, 2}})
+    std::vector<std::string> lines;
+    Trace::SetSink([](Trace::Channel, const char* text, void* context)
+                   { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+                   &lines);
+    Trace::SetChannels(Trace::kGame);
+    for (const Case& c : {Case{true, 3, 3, 3, 3, "game: in play, 3 players"},
+                          Case{false, 3, 2, 4, 2, "game: in play, 2 players"},
+                          Case{true, 1, 1, 1, 1, "game: in play, 1 player"}})
     {
         Table table(true);
+        lines.clear();
         world.launch.m_SelectionComplete = c.complete;
         world.launch.m_NumPlayers = c.launcherPlayers;
         game.SetUiNumClients(c.seats);
@@ -377,8 +387,11 @@ TEST_F(GameCycle, TheGameHasTheLaunchersPlayerCountOnceItsSelectionIsComplete)
         ManagerStreamingPacks::It()->Load(2, "Tokens/MissingPlayerCount.str");
         ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 2000));
         EXPECT_EQ(game.GetGameState()->GetNumPlayers(), c.inPlay) << c.complete;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.line)), 1) << c.line;
         static_cast<void>(game.Init());
     }
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
     world.launch = {};
 }
 
