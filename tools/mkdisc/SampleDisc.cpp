@@ -358,6 +358,9 @@ bool ReadPersonalities(const std::vector<Line>& lines, Source& source, Texts& te
 
 bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& error)
 {
+    // A piece's name is its entity's (or its machine's) on the disc: one name,
+    // one piece.
+    std::map<std::string, int> named;
     for (const Line& line : lines)
     {
         Fields f(line, error);
@@ -398,6 +401,9 @@ bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& err
         }
         else
             return f.Fail("\"" + line.words[0] + "\" is none of dice, player, board, token, turn");
+        if (const auto [at, fresh] = named.emplace(piece.name, line.number); !fresh)
+            return f.Fail("the name " + piece.name + " is given twice (first on line " +
+                          std::to_string(at->second) + ")");
         source.m_Pieces.push_back(piece);
     }
     return true;
