@@ -95,8 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (tile->GetType() == eTT_Property && tile != &offBoard)
             {
                 auto* property = static_cast<cTQPropertyTile*>(tile);
-                property->SetLevel(level);
+                // The hotel level has no setter of its own: it is written
+                // before the building level's setter, whose change of the
+                // holdings count tells the board's kept tile answers that
+                // both moved.
                 property->m_LockLevel = lock;
+                property->SetLevel(level);
                 property->SetMortgaged(mortgage);
             }
             break;
