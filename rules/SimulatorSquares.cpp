@@ -293,6 +293,12 @@ void cTQCSimulator::ProcessSpeedDieAnyTileChoiceFinished(const cPacketHandler::s
     if (p == nullptr || r.state >= static_cast<u32>(kBoardSize))
         return;
     p->SetPlayerSpeedDieAnyTileChoice(static_cast<s32>(r.state));
+    // The square the player stands on: the token's script walks it once round
+    // the board to it.
+    const cTQTile* at = p->GetCurrentTile();
+    if (at != nullptr && at->GetTileID() == r.state)
+        if (iTQGameHost* host = m_pGameState->GetHost())
+            host->SetScriptGlobal("SpeedDieTriples_NeedToAdvance", 1);
     (void)p->SetTurnState(eTQPlayerTurnState::WAIT_TO_MOVE);
 }
 

@@ -23,6 +23,9 @@ public:
     [[nodiscard]] virtual s32 FindScript(const char* name) = 0;
     // Runs a script at the current game time with one argument.
     virtual void RunScript(s32 scriptId, s32 argument) = 0;
+    // Sets a global variable the game's scripts declared; a name no script
+    // declared sets nothing.
+    virtual void SetScriptGlobal(const char* /*name*/, s32 /*value*/) {}
     // Shows the player's token on a square of the board scene; a game without
     // a board scene shows nothing.
     virtual void ActivateToken(s32 /*playerId*/, u32 /*square*/) {}

@@ -1,6 +1,9 @@
 #include "tests/rules/SimulatorFlowTestSupport.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQBoardSaveData.h"
@@ -1051,6 +1054,47 @@ TEST_F(FlowTable, BonusDieChoicesAreAskedOfThePlayersOwnClientAndEndTheWait)
             if (packet.uiMessageID == c.answer)
                 (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &packet);
         EXPECT_EQ(P(0).m_ePlayerState, S::WAIT_TO_MOVE);
+    }
+}
+
+// After a triple, choosing the square the player stands on tells the game's
+// scripts that the token goes once round the board to it; another square
+// tells them nothing.
+TEST_F(FlowTable, ChoosingTheOwnSquareAfterATripleAsksTheScriptsToWalkTheTokenRound)
+{
+    struct GlobalsHost final : Tenz::iTQGameHost
+    {
+        std::vector<std::pair<std::string, s32>> set;
+        s32 GetClientDifficulty(s32) const override { return kNoClient; }
+        s32 FindScript(const char*) override { return kNoScript; }
+        void RunScript(s32, s32) override {}
+        void SetScriptGlobal(const char* name, s32 value) override { set.emplace_back(name, value); }
+    };
+    game.rules.mUseSpeedDie = SPEEDDIE_ON;
+    MakeLocal(0);
+    for (const auto& [choice, walksRound] : {std::pair{5, true}, std::pair{12, false}})
+    {
+        SCOPED_TRACE(choice);
+        GlobalsHost host;
+        game.state.SetHost(&host);
+        PutOn(0, 5);
+        (void)Drain(Tenz::kFirstClientUID);
+        (void)Drain(Tenz::kFirstSimulatorID);
+        long faces[3] = {2, 2, 2};
+        sim.DiceRollFinished(0, 3, faces);
+        sim.DiceZoomFinishedToMove(0);
+        ASSERT_EQ(P(0).m_ePlayerState, S::SPEED_DIE_SELECT_TILE);
+        P(0).SetPlayerSpeedDieAnyTileChoice(choice);
+        Run();
+        for (auto packet : Drain(Tenz::kFirstSimulatorID))
+            if (packet.uiMessageID == T::SPEED_DIE_ANY_TILE_CHOICE_FINISHED)
+                (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &packet);
+        EXPECT_EQ(P(0).m_ePlayerState, S::WAIT_TO_MOVE);
+        const std::vector<std::pair<std::string, s32>> expected =
+            walksRound ? std::vector<std::pair<std::string, s32>>{{"SpeedDieTriples_NeedToAdvance", 1}}
+                       : std::vector<std::pair<std::string, s32>>{};
+        EXPECT_EQ(host.set, expected);
+        game.state.SetHost(nullptr);
     }
 }
 
