@@ -171,6 +171,12 @@ void Tenura::RunScript(s32 scriptId, s32 argument)
             scripts->ExecuteScript(scriptId, KESTRA::Clocks::GetActiveGameClock(), &argument, 1));
 }
 
+void Tenura::SetScriptGlobal(const char* name, s32 value)
+{
+    if (Script::ManagerScriptKilnish* scripts = Script::ManagerScriptKilnish::GetSingleton())
+        scripts->SetGlobalVariable(name, value);
+}
+
 s32 Tenura::GetProfilePropertiesBought() const
 {
     const cTenuraProfile* profile = Profile(0);

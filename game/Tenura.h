@@ -352,6 +352,8 @@ public:
     // of the name, none. A script runs on the game clock with its one value.
     [[nodiscard]] s32 FindScript(const char* name) override;
     void RunScript(s32 scriptId, s32 argument) override;
+    // The script manager's global of that name (none without the manager).
+    void SetScriptGlobal(const char* name, s32 value) override;
     void TriggerAchievement(s32 playerId, s32 achievement) override;
     // The player's token stands on the square (the board's ActivateToken with
     // the player's token id).

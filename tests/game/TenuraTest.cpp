@@ -9,6 +9,7 @@
 #include "game/Tenura.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "script/ManagerScriptKilnish.h"
 
 using namespace Tenz;
 
@@ -75,6 +76,21 @@ TEST_F(TenuraCycle, TheFirstStepLeavesTheControllerMappingAndNothingIsReachable)
     EXPECT_STREQ(game.GetClassicBoardName(), "Classic");
     Step(10);
     EXPECT_EQ(game.GetState(), Tenura::LANGUAGESELECT); // no front end starts a game
+}
+
+// The rules' script globals are the script manager's: a declared one takes
+// the value, an undeclared one is not made, and without a manager nothing is.
+TEST_F(TenuraCycle, TheRulesSetTheScriptsDeclaredGlobals)
+{
+    game.SetScriptGlobal("SpeedDieTriples_NeedToAdvance", 1); // no manager yet
+    {
+        Script::ManagerScriptKilnish scripts;
+        scripts.AddGlobalVariable("SpeedDieTriples_NeedToAdvance", 0);
+        game.SetScriptGlobal("SpeedDieTriples_NeedToAdvance", 1);
+        game.SetScriptGlobal("NeverDeclared", 1);
+        EXPECT_EQ(scripts.GetGlobalVariable("SpeedDieTriples_NeedToAdvance"), 1);
+        EXPECT_EQ(scripts.GetGlobalVariable("NeverDeclared"), -1);
+    }
 }
 
 TEST_F(TenuraCycle, ASetUpChoosesTheSeatsByTypeAndASecondOneIsRefused)
