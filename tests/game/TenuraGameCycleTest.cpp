@@ -1182,6 +1182,12 @@ TEST_F(GameCycle, SubMachinesBindToTheRulesStatesOnceAGameRunsAndUnbindWhenTheyG
     blueprint("TurnSubMoveAgain", turnSub(eTQPlayerTurnState::MOVE, false));
     blueprint("TurnSubPayRent", turnSub(eTQPlayerTurnState::PAY_RENT, false));
     blueprint("TurnSubPast", turnSub(60, true));
+    {
+        // A machine naming a creation script that is not loaded.
+        auto* noScript = turnSub(eTQPlayerTurnState::PAY_TAX, false);
+        noScript->m_CreationScriptName = "NoSuchCreate";
+        blueprint("TurnSubNoScript", noScript);
+    }
     const auto create = [&](const char* name)
     {
         cMatrix at;
@@ -1252,6 +1258,24 @@ TEST_F(GameCycle, SubMachinesBindToTheRulesStatesOnceAGameRunsAndUnbindWhenTheyG
     static_cast<void>(entities->SimUpdate(cTime(now)));
     EXPECT_EQ(state.m_SubStateMachines[eTQCState::ROLL_DICE], rollMachine);
     EXPECT_EQ(state.GetPlayer(0)->m_SubStateMachines[eTQPlayerTurnState::MOVE], moveMachine);
+
+    // A machine whose creation script is not loaded would have no states and
+    // hold its turn state for ever: once its stream has loaded it is refused
+    // with one line, and never bound.
+    lines.clear();
+    Trace::SetChannels(Trace::kEntities | Trace::kFlow);
+    const u32 noScript = create("TurnSubNoScript");
+    auto* noScriptMachine = dynamic_cast<ModuleHFStateMachinePlayerSub*>(
+        module(noScript, KindOf::KINDOF_HFSTATEMACHINEPLAYERSUB));
+    ASSERT_NE(noScriptMachine, nullptr);
+    noScriptMachine->OnStreamLoadFinished();
+    for (s32 i = 0; i < 3; ++i)
+        static_cast<void>(entities->SimUpdate(cTime(now)));
+    for (s32 player = 0; player < 4; ++player)
+        EXPECT_EQ(state.GetPlayer(player)->m_SubStateMachines[eTQPlayerTurnState::PAY_TAX], nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{"entity \"TurnSubNoScript\": its sub-machine's creation script "
+                                              "NoSuchCreate is not loaded; refused"});
+    Trace::SetChannels(Trace::kEntities);
 
     // The skip: heard only while active, and only by a machine that may be
     // skipped; the skipper's list takes only those.

@@ -1,8 +1,11 @@
 #include "game/world/Modules/Shared/ModuleSubStateMachines.h"
 
+#include <string>
+
 #include "entities/Entity.h"
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
+#include "entities/ScriptHost.h"
 #include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerSequenceSkipper.h"
@@ -50,8 +53,24 @@ ModuleHFStateMachineSubBase::~ModuleHFStateMachineSubBase()
 
 void ModuleHFStateMachineSubBase::TryRegister()
 {
-    if (!m_Registered)
-        m_Registered = Register();
+    if (m_Registered)
+        return;
+    // A machine whose creation script is not loaded gets no states and would
+    // hold its rules state for ever: it is refused, once its stream has
+    // loaded (when the script was looked for), and never asked again. A
+    // machine that names no script registers as it is.
+    const std::string& script = Data().m_CreationScriptName;
+    if (!script.empty() && GetScriptHost().GetScriptIdByName(script.c_str()) < 0)
+    {
+        if (!m_Initialized)
+            return;
+        Trace::Line(Trace::kFlow,
+                    "entity \"%s\": its sub-machine's creation script %s is not loaded; refused",
+                    m_Entity.GetName().c_str(), script.c_str());
+        m_Registered = true;
+        return;
+    }
+    m_Registered = Register();
 }
 
 void ModuleHFStateMachineSubBase::LoadPostProcess()
