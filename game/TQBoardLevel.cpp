@@ -438,6 +438,13 @@ cVector cTQBoardLevel::RestPlace(s32 square, u32 seat, bool inJail) const
 void cTQBoardLevel::PlaceToken(u32 seat)
 {
     sTokenState& t = m_Tokens[seat];
+    // Put on a square while its entity rides (a skipped move's teleport):
+    // the ride ends here, the entity's with it, so nothing waits for its
+    // arrival.
+    if (t.moving && t.riding)
+        if (Entities::Entity* rider = RailEntity(seat))
+            StopRider(*rider);
+    t.riding = false;
     const s32 square = SceneSquare(seat);
     if (square >= 0)
         t.square = square;
@@ -618,12 +625,7 @@ void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider,
     {
         Trace::Line(Trace::kFlow, "board: %s has not reached its square in %.0f s: it is put on its square",
                     record.m_Name, static_cast<double>(kRideLimitSeconds));
-        rider.SetVariable("Moving", 0);
-        if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
-            (void)entities->SendMessageToEntity(
-                rider.GetId(),
-                Entities::MessageGeneric<s32, Entities::KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION>(0),
-                Entities::kNoEntity);
+        StopRider(rider);
     }
     // Arrived: the token stands at its seat's place on the square until the
     // board puts it on the square's tile.
@@ -639,6 +641,16 @@ void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider,
     // reads it there.
     if (overdue && rail != nullptr)
         rail->SetTAtNodeClosestTo(m_Tiles[t.square].m_Matrix.wa);
+}
+
+void cTQBoardLevel::StopRider(Entities::Entity& rider)
+{
+    rider.SetVariable("Moving", 0);
+    if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
+        (void)entities->SendMessageToEntity(
+            rider.GetId(),
+            Entities::MessageGeneric<s32, Entities::KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION>(0),
+            Entities::kNoEntity);
 }
 
 void cTQBoardLevel::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)

@@ -247,6 +247,8 @@ private:
     [[nodiscard]] Entities::Entity* RailEntity(u32 seat,
                                                Script::ILocomotorRailMatrixView** rail = nullptr) const;
     void StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider, Script::ILocomotorRailMatrixView* rail);
+    // Ends a ride its entity has not ended: "Moving" 0 and the rail stopped.
+    static void StopRider(Entities::Entity& rider);
     void ShowBuildings();
     void Show(sBuilding& building, bool shown, const cMatrix* at);
 

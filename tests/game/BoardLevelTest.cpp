@@ -540,6 +540,32 @@ TEST_F(RidingBoardLevel, ATokenWhoseEntityRidesARailMovesAsItsEntityDoes)
     EXPECT_EQ(m_Rail.stops, 0u);
 }
 
+// A ride skipped part-way (the token put on its square at once) ends there:
+// its entity reads "Moving" 0 and its rail is stopped and set at the square,
+// so nothing waits for an arrival that would only come with the ride's limit.
+TEST_F(RidingBoardLevel, ATokenPutOnItsSquareMidRideEndsItsEntitysRide)
+{
+    Start();
+    board.ActivateToken(game.Player(0).GetTokenID(), 0);
+    TokenOf(0).Move(6, false);
+    RunTo(now + 400);
+    ASSERT_EQ(Rider().GetVariable("Moving"), 1);
+    board.Teleport(game.Player(0).GetTokenID(), 6);
+    EXPECT_EQ(Rider().GetVariable("Moving"), 0);
+    EXPECT_EQ(m_Rail.stops, 1u);
+    ASSERT_EQ(m_Rail.placedAt.size(), 2u);
+    EXPECT_FLOAT_EQ(m_Rail.placedAt[1].x, Ring(6).x);
+    EXPECT_FLOAT_EQ(m_Rail.placedAt[1].z, Ring(6).z);
+    RunTo(now + 40);
+    EXPECT_TRUE(TokenOf(0).IsAtTarget());
+    EXPECT_FALSE(level.ScriptsBusy());
+    EXPECT_EQ(TokenOf(0).mpCurrentTile, board.GetTile(6));
+    EXPECT_NEAR(Distance(ModelOf(0), level.RestPlace(6, 0, false)), 0.0f, 1e-4f);
+    // A token at rest put on a square stops no rail.
+    board.Teleport(game.Player(0).GetTokenID(), 9);
+    EXPECT_EQ(m_Rail.stops, 1u);
+}
+
 // A rail that never reaches its square ends its ride after a minute with one
 // line, the rail stopped and put on the square, and the game goes on.
 TEST_F(RidingBoardLevel, ARideThatNeverArrivesEndsAfterAMinute)
