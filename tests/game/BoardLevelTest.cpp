@@ -15,6 +15,7 @@
 #include "foundation/core/Trace.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "game/GotoJainAnim.h"
 #include "game/SceneAudio.h"
 #include "game/TQBoardLevel.h"
 #include "game/TQGameSceneBoard.h"
@@ -282,6 +283,39 @@ TEST_F(BoardLevel, TokensOnOneSquareStandSideBySideAndTheJailHasItsCell)
     EXPECT_FALSE(objects["Token1Model"].shown);
     EXPECT_FALSE(objects["Token3Model"].shown);
     EXPECT_FALSE(objects["Token4Model"].shown);
+}
+
+// The go-to-jail lift on the board: the token rises straight up over the
+// square it stands on, changes squares up there and comes straight down into
+// the jail's cell, where the jailing then leaves it.
+TEST_F(BoardLevel, TheJailsLiftRisesOverItsSquareAndComesDownIntoTheCell)
+{
+    Start();
+    const u32 seat = 1;
+    board.Teleport(game.Player(1).GetTokenID(), 30);
+    const cVector from = level.RestPlace(30, seat, false);
+    const cVector cell = level.RestPlace(10, seat, true);
+    GotoJainAnim jail;
+    jail.Start(seat);
+    f32 highest = ModelOf(seat).y;
+    u32 steps = 0;
+    for (; steps < 200 && jail.mReady != GotoJainAnim::eGJA_State_PlayAnim; ++steps)
+    {
+        EXPECT_FALSE(jail.Update(seat));
+        const cVector at = ModelOf(seat);
+        const bool rising = jail.mReady == GotoJainAnim::eGJA_State_PlayerOff;
+        const cVector& over = rising ? from : cell;
+        EXPECT_NEAR(at.x, over.x, 1e-4f) << "step " << steps;
+        EXPECT_NEAR(at.z, over.z, 1e-4f) << "step " << steps;
+        if (!rising)
+            EXPECT_GT(at.y, cell.y - 1e-4f) << "step " << steps;
+        highest = at.y > highest ? at.y : highest;
+    }
+    EXPECT_GT(highest, from.y + 10.0f);
+    EXPECT_NEAR(Distance(ModelOf(seat), cell), 0.0f, 1e-4f);
+    board.PutPlayerInJail(&game.Player(1));
+    EXPECT_NEAR(Distance(ModelOf(seat), cell), 0.0f, 1e-4f);
+    jail.Remove();
 }
 
 TEST_F(BoardLevel, TheDiceShowTheirFacesAsThrownAndRestWithThemOnTop)
