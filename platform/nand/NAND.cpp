@@ -3,7 +3,9 @@
 // name rule, quotas and fault knobs.
 //
 // TENURA_FLASH_FAULT words, read at NANDInit:
-//   full          NANDCheck answers "home blocks short", no free blocks;
+//   full          no free blocks: NANDCheck answers "home blocks short" and a
+//                 write that would take a block the file did not hold at its
+//                 open is refused (NAND_RESULT_NO_SPACE, nothing written);
 //   missing       the folder is gone under the program: opens find nothing,
 //                 listings are empty, commits fail;
 //   damaged       every call answers NAND_RESULT_CORRUPT;
@@ -55,6 +57,7 @@ struct Handle
     // Write transactions only.
     std::string staging;
     bool existed = false;   // a committed file was there at the open
+    u64 blocksHeld = 0;     // the blocks the committed file took at the open
     s32 failure = 0;        // the first failure, or 0
     const char* why = "";   // what failed, for the trace
     u64 staged = 0;         // bytes written through NANDWrite
@@ -876,6 +879,7 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
         h.write = true;
         h.read = access == NAND_ACCESS_RW;
         h.existed = committed;
+        h.blocksHeld = (size + kNANDBlockSize - 1) / kNANDBlockSize;
         h.staging = ".staging/" + h.name + "." + std::to_string(++s.stagingSerial);
         int error = ops.Create(h.staging.c_str(), &h.fd);
         if (error == 0 && committed)
@@ -1070,6 +1074,11 @@ s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length)
     {
         poison(result < 0 ? result : NAND_RESULT_CORRUPT, "a write was made to fail");
         return done(result);
+    }
+    if (s.full && length > 0 && (h->position + length + kNANDBlockSize - 1) / kNANDBlockSize > h->blocksHeld)
+    {
+        poison(NAND_RESULT_NO_SPACE, "no free blocks");
+        return done(NAND_RESULT_NO_SPACE);
     }
     u64 allowed = length;
     bool shortByKnob = false;

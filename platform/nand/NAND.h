@@ -50,7 +50,7 @@ enum : s32
     NAND_RESULT_DATA = -5,         // the file's data cannot be read as a console file
     NAND_RESULT_EXISTS = -6,       // ours: NANDCreate of a name that exists
     NAND_RESULT_INVALID_NAME = -8, // a name the console cannot hold
-    NAND_RESULT_NO_SPACE = -9,     // ours: the host's storage is full
+    NAND_RESULT_NO_SPACE = -9,     // ours: the host's storage is full, or no free block is left
     NAND_RESULT_NO_FOLDER = -10,   // ours: the flash folder went away under the program
     NAND_RESULT_NO_FILE = -12,     // no such file
     NAND_RESULT_NO_STORAGE = -16,  // ours: the storage was taken out (NANDTestRemoveStorage)

@@ -645,6 +645,33 @@ TEST(NANDSpace, QuotasCountCommittedListedFilesInBlocks)
     EXPECT_GE(NANDTestGetQuotas().homeBlocks, 10u * 6u);
 }
 
+// With no free blocks a file can be written again within the blocks it holds,
+// never past them: such a write moves nothing, and its transaction ends with
+// the old file as it was.
+TEST(NANDSpace, WithNoFreeBlocksAWriteNeedingANewBlockIsRefused)
+{
+    TestFlash flash;
+    flash.Put("SAVE", std::vector<u8>(20000, 1)); // 2 blocks
+    setenv("TENURA_FLASH_FAULT", "full", 1);
+    flash.Restart();
+
+    EXPECT_EQ(TestFlash::Write("SAVE", std::vector<u8>(32768, 2)), NAND_RESULT_OK) << "within its blocks";
+    EXPECT_EQ(flash.Get("SAVE"), std::vector<u8>(32768, 2));
+
+    NANDFileInfo file;
+    const std::vector<u8> bytes(16384, 3);
+    ASSERT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_RW), NAND_RESULT_OK);
+    EXPECT_EQ(NANDWrite(&file, bytes.data(), 16384), 16384);
+    EXPECT_EQ(NANDSeek(&file, 0, NAND_SEEK_END), 32768);
+    EXPECT_EQ(NANDWrite(&file, bytes.data(), 1), NAND_RESULT_NO_SPACE) << "the first byte of a third block";
+    EXPECT_EQ(NANDClose(&file), NAND_RESULT_NO_SPACE);
+    EXPECT_EQ(flash.Get("SAVE"), std::vector<u8>(32768, 2));
+
+    EXPECT_EQ(TestFlash::Write("NEW", {1}), NAND_RESULT_NO_SPACE) << "a new file holds no block";
+    EXPECT_FALSE(flash.Has("NEW"));
+    EXPECT_EQ(TestFlash::Write("EMPTY", {}), NAND_RESULT_OK) << "an empty file takes no block";
+}
+
 TEST(NANDInit, StagedLeftoversAreRemovedAndOnlyTheOldFileStands)
 {
     TestFlash flash;
@@ -792,7 +819,7 @@ TEST(NANDFaultSetting, WordsNameTheirFaultsAndUnknownWordsAreIgnored)
     NANDFileInfo file;
     EXPECT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_READ), NAND_RESULT_NO_FILE);
     EXPECT_TRUE(Listing().empty());
-    EXPECT_EQ(TestFlash::Write("NEW", {1}), NAND_RESULT_NO_FOLDER);
+    EXPECT_EQ(TestFlash::Write("NEW", {}), NAND_RESULT_NO_FOLDER) << "empty: no block is asked for";
 
     setenv("TENURA_FLASH_FAULT", "damaged", 1);
     flash.Restart();
