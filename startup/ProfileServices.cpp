@@ -139,6 +139,14 @@ void InstallProfileServices()
         if (TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton())
             profiles->SetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
     };
+    body.m_StopSaving = []
+    {
+        TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+        if (profiles == nullptr)
+            return;
+        profiles->ClearFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
+        profiles->GetSlot()->mOptions.mFlags &= ~cTenuraProfile::Options::kAutoSave;
+    };
     Task_SaveLoad::SetHooks(body);
 }
 

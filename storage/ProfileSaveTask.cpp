@@ -56,38 +56,71 @@ bool ReadFile(const char* name, std::vector<u8>& bytes, s32& result, u32 cap = s
     return result == NAND_RESULT_OK;
 }
 
+enum class eWrite
+{
+    Written,
+    NoRoom, // the flash has not the blocks or the file it needs; nothing written
+    Failed,
+};
+
+u32 BlocksOf(u64 bytes)
+{
+    return static_cast<u32>((bytes + kNANDBlockSize - 1) / kNANDBlockSize);
+}
+
+// Whether the flash has room for what a write needs beyond what the file
+// already holds. A check the flash cannot answer leaves the outcome to the
+// write, which meets the same fault.
+bool HasRoom(u32 blocks, u32 files)
+{
+    if (blocks == 0 && files == 0)
+        return true;
+    u32 answer = 0;
+    return NANDCheck(blocks, files, &answer) != NAND_RESULT_OK || answer == 0;
+}
+
 // One transaction: the file holds these bytes after it, or what it held. A
 // write goes over a file from its start and never shortens it, so a longer
 // file (a refused profile, whose copy is already owed or kept, or an older,
 // longer copy) is made again first: its tail would make every later read
-// refuse the file again. Such a file is gone if the write then fails.
-bool WriteFile(const char* name, const u8* bytes, u32 size)
+// refuse the file again. Such a file is gone if the write then fails. The
+// room is asked for first, as the blocks the new bytes need beyond the file's
+// own and a file when there is none yet.
+eWrite WriteFile(const char* name, const u8* bytes, u32 size)
 {
     NANDStatus status{};
     if (NANDGetStatus(name, &status) == NAND_RESULT_NO_FILE)
     {
+        if (!HasRoom(BlocksOf(size), 1))
+            return eWrite::NoRoom;
         const s32 made = NANDCreate(name, kOwnerReadWrite, 0);
         if (made != NAND_RESULT_OK && made != NAND_RESULT_EXISTS)
-            return false;
+            return eWrite::Failed;
     }
     NANDFileInfo file{};
     if (NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
-        return false;
+        return eWrite::Failed;
     u32 length = 0;
-    if (NANDGetLength(&file, &length) == NAND_RESULT_OK && length > size)
+    const bool measured = NANDGetLength(&file, &length) == NAND_RESULT_OK;
+    if (measured && BlocksOf(size) > BlocksOf(length) && !HasRoom(BlocksOf(size) - BlocksOf(length), 0))
+    {
+        (void)NANDHostAbandon(&file);
+        return eWrite::NoRoom;
+    }
+    if (measured && length > size)
     {
         (void)NANDHostAbandon(&file);
         if (NANDDelete(name) != NAND_RESULT_OK || NANDCreate(name, kOwnerReadWrite, 0) != NAND_RESULT_OK ||
             NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
-            return false;
+            return eWrite::Failed;
     }
     const s32 written = NANDWrite(&file, bytes, size);
     if (written != static_cast<s32>(size))
     {
         (void)NANDHostAbandon(&file);
-        return false;
+        return eWrite::Failed;
     }
-    return NANDClose(&file) == NAND_RESULT_OK;
+    return NANDClose(&file) == NAND_RESULT_OK ? eWrite::Written : eWrite::Failed;
 }
 
 bool Ready()
@@ -104,8 +137,8 @@ bool KeepRefusedFile()
     s32 result = 0;
     if (ReadFile(Task_SaveLoad::kFileName, old, result, kKeptFileCap))
     {
-        if (old.size() <= kKeptFileCap &&
-            WriteFile(Task_SaveLoad::kBadFileName, old.data(), static_cast<u32>(old.size())))
+        if (old.size() <= kKeptFileCap && WriteFile(Task_SaveLoad::kBadFileName, old.data(),
+                                                    static_cast<u32>(old.size())) == eWrite::Written)
             return true;
     }
     else if (result == NAND_RESULT_NO_FILE)
@@ -125,7 +158,18 @@ bool Save()
         s.badFileKept = false;
     std::vector<u8> body(sProfileBodyHooks::kBodySize);
     s.hooks.m_Serialise(body.data());
-    if (!WriteFile(Task_SaveLoad::kFileName, body.data(), static_cast<u32>(body.size())))
+    const eWrite written = WriteFile(Task_SaveLoad::kFileName, body.data(), static_cast<u32>(body.size()));
+    if (written == eWrite::NoRoom)
+    {
+        // As when the storage is full: the game goes on, and saves nothing
+        // more for this profile.
+        OSReport("profile: the flash has no room for %s; saving is off for this profile\n",
+                 Task_SaveLoad::kFileName);
+        if (s.hooks.m_StopSaving != nullptr)
+            s.hooks.m_StopSaving();
+        return false;
+    }
+    if (written != eWrite::Written)
     {
         OSReport("profile: %s could not be written; the profile stays in memory\n", Task_SaveLoad::kFileName);
         return false;

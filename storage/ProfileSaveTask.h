@@ -5,7 +5,8 @@
 // ActivateNoCB(mode) runs at once on the caller's thread: the saves (auto,
 // new profile, manual) write the body through one flash transaction (the old
 // file or the new one survives a failure, never a mix); the manual load reads
-// it back. BootRead, once the game services exist, reads the file: a body
+// it back. A save the flash has no room for writes nothing and switches saving
+// off for the profile, with one line. BootRead, once the game services exist, reads the file: a body
 // taken sets the profile-valid flag; a missing file is a new profile (the flag
 // set, nothing read); a body refused keeps the defaults, writes one line with
 // the reason, sets the flag as the corrupt-save message's "continue" does and
@@ -31,6 +32,9 @@ struct sProfileBodyHooks
     bool (*m_Deserialise)(const u8* body, u32 size) = nullptr;
     // The profile-valid flag of the current profile.
     void (*m_SetProfileValid)() = nullptr;
+    // Saving off for the current profile (no room on the flash): its
+    // profile-valid flag and its autosave option cleared.
+    void (*m_StopSaving)() = nullptr;
 };
 
 class Task_SaveLoad

@@ -93,13 +93,14 @@ protected:
 
     // The program on the sample disc for that many retraces, with that flash
     // memory folder.
-    ProgramRun Play(const fs::path& flash, u32 frames, const char* input = "person.txt") const
+    ProgramRun Play(const fs::path& flash, u32 frames, const char* input = "person.txt",
+                    const std::string& more = "TENURA_FLASH_FAULT=") const
     {
         return RunProgram({"TENURA_DISC=" TENURA_SAMPLE_DISC, "TENURA_LOCKSTEP=1", "TENURA_HEADLESS=1",
                            "TENURA_NO_DRAW=1", "TENURA_FRAMES=" + std::to_string(frames),
                            "TENURA_SEATS=easy,medium,hard,human", "TENURA_SEED=3",
                            "TENURA_INPUT=" + (m_Work / input).string(), "TENURA_TRACE=flash,profile,game",
-                           "TENURA_FLASH=" + flash.string()});
+                           "TENURA_FLASH=" + flash.string(), more});
     }
     // The profile body a run left in the folder, read as the game reads it.
     static bool ReadProfile(const fs::path& flash, TenuraProfileManager& profiles)
@@ -151,6 +152,23 @@ TEST_F(ProfileAcrossRuns, TheNextRunStartsFromTheProfileTheLastRunSaved)
     EXPECT_EQ(after.mTenuraMoneyMux, before.mTenuraMoneyMux);
     EXPECT_TRUE(after.mClassicGameSlot.GetSaveDataIndexed(0)->m_InUse) << "the first run's game is kept";
     EXPECT_TRUE(after.mClassicGameSlot.GetSaveDataIndexed(1)->m_InUse) << "the new game is saved beside it";
+}
+
+// A flash memory with no free blocks: the first save says so once and
+// switches saving off, so the minute's later save is never tried; nothing is
+// written and the game plays on.
+TEST_F(ProfileAcrossRuns, AFlashWithNoFreeBlocksSavesNothingAndSaysSoOnce)
+{
+    const fs::path flash = m_Work / "nospace";
+    const ProgramRun a = Play(flash, kFrames, "person.txt", "TENURA_FLASH_FAULT=full");
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(CountOf(a.output,
+                      "profile: the flash has no room for profile.tqsd; saving is off for this profile\n"),
+              1)
+        << a.output;
+    EXPECT_EQ(CountOf(a.output, "trace flash: commit"), 0) << a.output;
+    EXPECT_FALSE(fs::exists(flash / "profile.tqsd"));
+    EXPECT_GE(CountOf(a.output, "auction-screen open"), 1) << "the game plays on" << a.output;
 }
 
 // A game saved mid-play in one run (ended by TENURA_FRAMES) is offered by the

@@ -28,6 +28,7 @@ struct Profile
     bool refuse = false;
     bool valid = false;
     u32 reads = 0;
+    u32 stops = 0;
 };
 Profile g_Profile;
 
@@ -48,6 +49,7 @@ struct ProfileSaveTask : ::testing::Test
             return true;
         };
         hooks.m_SetProfileValid = [] { g_Profile.valid = true; };
+        hooks.m_StopSaving = [] { ++g_Profile.stops; };
         Task_SaveLoad::SetHooks(hooks);
         Task_SaveLoad::SetEnabled(true);
     }
@@ -215,6 +217,49 @@ TEST_F(ProfileSaveTask, AFailedWriteKeepsTheOldFile)
     unsetenv("TENURA_FLASH_FAULT");
     flash.Restart();
     EXPECT_EQ(flash.Get("profile.tqsd"), Body(1));
+}
+
+// With no free blocks the first save writes nothing and switches saving off
+// for the profile, with one line; a save over the file it already has needs
+// no new block and is written. A smaller home limit counts the same way.
+TEST_F(ProfileSaveTask, ASaveTheFlashHasNoRoomForWritesNothingAndStopsSaving)
+{
+    setenv("TENURA_FLASH_FAULT", "full", 1);
+    flash.Restart();
+    g_Profile.body = Body(1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_NEW_PROFILE));
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(lines.find("profile: the flash has no room for profile.tqsd; saving is off for this profile\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("could not be written"), std::string::npos) << lines;
+    EXPECT_EQ(g_Profile.stops, 1u);
+    EXPECT_FALSE(flash.Has("profile.tqsd"));
+    EXPECT_EQ(Task_SaveLoad::GetSavesWritten(), 0u);
+
+    unsetenv("TENURA_FLASH_FAULT");
+    flash.Restart();
+    ASSERT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+    setenv("TENURA_FLASH_FAULT", "full", 1);
+    flash.Restart();
+    g_Profile.body = Body(2);
+    EXPECT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE)) << "the file's own blocks";
+    EXPECT_EQ(flash.Get("profile.tqsd"), Body(2));
+    EXPECT_EQ(g_Profile.stops, 1u);
+
+    unsetenv("TENURA_FLASH_FAULT");
+    flash.Restart();
+    ASSERT_EQ(NANDDelete("profile.tqsd"), NAND_RESULT_OK);
+    NANDQuotas quotas;
+    quotas.homeBlocks = 1;
+    NANDTestSetQuotas(quotas);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE))
+        << "two blocks over a limit of one";
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no room"), std::string::npos);
+    EXPECT_EQ(g_Profile.stops, 2u);
+    EXPECT_FALSE(flash.Has("profile.tqsd"));
 }
 
 TEST_F(ProfileSaveTask, DisabledOrWithoutHooksItDoesNothing)
