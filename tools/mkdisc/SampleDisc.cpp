@@ -663,6 +663,18 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
     if (!StringTable(source.m_BoardTexts, kBoardTableName, table, error))
         return false;
     out.push_back({kBoardTextsFile, BundleWrite::Stored(BundleWrite::Write({table}))});
+    // A console set to English asks for American English on an NTSC console
+    // and British English on a PAL one: the one English goes under both.
+    const std::string american = "/en-us.rpk";
+    for (std::size_t i = 0, n = out.size(); i < n; ++i)
+    {
+        const std::string& path = out[i].path;
+        if (path.size() > american.size() && path.ends_with(american))
+        {
+            DiscFile british{path.substr(0, path.size() - american.size()) + "/en-gb.rpk", out[i].bytes};
+            out.push_back(std::move(british));
+        }
+    }
     return true;
 }
 

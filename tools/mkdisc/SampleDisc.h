@@ -33,7 +33,8 @@
 //   chapters/tenurabl/en-us.rpk  the board's texts in English: the string
 //                          table "TenuraBL\Board" (squares, groups, cards,
 //                          personalities)
-// Only English texts exist: in another language the chapters' language
+// Only English texts exist, each language bundle also as NAME/en-gb.rpk (the
+// English a PAL console asks for): in another language the chapters' language
 // bundles are missing (one line each) and the game shows the text ids.
 // Every file is written through the same layouts the program's readers check.
 // A source line that cannot be read fails the whole disc with its file and

@@ -254,8 +254,10 @@ ProgramRuns::Setting FreshFlash(const fs::path& disc)
 
 // Runs the program on the disc in a child process and checks what it reached
 // there; the child's output tells what failed.
-void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& check)
+void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& check,
+             std::vector<ProgramRuns::Setting> settings = {})
 {
+    settings.push_back(FreshFlash(disc));
     ProgramRuns::InChild(
         disc,
         [&](StartedProgram& program) -> std::string
@@ -271,7 +273,7 @@ void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& ch
                           r.personalities, r.rulesAccept, r.firstSquareName.c_str(), r.dice, r.seats);
             return what;
         },
-        {FreshFlash(disc)});
+        settings);
 }
 
 constexpr ManagerGameState::MGSGameState kInControl = ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL;
@@ -292,6 +294,19 @@ TEST(SampleDiscProgram, ReachesTheBoardChapterWithTheBoardOfTheTables)
                        r.output.find("damaged") == std::string::npos &&
                        r.output.find("could not be opened") == std::string::npos;
             });
+}
+
+// A PAL console set to English asks for British English: the disc's English
+// texts are there under that name too.
+TEST(SampleDiscProgram, OnAPALConsoleInEnglishTheEnglishTextsLoad)
+{
+    InChild(WriteSampleDisc("pal"),
+            [](const Reached& r)
+            {
+                return r.state == kInControl && r.chapter == "TenuraBL" && r.squares == 40 &&
+                       r.firstSquareName == "Tannery Yard" && LinesAfterTheFirst(r.output) == 0;
+            },
+            {{"TENURA_GAMECODE", "SK4P"}});
 }
 
 // A blueprint damaged inside the board chapter costs that square: one line,
