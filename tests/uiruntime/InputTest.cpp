@@ -219,6 +219,18 @@ TEST_F(InputTest, KeyPressesReachTheFirstAnsweringClipListenersAndTheMask)
     gpKyvAnimationTarget->SetInputMask(nullptr);
 }
 
+// Member names compare without case, so a listener's "ONKEYDOWN" is its
+// onKeyDown handler.
+TEST_F(InputTest, AListenersHandlerNamedInAnotherCaseIsItsHandler)
+{
+    KyvCIH* root = Stage("Push \"L\" 0\nInitObject\nSetVariable\n" + Handler("L", "ONKEYDOWN") +
+                         Handler("L", "onkeyup"));
+    const JxStringC name("L");
+    gpKyvAnimationTarget->mListenerSet.add(root->Lookup(&name));
+    EXPECT_EQ(Route({Key(65, KyvInputState_Pressed)}), (Lines{"L ONKEYDOWN"}));
+    EXPECT_EQ(Route({Key(65, KyvInputState_Released)}), (Lines{"L onkeyup"}));
+}
+
 TEST_F(InputTest, TheInputMaskKeepsPointerEventsFromOtherClips)
 {
     KyvCIH* root = Stage(Handler("a", "onRollOver") + Handler("b", "onRollOver"));

@@ -187,6 +187,20 @@ TEST_F(NativeHashTest, EventHandlerBits)
     t.UpdateObjectMethods(o, &load, 1);
     EXPECT_EQ(t.nEventHandlers, 0x80000u);
     t.UpdateObjectMethods(gpUndefinedCIH, &load, 0); // clips keep their own flags
+    // Names compare without case, as the table's keys do.
+    const struct
+    {
+        const char* name;
+        u32 bit;
+    } rows[] = {{"ONPRESS", 0x400},
+                {"onmousewheel", 0x80000},
+                {"OnReleaseOutside", 0x1000},
+                {"ONSETFOCUS", 0},
+                {"onPres", 0},
+                {"o", 0},
+                {"", 0}};
+    for (const auto& row : rows)
+        EXPECT_EQ(KyvEventHandlerBit(JxStringC(row.name)), row.bit) << row.name;
 }
 
 TEST_F(NativeHashTest, ManyMembersUnderASmallBudgetFail)

@@ -30,8 +30,13 @@ u32 KyvEventHandlerBit(const JxStringC& name)
         {"onRollOver", 0x2000}, {"onRollOut", 0x4000},     {"onDragOver", 0x8000},
         {"onDragOut", 0x10000}, {"onMouseWheel", 0x80000},
     };
+    // Member names compare without case, so "ONPRESS" is the onPress member;
+    // every handler's name starts with "on".
+    const char* text = name.c_str();
+    if ((text[0] | 0x20) != 'o' || (text[1] | 0x20) != 'n')
+        return 0;
     for (const Entry& e : kBits)
-        if (name == e.name)
+        if (name.EqualNoCase(e.name))
             return e.bit;
     return 0;
 }

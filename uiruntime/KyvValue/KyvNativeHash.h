@@ -32,7 +32,8 @@ struct KyvHashOverflowItem
     KyvHashOverflowItem* pNext = nullptr;
 };
 
-// Event-handler member bits (nEventHandlers); 0 for other names.
+// Event-handler member bits (nEventHandlers), the names compared without case
+// as the table compares its keys; 0 for other names.
 u32 KyvEventHandlerBit(const JxStringC& name);
 
 class KyvNativeHash
