@@ -1493,6 +1493,10 @@ void NANDHostReadAhead(const char* name)
     {
         return;
     }
+    // Opened under the lock, as every call does its host work: a commit or a
+    // delete of the name cannot come between the open and the record. The
+    // open never waits on the file (a non-blocking open and a stat, shorter
+    // than a read or a commit's sync) and takes no other lock.
     if (Ops().OpenRead(name, &s.aheadFd, &s.aheadSize) != 0)
     {
         s.aheadFd = -1;
