@@ -3,10 +3,12 @@
 # and write the same frame-hash file, and that the frames show something.
 file(MAKE_DIRECTORY ${OUT}/model-view-disc)
 foreach(run 1 2)
+  # Each run a fresh flash memory of its own, never the host's.
+  file(REMOVE_RECURSE ${OUT}/model-view-flash-${run})
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=40
             TENURA_DISC=${OUT}/model-view-disc TENURA_HASH=${OUT}/model-view-hashes-${run}.txt
-            ${PROGRAM} --demo cube
+            TENURA_FLASH=${OUT}/model-view-flash-${run} ${PROGRAM} --demo cube
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "run ${run} ended with ${status}")

@@ -32,13 +32,16 @@ set(expected_trace
     "trace input: clearing graphics callbacks"
     "trace input: OSShutdownSystem")
 file(MAKE_DIRECTORY ${OUT}/input-disc)
+# Every run its own flash memory, fresh.
+set(flash ${OUT}/input-flash)
 file(READ ${FIXTURE} fixture)
 foreach(run 1 2)
   set(record ${OUT}/input-record-${run}.txt)
   file(REMOVE ${record})
+  file(REMOVE_RECURSE ${flash})
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_TRACE=input TENURA_INPUT=${FIXTURE}
-            TENURA_RECORD=${record} TENURA_DISC=${OUT}/input-disc ${PROGRAM}
+            TENURA_RECORD=${record} TENURA_DISC=${OUT}/input-disc TENURA_FLASH=${flash} ${PROGRAM}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "run ${run} ended with ${status}:\n${out}${err}")
@@ -54,19 +57,21 @@ foreach(run 1 2)
 endforeach()
 
 file(WRITE ${OUT}/input-bad.txt "tenura-input 1\n0 0 connect\n10 5 down a\n")
+file(REMOVE_RECURSE ${flash})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env TENURA_HEADLESS=1 TENURA_INPUT=${OUT}/input-bad.txt TENURA_DISC=${OUT}/input-disc
-          ${PROGRAM}
+          TENURA_FLASH=${flash} ${PROGRAM}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 set(line "TENURA_INPUT=${OUT}/input-bad.txt: line 3: the remote must be 0, 1, 2, 3 or \"-\", not \"5\"\n")
 if(NOT status EQUAL 2 OR NOT "${out}${err}" STREQUAL line)
   message(FATAL_ERROR "a bad script ended with ${status} and said\n${out}${err}")
 endif()
 
+file(REMOVE_RECURSE ${flash})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=5
           TENURA_RECORD=${OUT}/no-such-folder/record.txt TENURA_KEYS=one=Z,jump=X,two=NoSuchKey
-          TENURA_PAD=a=a,b=nothing TENURA_DISC=${OUT}/input-disc ${PROGRAM}
+          TENURA_PAD=a=a,b=nothing TENURA_DISC=${OUT}/input-disc TENURA_FLASH=${flash} ${PROGRAM}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 string(FIND "${out}${err}" "TENURA_RECORD=${OUT}/no-such-folder/record.txt: cannot be written" at)
 if(NOT status EQUAL 0 OR at EQUAL -1)

@@ -10,7 +10,7 @@ file(COPY ${PROGRAM} DESTINATION ${folder}/bin)
 get_filename_component(name ${PROGRAM} NAME)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=TENURA_DISC TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=300
-          TENURA_HASH=${folder}/hashes.txt ${folder}/bin/${name}
+          TENURA_HASH=${folder}/hashes.txt TENURA_FLASH=${folder}/flash ${folder}/bin/${name}
   WORKING_DIRECTORY ${folder}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT status EQUAL 0)

@@ -7,8 +7,11 @@ file(MAKE_DIRECTORY ${OUT}/lockstep-disc)
 set(runs "")
 foreach(run 1 2)
   file(REMOVE ${OUT}/lockstep-hashes-${run}.txt)
+  # Each run its own flash memory: two programs never share one.
+  file(REMOVE_RECURSE ${OUT}/lockstep-flash-${run})
   list(APPEND runs COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=240
-       TENURA_DISC=${OUT}/lockstep-disc TENURA_HASH=${OUT}/lockstep-hashes-${run}.txt ${PROGRAM})
+       TENURA_DISC=${OUT}/lockstep-disc TENURA_HASH=${OUT}/lockstep-hashes-${run}.txt
+       TENURA_FLASH=${OUT}/lockstep-flash-${run} ${PROGRAM})
 endforeach()
 execute_process(${runs} RESULTS_VARIABLE statuses OUTPUT_QUIET ERROR_QUIET TIMEOUT 290)
 foreach(run 1 2)

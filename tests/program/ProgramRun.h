@@ -25,13 +25,20 @@ struct ProgramRun
 #ifdef TENURA_PROGRAM
 
 // Runs the program with exactly the settings given (name=value each, values
-// without single quotes).
+// without single quotes), and a fresh flash memory of the run's own when they
+// name none (a profile another run saved would change what this one does).
 inline ProgramRun RunProgram(const std::vector<std::string>& settings)
 {
     std::string command = "env -i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0";
+    bool flash = false;
     for (const std::string& setting : settings)
     {
         command += " '" + setting + "'";
+        flash = flash || setting.rfind("TENURA_FLASH=", 0) == 0;
+    }
+    if (!flash)
+    {
+        command += " 'TENURA_FLASH=" + TestFolders::Unique("flash") + "'";
     }
     command += " " TENURA_PROGRAM " 2>&1";
     ProgramRun run;

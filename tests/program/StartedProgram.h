@@ -60,6 +60,9 @@ public:
         setenv("TENURA_DISC", disc.c_str(), 1);
         setenv("TENURA_HEADLESS", "1", 1);
         setenv("TENURA_AUDIO", "null", 1);
+        // A flash memory of its own unless the settings name one: a profile
+        // another run saved would change what this one reaches.
+        setenv("TENURA_FLASH", TestFolders::Unique("flash").c_str(), 1);
         unsetenv("TENURA_FRAMES");
         unsetenv("TENURA_INPUT");
         for (const Setting& setting : settings)

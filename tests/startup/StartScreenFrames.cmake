@@ -18,7 +18,7 @@ foreach(threads ${THREADS})
   file(MAKE_DIRECTORY ${dir})
   list(APPEND runs COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=150
        TENURA_GX_THREADS=${threads} TENURA_DISC=${OUT}/start-screen/disc TENURA_HASH=${dir}/hashes.txt
-       TENURA_DUMP=${dir} "TENURA_DUMP_FRAMES=1,3,20,50-51 70" ${PROGRAM})
+       TENURA_DUMP=${dir} "TENURA_DUMP_FRAMES=1,3,20,50-51 70" TENURA_FLASH=${OUT}/start-screen/flash-${threads} ${PROGRAM})
 endforeach()
 execute_process(${runs} RESULTS_VARIABLE statuses OUTPUT_QUIET ERROR_QUIET TIMEOUT 400)
 set(first "")
