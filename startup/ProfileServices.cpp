@@ -145,7 +145,9 @@ void InstallProfileServices()
         if (profiles == nullptr)
             return;
         profiles->ClearFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
-        profiles->GetSlot()->mOptions.mFlags &= ~cTenuraProfile::Options::kAutoSave;
+        cTenuraProfile::Options& options = profiles->GetSlot()->mOptions;
+        options.mFlags &= ~cTenuraProfile::Options::kAutoSave;
+        options.RefreshGameState();
     };
     Task_SaveLoad::SetHooks(body);
 }
