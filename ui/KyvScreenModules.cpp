@@ -5,6 +5,7 @@
 #include "entities/Message.h"
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
 
@@ -90,8 +91,12 @@ void ModuleMenuPopup::PressButton(s32 index)
         static_cast<void>(entities->SendMessageToEntity(
             m_ParentEntityId, MessageGeneric<KyvPopupData, KilnorMessage::MESSAGE_KYV_POPUP_RETURN>({index}),
             kNoEntity));
+    // A button with a return value queues it for the front end's scripts and
+    // tells the message box, once a popup.
     if (index >= 0 && index < 3 && m_ButtonReturnValues[index] != kKyvTenuraButtonNone)
     {
+        if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+            static_cast<void>(kyv->SetLastButtonPressed(m_ButtonReturnValues[index]));
         Tenz::gTQGameSceneMessageBox.OnButtonPress(index);
         m_ButtonReturnValues[index] = kKyvTenuraButtonNone;
     }

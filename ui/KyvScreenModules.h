@@ -4,7 +4,9 @@
 //
 // The menu popup is up from its start message until a button is pressed
 // (PressButton, as the movie's button would) or a close message arrives; the
-// press sends MESSAGE_KYV_POPUP_RETURN to the entity the start message named.
+// press sends MESSAGE_KYV_POPUP_RETURN to the entity the start message named,
+// and a button with a return value (not kKyvTenuraButtonNone) queues it with
+// the UI manager for the front end's scripts and tells the message box, once.
 // The display hands an information message to the headless ModuleHud, the
 // card screen a drawn card to the headless ModuleSkellanCard. Each writes its
 // screen's calls to the scene log. Main thread only.

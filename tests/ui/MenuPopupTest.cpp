@@ -1,0 +1,87 @@
+// The menu popup's answers: the parent's message, the button id queued for the
+// front end's scripts and the message box, each once a popup.
+#include <gtest/gtest.h>
+
+#include "entities/KilnorMessage.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/world/ManagerTenuraKyv.h"
+#include "tests/entities/EntityTestSupport.h"
+#include "ui/KyvScreenModules.h"
+
+using namespace Entities;
+
+namespace
+{
+
+class MenuPopup : public EntityTest::World
+{
+protected:
+    void SetUp() override
+    {
+        World::SetUp();
+        Tenz::gTQGameSceneMessageBox = Tenz::cTQGameSceneMessageBox();
+        auto blueprint = std::make_unique<Blueprint>(SmallString("MenuPopup", SmallString::STRING_STATIC));
+        blueprint->AddBlueprintModule(new BlueprintModuleMenuPopup());
+        Blueprints().AddBlueprint(std::move(blueprint));
+        ASSERT_NE(Create("MenuPopup", "MenuPopup"), kNoEntity);
+        ASSERT_NE(ModuleMenuPopup::GetModule(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_Manager.reset();
+        Tenz::gTQGameSceneMessageBox = Tenz::cTQGameSceneMessageBox();
+        World::TearDown();
+    }
+    void Open(u32 buttons, s32 value0, s32 value1, s32 value2)
+    {
+        MessageGeneric<KyvStartPopupData, KilnorMessage::MESSAGE_KYV_POPUP_STARTSCREEN> start;
+        start.m_Data.mParentEntityId = kNoEntity;
+        start.m_Data.mNumButtons = buttons;
+        start.m_Data.mMessage = "T_Question";
+        start.m_Data.mButton0ReturnValue = value0;
+        start.m_Data.mButton1ReturnValue = value1;
+        start.m_Data.mButton2ReturnValue = value2;
+        static_cast<void>(m_Manager->BroadcastMessage(start, kNoEntity));
+        ASSERT_TRUE(Popup().IsActive());
+    }
+    static ModuleMenuPopup& Popup() { return *ModuleMenuPopup::GetModule(); }
+
+    ManagerTenuraKyv m_Kyv;
+};
+
+TEST_F(MenuPopup, AButtonWithAReturnValueQueuesItForTheScriptsOnce)
+{
+    struct Case
+    {
+        s32 pressed;
+        s32 queued; // the queue's newest after the press (64: nothing)
+    };
+    for (const Case c : {Case{0, 41}, Case{1, ManagerTenuraKyv::kButtonTotal}, Case{2, 13},
+                         Case{3, ManagerTenuraKyv::kButtonTotal}, Case{-1, ManagerTenuraKyv::kButtonTotal}})
+    {
+        m_Kyv.ClearButtonQueue();
+        Open(3, 41, kKyvTenuraButtonNone, 13);
+        Popup().PressButton(c.pressed);
+        EXPECT_FALSE(Popup().IsActive()) << c.pressed;
+        EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), c.queued) << c.pressed;
+        // The movie reporting the press again queues nothing more.
+        Popup().PressButton(c.pressed);
+        EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal) << c.pressed;
+    }
+}
+
+TEST_F(MenuPopup, ANewPopupAnswersTheOneUpWithItsFirstButton)
+{
+    Open(2, 41, 13, kKyvTenuraButtonNone);
+    Open(1, 12, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
+    EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), 41) << "the first popup's button 0";
+    Popup().PressButton(0);
+    EXPECT_EQ(m_Kyv.GetLastButtonPressed(), 12);
+    // An information popup (no buttons) is closed without an answer.
+    m_Kyv.ClearButtonQueue();
+    Open(0, 41, 41, 41);
+    Open(1, kKyvTenuraButtonNone, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
+    EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
+}
+
+} // namespace
