@@ -1,7 +1,12 @@
 // The property-management screen: a person's buildings, sales and mortgages,
 // with the portfolio of this turn's changes. Without its movie the screen only
-// keeps the portfolio (in the order the changes came) and writes each entry
-// to the scene log; the end of the turn clears it. One screen; main thread only.
+// keeps the portfolio and writes each change reported to the scene log; the
+// end of the turn clears it. One screen; main thread only.
+//
+// The portfolio is four lists of property ids, each id at most once a list: a
+// buy takes the id out of the sells and a sale out of the buys; a mortgage and
+// an unmortgage of one id cancel each other (the second takes the first out
+// and is not listed).
 #pragma once
 
 #include <vector>
@@ -14,35 +19,30 @@ namespace Entities
 class ModulePropertyManagement final : public Tenz::iTQPresenterPropertyManagement
 {
 public:
-    enum class eEntry : s32
-    {
-        Buy,
-        Sell,
-        Mortgage,
-        UnMortgage,
-    };
-    struct sPortfolioEntry
-    {
-        eEntry m_Kind = eEntry::Buy;
-        s32 m_Property = 0;
-        bool operator==(const sPortfolioEntry&) const = default;
-    };
-    static constexpr size_t kMaxEntries = 64; // later changes of a turn are dropped
+    static constexpr size_t kMaxEntries = 64; // ids past this many in one list are dropped
 
     [[nodiscard]] static ModulePropertyManagement* GetSingleton();
 
-    void PlayerPortfolioAddBuy(s32 property) override { Add(eEntry::Buy, property); }
-    void PlayerPortfolioAddSell(s32 property) override { Add(eEntry::Sell, property); }
-    void PlayerPortfolioAddMortgage(s32 property) override { Add(eEntry::Mortgage, property); }
-    void PlayerPortfolioAddUnMortgage(s32 property) override { Add(eEntry::UnMortgage, property); }
-    void ClearPortfolio() override { m_Portfolio.clear(); }
+    void PlayerPortfolioAddBuy(s32 property) override;
+    void PlayerPortfolioAddSell(s32 property) override;
+    void PlayerPortfolioAddMortgage(s32 property) override;
+    void PlayerPortfolioAddUnMortgage(s32 property) override;
+    void ClearPortfolio() override;
 
-    [[nodiscard]] const std::vector<sPortfolioEntry>& GetPortfolio() const { return m_Portfolio; }
+    [[nodiscard]] const std::vector<s32>& GetBuys() const { return m_Buys; }
+    [[nodiscard]] const std::vector<s32>& GetSells() const { return m_Sells; }
+    [[nodiscard]] const std::vector<s32>& GetMortgages() const { return m_Mortgages; }
+    [[nodiscard]] const std::vector<s32>& GetUnMortgages() const { return m_UnMortgages; }
+    // Whether there are changes to show on the board: on the classic board
+    // buildings bought, on others buildings bought or mortgages changed; sales
+    // never count.
+    [[nodiscard]] bool HasChangesToShow(bool classicBoard) const;
 
 private:
-    void Add(eEntry kind, s32 property);
-
-    std::vector<sPortfolioEntry> m_Portfolio;
+    std::vector<s32> m_Buys;
+    std::vector<s32> m_Sells;
+    std::vector<s32> m_Mortgages;
+    std::vector<s32> m_UnMortgages;
 };
 
 } // namespace Entities

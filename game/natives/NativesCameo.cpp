@@ -199,10 +199,18 @@ s32 PlayerPortfolioExecute(RegisterSlot**)
 {
     return Answer(ModulePropertyManagement::GetSingleton() != nullptr);
 }
+// The acting person's changes to show on the board (none for a computer).
 s32 DoesPlayerHaveAPortfolio(RegisterSlot**)
 {
     const ModulePropertyManagement* screen = ModulePropertyManagement::GetSingleton();
-    return Answer(screen != nullptr && !screen->GetPortfolio().empty());
+    const cTQCSimulator* simulator = Simulator();
+    const cTQCGameState* state = GameState();
+    if (screen == nullptr || simulator == nullptr || state == nullptr ||
+        simulator->GetActivePlayerID() >= state->GetNumPlayers())
+        return 0;
+    const Tenz::cTQPlayerState* player = ActivePlayer();
+    return Answer(player != nullptr && player->GetPlayerType() == Tenz::ePT_Human &&
+                  screen->HasChangesToShow(Game().m_StartGameOptions.m_IsClassicBoard));
 }
 s32 ClearPlayerPortfolio(RegisterSlot**)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/TQGameSceneMessageBox.h"
@@ -109,17 +110,78 @@ TEST(Screens, TheAuctionScreenCountsWinsOverpaymentsAndBargains)
 TEST(Screens, ThePortfolioListsTheTurnsChangesUntilCleared)
 {
     using Screen = Entities::ModulePropertyManagement;
+    using Ids = std::vector<s32>;
     Screen& screen = *Screen::GetSingleton();
+    enum Change
+    {
+        Buy,
+        Sell,
+        Mortgage,
+        UnMortgage
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<Change, s32>> changes;
+        Ids buys, sells, mortgages, unmortgages;
+        bool shownOnClassic, shownOnOthers;
+    };
+    const Case cases[] = {
+        {"one of each kept in order", {{Buy, 3}, {Mortgage, 7}, {Buy, 1}}, {3, 1}, {}, {7}, {}, true, true},
+        {"an id once a list", {{Buy, 3}, {Buy, 3}, {Sell, 4}, {Sell, 4}}, {3}, {4}, {}, {}, true, true},
+        {"a sale then a buy: only the buy", {{Sell, 3}, {Buy, 3}}, {3}, {}, {}, {}, true, true},
+        {"a buy then a sale: only the sale", {{Buy, 3}, {Sell, 3}}, {}, {3}, {}, {}, false, false},
+        {"a mortgage and an unmortgage cancel",
+         {{Mortgage, 5}, {UnMortgage, 5}},
+         {},
+         {},
+         {},
+         {},
+         false,
+         false},
+        {"an unmortgage and a mortgage cancel",
+         {{UnMortgage, 5}, {Mortgage, 5}},
+         {},
+         {},
+         {},
+         {},
+         false,
+         false},
+        {"mortgages show off the classic board",
+         {{Mortgage, 5}, {UnMortgage, 6}},
+         {},
+         {},
+         {5},
+         {6},
+         false,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        screen.ClearPortfolio();
+        for (const auto& [change, id] : c.changes)
+        {
+            if (change == Buy)
+                screen.PlayerPortfolioAddBuy(id);
+            else if (change == Sell)
+                screen.PlayerPortfolioAddSell(id);
+            else if (change == Mortgage)
+                screen.PlayerPortfolioAddMortgage(id);
+            else
+                screen.PlayerPortfolioAddUnMortgage(id);
+        }
+        EXPECT_EQ(screen.GetBuys(), c.buys) << c.what;
+        EXPECT_EQ(screen.GetSells(), c.sells) << c.what;
+        EXPECT_EQ(screen.GetMortgages(), c.mortgages) << c.what;
+        EXPECT_EQ(screen.GetUnMortgages(), c.unmortgages) << c.what;
+        EXPECT_EQ(screen.HasChangesToShow(true), c.shownOnClassic) << c.what;
+        EXPECT_EQ(screen.HasChangesToShow(false), c.shownOnOthers) << c.what;
+    }
+    for (s32 i = 0; i < static_cast<s32>(Screen::kMaxEntries) + 5; ++i)
+        screen.PlayerPortfolioAddSell(i);
+    EXPECT_EQ(screen.GetSells().size(), Screen::kMaxEntries);
     screen.ClearPortfolio();
-    screen.PlayerPortfolioAddBuy(3);
-    screen.PlayerPortfolioAddMortgage(7);
-    EXPECT_EQ(screen.GetPortfolio(), (std::vector<Screen::sPortfolioEntry>{{Screen::eEntry::Buy, 3},
-                                                                           {Screen::eEntry::Mortgage, 7}}));
-    for (size_t i = 0; i < Screen::kMaxEntries; ++i)
-        screen.PlayerPortfolioAddSell(1);
-    EXPECT_EQ(screen.GetPortfolio().size(), Screen::kMaxEntries);
-    screen.ClearPortfolio();
-    EXPECT_TRUE(screen.GetPortfolio().empty());
+    EXPECT_TRUE(screen.GetBuys().empty() && screen.GetSells().empty());
 }
 
 // The presenter reads the box's choices as the clients count buttons. Without

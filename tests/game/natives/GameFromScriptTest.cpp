@@ -56,6 +56,7 @@
 #include "tests/game/natives/NativesGame.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tools/writers/ScriptAssembler.h"
+#include "ui/ModulePropertyManagement.h"
 
 using namespace Tenz;
 
@@ -594,6 +595,37 @@ TEST_F(ScriptedGame, TheRulesScriptsAreTheLoadedScriptsOfTheirNames)
     EXPECT_TRUE(ran(1, tokenEntity)) << "the first round's start";
     EXPECT_TRUE(ran(2, eTQCState::BEGIN_ROUND));
     EXPECT_TRUE(ran(2, eTQCState::ROLL_DICE));
+}
+
+// The portfolio native answers whether the acting person has changes to show:
+// on the classic board buildings bought; sales, and a mortgage lifted in the
+// same turn, show nothing; a computer's changes never show.
+TEST_F(ScriptedGame, ThePortfolioNativeAnswersTheActingPersonsChangesToShow)
+{
+    Frame();
+    RunFrontEndScript();
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingScriptedGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    cTQCGameState& state = *game.GetGameState();
+    cTQPlayerState& player = *state.GetPlayer(static_cast<s32>(game.GetSimulator()->GetActivePlayerID()));
+    const eTQPlayerType wasType = player.GetPlayerType();
+    player.m_ePlayerType = ePT_Human;
+    Entities::ModulePropertyManagement& screen = *Entities::ModulePropertyManagement::GetSingleton();
+    screen.ClearPortfolio();
+    EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0);
+    screen.PlayerPortfolioAddSell(4);
+    screen.PlayerPortfolioAddMortgage(6);
+    screen.PlayerPortfolioAddUnMortgage(6);
+    EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0) << "a sale and a cancelled mortgage";
+    screen.PlayerPortfolioAddMortgage(7);
+    EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0) << "a mortgage shows off the classic board only";
+    screen.PlayerPortfolioAddBuy(4);
+    EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 1);
+    player.m_ePlayerType = ePT_AI;
+    EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0) << "a computer";
+    player.m_ePlayerType = wasType;
+    EXPECT_EQ(Call("ClearPlayerPortfolio", {}), 1);
+    EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0);
 }
 
 } // namespace
