@@ -1,10 +1,12 @@
 // The UI movies' locale handler: it answers the movies' text ids from the
-// game's string tables. Created with the game services ("KYV alloc") and
-// registered with the UI movie manager. The texts come with the string tables;
-// until then every id answers none. Main thread only.
+// game's display texts, the text set at run time for the id, else the string
+// tables'; an id neither knows answers none, so the text host shows the id
+// itself. Created with the game services ("KYV alloc") and registered with the
+// UI movie manager. Main thread only.
 #pragma once
 
 #include "foundation/core/Singleton.h"
+#include "text/StringManager.h"
 #include "ui/KyvManager.h"
 
 namespace Mirel::Kyv
@@ -14,7 +16,12 @@ class UILocaleInterface final : public ILocaleHandler, public BasicSingleton<UIL
 {
 public:
     UILocaleInterface() : BasicSingleton<UILocaleInterface>(this) {}
-    const char16_t* GetLocalisedText(const char*) override { return nullptr; }
+    const char16_t* GetLocalisedText(const char* textId) override
+    {
+        if (const char16_t* text = StringManager::Manager::GetMe()->GetDynamicString(textId))
+            return text;
+        return StringManager::Manager::GetStringFromDatabase(textId);
+    }
 };
 
 } // namespace Mirel::Kyv

@@ -22,6 +22,7 @@
 #include "shadercore/Scene.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "text/FontDataManager.h"
+#include "text/StringManager.h"
 #include "text/fonts/ConsoleFont.h"
 #include "text/fonts/CustomGlyphSet.h"
 #include "text/fonts/FontGraphicsAdapter.h"
@@ -33,6 +34,7 @@
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "ui/KyvUiText.h"
+#include "ui/UILocaleInterface.h"
 #include "uiruntime/KyvObject/KyvTextFormat.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 
@@ -253,6 +255,22 @@ TEST_F(KyvUiTextTest, TextIdsGoThroughTheLocaleHandler)
     d.szString = unended.get();
     d.nStringLength = 7;
     EXPECT_EQ(Shown(KyvUiText::Allocate(d)), u"Hello");
+}
+
+// The game's handler answers the display texts the game sets; an id it does
+// not know is shown as it stands.
+TEST_F(KyvUiTextTest, TheGamesLocaleHandlerAnswersTheGamesTexts)
+{
+    StringManager::Manager& strings = *StringManager::Manager::GetMe();
+    ASSERT_TRUE(strings.AddOrUpdateDynamicString("T_PlayerName1", u"Ada"));
+    Mirel::Kyv::UILocaleInterface locale;
+    KyvUiText::SetLocaleHandler(&locale);
+    KyvAllocateStringParameters a = Request("T_PlayerName1", 100.0f, 100.0f, false);
+    KyvAllocateStringParameters b = Request("T_NoSuchText", 100.0f, 100.0f, false);
+    EXPECT_EQ(Shown(KyvUiText::Allocate(a)), u"Ada");
+    EXPECT_EQ(Shown(KyvUiText::Allocate(b)), u"T_NoSuchText");
+    EXPECT_EQ(locale.GetLocalisedText("T_NoSuchText"), nullptr);
+    strings.RemoveDynamicString("T_PlayerName1");
 }
 
 TEST_F(KyvUiTextTest, TheFontTable)
