@@ -185,17 +185,26 @@ bool KyvUiHost::AddMovie(const char* name, std::span<const u8> image, std::span<
     for (Movie& m : s_Movies)
         if (!m.used && slot == nullptr)
             slot = &m;
-    if (slot == nullptr)
+    if (slot == nullptr || image.size() > 0xFFFFFFF0u || constants.size() > 0xFFFFFFF0u)
         return false;
-    const KyvUnitHandle set = KyvRenderingUnits::Register(units, name);
+    // The copies first: without memory for them nothing is registered.
+    u8* imageCopy = Copy(image);
+    u8* constantCopy = imageCopy != nullptr ? Copy(constants) : nullptr;
+    const KyvUnitHandle set = constantCopy != nullptr ? KyvRenderingUnits::Register(units, name) : 0;
     if (set == 0)
+    {
+        if (imageCopy == nullptr || constantCopy == nullptr)
+            Trace::Line(Trace::kUi, "movie \"%.63s\" refused: no memory for its copy", name);
+        Free(imageCopy);
+        Free(constantCopy);
         return false;
+    }
     *slot = Movie{};
     slot->used = true;
     std::snprintf(slot->name, sizeof slot->name, "%s", name);
-    slot->image = Copy(image);
+    slot->image = imageCopy;
     slot->imageSize = static_cast<u32>(image.size());
-    slot->constants = Copy(constants);
+    slot->constants = constantCopy;
     slot->constantSize = static_cast<u32>(constants.size());
     slot->units = set;
     return true;

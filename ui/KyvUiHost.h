@@ -35,8 +35,9 @@ public:
         float stageHeight = 720.0f;
     };
 
-    // Registers a movie (copies of the three parts); false when the unit set
-    // is refused, the name is taken or kMaxMovies are registered.
+    // Registers a movie (copies of the three parts); false, with nothing
+    // kept, when the unit set is refused, there is no memory for the copies,
+    // the name is taken or kMaxMovies are registered.
     static bool AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                          std::span<const u8> units);
     // Starts the runtime; false (with the runtime's reason traced) when it

@@ -469,4 +469,26 @@ TEST_F(KyvAuxRenderTest, AnUnknownMovieCompletesAsRefused)
     EXPECT_TRUE(!file || file->GetState() == KyvFile::Invalid);
 }
 
+// A movie the host has no memory to copy is refused whole: nothing of it is
+// kept and its name stays free.
+TEST_F(KyvAuxRenderTest, AMovieWithoutMemoryForItsCopyIsRefusedWhole)
+{
+    using Mirel::Kyv::KyvUiHost;
+    const std::vector<u8> image(64, 1), consts(16, 2);
+    const std::vector<u8> units = KyvUnits::WriteUnits({{0, {Fill().Rect(0, 0, 1, 1)}}});
+    TraceLines().clear();
+    KESTRA::GlobalAllocator::FailNextAllocations(1);
+    EXPECT_FALSE(KyvUiHost::AddMovie("copied", image, consts, units));
+    KESTRA::GlobalAllocator::FailNextAllocations(0);
+    EXPECT_EQ(KyvRenderingUnits::SetCount(), 0u);
+    bool told = false;
+    for (const std::string& l : TraceLines())
+        told = told || l == "movie \"copied\" refused: no memory for its copy";
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(KyvUiHost::AddMovie("copied", image, consts, units));
+    EXPECT_EQ(KyvRenderingUnits::SetCount(), 1u);
+    KyvUiHost::Stop();
+    EXPECT_EQ(KyvRenderingUnits::SetCount(), 0u);
+}
+
 } // namespace
