@@ -6,7 +6,6 @@
 #pragma once
 
 #include "foundation/core/Singleton.h"
-#include "text/StringManager.h"
 #include "ui/KyvManager.h"
 
 namespace Mirel::Kyv
@@ -16,12 +15,7 @@ class UILocaleInterface final : public ILocaleHandler, public BasicSingleton<UIL
 {
 public:
     UILocaleInterface() : BasicSingleton<UILocaleInterface>(this) {}
-    const char16_t* GetLocalisedText(const char* textId) override
-    {
-        if (const char16_t* text = StringManager::Manager::GetMe()->GetDynamicString(textId))
-            return text;
-        return StringManager::Manager::GetStringFromDatabase(textId);
-    }
+    const char16_t* GetLocalisedText(const char* textId) override;
 };
 
 } // namespace Mirel::Kyv
