@@ -86,6 +86,7 @@ struct VertexLayout
         u32 mStride;
         u32 mBytes;
         s64 mReach; // the bytes past its array's first element the largest index reaches
+        u64 mNeed;  // the bytes from its array's start that any index of its width fits in
     };
 
     explicit VertexLayout(u32 f)
@@ -98,8 +99,9 @@ struct VertexLayout
         {
             if (index != 0)
             {
-                mFetch[mFetches++] = {mStep,  index, word,
-                                      stride, bytes, ((s64{1} << (8 * index)) - 1) * stride};
+                const s64 reach = ((s64{1} << (8 * index)) - 1) * stride;
+                mFetch[mFetches++] = {
+                    mStep, index, word, stride, bytes, reach, static_cast<u64>(reach) + bytes};
             }
             mStep += index != 0 ? index : bytes;
         };
@@ -537,6 +539,18 @@ private:
         {
             return Fail(eCheck::kVertexFormat, h + 8);
         }
+        // Most primitives' arrays have room up to the block's end for any
+        // index their vertices can hold: then no index is read.
+        bool roomy = true;
+        for (u32 k = 0; k < layout.mFetches; ++k)
+        {
+            const VertexLayout::Fetch& f = layout.mFetch[k];
+            roomy &= words.mWord[f.mArrayWord / 4] + f.mNeed <= mArraysRoom;
+        }
+        if (roomy)
+        {
+            return EachDraw(h, layout.mStep, [](const u8*, u32, u32) {});
+        }
         const u32 end = h + PRIMITIVE_HEADER::kBytes + words.mWord[3];
         // The bytes each attribute's array has after its first element up to
         // the block's end (negative: not even that element fits: the first
@@ -572,11 +586,10 @@ private:
         }
         // Each index is read where the bound cannot be taken or does not fit.
         bool exact = scans != 0 && !bound;
-        const u8* const block = d;
         const u32 step = layout.mStep;
         if (scans == 0)
         {
-            if (!EachDraw(h, step, [](u32, u32) {}))
+            if (!EachDraw(h, step, [](const u8*, u32, u32) {}))
             {
                 return false;
             }
@@ -585,10 +598,10 @@ private:
         {
             u64 ored = 0;
             const bool drawn = EachDraw(h, step,
-                                        [&](u32 p, u32 n)
+                                        [&](const u8* v, u32, u32 span)
                                         {
-                                            const u8* const last = block + p + n * step + window;
-                                            for (const u8* at = block + p + window; at != last; at += step)
+                                            const u8* const last = v + span + window;
+                                            for (const u8* at = v + window; at != last; at += step)
                                             {
                                                 u64 eight = 0;
                                                 std::memcpy(&eight, at, 8);
@@ -617,16 +630,16 @@ private:
         {
             // Each index of a batch, one attribute at a time.
             u32 most[VertexLayout::kMaxFetches] = {};
-            const bool drawn =
-                EachDraw(h, step,
-                         [&](u32 p, u32 n)
-                         {
-                             for (u32 j = 0; j < scans; ++j)
-                             {
-                                 const VertexLayout::Fetch& f = layout.mFetch[scanned[j]];
-                                 most[j] = MostIndex(block + p + f.mAt, n, step, f.mIndexBytes, most[j]);
-                             }
-                         });
+            const bool drawn = EachDraw(h, step,
+                                        [&](const u8* v, u32 n, u32)
+                                        {
+                                            for (u32 j = 0; j < scans; ++j)
+                                            {
+                                                const VertexLayout::Fetch& f = layout.mFetch[scanned[j]];
+                                                most[j] =
+                                                    MostIndex(v + f.mAt, n, step, f.mIndexBytes, most[j]);
+                                            }
+                                        });
             if (!drawn)
             {
                 return false;
@@ -653,23 +666,26 @@ private:
     bool Positions(const VertexLayout& layout, u32 h, cBits& positions)
     {
         return EachDraw(h, layout.mStep,
-                        [&](u32 p, u32 n)
+                        [&](const u8* v, u32, u32 span)
                         {
-                            for (u32 v = 0; v < n; ++v)
+                            const u32 first = static_cast<u32>(v - d) + layout.mPosition - h;
+                            for (u32 at = 0; at < span; at += layout.mStep)
                             {
-                                positions.Set(p + v * layout.mStep + layout.mPosition - h);
+                                positions.Set(first + at);
                             }
                         });
     }
 
     // Walks the command data of the primitive at h: only no-ops and whole
-    // draws of `step`-byte vertices pass; `draw(p, n)` sees each draw's n
-    // vertices from p. False (refused) at the first other command.
-    template <class Draw> bool EachDraw(u32 h, u32 step, Draw&& draw)
+    // draws of `step`-byte vertices pass; `draw(v, n, span)` sees each draw's
+    // n vertices, span bytes from v. False (refused) at the first other
+    // command.
+    template <class Draw> [[gnu::always_inline]] bool EachDraw(u32 h, u32 step, Draw&& draw)
     {
         const u8* const block = d;
         const u32 start = h + PRIMITIVE_HEADER::kBytes;
         const u32 end = start + Bytes::LoadBE32(block + h + 12);
+        const u32 lastWord = sz - 4;
         u32 p = start;
         while (p < end)
         {
@@ -688,27 +704,24 @@ private:
             {
                 return Fail(eCheck::kPrimitiveCommand, p);
             }
-            draw(p + 3, n);
-            // The draws that follow with the same count, each whole inside
-            // the data, need no multiply: where the next one starts does not
-            // wait on the count read, only the test of it does. A draw's
-            // command and count are read as one word (the last draws, where
-            // that word would pass the block, go the long way above).
-            const u32 bytes = 3 + n * step;
+            const u32 span = n * step;
+            draw(block + p + 3, n, span);
+            // The draws that follow with the same three bytes (command and
+            // count), each whole inside the data, pass as this one did: one
+            // word read and compared a draw, and where the next one starts
+            // does not wait on it. The last draws, where that word would pass
+            // the block, go the long way above.
+            const u32 head = command | (u32{block[p + 1]} << 8) | (u32{block[p + 2]} << 16);
+            const u32 bytes = 3 + span;
             const u32 lastFull = end - bytes; // the first draw fits: no wrap
-            const u32 lastWord = sz - 4;
             const u32 last = lastFull < lastWord ? lastFull : lastWord;
-            // `last` keeps the word inside the block: only a draw of no
-            // vertices in the block's last three bytes is left to the long way.
-            for (p += bytes; p <= last; p += bytes)
+            const u8* const lastDraw = block + last;
+            const u8* q = block + p + bytes;
+            for (; q <= lastDraw && (Bytes::LoadLE32(q) & 0xFFFFFFu) == head; q += bytes)
             {
-                const u32 head = Bytes::LoadBE32(block + p) >> 8;
-                if (!IsDraw(head >> 16) || (head & 0xFFFFu) != n)
-                {
-                    break;
-                }
-                draw(p + 3, n);
+                draw(q + 3, n, span);
             }
+            p = static_cast<u32>(q - block);
         }
         return true;
     }
@@ -721,10 +734,21 @@ private:
     // of 32), looked at a word at a time.
     u32 SkipNoOps(u32 start, u32 p, u32 end) const
     {
-        // The word's bytes from `at` on, the first of them highest.
+        if (end - p <= 16)
+        {
+            // The padding after the last draw (most often): the last 16
+            // bytes, read as two words, with those before p shifted out.
+            const u32 k = end - p;
+            const u64 last = Word64(end - 8);
+            if ((k <= 8 ? last >> (8u * (8u - k)) : last | (Word64(end - 16) >> (8u * (16u - k)))) == 0)
+            {
+                return end;
+            }
+        }
+        // The word's bytes from `at` on, the first of them lowest.
         u32 word = p - (p - start) % 8u;
         u32 at = p;
-        u64 rest = Word64(word) << (8u * (p - word));
+        u64 rest = Word64(word) >> (8u * (p - word));
         while (rest == 0)
         {
             word += 8;
@@ -735,10 +759,13 @@ private:
             at = word;
             rest = Word64(word);
         }
-        return at + static_cast<u32>(std::countl_zero(rest)) / 8u;
+        return at + static_cast<u32>(std::countr_zero(rest)) / 8u;
     }
-    // The eight bytes at `at`, the first of them highest.
-    u64 Word64(u32 at) const { return (u64{Bytes::LoadBE32(d + at)} << 32) | Bytes::LoadBE32(d + at + 4); }
+    // The eight bytes at `at`, the first of them lowest.
+    u64 Word64(u32 at) const
+    {
+        return u64{Bytes::LoadLE32(d + at)} | (u64{Bytes::LoadLE32(d + at + 4)} << 32);
+    }
 
     // The largest of `most` and the n big-endian indices of `bytes` each (1
     // or 2) from `at`, `step` apart.

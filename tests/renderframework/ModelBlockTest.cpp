@@ -227,6 +227,20 @@ const Edit kEdits[] = {
          std::memmove(data + 15, data, 210);
          std::memset(data, 0, 15);
      }},
+    // The padding after the last strip is no-ops only, wherever another
+    // command lies in it (the strips moved on leave 6 bytes of padding).
+    {"a register load after the padding's first byte", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 211, 0x08); }},
+    {"a register load in the padding's last byte", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 223, 0x08); }},
+    {"strips moved on 8 bytes, a register load after the padding's first byte", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l)
+     {
+         u8* data = b.data() + l.headers[0] + 32;
+         std::memmove(data + 8, data, 210);
+         std::memset(data, 0, 8);
+         data[219] = 0x08;
+     }},
     {"a named array starting at the block's end", eCheck::kPrimitiveStream,
      [](auto& b, auto& l) { Put32(b, l.headers[0] + 16, Sz(b) - l.primitiveBase); }},
     {"command data ending inside the last strip", eCheck::kPrimitiveCommand,
@@ -332,25 +346,39 @@ INSTANTIATE_TEST_SUITE_P(Table, ModelBlockEdits, ::testing::ValuesIn(kEdits),
 
 // The cube's position indices run 0 to 23. With its positions moved to the
 // block's end, room for 24 is taken and room for 23 refused: a bound on the
-// indices above the largest (their OR is 31) decides nothing by itself.
+// indices above the largest (their OR is 31) decides nothing by itself. In a
+// block grown past 768 KiB, room for 65,536 positions holds any index, the
+// widest too; a byte less is too little for index 0xFFFF alone.
 TEST_F(ModelBlocks, AVertexIndexMayNameTheLastElementBeforeTheBlocksEnd)
 {
     struct Row
     {
-        u32 fit;
+        u32 room;  // the bytes from the position array to the block's end
+        u16 index; // the first vertex's position index (0: as written)
         bool taken;
     };
-    for (const Row& row : {Row{24, true}, Row{23, false}})
+    const Row rows[] = {{12 * 24, 0, true},
+                        {12 * 23, 0, false},
+                        {12 * 65536, 0xFFFF, true},
+                        {12 * 65536 - 1, 0xFFFF, false},
+                        {12 * 65536 - 1, 0, true}};
+    for (const Row& row : rows)
     {
         RpmWriter::Model m;
         ASSERT_TRUE(RpmWriter::Demo("cube", m));
         Layout layout;
         std::vector<u8> bytes = RpmWriter::Write(m, &layout);
-        Put32(bytes, layout.headers[0] + 16, Sz(bytes) - layout.primitiveBase - 12 * row.fit);
+        bytes.resize(bytes.size() + 12 * 65536);
+        Put32(bytes, 4, Sz(bytes));
+        Put32(bytes, layout.headers[0] + 16, Sz(bytes) - layout.primitiveBase - row.room);
+        if (row.index != 0)
+        {
+            Put16(bytes, layout.headers[0] + 32 + 3, row.index);
+        }
         ConsoleBlock block(bytes);
         ModelFile::sRefusal why;
-        EXPECT_EQ(ModelFile::Check(block.data(), block.size(), &why), row.taken) << row.fit;
-        EXPECT_EQ(why.mCheck, row.taken ? eCheck::kNone : eCheck::kVertexFetch) << row.fit;
+        EXPECT_EQ(ModelFile::Check(block.data(), block.size(), &why), row.taken) << row.room;
+        EXPECT_EQ(why.mCheck, row.taken ? eCheck::kNone : eCheck::kVertexFetch) << row.room;
     }
 }
 
