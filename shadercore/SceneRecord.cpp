@@ -191,24 +191,70 @@ void DrawInstanceList(const Scene::PrimitiveParameters* rec, const u8* head, u32
     }
 }
 
+// The format word of a primitive header: an instance list's head holds its
+// first instance's at 4 (after 'M', 'H' and the count); a primitive's header
+// at 8.
+u32 HeaderFormat(const u8* header)
+{
+    return Bytes::LoadBE32(header + (header[0] == 'M' ? 4 : 8));
+}
+
+enum class Lighting
+{
+    kUnlit,
+    kNoNormals, // lit, but a lit primitive needs normals: drawn unlit
+    kBadSet,    // lit, but the light set is outside the frame's stream: drawn unlit
+    kLit,
+};
+
+bool LitFlag(u32 flags)
+{
+    return (flags & 0x4u) != 0;
+}
+
+// How the record is lit, and its light set (ambient colour, the diffuse and
+// specular light masks, then the light objects) when it is.
+Lighting LightingOf(const Scene::PrimitiveParameters* rec, u32 flags, u32 format, const u8** set)
+{
+    *set = nullptr;
+    if (!LitFlag(flags))
+    {
+        return Lighting::kUnlit;
+    }
+    if ((format & 0x6000u) == 0)
+    {
+        return Lighting::kNoNormals;
+    }
+    const u8* p = SceneWalk::Console(rec->litref1, 64);
+    if (p == nullptr || SceneShadow::StreamIndex64(rec->litref1, 64) < 0)
+    {
+        return Lighting::kBadSet;
+    }
+    *set = p;
+    return Lighting::kLit;
+}
+
+u32 SpecularMask(const u8* set)
+{
+    return Bytes::LoadBE32(set + 4) >> 16;
+}
+
 // Colour channels and lights (step 2); answers whether the record has
 // specular light.
 bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format, const EngineMaterial& m)
 {
     SceneShadows& sh = *SceneShadows::GetSingleton();
-    bool lit = (flags & 0x4u) != 0;
-    if (lit && (format & 0x6000u) == 0)
+    const u8* set = nullptr;
+    const Lighting lighting = LightingOf(rec, flags, format, &set);
+    if (lighting == Lighting::kNoNormals)
     {
-        // A lit primitive needs normals: without them it is drawn unlit.
         ++Scene::sWalkStats.mUnlitNoNormals;
-        lit = false;
     }
-    const u8* set = lit ? SceneWalk::Console(rec->litref1, 64) : nullptr;
-    if (lit && (set == nullptr || SceneShadow::StreamIndex64(rec->litref1, 64) < 0))
+    else if (lighting == Lighting::kBadSet)
     {
         ++Scene::sWalkStats.mBadMatrices;
-        lit = false;
     }
+    const bool lit = lighting == Lighting::kLit;
     bool specular = false;
     if (!lit)
     {
@@ -238,9 +284,8 @@ bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format
     else
     {
         const u32 ambient = Bytes::LoadBE32(set);
-        const u32 masks = Bytes::LoadBE32(set + 4);
-        const u32 diffuse = masks & 0xFFFFu;
-        const u32 spec = masks >> 16;
+        const u32 diffuse = Bytes::LoadBE32(set + 4) & 0xFFFFu;
+        const u32 spec = SpecularMask(set);
         if (sh.LastPrim_Lights != rec->litref1)
         {
             sh.LastPrim_Lights = rec->litref1;
@@ -623,6 +668,28 @@ const u8* Console(u32 address, u32 bytes)
     }
     return address == 0 || bytes == 0 ? nullptr : KESTRA::HeldConsoleBytes(address, bytes);
 }
+
+bool ProgramsSpecularChain(const Scene::PrimitiveParameters* rec)
+{
+    if (rec == nullptr || (rec->flags & kSpecialFlags) != 0 || !LitFlag(rec->flags))
+    {
+        return false;
+    }
+    const u8* header = Console(rec->prim, 32);
+    const u8* set = nullptr;
+    return header != nullptr && LightingOf(rec, rec->flags, HeaderFormat(header), &set) == Lighting::kLit &&
+           SpecularMask(set) != 0;
+}
+
+bool RegionSwitchMayDraw(s32 r)
+{
+    SceneRegion::View view{};
+    const SceneShadows& sh = *SceneShadows::GetSingleton();
+    // Leaving an overlay region restores what it covered; entering one saves
+    // it and draws the overlay.
+    return SceneRegion::Get(r, &view) && sh.LastPrim_region != r &&
+           (sh.CurrentOverlay != -1 || (view.flags & 0x1000u) != 0);
+}
 } // namespace SceneWalk
 
 void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 prim, u32 flags, s32 region,
@@ -633,7 +700,7 @@ void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 pri
         return;
     }
     ++sWalkStats.mRecords;
-    if ((flags & 0x96000002u) != 0 && !SpecialRecord(record, prim, flags, region, material))
+    if ((flags & SceneWalk::kSpecialFlags) != 0 && !SpecialRecord(record, prim, flags, region, material))
     {
         return;
     }
@@ -646,9 +713,7 @@ void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 pri
         }
         return;
     }
-    // An instance list's head holds its first instance's format word at 4
-    // (after 'M', 'H' and the count); a primitive's header at 8.
-    const u32 format = Bytes::LoadBE32(header + (header[0] == 'M' ? 4 : 8));
+    const u32 format = HeaderFormat(header);
     const bool specular = ColourChannels(record, flags, format, material);
     SceneShadow::SetCullMode((flags & 0x20u) != 0 ? GX_CULL_NONE
                                                   : ((flags & 0x400u) != 0 ? GX_CULL_FRONT : GX_CULL_BACK));
@@ -804,6 +869,8 @@ void Scene::SetRegion(s32 r)
                      static_cast<u32>(region->Width), static_cast<u32>(region->Height));
         GXSetViewport(static_cast<f32>(region->x), static_cast<f32>(region->y),
                       static_cast<f32>(region->Width), static_cast<f32>(region->Height), 0.0f, 1.0f);
+        // The two draws a switch may make (SceneWalk::RegionSwitchMayDraw
+        // answers for them).
         if (sh.CurrentOverlay != -1)
         {
             RestoreRegion(sh.CurrentOverlay);

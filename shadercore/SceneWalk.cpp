@@ -108,13 +108,39 @@ u32 AlphaCompare(u32 method)
     return kCompare[method & 7u];
 }
 
+// True when the material's first record programs the chain for specular
+// light before anything is drawn with it: the chain without specular light
+// would go unused. Only the first region's first record is looked at, and
+// only when nothing can draw between (a region switch or tile culling that
+// might skip the record answer false).
+bool FirstRecordProgramsSpecularChain(s16 handle, u8 regions)
+{
+    s32 r = 0;
+    while (r < RenderRegionManager::kMaxRegions && (regions & (1u << r)) == 0)
+    {
+        ++r;
+    }
+    if (r == RenderRegionManager::kMaxRegions)
+    {
+        return false;
+    }
+    const void* start = RenderRegionManager::PrimitiveList_list[r].start[handle];
+    const Scene::PrimitiveParameters* rec =
+        start != nullptr ? SceneWalk::Record(OSHostToConsole(start), Scene::kShortRecordSize) : nullptr;
+    return rec != nullptr && !SceneWalk::OutsideTile(rec->flags) && SceneWalk::ProgramsSpecularChain(rec) &&
+           !SceneWalk::RegionSwitchMayDraw(r);
+}
+
 void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
 {
     const EngineMaterial& m = *materials[handle];
     Scene::ProcessMaterialState(m);
     u32 textures[8];
     SceneWalk::TextureHandles(m, textures);
-    Scene::SetupTevs(m.pixel_shader_handle, m.texturesUsedMask, textures, false);
+    if (!FirstRecordProgramsSpecularChain(handle, regions))
+    {
+        Scene::SetupTevs(m.pixel_shader_handle, m.texturesUsedMask, textures, false);
+    }
     if (Scene::msProcessTextureBindingsState != nullptr)
     {
         Scene::msProcessTextureBindingsState(m.texturesUsedMask, m.texture_list,
@@ -257,7 +283,11 @@ void DrawUnsorted(EngineMaterial** materials, u32 layer)
                 }
                 Scene::SetRegion(region);
                 Scene::ProcessMaterialState(*m);
-                Scene::SetupTevs(m->pixel_shader_handle, m->texturesUsedMask, textures, false);
+                // A record with specular light programs the chain for it.
+                if (!SceneWalk::ProgramsSpecularChain(&rec->params))
+                {
+                    Scene::SetupTevs(m->pixel_shader_handle, m->texturesUsedMask, textures, false);
+                }
                 if (Scene::msProcessTextureState != nullptr)
                 {
                     Scene::msProcessTextureState(m->texturesUsedMask, m->texture_list,
@@ -325,6 +355,11 @@ bool TileCulled(s32 region, u32 flags)
         Scene::sBegunTiling = true;
         Scene::sTileStartLayerIndex = Scene::sCurrentLayerIndex;
     }
+    return OutsideTile(flags);
+}
+
+bool OutsideTile(u32 flags)
+{
     return kTiledCullingEnable && (flags & (0x20000u << (2 * Scene::g_tile))) != 0;
 }
 } // namespace SceneWalk

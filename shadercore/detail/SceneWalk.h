@@ -16,6 +16,19 @@ const Scene::PrimitiveParameters* Record(u32 address, u32 bytes);
 // (and, in the sanitizer build, in memory a heap keeps free).
 const u8* Console(u32 address, u32 bytes);
 void TextureHandles(const EngineMaterial& m, u32 out[8]);
+// The flags of the special records: texture-binding resets, callbacks,
+// resolves, immediate commands, indirect matrices.
+constexpr u32 kSpecialFlags = 0x96000002u;
+// True when the record, walked next, programs its material's stage chain for
+// specular light before anything is drawn: a plain record of a lit
+// primitive with normals whose light set has specular lights.
+bool ProgramsSpecularChain(const Scene::PrimitiveParameters* rec);
+// False when switching to the region certainly draws nothing (no overlay
+// region is left or entered).
+bool RegionSwitchMayDraw(s32 region);
+// True when a record with these flags lies outside the current tile of a
+// tiled region.
+bool OutsideTile(u32 flags);
 // Tile culling of a record in a region: true when it lies outside the
 // current tile. The first record of a tiled region marks where later tiles
 // start.

@@ -325,7 +325,7 @@ const Case kCases[] = {
      [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
     // Lit by a warm directional light from the right, behind and below, and
     // by a blue point light in front on the left.
-    {{"cube_lit", 0xdf39a7b8bc9efebcull, 0x12b0b9214f4a9cf2ull, 1},
+    {{"cube_lit", 0xc5f622f720e89797ull, 0x12b0b9214f4a9cf2ull, 1},
      [](World& w)
      {
          cModelInstance* cube = w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
@@ -454,7 +454,7 @@ const Case kCases[] = {
     // Two casters of different shapes over one receiving slab, a cube and a
     // long flat bar: each pre-pass texture holds its own caster's silhouette
     // alone, so the slab shows one cube's shadow and one bar's, each once.
-    {{"box_shadow_pair", 0x54bcb880cfa01e40ull, 0xbebf880ea1a350dbull, 13},
+    {{"box_shadow_pair", 0xd6b47eb421323c28ull, 0xbebf880ea1a350dbull, 13},
      [](World& w)
      {
          PlaceReceivingSlab(w);

@@ -628,6 +628,72 @@ TEST_F(SceneRecordState, EachFlagSetsItsState)
     }
 }
 
+TEST_F(SceneRecordState, AMaterialWhoseFirstRecordHasSpecularLightProgramsItsChainOnceForIt)
+{
+    // Stage 0's colour scale as written, from the records' material state
+    // on ('|' a draw): the chain doubles without specular light and adds the
+    // specular stage unscaled with it. A stage's inputs are written with the
+    // scale it held (after the first row, the specular chain's).
+    struct Row
+    {
+        const char* what;
+        u32 masks[2]; // each record's light masks (0: unlit)
+        const char* scales;
+    };
+    const Row rows[] = {
+        {"specular first", {0x10001u, 0x10001u}, "1||"},
+        // Only the first record is looked at: the chain without the
+        // specular stage is drawn for the unlit one, then programmed again.
+        {"unlit first", {0, 0x10001u}, "12|1|"},
+    };
+    const short m = Material(0x1000, 2);
+    // Without the texture state, whose stage for a texture not held would
+    // write stage 0 between.
+    const Scene::TextureStateFn states = Scene::msProcessTextureState;
+    Scene::msProcessTextureState = nullptr;
+    for (const Row& row : rows)
+    {
+        Frame();
+        for (const u32 masks : row.masks)
+        {
+            Rec p{};
+            p.matref1 = StreamMatrix();
+            p.flags = masks != 0 ? 0x4u : 0u;
+            p.litref1 = masks != 0 ? StreamLights(0x10203040, masks, 1) : 0;
+            p.prim = Triangle(0, 0x2002);
+            Scene::AddPrimitive(m, p);
+        }
+        End();
+        size_t from = 0;
+        for (size_t i = 0; i < mMain.size() && mMain[i].op() != GXCmd::kCallList; ++i)
+        {
+            from = mMain[i].op() >= GXCmd::kDrawFirst ? i + 1 : from;
+        }
+        std::string scales;
+        char last = 0;
+        for (size_t i = from; i < mMain.size(); ++i)
+        {
+            const GXRecord::Command& c = mMain[i];
+            if (c.op() == GXCmd::kCallList)
+            {
+                scales += '|';
+                last = 0;
+            }
+            else if (c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kTevColour)
+            {
+                const char scale = (c.bpValue() >> 20 & 3u) == GX_CS_SCALE_2 ? '2' : '1';
+                if (scale != last)
+                {
+                    scales += scale;
+                }
+                last = scale;
+            }
+        }
+        EXPECT_EQ(scales, row.scales) << row.what;
+    }
+    Scene::msProcessTextureState = states;
+}
+
 TEST_F(SceneRecordState, ASkinnedRecordLoadsOneMatrixSlotPerBoneAndChecksItsBones)
 {
     const short m = Material(0x1000, 2);
