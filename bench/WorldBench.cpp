@@ -356,8 +356,8 @@ void BM_Frustum(benchmark::State& state)
 // ---- the world frame ------------------------------------------------------------
 
 // The model crowd (200 demo cubes at 512 x 448) drawn by the frame loop's
-// render step: bare, then as a world: every cube lit by 16 lights, two fog
-// maps over the crowd, 40 quad and 10 box shadows (10 cubes receiving them),
+// render step: bare, then as a world: every cube lit by 16 lights and fogged
+// by depth by two fog maps, 40 quad and 10 box shadows (10 cubes receiving them),
 // and the portal cull on (a level of two rooms, the camera's and the crowd's,
 // joined by an open door).
 bool gWorldMade = false;
@@ -373,13 +373,35 @@ void LoadCrowd()
     BenchWorld::Start("WorldBench");
     RpmWriter::Model m;
     (void)RpmWriter::Demo("cube", m);
+    // World geometry that fog maps fog (nothing fogs it in the bare frame,
+    // which has none).
+    for (RpmWriter::LodGroup& g : m.groups)
+    {
+        for (RpmWriter::Level& level : g.levels)
+        {
+            for (RpmWriter::Prim& prim : level.prims)
+            {
+                prim.engine_flags |= 0x2000u;
+            }
+        }
+    }
     for (auto& [name, targa] : RpmWriter::DemoTextures(m))
     {
         BenchWorld::LoadAsset(name, "TGA", targa);
     }
     BenchWorld::LoadAsset("demo_cube", "Jx3", RpmWriter::Write(m));
     BenchWorld::LoadAsset("shadow", "TGA", RpmWriter::CheckerTarga(16, 0x00000080u, 0x00000040u));
-    BenchWorld::LoadAsset("world_fog", "TGA", RpmWriter::CheckerTarga(16, 0xFF800000u, 0xFF8000FFu));
+    // The fog image: white, thickening from none at the fog's near distance
+    // to full at its far one.
+    std::vector<u32> ramp;
+    for (u32 y = 0; y < 32; ++y)
+    {
+        for (u32 x = 0; x < 32; ++x)
+        {
+            ramp.push_back(0xFFFFFF00u | (x * 255u / 31u)); // 0xRRGGBBAA
+        }
+    }
+    BenchWorld::LoadAsset("world_fog", "TGA", RpmWriter::Targa(32, 32, ramp));
     cModelInstanceManager* manager = cModelInstanceManager::GetSingleton();
     for (u32 i = 0; i < ModelCrowd::kCount; ++i)
     {
@@ -416,21 +438,32 @@ bool MakeWorld()
         table.GetLight(i)->localmask_type = cLight::LOCALMASK_OFF;
     }
     cLights::SetChanged(true);
-    // The fog maps: the crowd's left and right halves.
+    // The fog maps: two overlapping fog zones the camera stands in, one each
+    // side of it and the camera nearer the first's middle, mixed by how deep
+    // it is in each (as the fog is found at the camera). The mixed fog
+    // thickens with depth from about 10 to 50 ahead: the shadow row at 15
+    // lightly fogged, the crowd at 40 heavily.
     cFogMapRender* fog = cFogMapRender::GetSingleton();
-    for (f32 x : {-12.0f, 12.0f})
+    struct Zone
+    {
+        f32 x, fogNear, fogFar;
+        cVector colour;
+    };
+    const Zone zones[2] = {{-10.0f, 8.0f, 48.0f, cVector(0.6f, 0.6f, 0.7f, 1.0f)},
+                           {14.0f, 12.0f, 52.0f, cVector(0.7f, 0.6f, 0.6f, 1.0f)}};
+    for (const Zone& zone : zones)
     {
         FogMapInstance* f = fog->CreateFogMap();
         if (f == nullptr)
         {
             return false;
         }
-        fog->SetPosition(f, cVector(x, 0.0f, 40.0f, 1.0f));
-        fog->SetRadius(f, 20.0f);
-        fog->SetFalloffStart(f, 10.0f);
-        fog->SetColour(f, cVector(0.6f, 0.6f, 0.7f, 1.0f));
-        fog->SetNear(f, 30.0f);
-        fog->SetFar(f, 50.0f);
+        fog->SetPosition(f, cVector(zone.x, 0.0f, 0.0f, 1.0f));
+        fog->SetRadius(f, 24.0f);
+        fog->SetFalloffStart(f, 0.25f); // full fog within a quarter of the radius
+        fog->SetColour(f, zone.colour);
+        fog->SetNear(f, zone.fogNear);
+        fog->SetFar(f, zone.fogFar);
         fog->SetTextureName(f, "world_fog", 0);
     }
     // Shadows, within their distances of the camera: 60 cubes move to a row
@@ -502,14 +535,18 @@ void BM_Frame(benchmark::State& state, u32 threads, bool world)
     }
     GXHostSetRecordOnly(false);
     GXHostSetThreads(threads);
+    const u64 commands = GXHostGetCounters().mCommands;
     for (auto _ : state)
     {
         BenchWorld::WaitShown(ModelCrowd::Frame());
     }
     GXHostSetThreads(0);
+    state.counters["commands"] = benchmark::Counter(
+        static_cast<double>(GXHostGetCounters().mCommands - commands), benchmark::Counter::kAvgIterations);
     GXHostSetRecordOnly(true);
     state.counters["silhouettes"] = static_cast<double>(ShadowRender::GetSingleton()->GetShadowCount());
     state.counters["fog_maps"] = static_cast<double>(cFogMapRender::GetSingleton()->GetFogMapCount());
+    state.counters["fog_active"] = cFogMapRender::GetSingleton()->IsFogActive() ? 1.0 : 0.0;
     state.counters["crowd_cell_seen"] =
         static_cast<double>(Visibility::CVisibilityCull::GetVisibleCellMask() != nullptr
                                 ? Visibility::CVisibilityCull::GetVisibleCellMask()->GetBit(1)
