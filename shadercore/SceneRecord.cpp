@@ -477,16 +477,20 @@ void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
         {
             SceneShadow::LoadPosMtx(0, index);
         }
-        if (sh.LastPrim_CurentMtx != 0 || specular)
+        // Specular light turns the normals by the inverse transpose of the
+        // record's matrix; without it they are taken as they are.
+        const u8* pos = specular && index >= 0 ? SceneWalk::Console(rec->matref1, 48) : nullptr;
+        const u32 source = pos != nullptr ? rec->matref1 : 0;
+        if (sh.LastPrim_CurentMtx != 0 || sh.LastPrim_NrmMtxSource != source)
         {
             SceneShadow::SetCurrentMtx(0);
-            const u8* pos = index >= 0 ? SceneWalk::Console(rec->matref1, 48) : nullptr;
             f32 nrm[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-            if (specular && pos != nullptr)
+            if (pos != nullptr)
             {
                 InverseTranspose(pos, nrm);
             }
             GXLoadNrmMtxImm(nrm, GX_PNMTX0);
+            sh.LastPrim_NrmMtxSource = source;
         }
         return;
     }
@@ -512,6 +516,7 @@ void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
         sh.LastPrim_CurentMtx = -1;
         return;
     }
+    sh.LastPrim_NrmMtxSource = 0xFFFFFFFFu; // the bones' normal matrices follow
     const u32 nrmBase = rec->matref3 & ~0x7FFFFu;
     if (sh.LastPrim_NrmArrayBase != nrmBase)
     {

@@ -50,6 +50,7 @@ void Invalidate()
     s.LastPrim_CullMode = 0;
     s.LastPrim_ClipMode = 0;
     s.LastPrim_CurentMtx = 0;
+    s.LastPrim_NrmMtxSource = 0;
     // No projection sent yet: the first record sends its own.
     s.LastPrim_ProjectionType = -1;
     std::memset(s.LastPrim_ProjectionMtx, 0, sizeof(s.LastPrim_ProjectionMtx));

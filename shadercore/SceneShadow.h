@@ -87,6 +87,9 @@ struct SceneShadows
     s32 LastPrim_CullMode;
     s32 LastPrim_ClipMode;
     s32 LastPrim_CurentMtx;
+    // The console address of the matrix whose inverse transpose normal
+    // matrix 0 holds (specular light); 0 the identity, ~0 not known.
+    u32 LastPrim_NrmMtxSource;
     s32 LastPrim_ProjectionType;
     f32 LastPrim_ProjectionMtx[4][4];
     u32 LastPrim_AmbientColor;

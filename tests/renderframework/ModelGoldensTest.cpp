@@ -444,7 +444,7 @@ const Case kCases[] = {
     // receives shadows: the cube's silhouette, drawn from the light into its
     // pre-pass texture, is projected onto the slab. The shadow region lies
     // beside the frame's in the frame-buffer area: none of its pixels show.
-    {{"box_shadow", 0xb58bef3bb92c128dull, 0x18b1823576f4e872ull, 7},
+    {{"box_shadow", 0x53332bc9c7af4a2ull, 0x18b1823576f4e872ull, 7},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -454,7 +454,7 @@ const Case kCases[] = {
     // Two casters of different shapes over one receiving slab, a cube and a
     // long flat bar: each pre-pass texture holds its own caster's silhouette
     // alone, so the slab shows one cube's shadow and one bar's, each once.
-    {{"box_shadow_pair", 0xd6b47eb421323c28ull, 0xbebf880ea1a350dbull, 13},
+    {{"box_shadow_pair", 0x7a7588fde6c45711ull, 0xbebf880ea1a350dbull, 13},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -471,7 +471,7 @@ const Case kCases[] = {
     // The same shadow onto a board tile: world geometry with 16-bit
     // positions whose de-quantisation puts it under the cube (world geometry
     // receives where it is modelled, whatever its locator).
-    {{"box_shadow_tile", 0x5f8bf90c752b0d57ull, 0x38823b2959c99c4bull, 7},
+    {{"box_shadow_tile", 0xc7f2293346263204ull, 0x38823b2959c99c4bull, 7},
      [](World& w)
      {
          RpmWriter::Model m;

@@ -169,7 +169,7 @@ const Case kCases[] = {
     {"recipe26", 26, 0x1, {kDisc}, false, 0x8c72a6b8217e3eeaull, 0x3574ac5013808999ull},
     {"recipe27", 27, 0x3, {kDisc, kStripes}, false, 0xbfd859dc138b78b6ull, 0xd9fbb864e06831e1ull},
     {"palette32", 1, 0x1, {kPalette}, false, 0x61db1eed9a03d6ddull, 0x11193f8f4f74154full},
-    {"specular02", 2, 0x3, {kChecks, kStripes}, true, 0xa007ebfbb01a0702ull, 0x265b7c956f71e306ull},
+    {"specular02", 2, 0x3, {kChecks, kStripes}, true, 0x74d661f4069e3edull, 0x265b7c956f71e306ull},
     {"multifog", 0x8001, 0x1, {kChecks}, false, 0xeca966d931767855ull, 0x999ed9252d7a4fdaull},
 };
 

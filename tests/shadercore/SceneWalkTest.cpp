@@ -694,6 +694,40 @@ TEST_F(SceneRecordState, AMaterialWhoseFirstRecordHasSpecularLightProgramsItsCha
     Scene::msProcessTextureState = states;
 }
 
+TEST_F(SceneRecordState, ARecordWithoutSpecularLightAfterOneWithItDrawsWithTheIdentityNormalMatrix)
+{
+    // Specular light turns normals by the inverse transpose of the record's
+    // matrix (a half for one scaled by two); a record lit without it takes
+    // its normals as they are, whatever was drawn before.
+    const short m = Material(0x1000, 2);
+    Frame();
+    for (const u32 masks : {0x10001u, 0x1u})
+    {
+        Rec p{};
+        p.matref1 = StreamMatrix(masks == 0x10001u ? 2.0f : 1.0f);
+        p.flags = 0x4u;
+        p.litref1 = StreamLights(0x10203040, masks, 1);
+        p.prim = Triangle(0, 0x2002);
+        Scene::AddPrimitive(m, p);
+    }
+    End();
+    std::vector<f32> diagonal; // the first normal row's first word at each draw
+    f32 current = -1.0f;
+    for (const GXRecord::Command& c : mMain)
+    {
+        if (c.op() == GXCmd::kLoadXF && c.xfAddress() == GXXF::kNormals)
+        {
+            const u32 bits = c.xfWord(0);
+            std::memcpy(&current, &bits, 4);
+        }
+        else if (c.op() == GXCmd::kCallList)
+        {
+            diagonal.push_back(current);
+        }
+    }
+    EXPECT_EQ(diagonal, (std::vector<f32>{0.5f, 1.0f}));
+}
+
 TEST_F(SceneRecordState, ASkinnedRecordLoadsOneMatrixSlotPerBoneAndChecksItsBones)
 {
     const short m = Material(0x1000, 2);
