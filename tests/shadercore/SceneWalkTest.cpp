@@ -637,16 +637,18 @@ TEST_F(SceneRecordState, AMaterialWhoseFirstRecordHasSpecularLightProgramsItsCha
     struct Row
     {
         const char* what;
+        u32 sortType;
         u32 masks[2]; // each record's light masks (0: unlit)
         const char* scales;
     };
     const Row rows[] = {
-        {"specular first", {0x10001u, 0x10001u}, "1||"},
+        {"specular first", 2, {0x10001u, 0x10001u}, "1||"},
         // Only the first record is looked at: the chain without the
         // specular stage is drawn for the unlit one, then programmed again.
-        {"unlit first", {0, 0x10001u}, "12|1|"},
+        {"unlit first", 2, {0, 0x10001u}, "12|1|"},
+        {"unsorted, specular first", 1, {0x10001u, 0x10001u}, "1||"},
     };
-    const short m = Material(0x1000, 2);
+    const short materials[3] = {0, Material(0x1000, 2, 1), Material(0x1000, 2)};
     // Without the texture state, whose stage for a texture not held would
     // write stage 0 between.
     const Scene::TextureStateFn states = Scene::msProcessTextureState;
@@ -661,7 +663,7 @@ TEST_F(SceneRecordState, AMaterialWhoseFirstRecordHasSpecularLightProgramsItsCha
             p.flags = masks != 0 ? 0x4u : 0u;
             p.litref1 = masks != 0 ? StreamLights(0x10203040, masks, 1) : 0;
             p.prim = Triangle(0, 0x2002);
-            Scene::AddPrimitive(m, p);
+            Scene::AddPrimitive(materials[row.sortType], p);
         }
         End();
         size_t from = 0;
