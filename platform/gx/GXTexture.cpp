@@ -934,6 +934,13 @@ bool PlanLaterCopy(u32 control, u32 slot, LaterCopy& later)
     later.mLines = copy.lines;
     later.mSlot = slot;
     later.mChunk = RowChunk(copy.lines, copy.chunk); // as ParallelRows shares them
+    // A copy reaching past the frame buffer is taken to read all of it.
+    const bool inside = CopyInside(copy.left, copy.top, copy.dw, copy.dh, copy.box) &&
+                        copy.left + copy.width <= kEfbW && copy.top + copy.height <= kEfbH;
+    later.mSource[0] = inside ? copy.left : 0;
+    later.mSource[1] = inside ? copy.top : 0;
+    later.mSource[2] = inside ? copy.left + copy.width : kEfbW;
+    later.mSource[3] = inside ? copy.top + copy.height : kEfbH;
     return true;
 }
 

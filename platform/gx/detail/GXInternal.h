@@ -341,12 +341,14 @@ void ExecuteCopy(u32 control);
 void ClearEfb(u32 left, u32 top, u32 width, u32 height);
 // A texture copy worked out from the state as its command runs and done
 // later, after the triangles queued before it, by the drawing threads
-// (CopyWithDrawing): its destination, its lines of blocks as they are shared
-// out, and the slot its work is kept in.
+// (CopyWithDrawing): its destination, the frame-buffer rectangle it reads
+// (and clears), its lines of blocks as they are shared out, and the slot its
+// work is kept in.
 struct LaterCopy
 {
     const u8* mOut;
     u32 mBytes, mLines, mChunk, mSlot;
+    u32 mSource[4]; // left, top, right, bottom (pixels, the last two past the end)
 };
 // Copies waiting in the queue at most, and slots for them and the one with
 // the drawing threads.
