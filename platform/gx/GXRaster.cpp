@@ -144,10 +144,8 @@ PlaneState s_PlaneStates[2][kMaxQueued];
 
 // A run of queued triangles (a whole batch, or part of one), its snapshots
 // and the triangles' plane states; the triangles' snapshot numbers count from
-// mSnapshots. The run whose tiles are drawn is what shading reads, set before
-// the tiles start and left alone until they are done. A line of its own:
-// every tile reads the one being drawn, and nothing beside it may be written
-// meanwhile.
+// mSnapshots. A line of its own: every tile of a run being drawn reads it
+// (RunState), and nothing beside it may be written meanwhile.
 struct alignas(64) Shading
 {
     const Snapshot* mSnapshots;
@@ -155,7 +153,6 @@ struct alignas(64) Shading
     PlaneState* mPlaneState;
     u32 mQueued, mSnapshotCount;
 };
-Shading s_Shading{};
 
 constexpr size_t kEfbAlign = 4096;
 static_assert(kEfbW * 4 % 64 == 0 && kTile * 4 % 64 == 0, "a tile's rows start on a cache line");
@@ -1263,19 +1260,54 @@ constexpr u32 kMaxDecoded = 64;
 constexpr u32 kMaxDecodedTexels = 512 * 512;
 constexpr u32 kTiles = kTilesX * kTilesY;
 
-Prepared* s_pPrepared = nullptr;
-Decoded s_Decoded[kMaxDecoded];
-u32 s_DecodedCount = 0;
-u16* s_pBins = nullptr; // kMaxQueued triangle numbers a tile, in draw order
-u32 s_BinCount[kTiles];
-
-void EnsureRunBuffers()
+// Each thread starts on its own share of the tiles, the same share every
+// run, so a tile's frame-buffer lines tend to stay in one core's cache: it
+// works from the front of its share, and a thread that finishes its own takes
+// tiles from the back of the others', so that the front of a share stays with
+// its thread from run to run. Which thread draws a tile never changes its
+// pixels.
+struct alignas(64) Share
 {
-    if (s_pPrepared == nullptr)
+    // The tiles left: the next in the low half, the end in the high half.
+    std::atomic<u64> mLeft;
+};
+constexpr u32 kMaxShares = 64;
+
+// One drawing run as its tiles draw it: its triangles and their state, what
+// the state decodes to, the tiles each triangle touches and how those are
+// shared out, and the texture copy after it. Set before the tiles start and
+// left alone until they are done. Two runs can be drawn at once: the one in
+// order, and one drawn early beside it (HandOffBatches).
+struct RunState
+{
+    Shading mShading{};
+    Prepared* mPrepared = nullptr; // kMaxSnapshots
+    u16* mBins = nullptr;          // kMaxQueued triangle numbers a tile, in draw order
+    u32 mBinCount[kTiles] = {};
+    u32 mDecodedCount = 0;
+    Decoded mDecoded[kMaxDecoded];
+    Share mShares[kMaxShares];
+    u32 mShareCount = 1;
+    // The tiles the run's triangles touch, in order: the shares split these.
+    u16 mTouched[kTiles] = {};
+    u32 mTouchedCount = 0;
+    // A texture copy follows the run (CopyWithDrawing): the tiles count
+    // themselves done, and once all are, the threads share out its lines.
+    bool mCopyAfter = false;
+    LaterCopy mLater{};
+    alignas(64) std::atomic<u32> mTilesDone{0};
+    std::atomic<u32> mCopyNext{0};
+};
+constexpr u32 kInOrder = 0, kEarly = 1;
+RunState s_RunStates[2];
+
+void EnsureRunBuffers(RunState& run)
+{
+    if (run.mPrepared == nullptr)
     {
-        s_pPrepared = static_cast<Prepared*>(std::calloc(kMaxSnapshots, sizeof(Prepared)));
-        s_pBins = static_cast<u16*>(std::calloc(size_t{kTiles} * kMaxQueued, sizeof(u16)));
-        if (!s_pPrepared || !s_pBins)
+        run.mPrepared = static_cast<Prepared*>(std::calloc(kMaxSnapshots, sizeof(Prepared)));
+        run.mBins = static_cast<u16*>(std::calloc(size_t{kTiles} * kMaxQueued, sizeof(u16)));
+        if (!run.mPrepared || !run.mBins)
         {
             OSPanic("GX", __LINE__, "host memory ran out for the rasteriser's tile bins");
         }
@@ -1292,7 +1324,7 @@ bool LodMatters(const MapInfo& mi)
     return !plain || (mi.minFilter == GX_LINEAR) != (mi.magFilter == GX_LINEAR);
 }
 
-s32 DecodedEntry(const TexMap& t)
+s32 DecodedEntry(RunState& run, const TexMap& t)
 {
     if (t.mImage == nullptr || u64{t.mWidth} * t.mHeight > kMaxDecodedTexels)
     {
@@ -1300,9 +1332,9 @@ s32 DecodedEntry(const TexMap& t)
     }
     // A palette slot's entries stay as they are for the run (a load that
     // changes them draws the queued triangles first): its address names them.
-    for (u32 i = 0; i < s_DecodedCount; ++i)
+    for (u32 i = 0; i < run.mDecodedCount; ++i)
     {
-        const TexMap& k = s_Decoded[i].mMap;
+        const TexMap& k = run.mDecoded[i].mMap;
         if (k.mImage == t.mImage && k.mImageBytes == t.mImageBytes && k.mWidth == t.mWidth &&
             k.mHeight == t.mHeight && k.mFormat == t.mFormat && k.mTlut == t.mTlut &&
             k.mTlutFormat == t.mTlutFormat)
@@ -1310,11 +1342,11 @@ s32 DecodedEntry(const TexMap& t)
             return s32(i);
         }
     }
-    if (s_DecodedCount == kMaxDecoded)
+    if (run.mDecodedCount == kMaxDecoded)
     {
         return -1;
     }
-    Decoded& d = s_Decoded[s_DecodedCount];
+    Decoded& d = run.mDecoded[run.mDecodedCount];
     const u32 texels = t.mWidth * t.mHeight;
     if (d.mCapacity < texels)
     {
@@ -1331,17 +1363,17 @@ s32 DecodedEntry(const TexMap& t)
     d.mDemand.store(0, std::memory_order_relaxed);
     d.mNextRow.store(0, std::memory_order_relaxed);
     d.mRowsDone.store(0, std::memory_order_relaxed);
-    return s32(s_DecodedCount++);
+    return s32(run.mDecodedCount++);
 }
 
 // pixels: how many a tile may sample the level for.
-const u32* DecodedTexels(s32 entry, u32 pixels)
+const u32* DecodedTexels(RunState& run, s32 entry, u32 pixels)
 {
     if (entry < 0)
     {
         return nullptr;
     }
-    Decoded& d = s_Decoded[entry];
+    Decoded& d = run.mDecoded[entry];
     u32 state = d.mState.load(std::memory_order_acquire);
     if (state == 2)
     {
@@ -1466,15 +1498,22 @@ void LaneStages(Prepared& p)
     }
 }
 
-void Prepare(const Snapshot& s, Prepared& p)
+// The scissor box (left, top, right, bottom, inclusive, in screen pixels)
+// and the offset a snapshot draws with.
+void ScissorOf(const Snapshot& s, s32 scissor[4], s32& offX, s32& offY)
 {
     const u32 tl = s.bp[GXBP::kScissorTL], br = s.bp[GXBP::kScissorBR], off = s.bp[GXBP::kScissorOffset];
-    p.offX = Sx12(off);
-    p.offY = Sx12(off >> 12);
-    p.scissor[0] = s32(tl & 0xFFF);
-    p.scissor[1] = s32((tl >> 12) & 0xFFF);
-    p.scissor[2] = s32(br & 0xFFF);
-    p.scissor[3] = s32((br >> 12) & 0xFFF);
+    offX = Sx12(off);
+    offY = Sx12(off >> 12);
+    scissor[0] = s32(tl & 0xFFF);
+    scissor[1] = s32((tl >> 12) & 0xFFF);
+    scissor[2] = s32(br & 0xFFF);
+    scissor[3] = s32((br >> 12) & 0xFFF);
+}
+
+void Prepare(RunState& run, const Snapshot& s, Prepared& p)
+{
+    ScissorOf(s, p.scissor, p.offX, p.offY);
     const u32 zmode = s.bp[GXBP::kZMode];
     p.zOn = zmode & 1;
     p.zUpdate = (zmode >> 4) & 1;
@@ -1546,7 +1585,7 @@ void Prepare(const Snapshot& s, Prepared& p)
             p.lodNeeded = p.lodNeeded || mi.lodMatters;
             for (u32 l = 0; l < mi.levels; ++l)
             {
-                mi.decoded[l] = DecodedEntry(mi.level[l]);
+                mi.decoded[l] = DecodedEntry(run, mi.level[l]);
             }
         }
     }
@@ -1568,34 +1607,40 @@ void Prepare(const Snapshot& s, Prepared& p)
 
 // The triangle's pixels inside the frame buffer and the scissor, in frame
 // buffer coordinates; false when there are none.
+bool EfbRect(const s32 scissor[4], s32 offX, s32 offY, const Triangle& tri, s32 r[4])
+{
+    const s32 x0 = std::max(tri.minX, scissor[0]), y0 = std::max(tri.minY, scissor[1]);
+    const s32 x1 = std::min(tri.maxX, scissor[2]), y1 = std::min(tri.maxY, scissor[3]);
+    r[0] = std::max(x0 - offX, 0);
+    r[1] = std::max(y0 - offY, 0);
+    r[2] = std::min(x1 - offX, s32(kEfbW) - 1);
+    r[3] = std::min(y1 - offY, s32(kEfbH) - 1);
+    return r[0] <= r[2] && r[1] <= r[3];
+}
+
 bool EfbRect(const Prepared& p, const Triangle& tri, s32 r[4])
 {
-    const s32 x0 = std::max(tri.minX, p.scissor[0]), y0 = std::max(tri.minY, p.scissor[1]);
-    const s32 x1 = std::min(tri.maxX, p.scissor[2]), y1 = std::min(tri.maxY, p.scissor[3]);
-    r[0] = std::max(x0 - p.offX, 0);
-    r[1] = std::max(y0 - p.offY, 0);
-    r[2] = std::min(x1 - p.offX, s32(kEfbW) - 1);
-    r[3] = std::min(y1 - p.offY, s32(kEfbH) - 1);
-    return r[0] <= r[2] && r[1] <= r[3];
+    return EfbRect(p.scissor, p.offX, p.offY, tri, r);
 }
 
 // Decodes the run's snapshots, sorts the queued triangles into the tiles they
 // touch, in draw order, and shares those tiles out.
-void SplitTiles(u32 threads);
+void SplitTiles(RunState& run, u32 threads);
 
-void PrepareRun(const Shading& run, u32 threads)
+void PrepareRun(RunState& state, const Shading& run, u32 threads)
 {
-    EnsureRunBuffers();
-    s_DecodedCount = 0;
+    EnsureRunBuffers(state);
+    state.mShading = run;
+    state.mDecodedCount = 0;
     for (u32 i = 0; i < run.mSnapshotCount; ++i)
     {
-        Prepare(run.mSnapshots[i], s_pPrepared[i]);
+        Prepare(state, run.mSnapshots[i], state.mPrepared[i]);
     }
-    std::memset(s_BinCount, 0, sizeof s_BinCount);
+    std::memset(state.mBinCount, 0, sizeof state.mBinCount);
     for (u32 i = 0; i < run.mQueued; ++i)
     {
         s32 r[4];
-        if (!EfbRect(s_pPrepared[run.mQueue[i].snapshot], run.mQueue[i], r))
+        if (!EfbRect(state.mPrepared[run.mQueue[i].snapshot], run.mQueue[i], r))
         {
             continue;
         }
@@ -1604,11 +1649,11 @@ void PrepareRun(const Shading& run, u32 threads)
             for (u32 tx = u32(r[0]) / kTile; tx <= u32(r[2]) / kTile; ++tx)
             {
                 const u32 tile = ty * kTilesX + tx;
-                s_pBins[tile * kMaxQueued + s_BinCount[tile]++] = u16(i);
+                state.mBins[tile * kMaxQueued + state.mBinCount[tile]++] = u16(i);
             }
         }
     }
-    SplitTiles(threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
+    SplitTiles(state, threads > 1 ? std::min(s_Pool.mThreads, threads - 1) + 1 : 1);
 }
 
 // ---- pixels ------------------------------------------------------------------------
@@ -2502,10 +2547,11 @@ struct LaneCombiner
     return pass;
 }
 
-GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 tileY, u32* done)
+GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u32 tileX, u32 tileY,
+                                           u32* done)
 {
-    const Prepared& p = s_pPrepared[tri.snapshot];
-    const Snapshot& s = s_Shading.mSnapshots[tri.snapshot];
+    const Prepared& p = run.mPrepared[tri.snapshot];
+    const Snapshot& s = run.mShading.mSnapshots[tri.snapshot];
     // EFB rectangle of this tile.
     s32 ex0 = static_cast<s32>(tileX * kTile), ey0 = static_cast<s32>(tileY * kTile);
     s32 ex1 = ex0 + s32(kTile) - 1, ey1 = ey0 + s32(kTile) - 1;
@@ -2722,7 +2768,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
         for (u32 l = 0; l < 11; ++l)
         {
             maps[m].mLinear[l] = l < p.maps[m].levels && p.mapSampled[m]
-                                     ? DecodedTexels(p.maps[m].decoded[l], u32((w + 1) * (h + 1)))
+                                     ? DecodedTexels(run, p.maps[m].decoded[l], u32((w + 1) * (h + 1)))
                                      : nullptr;
         }
     }
@@ -3112,19 +3158,19 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(const Triangle& tri, u32 tileX, u32 t
     }
 }
 
-void SetupPlanes(Triangle& tri);
+void SetupPlanes(Triangle& tri, const Snapshot* snapshots);
 
 // Queued triangle i with its planes: the first tile to draw it works them
 // out; a tile that finds another thread at it waits the moment that takes.
-const Triangle& WithPlanes(u32 i)
+const Triangle& WithPlanes(const Shading& run, u32 i)
 {
-    std::atomic<u8>& state = s_Shading.mPlaneState[i];
+    std::atomic<u8>& state = run.mPlaneState[i];
     if (state.load(std::memory_order_acquire) != 2)
     {
         u8 expected = 0;
         if (state.compare_exchange_strong(expected, 1, std::memory_order_acquire))
         {
-            SetupPlanes(s_Shading.mQueue[i]);
+            SetupPlanes(run.mQueue[i], run.mSnapshots);
             state.store(2, std::memory_order_release);
         }
         while (state.load(std::memory_order_acquire) != 2)
@@ -3132,47 +3178,23 @@ const Triangle& WithPlanes(u32 i)
             std::this_thread::yield();
         }
     }
-    return s_Shading.mQueue[i];
+    return run.mQueue[i];
 }
 
-// Each thread starts on its own share of the tiles, the same share every
-// run, so a tile's frame-buffer lines tend to stay in one core's cache: it
-// works from the front of its share, and a thread that finishes its own takes
-// tiles from the back of the others', so that the front of a share stays with
-// its thread from run to run. Which thread draws a tile never changes its
-// pixels.
-struct alignas(64) Share
+void SplitTiles(RunState& run, u32 threads)
 {
-    // The tiles left: the next in the low half, the end in the high half.
-    std::atomic<u64> mLeft;
-};
-constexpr u32 kMaxShares = 64;
-Share s_Shares[kMaxShares];
-u32 s_ShareCount = 1;
-// The tiles the run's triangles touch, in order: the shares split these.
-u16 s_Touched[kTiles];
-u32 s_TouchedCount = 0;
-// A texture copy follows the run being drawn (s_bCopyAfter, CopyWithDrawing):
-// the tiles count themselves done, and once all are, the threads share out
-// its lines.
-bool s_bCopyAfter = false;
-LaterCopy s_Later{};
-std::atomic<u32> s_TilesDone{0};
-std::atomic<u32> s_CopyNext{0};
-void SplitTiles(u32 threads)
-{
-    s_ShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
+    run.mShareCount = threads < 1 ? 1 : (threads > kMaxShares ? kMaxShares : threads);
     u32 touched = 0;
     for (u32 tile = 0; tile < kTiles; ++tile)
     {
-        s_Touched[touched] = u16(tile);
-        touched += s_BinCount[tile] != 0 ? 1 : 0;
+        run.mTouched[touched] = u16(tile);
+        touched += run.mBinCount[tile] != 0 ? 1 : 0;
     }
-    s_TouchedCount = touched;
-    for (u32 i = 0; i < s_ShareCount; ++i)
+    run.mTouchedCount = touched;
+    for (u32 i = 0; i < run.mShareCount; ++i)
     {
-        const u64 next = i * touched / s_ShareCount, end = (i + 1) * touched / s_ShareCount;
-        s_Shares[i].mLeft.store(end << 32 | next, std::memory_order_relaxed);
+        const u64 next = i * touched / run.mShareCount, end = (i + 1) * touched / run.mShareCount;
+        run.mShares[i].mLeft.store(end << 32 | next, std::memory_order_relaxed);
     }
 }
 
@@ -3200,42 +3222,42 @@ bool TakeTile(Share& share, bool own, u32& tile)
     }
 }
 
-void RunTiles()
+void RunTiles(RunState& run)
 {
     // The share a thread starts on: the thread that runs commands the first,
     // a worker the one after its index.
-    const u32 home = ThreadSlot() % s_ShareCount;
-    for (u32 k = 0; k < s_ShareCount; ++k)
+    const u32 home = ThreadSlot() % run.mShareCount;
+    for (u32 k = 0; k < run.mShareCount; ++k)
     {
-        Share& share = s_Shares[(home + k) % s_ShareCount];
+        Share& share = run.mShares[(home + k) % run.mShareCount];
         u32 slot = 0;
         while (TakeTile(share, k == 0, slot))
         {
-            const u32 tile = s_Touched[slot];
+            const u32 tile = run.mTouched[slot];
             const u32 tx = tile % kTilesX, ty = tile / kTilesX;
-            const u16* bin = s_pBins + size_t{tile} * kMaxQueued;
+            const u16* bin = run.mBins + size_t{tile} * kMaxQueued;
             // The last run of triangles that overwrite what they write is
             // drawn last first: a pixel keeps the first colour written.
-            const u32 count = s_BinCount[tile];
+            const u32 count = run.mBinCount[tile];
             u32 start = count;
-            while (start > 0 && s_pPrepared[s_Shading.mQueue[bin[start - 1]].snapshot].overwrites)
+            while (start > 0 && run.mPrepared[run.mShading.mQueue[bin[start - 1]].snapshot].overwrites)
             {
                 --start;
             }
             start = count - start < 2 ? count : start;
             for (u32 i = 0; i < start; ++i)
             {
-                ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, nullptr);
+                ShadeTriangleInTile(run, WithPlanes(run.mShading, bin[i]), tx, ty, nullptr);
             }
             u32 done[kTile] = {};
             for (u32 i = count; i-- > start;)
             {
-                ShadeTriangleInTile(WithPlanes(bin[i]), tx, ty, done);
+                ShadeTriangleInTile(run, WithPlanes(run.mShading, bin[i]), tx, ty, done);
             }
-            if (s_bCopyAfter)
+            if (run.mCopyAfter)
             {
                 // Released: whoever counts them all sees the tiles' pixels.
-                s_TilesDone.fetch_add(1, std::memory_order_acq_rel);
+                run.mTilesDone.fetch_add(1, std::memory_order_acq_rel);
             }
         }
     }
@@ -3245,26 +3267,28 @@ void RunTiles()
 // thread that draws the last tile copies; the others watch a moment for it
 // and help, or leave it to that one (a thread kept from the processor while
 // it waits would keep the job open).
-void CopyAfterTiles()
+void CopyAfterTiles(RunState& run)
 {
-    if (!s_bCopyAfter)
+    if (!run.mCopyAfter)
     {
         return;
     }
-    const auto drawing = [] { return s_TilesDone.load(std::memory_order_acquire) != s_TouchedCount; };
+    const auto drawing = [&run]
+    { return run.mTilesDone.load(std::memory_order_acquire) != run.mTouchedCount; };
     SpinWhile(drawing);
     if (drawing())
     {
         return;
     }
+    const LaterCopy& later = run.mLater;
     for (;;)
     {
-        const u32 begin = s_CopyNext.fetch_add(s_Later.mChunk, std::memory_order_relaxed);
-        if (begin >= s_Later.mLines)
+        const u32 begin = run.mCopyNext.fetch_add(later.mChunk, std::memory_order_relaxed);
+        if (begin >= later.mLines)
         {
             return;
         }
-        LaterCopyLines(s_Later, begin, std::min(begin + s_Later.mChunk, s_Later.mLines));
+        LaterCopyLines(later, begin, std::min(begin + later.mChunk, later.mLines));
     }
 }
 
@@ -3323,7 +3347,7 @@ u32 TakeSnapshot()
 }
 
 // A queued triangle's corner values made planes, in pixel units.
-void SetupPlanes(Triangle& tri)
+void SetupPlanes(Triangle& tri, const Snapshot* snapshots)
 {
     const double x0 = double(tri.x[0]) / 16, y0 = double(tri.y[0]) / 16;
     const double x1 = double(tri.x[1]) / 16, y1 = double(tri.y[1]) / 16;
@@ -3345,7 +3369,7 @@ void SetupPlanes(Triangle& tri)
             plane(pl);
         }
     }
-    const u32 gens = s_Shading.mSnapshots[tri.snapshot].bp[GXBP::kGenMode] & 15;
+    const u32 gens = snapshots[tri.snapshot].bp[GXBP::kGenMode] & 15;
     for (u32 t = 0; t < gens && t < 8; ++t)
     {
         for (Plane& pl : tri.tex[t])
@@ -3925,12 +3949,12 @@ u64 RunWork(const Shading& run)
 // Keeps what the prepared run reads: every level of every map a combiner
 // argument or an indirect stage samples (the others are never read), and a
 // colour-indexed level's palette slot.
-bool KeepReads(KeptBytes& read, u32 snapshots)
+bool KeepReads(KeptBytes& read, const RunState& run)
 {
     read.Clear();
-    for (u32 i = 0; i < snapshots; ++i)
+    for (u32 i = 0; i < run.mShading.mSnapshotCount; ++i)
     {
-        const Prepared& p = s_pPrepared[i];
+        const Prepared& p = run.mPrepared[i];
         for (u32 m = 0; m < 8; ++m)
         {
             for (u32 l = 0; p.mapSampled[m] && l < p.maps[m].levels; ++l)
@@ -3993,8 +4017,9 @@ bool RunRepeats(const Shading& run)
 
 // Starts a record of the queued (prepared) run before it is drawn, when its
 // work was seen before; null: not recorded.
-RunRecord* RecordRun(const Shading& run)
+RunRecord* RecordRun(const RunState& state)
 {
+    const Shading& run = state.mShading;
     if (!g_bRepeats)
     {
         return nullptr;
@@ -4022,7 +4047,7 @@ RunRecord* RecordRun(const Shading& run)
         r->mQueue = static_cast<Triangle*>(std::malloc(run.mQueued * sizeof(Triangle)));
         r->mCapacity = r->mQueue != nullptr ? run.mQueued : 0;
     }
-    if (r->mSnapshotTable == nullptr || r->mQueue == nullptr || !KeepReads(r->mRead, run.mSnapshotCount))
+    if (r->mSnapshotTable == nullptr || r->mQueue == nullptr || !KeepReads(r->mRead, state))
     {
         return nullptr;
     }
@@ -4071,35 +4096,46 @@ void DrawQueued();
 constexpr u32 kHandOff = 256;
 bool g_bHandOffs = false;
 RunRecord* s_pHandedOffRecord = nullptr;
+// The run with the workers while s_bHandedOff.
+RunState* s_pWithWorkers = nullptr;
+
+// The workers' job for a run handed off: its tiles, then its copy.
+void DrawHandedOff(void* state)
+{
+    RunState& run = *static_cast<RunState*>(state);
+    RunTiles(run);
+    CopyAfterTiles(run);
+}
+
+void HandOffRun(RunState& state, u32 threads)
+{
+    s_pWithWorkers = &state;
+    StartWorkersOn(&DrawHandedOff, &state, threads);
+    s_bHandedOff = true;
+}
 
 // Draws `run` with the workers; with handOff and more than one drawing
 // thread, hands it to them instead and returns while they shade it
-// (s_bHandedOff).
+// (s_bHandedOff). While the workers have a run drawn early, it is drawn here
+// alone.
 void DrawRun(const Shading& run, bool handOff)
 {
+    RunState& state = s_RunStates[kInOrder];
     const u32 threads = ParallelThreads();
-    PrepareRun(run, threads);
+    PrepareRun(state, run, threads);
     if (RunRepeats(run))
     {
         return;
     }
-    RunRecord* const record = RecordRun(run);
+    RunRecord* const record = RecordRun(state);
     EfbLive();
-    s_Shading = run;
-    if (handOff && threads > 1)
+    if (handOff && threads > 1 && !s_bHandedOff)
     {
         s_pHandedOffRecord = record;
-        StartWorkersOn(
-            [](void*)
-            {
-                RunTiles();
-                CopyAfterTiles();
-            },
-            nullptr, threads);
-        s_bHandedOff = true;
+        HandOffRun(state, threads);
         return;
     }
-    RunParallel([](void*) { RunTiles(); }, nullptr);
+    RunParallel([](void*) { RunTiles(s_RunStates[kInOrder]); }, nullptr);
     RunDrawn(record);
 }
 
@@ -4114,20 +4150,25 @@ void DrawBatch(u32 at, u32 count, u32 first, u32 end, bool handOff)
     DrawRun(Shading{s_pSnapshots + first, s_pQueue + at, s_pPlaneState + at, count, end - first}, handOff);
 }
 
-// Whether the workers are through the batch handed off: every tile taken,
-// and then no worker inside the job (a tile is taken only from inside). Asked
-// as each triangle is queued: a worker inside says no without a look at the
-// shares, whose lines the workers keep changing.
+// Whether the workers are through the run handed off (true when none is):
+// every tile taken, and then no worker inside the job (a tile is taken only
+// from inside). Asked as each triangle is queued: a worker inside says no
+// without a look at the shares, whose lines the workers keep changing.
 bool HandedOffDone()
 {
+    if (!s_bHandedOff)
+    {
+        return true;
+    }
     const auto inside = [] { return (s_Pool.mEntry.load(std::memory_order_acquire) & kEntryCount) != 0; };
     if (inside())
     {
         return false;
     }
-    for (u32 i = 0; i < s_ShareCount; ++i)
+    const RunState& run = *s_pWithWorkers;
+    for (u32 i = 0; i < run.mShareCount; ++i)
     {
-        const u64 left = s_Shares[i].mLeft.load(std::memory_order_acquire);
+        const u64 left = run.mShares[i].mLeft.load(std::memory_order_acquire);
         if (u32(left) < u32(left >> 32))
         {
             return false;
@@ -4139,30 +4180,32 @@ bool HandedOffDone()
 // The span of the copies still waiting in the queue (LaterSpan).
 void SpanWaitingCopies();
 
-// The copy after the run just drawn is done.
-void LaterCopyFinished()
+// The copy after `run` is done.
+void LaterCopyFinished(RunState& run)
 {
-    s_bCopyAfter = false;
+    run.mCopyAfter = false;
     --g_LaterCopies;
     SpanWaitingCopies();
 }
 
-// Waits for the batch with the workers, taking what tiles are left.
+// Waits for the run with the workers, taking what tiles are left.
 void JoinHandedOff()
 {
     if (!s_bHandedOff)
     {
         return;
     }
-    RunTiles(); // what tiles are left
-    CopyAfterTiles();
+    RunState& run = *s_pWithWorkers;
+    RunTiles(run); // what tiles are left
+    CopyAfterTiles(run);
     WaitForWorkers();
     s_bHandedOff = false;
+    s_pWithWorkers = nullptr;
     RunDrawn(s_pHandedOffRecord);
     s_pHandedOffRecord = nullptr;
-    if (s_bCopyAfter)
+    if (run.mCopyAfter)
     {
-        LaterCopyFinished();
+        LaterCopyFinished(run);
     }
 }
 
@@ -4195,6 +4238,224 @@ bool RunWaits(u32 at)
     return s_Queued - at >= kHandOff || (s_CopyCount != 0 && s_Copies[s_CopyFirst].mAt - at < kHandOff);
 }
 
+// ---- runs drawn early -------------------------------------------------------------
+//
+// A run before a copy covers few tiles, and the next such run redraws them
+// after the copy reads them: a chain of them would keep most workers idle,
+// and the full batches queued behind it waiting. So when the run before a
+// copy is handed off, the full batches waiting after it that need nothing
+// still pending before them are drawn early, as one run with the workers,
+// while the runs ahead of them are drawn here, each with its copy as it
+// comes; the queue's walk then passes over them. A batch needs nothing
+// pending when none of its tiles is a tile a run before it draws or a copy
+// before it reads (and clears), and none of the texture levels it samples
+// overlaps where such a copy writes: then no pixel or texel it reads or
+// writes is one those change, and its pixels are the ones drawn in order.
+// Repeats keep names of whole pictures, so with repeats on nothing is drawn
+// early; nor in lockstep, where the joins stay where they always were.
+
+// A run drawn early: whole batches from mAt, its triangles' snapshot numbers
+// counted from mFirstSnapshot's.
+struct EarlyRun
+{
+    u32 mAt, mCount, mFirstSnapshot;
+};
+constexpr u32 kMaxEarly = 4;
+EarlyRun s_Early[kMaxEarly];
+u32 s_EarlyCount = 0;
+// A batch found to sample what a copy before it writes: not looked at again
+// (its place is forgotten when the queue starts again).
+u32 s_RefusedAt = ~0u;
+
+EarlyRun* EarlyAt(u32 at)
+{
+    for (u32 i = 0; i < s_EarlyCount; ++i)
+    {
+        if (s_Early[i].mAt == at)
+        {
+            return &s_Early[i];
+        }
+    }
+    return nullptr;
+}
+
+void DropEarly(EarlyRun* early)
+{
+    *early = s_Early[--s_EarlyCount];
+}
+
+// Whether the early run from `at` is the one with the workers.
+bool EarlyWithWorkers(u32 at)
+{
+    return s_bHandedOff && s_pWithWorkers == &s_RunStates[kEarly] &&
+           s_RunStates[kEarly].mShading.mQueue == s_pQueue + at;
+}
+
+// f(tile) for every tile one of the queued triangles [at, at + count) touches
+// (the snapshots as queued), until f says false; false then.
+template <typename F> bool EachTile(u32 at, u32 count, const F& f)
+{
+    u32 scissorOf = ~0u;
+    s32 scissor[4] = {}, offX = 0, offY = 0;
+    for (u32 i = at; i < at + count; ++i)
+    {
+        const Triangle& tri = s_pQueue[i];
+        if (tri.snapshot != scissorOf)
+        {
+            scissorOf = tri.snapshot;
+            ScissorOf(s_pSnapshots[tri.snapshot], scissor, offX, offY);
+        }
+        s32 r[4];
+        if (!EfbRect(scissor, offX, offY, tri, r))
+        {
+            continue;
+        }
+        for (u32 ty = u32(r[1]) / kTile; ty <= u32(r[3]) / kTile; ++ty)
+        {
+            for (u32 tx = u32(r[0]) / kTile; tx <= u32(r[2]) / kTile; ++tx)
+            {
+                if (!f(ty * kTilesX + tx))
+                {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void MarkSource(const LaterCopy& copy, bool* tiles)
+{
+    const u32* r = copy.mSource;
+    for (u32 ty = r[1] / kTile; r[3] > r[1] && ty <= (r[3] - 1) / kTile; ++ty)
+    {
+        for (u32 tx = r[0] / kTile; r[2] > r[0] && tx <= (r[2] - 1) / kTile; ++tx)
+        {
+            tiles[ty * kTilesX + tx] = true;
+        }
+    }
+}
+
+// Whether the queued snapshots [first, end) sample a texture level one of
+// the copies writes into (worked out in the early run's state, unused while
+// nothing is with the workers).
+bool SamplesCopies(u32 first, u32 end, const LaterCopy* const* copies, u32 copyCount)
+{
+    RunState& scratch = s_RunStates[kEarly];
+    EnsureRunBuffers(scratch);
+    for (u32 i = first; i < end; ++i)
+    {
+        scratch.mDecodedCount = 0;
+        Prepared& p = scratch.mPrepared[0];
+        Prepare(scratch, s_pSnapshots[i], p);
+        for (u32 m = 0; m < 8; ++m)
+        {
+            for (u32 l = 0; p.mapRead[m] && l < p.maps[m].levels; ++l)
+            {
+                const TexMap& t = p.maps[m].level[l];
+                for (u32 k = 0; k < copyCount && t.mImage != nullptr; ++k)
+                {
+                    if (t.mImage < copies[k]->mOut + copies[k]->mBytes &&
+                        copies[k]->mOut < t.mImage + t.mImageBytes)
+                    {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// As the run in order [at, at + count) before its copy is handed off (run):
+// draws early, with the workers, the full batches after it that need nothing
+// pending (contiguous ones as one run); false when there are none.
+bool DrawEarly(u32 at, u32 count, const RunState& run, u32 threads)
+{
+    if (g_bRepeats || WaitForEveryWorker() || threads < 2 || s_EarlyCount == kMaxEarly || !run.mCopyAfter)
+    {
+        return false;
+    }
+    bool pending[kTiles] = {};
+    const auto mark = [&pending](u32 tile)
+    {
+        pending[tile] = true;
+        return true;
+    };
+    const LaterCopy* copies[kMaxLaterCopies + 1];
+    u32 copyCount = 0;
+    EachTile(at, count, mark);
+    MarkSource(run.mLater, pending);
+    copies[copyCount++] = &run.mLater;
+    u32 next = s_CopyFirst, left = s_CopyCount; // the copies waiting
+    u32 from = 0, batches = 0;
+    for (u32 pos = at + count;;)
+    {
+        if (const EarlyRun* early = EarlyAt(pos))
+        {
+            if (batches != 0)
+            {
+                break;
+            }
+            pos += early->mCount; // drawn already
+            continue;
+        }
+        const bool copyAfter = left != 0 && s_Copies[next].mAt - pos < kHandOff;
+        if (!copyAfter && s_Queued - pos < kHandOff)
+        {
+            break; // not waiting whole
+        }
+        const u32 n = copyAfter ? s_Copies[next].mAt - pos : kHandOff;
+        bool early = !copyAfter && pos != s_RefusedAt &&
+                     EachTile(pos, n, [&pending](u32 tile) { return !pending[tile]; });
+        if (early &&
+            SamplesCopies(s_pQueue[pos].snapshot, s_pQueue[pos + n - 1].snapshot + 1, copies, copyCount))
+        {
+            s_RefusedAt = pos;
+            early = false;
+        }
+        if (early)
+        {
+            from = batches == 0 ? pos : from;
+            ++batches;
+            pos += n;
+            continue;
+        }
+        if (batches != 0)
+        {
+            break;
+        }
+        EachTile(pos, n, mark);
+        if (copyAfter)
+        {
+            MarkSource(s_Copies[next].mCopy, pending);
+            copies[copyCount++] = &s_Copies[next].mCopy;
+            next = (next + 1) % kMaxLaterCopies;
+            --left;
+        }
+        pos += n;
+    }
+    if (batches == 0)
+    {
+        return false;
+    }
+    const u32 total = batches * kHandOff;
+    const u32 first = s_pQueue[from].snapshot, end = s_pQueue[from + total - 1].snapshot + 1;
+    s_Early[s_EarlyCount++] = EarlyRun{from, total, first};
+    for (u32 i = from; i < from + total; ++i)
+    {
+        s_pQueue[i].snapshot -= first;
+    }
+    RunState& state = s_RunStates[kEarly];
+    PrepareRun(state,
+               Shading{s_pSnapshots + first, s_pQueue + from, s_pPlaneState + from, total, end - first},
+               threads);
+    state.mCopyAfter = false;
+    EfbLive();
+    HandOffRun(state, threads);
+    return true;
+}
+
 // Runs end every kHandOff triangles however they were queued (one at a time,
 // or a run of draws at once), or at the next waiting copy. Each batch is handed off where it lies in the
 // queue, its snapshot numbers counted from its first triangle's (the table
@@ -4208,7 +4469,8 @@ bool RunWaits(u32 at)
 // where the joins stay where they always were, it waits for them at once).
 // all: every full batch and every run before a waiting copy now, each after
 // the one before (the batches still waiting before the processor waits for
-// drawing).
+// drawing). While the workers have a run drawn early, the runs before it are
+// drawn here.
 void HandOffBatches(bool all)
 {
     if (!g_bHandOffs || !RunWaits(s_QueueStart))
@@ -4216,37 +4478,63 @@ void HandOffBatches(bool all)
         return;
     }
     const bool queueAfter = !all && !WaitForEveryWorker();
-    if (queueAfter && s_bHandedOff && !HandedOffDone())
+    if (queueAfter && !HandedOffDone())
     {
         return;
     }
     Triangle* const queue = s_pQueue;
+    RunState& run = s_RunStates[kInOrder];
     u32 at = s_QueueStart;
     while (RunWaits(at))
     {
-        JoinHandedOff();
+        if (EarlyRun* early = EarlyAt(at))
+        {
+            if (EarlyWithWorkers(at))
+            {
+                if (queueAfter && !HandedOffDone())
+                {
+                    break;
+                }
+                JoinHandedOff();
+            }
+            at += early->mCount;
+            DropEarly(early);
+            continue;
+        }
+        // Beside a run drawn early: drawn here, unless the workers are
+        // through it.
+        const bool beside = s_bHandedOff && s_pWithWorkers == &s_RunStates[kEarly] && !HandedOffDone();
+        if (!beside)
+        {
+            JoinHandedOff();
+        }
         u32 count = kHandOff;
         if (s_CopyCount != 0 && s_Copies[s_CopyFirst].mAt - at < kHandOff)
         {
             // The run before a copy, and the copy after it.
             const WaitingCopy& copy = s_Copies[s_CopyFirst];
             count = copy.mAt - at;
-            s_Later = copy.mCopy;
-            s_bCopyAfter = true;
-            s_TilesDone.store(0, std::memory_order_relaxed);
-            s_CopyNext.store(0, std::memory_order_relaxed);
+            run.mLater = copy.mCopy;
+            run.mCopyAfter = true;
+            run.mTilesDone.store(0, std::memory_order_relaxed);
+            run.mCopyNext.store(0, std::memory_order_relaxed);
             s_CopyFirst = (s_CopyFirst + 1) % kMaxLaterCopies;
             --s_CopyCount;
         }
-        DrawBatch(at, count, queue[at].snapshot, queue[at + count - 1].snapshot + 1, true);
-        if (s_bCopyAfter && !s_bHandedOff)
+        const u32 first = queue[at].snapshot, end = queue[at + count - 1].snapshot + 1;
+        if (!beside)
+        {
+            DrawEarly(at, count, run, ParallelThreads());
+        }
+        DrawBatch(at, count, first, end, true);
+        if (run.mCopyAfter && s_pWithWorkers != &run)
         {
             // Drawn here: the copy follows at once.
-            LaterCopyLines(s_Later, 0, s_Later.mLines);
-            LaterCopyFinished();
+            LaterCopyLines(run.mLater, 0, run.mLater.mLines);
+            LaterCopyFinished(run);
         }
         at += count;
-        if (queueAfter && s_bHandedOff)
+        if (queueAfter && s_pWithWorkers == &run)
         {
             break;
         }
@@ -4254,7 +4542,8 @@ void HandOffBatches(bool all)
     if (at != s_Queued)
     {
         s_QueueStart = at;
-        s_SnapshotStart = queue[at].snapshot;
+        const EarlyRun* early = EarlyAt(at);
+        s_SnapshotStart = early != nullptr ? early->mFirstSnapshot : queue[at].snapshot;
         return;
     }
     // Nothing left: the queue starts again at the front of the other buffers
@@ -4268,12 +4557,14 @@ void HandOffBatches(bool all)
     }
     s_QueueStart = s_Queued = 0;
     s_SnapshotStart = s_Snapshots = 0;
+    s_RefusedAt = ~0u;
 }
 
 // Into the other buffers while the workers have a batch: it lies in these,
 // before the queue's start (a batch is handed off only after the one before is
 // joined, and from the buffers the queue is in; the queue starts again in the
-// other buffers only when nothing is left, at the front).
+// other buffers only when nothing is left, at the front). No run drawn early
+// lies in the queue: every waiting run was handed off first (MakeRoom).
 void MoveRestToFront()
 {
     Triangle* const queue = s_pQueue;
@@ -4296,6 +4587,7 @@ void MoveRestToFront()
     s_Queued = rest;
     s_SnapshotStart = 0;
     s_Snapshots = carried;
+    s_RefusedAt = ~0u;
 }
 
 void HandOffFullBatch()
@@ -4372,7 +4664,7 @@ bool CopyWithDrawing(u32 control)
 void WaitForCopyOverlapping(const u8* at, u32 size)
 {
     auto overlaps = [&](const LaterCopy& c) { return at < c.mOut + c.mBytes && c.mOut < at + size; };
-    bool wait = s_bCopyAfter && s_bHandedOff && overlaps(s_Later);
+    bool wait = s_bHandedOff && s_pWithWorkers->mCopyAfter && overlaps(s_pWithWorkers->mLater);
     for (u32 k = 0; k < s_CopyCount && !wait; ++k)
     {
         wait = overlaps(s_Copies[(s_CopyFirst + k) % kMaxLaterCopies].mCopy);

@@ -15,6 +15,32 @@ class GXRaster : public GXScene
 {
 };
 
+// Pseudo-random numbers below n, the same from the same seed.
+struct Numbers
+{
+    u32 mSeed;
+    u32 operator()(u32 n)
+    {
+        mSeed = mSeed * 1103515245u + 12345u;
+        return (mSeed >> 8) % n;
+    }
+};
+
+// The frame buffer's colour and depth, pixel by pixel.
+std::vector<u32> ColoursAndDepths()
+{
+    std::vector<u32> efb;
+    for (u32 y = 0; y < 528; ++y)
+    {
+        for (u32 x = 0; x < 640; ++x)
+        {
+            efb.push_back(GXHostPeekColour(x, y));
+            efb.push_back(GXHostPeekDepth(x, y));
+        }
+    }
+    return efb;
+}
+
 TEST_F(GXRaster, EdgesFollowTheTopLeftRule)
 {
     Quad(10, 10, 20, 14, 0xFF0000FF);
@@ -277,12 +303,7 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
             GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
             GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
         }
-        u32 seed = 777;
-        auto next = [&seed](u32 n)
-        {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 8) % n;
-        };
+        Numbers next{777u};
         const u32 draws = kind == kLong ? 2600 : 700;
         for (u32 i = 0; i < draws; ++i)
         {
@@ -353,14 +374,7 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
         }
         GXFlush();
         Result r;
-        for (u32 y = 0; y < 528; ++y)
-        {
-            for (u32 x = 0; x < 640; ++x)
-            {
-                r.efb.push_back(GXHostPeekColour(x, y));
-                r.efb.push_back(GXHostPeekDepth(x, y));
-            }
-        }
+        r.efb = ColoursAndDepths();
         r.copy.assign(s_pCopy, s_pCopy + kCopyBytes);
         return r;
     };
@@ -415,12 +429,7 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
             std::memset(copy, 0, kCopyBytes);
         }
         std::memset(s_pBurst, 0, kBurst * kSmallBytes);
-        u32 seed = 99;
-        auto next = [&seed](u32 n)
-        {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 8) % n;
-        };
+        Numbers next{99u};
         u16 token = 0;
         auto wait = [&]
         {
@@ -573,6 +582,134 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
     GXHostSetRepeats(true);
 }
 
+// A chain of small runs, each followed by a texture copy of a region wider
+// than its tiles (cleared as it is copied), keeps copies waiting while a
+// full batch queued after them may be drawn early, beside the chain. A batch
+// drawn inside a waiting copy's region (away from the tiles the chain draws),
+// or sampling a waiting copy's destination, must still wait its turn; one
+// away from both may go ahead. On any thread count the pixels, depths and
+// copies are those of one thread waiting after each command.
+TEST_F(GXRaster, ABatchDrawnBesideWaitingCopiesLeavesWhatItsTurnLeaves)
+{
+    enum Kind
+    {
+        kInsideACopysRegion,
+        kSamplingACopy,
+        kAwayFromBoth
+    };
+    constexpr u32 kSide = 128, kCopyBytes = kSide * kSide * 4, kChain = 12;
+    static u8* s_pCopies[2] = {static_cast<u8*>(GXTestAlloc(kCopyBytes)),
+                               static_cast<u8*>(GXTestAlloc(kCopyBytes))};
+    struct Result
+    {
+        std::vector<u32> efb;
+        std::vector<u8> copies;
+        bool operator==(const Result&) const = default;
+    };
+    auto scene = [&](Kind kind, bool waitEach)
+    {
+        static void* s_pRing = GXTestAlloc(256 * 1024);
+        Start(s_pRing, 256 * 1024);
+        for (u8* copy : s_pCopies)
+        {
+            std::memset(copy, 0x5A, kCopyBytes);
+        }
+        Numbers next{4242u};
+        u16 token = 0;
+        auto wait = [&]
+        {
+            if (waitEach)
+            {
+                GXSetDrawSync(token++);
+            }
+        };
+        GXSetZMode(true, GX_LEQUAL, true);
+        // The chain: quads over x 512-639, y 0-63, each run copied from x
+        // 448-575, y 0-127 (tiles it does not draw too) and cleared. The
+        // last run is the longest: a batch drawn early beside it would
+        // sample its copy's destination before the copy.
+        for (u32 k = 0; k < kChain; ++k)
+        {
+            for (u32 i = 0; i < (k + 1 < kChain ? 3u : 60u); ++i)
+            {
+                Quad(512, 0, 640, 64, next(0x7FFFFFFF) * 2 + 1, float(next(1000)) / 1000.0f);
+            }
+            GXSetCopyClear(GXColor{u8(16 * k), 0x40, 0x80, 0xFF}, 0xFFFFFF);
+            GXSetTexCopySrc(448, 0, kSide, kSide);
+            GXSetTexCopyDst(kSide, kSide, GX_TF_RGBA8, false);
+            GXCopyTex(s_pCopies[k % 2], true);
+            wait();
+        }
+        // A full batch and more after it: plain quads inside the copies'
+        // region or away from it, or quads textured from the last copy.
+        const bool textured = kind == kSamplingACopy;
+        if (textured)
+        {
+            PositionColourTexFormat();
+            GXSetNumTexGens(1);
+            GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+            GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+            GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+            GXTexObj obj;
+            GXInitTexObj(&obj, s_pCopies[(kChain - 1) % 2], kSide, kSide, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP,
+                         false);
+            GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+            GXLoadTexObj(&obj, GX_TEXMAP0);
+        }
+        // (Inside: the row of tiles y 3, below the chain's tiles, whose
+        // boxes reach half a pixel past their quads.)
+        const bool inside = kind == kInsideACopysRegion;
+        const float left = inside ? 449 : 0, top = inside ? 97 : 300, span = inside ? 100 : 256;
+        for (u32 i = 0; i < 150; ++i)
+        {
+            const float x0 = left + float(next(u32(span) - 8)), y0 = top + float(next(inside ? 20 : 48));
+            const float x1 = std::min(x0 + 8 + float(next(48)), left + span), y1 = y0 + 8;
+            const u32 rgba = next(0x7FFFFFFF) * 2 + 1;
+            const float z = float(next(1000)) / 1000.0f;
+            if (!textured)
+            {
+                Quad(x0, y0, x1, y1, rgba, z);
+                continue;
+            }
+            GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+            const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+            const float ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
+            for (u32 v = 0; v < 4; ++v)
+            {
+                GXPosition3f32(xs[v], ys[v], -z);
+                GXColor1u32(rgba);
+                GXTexCoord2f32(ss[v], ts[v]);
+            }
+            GXEnd();
+        }
+        GXFlush();
+        Result r;
+        r.efb = ColoursAndDepths();
+        for (u8* copy : s_pCopies)
+        {
+            r.copies.insert(r.copies.end(), copy, copy + kCopyBytes);
+        }
+        return r;
+    };
+    GXHostSetRepeats(false);
+    for (Kind kind : {kInsideACopysRegion, kSamplingACopy, kAwayFromBoth})
+    {
+        SCOPED_TRACE(kind);
+        GXHostSetThreads(1);
+        const Result want = scene(kind, true);
+        // Several times over: whether the chain is still waiting when the
+        // batch is full depends on how soon the workers get through it.
+        for (u32 threads : {3u, 8u, 8u, 8u, 8u})
+        {
+            SCOPED_TRACE(threads);
+            GXHostSetThreads(threads);
+            EXPECT_TRUE(scene(kind, false) == want);
+        }
+    }
+    GXHostSetThreads(0);
+    GXHostSetRepeats(true);
+}
+
 // Long runs of draws (quads, strips, fans, lines, points, a vertex with a NaN
 // coordinate, culled faces, draws clipped into many pieces) through a ring
 // small enough that they run round its end: the pixels, depths, counters and
@@ -604,12 +741,7 @@ TEST_F(GXRaster, RunsOfDrawsGiveWhatOneDrawAtATimeGives)
         GXSetZMode(true, GX_LEQUAL, true);
         const GXPrimitive kinds[6] = {GX_QUADS,     GX_TRIANGLESTRIP, GX_TRIANGLEFAN,
                                       GX_LINESTRIP, GX_POINTS,        GX_QUADS};
-        u32 seed = 12345;
-        auto next = [&seed](u32 n)
-        {
-            seed = seed * 1103515245u + 12345u;
-            return (seed >> 8) % n;
-        };
+        Numbers next{12345u};
         for (u32 i = 0; i < 300; ++i)
         {
             // Lit draws from the 50th, their material changed at the 120th:
