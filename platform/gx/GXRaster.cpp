@@ -4089,8 +4089,9 @@ void DrawQueued();
 // triangles in order, as it does wherever drawing is waited for); it reads
 // textures and palettes as they were at its commands, since every other
 // command that changes them waits for drawing and a run is prepared only
-// once the job before it, copy and all, is joined; and the processor waits
-// for the batch before it returns to the caller. With
+// once the job before it, copy and all, is joined (or beside a run drawn
+// early, which has no copy); and the processor waits for the batch before it
+// returns to the caller. With
 // one drawing thread a batch is drawn where it would be handed off, so runs
 // end at the same places on any number of threads.
 constexpr u32 kHandOff = 256;
@@ -4690,6 +4691,7 @@ void DrawQueued()
     }
     s_QueueStart = s_Queued = 0;
     s_SnapshotStart = s_Snapshots = 0;
+    s_RefusedAt = ~0u;
 }
 
 void ResetRaster()
