@@ -308,7 +308,9 @@ TEST_F(BoardLevel, TheJailsLiftRisesOverItsSquareAndComesDownIntoTheCell)
         EXPECT_NEAR(at.x, over.x, 1e-4f) << "step " << steps;
         EXPECT_NEAR(at.z, over.z, 1e-4f) << "step " << steps;
         if (!rising)
+        {
             EXPECT_GT(at.y, cell.y - 1e-4f) << "step " << steps;
+        }
         highest = at.y > highest ? at.y : highest;
     }
     EXPECT_GT(highest, from.y + 10.0f);
