@@ -661,6 +661,18 @@ bool SpecialRecord(const Scene::PrimitiveParameters* rec, u32& prim, u32 flags, 
     }
     return prim != 0;
 }
+// The two draws a switch to region r makes: restoring what the overlay left
+// covered, and saving what an overlay region entered covers.
+struct RegionSwitch
+{
+    bool restores;
+    bool saves;
+};
+RegionSwitch SwitchTo(const SceneShadows& sh, s32 r, const SceneRegion::View& view)
+{
+    const bool switching = sh.LastPrim_region != r;
+    return {switching && sh.CurrentOverlay != -1, switching && (view.flags & 0x1000u) != 0};
+}
 } // namespace
 
 namespace SceneWalk
@@ -689,11 +701,12 @@ bool ProgramsSpecularChain(const Scene::PrimitiveParameters* rec)
 bool RegionSwitchMayDraw(s32 r)
 {
     SceneRegion::View view{};
-    const SceneShadows& sh = *SceneShadows::GetSingleton();
-    // Leaving an overlay region restores what it covered; entering one saves
-    // it and draws the overlay.
-    return SceneRegion::Get(r, &view) && sh.LastPrim_region != r &&
-           (sh.CurrentOverlay != -1 || (view.flags & 0x1000u) != 0);
+    if (!SceneRegion::Get(r, &view))
+    {
+        return false;
+    }
+    const RegionSwitch draws = SwitchTo(*SceneShadows::GetSingleton(), r, view);
+    return draws.restores || draws.saves;
 }
 } // namespace SceneWalk
 
@@ -869,19 +882,18 @@ void Scene::SetRegion(s32 r)
     SceneShadows& sh = *SceneShadows::GetSingleton();
     if (sh.LastPrim_region != r)
     {
+        const RegionSwitch draws = SwitchTo(sh, r, view);
         GXSetScissorBoxOffset(0, 0);
         GXSetScissor(static_cast<u32>(region->x), static_cast<u32>(region->y),
                      static_cast<u32>(region->Width), static_cast<u32>(region->Height));
         GXSetViewport(static_cast<f32>(region->x), static_cast<f32>(region->y),
                       static_cast<f32>(region->Width), static_cast<f32>(region->Height), 0.0f, 1.0f);
-        // The two draws a switch may make (SceneWalk::RegionSwitchMayDraw
-        // answers for them).
-        if (sh.CurrentOverlay != -1)
+        if (draws.restores)
         {
             RestoreRegion(sh.CurrentOverlay);
             sh.CurrentOverlay = -1;
         }
-        if ((region->flags & 0x1000u) != 0)
+        if (draws.saves)
         {
             SaveRegion(r);
         }

@@ -633,6 +633,10 @@ void Scene::ResetRenderStatesUsedByPFL()
     {
         slot = -1;
     }
+    // The callback may have loaded normal matrix 0 and programmed the stages.
+    sh.LastPrim_NrmMtxSource = 0xFFFFFFFFu;
+    sh.LastMaterial_ShaderType = 0;
+    SceneShadow::ForgetTevStages();
 }
 
 void Scene::ResetRenderStatesUsedByPFLInitCharModel()

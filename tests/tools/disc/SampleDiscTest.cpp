@@ -310,7 +310,8 @@ TEST(SampleDiscProgram, OnAPALConsoleInEnglishTheEnglishTextsLoad)
 }
 
 // A blueprint damaged inside the board chapter costs that square: one line,
-// and the other squares, the cards and the flow load.
+// and the other squares, the cards and the flow load; a board short of a
+// square is one the rules refuse, which the program says once.
 TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
 {
     const fs::path disc = WriteSampleDisc("blueprint");
@@ -334,7 +335,9 @@ TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
                 return r.state == kInControl && r.chapter == "TenuraBL" && r.squares == 39 && r.cards == 32 &&
                        CountOf(r.output, "entities: blueprint file \"T00000.Blueprint\" is damaged; no "
                                          "blueprint is registered\n") == 1 &&
-                       LinesAfterTheFirst(r.output) == 1;
+                       CountOf(r.output, "game: the disc's board is refused (fewer than forty squares); no "
+                                         "game can start\n") == 1 &&
+                       LinesAfterTheFirst(r.output) == 2;
             });
 }
 
