@@ -799,7 +799,7 @@ void cPruvoVar::FreeBuffers()
     mFlags &= ~(kFlagWritten | kFlagInterTimeSet);
 }
 
-bool cPruvoVar::Update(const void* data, const cTime& time)
+bool cPruvoVar::UpdateOther(const void* data, const cTime& time)
 {
     if (data == nullptr || !AllocBuffers())
         return false;
@@ -945,12 +945,6 @@ void PRUVO::WriterDestroy(cPruvoWriter* writer, const cTime& time)
     }
     PoolFree(writer);
     VarDestroy(var, time);
-}
-
-void PRUVO::WriterUpdate(cPruvoWriter* writer, const void* data, const cTime& time)
-{
-    if (writer != nullptr && writer->mpVar != nullptr)
-        writer->mpVar->Update(data, time);
 }
 
 void PRUVO::WriterUpdateForTeleport(cPruvoWriter* writer, const void* data, const cTime& time)

@@ -26,6 +26,8 @@
 // nothing in words. Main thread only.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/core/cTime.h"
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
@@ -253,8 +255,11 @@ public:
     // The value readers read at the time (see the class comment); null without
     // buffers.
     void* GetpData(const cTime& time);
-    // Stores one sample; false when it stored nothing.
+    // Stores one sample; false when it stored nothing. The common write (a
+    // second or later one into the two samples, the newest outside the cut
+    // window) is inline; every other goes to UpdateOther.
     bool Update(const void* data, const cTime& time);
+    bool UpdateOther(const void* data, const cTime& time);
     bool AllocBuffers();
     void FreeBuffers();
 };
@@ -279,7 +284,11 @@ public:
                                       const char* apTypeName, const cTime& aTime, u32 aVarSize,
                                       bool aInterpolateFlag, bool aCacheAlignFlag);
     static void WriterDestroy(cPruvoWriter* writer, const cTime& time);
-    static void WriterUpdate(cPruvoWriter* writer, const void* data, const cTime& time);
+    static void WriterUpdate(cPruvoWriter* writer, const void* data, const cTime& time)
+    {
+        if (writer != nullptr && writer->mpVar != nullptr)
+            (void)writer->mpVar->Update(data, time);
+    }
     static void WriterUpdateForTeleport(cPruvoWriter* writer, const void* data, const cTime& time);
     static void WriterUpdateGetPtrs(cPruvoWriter* writer, void*& apData0, void*& apData1, const cTime& time);
     static void WriterDefineArray(cPruvoWriter* apWriter, const char* apArrayName, u32 aArrayCount,
@@ -330,3 +339,19 @@ private:
     static inline cPruvoNode* mpRoot = nullptr;
     static inline cPruvoType* mpTypes = nullptr;
 };
+
+inline bool cPruvoVar::Update(const void* data, const cTime& time)
+{
+    // Buffers always match the flags, so a first sample buffer means an
+    // interpolated variable with both samples there.
+    const u32 i = mIndex;
+    if (data != nullptr && mpData[0] != nullptr && (mFlags & kFlagWritten) != 0 &&
+        !PRUVO::InCutWindow(mTimes[i ^ 1])) [[likely]]
+    {
+        std::memcpy(mpData[i], data, mSize);
+        mTimes[i] = time;
+        mIndex = i ^ 1;
+        return true;
+    }
+    return UpdateOther(data, time);
+}
