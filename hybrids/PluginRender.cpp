@@ -199,8 +199,9 @@ void RenderPluginBase::SetMeshResource(const ResourceIdentifier& id, long attach
 void RenderPluginBase::SetShadow(u32 type)
 {
     mShadowType = type;
+    mFastBlob = type == SHADOW_FAST_BLOB || type == SHADOW_FAST_SQUARE;
     Props()->SetShadowType(mDynamicMesh.m_pModel, static_cast<cModelInstanceManager::eShadowType>(type));
-    if (type != SHADOW_FAST_BLOB && type != SHADOW_FAST_SQUARE)
+    if (!mFastBlob)
         return;
     // The blob's node is the object's, whatever the model's.
     char node[kHybridNodePathSize];
@@ -300,17 +301,16 @@ void PluginRender::DeInit()
 
 void PluginRender::SimUpdate(const cTime&)
 {
-    mDynamicMesh.SetWorldFrame(mpHybrid->mPosition);
-    if (mShadowType == SHADOW_FAST_BLOB || mShadowType == SHADOW_FAST_SQUARE)
-        ProcessFastBlobRayCast(false);
+    Step(mpHybrid->mPosition);
 }
 
 void cHybridRender::SimUpdate(const cTime& time)
 {
     // Render objects are the most numerous placed objects: their one plugin
-    // is called directly, not through the type's list of updating plugins.
-    assert(gHybridManager.GetUpdatingPlugins(mTypeID).size() == 1);
-    mRender.SimUpdate(time);
+    // is stepped directly, not through the type's list of updating plugins,
+    // with this object's placement (its owner's).
+    assert(gHybridManager.GetUpdatingPlugins(mTypeID).size() == 1 && mRender.mpHybrid == this);
+    mRender.Step(mPosition);
     MailboxUpdate(time);
 }
 
@@ -337,7 +337,7 @@ void PluginMultiRender::DeInit()
 
 void PluginMultiRender::SimUpdate(const cTime&)
 {
-    if (mShadowType == SHADOW_FAST_BLOB || mShadowType == SHADOW_FAST_SQUARE)
+    if (mFastBlob)
         ProcessFastBlobRayCast();
 }
 

@@ -137,11 +137,12 @@ public:
     // The prop's shadow type; types 1 and 4 get the blob locator writer.
     void SetShadow(u32 type);
 
-    // What each step reads (the shadow type, the prop and its locator writer)
-    // comes first, beside the owner pointer.
+    // What each step reads (whether the blob follows, the prop and its
+    // locator writer) comes first, beside the owner pointer.
     u32 mShadowType = SHADOW_NONE;
     bool mHidden = false;
     bool mHybridOff = false;
+    bool mFastBlob = false; // the shadow type is 1 or 4: the step moves the blob
     DynamicMesh mDynamicMesh;
     cPruvoWriter* mpPruvoWriter = nullptr;
     PluginPhysics* mpPhysics = nullptr;
@@ -194,6 +195,13 @@ public:
     void Init(HybridPluginSeed* seed) override;
     void DeInit() override;
     void SimUpdate(const cTime& time) override;
+    // The step, given the owner's placement.
+    void Step(const cMatrix& placement)
+    {
+        mDynamicMesh.SetWorldFrame(placement);
+        if (mFastBlob) [[unlikely]]
+            ProcessFastBlobRayCast(false);
+    }
     void Tweak(u32 attribute, const void* value) override;
     void ProcessFastBlobRayCast(bool teleport) { ProcessFastBlob(0.5f, teleport); }
 
