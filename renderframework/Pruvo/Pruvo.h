@@ -348,9 +348,10 @@ inline bool cPruvoVar::Update(const void* data, const cTime& time)
     if (data != nullptr && mpData[0] != nullptr && (mFlags & kFlagWritten) != 0 &&
         !PRUVO::InCutWindow(mTimes[i ^ 1])) [[likely]]
     {
-        std::memcpy(mpData[i], data, mSize);
+        // The copy comes last: a caller that ignores the answer ends with it.
         mTimes[i] = time;
         mIndex = i ^ 1;
+        std::memcpy(mpData[i], data, mSize);
         return true;
     }
     return UpdateOther(data, time);
