@@ -308,10 +308,11 @@ void cHybridRender::SimUpdate(const cTime& time)
 {
     // Render objects are the most numerous placed objects: their one plugin
     // is stepped directly, not through the type's list of updating plugins,
-    // with this object's placement (its owner's).
+    // with this object's placement (its owner's). The plugin reads no mail,
+    // so the mail goes first and the step ends the call.
     assert(gHybridManager.GetUpdatingPlugins(mTypeID).size() == 1 && mRender.mpHybrid == this);
-    mRender.Step(mPosition);
     MailboxUpdate(time);
+    mRender.Step(mPosition);
 }
 
 void PluginRender::Tweak(u32 attribute, const void* value)

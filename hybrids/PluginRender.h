@@ -195,12 +195,13 @@ public:
     void Init(HybridPluginSeed* seed) override;
     void DeInit() override;
     void SimUpdate(const cTime& time) override;
-    // The step, given the owner's placement.
+    // The step, given the owner's placement: the blob (when it follows),
+    // then the model's world frame, whose write ends the call.
     void Step(const cMatrix& placement)
     {
-        mDynamicMesh.SetWorldFrame(placement);
         if (mFastBlob) [[unlikely]]
             ProcessFastBlobRayCast(false);
+        mDynamicMesh.SetWorldFrame(placement);
     }
     void Tweak(u32 attribute, const void* value) override;
     void ProcessFastBlobRayCast(bool teleport) { ProcessFastBlob(0.5f, teleport); }

@@ -299,6 +299,44 @@ TEST_F(RenderPlugins, TheBlobFollowsOnlyAMovingObjectHalfAUnitAboveItWithFlatten
     EXPECT_EQ(moved.xa.z, 0.0f);
 }
 
+TEST_F(RenderPlugins, AShadowTweakStartsAndStopsTheBlobStep)
+{
+    auto* object = static_cast<cHybridRender*>(Create<PluginSeedRender>("HybridRender", "PluginRender",
+                                                                        [](PluginSeedRender& s)
+                                                                        {
+                                                                            WithMesh(s);
+                                                                            s.mShadow = SHADOW_FAST_BLOB;
+                                                                        }));
+    ASSERT_NE(object, nullptr);
+    const cModelProp* prop = object->mRender.mDynamicMesh.m_pModel;
+    ASSERT_NE(prop, nullptr);
+    Run(true);
+    // Each row: the shadow type tweaked in, then the object moved and
+    // stepped; the blob is written at that step or keeps its stamp.
+    struct Row
+    {
+        u32 shadow;
+        bool follows;
+    };
+    const Row rows[] = {
+        {SHADOW_BLOB, false}, {SHADOW_FAST_SQUARE, true}, {SHADOW_NONE, false}, {SHADOW_FAST_BLOB, true}};
+    u32 ticks = 1100;
+    for (const Row& row : rows)
+    {
+        object->mRender.Tweak(5, &row.shadow);
+        ASSERT_NE(prop->mpShadowLocatorReader, nullptr);
+        const cTime before = NewestStamp(prop->mpShadowLocatorReader);
+        object->mPosition.wa.x += 1.0f;
+        ticks += 100;
+        Step(ticks);
+        EXPECT_EQ(NewestStamp(prop->mpShadowLocatorReader) == cTime(ticks), row.follows) << row.shadow;
+        if (!row.follows)
+            EXPECT_EQ(NewestStamp(prop->mpShadowLocatorReader), before) << row.shadow;
+    }
+    // The model's own matrix follows at every step whatever the shadow.
+    EXPECT_EQ(NewestStamp(prop->mpLocatorReader), cTime(ticks));
+}
+
 TEST_F(RenderPlugins, HiddenWhileTheOwnerIsOffWaitsForItToComeOn)
 {
     auto* object = static_cast<cHybridRender*>(
