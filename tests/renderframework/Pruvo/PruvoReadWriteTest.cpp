@@ -88,6 +88,17 @@ TEST_F(Fp32, ReadsBlendTheTwoNewestSamplesWithoutExtrapolating)
     PRUVO::ReaderDestroy(r, T(1));
 }
 
+TEST_F(Fp32, ANullSampleAfterOthersStoresNothing)
+{
+    cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "n", "v", "FP32", T(1), 0);
+    Write(10.0f, 10);
+    Write(20.0f, 20);
+    PRUVO::WriterUpdate(m_Writer, nullptr, T(30));
+    EXPECT_EQ(ReadF(r, 15), 15.0f) << "both samples and their stamps kept";
+    EXPECT_EQ(ReadF(r, 25), 20.0f);
+    PRUVO::ReaderDestroy(r, T(1));
+}
+
 TEST_F(Fp32, QuirkAReadAtAnUnchangedTimeKeepsItsResult)
 {
     cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "n", "v", "FP32", T(1), 0);
