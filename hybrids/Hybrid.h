@@ -57,8 +57,8 @@ public:
     virtual bool DeInit();
     // A live change of one attribute (its code is its index in the table).
     virtual void Tweak(u32 attribute, const void* value);
-    // The plugins that update, then the mail (cHybridRender::SimUpdate
-    // repeats this for its one plugin).
+    // The plugins that update, then the mail (cHybridRender::SimUpdate does
+    // both for its one plugin, which reads no mail, the mail first).
     virtual void SimUpdate(const cTime& time)
     {
         PluginsUpdate(time);
