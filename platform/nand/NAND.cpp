@@ -6,6 +6,7 @@
 //   full          no free blocks: NANDCheck answers "home blocks short" and a
 //                 write that would take a block the file did not hold at its
 //                 open is refused (NAND_RESULT_NO_SPACE, nothing written);
+//                 only the blocks of files deleted since are free again;
 //   missing       the folder is gone under the program: opens find nothing,
 //                 listings are empty, commits fail;
 //   damaged       every call answers NAND_RESULT_CORRUPT;
@@ -87,6 +88,7 @@ struct State
 
     // TENURA_FLASH_FAULT
     bool full = false;
+    u64 freedBlocks = 0; // with full: the blocks deleted files gave back
     bool missing = false;
     bool damaged = false;
     u64 writeFailAt = kOff;
@@ -604,6 +606,7 @@ void ReadFaults()
 {
     State& s = S();
     s.full = s.missing = s.damaged = false;
+    s.freedBlocks = 0;
     s.writeFailAt = s.powerCutAt = kOff;
     const char* list = OSGetHostSetting("TENURA_FLASH_FAULT");
     if (list == nullptr || *list == 0)
@@ -1075,10 +1078,20 @@ s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length)
         poison(result < 0 ? result : NAND_RESULT_CORRUPT, "a write was made to fail");
         return done(result);
     }
-    if (s.full && length > 0 && (h->position + length + kNANDBlockSize - 1) / kNANDBlockSize > h->blocksHeld)
+    if (s.full && length > 0)
     {
-        poison(NAND_RESULT_NO_SPACE, "no free blocks");
-        return done(NAND_RESULT_NO_SPACE);
+        // The blocks past the file's own come from what deleted files gave back.
+        const u64 needed = (h->position + length + kNANDBlockSize - 1) / kNANDBlockSize;
+        if (needed > h->blocksHeld)
+        {
+            if (needed - h->blocksHeld > s.freedBlocks)
+            {
+                poison(NAND_RESULT_NO_SPACE, "no free blocks");
+                return done(NAND_RESULT_NO_SPACE);
+            }
+            s.freedBlocks -= needed - h->blocksHeld;
+            h->blocksHeld = needed;
+        }
     }
     u64 allowed = length;
     bool shortByKnob = false;
@@ -1286,7 +1299,8 @@ s32 NANDDelete(const char* name)
         return done(NAND_RESULT_BUSY);
     }
     const bool pending = s.pending.erase(name) != 0;
-    if (!IsCommittedFile(name, nullptr))
+    u64 size = 0;
+    if (!IsCommittedFile(name, &size))
     {
         return done(pending ? NAND_RESULT_OK : NAND_RESULT_NO_FILE);
     }
@@ -1327,6 +1341,10 @@ s32 NANDDelete(const char* name)
         return done(error == -ENOENT ? NAND_RESULT_NO_FILE : MapError(error));
     }
     s.statuses.erase(name);
+    if (s.full)
+    {
+        s.freedBlocks += (size + kNANDBlockSize - 1) / kNANDBlockSize;
+    }
     numbered.emplace_back(last + 1, into);
     std::sort(numbered.begin(), numbered.end());
     for (std::size_t i = 0; i + kTrashKept < numbered.size(); ++i)
@@ -1412,7 +1430,7 @@ s32 NANDCheck(u32 blocks, u32 files, u32* answer)
         const NANDQuotas& q = s.quotas;
         const u64 systemBlocks = q.systemBlocks > usedBlocks ? q.systemBlocks - usedBlocks : 0;
         const u64 systemFiles = q.systemFiles > usedFiles ? q.systemFiles - usedFiles : 0;
-        if (u64{usedBlocks} + blocks > q.homeBlocks || s.full)
+        if (u64{usedBlocks} + blocks > q.homeBlocks || (s.full && blocks > s.freedBlocks))
             bits |= NAND_CHECK_HOME_BLOCKS;
         if (u64{usedFiles} + files > q.homeFiles)
             bits |= NAND_CHECK_HOME_FILES;
@@ -1441,7 +1459,9 @@ s32 NANDGetAvailableArea(u32* blocks, u32* files)
     else if (!Unusable(result) && !Forced(NANDCall::GetAvailableArea, result) &&
              (result = Usage(usedBlocks, usedFiles)) == NAND_RESULT_OK)
     {
-        freeBlocks = s.full || s.quotas.systemBlocks < usedBlocks ? 0 : s.quotas.systemBlocks - usedBlocks;
+        freeBlocks = s.full ? static_cast<u32>(std::min<u64>(s.freedBlocks, s.quotas.systemBlocks))
+                     : s.quotas.systemBlocks < usedBlocks ? 0
+                                                          : s.quotas.systemBlocks - usedBlocks;
         freeFiles = s.quotas.systemFiles < usedFiles ? 0 : s.quotas.systemFiles - usedFiles;
         *blocks = freeBlocks;
         *files = freeFiles;

@@ -247,6 +247,16 @@ TEST_F(ProfileSaveTask, ASaveTheFlashHasNoRoomForWritesNothingAndStopsSaving)
     EXPECT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE)) << "the file's own blocks";
     EXPECT_EQ(flash.Get("profile.tqsd"), Body(2));
     EXPECT_EQ(g_Profile.stops, 1u);
+    // A longer file is deleted and the save written anew in the blocks it gave
+    // back.
+    static_assert(sProfileBodyHooks::kBodySize < 30000 && sProfileBodyHooks::kBodySize > 16384,
+                  "the longer file and the save hold two blocks each");
+    flash.Put("profile.tqsd", std::vector<u8>(30000, 7));
+    g_Profile.body = Body(3);
+    EXPECT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE))
+        << "a shorter save over a longer file";
+    EXPECT_EQ(flash.Get("profile.tqsd"), Body(3));
+    EXPECT_EQ(g_Profile.stops, 1u);
 
     unsetenv("TENURA_FLASH_FAULT");
     flash.Restart();

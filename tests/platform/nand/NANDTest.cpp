@@ -670,6 +670,20 @@ TEST(NANDSpace, WithNoFreeBlocksAWriteNeedingANewBlockIsRefused)
     EXPECT_EQ(TestFlash::Write("NEW", {1}), NAND_RESULT_NO_SPACE) << "a new file holds no block";
     EXPECT_FALSE(flash.Has("NEW"));
     EXPECT_EQ(TestFlash::Write("EMPTY", {}), NAND_RESULT_OK) << "an empty file takes no block";
+
+    // A deleted file's blocks are free again, and only those: a save that
+    // deletes its old file and writes it anew still fits where it was.
+    u32 answer = 0;
+    EXPECT_EQ(NANDCheck(1, 0, &answer), NAND_RESULT_OK);
+    EXPECT_NE(answer, 0u) << "no block is free";
+    EXPECT_EQ(NANDCheck(0, 0, &answer), NAND_RESULT_OK);
+    EXPECT_EQ(answer, 0u) << "no block is needed";
+    ASSERT_EQ(NANDDelete("SAVE"), NAND_RESULT_OK);
+    EXPECT_EQ(NANDCheck(2, 0, &answer), NAND_RESULT_OK);
+    EXPECT_EQ(answer, 0u) << "the two blocks SAVE gave back";
+    EXPECT_EQ(TestFlash::Write("SAVE", std::vector<u8>(20000, 4)), NAND_RESULT_OK);
+    EXPECT_EQ(flash.Get("SAVE"), std::vector<u8>(20000, 4));
+    EXPECT_EQ(TestFlash::Write("NEW", {1}), NAND_RESULT_NO_SPACE) << "both were taken again";
 }
 
 TEST(NANDInit, StagedLeftoversAreRemovedAndOnlyTheOldFileStands)
