@@ -331,7 +331,9 @@ TEST_F(RenderPlugins, AShadowTweakStartsAndStopsTheBlobStep)
         Step(ticks);
         EXPECT_EQ(NewestStamp(prop->mpShadowLocatorReader) == cTime(ticks), row.follows) << row.shadow;
         if (!row.follows)
+        {
             EXPECT_EQ(NewestStamp(prop->mpShadowLocatorReader), before) << row.shadow;
+        }
     }
     // The model's own matrix follows at every step whatever the shadow.
     EXPECT_EQ(NewestStamp(prop->mpLocatorReader), cTime(ticks));

@@ -54,6 +54,7 @@ bool ModuleHFStateMachineGeneric::HandleMessage(const Message&, u32)
 
 bool ModuleHFStateMachineGeneric::RunCreationScript(s32 scriptId)
 {
+    m_CreationScriptFound = scriptId >= 0;
     if (scriptId < 0)
         return false;
     s32 values[1] = {static_cast<s32>(m_Entity.GetId())};

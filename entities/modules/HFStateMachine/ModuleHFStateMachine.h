@@ -102,6 +102,8 @@ public:
     }
 
     bool m_Initialized = false;
+    // Whether the creation script was found when it was last to run.
+    bool m_CreationScriptFound = false;
     HFStateMachineScriptedBase m_HfsmScriptedBase;
     ModuleHFStateMachineScriptData m_ScriptData{nullptr, nullptr};
     std::vector<StateConditionInfo> m_TempStateConditionInfo;

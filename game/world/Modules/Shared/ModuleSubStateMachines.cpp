@@ -5,7 +5,6 @@
 #include "entities/Entity.h"
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
-#include "entities/ScriptHost.h"
 #include "foundation/core/Trace.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerSequenceSkipper.h"
@@ -55,12 +54,12 @@ void ModuleHFStateMachineSubBase::TryRegister()
 {
     if (m_Registered)
         return;
-    // A machine whose creation script is not loaded gets no states and would
-    // hold its rules state for ever: it is refused, once its stream has
-    // loaded (when the script was looked for), and never asked again. A
-    // machine that names no script registers as it is.
+    // A machine whose creation script was not loaded when its stream had
+    // loaded got no states and would hold its rules state for ever: it is
+    // refused then and never asked again. A machine that names no script
+    // registers as it is.
     const std::string& script = Data().m_CreationScriptName;
-    if (!script.empty() && GetScriptHost().GetScriptIdByName(script.c_str()) < 0)
+    if (!script.empty() && !m_CreationScriptFound)
     {
         if (!m_Initialized)
             return;
