@@ -539,8 +539,8 @@ private:
         {
             return Fail(eCheck::kVertexFormat, h + 8);
         }
-        // Most primitives' arrays have room up to the block's end for any
-        // index their vertices can hold: then no index is read.
+        // Where the arrays have room up to the block's end for any index
+        // their vertices can hold, no index is read.
         bool roomy = true;
         for (u32 k = 0; k < layout.mFetches; ++k)
         {

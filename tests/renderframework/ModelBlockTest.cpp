@@ -241,6 +241,14 @@ const Edit kEdits[] = {
          std::memset(data, 0, 8);
          data[219] = 0x08;
      }},
+    {"strips moved on 8 bytes, a register load in the padding's last byte", eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l)
+     {
+         u8* data = b.data() + l.headers[0] + 32;
+         std::memmove(data + 8, data, 210);
+         std::memset(data, 0, 8);
+         data[223] = 0x08;
+     }},
     {"a named array starting at the block's end", eCheck::kPrimitiveStream,
      [](auto& b, auto& l) { Put32(b, l.headers[0] + 16, Sz(b) - l.primitiveBase); }},
     {"command data ending inside the last strip", eCheck::kPrimitiveCommand,
