@@ -180,8 +180,12 @@ TEST(Screens, ThePortfolioListsTheTurnsChangesUntilCleared)
     for (s32 i = 0; i < static_cast<s32>(Screen::kMaxEntries) + 5; ++i)
         screen.PlayerPortfolioAddSell(i);
     EXPECT_EQ(screen.GetSells().size(), Screen::kMaxEntries);
+    screen.PlayerPortfolioAddBuy(3);
+    screen.PlayerPortfolioAddMortgage(4);
+    screen.PlayerPortfolioAddUnMortgage(6);
     screen.ClearPortfolio();
-    EXPECT_TRUE(screen.GetBuys().empty() && screen.GetSells().empty());
+    EXPECT_TRUE(screen.GetBuys().empty() && screen.GetSells().empty() && screen.GetMortgages().empty() &&
+                screen.GetUnMortgages().empty());
 }
 
 // The presenter reads the box's choices as the clients count buttons. Without
