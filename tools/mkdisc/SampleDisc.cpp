@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerTurnState.h"
 #include "tools/mkdisc/SampleDiscFlow.h"
 #include "tools/writers/BlueprintWriter.h"
@@ -582,6 +583,15 @@ bool ReadSource(const fs::path& folder, Source& out, std::string& error)
 bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& error)
 {
     out.clear();
+    // A board the rules refuse would start no game.
+    {
+        Tenz::cTQCGameState rules;
+        if (!rules.Load(source))
+        {
+            error = std::string("board.txt: the rules refuse the board: ") + rules.GetLoadRefusal();
+            return false;
+        }
+    }
     for (const Source::Extra& extra : source.m_Extras)
         if (extra.file != kGameDatabaseFile && extra.file != kFrontEndFile && extra.file != kBoardChapterFile)
         {

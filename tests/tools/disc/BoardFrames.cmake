@@ -12,8 +12,8 @@ if(NOT IS_DIRECTORY "${DISC}" OR NOT EXISTS "${DISC}/game.rpk" OR NOT IS_DIRECTO
 endif()
 file(REMOVE_RECURSE ${OUT}/board-frames)
 file(MAKE_DIRECTORY ${OUT}/board-frames)
-# frame: hash, picture (frame 140: the board at the start).
-set(pinned "140:280ca43f82e8ab24:board-start.png")
+# frame: hash, picture (frame 140: the board at the start, the start roll's dice at rest).
+set(pinned "140:fbe67d3af37b3278:board-start.png")
 set(retraces 300)
 foreach(threads ${THREADS})
   set(dir ${OUT}/board-frames/threads-${threads})

@@ -152,6 +152,33 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
 
 // Extra assets go into one of the disc's bundles; extras for any other file
 // fail the disc rather than vanish.
+// Tables the rules would refuse make no disc: the program could start no game
+// on it.
+TEST(SampleDiscSource, ABoardTheRulesRefuseMakesNoDisc)
+{
+    const struct
+    {
+        const char* what;
+        void (*edit)(MkDisc::Source&);
+        const char* refusal;
+    } cases[] = {
+        {"a negative price", [](MkDisc::Source& s) { s.m_Tiles[1].m_TQTileValue = -60; },
+         "a property's kind or amounts out of range"},
+        {"a square short", [](MkDisc::Source& s) { s.m_Tiles.pop_back(); }, "fewer than forty squares"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MkDisc::Source source;
+        std::vector<MkDisc::DiscFile> files;
+        std::string error;
+        ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+        c.edit(source);
+        EXPECT_FALSE(MkDisc::BuildDisc(source, files, error));
+        EXPECT_EQ(error, std::string("board.txt: the rules refuse the board: ") + c.refusal);
+    }
+}
+
 TEST(SampleDiscSource, ExtrasForAFileThatIsNoBundleFailTheDisc)
 {
     MkDisc::Source source;
