@@ -586,14 +586,16 @@ TEST_F(GXRaster, WhatACopyWroteIsReadOnlyOnceTheCopyIsDone)
 // than its tiles (cleared as it is copied), keeps copies waiting while a
 // full batch queued after them may be drawn early, beside the chain. A batch
 // drawn inside a waiting copy's region (away from the tiles the chain draws),
-// or sampling a waiting copy's destination, must still wait its turn; one
-// away from both may go ahead. On any thread count the pixels, depths and
+// on the tiles the chain draws (outside the copies' region, each quad
+// drawn over the last), or sampling a waiting copy's destination, must still
+// wait its turn; one away from all of them may go ahead. On any thread count the pixels, depths and
 // copies are those of one thread waiting after each command.
 TEST_F(GXRaster, ABatchDrawnBesideWaitingCopiesLeavesWhatItsTurnLeaves)
 {
     enum Kind
     {
         kInsideACopysRegion,
+        kOnTheChainsTiles,
         kSamplingACopy,
         kAwayFromBoth
     };
@@ -658,11 +660,19 @@ TEST_F(GXRaster, ABatchDrawnBesideWaitingCopiesLeavesWhatItsTurnLeaves)
         }
         // (Inside: the row of tiles y 3, below the chain's tiles, whose
         // boxes reach half a pixel past their quads.)
-        const bool inside = kind == kInsideACopysRegion;
-        const float left = inside ? 449 : 0, top = inside ? 97 : 300, span = inside ? 100 : 256;
+        // (On the chain's tiles: x 578-638, y 2-60, where the last quad
+        // drawn wins whatever its depth.)
+        const bool inside = kind == kInsideACopysRegion, onChain = kind == kOnTheChainsTiles;
+        const float left = inside ? 449 : onChain ? 578 : 0, top = inside ? 97 : onChain ? 2 : 300;
+        const float span = inside ? 100 : onChain ? 60 : 256;
+        if (onChain)
+        {
+            GXSetZMode(true, GX_ALWAYS, true);
+        }
         for (u32 i = 0; i < 150; ++i)
         {
-            const float x0 = left + float(next(u32(span) - 8)), y0 = top + float(next(inside ? 20 : 48));
+            const float x0 = left + float(next(u32(span) - 8));
+            const float y0 = top + float(next(inside ? 20 : onChain ? 50 : 48));
             const float x1 = std::min(x0 + 8 + float(next(48)), left + span), y1 = y0 + 8;
             const u32 rgba = next(0x7FFFFFFF) * 2 + 1;
             const float z = float(next(1000)) / 1000.0f;
@@ -692,7 +702,7 @@ TEST_F(GXRaster, ABatchDrawnBesideWaitingCopiesLeavesWhatItsTurnLeaves)
         return r;
     };
     GXHostSetRepeats(false);
-    for (Kind kind : {kInsideACopysRegion, kSamplingACopy, kAwayFromBoth})
+    for (Kind kind : {kInsideACopysRegion, kOnTheChainsTiles, kSamplingACopy, kAwayFromBoth})
     {
         SCOPED_TRACE(kind);
         GXHostSetThreads(1);
