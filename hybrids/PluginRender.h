@@ -265,8 +265,8 @@ class cHybridRender final : public Hybrid
 {
 public:
     static u32 mBaseID;
-    // The base step for a type whose one plugin is mRender: that plugin, then
-    // the mail.
+    // The base step for a type whose one plugin is mRender: the mail (the
+    // plugin reads none), then that plugin's step with this object's placement.
     void SimUpdate(const cTime& time) override;
 
     PluginRender mRender;

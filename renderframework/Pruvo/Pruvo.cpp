@@ -811,6 +811,7 @@ bool cPruvoVar::UpdateOther(const void* data, const cTime& time)
     {
         if (interpolate)
         {
+            // A later sample is written inline in Update; here the first.
             std::memcpy(mpData[i], data, mSize);
             mTimes[i] = time;
             mIndex = o;
