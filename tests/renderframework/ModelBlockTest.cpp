@@ -155,6 +155,16 @@ u32 Sz(const std::vector<u8>& b)
     return static_cast<u32>(b.size());
 }
 
+// The first primitive's strips moved on 8 bytes (leaving 14 bytes of padding
+// after them), a register load at byte `at` of its command data.
+void StripsMovedOnEightWithALoadAt(std::vector<u8>& b, const Layout& l, u32 at)
+{
+    u8* data = b.data() + l.headers[0] + 32;
+    std::memmove(data + 8, data, 210);
+    std::memset(data, 0, 8);
+    data[at] = 0x08;
+}
+
 const Edit kEdits[] = {
     {"identifier", eCheck::kNotModel, [](auto& b, auto&) { Put32(b, 0, 0x52504D39u); }},
     {"model group at 0", eCheck::kModelGroup, [](auto& b, auto&) { Put32(b, 8, 0); }},
@@ -234,21 +244,9 @@ const Edit kEdits[] = {
     {"a register load in the padding's last byte", eCheck::kPrimitiveCommand,
      [](auto& b, auto& l) { Put8(b, l.headers[0] + 32 + 223, 0x08); }},
     {"strips moved on 8 bytes, a register load after the padding's first byte", eCheck::kPrimitiveCommand,
-     [](auto& b, auto& l)
-     {
-         u8* data = b.data() + l.headers[0] + 32;
-         std::memmove(data + 8, data, 210);
-         std::memset(data, 0, 8);
-         data[219] = 0x08;
-     }},
+     [](auto& b, auto& l) { StripsMovedOnEightWithALoadAt(b, l, 219); }},
     {"strips moved on 8 bytes, a register load in the padding's last byte", eCheck::kPrimitiveCommand,
-     [](auto& b, auto& l)
-     {
-         u8* data = b.data() + l.headers[0] + 32;
-         std::memmove(data + 8, data, 210);
-         std::memset(data, 0, 8);
-         data[223] = 0x08;
-     }},
+     [](auto& b, auto& l) { StripsMovedOnEightWithALoadAt(b, l, 223); }},
     {"a named array starting at the block's end", eCheck::kPrimitiveStream,
      [](auto& b, auto& l) { Put32(b, l.headers[0] + 16, Sz(b) - l.primitiveBase); }},
     {"command data ending inside the last strip", eCheck::kPrimitiveCommand,
