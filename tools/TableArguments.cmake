@@ -22,6 +22,7 @@ set(cases
     "no-person|--seats|easy,medium,hard,hard|2|at least one seat must be human"
     "one-seat|--seats|human|2|--seats human: a game has 2 to 4 seats"
     "bad-seat|--seats|human,robot|2|robot is not a seat"
+    "seat-case|--seats|Human,EASY|--max-turns|1|--json|0|\"turns\":1,"
     "personality|--personalities|nobody|2|no personality is named nobody"
     "personalities-seats|--seats|human,easy|--personalities|random,random,random|2|more personalities than seats"
     "tokens-range|--tokens|0,64|2|--tokens 0,64: at most 4 tokens, one per seat, each a whole number from 0 to 63"

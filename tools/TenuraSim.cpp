@@ -3,6 +3,7 @@
 // scene and screens without a picture. The game loop and its frame order are in
 // TableGame.h.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +36,10 @@ struct Options
 
 void Help()
 {
-    std::printf("usage: tenura-sim [--games N] [--seed S] [--seats human,easy,medium,hard,...]\n"
+    std::printf("usage: tenura-sim [--games N] [--seed S] [--seats human,remote,easy,medium,hard,...]\n"
                 "                  [--personalities NAME|random,...] [--tokens T,...] [--rules T]\n"
                 "                  [--start-cash N]\n"
-                "                  [--max-turns N] [--trace FILE] [--json] [--every-frame]\n"
+                "                  [--max-turns N] [--trace FILE] [--json] [--skip-idle|--every-frame]\n"
                 "                  [--no-screens] [--help]\n"
                 "\n"
                 "Plays N games (1 by default) through the game module on the table's world;\n"
@@ -214,6 +215,10 @@ bool ParseOptions(int argc, char** argv, Options& o)
         else
         {
             o.game.seats = SplitList(value);
+            // Seat words ignore case, as the program's setting does.
+            for (std::string& s : o.game.seats)
+                std::transform(s.begin(), s.end(), s.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             if (o.game.seats.size() < 2 || o.game.seats.size() > static_cast<size_t>(kNumSeats))
                 return Refuse("--seats " + value + ": a game has 2 to 4 seats");
             bool person = false;
