@@ -34,7 +34,8 @@ namespace
 // seats, the game-state manager's state and the complete presenter, whose board
 // scene shows the game on the chapter's placed objects. A disc
 // without board entities starts no game; a board the rules refuse neither,
-// and each says why in one "flow" line.
+// and each says why in one "flow" line (a refused board also once on the
+// program's output).
 class ProgramTenuraWorld final : public iTenuraWorld
 {
 public:

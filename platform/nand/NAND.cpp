@@ -58,7 +58,7 @@ struct Handle
     // Write transactions only.
     std::string staging;
     bool existed = false;   // a committed file was there at the open
-    u64 blocksHeld = 0;     // the blocks the committed file took at the open
+    u64 blocksHeld = 0;     // the committed file's blocks at the open, and those its writes took since
     s32 failure = 0;        // the first failure, or 0
     const char* why = "";   // what failed, for the trace
     u64 staged = 0;         // bytes written through NANDWrite

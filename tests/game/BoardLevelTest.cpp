@@ -154,7 +154,7 @@ protected:
         game.Player(owner).SetPlayerType(ePT_AI);
         rules.activePlayer = owner;
         ASSERT_TRUE(board.StartDiceRoll(owner, count, first));
-        RunTo(now + 3000 + 300 + 500 + 240 + 80);
+        RunTo(now + 300 + 500 + 240 + 80);
     }
     cTQGameSceneToken& TokenOf(s32 seat) { return *board.GetToken(game.Player(seat).GetTokenID()); }
     cVector ModelOf(u32 seat) { return objects["Token" + std::to_string(seat + 1) + "Model"].matrix.wa; }
@@ -391,8 +391,8 @@ TEST_F(BoardLevel, AThrowBeforeTheFirstStepFliesFromTheCameraShown)
     game.Player(0).SetPlayerType(ePT_AI);
     rules.activePlayer = 0;
     ASSERT_TRUE(board.StartDiceRoll(0, 2, 0));
-    // Thrown without a thrower's animation: off its start point at the fail-safe.
-    board.Step(cTime::FromMs(now + cTQDie::kThrowFailSafeMs));
+    // No character animates the throw: off its start point at the first step.
+    board.Step(cTime::FromMs(now + 40));
     // The renderer takes the record's angle as the whole horizontal field.
     const f32 tanX = std::tan(camera.FovV * 0.5f * 3.14159265f / 180.0f);
     const f32 tanY = tanX * 3.0f / 4.0f;

@@ -60,14 +60,14 @@ protected:
         for (; now <= untilMs; now += 40)
             board.Step(cTime::FromMs(now));
     }
-    // A computer's roll, which stops by itself: fail-safe, throw, tumble,
-    // frozen.
+    // A computer's roll, which stops by itself: throw (no character animates
+    // it), tumble, frozen.
     void ComputerRoll(s32 owner, s32 count, s32 first)
     {
         game.Player(owner).SetPlayerType(ePT_AI);
         rules.activePlayer = owner;
         ASSERT_TRUE(board.StartDiceRoll(owner, count, first));
-        RunTo(now + 3000 + 300 + 500 + 240 + 80);
+        RunTo(now + 300 + 500 + 240 + 80);
     }
 
     cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
@@ -224,7 +224,7 @@ TEST_F(Dice, TheFacesFollowTheDiceChannelWhateverTheTiming)
     RandomNumber reference = g_RandomNumberChannelManager.m_Channels[RAND_DICE];
     game.Player(1).SetPlayerType(ePT_Human);
     ASSERT_TRUE(board.StartDiceRoll(1, 2, 0));
-    RunTo(now + 3000 + 300 + 4000 + 240 + 80); // a person who never presses: 4 s
+    RunTo(now + 300 + 4000 + 240 + 80); // a person who never presses: 4 s
     ASSERT_EQ(rules.rolls.size(), 2u);
     EXPECT_EQ(rules.rolls[1].faces, computer);
     for (int i = 0; i < 6 + 2; ++i) // each stop's face is one draw

@@ -588,7 +588,7 @@ bool BuildDisc(const Source& source, std::vector<DiscFile>& out, std::string& er
         Tenz::cTQCGameState rules;
         if (!rules.Load(source))
         {
-            error = std::string("board.txt: the rules refuse the board: ") + rules.GetLoadRefusal();
+            error = std::string("the rules refuse the tables' board: ") + rules.GetLoadRefusal();
             return false;
         }
     }

@@ -150,8 +150,6 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
     EXPECT_NE(error.find("board.txt: cannot be read"), std::string::npos) << error;
 }
 
-// Extra assets go into one of the disc's bundles; extras for any other file
-// fail the disc rather than vanish.
 // Tables the rules would refuse make no disc: the program could start no game
 // on it.
 TEST(SampleDiscSource, ABoardTheRulesRefuseMakesNoDisc)
@@ -165,6 +163,7 @@ TEST(SampleDiscSource, ABoardTheRulesRefuseMakesNoDisc)
         {"a negative price", [](MkDisc::Source& s) { s.m_Tiles[1].m_TQTileValue = -60; },
          "a property's kind or amounts out of range"},
         {"a square short", [](MkDisc::Source& s) { s.m_Tiles.pop_back(); }, "fewer than forty squares"},
+        {"no personality", [](MkDisc::Source& s) { s.m_Personalities.clear(); }, "no computer personality"},
     };
     for (const auto& c : cases)
     {
@@ -175,10 +174,12 @@ TEST(SampleDiscSource, ABoardTheRulesRefuseMakesNoDisc)
         ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
         c.edit(source);
         EXPECT_FALSE(MkDisc::BuildDisc(source, files, error));
-        EXPECT_EQ(error, std::string("board.txt: the rules refuse the board: ") + c.refusal);
+        EXPECT_EQ(error, std::string("the rules refuse the tables' board: ") + c.refusal);
     }
 }
 
+// Extra assets go into one of the disc's bundles; extras for any other file
+// fail the disc rather than vanish.
 TEST(SampleDiscSource, ExtrasForAFileThatIsNoBundleFailTheDisc)
 {
     MkDisc::Source source;
