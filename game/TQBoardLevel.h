@@ -123,6 +123,11 @@ public:
         void SetVariable(const char* name, s32 value) override;
 
         [[nodiscard]] const char* GetName() const { return m_Name; }
+        // Whether a module of the entity is on (false for one it lacks).
+        [[nodiscard]] bool IsModuleActive(eTQSceneModule module) const
+        {
+            return (m_Active & Bit(module)) != 0;
+        }
 
     private:
         friend class cTQBoardLevel;

@@ -16,10 +16,14 @@
 #include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
+#include "game/TQBoardLevel.h"
+#include "game/TQGameSceneBoard.h"
+#include "game/TQGameSceneToken.h"
 #include "game/Tenura.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
 #include "platform/wpad/WPADHost.h"
+#include "rules/Simulator.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPlayerState.h"
@@ -446,4 +450,67 @@ TEST(SampleDiscProgram, AMoveEndsOnceTheTokenHasArrived)
          {"TENURA_SEATS", "human,easy"},
          {"TENURA_SEED", "7"},
          FreshFlash("move-end")});
+}
+
+// A player going bankrupt leaves the board: the board's flow switches the
+// token off while the turn of the bankrupt player ends, and the others stay.
+TEST(SampleDiscProgram, ABankruptPlayersTokenLeavesTheBoard)
+{
+    ProgramRuns::InChild(
+        WriteSampleDisc("bankrupt"),
+        [](StartedProgram& program) -> std::string
+        {
+            namespace S = eTQPlayerTurnState;
+            WPADHostConnect(0);
+            const auto game = [] { return Tenura::GetSingleton()->GetGameState(); };
+            const auto seat = [&](s32 index) -> Tenz::cTQPlayerState*
+            { return game() != nullptr ? game()->GetPlayer(index) : nullptr; };
+            const auto shown = [&](s32 index)
+            {
+                const Tenz::cTQPlayerState* p = seat(index);
+                cTQGameSceneToken* token =
+                    p != nullptr ? cTQGameSceneBoard::GetSingleton()->GetToken(p->GetTokenID()) : nullptr;
+                const auto* record =
+                    token != nullptr
+                        ? dynamic_cast<const Tenz::cTQBoardLevel::Record*>(token->GetSceneEntity())
+                        : nullptr;
+                return record != nullptr && record->IsModuleActive(Tenz::eTQSceneModule::Render);
+            };
+            // The first person's turn, in its accounts, both persons' tokens shown.
+            const auto waiting = [&]
+            {
+                const Tenz::cTQPlayerState* p = seat(0);
+                return p != nullptr && game()->GetCurrentPlayerIdx() == 0 &&
+                       p->m_ePlayerState == S::ACCOUNTS &&
+                       Tenura::GetSingleton()->GetSimulator() != nullptr && shown(0) && shown(1);
+            };
+            if (!ProgramRuns::PressAcceptUntil(program, waiting, 8000))
+                return "the first person's turn never reached its accounts (its turn state " +
+                       std::to_string(seat(0) != nullptr ? seat(0)->m_ePlayerState : -1) + ")";
+            // A debt the person cannot meet, owed to the second person: the rules
+            // declare the bankruptcy and end the turn.
+            Tenz::cTQCSimulator& simulator = *Tenura::GetSingleton()->GetSimulator();
+            Tenz::cTQPlayerState& person = *seat(0);
+            simulator.m_MoneyTransaction.m_pPayer = &person;
+            simulator.m_MoneyTransaction.m_pPayee = seat(1);
+            simulator.m_MoneyTransaction.m_Amount = person.GetMoney() + 1;
+            (void)person.SetTurnState(S::BANKRUPT);
+            if (!program.PassUntil([&] { return game() == nullptr || game()->GetCurrentPlayerIdx() != 0; },
+                                   2000))
+                return "the bankrupt person's turn did not end (its turn state " +
+                       std::to_string(person.m_ePlayerState) + ")";
+            if (game() == nullptr)
+                return "the game ended with the bankruptcy";
+            if (person.GetPlayerStatus() != ePS_Bankrupt)
+                return "the person is not bankrupt";
+            if (shown(0))
+                return "the bankrupt person's token is still on the board";
+            if (!shown(1) || !shown(2))
+                return "a token of a player still in the game was taken off";
+            return {};
+        },
+        {{"TENURA_LOCKSTEP", "1"},
+         {"TENURA_SEATS", "human,human,easy"},
+         {"TENURA_SEED", "7"},
+         FreshFlash("bankrupt")});
 }
