@@ -476,6 +476,12 @@ s32 ListFiles(std::vector<std::pair<std::string, u64>>& files, bool sizes)
     return NAND_RESULT_OK;
 }
 
+// The blocks a file of that many bytes takes.
+u64 BlocksOf(u64 bytes)
+{
+    return (bytes + kNANDBlockSize - 1) / kNANDBlockSize;
+}
+
 // The space the committed files take. The reading is held for a count that
 // comes next.
 s32 Usage(u32& blocks, u32& files)
@@ -492,7 +498,7 @@ s32 Usage(u32& blocks, u32& files)
     u64 used = 0;
     for (const auto& file : listed)
     {
-        used += (file.second + kNANDBlockSize - 1) / kNANDBlockSize;
+        used += BlocksOf(file.second);
     }
     blocks = used > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<u32>(used);
     files = static_cast<u32>(listed.size());
@@ -882,7 +888,7 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
         h.write = true;
         h.read = access == NAND_ACCESS_RW;
         h.existed = committed;
-        h.blocksHeld = (size + kNANDBlockSize - 1) / kNANDBlockSize;
+        h.blocksHeld = BlocksOf(size);
         h.staging = ".staging/" + h.name + "." + std::to_string(++s.stagingSerial);
         int error = ops.Create(h.staging.c_str(), &h.fd);
         if (error == 0 && committed)
@@ -1081,7 +1087,7 @@ s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length)
     if (s.full && length > 0)
     {
         // The blocks past the file's own come from what deleted files gave back.
-        const u64 needed = (h->position + length + kNANDBlockSize - 1) / kNANDBlockSize;
+        const u64 needed = BlocksOf(h->position + length);
         if (needed > h->blocksHeld)
         {
             if (needed - h->blocksHeld > s.freedBlocks)
@@ -1343,7 +1349,7 @@ s32 NANDDelete(const char* name)
     s.statuses.erase(name);
     if (s.full)
     {
-        s.freedBlocks += (size + kNANDBlockSize - 1) / kNANDBlockSize;
+        s.freedBlocks += BlocksOf(size);
     }
     numbered.emplace_back(last + 1, into);
     std::sort(numbered.begin(), numbered.end());
