@@ -6,7 +6,8 @@
 //   full          no free blocks: NANDCheck answers "home blocks short" and a
 //                 write that would take a block the file did not hold at its
 //                 open is refused (NAND_RESULT_NO_SPACE, nothing written);
-//                 only the blocks of files deleted since are free again;
+//                 only the blocks of files deleted since are free again
+//                 (a transaction that ends uncommitted gives back those it took);
 //   missing       the folder is gone under the program: opens find nothing,
 //                 listings are empty, commits fail;
 //   damaged       every call answers NAND_RESULT_CORRUPT;
@@ -59,6 +60,7 @@ struct Handle
     std::string staging;
     bool existed = false;   // a committed file was there at the open
     u64 blocksHeld = 0;     // the committed file's blocks at the open, and those its writes took since
+    u64 blocksTaken = 0;    // with full: the blocks its writes took from what deleted files gave back
     s32 failure = 0;        // the first failure, or 0
     const char* why = "";   // what failed, for the trace
     u64 staged = 0;         // bytes written through NANDWrite
@@ -505,10 +507,12 @@ s32 Usage(u32& blocks, u32& files)
     return NAND_RESULT_OK;
 }
 
-// Removes a transaction's staged file and frees its handle.
+// Removes a transaction's staged file and frees its handle; the free blocks
+// its writes took are free again.
 void EndTransaction(Handle& h, const char* why)
 {
     FileOps& ops = Ops();
+    S().freedBlocks += h.blocksTaken;
     if (h.fd >= 0)
     {
         ops.Close(h.fd);
@@ -1096,6 +1100,7 @@ s32 NANDWrite(NANDFileInfo* info, const void* buffer, u32 length)
                 return done(NAND_RESULT_NO_SPACE);
             }
             s.freedBlocks -= needed - h->blocksHeld;
+            h->blocksTaken += needed - h->blocksHeld;
             h->blocksHeld = needed;
         }
     }

@@ -686,6 +686,69 @@ TEST(NANDSpace, WithNoFreeBlocksAWriteNeedingANewBlockIsRefused)
     EXPECT_EQ(TestFlash::Write("NEW", {1}), NAND_RESULT_NO_SPACE) << "both were taken again";
 }
 
+// Under full, a transaction that ends uncommitted gives back the blocks its
+// writes took from a deleted file: the save that follows still fits.
+TEST(NANDSpace, ATransactionEndedUncommittedGivesBackTheBlocksItTook)
+{
+    struct Row
+    {
+        const char* how;
+        const char* faults;
+        std::function<s32(NANDFileInfo*)> end; // after a first write of 20000 bytes
+    };
+    const std::vector<u8> bytes(20000, 5);
+    const Row rows[] = {
+        {"write-fail@N", "full,write-fail@30000",
+         [&](NANDFileInfo* file)
+         {
+             EXPECT_EQ(NANDWrite(file, bytes.data(), 12000), 10000) << "short at byte 30000";
+             return NANDClose(file);
+         }},
+        {"a host error on a write", "full",
+         [&](NANDFileInfo* file)
+         {
+             NANDTestFailCall(NANDCall::Write, 1, NAND_RESULT_CORRUPT);
+             EXPECT_EQ(NANDWrite(file, bytes.data(), 1), NAND_RESULT_CORRUPT);
+             return NANDClose(file);
+         }},
+        {"a commit that fails", "full",
+         [&](NANDFileInfo* file)
+         {
+             NANDTestFailCommitStep(NANDCommitStep::Rename, EIO);
+             const s32 closed = NANDClose(file);
+             NANDTestFailCommitStep(NANDCommitStep::Rename, 0);
+             return closed;
+         }},
+        {"the writer giving up", "full",
+         [&](NANDFileInfo* file)
+         {
+             EXPECT_EQ(NANDHostAbandon(file), NAND_RESULT_OK);
+             return s32{NAND_RESULT_CORRUPT};
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.how);
+        TestFlash flash;
+        flash.Put("SAVE", std::vector<u8>(20000, 1)); // 2 blocks
+        setenv("TENURA_FLASH_FAULT", row.faults, 1);
+        flash.Restart();
+        ASSERT_EQ(NANDDelete("SAVE"), NAND_RESULT_OK);
+        ASSERT_EQ(NANDCreate("SAVE", 0x30, 0), NAND_RESULT_OK);
+        NANDFileInfo file;
+        ASSERT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_RW), NAND_RESULT_OK);
+        ASSERT_EQ(NANDWrite(&file, bytes.data(), 20000), 20000);
+        EXPECT_LT(row.end(&file), 0);
+        EXPECT_FALSE(flash.Has("SAVE"));
+
+        u32 answer = 0;
+        EXPECT_EQ(NANDCheck(2, 1, &answer), NAND_RESULT_OK);
+        EXPECT_EQ(answer, 0u) << "the two blocks are free again";
+        EXPECT_EQ(TestFlash::Write("SAVE", bytes), NAND_RESULT_OK);
+        EXPECT_EQ(flash.Get("SAVE"), bytes);
+    }
+}
+
 TEST(NANDInit, StagedLeftoversAreRemovedAndOnlyTheOldFileStands)
 {
     TestFlash flash;
