@@ -1324,20 +1324,41 @@ s32 NANDDelete(const char* name)
     u64 last = 0;
     for (const DirEntry& entry : trash)
     {
+        // The trash is the host's folder too: only a number of at most 19
+        // digits after the last dot counts, so the next number never wraps
+        // onto an entry already there.
         const std::size_t dot = entry.name.rfind('.');
-        if (dot == std::string::npos || dot + 1 >= entry.name.size())
+        const std::size_t digits = dot == std::string::npos ? 0 : entry.name.size() - dot - 1;
+        if (digits == 0 || digits > 19)
         {
             continue;
         }
-        char* end = nullptr;
-        const unsigned long long n = std::strtoull(entry.name.c_str() + dot + 1, &end, 10);
-        if (*end == 0)
+        u64 n = 0;
+        bool number = true;
+        for (std::size_t i = dot + 1; i < entry.name.size() && number; ++i)
+        {
+            const char c = entry.name[i];
+            number = c >= '0' && c <= '9';
+            n = n * 10 + static_cast<u64>(c - '0');
+        }
+        if (number)
         {
             numbered.emplace_back(n, entry.name);
             last = std::max<u64>(last, n);
         }
     }
-    const std::string into = std::string(name) + "." + std::to_string(last + 1);
+    // A number past the ones read may still be a name the trash holds (one
+    // too long to be read as a number): the first free one is taken.
+    u64 next = last + 1;
+    auto taken = [&](const std::string& candidate) {
+        return std::any_of(trash.begin(), trash.end(),
+                           [&](const DirEntry& e) { return e.name == candidate; });
+    };
+    while (taken(std::string(name) + "." + std::to_string(next)))
+    {
+        ++next;
+    }
+    const std::string into = std::string(name) + "." + std::to_string(next);
     int error = ops.Rename(name, (".trash/" + into).c_str());
     if (error == 0)
     {
@@ -1356,7 +1377,7 @@ s32 NANDDelete(const char* name)
     {
         s.freedBlocks += BlocksOf(size);
     }
-    numbered.emplace_back(last + 1, into);
+    numbered.emplace_back(next, into);
     std::sort(numbered.begin(), numbered.end());
     for (std::size_t i = 0; i + kTrashKept < numbered.size(); ++i)
     {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -595,6 +596,32 @@ TEST(NANDDelete, DeletedFilesGoToTheTrashWhichKeepsTheLastSixteen)
     flash.Reboot(0);
     EXPECT_EQ(flash.Get(".trash/F.18"), std::vector<u8>{17}) << "a delete is durable when it answers";
     EXPECT_FALSE(flash.Has("F"));
+}
+
+// The trash's numbers come from the host's folder: an entry whose number is
+// not a plain one, too long to be one or the last one there is, never makes a
+// delete land on a file the trash already keeps.
+TEST(NANDDelete, ATrashEntryWithoutAPlainNumberNeverTakesAnotherOnesPlace)
+{
+    for (const char* odd : {"F.18446744073709551615", "F.-1", "F.+0", "F. 0", "F.99999999999999999999",
+                            "F.9999999999999999999"})
+    {
+        SCOPED_TRACE(odd);
+        TestFlash flash;
+        flash.Put(std::string(".trash/") + odd, {9});
+        for (u8 i = 1; i <= 3; ++i)
+        {
+            flash.Put("F", {i});
+            ASSERT_EQ(NANDDelete("F"), NAND_RESULT_OK);
+        }
+        std::multiset<u8> kept;
+        for (const std::string& entry : flash.Sim().Names(".trash"))
+        {
+            const std::vector<u8> bytes = flash.Get(".trash/" + entry);
+            kept.insert(bytes.size() == 1 ? bytes[0] : 0);
+        }
+        EXPECT_EQ(kept, (std::multiset<u8>{1, 2, 3, 9})) << "every deleted file and the stray entry";
+    }
 }
 
 TEST(NANDSpace, QuotasCountCommittedListedFilesInBlocks)
