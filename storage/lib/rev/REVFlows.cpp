@@ -7,9 +7,9 @@
 // success, they end instead: the start-of-game check, the save check and the
 // save start over at most three times (StartOver) on storage the space check
 // could not read, and the start-of-game check as often on a mount that found
-// the storage changed, then fail; a failed write is a failed save; a driver
-// failure while loading is shown as damaged storage, never as damaged data
-// with an offer to delete.
+// the storage changed, then fail; a failed write or close is a failed save
+// however its message is answered; a driver failure while loading is shown as
+// damaged storage, never as damaged data with an offer to delete.
 #include <cassert>
 
 #include "storage/lib/rev/REVInterface.h"
@@ -928,12 +928,13 @@ void REVInterface::UpdateTaskTrcSaveFile()
             failed(mTaskWrite.mCardStatus);
             return;
         }
-        flow.mTaskResult = RESULT_SUCCESS;
         if (closed != CR_SUCCESS)
         {
+            // Not a success, whatever the failure's message is answered with.
             failed(CardStatusOf(closed));
             return;
         }
+        flow.mTaskResult = RESULT_SUCCESS;
         flow.mCardStatus = STATUS_OK;
         flow.mState = TS_DONE;
         return;

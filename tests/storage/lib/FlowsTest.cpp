@@ -489,6 +489,38 @@ TEST_F(Flows, ACloseFailingOnDamagedStorage)
     EXPECT_FALSE(f.flash.Has("VORLAINE0"));
 }
 
+// A close that fails is no save, whichever way its message is answered: a
+// storage taken out ends through the remount check, a reply the message did
+// not offer ends at once, and neither reports the save made.
+TEST_F(Flows, AFailedCloseIsNeverASuccessWhateverTheAnswer)
+{
+    struct Row
+    {
+        s32 close;
+        UserMessage answer;
+        const char* failure;
+        const char* done;
+    } rows[] = {
+        {NAND_RESULT_NO_STORAGE, O2, "28 [50] %1 %2 %3 %4", "done 6 5 2"},
+        {NAND_RESULT_NO_STORAGE, O1, "28 [50] %1 %2 %3 %4", "done 6 2 2"},
+        {NAND_RESULT_CORRUPT, UMSG_OK, "49 [50] %1 %2 %3 %4", "done 6 5 4"},
+        {NAND_RESULT_HOST, UMSG_OPTION3, "28 [50] %1 %2 %3 %4", "done 6 5 26"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.done);
+        NANDDelete("VORLAINE0");
+        NANDDelete("banner.bin"); // nothing listed, so the commit is the first close
+        NANDTestFailCall(NANDCall::Close, 1, row.close);
+        Replies({O1, row.answer});
+        const Lines lines = Save();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], row.failure);
+        EXPECT_EQ(lines.back(), row.done);
+        EXPECT_FALSE(f.flash.Has("VORLAINE0"));
+    }
+}
+
 TEST_F(Flows, ADescriptionWithoutATypeName)
 {
     PutSave();
