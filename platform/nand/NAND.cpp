@@ -42,6 +42,7 @@ constexpr const char kHomeDir[] = "/tenura/home";
 static_assert(sizeof(kHomeDir) <= kNANDHomeDirSize);
 constexpr u32 kMaxHandles = 16;
 constexpr u32 kTrashKept = 16;
+constexpr u64 kLastTrashNumber = ~u64{0};
 constexpr u32 kSkipLines = 16;
 constexpr u64 kLargestFile = 0x7FFFFFFF;
 constexpr int kPowerCutExitStatus = 7;
@@ -1324,12 +1325,11 @@ s32 NANDDelete(const char* name)
     u64 last = 0;
     for (const DirEntry& entry : trash)
     {
-        // The trash is the host's folder too: only a number of at most 19
-        // digits after the last dot counts, so the next number never wraps
-        // onto an entry already there.
+        // The trash is the host's folder too: only a plain number after the
+        // last dot counts, and only one below the largest there is, so the
+        // next number never wraps onto an entry already there.
         const std::size_t dot = entry.name.rfind('.');
-        const std::size_t digits = dot == std::string::npos ? 0 : entry.name.size() - dot - 1;
-        if (digits == 0 || digits > 19)
+        if (dot == std::string::npos || dot + 1 == entry.name.size())
         {
             continue;
         }
@@ -1338,29 +1338,29 @@ s32 NANDDelete(const char* name)
         for (std::size_t i = dot + 1; i < entry.name.size() && number; ++i)
         {
             const char c = entry.name[i];
-            number = c >= '0' && c <= '9';
-            n = n * 10 + static_cast<u64>(c - '0');
+            const u64 digit = static_cast<u64>(c - '0');
+            number = c >= '0' && c <= '9' && n <= (kLastTrashNumber - digit) / 10;
+            n = number ? n * 10 + digit : n;
         }
-        if (number)
+        if (number && n < kLastTrashNumber)
         {
             numbered.emplace_back(n, entry.name);
             last = std::max<u64>(last, n);
         }
     }
-    // A number past the ones read may still be a name the trash holds (one
-    // too long to be read as a number): the first free one is taken.
-    u64 next = last + 1;
-    auto taken = [&](const std::string& candidate) {
-        return std::any_of(trash.begin(), trash.end(),
-                           [&](const DirEntry& e) { return e.name == candidate; });
-    };
-    while (taken(std::string(name) + "." + std::to_string(next)))
-    {
-        ++next;
-    }
+    // Every name with a number below the largest is counted, so only the
+    // largest number itself may be held already (the host's, or this file's
+    // last delete after the host put a name just below it). Numbers never
+    // wrap: the newest file takes the top one over the file there, or is
+    // removed outright if a folder holds that name.
+    const u64 next = last + 1;
     const std::string into = std::string(name) + "." + std::to_string(next);
-    int error = ops.Rename(name, (".trash/" + into).c_str());
-    if (error == 0)
+    const bool noNumber =
+        next == kLastTrashNumber &&
+        std::any_of(trash.begin(), trash.end(),
+                    [&](const DirEntry& e) { return e.name == into && e.kind == EntryKind::Folder; });
+    int error = noNumber ? ops.Remove(name) : ops.Rename(name, (".trash/" + into).c_str());
+    if (error == 0 && !noNumber)
     {
         error = ops.SyncFolder(".trash");
     }
@@ -1376,6 +1376,11 @@ s32 NANDDelete(const char* name)
     if (s.full)
     {
         s.freedBlocks += BlocksOf(size);
+    }
+    if (noNumber)
+    {
+        TraceLine("delete %s (the trash has no number left for it)", name);
+        return done(NAND_RESULT_OK);
     }
     numbered.emplace_back(next, into);
     std::sort(numbered.begin(), numbered.end());

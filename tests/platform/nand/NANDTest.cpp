@@ -600,27 +600,80 @@ TEST(NANDDelete, DeletedFilesGoToTheTrashWhichKeepsTheLastSixteen)
 
 // The trash's numbers come from the host's folder: an entry whose number is
 // not a plain one, too long to be one or the last one there is, never makes a
-// delete land on a file the trash already keeps.
+// delete land on a file the trash already keeps, nor keeps the trash from
+// holding just the sixteen newest.
 TEST(NANDDelete, ATrashEntryWithoutAPlainNumberNeverTakesAnotherOnesPlace)
 {
-    for (const char* odd : {"F.18446744073709551615", "F.-1", "F.+0", "F. 0", "F.99999999999999999999",
-                            "F.9999999999999999999"})
+    constexpr u8 kStray = 0xEE;
+    for (const char* odd :
+         {"F.18446744073709551615", "F.-1", "F.+0", "F. 0", "F.99999999999999999999", "F.9999999999999999999",
+          "G.9999999999999999999", "G.10000000000000000000", "F.18446744073709551616", "F."})
     {
         SCOPED_TRACE(odd);
         TestFlash flash;
-        flash.Put(std::string(".trash/") + odd, {9});
-        for (u8 i = 1; i <= 3; ++i)
+        flash.Put(std::string(".trash/") + odd, {kStray});
+        std::multiset<u8> deleted;
+        for (u8 i = 1; i <= 20; ++i)
         {
             flash.Put("F", {i});
             ASSERT_EQ(NANDDelete("F"), NAND_RESULT_OK);
+            if (i >= 5)
+            {
+                deleted.insert(i);
+            }
+            if (i == 3)
+            {
+                std::multiset<u8> kept;
+                for (const std::string& entry : flash.Sim().Names(".trash"))
+                {
+                    const std::vector<u8> bytes = flash.Get(".trash/" + entry);
+                    kept.insert(bytes.size() == 1 ? bytes[0] : 0);
+                }
+                EXPECT_EQ(kept, (std::multiset<u8>{1, 2, 3, kStray}))
+                    << "every deleted file and the stray entry";
+            }
         }
         std::multiset<u8> kept;
         for (const std::string& entry : flash.Sim().Names(".trash"))
         {
             const std::vector<u8> bytes = flash.Get(".trash/" + entry);
-            kept.insert(bytes.size() == 1 ? bytes[0] : 0);
+            if (bytes != std::vector<u8>{kStray})
+            {
+                kept.insert(bytes.size() == 1 ? bytes[0] : 0);
+            }
         }
-        EXPECT_EQ(kept, (std::multiset<u8>{1, 2, 3, 9})) << "every deleted file and the stray entry";
+        EXPECT_EQ(kept, deleted) << "the sixteen newest deleted files, nothing older";
+        EXPECT_LE(flash.Sim().Names(".trash").size(), 17u);
+    }
+}
+
+// A host entry just below the largest number leaves one number, which the
+// newest delete takes over the one before it; nothing wraps to the start,
+// where the clean-up would take the newest file first.
+TEST(NANDDelete, AtTheLargestTrashNumberNothingWrapsToTheStart)
+{
+    for (const bool folder : {false, true})
+    {
+        SCOPED_TRACE(folder);
+        TestFlash flash;
+        flash.Put(".trash/F.18446744073709551614", {0xEE});
+        if (folder)
+        {
+            flash.Put(".trash/F.18446744073709551615/x", {0xEF});
+        }
+        for (u8 i = 1; i <= 18; ++i)
+        {
+            flash.Put("F", {i});
+            ASSERT_EQ(NANDDelete("F"), NAND_RESULT_OK);
+            EXPECT_FALSE(flash.Has("F"));
+        }
+        std::vector<std::string> expected = {"F.18446744073709551614", "F.18446744073709551615"};
+        EXPECT_EQ(flash.Sim().Names(".trash"), expected);
+        EXPECT_EQ(flash.Get(".trash/F.18446744073709551614"), std::vector<u8>{0xEE});
+        if (!folder)
+        {
+            EXPECT_EQ(flash.Get(".trash/F.18446744073709551615"), std::vector<u8>{18});
+        }
     }
 }
 
