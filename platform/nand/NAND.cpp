@@ -6,8 +6,9 @@
 //   full          no free blocks: NANDCheck answers "home blocks short" and a
 //                 write that would take a block the file did not hold at its
 //                 open is refused (NAND_RESULT_NO_SPACE, nothing written);
-//                 only the blocks of files deleted since are free again
-//                 (a transaction that ends uncommitted gives back those it took);
+//                 only the blocks of files deleted or committed shorter since
+//                 are free again (a transaction that ends uncommitted gives
+//                 back those it took);
 //   missing       the folder is gone under the program: opens find nothing,
 //                 listings are empty, commits fail;
 //   damaged       every call answers NAND_RESULT_CORRUPT;
@@ -561,6 +562,8 @@ s32 Commit(Handle& h)
     {
         return fail(error, "the staged file could not be synced");
     }
+    u64 size = 0;
+    const bool sized = ops.Size(h.fd, &size) == 0;
     ops.Close(h.fd);
     h.fd = -1;
     // One generation back: a second name for the file being replaced (never a
@@ -592,6 +595,11 @@ s32 Commit(Handle& h)
     if (linked)
     {
         ops.Rename(nextBackup.c_str(), backup.c_str());
+    }
+    if (s.full && sized && h.blocksHeld > BlocksOf(size))
+    {
+        // A file written anew shorter gives back the blocks it no longer holds.
+        s.freedBlocks += h.blocksHeld - BlocksOf(size);
     }
     error = s.commitError[static_cast<int>(NANDCommitStep::SyncFolder)];
     error = error != 0 ? -error : ops.SyncFolder("");
@@ -1014,6 +1022,44 @@ s32 NANDHostAbandon(NANDFileInfo* info)
     info->m_Handle = 0;
     Log("NANDHostAbandon %s = 0", name.c_str());
     return NAND_RESULT_OK;
+}
+
+s32 NANDHostEmpty(NANDFileInfo* info)
+{
+    State& s = S();
+    const CallLock lock(s);
+    Handle* h = HandleOf(info);
+    s32 result = NAND_RESULT_OK;
+    if (h == nullptr || !h->write)
+    {
+        result = NAND_RESULT_REFUSED;
+    }
+    else if (h->lost)
+    {
+        result = NAND_RESULT_NO_STORAGE;
+    }
+    else if (h->failure != 0)
+    {
+        result = h->failure;
+    }
+    else
+    {
+        // A new empty staged file in place of the copy; the blocks the
+        // transaction holds stay its own until the close.
+        FileOps& ops = Ops();
+        ops.Close(h->fd);
+        h->fd = -1;
+        const int error = ops.Create(h->staging.c_str(), &h->fd);
+        h->position = 0;
+        if (error != 0)
+        {
+            h->fd = -1;
+            h->failure = result = error == -EIO ? NAND_RESULT_CORRUPT : MapError(error);
+            h->why = "the staged file could not be made again";
+        }
+    }
+    Log("NANDHostEmpty %s = %d", h != nullptr ? h->name.c_str() : "(none)", result);
+    return result;
 }
 
 s32 NANDRead(NANDFileInfo* info, void* buffer, u32 length)

@@ -15,15 +15,16 @@
 // never listed or opened.
 //
 // Writing is a transaction: NANDOpen with write access copies the current file
-// into .staging/ and every write goes there; NANDClose commits (the staged file
-// synced, the old file hard-linked into .backup/, the staged file renamed over
-// it, the folder synced), so after a crash or power cut a reader finds the old
-// file or the new one, never a mix. A transaction in which anything failed, or
-// that NANDHostAbandon ends, is removed and the old file stays byte for byte;
-// its close answers NAND_RESULT_CORRUPT for a storage fault and another negative
-// code otherwise, never NAND_RESULT_OK. A name made with NANDCreate stays
-// pending (unlisted, NANDGetStatus answers OK) until its first commit. NANDDelete
-// moves the file into .trash/ (the last 16 deleted files are kept there).
+// into .staging/ (NANDHostEmpty starts it over empty) and every write goes
+// there; NANDClose commits (the staged file synced, the old file hard-linked
+// into .backup/, the staged file renamed over it, the folder synced), so after
+// a crash or power cut a reader finds the old file or the new one, never a mix.
+// A transaction in which anything failed, or that NANDHostAbandon ends, is
+// removed and the old file stays byte for byte; its close answers
+// NAND_RESULT_CORRUPT for a storage fault and another negative code otherwise,
+// never NAND_RESULT_OK. A name made with NANDCreate stays pending (unlisted,
+// NANDGetStatus answers OK) until its first commit. NANDDelete moves the file
+// into .trash/ (the last 16 deleted files are kept there).
 //
 // Space answers come from fixed quotas over the committed, listed files, counted
 // in 16384-byte blocks.
@@ -156,6 +157,12 @@ void NANDBannerSetIconSpeed(NANDBanner* banner, u16 speed);
 // the staged file is removed and the old file stays. NAND_RESULT_OK, or
 // NAND_RESULT_REFUSED for a handle that is not open.
 s32 NANDHostAbandon(NANDFileInfo* info);
+// A write transaction starts over from an empty file (the copy of the current
+// content and what was written are dropped, the position is 0), so the file it
+// commits may be shorter than the one it replaces; the old file stays whole
+// until then. NAND_RESULT_OK, NAND_RESULT_REFUSED for a handle that is not a
+// write transaction, or the transaction's failure (which its close answers).
+s32 NANDHostEmpty(NANDFileInfo* info);
 
 // A search that names one file is about to look for it: the host's storage is
 // asked for the file's first bytes at once (before the listing that precedes

@@ -421,6 +421,82 @@ TEST(NANDTransaction, ACommitReplacesTheFileWholeAndKeepsThePreviousOne)
     EXPECT_EQ(flash.Get(".backup/SAVE"), expected) << "one generation back";
 }
 
+// A transaction started over empty commits a file shorter than the one it
+// replaces; until that commit the old file stands whole, whatever ends the
+// transaction. With no free blocks the blocks the shorter file no longer
+// holds are free again.
+TEST(NANDTransaction, AnEmptiedTransactionCommitsAShorterFileAndTheOldOneStaysTillThen)
+{
+    const std::vector<u8> old = TestFlash::Pattern(40000, 1); // 3 blocks
+    const std::vector<u8> fresh = TestFlash::Pattern(9000, 2);
+    enum class End
+    {
+        Commit,
+        WriteFails,
+        Reboot,
+        Abandon,
+    };
+    for (const End end : {End::Commit, End::WriteFails, End::Reboot, End::Abandon})
+    {
+        SCOPED_TRACE(static_cast<int>(end));
+        TestFlash flash;
+        flash.Put("SAVE", old);
+        setenv("TENURA_FLASH_FAULT", "full", 1);
+        flash.Restart();
+        NANDFileInfo file;
+        ASSERT_EQ(NANDOpen("SAVE", &file, NAND_ACCESS_RW), NAND_RESULT_OK);
+        ASSERT_EQ(NANDSeek(&file, 100, NAND_SEEK_SET), 100);
+        ASSERT_EQ(NANDHostEmpty(&file), NAND_RESULT_OK);
+        u32 length = 99;
+        EXPECT_EQ(NANDGetLength(&file, &length), NAND_RESULT_OK);
+        EXPECT_EQ(length, 0u);
+        if (end == End::WriteFails)
+            NANDTestFailCall(NANDCall::Write, 2, NAND_RESULT_CORRUPT);
+        ASSERT_EQ(NANDWrite(&file, fresh.data(), 4000), 4000);
+        EXPECT_EQ(flash.Get("SAVE"), old) << "nothing reaches the file before the commit";
+        if (end == End::Reboot)
+        {
+            flash.Reboot(NANDHost::SimFileOps::kKeepAll);
+            EXPECT_EQ(flash.Get("SAVE"), old);
+            continue;
+        }
+        const s32 written = NANDWrite(&file, fresh.data() + 4000, 5000);
+        if (end == End::Abandon)
+        {
+            EXPECT_EQ(NANDHostAbandon(&file), NAND_RESULT_OK);
+        }
+        else
+        {
+            EXPECT_EQ(written, end == End::Commit ? 5000 : NAND_RESULT_CORRUPT);
+            EXPECT_EQ(NANDClose(&file), end == End::Commit ? NAND_RESULT_OK : NAND_RESULT_CORRUPT);
+        }
+        EXPECT_TRUE(flash.Sim().Names(".staging").empty());
+        u32 answer = 0;
+        EXPECT_EQ(NANDCheck(2, 0, &answer), NAND_RESULT_OK);
+        if (end == End::Commit)
+        {
+            EXPECT_EQ(flash.Get("SAVE"), fresh) << "no tail of the old file";
+            EXPECT_EQ(flash.Get(".backup/SAVE"), old);
+            EXPECT_EQ(answer, 0u) << "the two blocks the file gave up";
+        }
+        else
+        {
+            EXPECT_EQ(flash.Get("SAVE"), old);
+            EXPECT_NE(answer, 0u) << "the old file holds its blocks";
+        }
+    }
+    unsetenv("TENURA_FLASH_FAULT");
+
+    TestFlash flash;
+    flash.Put("SAVE", old);
+    NANDFileInfo reading, none;
+    ASSERT_EQ(NANDOpen("SAVE", &reading, NAND_ACCESS_READ), NAND_RESULT_OK);
+    EXPECT_EQ(NANDHostEmpty(&reading), NAND_RESULT_REFUSED) << "a read handle";
+    EXPECT_EQ(NANDHostEmpty(&none), NAND_RESULT_REFUSED);
+    EXPECT_EQ(NANDHostEmpty(nullptr), NAND_RESULT_REFUSED);
+    EXPECT_EQ(NANDClose(&reading), NAND_RESULT_OK);
+}
+
 TEST(NANDTransaction, ACreatedNameStaysPendingUntilItsCommit)
 {
     TestFlash flash;
