@@ -296,23 +296,14 @@ ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOp
     if (create && file->length > GetFileBlocks(card, info, nullptr) * kSector)
     {
         // The writes never shorten a file, and a longer one's tail would make
-        // every later load refuse this save: it is made again (and is gone
-        // should the writes then fail).
-        (void)NANDHostAbandon(&file->mRevFileInfo);
-        file->mOpen = false;
-        s32 made = NANDDelete(name);
-        made =
-            made == NAND_RESULT_OK ? NANDCreate(name, ConvertNANDPermission(info->filePermission), 0) : made;
-        if (made != NAND_RESULT_OK)
+        // every later load refuse this save: the transaction starts from an
+        // empty file instead, and the old one stays whole until the close.
+        if (const s32 emptied = NANDHostEmpty(&file->mRevFileInfo); emptied != NAND_RESULT_OK)
         {
-            return MapPlain(made);
+            (void)NANDHostAbandon(&file->mRevFileInfo);
+            file->mOpen = false;
+            return MapPlain(emptied);
         }
-        if (const ICardResult reopened = MapOpen(NANDOpen(name, &file->mRevFileInfo, NAND_ACCESS_RW));
-            reopened != CR_SUCCESS)
-        {
-            return reopened;
-        }
-        file->mOpen = true;
         NANDGetLength(&file->mRevFileInfo, &file->length);
     }
     if (handle != nullptr)

@@ -298,6 +298,38 @@ TEST(REVDriver, CreatingOverALongerFileLeavesNoTail)
     EXPECT_EQ(f.LoadSave().outcome, LoadOutcome::Loaded);
 }
 
+// A save over a longer file that then fails leaves that file as it was, under
+// its name (not in the trash); the next good save replaces it whole.
+TEST(REVDriver, AFailedSaveOverALongerFileLeavesItWhole)
+{
+    const struct
+    {
+        const char* what;
+        NANDCall call;
+        u32 nth;
+        s32 code;
+        ICardResult result;
+    } rows[] = {{"sector 1", NANDCall::Write, 1, NAND_RESULT_CORRUPT, CR_DAMAGED},
+                {"last sector", NANDCall::Write, 2, NAND_RESULT_HOST, CR_ERROR},
+                {"last seek", NANDCall::Seek, 2, NAND_RESULT_REFUSED, CR_ERROR},
+                {"close", NANDCall::Close, 1, NAND_RESULT_CORRUPT, CR_DAMAGED}};
+    const std::vector<u8> longer(49152, 0x77);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        DriverFixture f;
+        f.flash.Put("VORLAINE0", longer);
+        NANDTestFailCall(row.call, row.nth, row.code);
+        EXPECT_EQ(SaveFixture::SaveThroughDriver(*f.driver, "VORLAINE0", ProfileSave(2)), row.result);
+        NANDTestClearFaults();
+        EXPECT_EQ(f.flash.Get("VORLAINE0"), longer);
+        EXPECT_TRUE(f.flash.Sim().Names(".trash").empty());
+        EXPECT_EQ(SaveFixture::SaveThroughDriver(*f.driver, "VORLAINE0", ProfileSave(2)), CR_SUCCESS);
+        EXPECT_EQ(f.flash.Get("VORLAINE0"), ProfileSave(2));
+        EXPECT_EQ(f.flash.Get(".backup/VORLAINE0"), longer) << "the replaced file, one generation back";
+    }
+}
+
 struct KnobCase
 {
     const char* what;

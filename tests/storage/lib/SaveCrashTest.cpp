@@ -106,6 +106,41 @@ TEST_P(PowerCut, AfterEveryOperationTheOldOrTheNewSaveStands)
     EXPECT_TRUE(sawNew) << "the whole save stands";
 }
 
+// Over a longer file (a larger or damaged old save) the save is written anew,
+// and a cut after any operation still finds the old file whole or the new save.
+TEST(LongerFileCut, AfterEveryOperationTheOldFileOrTheNewSaveStands)
+{
+    std::vector<u8> longer = OldSave();
+    longer.resize(49152, 0x5A);
+    for (const u64 keep : {u64{0}, NANDHost::SimFileOps::kKeepAll})
+    {
+        bool sawNew = false;
+        u64 operations = 0;
+        for (u64 k = 0;; ++k)
+        {
+            DriverFixture f;
+            f.flash.Put("VORLAINE0", longer);
+            f.flash.Sim().CutAfterOperations(k);
+            SaveFixture::SaveThroughDriver(*f.driver, "VORLAINE0", NewSave());
+            const bool cut = f.flash.Sim().IsPowerCut();
+            f.Reboot(keep);
+            std::vector<u8> bytes;
+            ASSERT_TRUE(f.flash.Get("VORLAINE0", bytes)) << "cut after operation " << k;
+            const bool isNew = bytes == NewSave() && f.LoadSave().outcome == LoadOutcome::Loaded;
+            ASSERT_TRUE(isNew || bytes == longer) << "cut after operation " << k;
+            ASSERT_FALSE(sawNew && !isNew) << "a commit once durable stays: operation " << k;
+            sawNew = sawNew || isNew;
+            if (!cut)
+            {
+                operations = k;
+                break;
+            }
+        }
+        EXPECT_GT(operations, 10u);
+        EXPECT_TRUE(sawNew) << "the whole save stands";
+    }
+}
+
 // The byte offsets, among bytes written by a save, at which a cut is tried:
 // the edges of every write and of every sector (each +-1) and every stride-th
 // byte; a stride of 1 tries every byte.
