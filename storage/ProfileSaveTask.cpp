@@ -80,12 +80,12 @@ bool HasRoom(u32 blocks, u32 files)
 }
 
 // One transaction: the file holds these bytes after it, or what it held. A
-// write goes over a file from its start and never shortens it, so a longer
-// file (a refused profile, whose copy is already owed or kept, or an older,
-// longer copy) is made again first: its tail would make every later read
-// refuse the file again. Such a file is gone if the write then fails. The
-// room is asked for first, as the blocks the new bytes need beyond the file's
-// own and a file when there is none yet.
+// write goes over a file from its start and never shortens it, so the
+// transaction over a longer file (a refused profile, whose copy is already
+// owed or kept, or an older, longer copy) starts from an empty one: the tail
+// would make every later read refuse the file again. The room is asked for
+// first, as the blocks the new bytes need beyond the file's own and a file
+// when there is none yet.
 eWrite WriteFile(const char* name, const u8* bytes, u32 size)
 {
     NANDStatus status{};
@@ -107,12 +107,10 @@ eWrite WriteFile(const char* name, const u8* bytes, u32 size)
         (void)NANDHostAbandon(&file);
         return eWrite::NoRoom;
     }
-    if (measured && length > size)
+    if (measured && length > size && NANDHostEmpty(&file) != NAND_RESULT_OK)
     {
         (void)NANDHostAbandon(&file);
-        if (NANDDelete(name) != NAND_RESULT_OK || NANDCreate(name, kOwnerReadWrite, 0) != NAND_RESULT_OK ||
-            NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
-            return eWrite::Failed;
+        return eWrite::Failed;
     }
     const s32 written = NANDWrite(&file, bytes, size);
     if (written != static_cast<s32>(size))

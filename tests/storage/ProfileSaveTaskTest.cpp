@@ -203,20 +203,28 @@ TEST_F(ProfileSaveTask, TheKeptCopyIsTheWholeRefusedFileOrALine)
     }
 }
 
+// The old file stays whatever it is, a saved body or a longer file.
 TEST_F(ProfileSaveTask, AFailedWriteKeepsTheOldFile)
 {
-    g_Profile.body = Body(1);
-    ASSERT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
-    setenv("TENURA_FLASH_FAULT", "write-fail@1000", 1);
-    flash.Restart();
-    g_Profile.body = Body(2);
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
-    const std::string lines = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(lines.find("could not be written"), std::string::npos) << lines;
-    unsetenv("TENURA_FLASH_FAULT");
-    flash.Restart();
-    EXPECT_EQ(flash.Get("profile.tqsd"), Body(1));
+    for (const bool longer : {false, true})
+    {
+        SCOPED_TRACE(longer ? "a longer file" : "a saved body");
+        std::vector<u8> old = Body(1);
+        if (longer)
+            old.assign(30000, 7);
+        flash.Put("profile.tqsd", old);
+        setenv("TENURA_FLASH_FAULT", "write-fail@1000", 1);
+        flash.Restart();
+        g_Profile.body = Body(2);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+        const std::string lines = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(lines.find("could not be written"), std::string::npos) << lines;
+        unsetenv("TENURA_FLASH_FAULT");
+        flash.Restart();
+        EXPECT_EQ(flash.Get("profile.tqsd"), old);
+        EXPECT_TRUE(flash.Sim().Names(".trash").empty());
+    }
 }
 
 // With no free blocks the first save writes nothing and switches saving off
@@ -247,8 +255,7 @@ TEST_F(ProfileSaveTask, ASaveTheFlashHasNoRoomForWritesNothingAndStopsSaving)
     EXPECT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE)) << "the file's own blocks";
     EXPECT_EQ(flash.Get("profile.tqsd"), Body(2));
     EXPECT_EQ(g_Profile.stops, 1u);
-    // A longer file is deleted and the save written anew in the blocks it gave
-    // back.
+    // Over a longer file the save is written anew within the file's blocks.
     static_assert(sProfileBodyHooks::kBodySize < 30000 && sProfileBodyHooks::kBodySize > 16384,
                   "the longer file and the save hold two blocks each");
     flash.Put("profile.tqsd", std::vector<u8>(30000, 7));
