@@ -5,6 +5,7 @@
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "entities/MessagePayloads.h"
+#include "entities/modules/Locomotor/LocomotorSupport.h"
 #include "entities/modules/ModuleRows.h"
 #include "entities/modules/ModuleSupport.h"
 #include "hybrids/CameraManager.h"
@@ -54,14 +55,73 @@ ModuleCamera::ModuleCamera(BlueprintModuleCamera* blueprint, Entity& entity)
 {
     m_FOVTransition.StartTransition(cTime(), 0, blueprint->FOV, blueprint->FOV);
     m_FOVTransition.Update(cTime());
+    SetTransitionValue(m_ScaleFOVTransition, 1.0f);
+    SetTransitionValue(m_FocusDistanceTransition, blueprint->FocusDistance);
+    SetTransitionValue(m_FocusRangeTransition, blueprint->FocusRange);
     m_State.m_Fov = blueprint->FOV;
 }
 
+namespace
+{
+// The transition goes from where it stands to target over msecs from now; at
+// once for 0 or less.
+void Head(Transition& transition, const cTime& now, s32 msecs, f32 target)
+{
+    transition.StartTransition(now, msecs, transition.GetCurrentValue(), target);
+    if (msecs <= 0)
+        transition.Update(now);
+}
+} // namespace
+
 void ModuleCamera::SetFOV(f32 fov, s32 msecs)
 {
-    m_FOVTransition.StartTransition(m_CurrentTime, msecs, GetCurrentFOV(), fov);
-    if (msecs <= 0)
-        m_FOVTransition.Update(m_CurrentTime);
+    if (m_FovLocked)
+    {
+        m_SavedFov = fov;
+        return;
+    }
+    Head(m_FOVTransition, m_CurrentTime, msecs, fov);
+}
+
+void ModuleCamera::LockFOV(f32 fov, s32 msecs)
+{
+    if (!m_FovLocked)
+        m_SavedFov = m_FOVTransition.GetEnd();
+    SetFOV(fov, msecs);
+    m_FovLocked = true;
+}
+
+void ModuleCamera::ReleaseFOV(s32 msecs)
+{
+    if (!m_FovLocked)
+        return;
+    m_DoUnlockFOV = true;
+    Head(m_FOVTransition, m_CurrentTime, msecs, m_SavedFov);
+}
+
+void ModuleCamera::SetFOVScale(f32 scale, s32 msecs)
+{
+    Head(m_ScaleFOVTransition, m_CurrentTime, msecs, scale);
+}
+
+void ModuleCamera::SetFocusDistance(f32 distance, s32 msecs)
+{
+    Head(m_FocusDistanceTransition, m_CurrentTime, msecs, distance);
+}
+
+void ModuleCamera::ReleaseFocusDistance(s32 msecs)
+{
+    Head(m_FocusDistanceTransition, m_CurrentTime, msecs, Data().FocusDistance);
+}
+
+void ModuleCamera::SetFocusRange(f32 range, s32 msecs)
+{
+    Head(m_FocusRangeTransition, m_CurrentTime, msecs, range);
+}
+
+void ModuleCamera::ReleaseFocusRange(s32 msecs)
+{
+    Head(m_FocusRangeTransition, m_CurrentTime, msecs, Data().FocusRange);
 }
 
 void ModuleCamera::RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel)
@@ -77,7 +137,12 @@ s32 ModuleCamera::Update(const cTime& time)
     if (IsActivated())
     {
         m_FOVTransition.Update(time);
+        if (m_DoUnlockFOV && !m_FOVTransition.IsTransitioning())
+            m_FovLocked = m_DoUnlockFOV = false;
+        m_ScaleFOVTransition.Update(time);
         m_State.m_Fov = GetCurrentFOV();
+        m_FocusDistanceTransition.Update(time);
+        m_FocusRangeTransition.Update(time);
     }
     return 0;
 }
@@ -91,11 +156,43 @@ bool ModuleCamera::HandleMessage(const Message& message, u32 sender)
         DoSetAsCurrentCam();
         return true;
     case KilnorMessage::MESSAGE_CAMERA_ZOOM:
+    case KilnorMessage::MESSAGE_CAMERA_LOCK_FOV:
+    case KilnorMessage::MESSAGE_CAMERA_SETFOCUSDISTANCE:
+    case KilnorMessage::MESSAGE_CAMERA_SETFOCUSRANGE:
     {
-        const ChangeFloat* zoom = GetPayload<ChangeFloat>(message);
-        if (zoom == nullptr)
+        const ChangeFloat* change = GetPayload<ChangeFloat>(message);
+        if (change == nullptr)
             return false;
-        SetFOV(zoom->newVal, zoom->time);
+        switch (message.GetId())
+        {
+        case KilnorMessage::MESSAGE_CAMERA_ZOOM:
+            SetFOV(change->newVal, change->time);
+            break;
+        case KilnorMessage::MESSAGE_CAMERA_LOCK_FOV:
+            LockFOV(change->newVal, change->time);
+            break;
+        case KilnorMessage::MESSAGE_CAMERA_SETFOCUSDISTANCE:
+            SetFocusDistance(change->newVal, change->time);
+            break;
+        default:
+            SetFocusRange(change->newVal, change->time);
+            break;
+        }
+        return true;
+    }
+    case KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV:
+    case KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSDISTANCE:
+    case KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSRANGE:
+    {
+        const s32* msecs = GetPayload<s32>(message);
+        if (msecs == nullptr)
+            return false;
+        if (message.GetId() == KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV)
+            ReleaseFOV(*msecs);
+        else if (message.GetId() == KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSDISTANCE)
+            ReleaseFocusDistance(*msecs);
+        else
+            ReleaseFocusRange(*msecs);
         return true;
     }
     case KilnorMessage::MESSAGE_CAMERA_SETNEARPLANE:
@@ -153,10 +250,9 @@ void ModuleCamera::Deactivate()
 
 void ModuleCamera::LoadPostProcess()
 {
-    for (s32 id : {KilnorMessage::MESSAGE_CAMERA_SWITCHTO, KilnorMessage::MESSAGE_CAMERA_ZOOM,
-                   KilnorMessage::MESSAGE_CAMERA_SETNEARPLANE, KilnorMessage::MESSAGE_CAMERA_SETFARPLANE,
-                   KilnorMessage::MESSAGE_CAMERA_SETBLURFACTOR})
+    for (s32 id = KilnorMessage::MESSAGE_CAMERA_ZOOM; id <= KilnorMessage::MESSAGE_CAMERA_SETBLURFACTOR; ++id)
         m_Entity.DoRegisterForMessage(id, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_CAMERA_SWITCHTO, this);
     if (m_Entity.IsInWorld())
         Activate(false);
 }
@@ -189,6 +285,63 @@ CameraShotState& ModuleCamera::UpdateShotState()
     m_State.m_NearClipDistance = m_NearPlane;
     m_State.m_FarClipDistance = m_FarPlane;
     return m_State;
+}
+
+bool ModuleCamera::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                                        s32& kilnishParam)
+{
+    static const u32 kGet = ELFHASH::BuildHash("ModuleCameraGet");
+    if (!IsTable(variableEnumTypeHash, kGet))
+        return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+    const BlueprintModuleCamera& b = Data();
+    switch (variableEnumAttributeId)
+    {
+    case 0:
+        kilnishParam = FloatBits(m_NearPlane);
+        return true;
+    case 1:
+        kilnishParam = FloatBits(m_FarPlane);
+        return true;
+    case 2:
+        kilnishParam = FloatBits(m_BlurFactor);
+        return true;
+    case 3:
+        kilnishParam = FloatBits(b.FOV);
+        return true;
+    case 4:
+        kilnishParam = b.AllowStreamAtTarget ? 1 : 0;
+        return true;
+    case 5:
+        kilnishParam = FloatBits(b.FocusDistance);
+        return true;
+    case 6:
+        kilnishParam = FloatBits(b.FocusRange);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ModuleCamera::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                                        s32 kilnishParam)
+{
+    static const u32 kSet = ELFHASH::BuildHash("ModuleCameraSet");
+    if (!IsTable(variableEnumTypeHash, kSet))
+        return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+    switch (variableEnumAttributeId)
+    {
+    case 0:
+        m_NearPlane = BitsFloat(kilnishParam);
+        return true;
+    case 1:
+        m_FarPlane = BitsFloat(kilnishParam);
+        return true;
+    case 2:
+        m_BlurFactor = BitsFloat(kilnishParam);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace Entities

@@ -9,7 +9,13 @@
 // current. The field of view changes over time (MESSAGE_CAMERA_ZOOM, or a
 // matrix rail's nodes); the near and far planes and the blur factor also take
 // their messages. ModuleCamera::sm_ActiveCamera is the id of the camera entity made
-// current last (kNoEntity before any). Main thread only.
+// current last (kNoEntity before any).
+//
+// A lock holds a temporary field of view: while locked a zoom only changes the
+// one the release returns to (over its own time); the lock ends when that
+// return has run. A scale factor (1 unless set) multiplies the field of view
+// reported to the camera system. The focus distance and range go to a value
+// over time and their releases back to the blueprint's. Main thread only.
 #pragma once
 
 #include <span>
@@ -57,17 +63,37 @@ public:
     void Activate(bool deactivateOthers) override;
     void Deactivate() override;
     void LoadPostProcess() override;
+    KILNOR_SCRIPT_ACCESS_DECL;
 
     CameraShotState& UpdateShotState() override;
 
     // The director's current shot is this camera.
     [[nodiscard]] bool IsCurrentCam() const;
     // The field of view goes from where it stands to fov over msecs of game
-    // time (at once for 0 or less).
+    // time (at once for 0 or less); while locked only the one the release
+    // returns to becomes fov.
     void SetFOV(f32 fov, s32 msecs) override;
-    [[nodiscard]] f32 GetCurrentFOV() const { return m_FOVTransition.GetCurrentValue(); }
-    // The field of view is the one it started with.
-    [[nodiscard]] bool IsDefaultFOV() const override { return m_SavedFov == GetCurrentFOV(); }
+    // Locks at fov (reached over msecs), keeping the field of view to return to.
+    void LockFOV(f32 fov, s32 msecs);
+    // Returns to the kept field of view over msecs; nothing when not locked.
+    void ReleaseFOV(s32 msecs);
+    [[nodiscard]] bool IsFOVLocked() const { return m_FovLocked; }
+    // The scale of the reported field of view goes to scale over msecs.
+    void SetFOVScale(f32 scale, s32 msecs);
+    // The field of view the camera system sees: the unscaled one times the scale.
+    [[nodiscard]] f32 GetCurrentFOV() const
+    {
+        return m_ScaleFOVTransition.GetCurrentValue() * m_FOVTransition.GetCurrentValue();
+    }
+    [[nodiscard]] f32 GetUnscaledFOV() const { return m_FOVTransition.GetCurrentValue(); }
+    // The unscaled field of view is the one a release would return to.
+    [[nodiscard]] bool IsDefaultFOV() const override { return m_SavedFov == GetUnscaledFOV(); }
+    void SetFocusDistance(f32 distance, s32 msecs);
+    void ReleaseFocusDistance(s32 msecs);
+    void SetFocusRange(f32 range, s32 msecs);
+    void ReleaseFocusRange(s32 msecs);
+    [[nodiscard]] f32 GetFocusDistance() const { return m_FocusDistanceTransition.GetCurrentValue(); }
+    [[nodiscard]] f32 GetFocusRange() const { return m_FocusRangeTransition.GetCurrentValue(); }
     // The entity the camera looks at (kNoEntity: none); the camera streams
     // around it when the blueprint allows.
     void SetTarget(u32 entityId) { m_TargetEntity = entityId; }
@@ -84,8 +110,13 @@ private:
     void DoResignFromCurrentCam();
 
     cTime m_CurrentTime;
+    Transition m_ScaleFOVTransition;
     Transition m_FOVTransition;
+    Transition m_FocusDistanceTransition;
+    Transition m_FocusRangeTransition;
     f32 m_SavedFov;
+    bool m_FovLocked = false;
+    bool m_DoUnlockFOV = false;
     u32 m_TargetEntity = kNoEntity;
     f32 m_NearPlane;
     f32 m_FarPlane;

@@ -3,6 +3,7 @@
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
 #include "entities/modules/Camera/ModuleCamera.h"
+#include "entities/modules/ModuleEvents.h"
 #include "hybrids/CameraManager.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
@@ -10,6 +11,8 @@ namespace
 {
 
 using namespace ModuleTest;
+using Entities::BitsFloat;
+using Entities::FloatBits;
 
 class CameraTest : public World
 {
@@ -120,4 +123,117 @@ TEST_F(CameraTest, AZoomRunsOverTimeAndEndsAtItsFieldOfView)
     static_cast<ICameraFovView*>(camera)->SetFOV(40.0f, 0);
     EXPECT_TRUE(camera->IsDefaultFOV());
     EXPECT_EQ(camera->UpdateShotState().m_Fov, 40.0f);
+}
+
+namespace
+{
+
+template <s32 N> bool SendChange(ManagerEntity& manager, u32 id, f32 value, s32 msecs)
+{
+    return manager.SendMessageToEntity(id, MessageGeneric<ChangeFloat, N>(ChangeFloat{value, msecs}),
+                                       kNoEntity);
+}
+
+template <s32 N> bool SendMsecs(ManagerEntity& manager, u32 id, s32 msecs)
+{
+    return manager.SendMessageToEntity(id, MessageGeneric<s32, N>(msecs), kNoEntity);
+}
+
+} // namespace
+
+// A lock holds its field of view: a zoom meanwhile only changes what the
+// release returns to, and the lock ends once that return has run.
+TEST_F(CameraTest, ALockedFieldOfViewTakesAZoomOnlyAtItsRelease)
+{
+    ModuleCamera* camera = Place("LockCamera", cVector(0, 0, 0), 40.0f);
+    ASSERT_NE(camera, nullptr);
+    const u32 id = camera->GetEntity().GetId();
+    Step();
+    // Released before any lock: nothing happens.
+    ASSERT_TRUE(SendMsecs<KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV>(*m_Manager, id, 0));
+    Step();
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 40.0f);
+
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_LOCK_FOV>(*m_Manager, id, 25.0f, 0));
+    Step();
+    EXPECT_TRUE(camera->IsFOVLocked());
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 25.0f);
+    EXPECT_FALSE(camera->IsDefaultFOV());
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(*m_Manager, id, 30.0f, 0));
+    Step();
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 25.0f) << "the zoom waits for the release";
+
+    ASSERT_TRUE(SendMsecs<KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV>(*m_Manager, id, 200));
+    Step();
+    Step();
+    const f32 midway = camera->UpdateShotState().m_Fov;
+    EXPECT_GT(midway, 25.0f);
+    EXPECT_LT(midway, 30.0f);
+    EXPECT_TRUE(camera->IsFOVLocked()) << "locked until the return has run";
+    for (int i = 0; i < 6; ++i)
+        Step();
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 30.0f);
+    EXPECT_FALSE(camera->IsFOVLocked());
+    EXPECT_TRUE(camera->IsDefaultFOV());
+    // Free again, a zoom takes effect.
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(*m_Manager, id, 45.0f, 0));
+    Step();
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 45.0f);
+}
+
+// The scale multiplies the reported field of view, not the one a release
+// returns to; the focus values go and come back to the blueprint's.
+TEST_F(CameraTest, TheScaleWidensTheViewAndFocusReleasesToTheBlueprint)
+{
+    ModuleCamera* camera = Place("ScaleCamera", cVector(0, 0, 0), 40.0f);
+    ASSERT_NE(camera, nullptr);
+    const u32 id = camera->GetEntity().GetId();
+    Step();
+    camera->SetFOVScale(1.5f, 0);
+    Step();
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 60.0f);
+    EXPECT_EQ(camera->GetUnscaledFOV(), 40.0f);
+    EXPECT_TRUE(camera->IsDefaultFOV());
+
+    EXPECT_EQ(camera->GetFocusDistance(), 5.0f);
+    EXPECT_EQ(camera->GetFocusRange(), 10.0f);
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_SETFOCUSDISTANCE>(*m_Manager, id, 2.0f, 0));
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_SETFOCUSRANGE>(*m_Manager, id, 4.0f, 0));
+    Step();
+    EXPECT_EQ(camera->GetFocusDistance(), 2.0f);
+    EXPECT_EQ(camera->GetFocusRange(), 4.0f);
+    ASSERT_TRUE(SendMsecs<KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSDISTANCE>(*m_Manager, id, 0));
+    ASSERT_TRUE(SendMsecs<KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSRANGE>(*m_Manager, id, 0));
+    Step();
+    EXPECT_EQ(camera->GetFocusDistance(), 5.0f);
+    EXPECT_EQ(camera->GetFocusRange(), 10.0f);
+    // Without their payloads the messages change nothing.
+    EXPECT_FALSE(m_Manager->SendMessageToEntity(
+        id, MessageGenericNoData<KilnorMessage::MESSAGE_CAMERA_LOCK_FOV>(), kNoEntity));
+    EXPECT_FALSE(camera->IsFOVLocked());
+}
+
+TEST_F(CameraTest, ScriptsReadAndWriteTheCameraTables)
+{
+    EXPECT_EQ(ELFHASH::BuildHash("ModuleCameraGet"), 0x080AB0F4u);
+    ModuleCamera* camera = Place("TableCamera", cVector(0, 0, 0), 40.0f);
+    ASSERT_NE(camera, nullptr);
+    Entity& entity = camera->GetEntity();
+    const char* get = "ModuleCameraGet";
+    s32 value = 0;
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "FOV"), value, 0, false, false));
+    EXPECT_EQ(BitsFloat(value), 40.0f);
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "FocusRange"), value, 0, false, false));
+    EXPECT_EQ(BitsFloat(value), 10.0f);
+    ASSERT_TRUE(
+        entity.GetKilnishModuleData(Hash(get), Index(get, "AllowStreamAtTarget"), value, 0, false, false));
+    EXPECT_EQ(value, 0);
+    const char* set = "ModuleCameraSet";
+    ASSERT_TRUE(entity.SetKilnishModuleData(Hash(set), Index(set, "FarPlane"), FloatBits(90.0f), 0, false,
+                                            false, true));
+    EXPECT_EQ(camera->GetFarPlane(), 90.0f);
+    ASSERT_TRUE(entity.GetKilnishModuleData(Hash(get), Index(get, "FarPlane"), value, 0, false, false));
+    EXPECT_EQ(BitsFloat(value), 90.0f);
+    EXPECT_FALSE(camera->SetKilnishModuleData(Hash(set), Index(set, "FOV"), FloatBits(1.0f)))
+        << "the blueprint's values are read only";
 }
