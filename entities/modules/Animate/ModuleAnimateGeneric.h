@@ -43,14 +43,14 @@ public:
     ResourceIdentifier m_RcbFileId;
     bool m_EnableMotion = false;
     bool m_EnablePhysicsMotion = false;
-    bool m_EnableViewCull = false;
+    bool m_EnableViewCull = true;
     bool m_LogKZV = false;
     s32 m_KZVLogChannels = 0;
     std::string m_InitialAnimationName;
     bool m_UseTransitions = false;
     bool m_FrustrumClippingEnabled = false;
-    f32 m_FrustrumClippingRange = 0.0f;
-    f32 m_ClippingDistance = 0.0f;
+    f32 m_FrustrumClippingRange = 1.0f;
+    f32 m_ClippingDistance = 1000.0f;
 };
 
 // The generic animation blueprint's rows (after the base rows), for the
