@@ -562,8 +562,10 @@ void ModuleLocomotorRail::AddPlayerOffsets(cMatrix& matrix)
     const IRailControllerInput* input = GetRailControllerInput();
     const f32 x = input != nullptr ? input->GetAnalogX(1) : 0.0f;
     f32 y = input != nullptr ? input->GetAnalogY(1) : 0.0f;
-    m_CurrSideOffset = std::clamp(m_CurrSideOffset + (x / 30.0f) * b.m_SideToSideSpeed,
-                                  -b.m_SideToSideDistance, b.m_SideToSideDistance);
+    // A distance given negative limits as its size does (a reversed range
+    // would throw the offset to its far end).
+    const f32 limit = std::fabs(b.m_SideToSideDistance);
+    m_CurrSideOffset = std::clamp(m_CurrSideOffset + (x / 30.0f) * b.m_SideToSideSpeed, -limit, limit);
     const bool ducking = input != nullptr && input->GetOldInputValue(0, kDuckInputValue) != 0;
     m_CurrDuckOffset = ducking ? -b.m_DuckDistance : 0.0f;
     if (b.m_UseEightWayMovement)

@@ -344,6 +344,32 @@ TEST_F(RailTest, ScriptedSticksMoveTheRailSidewaysAndDuckIt)
     EXPECT_EQ(EntityOf(id).GetPosition().y, 0.0f) << "no controllers read zero";
 }
 
+// A blueprint's negative distance limits the offset by its size: the stick
+// still moves the rail a step at a time.
+TEST_F(RailTest, ANegativeSideToSideDistanceLimitsByItsSize)
+{
+    ScriptedSticks sticks;
+    SetRailControllerInput(&sticks);
+    const u32 line = Line("BackLane", 1000.0f);
+    auto* blueprint = Rail<BlueprintModuleLocomotorRail>(line, 0.0f);
+    blueprint->m_UseSideToSide = true;
+    blueprint->m_SideToSideDistance = -4.0f;
+    const u32 id = Rider("Backwards", blueprint);
+    ModuleLocomotorRail& rail = RailOf(id);
+    rail.m_CurrentT = 0.5f;
+    sticks.x = 0.3f;
+    Step();
+    EXPECT_FLOAT_EQ(rail.m_CurrSideOffset, 0.1f);
+    for (int i = 0; i < 60; ++i)
+        Step();
+    EXPECT_FLOAT_EQ(rail.m_CurrSideOffset, 4.0f);
+    sticks.x = -1.0f;
+    for (int i = 0; i < 60; ++i)
+        Step();
+    EXPECT_FLOAT_EQ(rail.m_CurrSideOffset, -4.0f);
+    SetRailControllerInput(nullptr);
+}
+
 TEST_F(RailTest, BankingLeansIntoTheTurnClampedAndNeverWhileStanding)
 {
     // A quarter turn: travel along the rail's X axis banks fully at once.
