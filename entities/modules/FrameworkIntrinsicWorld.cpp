@@ -3,6 +3,7 @@
 #include "effects/TarskModule.h"
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/ManagerGameState.h"
+#include "entities/modules/Camera/ModuleCamera.h"
 #include "hybrids/CameraManager.h"
 #include "renderframework/RenderScene.h"
 #include "streaming/ZoneVisibility.h"
@@ -55,7 +56,7 @@ void FrameworkIntrinsicWorld::ResetShake()
 
 u32 FrameworkIntrinsicWorld::GetActiveCamera() const
 {
-    return m_StandIn.GetActiveCamera();
+    return ModuleCamera::sm_ActiveCamera;
 }
 
 cMatrix FrameworkIntrinsicWorld::GetViewMatrix() const

@@ -10,6 +10,7 @@
 #include "effects/TarskModule.h"
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/ManagerGameState.h"
+#include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
 #include "renderframework/RenderScene.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
@@ -115,6 +116,17 @@ TEST_F(WorldServices, TheViewTestUsesTheCameraOfTheLastRenderedView)
     EXPECT_FALSE(m_World.InView2(cVector(100, 0, 10, 1), 1.0f)) << "far to the side";
 }
 
+// The active camera is the camera entity made current last, which a placed
+// camera becomes as it loads.
+TEST_F(WorldServices, TheActiveCameraIsTheCameraMadeCurrentLast)
+{
+    AddBlueprint("ActiveCamera", {BlueprintModuleCamera::Construct()});
+    const u32 first = Create("ActiveCamera", "FirstActive");
+    EXPECT_EQ(m_World.GetActiveCamera(), first);
+    const u32 second = Create("ActiveCamera", "SecondActive");
+    EXPECT_EQ(m_World.GetActiveCamera(), second);
+}
+
 TEST_F(WorldServices, WhatIsNotBuiltAnswersAsTheStandIn)
 {
     for (u32 id = 0; id < Script::IntrinsicWorldStandIn::kExclusionCount; ++id)
@@ -129,7 +141,6 @@ TEST_F(WorldServices, WhatIsNotBuiltAnswersAsTheStandIn)
         m_World.GetStandIn().m_Calls,
         (std::vector<std::string>{"FadeEntity(101, 2, 1.5)",
                                   "TriggerShake(2, 1, (0, 1, 0, 0), 1, 0.14, 0.57, 1)", "ResetShake()"}));
-    EXPECT_EQ(m_World.GetActiveCamera(), 0xFFFFFFFFu);
     EXPECT_EQ(m_World.GetViewMatrix().wa.w, 1.0f);
     EXPECT_EQ(m_World.GetAnalogX(0), 0.0f);
     EXPECT_EQ(m_World.GetAnalogY(3), 0.0f);
