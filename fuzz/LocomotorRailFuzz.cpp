@@ -3,9 +3,9 @@
 // included), a rail, matrix rail or rolling rail whose attributes come from the
 // input (speeds, attempts, tethering, bank factor, ribbon and orient types),
 // then messages 143 and 154 to 160 with arbitrary payloads (or none), script
-// calls and steps on the stepped clock. Nothing may crash or hang, and while
+// calls and steps on the stepped clock. Nothing may crash or hang, while
 // every float read is finite and moderate the entity's world matrix stays
-// finite.
+// finite, and with no controller the side-to-side offset stays 0.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -217,6 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rail->m_SplineOrientType = static_cast<s32>(in.Word());
     if (kind == 2)
         static_cast<BlueprintModuleLocomotorRailRolling*>(rail)->m_BallRadius = in.Float();
+    rail->m_SideToSideSpeed = in.Float();
+    rail->m_SideToSideDistance = in.Float();
+    rail->m_DuckDistance = in.Float();
     const u32 rider = w.Make("Rider", rail, in.Vector());
     Entity* entity = w.manager->FindEntity(rider);
     Check(entity != nullptr);
@@ -325,6 +328,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 w.Step();
                 if (in.Moderate())
                     Check(Finite(entity->GetWorldMatrix()));
+                // No controller is installed: the sticks read zero and the
+                // side offset never leaves the path.
+                if (in.Moderate())
+                    Check(module->m_CurrSideOffset == 0.0f);
             }
             break;
         }
