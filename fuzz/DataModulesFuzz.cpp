@@ -1,0 +1,346 @@
+// The region, point-list and camera modules from arbitrary bytes: a region of
+// any type, extents (zero, negative, NaN and infinities included), kinds and
+// world matrix, with entities born in and around it and deleted again; a point
+// list whose byte count disagrees with its array; a camera entity sent its
+// messages with arbitrary payloads (or none) and stepped. Nothing may crash or
+// hang; every point the list answers lies in its array, the region's walk ends
+// within its list, and while every float read is finite and moderate the
+// region's random points and the camera's shot state stay finite.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entities/Blueprint.h"
+#include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerBlueprint.h"
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
+#include "entities/MessagePayloads.h"
+#include "entities/ScriptHost.h"
+#include "entities/modules/Camera/ModuleCamera.h"
+#include "entities/modules/DataBlob/ModuleDataRegion.h"
+#include "entities/modules/DataBlob/ModuleDataSpline.h"
+#include "foundation/events/EventHandler.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/loop/MainLoopLogic.h"
+#include "foundation/services/RandomNumberManager.h"
+#include "fuzz/FuzzInput.h"
+#include "platform/os/OSTime.h"
+
+namespace
+{
+
+using namespace Entities;
+
+class Input : public FuzzInput
+{
+public:
+    using FuzzInput::FuzzInput;
+    float Float()
+    {
+        const float f = Raw();
+        if (!std::isfinite(f) || std::fabs(f) > 1.0e4f)
+            m_Moderate = false;
+        return f;
+    }
+    cVector Vector() { return cVector(Float(), Float(), Float(), 0.0f); }
+    bool Moderate() const { return m_Moderate; }
+
+private:
+    bool m_Moderate = true;
+};
+
+class FuzzScriptHost final : public IScriptHost
+{
+public:
+    void CreateAllScriptsForEntity(Entity&) override {}
+    void DestroyAllScriptsForEntity(Entity&) override {}
+    void CreateScriptForEntity(Entity&, s32, s32) override {}
+    s32 GetScriptIdByName(const char*) const override { return -1; }
+    s32 GetScriptIdByHash(u32) const override { return -1; }
+    bool ExecuteScript(s32, const cTime&, s32*, u32) override { return false; }
+    s32 RegisterStringLiteral(const char*) override { return 0; }
+    const char* GetStringLiteral(s32) const override { return ""; }
+    void BeginSimulation() override {}
+    void StopSimulation() override {}
+};
+
+void Check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+bool Finite(const cVector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+bool Finite(const cMatrix& m)
+{
+    return Finite(m.xa) && Finite(m.ya) && Finite(m.za) && Finite(m.wa);
+}
+
+struct World
+{
+    World()
+    {
+        static const bool s_Opened = []
+        {
+            QXS::CEventHandler::Open(0, 0);
+            QXS::MainLoop::Logic::Open();
+            OSUseSteppedClock(true);
+            return true;
+        }();
+        (void)s_Opened;
+        KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
+        KESTRA::Clocks::m_GameClock[0] = cTime(40000u);
+        random.SetNonCriticalSeed(77);
+        SetScriptHost(&scripts);
+        manager = std::make_unique<ManagerEntity>();
+        manager->Init();
+    }
+    ~World()
+    {
+        manager.reset();
+        SetScriptHost(nullptr);
+        ModuleCamera::sm_ActiveCamera = kNoEntity;
+    }
+    void Blueprint(const char* name, BlueprintModuleBase* module)
+    {
+        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(std::string(name)));
+        blueprint->AddBlueprintModule(module);
+        manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+    }
+    u32 Make(const char* blueprint, const char* name, const cMatrix& at)
+    {
+        const SmallString entityName{std::string(name)};
+        return manager->CreateEntity(blueprint, &at, &entityName, true, true, false);
+    }
+    void Step()
+    {
+        manager->SimUpdate(KESTRA::Clocks::m_GameClock[0]);
+        KESTRA::Clocks::m_GameClock[0] =
+            cTime(static_cast<u32>(KESTRA::Clocks::m_GameClock[0].m_Ticks) + 160u);
+    }
+
+    RandomNumberManager random;
+    FuzzScriptHost scripts;
+    std::unique_ptr<ManagerEntity> manager;
+};
+
+cMatrix Placement(Input& in)
+{
+    cMatrix m;
+    m.BuildIdentity();
+    m.BuildRotate(in.Vector());
+    m.SetTrans(in.Vector());
+    return m;
+}
+
+template <s32 N> void SendChange(World& w, u32 id, Input& in, bool withData)
+{
+    if (!withData)
+    {
+        w.manager->SendMessageToEntity(id, MessageGenericNoData<N>(), kNoEntity);
+        return;
+    }
+    const f32 value = in.Float();
+    w.manager->SendMessageToEntity(
+        id, MessageGeneric<ChangeFloat, N>(ChangeFloat{value, static_cast<s32>(in.Word())}), kNoEntity);
+}
+
+template <s32 N> void SendValue(World& w, u32 id, s32 value, bool withData)
+{
+    if (withData)
+        w.manager->SendMessageToEntity(id, MessageGeneric<s32, N>(value), kNoEntity);
+    else
+        w.manager->SendMessageToEntity(id, MessageGenericNoData<N>(), kNoEntity);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Input in(data, size);
+    World w;
+
+    // Things the region may hold: they carry the point list's kind.
+    auto* list = static_cast<BlueprintModuleDataPointList*>(BlueprintModuleDataPointList::Construct());
+    std::vector<cVector> points(in.Byte() % 6);
+    for (cVector& p : points)
+        p = in.Vector();
+    Check(list->m_PointList.Assign(points.data(), static_cast<u32>(points.size())));
+    list->m_PointListSizeInBytes = in.Word();
+    w.Blueprint("Thing", list);
+
+    auto* region = static_cast<BlueprintModuleDataRegion*>(BlueprintModuleDataRegion::Construct());
+    static const char* const kTypes[] = {"", "Box", "Cylinder", "Sphere", "Null", "cylinder"};
+    region->Type = kTypes[in.Byte() % 6];
+    region->KindOf1 = static_cast<s32>(in.Word());
+    region->KindOf2 = (in.Byte() & 1) != 0 ? KindOf::KINDOF_POINTLIST : static_cast<s32>(in.Word());
+    region->Size = in.Vector();
+    w.Blueprint("Region", region);
+
+    auto* camera = static_cast<BlueprintModuleCamera*>(BlueprintModuleCamera::Construct());
+    camera->FOV = in.Float();
+    camera->AllowStreamAtTarget = (in.Byte() & 1) != 0;
+    camera->FocusDistance = in.Float();
+    camera->FocusRange = in.Float();
+    w.Blueprint("Camera", camera);
+
+    std::vector<u32> things;
+    for (u32 i = in.Byte() % 4; i > 0; --i)
+        things.push_back(w.Make("Thing", "Thing", Placement(in)));
+    const u32 regionId = w.Make("Region", "Region", Placement(in));
+    const u32 cameraId = w.Make("Camera", "Camera", Placement(in));
+    Entity* regionEntity = w.manager->FindEntity(regionId);
+    Entity* cameraEntity = w.manager->FindEntity(cameraId);
+    Check(regionEntity != nullptr && cameraEntity != nullptr);
+    auto* regionModule = dynamic_cast<ModuleDataRegion*>(regionEntity->FindModuleOfType(
+        KindOf::KINDOF_DATABLOB_REGION, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    auto* cameraModule = dynamic_cast<ModuleCamera*>(
+        cameraEntity->FindModuleOfType(KindOf::KINDOF_CAMERA, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    Check(regionModule != nullptr && cameraModule != nullptr);
+
+    for (u32 op = 0; op < 200 && in.More(); ++op)
+    {
+        const u8 code = in.Byte();
+        const bool withData = (code & 128) == 0;
+        switch (code % 12)
+        {
+        case 0:
+            if (things.size() < 16)
+                things.push_back(w.Make("Thing", "Thing", Placement(in)));
+            break;
+        case 1:
+            if (!things.empty())
+            {
+                const size_t at = in.Byte() % things.size();
+                w.manager->DeleteEntity(things[at], true, false);
+                things.erase(things.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+            break;
+        case 2:
+        {
+            const cVector p = in.Vector();
+            (void)regionModule->IsPointInRegion(p, (code & 16) != 0);
+            for (u32 thing : things)
+                (void)regionModule->IsEntityInRegion(thing, (code & 32) != 0);
+            (void)regionModule->IsEntityInRegion(0x12345u, true);
+            break;
+        }
+        case 3:
+        {
+            const cVector p = regionModule->GetRandomPointInRegion();
+            if (in.Moderate())
+                Check(Finite(p));
+            break;
+        }
+        case 4:
+        {
+            // The walk answers at most the list's ids, newest first, then none.
+            size_t n = 0;
+            for (u32 id = regionModule->FindFirstEntityInRegion(); id != kNoEntity;
+                 id = regionModule->FindNextEntityInRegion())
+                Check(++n <= regionModule->GetContainedEntities().size());
+            break;
+        }
+        case 5:
+            if (!things.empty())
+            {
+                Entity* thing = w.manager->FindEntity(things[in.Byte() % things.size()]);
+                auto* module = thing != nullptr
+                                   ? dynamic_cast<ModuleDataPointList*>(thing->FindModuleOfType(
+                                         KindOf::KINDOF_POINTLIST, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                                   : nullptr;
+                Check(module != nullptr);
+                const s32 count = module->GetPointListCount();
+                Check(count >= 0 && static_cast<size_t>(count) <= points.size());
+                for (s32 i = -2; i <= count + 2; ++i)
+                {
+                    const cVector* p = module->GetPoint(i);
+                    Check((p != nullptr) == (i >= 0 && i < count));
+                }
+            }
+            break;
+        case 6:
+            if (!things.empty())
+                if (Entity* thing = w.manager->FindEntity(things[in.Byte() % things.size()]))
+                    thing->SetWorldMatrix(Placement(in), nullptr, false);
+            break;
+        case 7:
+            switch (in.Byte() % 4)
+            {
+            case 0:
+                SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(w, cameraId, in, withData);
+                break;
+            case 1:
+                SendChange<KilnorMessage::MESSAGE_CAMERA_LOCK_FOV>(w, cameraId, in, withData);
+                break;
+            case 2:
+                SendChange<KilnorMessage::MESSAGE_CAMERA_SETFOCUSDISTANCE>(w, cameraId, in, withData);
+                break;
+            default:
+                SendChange<KilnorMessage::MESSAGE_CAMERA_SETFOCUSRANGE>(w, cameraId, in, withData);
+                break;
+            }
+            break;
+        case 8:
+        {
+            const s32 msecs = static_cast<s32>(in.Word());
+            switch (in.Byte() % 3)
+            {
+            case 0:
+                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV>(w, cameraId, msecs, withData);
+                break;
+            case 1:
+                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSDISTANCE>(w, cameraId, msecs, withData);
+                break;
+            default:
+                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSRANGE>(w, cameraId, msecs, withData);
+                break;
+            }
+            break;
+        }
+        case 9:
+        {
+            const f32 value = in.Float();
+            const s32 message = KilnorMessage::MESSAGE_CAMERA_SETNEARPLANE + in.Byte() % 3;
+            // A value, a value of the wrong type, or none.
+            if (withData)
+                w.manager->SendMessageToEntity(cameraId, MessageDynamic<f32>(message, value), kNoEntity);
+            else if ((code & 16) != 0)
+                w.manager->SendMessageToEntity(cameraId, MessageDynamic<s32>(message, 7), kNoEntity);
+            else
+                w.manager->SendMessageToEntity(cameraId, MessageDataDrivenNoData(message), kNoEntity);
+            w.manager->SendMessageToEntity(
+                cameraId, MessageGenericNoData<KilnorMessage::MESSAGE_CAMERA_SWITCHTO>(), kNoEntity);
+            break;
+        }
+        case 10:
+            cameraModule->SetFOVScale(in.Float(), static_cast<s32>(in.Word()));
+            cameraModule->SetTarget(things.empty() ? in.Word() : things[in.Byte() % things.size()]);
+            if ((code & 16) != 0)
+                cameraModule->Deactivate();
+            else
+                cameraModule->Activate(false);
+            break;
+        default:
+            for (u32 k = 1 + in.Byte() % 8; k > 0; --k)
+            {
+                w.Step();
+                const CameraShotState& state = cameraModule->UpdateShotState();
+                if (in.Moderate())
+                    Check(std::isfinite(state.m_Fov) && Finite(state.m_ViewMatrix));
+            }
+            break;
+        }
+    }
+    return 0;
+}
