@@ -21,7 +21,6 @@
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "entities/MessagePayloads.h"
-#include "entities/ScriptHost.h"
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
 #include "entities/modules/DataBlob/ModuleDataSpline.h"
@@ -29,62 +28,13 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/loop/MainLoopLogic.h"
 #include "foundation/services/RandomNumberManager.h"
-#include "fuzz/FuzzInput.h"
+#include "fuzz/ModuleFuzzSupport.h"
 #include "platform/os/OSTime.h"
 
 namespace
 {
 
 using namespace Entities;
-
-class Input : public FuzzInput
-{
-public:
-    using FuzzInput::FuzzInput;
-    float Float()
-    {
-        const float f = Raw();
-        if (!std::isfinite(f) || std::fabs(f) > 1.0e4f)
-            m_Moderate = false;
-        return f;
-    }
-    cVector Vector() { return cVector(Float(), Float(), Float(), 0.0f); }
-    bool Moderate() const { return m_Moderate; }
-
-private:
-    bool m_Moderate = true;
-};
-
-class FuzzScriptHost final : public IScriptHost
-{
-public:
-    void CreateAllScriptsForEntity(Entity&) override {}
-    void DestroyAllScriptsForEntity(Entity&) override {}
-    void CreateScriptForEntity(Entity&, s32, s32) override {}
-    s32 GetScriptIdByName(const char*) const override { return -1; }
-    s32 GetScriptIdByHash(u32) const override { return -1; }
-    bool ExecuteScript(s32, const cTime&, s32*, u32) override { return false; }
-    s32 RegisterStringLiteral(const char*) override { return 0; }
-    const char* GetStringLiteral(s32) const override { return ""; }
-    void BeginSimulation() override {}
-    void StopSimulation() override {}
-};
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-bool Finite(const cVector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
-bool Finite(const cMatrix& m)
-{
-    return Finite(m.xa) && Finite(m.ya) && Finite(m.za) && Finite(m.wa);
-}
 
 struct World
 {
@@ -101,14 +51,12 @@ struct World
         KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
         KESTRA::Clocks::m_GameClock[0] = cTime(40000u);
         random.SetNonCriticalSeed(77);
-        SetScriptHost(&scripts);
         manager = std::make_unique<ManagerEntity>();
         manager->Init();
     }
     ~World()
     {
         manager.reset();
-        SetScriptHost(nullptr);
         ModuleCamera::sm_ActiveCamera = kNoEntity;
     }
     void Blueprint(const char* name, BlueprintModuleBase* module)
@@ -130,11 +78,10 @@ struct World
     }
 
     RandomNumberManager random;
-    FuzzScriptHost scripts;
     std::unique_ptr<ManagerEntity> manager;
 };
 
-cMatrix Placement(Input& in)
+cMatrix Placement(ModuleFuzzInput& in)
 {
     cMatrix m;
     m.BuildIdentity();
@@ -143,7 +90,7 @@ cMatrix Placement(Input& in)
     return m;
 }
 
-template <s32 N> void SendChange(World& w, u32 id, Input& in, bool withData)
+template <s32 N> void SendChange(World& w, u32 id, ModuleFuzzInput& in, bool withData)
 {
     if (!withData)
     {
@@ -167,7 +114,7 @@ template <s32 N> void SendValue(World& w, u32 id, s32 value, bool withData)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Input in(data, size);
+    ModuleFuzzInput in(data, size);
     World w;
 
     // Things the region may hold: they carry the point list's kind.
@@ -175,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<cVector> points(in.Byte() % 6);
     for (cVector& p : points)
         p = in.Vector();
-    Check(list->m_PointList.Assign(points.data(), static_cast<u32>(points.size())));
+    FuzzCheck(list->m_PointList.Assign(points.data(), static_cast<u32>(points.size())));
     list->m_PointListSizeInBytes = in.Word();
     w.Blueprint("Thing", list);
 
@@ -201,12 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const u32 cameraId = w.Make("Camera", "Camera", Placement(in));
     Entity* regionEntity = w.manager->FindEntity(regionId);
     Entity* cameraEntity = w.manager->FindEntity(cameraId);
-    Check(regionEntity != nullptr && cameraEntity != nullptr);
+    FuzzCheck(regionEntity != nullptr && cameraEntity != nullptr);
     auto* regionModule = dynamic_cast<ModuleDataRegion*>(regionEntity->FindModuleOfType(
         KindOf::KINDOF_DATABLOB_REGION, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
     auto* cameraModule = dynamic_cast<ModuleCamera*>(
         cameraEntity->FindModuleOfType(KindOf::KINDOF_CAMERA, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
-    Check(regionModule != nullptr && cameraModule != nullptr);
+    FuzzCheck(regionModule != nullptr && cameraModule != nullptr);
 
     for (u32 op = 0; op < 200 && in.More(); ++op)
     {
@@ -239,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             const cVector p = regionModule->GetRandomPointInRegion();
             if (in.Moderate())
-                Check(Finite(p));
+                FuzzCheck(FuzzFinite(p));
             break;
         }
         case 4:
@@ -248,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             size_t n = 0;
             for (u32 id = regionModule->FindFirstEntityInRegion(); id != kNoEntity;
                  id = regionModule->FindNextEntityInRegion())
-                Check(++n <= regionModule->GetContainedEntities().size());
+                FuzzCheck(++n <= regionModule->GetContainedEntities().size());
             break;
         }
         case 5:
@@ -259,13 +206,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    ? dynamic_cast<ModuleDataPointList*>(thing->FindModuleOfType(
                                          KindOf::KINDOF_POINTLIST, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
                                    : nullptr;
-                Check(module != nullptr);
+                FuzzCheck(module != nullptr);
                 const s32 count = module->GetPointListCount();
-                Check(count >= 0 && static_cast<size_t>(count) <= points.size());
+                FuzzCheck(count >= 0 && static_cast<size_t>(count) <= points.size());
                 for (s32 i = -2; i <= count + 2; ++i)
                 {
                     const cVector* p = module->GetPoint(i);
-                    Check((p != nullptr) == (i >= 0 && i < count));
+                    FuzzCheck((p != nullptr) == (i >= 0 && i < count));
                 }
             }
             break;
@@ -337,7 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 w.Step();
                 const CameraShotState& state = cameraModule->UpdateShotState();
                 if (in.Moderate())
-                    Check(std::isfinite(state.m_Fov) && Finite(state.m_ViewMatrix));
+                    FuzzCheck(std::isfinite(state.m_Fov) && FuzzFinite(state.m_ViewMatrix));
             }
             break;
         }

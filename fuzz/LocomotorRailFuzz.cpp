@@ -30,31 +30,13 @@
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/loop/MainLoopLogic.h"
-#include "fuzz/FuzzInput.h"
+#include "fuzz/ModuleFuzzSupport.h"
 #include "platform/os/OSTime.h"
 
 namespace
 {
 
 using namespace Entities;
-
-class Input : public FuzzInput
-{
-public:
-    using FuzzInput::FuzzInput;
-    float Float()
-    {
-        const float f = Raw();
-        if (!std::isfinite(f) || std::fabs(f) > 1.0e4f)
-            m_Moderate = false;
-        return f;
-    }
-    cVector Vector() { return cVector(Float(), Float(), Float(), 0.0f); }
-    bool Moderate() const { return m_Moderate; }
-
-private:
-    bool m_Moderate = true;
-};
 
 // Two scripts: "Node" (the node scripts' name) and another.
 class FuzzScriptHost final : public IScriptHost
@@ -72,24 +54,7 @@ public:
     void StopSimulation() override {}
 };
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-bool Finite(const cMatrix& m)
-{
-    for (const cVector* row : {&m.xa, &m.ya, &m.za, &m.wa})
-    {
-        if (!std::isfinite(row->x) || !std::isfinite(row->y) || !std::isfinite(row->z) ||
-            !std::isfinite(row->w))
-            return false;
-    }
-    return true;
-}
-
-void AddPoints(Input& in, Spline& spline, bool matrix, u32 count, u32 branch)
+void AddPoints(ModuleFuzzInput& in, Spline& spline, bool matrix, u32 count, u32 branch)
 {
     for (u32 i = 0; i < count; ++i)
     {
@@ -164,7 +129,7 @@ struct World
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Input in(data, size);
+    ModuleFuzzInput in(data, size);
     World w;
     const u8 shape = in.Byte();
     const u32 points = in.Byte() % 10;
@@ -222,10 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rail->m_DuckDistance = in.Float();
     const u32 rider = w.Make("Rider", rail, in.Vector());
     Entity* entity = w.manager->FindEntity(rider);
-    Check(entity != nullptr);
+    FuzzCheck(entity != nullptr);
     auto* module = dynamic_cast<ModuleLocomotorRail*>(
         entity->FindModuleOfType(KindOf::KINDOF_LOCOMOTOR_RAIL, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
-    Check(module != nullptr);
+    FuzzCheck(module != nullptr);
 
     const u32 ids[] = {path, otherPath, tethered, rider, kNoEntity, 0x12345u};
     for (u32 op = 0; op < 200 && in.More(); ++op)
@@ -327,17 +292,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 w.Step();
                 if (in.Moderate())
-                    Check(Finite(entity->GetWorldMatrix()));
+                    FuzzCheck(FuzzFinite(entity->GetWorldMatrix()));
                 // No controller is installed: the sticks read zero and the
                 // side offset never leaves the path.
                 if (in.Moderate())
-                    Check(module->m_CurrSideOffset == 0.0f);
+                    FuzzCheck(module->m_CurrSideOffset == 0.0f);
             }
             break;
         }
     }
     w.Step();
     if (in.Moderate())
-        Check(Finite(entity->GetWorldMatrix()));
+        FuzzCheck(FuzzFinite(entity->GetWorldMatrix()));
     return 0;
 }
