@@ -24,12 +24,8 @@
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
 #include "entities/modules/DataBlob/ModuleDataSpline.h"
-#include "foundation/events/EventHandler.h"
-#include "foundation/loop/Clocks.h"
-#include "foundation/loop/MainLoopLogic.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "fuzz/ModuleFuzzSupport.h"
-#include "platform/os/OSTime.h"
 
 namespace
 {
@@ -40,16 +36,7 @@ struct World
 {
     World()
     {
-        static const bool s_Opened = []
-        {
-            QXS::CEventHandler::Open(0, 0);
-            QXS::MainLoop::Logic::Open();
-            OSUseSteppedClock(true);
-            return true;
-        }();
-        (void)s_Opened;
-        KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
-        KESTRA::Clocks::m_GameClock[0] = cTime(40000u);
+        StartModuleFuzzClock();
         random.SetNonCriticalSeed(77);
         manager = std::make_unique<ManagerEntity>();
         manager->Init();
@@ -70,12 +57,7 @@ struct World
         const SmallString entityName{std::string(name)};
         return manager->CreateEntity(blueprint, &at, &entityName, true, true, false);
     }
-    void Step()
-    {
-        manager->SimUpdate(KESTRA::Clocks::m_GameClock[0]);
-        KESTRA::Clocks::m_GameClock[0] =
-            cTime(static_cast<u32>(KESTRA::Clocks::m_GameClock[0].m_Ticks) + 160u);
-    }
+    void Step() { StepModuleFuzzWorld(*manager); }
 
     RandomNumberManager random;
     std::unique_ptr<ManagerEntity> manager;

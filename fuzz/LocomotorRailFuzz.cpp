@@ -27,11 +27,7 @@
 #include "entities/modules/DataBlob/ModuleDataSpline.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "foundation/core/ElfHash.h"
-#include "foundation/events/EventHandler.h"
-#include "foundation/loop/Clocks.h"
-#include "foundation/loop/MainLoopLogic.h"
 #include "fuzz/ModuleFuzzSupport.h"
-#include "platform/os/OSTime.h"
 
 namespace
 {
@@ -84,16 +80,7 @@ struct World
 {
     World()
     {
-        static const bool s_Opened = []
-        {
-            QXS::CEventHandler::Open(0, 0);
-            QXS::MainLoop::Logic::Open();
-            OSUseSteppedClock(true);
-            return true;
-        }();
-        (void)s_Opened;
-        KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
-        KESTRA::Clocks::m_GameClock[0] = cTime(40000u);
+        StartModuleFuzzClock();
         SetScriptHost(&scripts);
         manager = std::make_unique<ManagerEntity>();
         manager->Init();
@@ -114,12 +101,7 @@ struct World
         const SmallString entityName{std::string(name)};
         return manager->CreateEntity(name, &m, &entityName, true, true, false);
     }
-    void Step()
-    {
-        manager->SimUpdate(KESTRA::Clocks::m_GameClock[0]);
-        KESTRA::Clocks::m_GameClock[0] =
-            cTime(static_cast<u32>(KESTRA::Clocks::m_GameClock[0].m_Ticks) + 160u);
-    }
+    void Step() { StepModuleFuzzWorld(*manager); }
 
     FuzzScriptHost scripts;
     std::unique_ptr<ManagerEntity> manager;

@@ -1,15 +1,21 @@
 // What the entity-module fuzz targets share: input whose floats remember
 // whether every one drawn was finite and moderate (so that a target checks its
 // results finite only then), an abort that marks a broken promise, and the
-// finiteness of vectors and matrices.
+// finiteness of vectors and matrices, and the stepped game clock a target's
+// entity manager runs on.
 #pragma once
 
 #include <cmath>
 #include <cstdlib>
 
+#include "entities/ManagerEntity.h"
+#include "foundation/events/EventHandler.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/loop/MainLoopLogic.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "fuzz/FuzzInput.h"
+#include "platform/os/OSTime.h"
 
 class ModuleFuzzInput : public FuzzInput
 {
@@ -44,4 +50,27 @@ inline bool FuzzFinite(const cVector& v)
 inline bool FuzzFinite(const cMatrix& m)
 {
     return FuzzFinite(m.xa) && FuzzFinite(m.ya) && FuzzFinite(m.za) && FuzzFinite(m.wa);
+}
+
+// The event handler and main loop opened once, the stepped clock on, and the
+// in-game clock at 10 s: what a target sets before it builds its world.
+inline void StartModuleFuzzClock()
+{
+    static const bool s_Opened = []
+    {
+        QXS::CEventHandler::Open(0, 0);
+        QXS::MainLoop::Logic::Open();
+        OSUseSteppedClock(true);
+        return true;
+    }();
+    (void)s_Opened;
+    KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
+    KESTRA::Clocks::m_GameClock[0] = cTime(40000u);
+}
+
+// One simulation step at the game clock, which then moves on 40 ms.
+inline void StepModuleFuzzWorld(Entities::ManagerEntity& manager)
+{
+    manager.SimUpdate(KESTRA::Clocks::m_GameClock[0]);
+    KESTRA::Clocks::m_GameClock[0] = cTime(static_cast<u32>(KESTRA::Clocks::m_GameClock[0].m_Ticks) + 160u);
 }
