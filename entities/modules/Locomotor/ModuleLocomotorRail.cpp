@@ -940,8 +940,10 @@ void ModuleLocomotorRailRolling::DoUpdateLocomotor(const cTime& now)
     {
         const cVector d = position - m_LastPosition;
         const f32 distance = std::sqrt(d % d);
+        // The angle is kept within a turn either way: a long roll would
+        // otherwise grow it until a step's turn is lost in its rounding.
         if (distance > 0.0f)
-            m_RotationAngle -= distance / m_BallRadius;
+            m_RotationAngle = std::fmod(m_RotationAngle - distance / m_BallRadius, 2.0f * kPi);
         cMatrix roll;
         roll.BuildIdentity();
         roll.BuildRotateX(m_RotationAngle);

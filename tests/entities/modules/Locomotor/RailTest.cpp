@@ -416,6 +416,26 @@ TEST_F(RailTest, ARollingRailWithoutARadiusDoesNotRoll)
     }
 }
 
+// After hours of rolling the ball still turns by each step's distance over
+// its radius: the angle stays within a turn.
+TEST_F(RailTest, ALongRollKeepsTurningTheBall)
+{
+    const u32 line = Line("LongAlley", 1000.0f);
+    auto* blueprint = Rail<BlueprintModuleLocomotorRailRolling>(line, 10.0f);
+    blueprint->m_BallRadius = 0.5f;
+    const u32 id = Rider("LongBall", blueprint);
+    auto& ball = Loco<ModuleLocomotorRailRolling>(id, KindOf::KINDOF_LOCOMOTOR_RAIL_ROLLING);
+    Step();
+    Step();
+    ball.m_RotationAngle = -1.0e7f; // as after a long roll
+    Step();
+    const f32 before = ball.m_RotationAngle;
+    EXPECT_LT(std::fabs(before), 2.0f * 3.1415927f);
+    Step();
+    EXPECT_NEAR(ball.m_RotationAngle, std::fmod(before - 0.4f / 0.5f, 2.0f * 3.1415927f), 1e-4f);
+    EXPECT_TRUE(Finite(EntityOf(id).GetWorldMatrix()));
+}
+
 TEST_F(RailTest, ScriptsReadTheRailTablesThroughTheRegistry)
 {
     EXPECT_EQ(ELFHASH::BuildHash("ModuleLocomotorRailGet"), 0x0255CB64u);
