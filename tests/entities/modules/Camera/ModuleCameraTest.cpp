@@ -149,10 +149,16 @@ TEST_F(CameraTest, ALockedFieldOfViewTakesAZoomOnlyAtItsRelease)
     ASSERT_NE(camera, nullptr);
     const u32 id = camera->GetEntity().GetId();
     Step();
-    // Released before any lock: nothing happens.
+    // Released before any lock: the field of view stays where a zoom took it,
+    // not at the blueprint's.
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(*m_Manager, id, 50.0f, 0));
+    Step();
     ASSERT_TRUE(SendMsecs<KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV>(*m_Manager, id, 0));
     Step();
-    EXPECT_EQ(camera->UpdateShotState().m_Fov, 40.0f);
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 50.0f);
+    EXPECT_FALSE(camera->IsFOVLocked());
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(*m_Manager, id, 40.0f, 0));
+    Step();
 
     ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_LOCK_FOV>(*m_Manager, id, 25.0f, 0));
     Step();
@@ -179,6 +185,19 @@ TEST_F(CameraTest, ALockedFieldOfViewTakesAZoomOnlyAtItsRelease)
     ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(*m_Manager, id, 45.0f, 0));
     Step();
     EXPECT_EQ(camera->UpdateShotState().m_Fov, 45.0f);
+
+    // A lock taken during a zoom returns, at its release, to where the zoom
+    // was going.
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(*m_Manager, id, 60.0f, 200));
+    Step();
+    ASSERT_LT(camera->UpdateShotState().m_Fov, 60.0f) << "the zoom is under way";
+    ASSERT_TRUE(SendChange<KilnorMessage::MESSAGE_CAMERA_LOCK_FOV>(*m_Manager, id, 25.0f, 0));
+    Step();
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 25.0f);
+    ASSERT_TRUE(SendMsecs<KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV>(*m_Manager, id, 0));
+    Step();
+    EXPECT_EQ(camera->UpdateShotState().m_Fov, 60.0f);
+    EXPECT_FALSE(camera->IsFOVLocked());
 }
 
 // The scale multiplies the reported field of view, not the one a release
