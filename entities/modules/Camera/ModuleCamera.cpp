@@ -53,8 +53,7 @@ ModuleCamera::ModuleCamera(BlueprintModuleCamera* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity), m_SavedFov(blueprint->FOV), m_NearPlane(blueprint->NearPlane),
       m_FarPlane(blueprint->FarPlane), m_BlurFactor(blueprint->BlurFactor)
 {
-    m_FOVTransition.StartTransition(cTime(), 0, blueprint->FOV, blueprint->FOV);
-    m_FOVTransition.Update(cTime());
+    SetTransitionValue(m_FOVTransition, blueprint->FOV);
     SetTransitionValue(m_ScaleFOVTransition, 1.0f);
     SetTransitionValue(m_FocusDistanceTransition, blueprint->FocusDistance);
     SetTransitionValue(m_FocusRangeTransition, blueprint->FocusRange);
@@ -67,7 +66,7 @@ namespace
 // once for 0 or less.
 void Head(Transition& transition, const cTime& now, s32 msecs, f32 target)
 {
-    transition.StartTransition(now, msecs, transition.GetCurrentValue(), target);
+    SwitchTransition(transition, now, msecs, target);
     if (msecs <= 0)
         transition.Update(now);
 }
@@ -85,6 +84,9 @@ void ModuleCamera::SetFOV(f32 fov, s32 msecs)
 
 void ModuleCamera::LockFOV(f32 fov, s32 msecs)
 {
+    // quirk: a lock while locked only moves what the release returns to, and
+    // one during a release is lost: the release runs on to the old value and
+    // the camera ends free.
     if (!m_FovLocked)
         m_SavedFov = m_FOVTransition.GetEnd();
     SetFOV(fov, msecs);

@@ -1,5 +1,6 @@
-// What the locomotor modules share: timed switches that start from where they
-// stand, and the degenerate-safe look-at of a facing. Main thread only.
+// What the locomotor modules share, the camera's transitions too: timed
+// switches that start from where they stand, and the degenerate-safe look-at
+// of a facing. Main thread only.
 #pragma once
 
 #include "entities/Transition.h"
