@@ -141,6 +141,7 @@ TEST_F(WorldServices, WhatIsNotBuiltAnswersAsTheStandIn)
         m_World.GetStandIn().m_Calls,
         (std::vector<std::string>{"FadeEntity(101, 2, 1.5)",
                                   "TriggerShake(2, 1, (0, 1, 0, 0), 1, 0.14, 0.57, 1)", "ResetShake()"}));
+    EXPECT_EQ(m_World.GetActiveCamera(), 0xFFFFFFFFu) << "no camera made current yet";
     EXPECT_EQ(m_World.GetViewMatrix().wa.w, 1.0f);
     EXPECT_EQ(m_World.GetAnalogX(0), 0.0f);
     EXPECT_EQ(m_World.GetAnalogY(3), 0.0f);

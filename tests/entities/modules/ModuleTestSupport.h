@@ -17,6 +17,7 @@
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "entities/ScriptHost.h"
+#include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/ModuleTypes.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
@@ -197,6 +198,9 @@ protected:
     void TearDown() override
     {
         m_Manager.reset();
+        // The camera made current last outlives a world; each test's world
+        // starts with none.
+        ModuleCamera::sm_ActiveCamera = kNoEntity;
         SetScriptHost(nullptr);
         m_Random.reset();
         ManagerEntity::SetStreamsPendingQuery(nullptr);
