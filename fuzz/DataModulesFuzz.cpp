@@ -2,9 +2,10 @@
 // any type, extents (zero, negative, NaN and infinities included), kinds and
 // world matrix, with entities born in and around it and deleted again; a point
 // list whose byte count disagrees with its array; a camera entity sent its
-// messages with arbitrary payloads (or none) and stepped. Nothing may crash or
-// hang; every point the list answers lies in its array, the region's walk ends
-// within its list, and while every float read is finite and moderate the
+// messages with payloads of their type, of another type or none, and stepped.
+// Nothing may crash or hang; the camera refuses a timed message without its
+// payload, every point the list answers lies in its array, the region's walk
+// ends within its list, and while every float read is finite and moderate the
 // region's random points and the camera's shot state stay finite.
 #include <cmath>
 #include <cstddef>
@@ -72,24 +73,35 @@ cMatrix Placement(ModuleFuzzInput& in)
     return m;
 }
 
-template <s32 N> void SendChange(World& w, u32 id, ModuleFuzzInput& in, bool withData)
+// A change of value and time, the other family's time alone (wrongType), or
+// no payload; the camera refuses the last two.
+template <s32 N> void SendChange(World& w, u32 id, ModuleFuzzInput& in, bool withData, bool wrongType)
 {
     if (!withData)
     {
-        w.manager->SendMessageToEntity(id, MessageGenericNoData<N>(), kNoEntity);
+        FuzzCheck(!w.manager->SendMessageToEntity(id, MessageGenericNoData<N>(), kNoEntity));
         return;
     }
     const f32 value = in.Float();
-    w.manager->SendMessageToEntity(
-        id, MessageGeneric<ChangeFloat, N>(ChangeFloat{value, static_cast<s32>(in.Word())}), kNoEntity);
+    const s32 msecs = static_cast<s32>(in.Word());
+    if (wrongType)
+        FuzzCheck(!w.manager->SendMessageToEntity(id, MessageGeneric<s32, N>(msecs), kNoEntity));
+    else
+        w.manager->SendMessageToEntity(id, MessageGeneric<ChangeFloat, N>(ChangeFloat{value, msecs}),
+                                       kNoEntity);
 }
 
-template <s32 N> void SendValue(World& w, u32 id, s32 value, bool withData)
+// A time, the other family's change of value and time (wrongType), or no
+// payload; the camera refuses the last two.
+template <s32 N> void SendValue(World& w, u32 id, s32 value, bool withData, bool wrongType)
 {
-    if (withData)
-        w.manager->SendMessageToEntity(id, MessageGeneric<s32, N>(value), kNoEntity);
+    if (!withData)
+        FuzzCheck(!w.manager->SendMessageToEntity(id, MessageGenericNoData<N>(), kNoEntity));
+    else if (wrongType)
+        FuzzCheck(!w.manager->SendMessageToEntity(
+            id, MessageGeneric<ChangeFloat, N>(ChangeFloat{1.0f, value}), kNoEntity));
     else
-        w.manager->SendMessageToEntity(id, MessageGenericNoData<N>(), kNoEntity);
+        w.manager->SendMessageToEntity(id, MessageGeneric<s32, N>(value), kNoEntity);
 }
 
 } // namespace
@@ -141,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const u8 code = in.Byte();
         const bool withData = (code & 128) == 0;
+        const bool wrongType = (code & 16) != 0;
         switch (code % 12)
         {
         case 0:
@@ -207,16 +220,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             switch (in.Byte() % 4)
             {
             case 0:
-                SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(w, cameraId, in, withData);
+                SendChange<KilnorMessage::MESSAGE_CAMERA_ZOOM>(w, cameraId, in, withData, wrongType);
                 break;
             case 1:
-                SendChange<KilnorMessage::MESSAGE_CAMERA_LOCK_FOV>(w, cameraId, in, withData);
+                SendChange<KilnorMessage::MESSAGE_CAMERA_LOCK_FOV>(w, cameraId, in, withData, wrongType);
                 break;
             case 2:
-                SendChange<KilnorMessage::MESSAGE_CAMERA_SETFOCUSDISTANCE>(w, cameraId, in, withData);
+                SendChange<KilnorMessage::MESSAGE_CAMERA_SETFOCUSDISTANCE>(w, cameraId, in, withData,
+                                                                           wrongType);
                 break;
             default:
-                SendChange<KilnorMessage::MESSAGE_CAMERA_SETFOCUSRANGE>(w, cameraId, in, withData);
+                SendChange<KilnorMessage::MESSAGE_CAMERA_SETFOCUSRANGE>(w, cameraId, in, withData, wrongType);
                 break;
             }
             break;
@@ -226,13 +240,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             switch (in.Byte() % 3)
             {
             case 0:
-                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV>(w, cameraId, msecs, withData);
+                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASE_FOV>(w, cameraId, msecs, withData, wrongType);
                 break;
             case 1:
-                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSDISTANCE>(w, cameraId, msecs, withData);
+                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSDISTANCE>(w, cameraId, msecs, withData,
+                                                                              wrongType);
                 break;
             default:
-                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSRANGE>(w, cameraId, msecs, withData);
+                SendValue<KilnorMessage::MESSAGE_CAMERA_RELEASEFOCUSRANGE>(w, cameraId, msecs, withData,
+                                                                           wrongType);
                 break;
             }
             break;
@@ -244,7 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // A value, a value of the wrong type, or none.
             if (withData)
                 w.manager->SendMessageToEntity(cameraId, MessageDynamic<f32>(message, value), kNoEntity);
-            else if ((code & 16) != 0)
+            else if (wrongType)
                 w.manager->SendMessageToEntity(cameraId, MessageDynamic<s32>(message, 7), kNoEntity);
             else
                 w.manager->SendMessageToEntity(cameraId, MessageDataDrivenNoData(message), kNoEntity);
