@@ -9,7 +9,7 @@ namespace
 
 using Entities::BlueprintModuleAnimateGeneric;
 
-// A data file that leaves an attribute out keeps these: view culling on, a
+// A fresh blueprint, before any attribute is read into it: view culling on, a
 // clipping allowance of 1 and a clipping distance of 1000, everything else off.
 TEST(AnimateGenericBlueprint, AttributesLeftOutKeepTheirDefaults)
 {
