@@ -8,10 +8,10 @@
 // camera manager's and the active camera is the camera module made current
 // last. The rest is not built yet and keeps the stand-in's answers and
 // records: the entity fader's exclusion list and fades (the fader manager
-// holds its records but has no fades yet), and the pointer and sticks (the entity input layer stands above
-// this library: start-up's world answers them from it). A manager that does
-// not exist gets the stand-in's answer as well. Start-up installs it; main
-// thread only.
+// holds its records but has no fades yet), and the pointer and sticks (the
+// entity input layer stands above this library: start-up's world answers them
+// from it). A manager that does not exist gets the stand-in's answer as well.
+// Start-up installs it; main thread only.
 #pragma once
 
 #include "script/Intrinsic/IntrinsicWorld.h"

@@ -416,8 +416,8 @@ TEST_F(RailTest, ARollingRailWithoutARadiusDoesNotRoll)
     }
 }
 
-// After hours of rolling the ball still turns by each step's distance over
-// its radius: the angle stays within a turn.
+// After a long roll (days at the board's speeds) the ball still turns by each
+// step's distance over its radius: the angle stays within a turn.
 TEST_F(RailTest, ALongRollKeepsTurningTheBall)
 {
     const u32 line = Line("LongAlley", 1000.0f);
