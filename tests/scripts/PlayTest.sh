@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/play as a person meets it, on a stand-in program (no build: cmake
 # and the package check are stubs): the game's turning points show as they
-# come and the next game's do not; a damaged file's line shows while the game
+# come and the next game's do not, the winner with its seat; a damaged file's line shows while the game
 # waits; a Ctrl-C in the terminal presses the program's power button once.
 #   PlayTest.sh SOURCE_DIR WORK_DIR
 set -uo pipefail
@@ -56,7 +56,7 @@ await() {
 play() {
     rm -f "$work/repo/build/optimised/program/signals" "$work/repo/build/optimised/program/seen"
     set -m
-    PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEED="$1" TENURA_FLASH="$work/flash" \
+    PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEED="$1" TENURA_SEATS="${2:-}" TENURA_FLASH="$work/flash" \
         "$work/repo/scripts/play" >"$work/out.txt" 2>&1 &
     job=$!
     set +m
@@ -74,7 +74,8 @@ finish() {
     wait "$job"
 }
 
-play 1
+# The trace's player 1 is the second taken seat: here the third seat's.
+play 1 empty,Human,hard
 if ! await "tenura: the game: in play, 4 players"; then
     echo "the game's start was not shown while it plays: $(cat "$work/out.txt")" >&2
     fail=1
@@ -83,8 +84,8 @@ touch "$work/repo/build/optimised/program/seen"
 finish
 status=$?
 out=$(cat "$work/out.txt")
-if [[ $status -ne 0 || "$out" != *"tenura: the game: over, winner player 1 (computer)"* ||
-    "$out" != *"a whole game on the sample disc: 1 rolls"* ]]; then
+if [[ $status -ne 0 || "$out" != *"tenura: the game: over, winner player 1 (computer) with 5 in cash, worth 9 (seat 3: hard)"* ||
+    "$out" != *"a whole game on the sample disc: 1 rolls"*"worth 9 (seat 3: hard); back in the front end"* ]]; then
     echo "a whole game did not end as played (status $status): $out" >&2
     fail=1
 fi
