@@ -88,9 +88,11 @@ if(NOT status EQUAL 0 OR NOT second MATCHES "\"ending\":\"winner\"")
   message(FATAL_ERROR "the remote in the second seat ended with ${status}:\n${second}${err}")
 endif()
 
+# A stalled game is ranked as it stands, as a capped one is, and its report
+# numbers the game as the story does.
 play(${OUT}/remote-no-taps.txt "" stalled status err)
 if(NOT stalled MATCHES "\"ending\":\"stall\"" OR NOT stalled MATCHES "\"turns\":1," OR
-   NOT err MATCHES "stalled at frame")
+   NOT stalled MATCHES "\"ranking\":\\[[01],[01]\\]" OR NOT err MATCHES "game 1 \\(seed [0-9]+\\) stalled at frame")
   message(FATAL_ERROR "without taps the game gave\n${stalled}${err}")
 endif()
 

@@ -1013,7 +1013,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     if (wideSeed < INT32_MIN || wideSeed > INT32_MAX)
     {
         std::fprintf(stderr, "tenura-sim: game %d: seed %lld is past the 32-bit seeds\n",
-                     static_cast<int>(gameIndex), static_cast<long long>(wideSeed));
+                     static_cast<int>(gameIndex + 1), static_cast<long long>(wideSeed));
         return false;
     }
     const s32 seed = static_cast<s32>(wideSeed);
@@ -1375,7 +1375,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                 stderr,
                 "tenura-sim: game %d (seed %d) stalled at frame %u: state %d (last %d), current player %d, "
                 "round %d, local seats %u, dice state %d\n",
-                static_cast<int>(gameIndex), static_cast<int>(seed), static_cast<unsigned>(frame),
+                static_cast<int>(gameIndex + 1), static_cast<int>(seed), static_cast<unsigned>(frame),
                 static_cast<int>(gs.m_State), static_cast<int>(gs.m_LastState),
                 static_cast<int>(gs.m_CurrentPlayer), static_cast<int>(gs.m_CurrentTurnIndex),
                 static_cast<unsigned>(sim.m_NumLocalPlayers), static_cast<int>(sim.m_eDiceState));
@@ -1410,7 +1410,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
                     stderr,
                     "tenura-sim: game %d: frame %u did something inside a predicted wait (frames %u to "
                     "%u)\n",
-                    static_cast<int>(gameIndex), static_cast<unsigned>(frame),
+                    static_cast<int>(gameIndex + 1), static_cast<unsigned>(frame),
                     static_cast<unsigned>(predictedFrom + 1), static_cast<unsigned>(predictedUntil));
             if (frame >= predictedUntil)
             {
@@ -1437,7 +1437,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             session.PassOver(idleFrames, kMsPerFrame);
             if (sceneTap.lines != linesBeforeSkip)
                 std::fprintf(stderr, "tenura-sim: game %d: the scene acted in a skipped frame %u\n",
-                             static_cast<int>(gameIndex), static_cast<unsigned>(frame + idleFrames));
+                             static_cast<int>(gameIndex + 1), static_cast<unsigned>(frame + idleFrames));
             stall.quiet += idleFrames;
             stall.noProgress += idleFrames;
             frame += idleFrames;
@@ -1474,10 +1474,10 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     }
     for (const WinnersPlacement& w : sim.GetWinningPlayers())
         result.ranking.push_back(w.playerID);
-    if (capped && result.ranking.empty())
+    if ((capped || result.stalled) && result.ranking.empty())
     {
-        // A game stopped at the turn cap is ranked as it stands, by the rules'
-        // own order of players.
+        // A game stopped at the turn cap or by a stall is ranked as it stands,
+        // by the rules' own order of players.
         std::vector<WinnersPlacement> standing;
         for (s32 i = 0; i < numSeats; ++i)
         {
