@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/GraphicsAllocator.h"
 #include "foundation/services/CommandLine.h"
@@ -117,10 +118,22 @@ bool MirelAudioManager::Delocate(void*, u32, const cPloskFileIdentifier*)
 
 bool MirelAudioManager::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
-    if (StreamName(file) == nullptr)
+    const char* name = StreamName(file);
+    if (name == nullptr)
         return false;
     SNDId bankId = 0;
-    return SNDLoadBank(data, size, &bankId) == SND_SUCCESS;
+    if (SNDLoadBank(data, size, &bankId) != SND_SUCCESS)
+        return false;
+    // The bank goes by its name (DeInit): one whose id is not its name's could
+    // never go, and would stay loaded on bytes its stream slot frees.
+    if (bankId != GetIdFromString(name))
+    {
+        (void)SNDUnloadBankId(bankId);
+        Trace::Line(Trace::kSound, "sound: bank %s refused: its id %08x is not that of its name", name,
+                    static_cast<unsigned>(bankId));
+        return false;
+    }
+    return true;
 }
 
 bool MirelAudioManager::DeInit(void*, u32, const cPloskFileIdentifier* file)

@@ -16,7 +16,8 @@
 // to the engine (which answers 0 until started). With the "noaudio" option every
 // post answers 0, every stop true, and nothing reaches the engine.
 // Bank and package names come from stream data: a name that is not a plain file
-// name once one leading separator is stripped is refused.
+// name once one leading separator is stripped is refused. A bank is unloaded by
+// its name, so a bank whose id is not that of its name is refused as well.
 //
 // Main thread; AudioCallback runs where the engine delivers its notices (the
 // main thread, at the end of a step).

@@ -1194,22 +1194,40 @@ SNDResult SNDLoadBank(const void* data, u32 size, SNDId* bankId)
     return r;
 }
 
-SNDResult SNDUnloadBank(const char* name)
+namespace
+{
+
+SNDResult UnloadBank(SNDId id)
 {
     Engine& e = E();
-    Hold hold(e.lock);
-    const SNDId id = SNDGetIdFromString(name);
-    SNDResult r = e.started ? SND_NOT_FOUND : SND_NOT_STARTED;
-    for (auto it = e.banks.begin(); r == SND_NOT_FOUND && it != e.banks.end(); ++it)
+    if (!e.started)
+        return SND_NOT_STARTED;
+    for (auto it = e.banks.begin(); it != e.banks.end(); ++it)
         if ((*it)->id == id)
         {
             StopVoicesOf(it->get(), nullptr, 0);
             FreeBank(**it);
             e.banks.erase(it);
-            r = SND_SUCCESS;
-            break;
+            return SND_SUCCESS;
         }
+    return SND_NOT_FOUND;
+}
+
+} // namespace
+
+SNDResult SNDUnloadBank(const char* name)
+{
+    Hold hold(E().lock);
+    const SNDResult r = UnloadBank(SNDGetIdFromString(name));
     Log("UnloadBank %s -> %d", name != nullptr ? name : "", r);
+    return r;
+}
+
+SNDResult SNDUnloadBankId(SNDId bankId)
+{
+    Hold hold(E().lock);
+    const SNDResult r = UnloadBank(bankId);
+    Log("UnloadBank id=%08x -> %d", bankId, r);
     return r;
 }
 

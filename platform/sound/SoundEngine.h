@@ -144,6 +144,8 @@ void SNDMemoryTerm();
 // ---- Banks and packages ---------------------------------------------------
 SNDResult SNDLoadBank(const void* data, u32 size, SNDId* bankId);
 SNDResult SNDUnloadBank(const char* name);
+// The bank of that id, as SNDLoadBank answered it.
+SNDResult SNDUnloadBankId(SNDId bankId);
 // SND_SUCCESS, SND_ALREADY_LOADED (the same id again) or a failure.
 SNDResult SNDLoadPackage(const char* name, u32* packageId);
 SNDResult SNDUnloadPackage(u32 packageId);

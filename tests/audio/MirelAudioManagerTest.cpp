@@ -286,6 +286,30 @@ TEST_F(Glue, BanksAndPackagesComeThroughTheAssetHandlersUnderPlainNames)
     EXPECT_EQ(packages.m_StreamedAudioPacks.size(), 1u);
 }
 
+TEST_F(Glue, ABankIsKnownByItsNameAndOneWhoseIdIsNotItsNamesIsRefused)
+{
+    MirelAudioManager& audio = Make();
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    std::vector<u8> image = W::WriteBank(BeepBank("bank"));
+    const u32 size = static_cast<u32>(image.size());
+
+    // Under another name the bank could never be unloaded: it would stay loaded
+    // on bytes its stream slot frees. Refused, and nothing stays loaded.
+    const cPloskFileIdentifier renamed = File("\\Music", "AUDIO_WWISE_SOUNDBANK");
+    EXPECT_FALSE(audio.Init(image.data(), size, &renamed));
+    EXPECT_EQ(SNDTestGetStats().banks, 0u);
+    EXPECT_EQ(audio.TriggerEvent("Play_Beep", 22), 0u);
+    EXPECT_TRUE(audio.DeInit(image.data(), 0, &renamed));
+
+    // Under its own name (ids ignore case) it loads and goes again.
+    const cPloskFileIdentifier own = File("/BANK", "AUDIO_WWISE_SOUNDBANK");
+    EXPECT_TRUE(audio.Init(image.data(), size, &own));
+    EXPECT_NE(audio.TriggerEvent("Play_Beep", 22), 0u);
+    EXPECT_TRUE(audio.DeInit(image.data(), 0, &own));
+    EXPECT_EQ(SNDTestGetStats().banks, 0u);
+    EXPECT_EQ(audio.TriggerEvent("Play_Beep", 22), 0u);
+}
+
 TEST_F(Glue, SwitchesParametersAndTheEndOfEventCallback)
 {
     MirelAudioManager& audio = Make();
