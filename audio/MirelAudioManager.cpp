@@ -70,6 +70,22 @@ constexpr LanguageFolder kLanguageFolders[] = {
     {"DE-DE", "German/"},
 };
 
+// Terminates the first `started` start steps (memory, stream, device,
+// engine, music), the last first.
+void TakeBackStart(u32 started)
+{
+    if (started >= 5)
+        SNDMusicTerm();
+    if (started >= 4)
+        SNDEngineTerm();
+    if (started >= 3)
+        SNDDeviceTerm();
+    if (started >= 2)
+        SNDStreamTerm();
+    if (started >= 1)
+        SNDMemoryTerm();
+}
+
 } // namespace
 
 MirelAudioManager::MirelAudioManager() : Singleton<MirelAudioManager>(this) {}
@@ -199,15 +215,36 @@ eCallResult MirelAudioManager::Init()
     hooks.free = &FreeHook;
     hooks.allocSecond = &AllocMEM2Hook;
     hooks.freeSecond = &FreeMEM2Hook;
-    if (SNDMemoryInit(hooks, kMaxPools) != SND_SUCCESS || SNDStreamInit() != SND_SUCCESS ||
-        SNDDeviceInit(kIOMemorySize, kSchedulerLinedUp, false) != SND_SUCCESS ||
-        SNDEngineInit(kDefaultPoolSize, kLowerEnginePoolSize) != SND_SUCCESS ||
-        SNDMusicInit() != SND_SUCCESS || SNDSetBasePath("GeneratedSoundBanks/") != SND_SUCCESS)
+    // A failing step takes back the steps that had started, so that no engine
+    // is left running unticked with its output open, and a later start begins
+    // afresh.
+    u32 started = 0;
+    const auto fail = [&started]
+    {
+        TakeBackStart(started);
         return eCALL_FAILURE;
+    };
+    if (SNDMemoryInit(hooks, kMaxPools) != SND_SUCCESS)
+        return fail();
+    ++started;
+    if (SNDStreamInit() != SND_SUCCESS)
+        return fail();
+    ++started;
+    if (SNDDeviceInit(kIOMemorySize, kSchedulerLinedUp, false) != SND_SUCCESS)
+        return fail();
+    ++started;
+    if (SNDEngineInit(kDefaultPoolSize, kLowerEnginePoolSize) != SND_SUCCESS)
+        return fail();
+    ++started;
+    if (SNDMusicInit() != SND_SUCCESS)
+        return fail();
+    ++started;
+    if (SNDSetBasePath("GeneratedSoundBanks/") != SND_SUCCESS)
+        return fail();
     std::memset(m_CurrentLanguage, 0, sizeof m_CurrentLanguage);
     UpdateAudioLanguageDirectory();
     if (SNDRegisterCodec(0, 4) != SND_SUCCESS || SNDRegisterPlugin(2, 0, 101) != SND_SUCCESS)
-        return eCALL_FAILURE;
+        return fail();
     gPloskAssetManager.AssetHandlerAdd(this, kBankType);
     gPloskAssetManager.AssetHandlerAdd(&m_PackageHandler, kPackageType);
     m_bInitialized = true;

@@ -11,9 +11,10 @@
 // (x negated: the engine's handedness differs from the game's), and ticks the
 // engine once per simulation step.
 //
-// Init answers 3 when a start step fails: the manager stays unstarted, so
-// registration, positions and the listener are skipped, while posts still go
-// to the engine (which answers 0 until started). With the "noaudio" option every
+// Init answers 3 when a start step fails, having taken back the steps that
+// had started: the manager stays unstarted, so registration, positions and the
+// listener are skipped, while posts still go to the engine (which answers 0
+// until started), and a later Init starts afresh. With the "noaudio" option every
 // post answers 0, every stop true, and nothing reaches the engine.
 // Bank and package names come from stream data: a name that is not a plain file
 // name once one leading separator is stripped is refused. A bank is unloaded by

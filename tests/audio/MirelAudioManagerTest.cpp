@@ -118,7 +118,7 @@ TEST_F(Glue, TheStartPassesTheFixedSettingsAndRegistersTheObjectsInOrder)
     EXPECT_EQ(MirelAudioManager::m_AudioFinishedCallback, &Finished);
 }
 
-TEST_F(Glue, AFailingStartStepAnswersThreeRegistersNothingAndPostsAnswerZero)
+TEST_F(Glue, AFailingStartStepAnswersThreeRegistersNothingAndTakesBackTheStepsBeforeIt)
 {
     for (SNDStep step : {SNDStep::kMemory, SNDStep::kStream, SNDStep::kDevice, SNDStep::kEngine,
                          SNDStep::kMusic, SNDStep::kBasePath, SNDStep::kCodec, SNDStep::kPlugin})
@@ -135,6 +135,12 @@ TEST_F(Glue, AFailingStartStepAnswersThreeRegistersNothingAndPostsAnswerZero)
         // quirk: posts still reach the engine, which answers 0 until started.
         EXPECT_EQ(audio.TriggerEvent("Play_Anything", 22), 0u);
         EXPECT_EQ(Lines("Post").size(), 1u);
+        // The steps that had started are taken back: no engine is left running
+        // unticked, and a later start begins afresh.
+        EXPECT_FALSE(SNDIsStarted()) << static_cast<int>(step);
+        SNDTestFailStep(SNDStep::kNone);
+        EXPECT_EQ(audio.Init(), eCALL_SUCCESS) << static_cast<int>(step);
+        EXPECT_TRUE(audio.IsInitialized());
     }
 }
 
