@@ -47,7 +47,17 @@ void ModuleSoundObject::OnAddToWorld()
     }
 }
 
+ModuleSoundObject::~ModuleSoundObject()
+{
+    Unregister();
+}
+
 void ModuleSoundObject::OnRemoveFromWorld(Entity*, bool)
+{
+    Unregister();
+}
+
+void ModuleSoundObject::Unregister()
 {
     if (!m_bRegistered)
         return;

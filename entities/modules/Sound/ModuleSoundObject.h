@@ -40,6 +40,9 @@ class ModuleSoundObject final : public ModuleBase, public ISoundObjectView
 {
 public:
     ModuleSoundObject(BlueprintModuleBase* blueprint, Entity& entity) : ModuleBase(blueprint, entity) {}
+    // The object goes with the module, also when the entity is deleted out of
+    // the world after a play registered it again.
+    ~ModuleSoundObject() override;
 
     bool HandleMessage(const Message&, u32) override { return false; }
     void LoadPostProcess() override {}
@@ -53,6 +56,7 @@ public:
 private:
     // Places the entity's object at the entity (registering it first if needed).
     void Place();
+    void Unregister();
     bool m_bRegistered = false;
 };
 

@@ -2,8 +2,10 @@
 
 #include <iterator>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/HandlerBlueprintAsset.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
+#include "platform/sound/SoundEngine.h"
 #include "tests/entities/BlueprintFileWriter.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
@@ -51,6 +53,33 @@ TEST_F(SoundObjectTest, ASoundObjectLoadsFromABlueprintFile)
     EXPECT_NE(ModuleOf<ModuleSoundObject>(id, KindOf::KINDOF_SOUNDOBJECT), nullptr);
     m_Manager->DeleteEntity(id, false, false);
     EXPECT_TRUE(g_HandlerBlueprintAsset.DeInit(file.data(), 0, nullptr));
+}
+
+// The entity's sound object is registered with the glue while the entity is in
+// the world and again when it plays out of it; it goes with the module, so a
+// deleted entity leaves no object behind whatever its state.
+TEST_F(SoundObjectTest, TheSoundObjectIsRegisteredWhileNeededAndGoesWithTheModule)
+{
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    MirelAudioManager glue;
+    ASSERT_EQ(glue.Init(), eCALL_SUCCESS);
+    AddBlueprint("Speaker", {new BlueprintModuleSoundObject});
+    const u32 id = Create("Speaker", "Speaker_A");
+    Step();
+    // Only a registered object takes a position.
+    const auto registered = [id] { return SNDSetPosition(id, {}, {}) == SND_SUCCESS; };
+    EXPECT_TRUE(registered()) << "in the world";
+
+    EntityOf(id).OnRemoveFromWorld(false);
+    EXPECT_FALSE(registered()) << "out of the world";
+    (void)ModuleOf<ModuleSoundObject>(id, KindOf::KINDOF_SOUNDOBJECT)->PlaySoundEvent("Anything");
+    EXPECT_TRUE(registered()) << "placed to play";
+
+    m_Manager->DeleteEntity(id, false, false);
+    EXPECT_FALSE(registered()) << "deleted out of the world";
+    (void)glue.DeInit();
+    SNDTestReset();
 }
 
 } // namespace
