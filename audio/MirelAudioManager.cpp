@@ -1,6 +1,7 @@
 #include "audio/MirelAudioManager.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -70,20 +71,29 @@ constexpr LanguageFolder kLanguageFolders[] = {
     {"DE-DE", "German/"},
 };
 
-// Terminates the first `started` start steps (memory, stream, device,
-// engine, music), the last first.
+// The engine's start steps, each needing the one before, with their ends. A
+// failing step takes back those that had started, so that no engine is left
+// running unticked with its output open and a later start begins afresh.
+struct StartStep
+{
+    SNDResult (*start)(const SNDMemoryHooks& hooks);
+    void (*end)();
+};
+constexpr StartStep kStartSteps[] = {
+    {[](const SNDMemoryHooks& hooks) { return SNDMemoryInit(hooks, kMaxPools); }, &SNDMemoryTerm},
+    {[](const SNDMemoryHooks&) { return SNDStreamInit(); }, &SNDStreamTerm},
+    {[](const SNDMemoryHooks&) { return SNDDeviceInit(kIOMemorySize, kSchedulerLinedUp, false); },
+     &SNDDeviceTerm},
+    {[](const SNDMemoryHooks&) { return SNDEngineInit(kDefaultPoolSize, kLowerEnginePoolSize); },
+     &SNDEngineTerm},
+    {[](const SNDMemoryHooks&) { return SNDMusicInit(); }, &SNDMusicTerm},
+};
+
+// Ends the first `started` steps, the last first.
 void TakeBackStart(u32 started)
 {
-    if (started >= 5)
-        SNDMusicTerm();
-    if (started >= 4)
-        SNDEngineTerm();
-    if (started >= 3)
-        SNDDeviceTerm();
-    if (started >= 2)
-        SNDStreamTerm();
-    if (started >= 1)
-        SNDMemoryTerm();
+    while (started > 0)
+        kStartSteps[--started].end();
 }
 
 } // namespace
@@ -210,41 +220,22 @@ eCallResult MirelAudioManager::Init()
         m_NoAudio = true;
         return eCALL_SUCCESS;
     }
-    SNDMemoryHooks hooks;
-    hooks.alloc = &AllocHook;
-    hooks.free = &FreeHook;
-    hooks.allocSecond = &AllocMEM2Hook;
-    hooks.freeSecond = &FreeMEM2Hook;
-    // A failing step takes back the steps that had started, so that no engine
-    // is left running unticked with its output open, and a later start begins
-    // afresh.
+    const SNDMemoryHooks hooks{&AllocHook, &FreeHook, &AllocMEM2Hook, &FreeMEM2Hook};
     u32 started = 0;
-    const auto fail = [&started]
+    while (started < std::size(kStartSteps) && kStartSteps[started].start(hooks) == SND_SUCCESS)
+        ++started;
+    if (started < std::size(kStartSteps) || SNDSetBasePath("GeneratedSoundBanks/") != SND_SUCCESS)
     {
         TakeBackStart(started);
         return eCALL_FAILURE;
-    };
-    if (SNDMemoryInit(hooks, kMaxPools) != SND_SUCCESS)
-        return fail();
-    ++started;
-    if (SNDStreamInit() != SND_SUCCESS)
-        return fail();
-    ++started;
-    if (SNDDeviceInit(kIOMemorySize, kSchedulerLinedUp, false) != SND_SUCCESS)
-        return fail();
-    ++started;
-    if (SNDEngineInit(kDefaultPoolSize, kLowerEnginePoolSize) != SND_SUCCESS)
-        return fail();
-    ++started;
-    if (SNDMusicInit() != SND_SUCCESS)
-        return fail();
-    ++started;
-    if (SNDSetBasePath("GeneratedSoundBanks/") != SND_SUCCESS)
-        return fail();
+    }
     std::memset(m_CurrentLanguage, 0, sizeof m_CurrentLanguage);
     UpdateAudioLanguageDirectory();
     if (SNDRegisterCodec(0, 4) != SND_SUCCESS || SNDRegisterPlugin(2, 0, 101) != SND_SUCCESS)
-        return fail();
+    {
+        TakeBackStart(started);
+        return eCALL_FAILURE;
+    }
     gPloskAssetManager.AssetHandlerAdd(this, kBankType);
     gPloskAssetManager.AssetHandlerAdd(&m_PackageHandler, kPackageType);
     m_bInitialized = true;
@@ -263,11 +254,7 @@ eCallResult MirelAudioManager::DeInit()
         return eCALL_SUCCESS;
     gPloskAssetManager.AssetHandlerRemove(this);
     (void)SNDClearBanks();
-    SNDMusicTerm();
-    SNDEngineTerm();
-    SNDDeviceTerm();
-    SNDStreamTerm();
-    SNDMemoryTerm();
+    TakeBackStart(std::size(kStartSteps));
     // quirk: the package handler stays registered and its packs listed.
     m_bInitialized = false;
     return eCALL_SUCCESS;
