@@ -1,5 +1,6 @@
 #include "audio/MirelAudioManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -147,25 +148,71 @@ bool MirelAudioManager::Init(void* data, u32 size, const cPloskFileIdentifier* f
     const char* name = StreamName(file);
     if (name == nullptr)
         return false;
+    const SNDId id = GetIdFromString(name);
+    // Another stream slot's copy of the bank is loaded: this copy waits to
+    // take over when that one goes.
+    const bool loaded = std::any_of(m_BankCopies.begin(), m_BankCopies.end(),
+                                    [id](const BankCopy& copy) { return copy.id == id; });
     SNDId bankId = 0;
-    if (SNDLoadBank(data, size, &bankId) != SND_SUCCESS)
+    const SNDResult result = SNDLoadBank(data, size, &bankId);
+    if (result == SND_ID_IN_USE && loaded)
+    {
+        m_BankCopies.push_back({id, data, size});
+        return true;
+    }
+    if (result != SND_SUCCESS)
         return false;
     // The bank goes by its name (DeInit): one whose id is not its name's could
     // never go, and would stay loaded on bytes its stream slot frees.
-    if (bankId != GetIdFromString(name))
+    if (bankId != id)
     {
         (void)SNDUnloadBankId(bankId);
         Trace::Line(Trace::kSound, "sound: bank %s refused: its id %08x is not that of its name", name,
                     static_cast<unsigned>(bankId));
         return false;
     }
+    m_BankCopies.push_back({id, data, size});
     return true;
 }
 
-bool MirelAudioManager::DeInit(void*, u32, const cPloskFileIdentifier* file)
+bool MirelAudioManager::DeInit(void* data, u32, const cPloskFileIdentifier* file)
 {
-    if (const char* name = StreamName(file))
+    const char* name = StreamName(file);
+    if (name == nullptr)
+        return true;
+    const SNDId id = GetIdFromString(name);
+    const auto first = std::find_if(m_BankCopies.begin(), m_BankCopies.end(),
+                                    [id](const BankCopy& copy) { return copy.id == id; });
+    const auto copy = std::find_if(first, m_BankCopies.end(),
+                                   [id, data](const BankCopy& c) { return c.id == id && c.data == data; });
+    if (copy == m_BankCopies.end())
+    {
         (void)SNDUnloadBank(name);
+        return true;
+    }
+    const bool inEngine = copy == first;
+    m_BankCopies.erase(copy);
+    if (!inEngine)
+        return true;
+    (void)SNDUnloadBank(name);
+    // The next copy takes over from its own bytes; one that does not load as
+    // this bank is dropped.
+    for (auto next = m_BankCopies.begin(); next != m_BankCopies.end();)
+    {
+        if (next->id != id)
+        {
+            ++next;
+            continue;
+        }
+        SNDId bankId = 0;
+        const SNDResult result = SNDLoadBank(next->data, next->size, &bankId);
+        if (result == SND_SUCCESS && bankId == id)
+            break;
+        if (result == SND_SUCCESS)
+            (void)SNDUnloadBankId(bankId);
+        Trace::Line(Trace::kSound, "sound: a copy of bank %s does not load as the bank: dropped", name);
+        next = m_BankCopies.erase(next);
+    }
     return true;
 }
 
@@ -254,6 +301,7 @@ eCallResult MirelAudioManager::DeInit()
         return eCALL_SUCCESS;
     gPloskAssetManager.AssetHandlerRemove(this);
     (void)SNDClearBanks();
+    m_BankCopies.clear();
     TakeBackStart(std::size(kStartSteps));
     // quirk: the package handler stays registered and its packs listed.
     m_bInitialized = false;

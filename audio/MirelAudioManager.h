@@ -18,7 +18,9 @@
 // post answers 0, every stop true, and nothing reaches the engine.
 // Bank and package names come from stream data: a name that is not a plain file
 // name once one leading separator is stripped is refused. A bank is unloaded by
-// its name, so a bank whose id is not that of its name is refused as well.
+// its name, so a bank whose id is not that of its name is refused as well. A
+// bank that two stream slots hold plays while either holds it: the second copy
+// waits and takes over, from its own bytes, when the first goes.
 //
 // Main thread; AudioCallback runs where the engine delivers its notices (the
 // main thread, at the end of a step).
@@ -135,6 +137,16 @@ public:
     static const cVector DefaultOrientation;
 
 private:
+    // A bank as a stream slot handed it over; the engine holds the first copy
+    // of each bank, the others wait to take over when it goes.
+    struct BankCopy
+    {
+        SNDId id = 0;
+        void* data = nullptr;
+        u32 size = 0;
+    };
+
+    std::vector<BankCopy> m_BankCopies;
     AudioPackageAssetHandler m_PackageHandler;
     bool m_bInitialized = false;
     u32 m_NextTempObjectId = kFirstTempObject;

@@ -316,6 +316,37 @@ TEST_F(Glue, ABankIsKnownByItsNameAndOneWhoseIdIsNotItsNamesIsRefused)
     EXPECT_EQ(audio.TriggerEvent("Play_Beep", 22), 0u);
 }
 
+TEST_F(Glue, ABankThatTwoStreamSlotsHoldPlaysWhileEitherHoldsIt)
+{
+    // A sound long enough to play from the bank's own bytes, mixed.
+    W::BankSpec spec;
+    std::string error;
+    ASSERT_TRUE(W::ParseText("bank bank\nsound Beep tone 440 seconds 6\nevent Play_Beep play Beep\n", ".",
+                             &spec, &error))
+        << error;
+    SNDTestCaptureMix(true);
+    MirelAudioManager& audio = Make();
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    std::vector<u8> first = W::WriteBank(spec);
+    std::vector<u8> second = first;
+    const cPloskFileIdentifier file = File("\\bank", "AUDIO_WWISE_SOUNDBANK");
+    EXPECT_TRUE(audio.Init(first.data(), static_cast<u32>(first.size()), &file));
+    EXPECT_TRUE(audio.Init(second.data(), static_cast<u32>(second.size()), &file)) << "the second copy waits";
+
+    // The first slot goes and frees its bytes: the second copy takes over.
+    EXPECT_TRUE(audio.DeInit(first.data(), 0, &file));
+    first = std::vector<u8>();
+    EXPECT_EQ(SNDTestGetStats().banks, 1u);
+    EXPECT_NE(audio.TriggerEvent("Play_Beep", 22), 0u);
+    OSAdvanceClock(OSMillisecondsToTicks(100));
+    EXPECT_EQ(audio.SimUpdate(cTime(0u)), eCALL_SUCCESS);
+    EXPECT_FALSE(SNDTestTakeMix().empty());
+
+    EXPECT_TRUE(audio.DeInit(second.data(), 0, &file));
+    EXPECT_EQ(SNDTestGetStats().banks, 0u);
+    EXPECT_EQ(audio.TriggerEvent("Play_Beep", 22), 0u);
+}
+
 TEST_F(Glue, SwitchesParametersAndTheEndOfEventCallback)
 {
     MirelAudioManager& audio = Make();
