@@ -143,6 +143,12 @@ bool MirelAudioManager::Delocate(void*, u32, const cPloskFileIdentifier*)
     return true;
 }
 
+std::vector<MirelAudioManager::BankCopy>::iterator MirelAudioManager::FirstCopyOf(SNDId id)
+{
+    return std::find_if(m_BankCopies.begin(), m_BankCopies.end(),
+                        [id](const BankCopy& copy) { return copy.id == id; });
+}
+
 bool MirelAudioManager::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
     const char* name = StreamName(file);
@@ -151,8 +157,7 @@ bool MirelAudioManager::Init(void* data, u32 size, const cPloskFileIdentifier* f
     const SNDId id = GetIdFromString(name);
     // Another stream slot's copy of the bank is loaded: this copy waits to
     // take over when that one goes.
-    const bool loaded = std::any_of(m_BankCopies.begin(), m_BankCopies.end(),
-                                    [id](const BankCopy& copy) { return copy.id == id; });
+    const bool loaded = FirstCopyOf(id) != m_BankCopies.end();
     SNDId bankId = 0;
     const SNDResult result = SNDLoadBank(data, size, &bankId);
     if (result == SND_ID_IN_USE && loaded)
@@ -181,8 +186,7 @@ bool MirelAudioManager::DeInit(void* data, u32, const cPloskFileIdentifier* file
     if (name == nullptr)
         return true;
     const SNDId id = GetIdFromString(name);
-    const auto first = std::find_if(m_BankCopies.begin(), m_BankCopies.end(),
-                                    [id](const BankCopy& copy) { return copy.id == id; });
+    const auto first = FirstCopyOf(id);
     const auto copy = std::find_if(first, m_BankCopies.end(),
                                    [id, data](const BankCopy& c) { return c.id == id && c.data == data; });
     if (copy == m_BankCopies.end())

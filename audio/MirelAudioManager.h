@@ -146,6 +146,8 @@ private:
         u32 size = 0;
     };
 
+    [[nodiscard]] std::vector<BankCopy>::iterator FirstCopyOf(SNDId id);
+
     std::vector<BankCopy> m_BankCopies;
     AudioPackageAssetHandler m_PackageHandler;
     bool m_bInitialized = false;
