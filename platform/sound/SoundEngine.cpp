@@ -92,6 +92,7 @@ struct Package
 {
     std::string name;
     u32 id = 0;
+    u32 holds = 1; // loads not yet unloaded
     std::vector<u8> bytes;
     std::vector<PackageFile> files;
 };
@@ -1247,10 +1248,11 @@ SNDResult LoadPackage(const char* name, const void* bytes, u32 size, u32* packag
         r = SND_BAD_NAME, why = "not a plain file name";
     else
     {
-        for (const Package& p : e.packages)
+        for (Package& p : e.packages)
             if (strcasecmp(p.name.c_str(), name) == 0)
             {
                 r = SND_ALREADY_LOADED;
+                ++p.holds;
                 if (packageId != nullptr)
                     *packageId = p.id;
             }
@@ -1302,9 +1304,11 @@ SNDResult SNDUnloadPackage(u32 packageId)
     for (auto it = e.packages.begin(); it != e.packages.end(); ++it)
         if (it->id == packageId)
         {
+            r = SND_SUCCESS;
+            if (--it->holds > 0)
+                break;
             StopVoicesOf(nullptr, it->bytes.data(), static_cast<u32>(it->bytes.size()));
             e.packages.erase(it);
-            r = SND_SUCCESS;
             break;
         }
     Log("UnloadPackage %u -> %d", packageId, r);

@@ -90,7 +90,7 @@ enum SNDResult : s32
     SND_NOT_FOUND = 6,
     SND_BAD_NAME = 7,
     SND_ID_IN_USE = 8,
-    SND_ALREADY_LOADED = 22, // a package of that name is loaded: its id is given again
+    SND_ALREADY_LOADED = 22, // a package of that name is loaded: its id is given again, held once more
 };
 
 // Callback types (a bit set in the post's flags).
@@ -146,7 +146,8 @@ SNDResult SNDLoadBank(const void* data, u32 size, SNDId* bankId);
 SNDResult SNDUnloadBank(const char* name);
 // The bank of that id, as SNDLoadBank answered it.
 SNDResult SNDUnloadBankId(SNDId bankId);
-// SND_SUCCESS, SND_ALREADY_LOADED (the same id again) or a failure.
+// SND_SUCCESS, SND_ALREADY_LOADED (the same id again) or a failure. Each
+// load that answers either holds the package: it goes with the last unload.
 SNDResult SNDLoadPackage(const char* name, u32* packageId);
 SNDResult SNDUnloadPackage(u32 packageId);
 // True for a plain file name: not empty, not "." or "..", no ':', '\\' or '/'.

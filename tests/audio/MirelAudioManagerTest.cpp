@@ -266,6 +266,7 @@ TEST_F(Glue, BanksAndPackagesComeThroughTheAssetHandlersUnderPlainNames)
     EXPECT_EQ(packages.m_StreamedAudioPacks[0]->fileNum, packages.m_StreamedAudioPacks[1]->fileNum);
     EXPECT_TRUE(packages.DeInit(nullptr, 0, &packageFile));
     EXPECT_EQ(packages.m_StreamedAudioPacks.size(), 1u);
+    EXPECT_EQ(SNDTestGetStats().packages, 1u) << "the other pack still holds it";
     const cPloskFileIdentifier unknown = File("Unknown", "AUDIO_WWISE_SOUNDFILEPACKAGE");
     EXPECT_TRUE(packages.DeInit(nullptr, 0, &unknown));
     SNDTestSetPackageResult(SND_FAIL);

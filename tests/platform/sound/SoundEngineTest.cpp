@@ -542,7 +542,12 @@ TEST_F(SoundEngine, PackagesLoadFromTheLanguageFolderOnceAndPlayTheirSounds)
     double left = 0, right = 0;
     Levels(SNDTestTakeMix(), &left, &right);
     EXPECT_GT(left, 1000.0);
+    // The second load holds the package as well: it goes with the last unload.
     EXPECT_EQ(SNDUnloadPackage(first), SND_SUCCESS);
+    EXPECT_EQ(SNDTestGetStats().packages, 1u);
+    EXPECT_NE(SNDPostEventByName("Play_Hello", 22, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(SNDUnloadPackage(first), SND_SUCCESS);
+    EXPECT_EQ(SNDTestGetStats().packages, 0u);
     EXPECT_EQ(SNDUnloadPackage(first), SND_NOT_FOUND);
 }
 
