@@ -191,7 +191,10 @@ bool MirelAudioManager::DeInit(void* data, u32, const cPloskFileIdentifier* file
                                    [id, data](const BankCopy& c) { return c.id == id && c.data == data; });
     if (copy == m_BankCopies.end())
     {
-        (void)SNDUnloadBank(name);
+        // A copy that was dropped (or never tracked): the bank of its name may
+        // be another slot's by now, and stays.
+        if (first == m_BankCopies.end())
+            (void)SNDUnloadBank(name);
         return true;
     }
     const bool inEngine = copy == first;

@@ -348,6 +348,36 @@ TEST_F(Glue, ABankThatTwoStreamSlotsHoldPlaysWhileEitherHoldsIt)
     EXPECT_EQ(audio.TriggerEvent("Play_Beep", 22), 0u);
 }
 
+TEST_F(Glue, ADroppedCopyLeavesTheBankOfItsNameToTheSlotThatHoldsItNow)
+{
+    MirelAudioManager& audio = Make();
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    std::vector<u8> bank = W::WriteBank(BeepBank("bank"));
+    W::BankSpec otherSpec = BeepBank("other");
+    otherSpec.events[0].name = "Play_Other";
+    std::vector<u8> other = W::WriteBank(otherSpec);
+    std::vector<u8> fresh = bank;
+    const cPloskFileIdentifier bankFile = File("\\bank", "AUDIO_WWISE_SOUNDBANK");
+    const cPloskFileIdentifier otherFile = File("\\other", "AUDIO_WWISE_SOUNDBANK");
+    EXPECT_TRUE(audio.Init(bank.data(), static_cast<u32>(bank.size()), &bankFile));
+    EXPECT_TRUE(audio.Init(other.data(), static_cast<u32>(other.size()), &otherFile));
+    // A copy under the bank's name holding another bank's bytes waits, and is
+    // dropped at the hand-over.
+    EXPECT_TRUE(audio.Init(other.data(), static_cast<u32>(other.size()), &bankFile));
+    EXPECT_TRUE(audio.DeInit(bank.data(), 0, &bankFile));
+    EXPECT_EQ(SNDTestGetStats().banks, 1u);
+    EXPECT_TRUE(audio.Init(fresh.data(), static_cast<u32>(fresh.size()), &bankFile));
+
+    // The asset manager still holds the dropped copy and unloads it later: the
+    // bank now loaded under that name is another slot's and stays.
+    EXPECT_TRUE(audio.DeInit(other.data(), 0, &bankFile));
+    EXPECT_EQ(SNDTestGetStats().banks, 2u);
+    EXPECT_NE(audio.TriggerEvent("Play_Beep", 22), 0u);
+    EXPECT_TRUE(audio.DeInit(fresh.data(), 0, &bankFile));
+    EXPECT_EQ(audio.TriggerEvent("Play_Beep", 22), 0u);
+    EXPECT_NE(audio.TriggerEvent("Play_Other", 22), 0u);
+}
+
 TEST_F(Glue, SwitchesParametersAndTheEndOfEventCallback)
 {
     MirelAudioManager& audio = Make();
