@@ -87,7 +87,7 @@ protected:
     std::unique_ptr<MirelAudioManager> m_Audio;
 };
 
-TEST_F(Glue, TheStartPassesTheFixedSettingsAndRegistersTheObjectsInOrder)
+TEST_F(Glue, TheStartPassesTheFixedSettingsRegistersTheObjectsInOrderAndTheShutDownEndsItLastFirst)
 {
     MirelAudioManager& audio = Make();
     ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
@@ -116,17 +116,40 @@ TEST_F(Glue, TheStartPassesTheFixedSettingsAndRegistersTheObjectsInOrder)
     EXPECT_EQ(audio.Init(), eCALL_SUCCESS);
     EXPECT_TRUE(SNDTestGetLog().empty());
     EXPECT_EQ(MirelAudioManager::m_AudioFinishedCallback, &Finished);
+
+    // The shut-down clears the banks and ends the steps, the last first.
+    SNDTestClearLog();
+    EXPECT_EQ(audio.DeInit(), eCALL_SUCCESS);
+    std::vector<std::string> ends = Lines("ClearBanks");
+    for (const std::string& line : Lines("Term"))
+        ends.push_back(line);
+    EXPECT_EQ(ends, (std::vector<std::string>{"ClearBanks", "MusicTerm", "EngineTerm", "DeviceTerm",
+                                              "StreamTerm", "MemoryTerm"}));
+    EXPECT_EQ(SNDTestGetLog(), ends) << "nothing else, in this order";
 }
 
 TEST_F(Glue, AFailingStartStepAnswersThreeRegistersNothingAndTakesBackTheStepsBeforeIt)
 {
-    for (SNDStep step : {SNDStep::kMemory, SNDStep::kStream, SNDStep::kDevice, SNDStep::kEngine,
-                         SNDStep::kMusic, SNDStep::kBasePath, SNDStep::kCodec, SNDStep::kPlugin})
+    // Each failing step with the ends of the steps before it, the last first.
+    const std::vector<std::string> all = {"MusicTerm", "EngineTerm", "DeviceTerm", "StreamTerm",
+                                          "MemoryTerm"};
+    const std::pair<SNDStep, std::vector<std::string>> cases[] = {
+        {SNDStep::kMemory, {}},
+        {SNDStep::kStream, {"MemoryTerm"}},
+        {SNDStep::kDevice, {"StreamTerm", "MemoryTerm"}},
+        {SNDStep::kEngine, {"DeviceTerm", "StreamTerm", "MemoryTerm"}},
+        {SNDStep::kMusic, {"EngineTerm", "DeviceTerm", "StreamTerm", "MemoryTerm"}},
+        {SNDStep::kBasePath, all},
+        {SNDStep::kCodec, all},
+        {SNDStep::kPlugin, all},
+    };
+    for (const auto& [step, ends] : cases)
     {
         SNDTestReset();
         SNDTestSetOutput(SNDOutput::kNull);
         SNDTestFailStep(step);
         MirelAudioManager& audio = Make();
+        SNDTestClearLog(); // the last round's manager has gone
         EXPECT_EQ(audio.Init(), eCALL_FAILURE) << static_cast<int>(step);
         EXPECT_FALSE(audio.IsInitialized());
         EXPECT_TRUE(Lines("RegisterObject").empty());
@@ -138,6 +161,7 @@ TEST_F(Glue, AFailingStartStepAnswersThreeRegistersNothingAndTakesBackTheStepsBe
         // The steps that had started are taken back: no engine is left running
         // unticked, and a later start begins afresh.
         EXPECT_FALSE(SNDIsStarted()) << static_cast<int>(step);
+        EXPECT_EQ(Lines("Term"), ends) << static_cast<int>(step);
         SNDTestFailStep(SNDStep::kNone);
         EXPECT_EQ(audio.Init(), eCALL_SUCCESS) << static_cast<int>(step);
         EXPECT_TRUE(audio.IsInitialized());
