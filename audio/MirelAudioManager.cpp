@@ -201,9 +201,15 @@ bool MirelAudioManager::DeInit(void* data, u32, const cPloskFileIdentifier* file
     m_BankCopies.erase(copy);
     if (!inEngine)
         return true;
+    // The next copy takes over. With the same bytes the bank moves to them
+    // while this copy's are still there, and what plays from it goes on.
+    // Otherwise the bank is loaded again from the next copy's bytes: what
+    // played from this copy ends here, its notices sent, and a copy that does
+    // not load as this bank is dropped.
+    const auto heir = FirstCopyOf(id);
+    if (heir != m_BankCopies.end() && SNDMoveBank(id, heir->data, heir->size) == SND_SUCCESS)
+        return true;
     (void)SNDUnloadBank(name);
-    // The next copy takes over from its own bytes; one that does not load as
-    // this bank is dropped.
     for (auto next = m_BankCopies.begin(); next != m_BankCopies.end();)
     {
         if (next->id != id)

@@ -20,7 +20,10 @@
 // name once one leading separator is stripped is refused. A bank is unloaded by
 // its name, so a bank whose id is not that of its name is refused as well. A
 // bank that two stream slots hold plays while either holds it: the second copy
-// waits and takes over, from its own bytes, when the first goes.
+// waits and takes over, from its own bytes, when the first goes. Copies of one
+// asset hold the same bytes, and what plays goes on across the hand-over; a
+// copy whose bytes differ is loaded afresh, so what played from the first copy
+// ends there, its end notices sent.
 //
 // Main thread; AudioCallback runs where the engine delivers its notices (the
 // main thread, at the end of a step).

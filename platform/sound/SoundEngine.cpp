@@ -1235,6 +1235,43 @@ SNDResult SNDUnloadBankId(SNDId bankId)
 namespace
 {
 
+SNDResult MoveBank(SNDId id, const u8* data, u32 size)
+{
+    Engine& e = E();
+    if (!e.started)
+        return SND_NOT_STARTED;
+    const auto it = std::find_if(e.banks.begin(), e.banks.end(), [id](const auto& b) { return b->id == id; });
+    if (it == e.banks.end())
+        return SND_NOT_FOUND;
+    Bank& bank = **it;
+    if (data == nullptr || size != bank.size || std::memcmp(data, bank.data, size) != 0)
+        return SND_BAD_DATA;
+    // Voices streaming from the bank's own bytes read on at the same offsets.
+    for (auto& v : e.voices)
+    {
+        if (v->bank != &bank || v->streamData < bank.data || v->streamData >= bank.data + bank.size)
+            continue;
+        v->streamData = data + (v->streamData - bank.data);
+        if (v->stream != nullptr)
+            v->stream->vorbis.MoveTo(v->streamData);
+    }
+    bank.data = data;
+    return SND_SUCCESS;
+}
+
+} // namespace
+
+SNDResult SNDMoveBank(SNDId bankId, const void* data, u32 size)
+{
+    Hold hold(E().lock);
+    const SNDResult r = MoveBank(bankId, static_cast<const u8*>(data), size);
+    Log("MoveBank id=%08x size=%u -> %d", bankId, size, r);
+    return r;
+}
+
+namespace
+{
+
 // Checks the name and the loaded packages; bytes (null: read from the disc).
 SNDResult LoadPackage(const char* name, const void* bytes, u32 size, u32* packageId)
 {

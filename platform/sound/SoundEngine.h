@@ -146,6 +146,10 @@ SNDResult SNDLoadBank(const void* data, u32 size, SNDId* bankId);
 SNDResult SNDUnloadBank(const char* name);
 // The bank of that id, as SNDLoadBank answered it.
 SNDResult SNDUnloadBankId(SNDId bankId);
+// Moves the loaded bank of that id to the same bytes at data, which must be
+// equal to its own (SND_BAD_DATA otherwise, nothing changed): what plays from
+// it goes on from there, and its old bytes may go.
+SNDResult SNDMoveBank(SNDId bankId, const void* data, u32 size);
 // SND_SUCCESS, SND_ALREADY_LOADED (the same id again) or a failure. Each
 // load that answers either holds the package: it goes with the last unload.
 SNDResult SNDLoadPackage(const char* name, u32* packageId);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -370,6 +371,63 @@ TEST_F(Glue, ABankThatTwoStreamSlotsHoldPlaysWhileEitherHoldsIt)
     EXPECT_TRUE(audio.DeInit(second.data(), 0, &file));
     EXPECT_EQ(SNDTestGetStats().banks, 0u);
     EXPECT_EQ(audio.TriggerEvent("Play_Beep", 22), 0u);
+}
+
+TEST_F(Glue, ASoundPlayingAtTheHandOverGoesOnFromEqualBytesAndEndsWithItsNoticeOtherwise)
+{
+    // 6-s sounds, streamed from the bank's bytes; the second tone is another
+    // build of the same bank.
+    const auto bankOf = [](const char* hz)
+    {
+        W::BankSpec spec;
+        std::string error;
+        EXPECT_TRUE(W::ParseText(std::string("bank bank\nsound Beep tone ") + hz +
+                                     " seconds 6\nevent Play_Beep play Beep\n",
+                                 ".", &spec, &error))
+            << error;
+        return W::WriteBank(spec);
+    };
+    const std::vector<u8> image = bankOf("440");
+    const cPloskFileIdentifier file = File("\\bank", "AUDIO_WWISE_SOUNDBANK");
+    for (const bool equal : {true, false})
+    {
+        SNDTestReset();
+        SNDTestSetOutput(SNDOutput::kNull);
+        SNDTestCaptureMix(true);
+        s_Finished.clear();
+        MirelAudioManager& audio = Make();
+        ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+        MirelAudioManager::m_AudioFinishedCallback = &Finished;
+        std::vector<u8> first = image;
+        std::vector<u8> second = equal ? image : bankOf("330");
+        EXPECT_TRUE(audio.Init(first.data(), static_cast<u32>(first.size()), &file));
+        EXPECT_TRUE(audio.Init(second.data(), static_cast<u32>(second.size()), &file));
+        EXPECT_NE(audio.TriggerEventWithCallback("Play_Beep", 22), 0u);
+        OSAdvanceClock(OSMillisecondsToTicks(100));
+        EXPECT_EQ(audio.SimUpdate(cTime(0u)), eCALL_SUCCESS);
+
+        // The first slot goes, its bytes spoilt and freed.
+        EXPECT_TRUE(audio.DeInit(first.data(), 0, &file));
+        std::fill(first.begin(), first.end(), u8{0});
+        first = std::vector<u8>();
+        EXPECT_EQ(SNDTestGetStats().banks, 1u);
+        (void)SNDTestTakeMix();
+        for (int i = 0; i < 100; ++i)
+        {
+            OSAdvanceClock(OSMillisecondsToTicks(40));
+            EXPECT_EQ(audio.SimUpdate(cTime(0u)), eCALL_SUCCESS);
+        }
+        const std::vector<s16> mix = SNDTestTakeMix();
+        const bool sounded = std::any_of(mix.begin(), mix.end(), [](s16 v) { return v != 0; });
+        EXPECT_EQ(sounded, equal) << "it goes on from the second copy's bytes, or ended";
+        EXPECT_EQ(s_Finished, equal ? std::vector<u32>{} : std::vector<u32>{22}) << equal;
+
+        // What is posted now plays from the second copy either way.
+        EXPECT_NE(audio.TriggerEvent("Play_Beep", 22), 0u);
+        EXPECT_TRUE(audio.DeInit(second.data(), 0, &file));
+        EXPECT_EQ(SNDTestGetStats().banks, 0u);
+        MirelAudioManager::m_AudioFinishedCallback = nullptr;
+    }
 }
 
 TEST_F(Glue, ADroppedCopyLeavesTheBankOfItsNameToTheSlotThatHoldsItNow)

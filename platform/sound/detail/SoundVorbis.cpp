@@ -120,4 +120,9 @@ bool VorbisStream::Rewind()
     return m_pState->open && !m_pState->failed && ov_pcm_seek(&m_pState->file, 0) == 0;
 }
 
+void VorbisStream::MoveTo(const u8* data)
+{
+    m_pState->data = data;
+}
+
 } // namespace SoundDetail

@@ -28,6 +28,8 @@ public:
     // the frames decoded, 0 at the end, -1 when the stream fails.
     s32 Read(s16* out, u32 frames);
     [[nodiscard]] bool Rewind();
+    // The same bytes now lie at data: reading goes on from there, where it was.
+    void MoveTo(const u8* data);
 
     // The decoder and the bytes it reads (the reader callbacks' too).
     struct State;

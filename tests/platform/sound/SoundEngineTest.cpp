@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -499,6 +500,52 @@ TEST_F(SoundEngine, ADamagedStreamEndsItsVoiceWithANotice)
     EXPECT_EQ(StepOfNotice(m_Notices, 200), 1);
     ASSERT_EQ(s_Trace.size(), 1u);
     EXPECT_NE(s_Trace[0].find("stream refused"), std::string::npos) << s_Trace[0];
+}
+
+TEST_F(SoundEngine, ABankMovesOnlyToEqualBytesAndWhatPlaysFromItGoesOnFromThem)
+{
+    // A sound over the decoded length streams from the bank's own bytes.
+    W::BankSpec spec;
+    spec.name = "Long";
+    spec.sounds = {W::ToneSound("Long", 440.0f, 6.0f, 24000, 1)};
+    spec.events = {Plays("Play_Long", "Long")};
+    const std::vector<u8> image = W::WriteBank(spec);
+    const u32 size = static_cast<u32>(image.size());
+    const SNDId id = W::Id("Long");
+
+    // The same 105 steps, the bank moved after the fifth (or not at all).
+    const auto run = [&](bool move)
+    {
+        SNDTestReset();
+        SNDTestSetOutput(SNDOutput::kNull);
+        SNDTestCaptureMix(true);
+        Start();
+        std::vector<u8> first = image;
+        EXPECT_EQ(SNDLoadBank(first.data(), size, nullptr), SND_SUCCESS);
+        Notices notices;
+        EXPECT_NE(SNDPostEventByName("Play_Long", 22, kSNDEndOfEvent, &Notices::Callback, &notices), 0u);
+        Steps(5);
+        std::vector<u8> second = image;
+        if (move)
+        {
+            std::vector<u8> other = image;
+            other[size / 2] ^= 0x5A;
+            EXPECT_EQ(SNDMoveBank(id, other.data(), size), SND_BAD_DATA) << "unequal bytes";
+            EXPECT_EQ(SNDMoveBank(id, image.data(), size - 1), SND_BAD_DATA) << "a shorter image";
+            EXPECT_EQ(SNDMoveBank(id, nullptr, size), SND_BAD_DATA);
+            EXPECT_EQ(SNDMoveBank(W::Id("Other"), second.data(), size), SND_NOT_FOUND);
+            EXPECT_EQ(SNDMoveBank(id, second.data(), size), SND_SUCCESS);
+            // The old bytes are spoilt and go: nothing reads them again.
+            std::fill(first.begin(), first.end(), u8{0});
+            first = std::vector<u8>();
+        }
+        Steps(100);
+        EXPECT_TRUE(notices.got.empty()) << "still playing";
+        return SNDTestTakeMix();
+    };
+    const std::vector<s16> still = run(false);
+    ASSERT_FALSE(still.empty());
+    EXPECT_EQ(run(true), still);
 }
 
 TEST_F(SoundEngine, PackagesLoadFromTheLanguageFolderOnceAndPlayTheirSounds)
