@@ -54,6 +54,15 @@ void cHybridPlacedObjects::SetMatrix(Handle object, const cMatrix& matrix)
         render->mDynamicMesh.SetWorldFrame(matrix);
 }
 
+void cHybridPlacedObjects::Move(Handle object, const cMatrix& matrix)
+{
+    // The object's step writes its model's world frame from here; a second
+    // write now would stamp the step's time on two samples and the pictures
+    // between this step and the last would hold the newest.
+    if (object != nullptr)
+        static_cast<Hybrid*>(object)->mPosition = matrix;
+}
+
 void cHybridPlacedObjects::SetShown(Handle object, bool shown)
 {
     if (object == nullptr)
@@ -456,18 +465,20 @@ void cTQBoardLevel::PlaceToken(u32 seat)
     t.place = RestPlace(t.square, seat, t.inJail);
     cVector lifted = t.place;
     lifted.y += t.lift;
-    MoveToken(seat, lifted);
+    MoveToken(seat, lifted, true);
     if (m_pObjects != nullptr && t.model != nullptr)
         m_pObjects->SetShown(t.model, true);
 }
 
-void cTQBoardLevel::MoveToken(u32 seat, const cVector& place)
+void cTQBoardLevel::MoveToken(u32 seat, const cVector& place, bool jump)
 {
     const sTokenState& t = m_Tokens[seat];
     const bool hasModel = m_pObjects != nullptr && t.model != nullptr;
     const cMatrix at = At(hasModel ? m_pObjects->GetMatrix(t.model) : Identity(), place);
-    if (hasModel)
+    if (hasModel && jump)
         m_pObjects->SetMatrix(t.model, at);
+    else if (hasModel)
+        m_pObjects->Move(t.model, at);
     // The seat's token entity, when the level placed one, stands where its
     // token does (a rail holds its own entity).
     const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
@@ -532,7 +543,7 @@ void cTQBoardLevel::OnMatrix(Record& record)
         return;
     for (const sDieModel& model : m_DieModels)
         if (model.die == static_cast<s32>(record.m_Index))
-            m_pObjects->SetMatrix(model.object, record.m_Matrix);
+            m_pObjects->Move(model.object, record.m_Matrix);
 }
 
 void cTQBoardLevel::OnMoving(Record& token)
@@ -598,7 +609,7 @@ void cTQBoardLevel::StepToken(u32 seat, s32 nowTicks)
         at.y += kHopHeight * 4.0f * f * (1.0f - f);
         at.w = 1.0f;
     }
-    MoveToken(seat, at);
+    MoveToken(seat, at, false);
 }
 
 Entities::Entity* cTQBoardLevel::RailEntity(u32 seat, Script::ILocomotorRailMatrixView** rail) const
@@ -618,7 +629,7 @@ void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider,
     if (rider.GetVariable("Moving") != 0 && !overdue)
     {
         if (m_pObjects != nullptr && t.model != nullptr)
-            m_pObjects->SetMatrix(t.model, rider.GetWorldMatrix());
+            m_pObjects->Move(t.model, rider.GetWorldMatrix());
         return;
     }
     if (overdue)
@@ -636,7 +647,9 @@ void cTQBoardLevel::StepRide(u32 seat, s32 nowTicks, Entities::Entity& rider,
     t.inJail = false;
     t.place = RestPlace(t.square, seat, false);
     record.m_Moving = 0;
-    MoveToken(seat, t.place);
+    // An overdue ride is put on its square; one that arrived steps off its
+    // rail onto its seat's place.
+    MoveToken(seat, t.place, overdue);
     // A stopped ride's rail stands on the square too, as the turn camera
     // reads it there.
     if (overdue && rail != nullptr)
@@ -670,7 +683,7 @@ void cTQBoardLevel::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
         return;
     cVector lifted = t.place;
     lifted.y += t.lift;
-    MoveToken(token->m_Index, lifted);
+    MoveToken(token->m_Index, lifted, false);
 }
 
 bool cTQBoardLevel::GetShownView(sTQSceneView& view) const

@@ -66,7 +66,8 @@ class cTQCGameState;
 class iTQBoardData;
 
 // A loaded level's placed objects by name (null: none), as the level board
-// moves and shows them.
+// moves and shows them. SetMatrix puts an object somewhere at once (a jump);
+// Move carries it on along its way, once a game step (by default a jump).
 class iTQPlacedObjects
 {
 public:
@@ -74,20 +75,25 @@ public:
     [[nodiscard]] virtual Handle Find(const char* name) = 0;
     [[nodiscard]] virtual cMatrix GetMatrix(Handle object) const = 0;
     virtual void SetMatrix(Handle object, const cMatrix& matrix) = 0;
+    virtual void Move(Handle object, const cMatrix& matrix) { SetMatrix(object, matrix); }
     virtual void SetShown(Handle object, bool shown) = 0;
 
 protected:
     ~iTQPlacedObjects() = default;
 };
 
-// The hybrid manager's placed objects: a render object's model follows its
-// matrix at once and is shown or hidden through its hidden attribute.
+// The hybrid manager's placed objects: a render object's model jumps to its
+// matrix at once, or, moved, takes it at the object's next step, which hands
+// the renderer one sample a game step, so that a picture drawn between two
+// steps shows the object between them. An object is shown or hidden through
+// its hidden attribute.
 class cHybridPlacedObjects final : public iTQPlacedObjects
 {
 public:
     [[nodiscard]] Handle Find(const char* name) override;
     [[nodiscard]] cMatrix GetMatrix(Handle object) const override;
     void SetMatrix(Handle object, const cMatrix& matrix) override;
+    void Move(Handle object, const cMatrix& matrix) override;
     void SetShown(Handle object, bool shown) override;
 };
 
@@ -244,8 +250,8 @@ private:
     void OnMoving(Record& token);
     void PlaceToken(u32 seat);
     // Moves the seat's token model and its token entity (when the level has
-    // them) to the place.
-    void MoveToken(u32 seat, const cVector& place);
+    // them) to the place: along its way, or at once when it jumps there.
+    void MoveToken(u32 seat, const cVector& place, bool jump);
     void StepToken(u32 seat, s32 nowTicks);
     // The seat's token entity when it rides a rail, else null; rail, when
     // asked, takes the rail's placement (null for a rail without one).

@@ -13,7 +13,7 @@ endif()
 file(REMOVE_RECURSE ${OUT}/board-frames)
 file(MAKE_DIRECTORY ${OUT}/board-frames)
 # frame: hash, picture (frame 140: the board at the start, the start roll's dice at rest).
-set(pinned "140:fbe67d3af37b3278:board-start.png")
+set(pinned "140:a47201d165641cdb:board-start.png")
 set(retraces 300)
 foreach(threads ${THREADS})
   set(dir ${OUT}/board-frames/threads-${threads})
