@@ -1340,22 +1340,76 @@ namespace
 // Types found by name, one per slot of their hash's low bits; a name is
 // registered once (in any case), so a slot's type is the one the list walk
 // finds. A type leaves its slot as it goes.
+//
+// Before the hash, the few types found last: a writer's or a reader's set-up
+// names the same few types again and again, and a name spelt exactly as a
+// type's is that type, whatever the hash, for no other can match it in any
+// case.
 struct TypeMemo
 {
     static constexpr u32 kSlots = 64; // the shift below takes 6 bits
+    static constexpr u32 kRecent = 4;
     cPruvoType* mpSlots[kSlots] = {};
+    cPruvoType* mpRecent[kRecent] = {}; // the one found by its hash last first
 
     // The hash's low bits come mostly from a name's last two letters: its
     // bits are mixed first.
     cPruvoType*& SlotOf(u32 id) { return mpSlots[(id * 0x9E3779B1u) >> 26]; }
+    cPruvoType* Recent(const char* name) const
+    {
+        for (cPruvoType* type : mpRecent)
+        {
+            if (type == nullptr)
+                break;
+            const char* a = type->mpName;
+            u32 i = 0;
+            while (a[i] == name[i] && a[i] != 0)
+                ++i;
+            if (a[i] == name[i])
+                return type;
+        }
+        return nullptr;
+    }
+    void Found(cPruvoType* type)
+    {
+        // The type moves to the front; the oldest drops off the end.
+        u32 i = 0;
+        while (i + 1 < kRecent && mpRecent[i] != type)
+            ++i;
+        for (; i > 0; --i)
+            mpRecent[i] = mpRecent[i - 1];
+        mpRecent[0] = type;
+    }
     void Forget(const cPruvoType* type)
     {
         cPruvoType*& slot = SlotOf(type->mID);
         if (slot == type)
             slot = nullptr;
+        u32 kept = 0;
+        for (cPruvoType* recent : mpRecent)
+            if (recent != type)
+                mpRecent[kept++] = recent;
+        while (kept < kRecent)
+            mpRecent[kept++] = nullptr;
     }
 };
 TypeMemo s_TypeMemo;
+
+// A name none of the recent types has, by its hash.
+[[gnu::noinline]] cPruvoType* FindByHash(const char* name)
+{
+    const u32 length = LengthTo(name, 0);
+    const u32 id = ELFHASH::BuildHash(name);
+    cPruvoType*& slot = s_TypeMemo.SlotOf(id);
+    cPruvoType* found =
+        slot != nullptr && slot->mID == id && SameText(slot->mpName, name, length) ? slot : nullptr;
+    for (cPruvoType* t = PRUVO::GetTypes(); found == nullptr && t != nullptr; t = t->mpNext)
+        if (t->mID == id && SameText(t->mpName, name, length))
+            found = slot = t;
+    if (found != nullptr)
+        s_TypeMemo.Found(found);
+    return found;
+}
 
 } // namespace
 
@@ -1363,20 +1417,9 @@ cPruvoType* PRUVO::TypeFind(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    const u32 length = LengthTo(name, 0);
-    const u32 id = ELFHASH::BuildHash(name);
-    cPruvoType*& slot = s_TypeMemo.SlotOf(id);
-    if (slot != nullptr && slot->mID == id && SameText(slot->mpName, name, length))
-        return slot;
-    for (cPruvoType* t = mpTypes; t != nullptr; t = t->mpNext)
-    {
-        if (t->mID == id && SameText(t->mpName, name, length))
-        {
-            slot = t;
-            return t;
-        }
-    }
-    return nullptr;
+    if (cPruvoType* recent = s_TypeMemo.Recent(name))
+        return recent;
+    return FindByHash(name);
 }
 
 cPruvoType* PRUVO::TypeRegister(const char* name)
