@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,24 +14,10 @@
 #include "hybrids/HybridManager.h"
 #include "hybrids/PluginRender.h"
 #include "tests/program/StartedProgram.h"
-#include "tools/mkdisc/SampleDisc.h"
+#include "tests/tools/disc/SampleDiscSupport.h"
 
 namespace
 {
-
-namespace fs = std::filesystem;
-
-fs::path WriteMotionDisc(const std::string& what)
-{
-    MkDisc::Source source;
-    std::vector<MkDisc::DiscFile> files;
-    std::string error;
-    const fs::path disc = ProgramRuns::TempFolder("sample", what);
-    EXPECT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error) &&
-                MkDisc::BuildDisc(source, files, error) && MkDisc::WriteDisc(files, disc, error))
-        << error;
-    return disc;
-}
 
 // The seat (1 to 4) whose token entity rides now, 0 when none does.
 int RidingSeat()
@@ -70,7 +55,7 @@ TEST(SampleDiscMotion, EveryPictureOfARideShowsTheTokenMovedOnEitherTelevision)
     {
         SCOPED_TRACE(gameCode);
         ProgramRuns::InChild(
-            WriteMotionDisc(std::string("motion-") + gameCode),
+            SampleDiscTest::WriteSampleDisc(std::string("motion-") + gameCode),
             [](ProgramRuns::StartedProgram& program) -> std::string
             {
                 WPADHostConnect(0);

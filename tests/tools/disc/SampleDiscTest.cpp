@@ -29,6 +29,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "tests/program/StartedProgram.h"
 #include "tests/rules/state/StateTestSupport.h"
+#include "tests/tools/disc/SampleDiscSupport.h"
 #include "text/StringManager.h"
 #include "tools/mkdisc/SampleDisc.h"
 
@@ -39,19 +40,7 @@ namespace fs = std::filesystem;
 
 using ProgramRuns::CountOf;
 using ProgramRuns::StartedProgram;
-
-// The sample disc written into a fresh folder.
-fs::path WriteSampleDisc(const std::string& what)
-{
-    MkDisc::Source source;
-    std::vector<MkDisc::DiscFile> files;
-    std::string error;
-    const fs::path disc = ProgramRuns::TempFolder("sample", what);
-    EXPECT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error) &&
-                MkDisc::BuildDisc(source, files, error) && MkDisc::WriteDisc(files, disc, error))
-        << error;
-    return disc;
-}
+using SampleDiscTest::WriteSampleDisc;
 
 bool SameRules(const Tenz::sTQTileData& a, const Tenz::sTQTileData& b)
 {
