@@ -12,7 +12,8 @@ if(NOT IS_DIRECTORY "${DISC}" OR NOT EXISTS "${DISC}/game.rpk" OR NOT IS_DIRECTO
 endif()
 file(REMOVE_RECURSE ${OUT}/board-frames)
 file(MAKE_DIRECTORY ${OUT}/board-frames)
-# frame: hash, picture (frame 140: the board at the start, the start roll's dice at rest).
+# frame: hash, picture (frame 140: the board at the start, the start roll's dice on their
+# way, drawn between two game steps).
 set(pinned "140:a47201d165641cdb:board-start.png")
 set(retraces 300)
 foreach(threads ${THREADS})
