@@ -465,8 +465,14 @@ void cTQBoardLevel::PlaceToken(u32 seat)
     t.place = RestPlace(t.square, seat, t.inJail);
     cVector lifted = t.place;
     lifted.y += t.lift;
-    MoveToken(seat, lifted, true);
-    if (m_pObjects != nullptr && t.model != nullptr)
+    // Set down where its model already stands (a move that has just arrived
+    // there, its entity with it), the token is left to its move: a jump in
+    // the same step would show the arrival a step early.
+    const bool hasModel = m_pObjects != nullptr && t.model != nullptr;
+    const cVector stands = hasModel ? m_pObjects->GetMatrix(t.model).wa : cVector(0.0f, 0.0f, 0.0f, 0.0f);
+    if (!hasModel || stands.x != lifted.x || stands.y != lifted.y || stands.z != lifted.z)
+        MoveToken(seat, lifted, true);
+    if (hasModel)
         m_pObjects->SetShown(t.model, true);
 }
 

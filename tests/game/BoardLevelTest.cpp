@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ using Tenz::Test::RecordingRules;
 namespace
 {
 
-// Placed objects built here: each keeps its matrix and whether it is shown.
+// Placed objects built here: each keeps its matrix, whether it is shown and
+// how each write put it there: "jump" (SetMatrix) or "move" (Move).
 class Objects final : public iTQPlacedObjects
 {
 public:
@@ -42,6 +44,7 @@ public:
     {
         cMatrix matrix;
         bool shown = true;
+        std::vector<std::string> writes;
     };
     Handle Find(const char* name) override
     {
@@ -49,10 +52,8 @@ public:
         return it != objects.end() ? &it->second : nullptr;
     }
     cMatrix GetMatrix(Handle object) const override { return static_cast<const Object*>(object)->matrix; }
-    void SetMatrix(Handle object, const cMatrix& matrix) override
-    {
-        static_cast<Object*>(object)->matrix = matrix;
-    }
+    void SetMatrix(Handle object, const cMatrix& matrix) override { Write(object, matrix, "jump"); }
+    void Move(Handle object, const cMatrix& matrix) override { Write(object, matrix, "move"); }
     void SetShown(Handle object, bool shown) override { static_cast<Object*>(object)->shown = shown; }
 
     void Place(const std::string& name, const cVector& at, bool shown = true)
@@ -64,6 +65,14 @@ public:
     }
     Object& operator[](const std::string& name) { return objects.at(name); }
     std::map<std::string, Object> objects;
+
+private:
+    static void Write(Handle object, const cMatrix& matrix, const char* how)
+    {
+        auto* o = static_cast<Object*>(object);
+        o->matrix = matrix;
+        o->writes.emplace_back(how);
+    }
 };
 
 // Square i of a ring of ten a side, 2 units apart; its marker's x axis runs
@@ -629,6 +638,64 @@ TEST_F(RidingBoardLevel, ARideThatNeverArrivesEndsAfterAMinute)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Tenura_Token1 has not reached its square in 60 s"), std::string::npos)
         << lines[0];
+}
+
+// A token's model jumps where the token is set down and moves along its way,
+// so that the pictures between two steps show a moving token between them
+// and never blend a put-down. The first seat rides its rail, the second hops.
+TEST_F(RidingBoardLevel, ATokensModelJumpsWhereItIsSetDownAndMovesAlongItsWay)
+{
+    Start();
+    const auto Step = [&] { RunTo(now); };
+    struct Case
+    {
+        const char* what;
+        u32 seat;
+        std::function<void()> before; // not noted
+        std::function<void()> act;
+        const char* writes; // how every write of the act puts the model
+    };
+    const Case cases[] = {
+        {"a hopping token placed", 1, [] {}, [&] { board.ActivateToken(game.Player(1).GetTokenID(), 0); },
+         "jump"},
+        {"a hop's steps", 1, [&] { TokenOf(1).Move(3, false); }, [&] { RunTo(now + 500); }, "move"},
+        {"the jail's lift", 1, [] {},
+         [&]
+         {
+             cMatrix lift = board.GetTile(3)->GetWorldMatrix();
+             lift.wa.y += 0.5f + 6.0f;
+             level.SetLocomotorMatrix(level.FindEntity("Tenura_Token2")->GetId(), lift);
+         },
+         "move"},
+        {"a riding token placed", 0, [] {}, [&] { board.ActivateToken(game.Player(0).GetTokenID(), 0); },
+         "jump"},
+        {"a ride's steps", 0,
+         [&]
+         {
+             TokenOf(0).Move(3, false);
+             Rider().SetVariable("Moving", 2);
+         },
+         [&] { RunTo(now + 200); }, "move"},
+        {"stepping off a ride", 0, [&] { Rider().SetVariable("Moving", 0); }, Step, "move"},
+        {"an overdue ride put down", 0,
+         [&]
+         {
+             TokenOf(0).Move(5, false);
+             const u32 from = static_cast<u32>(board.GetNow().ToMs());
+             RunTo(from + 60000);
+         },
+         Step, "jump"},
+    };
+    for (const Case& c : cases)
+    {
+        c.before();
+        Objects::Object& model = objects["Token" + std::to_string(c.seat + 1) + "Model"];
+        model.writes.clear();
+        c.act();
+        EXPECT_FALSE(model.writes.empty()) << c.what;
+        for (const std::string& how : model.writes)
+            EXPECT_EQ(how, c.writes) << c.what << " " << ::testing::PrintToString(model.writes);
+    }
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
