@@ -9,7 +9,9 @@
 //   on the board's top, its x axis along the way the tokens go, y up and z
 //   into the board (towards its centre); the square's data come from the
 //   board the game loaded;
-// - "Token1Model" to "Token4Model": seat i's token (seat i - 1);
+// - "Token1Model" to "Token4Model": seat i's token (seat i - 1): from the
+//   board's start hidden until the game puts it on its square (before that
+//   as the level placed it, so a level places them hidden);
 // and its entities, by name: "Tenura_Token1" to "Tenura_Token4", seat i's
 // token entity (no modules of its own): kept where the token stands, so
 // scripts given the token's entity find it (the turn camera);

@@ -223,6 +223,21 @@ TEST_F(BoardLevel, TheSquaresAreTheMarkersAndAMissingObjectCostsItsPictureOnly)
     EXPECT_EQ(level.GetTokenSquare(1), 12);
 }
 
+// A level may place its tokens shown, in a heap: once the board starts its
+// game no token shows until the game puts it on its square, so the first
+// picture with a token shows it where the game put it.
+TEST_F(BoardLevel, ATokenShowsOnlyOnceTheGamePutsItOnItsSquare)
+{
+    Start();
+    for (u32 seat = 0; seat < 4; ++seat)
+        EXPECT_FALSE(objects["Token" + std::to_string(seat + 1) + "Model"].shown) << seat;
+    board.ActivateToken(game.Player(2).GetTokenID(), 5);
+    EXPECT_TRUE(objects["Token3Model"].shown);
+    EXPECT_NEAR(Distance(ModelOf(2), level.RestPlace(5, 2, false)), 0.0f, 1e-4f);
+    for (u32 seat : {0u, 1u, 3u})
+        EXPECT_FALSE(objects["Token" + std::to_string(seat + 1) + "Model"].shown) << seat;
+}
+
 TEST_F(BoardLevel, ATokenHopsSquareBySquareAndStandsAtItsSeatsPlace)
 {
     Start();
