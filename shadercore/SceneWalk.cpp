@@ -131,6 +131,23 @@ bool FirstRecordProgramsSpecularChain(s16 handle, u8 regions)
            !SceneWalk::RegionSwitchMayDraw(r);
 }
 
+// A region switch that draws an overlay draws it with the copy blit's state:
+// the material's own is sent again before its records there (what did not
+// change is not sent twice). The stage chain is the plain one unless the
+// record that follows programs the specular chain itself.
+void ResumeMaterialState(const EngineMaterial& m, const u32* textures, bool specularNext)
+{
+    Scene::ProcessMaterialState(m);
+    if (!specularNext)
+    {
+        Scene::SetupTevs(m.pixel_shader_handle, m.texturesUsedMask, textures, false);
+    }
+    if (Scene::msProcessTextureState != nullptr)
+    {
+        Scene::msProcessTextureState(m.texturesUsedMask, m.texture_list, m.rstate.texturing_enabled());
+    }
+}
+
 void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
 {
     const EngineMaterial& m = *materials[handle];
@@ -156,12 +173,17 @@ void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
         {
             continue;
         }
+        const bool switchDraws = SceneWalk::RegionSwitchMayDraw(r);
         Scene::SetRegion(r);
         SceneShadow::SetFrameMask(m.rstate.frame_mask());
         const PrimitiveDmaList& list = RenderRegionManager::PrimitiveList_list[r];
         if (list.start[handle] == nullptr)
         {
             continue;
+        }
+        if (switchDraws)
+        {
+            ResumeMaterialState(m, textures, false);
         }
         u32 address = OSHostToConsole(list.start[handle]);
         for (u32 n = 0; n < Scene::kMaxListRecords; ++n)
@@ -272,7 +294,14 @@ void DrawUnsorted(EngineMaterial** materials, u32 layer)
             {
                 Scene::DisableFog();
             }
-            if (handle != sh.LastPrim_Material)
+            if (handle == sh.LastPrim_Material && SceneWalk::RegionSwitchMayDraw(region))
+            {
+                u32 textures[8];
+                SceneWalk::TextureHandles(*m, textures);
+                Scene::SetRegion(region);
+                ResumeMaterialState(*m, textures, SceneWalk::ProgramsSpecularChain(&rec->params));
+            }
+            else if (handle != sh.LastPrim_Material)
             {
                 u32 textures[8];
                 SceneWalk::TextureHandles(*m, textures);

@@ -919,6 +919,50 @@ TEST_F(SceneRecordState, AnOverlayRegionIsSavedAndRestoredAndASecondIsRefused)
     End();
 }
 
+TEST_F(SceneRecordState, AMaterialDrawsWithItsOwnStateInAnOverlayEnteredBetweenItsRecords)
+{
+    // Entering the overlay draws its stored image with the copy blit's
+    // state: the material's records there draw with the material's blending,
+    // depth mode and stage chain all the same, sorted or not.
+    for (const u32 sortType : {2u, 1u})
+    {
+        const short m = Material(0x1000, 2, sortType);
+        EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
+        const long main = Frame();
+        const long overlay = RenderRegionManager::Create("overlay", 0, 0, 64, 64, 0x1006, main, 7, 0, 64, 64);
+        ASSERT_GT(overlay, main);
+        RenderRegionManager::RenderRegionList[overlay].overlay_memory_address = Scene::TextureCopyBuffer;
+        RenderRegionManager::RenderRegionList[overlay].overlaysave_memory_address = Scene::ZTextureCopyBuffer;
+        Submit(m, Triangle(0));
+        RenderRegionManager::SetActiveRenderRegion(overlay);
+        Submit(m, Triangle(1));
+        End();
+        const u8 regs[] = {GXBP::kBlend, GXBP::kZMode, GXBP::kTevColour, GXBP::kTevAlpha, GXBP::kTevOrder};
+        u32 state[sizeof regs] = {};
+        std::vector<std::vector<u32>> atDraw;
+        u32 copies = 0;
+        for (const GXRecord::Command& c : mMain)
+        {
+            for (u32 i = 0; i < sizeof regs; ++i)
+            {
+                if (c.op() == GXCmd::kLoadBP && c.bpReg() == regs[i])
+                {
+                    state[i] = c.bpValue();
+                }
+            }
+            copies += c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kCopyExecute ? 1u : 0u;
+            if (c.op() == GXCmd::kCallList)
+            {
+                atDraw.emplace_back(state, state + sizeof regs);
+            }
+        }
+        EXPECT_EQ(Drawn(), (std::vector<s32>{0, 1})) << sortType;
+        EXPECT_EQ(copies, 1u) << "the overlay saved, " << sortType;
+        ASSERT_EQ(atDraw.size(), 2u);
+        EXPECT_EQ(atDraw[1], atDraw[0]) << "sort type " << sortType;
+    }
+}
+
 TEST_F(SceneWalk, ASortTypeThreeMaterialDrawsItsTexturesChainAndThenItsOwnLists)
 {
     const short sorted = Material(ChainedTexture(0), 2, 2);
