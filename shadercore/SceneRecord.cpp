@@ -516,6 +516,11 @@ void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
         sh.LastPrim_CurentMtx = -1;
         return;
     }
+    // Normal slot 0 holds what a rigid record loaded (the identity or an
+    // inverse transpose), not its position slot's bone, unless the record
+    // before was skinned too (or the slot is not known, and then neither is
+    // its position slot).
+    const bool rigidNormal0 = sh.LastPrim_NrmMtxSource != 0xFFFFFFFFu;
     sh.LastPrim_NrmMtxSource = 0xFFFFFFFFu; // the bones' normal matrices follow
     const u32 nrmBase = rec->matref3 & ~0x7FFFFu;
     if (sh.LastPrim_NrmArrayBase != nrmBase)
@@ -537,7 +542,7 @@ void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
             ++Scene::sWalkStats.mSkippedBones;
             continue;
         }
-        if (sh.LastPrim_PosMtxIndx[k] != index)
+        if (sh.LastPrim_PosMtxIndx[k] != index || (k == 0 && rigidNormal0))
         {
             SceneShadow::LoadPosMtx(k, index);
             GXLoadNrmMtxIndx3x3(static_cast<u16>((address - nrmBase) / 16u), GX_PNMTX0 + 3 * k);

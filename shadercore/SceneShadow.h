@@ -88,7 +88,9 @@ struct SceneShadows
     s32 LastPrim_ClipMode;
     s32 LastPrim_CurentMtx;
     // The console address of the matrix whose inverse transpose normal
-    // matrix 0 holds (specular light); 0 the identity, ~0 not known.
+    // matrix 0 holds (specular light); 0 the identity, ~0 the bone's of
+    // position slot 0 (a skinned record's) or not known (and then position
+    // slot 0 is not known either).
     u32 LastPrim_NrmMtxSource;
     s32 LastPrim_ProjectionType;
     f32 LastPrim_ProjectionMtx[4][4];

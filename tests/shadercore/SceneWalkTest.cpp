@@ -769,6 +769,60 @@ TEST_F(SceneRecordState, ASkinnedRecordLoadsOneMatrixSlotPerBoneAndChecksItsBone
     EXPECT_EQ(s.Calls(), 1u);
 }
 
+TEST_F(SceneRecordState, ASkinnedRecordTurnsItsNormalsByItsBonesAfterARigidRecordOnTheSameMatrix)
+{
+    // A rigid record drawn with a bone's matrix leaves that matrix in
+    // position slot 0 but the identity (or, with specular light, the matrix's
+    // inverse transpose) in normal slot 0: the skinned record that follows
+    // still loads its first bone's normal matrix.
+    const short m = Material(0x1000, 2);
+    for (const u32 masks : {0x1u, 0x10001u})
+    {
+        Frame();
+        u8* palette = Scene::StreamAlloc(64 * 2, 64);
+        std::memcpy(palette, OSConsoleToHost(StreamMatrix(2.0f)), 48);
+        std::memcpy(palette + 64, OSConsoleToHost(StreamMatrix(3.0f)), 48);
+        u8* bones = Scene::StreamAlloc(16, 32);
+        bones[0] = 2;
+        bones[1] = 0;
+        bones[2] = 1;
+        const u32 lights = StreamLights(0x10203040, masks, 1);
+        Rec rigid{};
+        rigid.matref1 = OSHostToConsole(palette);
+        rigid.flags = 0x4u;
+        rigid.litref1 = lights;
+        rigid.prim = Triangle(0, 0x2002);
+        Scene::AddPrimitive(m, rigid);
+        Rec skinned = rigid;
+        skinned.flags = 0x5u;
+        skinned.matref3 = OSHostToConsole(palette);
+        skinned.matref4 = OSHostToConsole(bones);
+        skinned.prim = Triangle(1, 0x22002);
+        Scene::AddPrimitive(m, skinned);
+        End();
+        // What normal slot 0 was last loaded from at each draw: 'i' an
+        // immediate matrix, 'b' a bone by index.
+        std::string loads;
+        char slot0 = '-';
+        for (const GXRecord::Command& c : mMain)
+        {
+            if (c.op() == GXCmd::kLoadXF && c.xfAddress() == GXXF::kNormals)
+            {
+                slot0 = 'i';
+            }
+            else if (c.op() == GXCmd::kLoadIndexB && c.loadAddress() == 0)
+            {
+                slot0 = 'b';
+            }
+            else if (c.op() == GXCmd::kCallList)
+            {
+                loads += slot0;
+            }
+        }
+        EXPECT_EQ(loads, "ib") << std::hex << masks;
+    }
+}
+
 TEST_F(SceneRecordState, BadRecordsAreSkippedOrMended)
 {
     const short m = Material(0x1000, 2);
