@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
+#include "foundation/memory/GlobalAllocator.h"
 #include "platform/gx/GXCommands.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneShadow.h"
@@ -306,28 +308,47 @@ TEST_F(SceneTev, AChainProgrammedAgainSendsOnlyTheStagesThatChangedOrWereWritten
     }
     EXPECT_FALSE(rec.BP(static_cast<u8>(GXBP::kTevColour + 4)).empty());
     EXPECT_EQ(ReadMode(rec).stages, 3u);
-    // A material stage without a texture, and an overlay region's draw, write
-    // stage 0 themselves: the next chain sends its stage 0 again.
+    // A material stage without a texture, an overlay region's draw and a
+    // video frame's planes write stage 0 themselves: the next chain sends its
+    // stage 0 again.
     RenderRegionManager::ResetForFrame();
     const long overlay = RenderRegionManager::Create("tevoverlay", 0, 0, 64, 64, 0x06, -1, 7, 48, 0, 0);
     ASSERT_GE(overlay, 0);
     const EngineMaterialTextureDescriptor none[8] = {};
+    // A 16 × 16 frame of three planes (its texels do not matter here).
+    static u8* const s_pPlanes =
+        static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(256 + 64 + 64, "tev video", 0, 32, 0));
+    u8* planes = s_pPlanes;
+    long video = EngineTextureManager::Register_Texture("tev_video", 16, 16, planes, nullptr, 15, 0,
+                                                        TEXFLAG_IN_PLACE, 1);
+    ASSERT_NE(EngineTextureManager::FromHandle(video), nullptr);
+    EngineMaterialTextureDescriptor frame[8] = {};
+    frame[0].tex_handle = static_cast<u32>(video);
     const struct
     {
         const char* what;
-        void (*write)(long region, const EngineMaterialTextureDescriptor* blank);
+        void (*write)(long region, const EngineMaterialTextureDescriptor* descriptors);
+        const EngineMaterialTextureDescriptor* descriptors;
     } writers[] = {
-        {"a stage without a texture", [](long, const EngineMaterialTextureDescriptor* blank)
-         { Scene::ProcessTextureState(0x1, blank, 0); }},
-        {"an overlay's draw", [](long region, const EngineMaterialTextureDescriptor*)
-         { Scene::DrawRegion(static_cast<s32>(region), Scene::TextureCopyBuffer); }},
+        {"a stage without a texture",
+         [](long, const EngineMaterialTextureDescriptor* blank)
+         { Scene::ProcessTextureState(0x1, blank, 0); },
+         none},
+        {"an overlay's draw",
+         [](long region, const EngineMaterialTextureDescriptor*)
+         { Scene::DrawRegion(static_cast<s32>(region), Scene::TextureCopyBuffer); },
+         none},
+        {"a video frame's planes",
+         [](long, const EngineMaterialTextureDescriptor* planeList)
+         { Scene::ProcessTextureState(0x1, planeList, 1); },
+         frame},
     };
     for (const auto& w : writers)
     {
         {
             GXRecord::ImmediateFifo fifo;
             Scene::SetupTevs(2, 0x3, textures, true);
-            w.write(overlay, none);
+            w.write(overlay, w.descriptors);
         }
         rec.Clear();
         {
@@ -338,6 +359,11 @@ TEST_F(SceneTev, AChainProgrammedAgainSendsOnlyTheStagesThatChangedOrWereWritten
         ASSERT_TRUE(rec.LastBP(GXBP::kTevColour, &again)) << w.what;
         EXPECT_EQ(again, stage0) << w.what;
     }
+    while (EngineTextureManager::FromHandle(video) != nullptr &&
+           !EngineTextureManager::UnRegister_Texture(video))
+    {
+    }
+    EngineTextureManager::GarbageCollect();
     RenderRegionManager::ResetForFrame();
 }
 
