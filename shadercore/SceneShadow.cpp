@@ -8,7 +8,9 @@
 
 namespace
 {
-SceneShadows s_Shadows;
+// Set at compile time, so no start-up order matters: zero, but for the stage
+// record, whose stages start not known.
+constinit SceneShadows s_Shadows{};
 
 GXColor ToGX(u32 rgba)
 {
@@ -343,9 +345,7 @@ void ForgetTevStages()
 {
     for (TevStageState& st : s_Shadows.LastMaterial_Stages)
     {
-        st = TevStageState{TevStageState::kUnknownStage, TevStageState::kUnknownStage,
-                           TevStageState::kUnknownStage, TevStageState::kUnknownStage,
-                           TevStageState::kUnknownStage};
+        st = TevStageState{};
     }
 }
 

@@ -31,15 +31,15 @@ struct SwapModeInfo
 
 // One texture-environment stage's registers as last sent: its colour and
 // alpha inputs, their operations and its order, each packed into a word
-// (kUnknownStage: not known, sent whatever it is).
+// (kUnknownStage: not known, sent whatever it is; so each starts).
 struct TevStageState
 {
     static constexpr u32 kUnknownStage = 0xFFFFFFFFu;
-    u32 colourIn;
-    u32 colourOp;
-    u32 alphaIn;
-    u32 alphaOp;
-    u32 order;
+    u32 colourIn = kUnknownStage;
+    u32 colourOp = kUnknownStage;
+    u32 alphaIn = kUnknownStage;
+    u32 alphaOp = kUnknownStage;
+    u32 order = kUnknownStage;
 };
 
 struct ZModeInfo
