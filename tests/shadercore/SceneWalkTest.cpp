@@ -1097,6 +1097,49 @@ TEST_F(SceneRecordState, AnInstanceListIsLitByItsFirstInstancesFormat)
     EXPECT_EQ(Scene::sWalkStats.mUnlitNoNormals, unlit);
 }
 
+TEST_F(SceneRecordState, UnderSpecularLightEachInstanceTurnsItsNormalsByItsOwnMatrix)
+{
+    // Instances scaled by two and by four: their normals by a half and a
+    // quarter with specular light, as they are without it.
+    const short m = Material(0x1000, 2);
+    for (const u32 masks : {0x10001u, 0x1u})
+    {
+        Frame();
+        const void* instances[2] = {OSConsoleToHost(Triangle(0, 0x2002)),
+                                    OSConsoleToHost(Triangle(1, 0x2002))};
+        const u32 instanceFlags[2] = {0, 0};
+        const u8* list = Scene::AddInstanceListPrimitive(2, instances, instanceFlags);
+        ASSERT_NE(list, nullptr);
+        u8* matrices = Scene::StreamAlloc(64 * 2, 64);
+        std::memcpy(matrices, OSConsoleToHost(StreamMatrix(2.0f)), 48);
+        std::memcpy(matrices + 64, OSConsoleToHost(StreamMatrix(4.0f)), 48);
+        Rec p{};
+        p.matref1 = OSHostToConsole(matrices);
+        p.flags = 0x4u;
+        p.litref1 = StreamLights(0x10203040, masks, 1);
+        p.prim = OSHostToConsole(list);
+        Scene::AddPrimitive(m, p);
+        End();
+        std::vector<f32> diagonal; // the first normal row's first word at each draw
+        f32 current = -1.0f;
+        for (const GXRecord::Command& c : mMain)
+        {
+            if (c.op() == GXCmd::kLoadXF && c.xfAddress() == GXXF::kNormals)
+            {
+                const u32 bits = c.xfWord(0);
+                std::memcpy(&current, &bits, 4);
+            }
+            else if (c.op() == GXCmd::kCallList)
+            {
+                diagonal.push_back(current);
+            }
+        }
+        EXPECT_EQ(diagonal,
+                  masks == 0x10001u ? (std::vector<f32>{0.5f, 0.25f}) : (std::vector<f32>{1.0f, 1.0f}))
+            << std::hex << masks;
+    }
+}
+
 namespace
 {
 // The main list's bytes without what depends on where things were allocated
