@@ -555,6 +555,26 @@ protected:
         s.cmds.assign(mMain.begin() + static_cast<std::ptrdiff_t>(from), mMain.end());
         return s;
     }
+
+    // Normal matrix 0's first word (how it scales x) at each draw.
+    std::vector<f32> NormalScalesAtDraws() const
+    {
+        std::vector<f32> scales;
+        f32 current = -1.0f;
+        for (const GXRecord::Command& c : mMain)
+        {
+            if (c.op() == GXCmd::kLoadXF && c.xfAddress() == GXXF::kNormals)
+            {
+                const u32 bits = c.xfWord(0);
+                std::memcpy(&current, &bits, 4);
+            }
+            else if (c.op() == GXCmd::kCallList)
+            {
+                scales.push_back(current);
+            }
+        }
+        return scales;
+    }
 };
 
 TEST_F(SceneRecordState, EachFlagSetsItsState)
@@ -713,21 +733,7 @@ TEST_F(SceneRecordState, ARecordWithoutSpecularLightAfterOneWithItDrawsWithTheId
         Scene::AddPrimitive(m, p);
     }
     End();
-    std::vector<f32> diagonal; // the first normal row's first word at each draw
-    f32 current = -1.0f;
-    for (const GXRecord::Command& c : mMain)
-    {
-        if (c.op() == GXCmd::kLoadXF && c.xfAddress() == GXXF::kNormals)
-        {
-            const u32 bits = c.xfWord(0);
-            std::memcpy(&current, &bits, 4);
-        }
-        else if (c.op() == GXCmd::kCallList)
-        {
-            diagonal.push_back(current);
-        }
-    }
-    EXPECT_EQ(diagonal, (std::vector<f32>{0.5f, 1.0f}));
+    EXPECT_EQ(NormalScalesAtDraws(), (std::vector<f32>{0.5f, 1.0f}));
 }
 
 TEST_F(SceneRecordState, ASkinnedRecordLoadsOneMatrixSlotPerBoneAndChecksItsBones)
@@ -1120,21 +1126,7 @@ TEST_F(SceneRecordState, UnderSpecularLightEachInstanceTurnsItsNormalsByItsOwnMa
         p.prim = OSHostToConsole(list);
         Scene::AddPrimitive(m, p);
         End();
-        std::vector<f32> diagonal; // the first normal row's first word at each draw
-        f32 current = -1.0f;
-        for (const GXRecord::Command& c : mMain)
-        {
-            if (c.op() == GXCmd::kLoadXF && c.xfAddress() == GXXF::kNormals)
-            {
-                const u32 bits = c.xfWord(0);
-                std::memcpy(&current, &bits, 4);
-            }
-            else if (c.op() == GXCmd::kCallList)
-            {
-                diagonal.push_back(current);
-            }
-        }
-        EXPECT_EQ(diagonal,
+        EXPECT_EQ(NormalScalesAtDraws(),
                   masks == 0x10001u ? (std::vector<f32>{0.5f, 0.25f}) : (std::vector<f32>{1.0f, 1.0f}))
             << std::hex << masks;
     }
