@@ -717,7 +717,8 @@ bool ProgramsSpecularChain(const Scene::PrimitiveParameters* rec)
 bool RegionSwitchMayDraw(s32 r)
 {
     SceneRegion::View view{};
-    if (!SceneRegion::Get(r, &view))
+    // No switch, nothing drawn (without the region's view).
+    if (SceneShadows::GetSingleton()->LastPrim_region == r || !SceneRegion::Get(r, &view))
     {
         return false;
     }
