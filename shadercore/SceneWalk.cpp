@@ -167,13 +167,14 @@ void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
     {
         Scene::msProcessTextureState(m.texturesUsedMask, m.texture_list, m.rstate.texturing_enabled());
     }
+    bool blitDrawn = false; // since the material's state was last sent
     for (s32 r = 0; r < RenderRegionManager::kMaxRegions; ++r)
     {
         if ((regions & (1u << r)) == 0)
         {
             continue;
         }
-        const bool switchDraws = SceneWalk::RegionSwitchMayDraw(r);
+        blitDrawn = SceneWalk::RegionSwitchMayDraw(r) || blitDrawn;
         Scene::SetRegion(r);
         SceneShadow::SetFrameMask(m.rstate.frame_mask());
         const PrimitiveDmaList& list = RenderRegionManager::PrimitiveList_list[r];
@@ -181,9 +182,10 @@ void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
         {
             continue;
         }
-        if (switchDraws)
+        if (blitDrawn)
         {
             ResumeMaterialState(m, textures, false);
+            blitDrawn = false;
         }
         u32 address = OSHostToConsole(list.start[handle]);
         for (u32 n = 0; n < Scene::kMaxListRecords; ++n)
