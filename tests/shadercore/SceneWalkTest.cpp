@@ -660,6 +660,7 @@ TEST_F(SceneRecordState, AMaterialWhoseFirstRecordHasSpecularLightProgramsItsCha
         u32 sortType;
         u32 masks[2]; // each record's light masks (0: unlit)
         const char* scales;
+        bool tiled = false; // two tiles, the first record outside tile 0
     };
     const Row rows[] = {
         {"specular first", 2, {0x10001u, 0x10001u}, "1||"},
@@ -667,6 +668,9 @@ TEST_F(SceneRecordState, AMaterialWhoseFirstRecordHasSpecularLightProgramsItsCha
         // specular stage is drawn for the unlit one, then programmed again.
         {"unlit first", 2, {0, 0x10001u}, "12|1|"},
         {"unsorted, specular first", 1, {0x10001u, 0x10001u}, "1||"},
+        // Tile 0 leaves the specular record out: the unlit one drawn there
+        // gets the chain without the specular stage all the same.
+        {"specular first, outside tile 0", 2, {0x10001u, 0}, "12|1||", true},
     };
     const short materials[3] = {0, Material(0x1000, 2, 1), Material(0x1000, 2)};
     // Without the texture state, whose stage for a texture not held would
@@ -675,12 +679,14 @@ TEST_F(SceneRecordState, AMaterialWhoseFirstRecordHasSpecularLightProgramsItsCha
     Scene::msProcessTextureState = nullptr;
     for (const Row& row : rows)
     {
-        Frame();
-        for (const u32 masks : row.masks)
+        Scene::s_AntiAlias = row.tiled ? Scene::ANTIALIAS_MSAA_2X : Scene::ANTIALIAS_NONE;
+        Frame(row.tiled ? 0x6 | 0x400 : 0x6);
+        for (u32 n = 0; n < 2; ++n)
         {
+            const u32 masks = row.masks[n];
             Rec p{};
             p.matref1 = StreamMatrix();
-            p.flags = masks != 0 ? 0x4u : 0u;
+            p.flags = (masks != 0 ? 0x4u : 0u) | (row.tiled && n == 0 ? 0x20000u : 0u);
             p.litref1 = masks != 0 ? StreamLights(0x10203040, masks, 1) : 0;
             p.prim = Triangle(0, 0x2002);
             Scene::AddPrimitive(materials[row.sortType], p);
