@@ -972,6 +972,7 @@ void Scene::DrawRegion(s32 r, void* image)
         return;
     }
     SceneShadows& sh = *SceneShadows::GetSingleton();
+    ++sh.OverlayDraws;
     const f32 w = static_cast<f32>(region->Width);
     const f32 h = static_cast<f32>(region->Height);
     f32 proj[4][4];

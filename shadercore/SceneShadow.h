@@ -98,6 +98,10 @@ struct SceneShadows
     u32 LastPrim_MaterialColor;
     u32 LastPrim_FrameMask;
     s32 CurrentOverlay; // region, -1: none
+    // Overlay images drawn so far (each with the copy blit's state). Only a
+    // change means anything: the resets leave it alone, so a walk that
+    // noted it knows whether an overlay has drawn since.
+    u32 OverlayDraws;
     u32 LastPrim_Format;
     u32 LastPrim_patch_xyz_offset;
     u32 LastPrim_patch_uv_offset;

@@ -131,10 +131,10 @@ bool FirstRecordProgramsSpecularChain(s16 handle, u8 regions)
            !SceneWalk::RegionSwitchMayDraw(r);
 }
 
-// A region switch that draws an overlay draws it with the copy blit's state:
-// the material's own is sent again before its records there (what did not
-// change is not sent twice). The stage chain is the plain one unless the
-// record that follows programs the specular chain itself.
+// An overlay is drawn with the copy blit's state: after one, the material's
+// own is sent again before its next records (the shadowed state only where
+// it changed, the textures' state all again). The stage chain is the plain
+// one unless the record that follows programs the specular chain itself.
 void ResumeMaterialState(const EngineMaterial& m, const u32* textures, bool specularNext)
 {
     Scene::ProcessMaterialState(m);
@@ -152,6 +152,9 @@ void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
 {
     const EngineMaterial& m = *materials[handle];
     Scene::ProcessMaterialState(m);
+    // The overlay draws up to the material's state: any after it (the
+    // texture bindings' region switches, the regions' own) send it again.
+    u32 overlayDraws = SceneShadows::GetSingleton()->OverlayDraws;
     u32 textures[8];
     SceneWalk::TextureHandles(m, textures);
     if (!FirstRecordProgramsSpecularChain(handle, regions))
@@ -167,14 +170,12 @@ void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
     {
         Scene::msProcessTextureState(m.texturesUsedMask, m.texture_list, m.rstate.texturing_enabled());
     }
-    bool blitDrawn = false; // since the material's state was last sent
     for (s32 r = 0; r < RenderRegionManager::kMaxRegions; ++r)
     {
         if ((regions & (1u << r)) == 0)
         {
             continue;
         }
-        blitDrawn = SceneWalk::RegionSwitchMayDraw(r) || blitDrawn;
         Scene::SetRegion(r);
         SceneShadow::SetFrameMask(m.rstate.frame_mask());
         const PrimitiveDmaList& list = RenderRegionManager::PrimitiveList_list[r];
@@ -182,10 +183,10 @@ void DrawMaterialLists(EngineMaterial** materials, s16 handle, u8 regions)
         {
             continue;
         }
-        if (blitDrawn)
+        if (SceneShadows::GetSingleton()->OverlayDraws != overlayDraws)
         {
             ResumeMaterialState(m, textures, false);
-            blitDrawn = false;
+            overlayDraws = SceneShadows::GetSingleton()->OverlayDraws;
         }
         u32 address = OSHostToConsole(list.start[handle]);
         for (u32 n = 0; n < Scene::kMaxListRecords; ++n)
@@ -269,6 +270,8 @@ void DrawTextureChain(EngineMaterial** materials, s16 handle, u32 layer, u32& co
 void DrawUnsorted(EngineMaterial** materials, u32 layer)
 {
     SceneShadows::GetSingleton()->LastPrim_Material = -1;
+    // The overlay draws when the material's state was last sent.
+    u32 overlayDraws = 0;
     const UnsortedPrimitiveParameters* start = Scene::m_UnsortedPrim_Start[layer];
     if (start == nullptr)
     {
@@ -296,14 +299,7 @@ void DrawUnsorted(EngineMaterial** materials, u32 layer)
             {
                 Scene::DisableFog();
             }
-            if (handle == sh.LastPrim_Material && SceneWalk::RegionSwitchMayDraw(region))
-            {
-                u32 textures[8];
-                SceneWalk::TextureHandles(*m, textures);
-                Scene::SetRegion(region);
-                ResumeMaterialState(*m, textures, SceneWalk::ProgramsSpecularChain(&rec->params));
-            }
-            else if (handle != sh.LastPrim_Material)
+            if (handle != sh.LastPrim_Material)
             {
                 u32 textures[8];
                 SceneWalk::TextureHandles(*m, textures);
@@ -314,6 +310,7 @@ void DrawUnsorted(EngineMaterial** materials, u32 layer)
                 }
                 Scene::SetRegion(region);
                 Scene::ProcessMaterialState(*m);
+                overlayDraws = sh.OverlayDraws;
                 // A record with specular light programs the chain for it.
                 if (!SceneWalk::ProgramsSpecularChain(&rec->params))
                 {
@@ -327,6 +324,13 @@ void DrawUnsorted(EngineMaterial** materials, u32 layer)
                 sh.LastPrim_Material = handle;
             }
             Scene::SetRegion(region);
+            if (sh.OverlayDraws != overlayDraws)
+            {
+                u32 textures[8];
+                SceneWalk::TextureHandles(*m, textures);
+                ResumeMaterialState(*m, textures, SceneWalk::ProgramsSpecularChain(&rec->params));
+                overlayDraws = sh.OverlayDraws;
+            }
             SceneShadow::SetFrameMask(m->rstate.frame_mask());
             Scene::ProcessPrimitiveListEntry(&rec->params, rec->params.prim, rec->params.flags, region, *m);
             if (Scene::sCurrentLayerIndex >= static_cast<s32>(Scene::LayerRemapSize))

@@ -172,4 +172,25 @@ struct Drawing
     Drawing() { GXHostSetRecordOnly(false); }
     ~Drawing() { GXHostSetRecordOnly(true); }
 };
+// A test's texture, unregistered when the holder goes (a failed ASSERT
+// included), so no later test finds it.
+class HeldTexture
+{
+public:
+    explicit HeldTexture(long handle) : mHandle(handle) {}
+    HeldTexture(const HeldTexture&) = delete;
+    HeldTexture& operator=(const HeldTexture&) = delete;
+    ~HeldTexture()
+    {
+        while (EngineTextureManager::FromHandle(mHandle) != nullptr &&
+               !EngineTextureManager::UnRegister_Texture(mHandle))
+        {
+        }
+    }
+    long Handle() const { return mHandle; }
+
+private:
+    long mHandle;
+};
+
 } // namespace SceneTest

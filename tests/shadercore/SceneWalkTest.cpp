@@ -14,6 +14,7 @@
 #include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
 #include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneLights.h"
@@ -985,28 +986,30 @@ TEST_F(SceneRecordState, AnOverlayRegionIsSavedAndRestoredAndASecondIsRefused)
     End();
 }
 
-TEST_F(SceneRecordState, AMaterialDrawsWithItsOwnStateInAnOverlayEnteredBetweenItsRecords)
+TEST_F(SceneRecordState, AMaterialDrawsWithItsOwnStateAfterAnOverlayIsDrawn)
 {
-    // Entering the overlay draws its stored image with the copy blit's
-    // state: the material's records there draw with the material's blending,
-    // depth mode and stage chain all the same, sorted or not.
-    for (const u32 sortType : {2u, 1u})
+    // Entering or leaving an overlay draws an image with the copy blit's
+    // state: a material's records after it draw with the material's
+    // blending, depth mode and stage chain all the same, sorted or not.
+    // "between": the overlay is entered between a material's records (its
+    // second draw against its first). "binding": a material whose texture
+    // is a copy of the main region follows an overlay's record; the copy's
+    // region switch leaves the overlay (its draw against the same material
+    // drawn alone).
+    struct Case
     {
-        const short m = Material(0x1000, 2, sortType);
-        EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
-        const long main = Frame();
-        const long overlay = RenderRegionManager::Create("overlay", 0, 0, 64, 64, 0x1006, main, 7, 0, 64, 64);
-        ASSERT_GT(overlay, main);
-        RenderRegionManager::RenderRegionList[overlay].overlay_memory_address = Scene::TextureCopyBuffer;
-        RenderRegionManager::RenderRegionList[overlay].overlaysave_memory_address = Scene::ZTextureCopyBuffer;
-        Submit(m, Triangle(0));
-        RenderRegionManager::SetActiveRenderRegion(overlay);
-        Submit(m, Triangle(1));
-        End();
-        const u8 regs[] = {GXBP::kBlend, GXBP::kZMode, GXBP::kTevColour, GXBP::kTevAlpha, GXBP::kTevOrder};
+        const char* name;
+        u32 sortType;
+        bool binding;
+    };
+    const Case cases[] = {
+        {"between", 2, false}, {"between", 1, false}, {"binding", 2, true}, {"binding", 1, true}};
+    const u8 regs[] = {GXBP::kBlend, GXBP::kZMode, GXBP::kTevColour, GXBP::kTevAlpha, GXBP::kTevOrder};
+    // The registers above at each draw of the frame.
+    const auto atDraws = [&]()
+    {
         u32 state[sizeof regs] = {};
-        std::vector<std::vector<u32>> atDraw;
-        u32 copies = 0;
+        std::vector<std::vector<u32>> out;
         for (const GXRecord::Command& c : mMain)
         {
             for (u32 i = 0; i < sizeof regs; ++i)
@@ -1016,16 +1019,66 @@ TEST_F(SceneRecordState, AMaterialDrawsWithItsOwnStateInAnOverlayEnteredBetweenI
                     state[i] = c.bpValue();
                 }
             }
-            copies += c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kCopyExecute ? 1u : 0u;
             if (c.op() == GXCmd::kCallList)
             {
-                atDraw.emplace_back(state, state + sizeof regs);
+                out.emplace_back(state, state + sizeof regs);
             }
         }
-        EXPECT_EQ(Drawn(), (std::vector<s32>{0, 1})) << sortType;
-        EXPECT_EQ(copies, 1u) << "the overlay saved, " << sortType;
-        ASSERT_EQ(atDraw.size(), 2u);
-        EXPECT_EQ(atDraw[1], atDraw[0]) << "sort type " << sortType;
+        return out;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name << ", sort type " << c.sortType);
+        const SceneTest::HeldTexture held(
+            c.binding ? EngineTextureManager::Register_TextureUnBound("overlay_copy", 1) : long{-1});
+        const long copied = held.Handle();
+        const short m = Material(c.binding ? static_cast<u32>(copied) : 0x1000u, 2, c.sortType);
+        EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
+        const short other = c.binding ? Material(0x1000, 2, c.sortType) : m;
+        std::vector<u32> alone;
+        if (c.binding)
+        {
+            const long main = Frame();
+            ASSERT_TRUE(EngineTextureManager::Bind_Texture(copied, main, 0));
+            Submit(m, Triangle(1));
+            End();
+            ASSERT_EQ(atDraws().size(), 1u);
+            alone = atDraws()[0];
+        }
+        const long main = Frame();
+        const long overlay = RenderRegionManager::Create("overlay", 0, 0, 64, 64, 0x1006, main, 7, 0, 64, 64);
+        ASSERT_GT(overlay, main);
+        RenderRegionManager::RenderRegionList[overlay].overlay_memory_address = Scene::TextureCopyBuffer;
+        RenderRegionManager::RenderRegionList[overlay].overlaysave_memory_address = Scene::ZTextureCopyBuffer;
+        if (c.binding)
+        {
+            ASSERT_TRUE(EngineTextureManager::Bind_Texture(copied, main, 0));
+            RenderRegionManager::SetActiveRenderRegion(overlay);
+            Submit(other, Triangle(0));
+            RenderRegionManager::SetActiveRenderRegion(main);
+            Submit(m, Triangle(1));
+        }
+        else
+        {
+            Submit(m, Triangle(0));
+            RenderRegionManager::SetActiveRenderRegion(overlay);
+            Submit(m, Triangle(1));
+        }
+        End();
+        const u32 copies = CountBP(GXBP::kCopyExecute);
+        const std::vector<std::vector<u32>> drawn = atDraws();
+        EXPECT_EQ(Drawn(), (std::vector<s32>{0, 1}));
+        ASSERT_EQ(drawn.size(), 2u);
+        if (c.binding)
+        {
+            EXPECT_EQ(copies, 3u) << "the overlay saved and restored, the texture copied";
+            EXPECT_EQ(drawn[1], alone);
+        }
+        else
+        {
+            EXPECT_EQ(copies, 1u) << "the overlay saved";
+            EXPECT_EQ(drawn[1], drawn[0]);
+        }
     }
 }
 
