@@ -140,9 +140,7 @@ void CallPrimitive(const u8* header, u32 flags)
     ++Scene::sWalkStats.mDrawCalls;
 }
 
-void LoadNormalMatrix0(u32 matrix, bool specular);
-
-void DrawInstanceList(const Scene::PrimitiveParameters* rec, const u8* head, u32 flags, bool specular)
+void DrawInstanceList(const Scene::PrimitiveParameters* rec, const u8* head, u32 flags)
 {
     const u32 count = Bytes::LoadBE16(head + 2);
     const u8* pairs = SceneWalk::Console(OSHostToConsole(head), 16 + 8 * count);
@@ -167,13 +165,17 @@ void DrawInstanceList(const Scene::PrimitiveParameters* rec, const u8* head, u32
             ++Scene::sWalkStats.mSkippedInstances;
             continue;
         }
+        // quirk: an instance after the first reloads only its position and
+        // texture matrices. Under specular light every instance keeps the
+        // normal matrix worked out for the first (the inverse transpose of
+        // its matrix), so one turned or scaled unlike the first has its
+        // highlights turned by the first's.
         if (i > 0)
         {
             const s32 index = MatrixIndex(rec->matref1 + 64 * i);
             if (index >= 0)
             {
                 SceneShadow::LoadPosMtx(0, index);
-                LoadNormalMatrix0(rec->matref1 + 64 * i, specular);
             }
             if ((flags & 0x80u) != 0)
             {
@@ -466,28 +468,6 @@ void InverseTranspose(const u8* m, f32 out[3][4])
     out[0][3] = out[1][3] = out[2][3] = 0.0f;
 }
 
-// Normal slot 0 for what is drawn with the position matrix at `matrix`:
-// specular light turns the normals by that matrix's inverse transpose;
-// without it they are taken as they are. Loaded only when the slot holds
-// something else.
-void LoadNormalMatrix0(u32 matrix, bool specular)
-{
-    SceneShadows& sh = *SceneShadows::GetSingleton();
-    const u8* pos = specular ? SceneWalk::Console(matrix, 48) : nullptr;
-    const u32 source = pos != nullptr ? matrix : 0;
-    if (sh.LastPrim_CurentMtx != 0 || sh.LastPrim_NrmMtxSource != source)
-    {
-        SceneShadow::SetCurrentMtx(0);
-        f32 nrm[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
-        if (pos != nullptr)
-        {
-            InverseTranspose(pos, nrm);
-        }
-        GXLoadNrmMtxImm(nrm, GX_PNMTX0);
-        sh.LastPrim_NrmMtxSource = source;
-    }
-}
-
 void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
 {
     SceneShadows& sh = *SceneShadows::GetSingleton();
@@ -502,7 +482,21 @@ void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
         {
             SceneShadow::LoadPosMtx(0, index);
         }
-        LoadNormalMatrix0(rec->matref1, specular && index >= 0);
+        // Specular light turns the normals by the inverse transpose of the
+        // record's matrix; without it they are taken as they are.
+        const u8* pos = specular && index >= 0 ? SceneWalk::Console(rec->matref1, 48) : nullptr;
+        const u32 source = pos != nullptr ? rec->matref1 : 0;
+        if (sh.LastPrim_CurentMtx != 0 || sh.LastPrim_NrmMtxSource != source)
+        {
+            SceneShadow::SetCurrentMtx(0);
+            f32 nrm[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+            if (pos != nullptr)
+            {
+                InverseTranspose(pos, nrm);
+            }
+            GXLoadNrmMtxImm(nrm, GX_PNMTX0);
+            sh.LastPrim_NrmMtxSource = source;
+        }
         return;
     }
     // Skinned: a bone palette of 64 bytes a bone and the primitive's bone
@@ -762,7 +756,7 @@ void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 pri
     SceneShadow::SetDither(1);
     if (header[0] == 0x4D)
     {
-        DrawInstanceList(record, header, flags, specular);
+        DrawInstanceList(record, header, flags);
     }
     else
     {

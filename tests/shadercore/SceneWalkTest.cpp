@@ -1162,10 +1162,11 @@ TEST_F(SceneRecordState, AnInstanceListIsLitByItsFirstInstancesFormat)
     EXPECT_EQ(Scene::sWalkStats.mUnlitNoNormals, unlit);
 }
 
-TEST_F(SceneRecordState, UnderSpecularLightEachInstanceTurnsItsNormalsByItsOwnMatrix)
+TEST_F(SceneRecordState, UnderSpecularLightEveryInstanceTurnsItsNormalsByTheFirstInstancesMatrix)
 {
-    // Instances scaled by two and by four: their normals by a half and a
-    // quarter with specular light, as they are without it.
+    // Instances scaled by two and by four: with specular light both turn
+    // their normals by the first's inverse transpose (a half); without it
+    // the normals are taken as they are.
     const short m = Material(0x1000, 2);
     for (const u32 masks : {0x10001u, 0x1u})
     {
@@ -1186,7 +1187,7 @@ TEST_F(SceneRecordState, UnderSpecularLightEachInstanceTurnsItsNormalsByItsOwnMa
         Scene::AddPrimitive(m, p);
         End();
         EXPECT_EQ(NormalScalesAtDraws(),
-                  masks == 0x10001u ? (std::vector<f32>{0.5f, 0.25f}) : (std::vector<f32>{1.0f, 1.0f}))
+                  masks == 0x10001u ? (std::vector<f32>{0.5f, 0.5f}) : (std::vector<f32>{1.0f, 1.0f}))
             << std::hex << masks;
     }
 }
