@@ -787,10 +787,13 @@ TEST_F(SceneRecordState, ASkinnedRecordTurnsItsNormalsByItsBonesAfterARigidRecor
     // A rigid record drawn with a bone's matrix leaves that matrix in
     // position slot 0 but the identity (or, with specular light, the matrix's
     // inverse transpose) in normal slot 0: the skinned record that follows
-    // still loads its first bone's normal matrix.
+    // still loads its first bone's normal matrix, also when a skinned record
+    // whose bones are outside the frame's stream (skipped) comes between.
     const short m = Material(0x1000, 2);
-    for (const u32 masks : {0x1u, 0x10001u})
+    for (const u32 row : {0u, 1u, 2u, 3u})
     {
+        const u32 masks = (row & 1u) != 0 ? 0x10001u : 0x1u; // lit diffuse, lit specular
+        const bool between = row >= 2;
         Frame();
         u8* palette = Scene::StreamAlloc(64 * 2, 64);
         std::memcpy(palette, OSConsoleToHost(StreamMatrix(2.0f)), 48);
@@ -811,6 +814,13 @@ TEST_F(SceneRecordState, ASkinnedRecordTurnsItsNormalsByItsBonesAfterARigidRecor
         skinned.matref3 = OSHostToConsole(palette);
         skinned.matref4 = OSHostToConsole(bones);
         skinned.prim = Triangle(1, 0x22002);
+        if (between)
+        {
+            Rec outside = skinned;
+            outside.matref3 = OSHostToConsole(Pool() + 0x8000);
+            outside.prim = Triangle(2, 0x22002);
+            Scene::AddPrimitive(m, outside);
+        }
         Scene::AddPrimitive(m, skinned);
         End();
         // What normal slot 0 was last loaded from at each draw: 'i' an
@@ -832,7 +842,7 @@ TEST_F(SceneRecordState, ASkinnedRecordTurnsItsNormalsByItsBonesAfterARigidRecor
                 loads += slot0;
             }
         }
-        EXPECT_EQ(loads, "ib") << std::hex << masks;
+        EXPECT_EQ(loads, between ? "iib" : "ib") << std::hex << masks << (between ? ", between" : "");
     }
 }
 
