@@ -172,8 +172,8 @@ struct Drawing
     Drawing() { GXHostSetRecordOnly(false); }
     ~Drawing() { GXHostSetRecordOnly(true); }
 };
-// A test's texture, unregistered when the holder goes (a failed ASSERT
-// included), so no later test finds it.
+// A test's texture, unregistered (and collected) when the holder goes, a
+// failed ASSERT included, so no later test finds it.
 class HeldTexture
 {
 public:
@@ -186,6 +186,7 @@ public:
                !EngineTextureManager::UnRegister_Texture(mHandle))
         {
         }
+        EngineTextureManager::GarbageCollect();
     }
     long Handle() const { return mHandle; }
 

@@ -319,8 +319,9 @@ TEST_F(SceneTev, AChainProgrammedAgainSendsOnlyTheStagesThatChangedOrWereWritten
     static u8* const s_pPlanes =
         static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(256 + 64 + 64, "tev video", 0, 32, 0));
     u8* planes = s_pPlanes;
-    long video = EngineTextureManager::Register_Texture("tev_video", 16, 16, planes, nullptr, 15, 0,
-                                                        TEXFLAG_IN_PLACE, 1);
+    const SceneTest::HeldTexture held(EngineTextureManager::Register_Texture(
+        "tev_video", 16, 16, planes, nullptr, 15, 0, TEXFLAG_IN_PLACE, 1));
+    const long video = held.Handle();
     ASSERT_NE(EngineTextureManager::FromHandle(video), nullptr);
     EngineMaterialTextureDescriptor frame[8] = {};
     frame[0].tex_handle = static_cast<u32>(video);
@@ -359,11 +360,6 @@ TEST_F(SceneTev, AChainProgrammedAgainSendsOnlyTheStagesThatChangedOrWereWritten
         ASSERT_TRUE(rec.LastBP(GXBP::kTevColour, &again)) << w.what;
         EXPECT_EQ(again, stage0) << w.what;
     }
-    while (EngineTextureManager::FromHandle(video) != nullptr &&
-           !EngineTextureManager::UnRegister_Texture(video))
-    {
-    }
-    EngineTextureManager::GarbageCollect();
     RenderRegionManager::ResetForFrame();
 }
 

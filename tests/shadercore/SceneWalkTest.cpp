@@ -1014,7 +1014,10 @@ TEST_F(SceneRecordState, AMaterialDrawsWithItsOwnStateAfterAnOverlayIsDrawn)
     };
     const Case cases[] = {
         {"between", 2, false}, {"between", 1, false}, {"binding", 2, true}, {"binding", 1, true}};
-    const u8 regs[] = {GXBP::kBlend, GXBP::kZMode, GXBP::kTevColour, GXBP::kTevAlpha, GXBP::kTevOrder};
+    // The stage count is in the mode register: the material has two stages,
+    // the blit one.
+    const u8 regs[] = {GXBP::kBlend,    GXBP::kZMode,    GXBP::kTevColour,
+                       GXBP::kTevAlpha, GXBP::kTevOrder, GXBP::kGenMode};
     // The registers above at each draw of the frame.
     const auto atDraws = [&]()
     {
@@ -1039,11 +1042,12 @@ TEST_F(SceneRecordState, AMaterialDrawsWithItsOwnStateAfterAnOverlayIsDrawn)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.name << ", sort type " << c.sortType);
-        const SceneTest::HeldTexture held(
-            c.binding ? EngineTextureManager::Register_TextureUnBound("overlay_copy", 1) : long{-1});
+        const SceneTest::HeldTexture held(EngineTextureManager::Register_TextureUnBound("overlay_copy", 1));
         const long copied = held.Handle();
-        const short m = Material(c.binding ? static_cast<u32>(copied) : 0x1000u, 2, c.sortType);
+        const short m = Material(static_cast<u32>(copied), 2, c.sortType);
         EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
+        EngineMaterialManager::SetPixelShaderHandle(m, 2); // two textures, a stage each
+        EngineMaterialManager::RegisterPassTexture(m, 0x2000, 1);
         const short other = c.binding ? Material(0x1000, 2, c.sortType) : m;
         std::vector<u32> alone;
         if (c.binding)
