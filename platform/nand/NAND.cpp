@@ -92,7 +92,7 @@ struct State
 
     // TENURA_FLASH_FAULT
     bool full = false;
-    u64 freedBlocks = 0; // with full: the blocks deleted files gave back
+    u64 freedBlocks = 0; // with full: the blocks deleted files and shorter commits gave back
     bool missing = false;
     bool damaged = false;
     u64 writeFailAt = kOff;

@@ -478,11 +478,15 @@ TEST(NANDTransaction, AnEmptiedTransactionCommitsAShorterFileAndTheOldOneStaysTi
             EXPECT_EQ(flash.Get("SAVE"), fresh) << "no tail of the old file";
             EXPECT_EQ(flash.Get(".backup/SAVE"), old);
             EXPECT_EQ(answer, 0u) << "the two blocks the file gave up";
+            EXPECT_EQ(NANDCheck(3, 0, &answer), NAND_RESULT_OK);
+            EXPECT_NE(answer, 0u) << "and no more: the block the file kept is not free";
         }
         else
         {
             EXPECT_EQ(flash.Get("SAVE"), old);
             EXPECT_NE(answer, 0u) << "the old file holds its blocks";
+            EXPECT_EQ(NANDCheck(1, 0, &answer), NAND_RESULT_OK);
+            EXPECT_NE(answer, 0u) << "not one of them is free";
         }
     }
     unsetenv("TENURA_FLASH_FAULT");
