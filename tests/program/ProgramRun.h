@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/platform/os/TestFolders.h"
 
 namespace ProgramRuns
@@ -21,12 +23,28 @@ struct ProgramRun
     std::string output; // stdout and stderr together
 };
 
+// A fresh flash memory folder for one run of the program; empty, with the
+// test failed, when none can be made: the run would otherwise take the flash
+// folder's default (the current folder), where profiles other runs saved
+// change what this one does.
+inline std::string FreshFlashFolder()
+{
+    std::string folder = TestFolders::Unique("flash");
+    if (folder.empty())
+    {
+        ADD_FAILURE() << "no flash memory folder for the program's run";
+    }
+    return folder;
+}
+
 // Test programs built beside the program know where it is.
 #ifdef TENURA_PROGRAM
 
 // Runs the program with exactly the settings given (name=value each, values
 // without single quotes), and a fresh flash memory of the run's own when they
 // name none (a profile another run saved would change what this one does).
+// Without a folder for that flash memory the program is not run: the test
+// fails and the run answers status -1 and no output.
 inline ProgramRun RunProgram(const std::vector<std::string>& settings)
 {
     std::string command = "env -i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0";
@@ -36,12 +54,17 @@ inline ProgramRun RunProgram(const std::vector<std::string>& settings)
         command += " '" + setting + "'";
         flash = flash || setting.rfind("TENURA_FLASH=", 0) == 0;
     }
+    ProgramRun run;
     if (!flash)
     {
-        command += " 'TENURA_FLASH=" + TestFolders::Unique("flash") + "'";
+        const std::string folder = FreshFlashFolder();
+        if (folder.empty())
+        {
+            return run;
+        }
+        command += " 'TENURA_FLASH=" + folder + "'";
     }
     command += " " TENURA_PROGRAM " 2>&1";
-    ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
     {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "tests/program/ProgramRun.h"
@@ -109,6 +110,24 @@ TEST_F(ProgramTest, ABadHostSettingStopsTheProgramWithOneLineAndStatusTwo)
     const ProgramRun both = RunProgram({"TENURA_FRAMES=x", "TENURA_GAMECODE=toolong"});
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(Lines(both.output).size(), 2u) << both.output;
+}
+
+// Without a folder for its own flash memory the program is not run at all
+// (it would take the current folder's, which other runs write) and the test
+// fails.
+TEST_F(ProgramTest, ARunWithoutAFolderForItsFlashMemoryFailsTheTestUnrun)
+{
+    // The run folder moved away: no folder can be made in it.
+    const fs::path run = TestFolders::RunFolder();
+    const fs::path away = run.string() + "-away";
+    ASSERT_FALSE(run.empty());
+    fs::rename(run, away);
+    static ProgramRun s_Run;
+    EXPECT_NONFATAL_FAILURE(s_Run = RunProgram({Disc(), "TENURA_FRAMES=5"}), "no flash memory folder");
+    fs::rename(away, run);
+    EXPECT_EQ(s_Run.status, -1);
+    EXPECT_EQ(s_Run.output, "");
+    EXPECT_FALSE(fs::exists("flash")) << "the program ran on the current folder's flash memory";
 }
 
 TEST_F(ProgramTest, BadValuesThatLeaveTheProgramGoingAreEachReportedOnce)

@@ -61,8 +61,20 @@ public:
         setenv("TENURA_HEADLESS", "1", 1);
         setenv("TENURA_AUDIO", "null", 1);
         // A flash memory of its own unless the settings name one: a profile
-        // another run saved would change what this one reaches.
-        setenv("TENURA_FLASH", TestFolders::Unique("flash").c_str(), 1);
+        // another run saved would change what this one reaches. Without a
+        // folder for it the child ends at once, failed.
+        if (std::none_of(settings.begin(), settings.end(),
+                         [](const Setting& setting) { return setting.first == "TENURA_FLASH"; }))
+        {
+            const std::string flash = FreshFlashFolder();
+            if (flash.empty())
+            {
+                std::fprintf(stdout, "no flash memory folder for the program\n");
+                std::fflush(stdout);
+                OSExitProcess(1);
+            }
+            setenv("TENURA_FLASH", flash.c_str(), 1);
+        }
         unsetenv("TENURA_FRAMES");
         unsetenv("TENURA_INPUT");
         for (const Setting& setting : settings)
