@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/core/ByteReader.h"
 #include "foundation/core/Trace.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -28,22 +29,9 @@ constexpr unsigned long kTextureFlags = 0xC0000;
 constexpr short kTextureLayer = 2;
 constexpr unsigned long kMaterialFlags = 1;
 
-u32 ReadU32(const u8* p)
-{
-    return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | p[3];
-}
-
-void WriteU32(u8* p, u32 v)
-{
-    p[0] = static_cast<u8>(v >> 24);
-    p[1] = static_cast<u8>(v >> 16);
-    p[2] = static_cast<u8>(v >> 8);
-    p[3] = static_cast<u8>(v);
-}
-
 float ReadF32(const u8* p)
 {
-    const u32 w = ReadU32(p);
+    const u32 w = Bytes::LoadBE32(p);
     float f;
     std::memcpy(&f, &w, sizeof f);
     return f;
@@ -116,7 +104,7 @@ template <typename Fn> void EachFill(Set& s, Fn fn)
         {
             u8* fill = s.bytes.data() + at;
             fn(fill);
-            at += ReadU32(fill);
+            at += Bytes::LoadBE32(fill);
         }
 }
 
@@ -128,7 +116,7 @@ void UnbindTextures(Set& s)
     EachFill(s,
              [](u8* fill)
              {
-                 long handle = static_cast<long>(ReadU32(fill + kFillTexture));
+                 long handle = static_cast<long>(Bytes::LoadBE32(fill + kFillTexture));
                  if (handle == 0)
                      return;
                  EngineTexture* tex = EngineTextureManager::FromHandle(handle);
@@ -139,8 +127,8 @@ void UnbindTextures(Set& s)
                      tex->FirstMatUsesTexture = -1;
                  }
                  (void)EngineTextureManager::UnRegister_Texture(handle);
-                 WriteU32(fill + kFillTexture, 0);
-                 WriteU32(fill + kFillMaterial, 0);
+                 Bytes::StoreBE32(fill + kFillTexture, 0);
+                 Bytes::StoreBE32(fill + kFillMaterial, 0);
              });
 }
 } // namespace
@@ -181,8 +169,8 @@ KyvUnitCheck KyvCheckUnitSet(std::span<const u8> bytes)
     {
         if (end - at < kRecordHeader)
             return Fault(KyvUnitStatus::RecordPastParent, at);
-        const u32 index = ReadU32(base + at);
-        const u32 size = ReadU32(base + at + 4);
+        const u32 index = Bytes::LoadBE32(base + at);
+        const u32 size = Bytes::LoadBE32(base + at + 4);
         if (size < kRecordHeader || size > end - at)
             return Fault(KyvUnitStatus::RecordPastParent, at);
         if (index > KyvRenderingUnits::kMaxIndex)
@@ -192,14 +180,14 @@ KyvUnitCheck KyvCheckUnitSet(std::span<const u8> bytes)
         {
             if (unitEnd - f < 4)
                 return Fault(KyvUnitStatus::RecordPastParent, f);
-            const u32 fillSize = ReadU32(base + f);
+            const u32 fillSize = Bytes::LoadBE32(base + f);
             if (fillSize < kFillHeader)
                 return Fault(KyvUnitStatus::FillTooShort, f);
             if (fillSize > unitEnd - f)
                 return Fault(KyvUnitStatus::RecordPastParent, f);
             if ((fillSize - kFillHeader) % 2 != 0)
                 return Fault(KyvUnitStatus::OddStream, f);
-            if (ReadU32(base + f + kFillMaterial) != 0)
+            if (Bytes::LoadBE32(base + f + kFillMaterial) != 0)
                 return Fault(KyvUnitStatus::MaterialSet, f + kFillMaterial);
             const KyvUnitCheck stream = CheckStream(base, f + kFillHeader, fillSize - kFillHeader);
             if (!stream.ok())
@@ -213,7 +201,7 @@ KyvUnitCheck KyvCheckUnitSet(std::span<const u8> bytes)
 
 u32 KyvReadFill(const u8* data, KyvFill& out)
 {
-    const u32 size = ReadU32(data);
+    const u32 size = Bytes::LoadBE32(data);
     out.red = data[8];
     out.green = data[9];
     out.blue = data[10];
@@ -224,8 +212,8 @@ u32 KyvReadFill(const u8* data, KyvFill& out)
     out.c = ReadF32(data + 24);
     out.d = ReadF32(data + 28);
     out.tv = ReadF32(data + 32);
-    out.texture = ReadU32(data + kFillTexture);
-    out.material = ReadU32(data + kFillMaterial);
+    out.texture = Bytes::LoadBE32(data + kFillTexture);
+    out.material = Bytes::LoadBE32(data + kFillMaterial);
     out.stream = data + kFillHeader;
     out.streamBytes = size - kFillHeader;
     return size;
@@ -259,8 +247,8 @@ KyvUnitHandle KyvRenderingUnits::Register(std::span<const u8> bytes, const char*
     s.bytes.assign(bytes.begin(), bytes.end());
     for (u32 at = 0; at < s.bytes.size();)
     {
-        const u32 index = ReadU32(s.bytes.data() + at);
-        const u32 size = ReadU32(s.bytes.data() + at + 4);
+        const u32 index = Bytes::LoadBE32(s.bytes.data() + at);
+        const u32 size = Bytes::LoadBE32(s.bytes.data() + at + 4);
         if (size > kRecordHeader)
             s.units.push_back({index, at + kRecordHeader, size - kRecordHeader});
         at += size;
@@ -327,8 +315,8 @@ bool KyvRenderingUnits::BindTextures(KyvUnitHandle set)
     EachFill(*s,
              [title](u8* fill)
              {
-                 const u32 id = ReadU32(fill + kFillTexture);
-                 if (id == 0 || ReadU32(fill + kFillMaterial) != 0)
+                 const u32 id = Bytes::LoadBE32(fill + kFillTexture);
+                 if (id == 0 || Bytes::LoadBE32(fill + kFillMaterial) != 0)
                      return;
                  char name[128];
                  std::snprintf(name, sizeof name, "%u_%s_KYV", id, title);
@@ -336,7 +324,7 @@ bool KyvRenderingUnits::BindTextures(KyvUnitHandle set)
                  EngineTexture* tex = EngineTextureManager::FromHandle(handle);
                  if (tex == nullptr)
                  {
-                     WriteU32(fill + kFillTexture, 0);
+                     Bytes::StoreBE32(fill + kFillTexture, 0);
                      return;
                  }
                  if (tex->refcount == 1 || tex->FirstMatUsesTexture < 0)
@@ -355,11 +343,12 @@ bool KyvRenderingUnits::BindTextures(KyvUnitHandle set)
                          tex->FirstMatUsesTexture = m;
                      }
                  }
-                 WriteU32(fill + kFillTexture, static_cast<u32>(handle));
+                 Bytes::StoreBE32(fill + kFillTexture, static_cast<u32>(handle));
                  // A texture without a material keeps its handle (to be
                  // released) with material 0: the fill draws nothing.
-                 WriteU32(fill + kFillMaterial,
-                          tex->FirstMatUsesTexture >= 0 ? static_cast<u32>(tex->FirstMatUsesTexture) : 0);
+                 Bytes::StoreBE32(fill + kFillMaterial, tex->FirstMatUsesTexture >= 0
+                                                            ? static_cast<u32>(tex->FirstMatUsesTexture)
+                                                            : 0);
              });
     return true;
 }

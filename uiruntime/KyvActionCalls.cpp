@@ -1,4 +1,5 @@
 // Calls, function definitions, registers and exceptions.
+#include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvActionStream.h"
@@ -171,10 +172,8 @@ void Define(KyvIn& in, KyvCtx& ctx, bool two)
     u8* pool = const_cast<u8*>(rec) + (two ? KyvStream::kFunc2Pool : KyvStream::kFuncPool);
     const u32 count = static_cast<u32>(in.constantPool.nItems);
     const u32 items = in.constantPool.pItems ? OSHostToConsole(in.constantPool.pItems) : 0;
-    const u8 words[8] = {u8(count >> 24), u8(count >> 16), u8(count >> 8), u8(count),
-                         u8(items >> 24), u8(items >> 16), u8(items >> 8), u8(items)};
-    for (u32 i = 0; i < 8; ++i)
-        pool[i] = words[i];
+    Bytes::StoreBE32(pool, count);
+    Bytes::StoreBE32(pool + 4, items);
     KyvValue* clip = ctx.pCurrentContext;
     KyvScriptFunctionBase* fn =
         two ? static_cast<KyvScriptFunctionBase*>(new KyvScriptFunction2(in.mpCurrentFunction, rec, clip))
