@@ -32,10 +32,10 @@ protected:
         Tenz::gTQGameSceneMessageBox = Tenz::cTQGameSceneMessageBox();
         World::TearDown();
     }
-    void Open(u32 buttons, s32 value0, s32 value1, s32 value2)
+    void Open(u32 buttons, s32 value0, s32 value1, s32 value2, u32 parent = kNoEntity)
     {
         MessageGeneric<KyvStartPopupData, KilnorMessage::MESSAGE_KYV_POPUP_STARTSCREEN> start;
-        start.m_Data.mParentEntityId = kNoEntity;
+        start.m_Data.mParentEntityId = parent;
         start.m_Data.mNumButtons = buttons;
         start.m_Data.mMessage = "T_Question";
         start.m_Data.mButton0ReturnValue = value0;
@@ -82,6 +82,39 @@ TEST_F(MenuPopup, ANewPopupAnswersTheOneUpWithItsFirstButton)
     Open(0, 41, 41, 41);
     Open(1, kKyvTenuraButtonNone, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
     EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
+}
+
+// The parent's answer may press the popup's button again before the first
+// press has finished (its handler runs inside the press): the button's value
+// is still delivered once, to the scripts and to the message box.
+TEST_F(MenuPopup, APressFromInsideTheParentsAnswerDeliversTheButtonOnce)
+{
+    static int s_MessageBoxPresses = 0;
+    s_MessageBoxPresses = 0;
+    Tenz::gTQGameSceneMessageBox.m_TRCPopup.OnClosingResponseCallBack = [](s32)
+    {
+        ++s_MessageBoxPresses;
+        return true;
+    };
+    int answers = 0;
+    EntityTest::ModuleScript parent;
+    parent.name = "Parent";
+    parent.messageIds = {KilnorMessage::MESSAGE_KYV_POPUP_RETURN};
+    parent.onMessage = [&answers](const Message& message, Entity&)
+    {
+        if (message.GetId() == KilnorMessage::MESSAGE_KYV_POPUP_RETURN && ++answers == 1)
+            Popup().PressButton(GetPayload<KyvPopupData>(message)->mButtonId);
+    };
+    AddBlueprint("Parent", {parent});
+    const u32 parentId = Create("Parent", "Parent");
+    ASSERT_NE(parentId, kNoEntity);
+
+    Open(2, 41, 13, kKyvTenuraButtonNone, parentId);
+    Popup().PressButton(1);
+    EXPECT_FALSE(Popup().IsActive());
+    EXPECT_EQ(answers, 2) << "the parent hears both presses";
+    EXPECT_EQ(s_MessageBoxPresses, 1);
+    EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), 13);
 }
 
 } // namespace
