@@ -21,8 +21,10 @@ bool s_bDumpOnFailure = true;
 // by every allocation: after the first one it is a plain pointer.
 Jx::Allocator::GeneralAllocator* g_pAllocator = nullptr;
 
-// The calling thread's count of allocations still to refuse (tests only).
+// The calling thread's count of allocations still to refuse, and of those
+// to let through before the refusals start (tests only).
 thread_local u32 t_FailNext = 0;
+thread_local u32 t_PassFirst = 0;
 
 inline bool RefuseThisAllocation()
 {
@@ -30,14 +32,20 @@ inline bool RefuseThisAllocation()
     {
         return false;
     }
+    if (t_PassFirst != 0)
+    {
+        --t_PassFirst;
+        return false;
+    }
     --t_FailNext;
     return true;
 }
 } // namespace
 
-void GlobalAllocator::FailNextAllocations(u32 count)
+void GlobalAllocator::FailNextAllocations(u32 count, u32 after)
 {
     t_FailNext = count;
+    t_PassFirst = count != 0 ? after : 0;
 }
 
 const char* MakeMemBlockName(const char* name, char* buffer)

@@ -44,11 +44,12 @@ public:
     bool Owns(const void* block) const;
 
     // Tests: the next count allocations the calling thread asks of this
-    // allocator answer null without reaching the heap, as a heap out of room
-    // whose failure hook gives up would answer (this heap's hook stops the
-    // program instead). Other threads are not affected; 0 ends it early. Only
-    // for paths that check what they get: a plain new-expression does not.
-    static void FailNextAllocations(u32 count);
+    // allocator, after the first `after` of them, answer null without
+    // reaching the heap, as a heap out of room whose failure hook gives up
+    // would answer (this heap's hook stops the program instead). Other threads
+    // are not affected; a count of 0 ends it early. Only for paths that check
+    // what they get: a plain new-expression does not.
+    static void FailNextAllocations(u32 count, u32 after = 0);
 
 private:
     friend class OSLasting<GlobalAllocator>;

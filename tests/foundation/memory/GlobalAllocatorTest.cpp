@@ -260,9 +260,20 @@ TEST(GlobalAllocator, FailNextAllocationsRefusesThatManyOnTheCallingThreadOnly)
     GlobalAllocator::FailNextAllocations(0);
     void* cleared = NewNamedBlock(32, "Test::Cleared");
     EXPECT_NE(cleared, nullptr);
+    // With a count let through first: those are met, the next ones refused,
+    // and the one after them met again.
+    GlobalAllocator::FailNextAllocations(2, 1);
+    void* first = Global().Alloc(32, "Test::LetThrough", 0);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(Global().Alloc(32, "Test::Refused", 0), nullptr);
+    EXPECT_EQ(Global().Alloc(32, "Test::Refused", 0), nullptr);
+    void* last = Global().Alloc(32, "Test::AfterTheKnob", 0);
+    EXPECT_NE(last, nullptr);
     Global().Free(other, 0);
     Global().Free(after, 0);
     Global().Free(cleared, 0);
+    Global().Free(first, 0);
+    Global().Free(last, 0);
 }
 
 // The platform's clock lock and condition are not taken from the program's
