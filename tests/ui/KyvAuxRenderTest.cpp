@@ -469,22 +469,34 @@ TEST_F(KyvAuxRenderTest, AnUnknownMovieCompletesAsRefused)
     EXPECT_TRUE(!file || file->GetState() == KyvFile::Invalid);
 }
 
-// A movie the host has no memory to copy is refused whole: nothing of it is
-// kept and its name stays free.
+// A movie the host has no memory to copy is refused whole, whichever of its
+// two copies (the image first, then the constants) finds none: nothing of it
+// is kept, the image's copy goes back to the heap, and its name stays free.
 TEST_F(KyvAuxRenderTest, AMovieWithoutMemoryForItsCopyIsRefusedWhole)
 {
     using Mirel::Kyv::KyvUiHost;
     const std::vector<u8> image(64, 1), consts(16, 2);
     const std::vector<u8> units = KyvUnits::WriteUnits({{0, {Fill().Rect(0, 0, 1, 1)}}});
-    TraceLines().clear();
-    KESTRA::GlobalAllocator::FailNextAllocations(1);
-    EXPECT_FALSE(KyvUiHost::AddMovie("copied", image, consts, units));
-    KESTRA::GlobalAllocator::FailNextAllocations(0);
-    EXPECT_EQ(KyvRenderingUnits::SetCount(), 0u);
-    bool told = false;
-    for (const std::string& l : TraceLines())
-        told = told || l == "movie \"copied\" refused: no memory for its copy";
-    EXPECT_TRUE(told);
+    for (const u32 copiesMade : {0u, 1u})
+    {
+        // The block the image's copy would take, found first: the same
+        // request after a refusal gets it back only when the copy was freed.
+        KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+        void* probe = heap.Alloc(static_cast<u32>(image.size() + 4), "probe", 0, 32, 0);
+        heap.Free(probe, 0);
+        TraceLines().clear();
+        KESTRA::GlobalAllocator::FailNextAllocations(1, copiesMade);
+        EXPECT_FALSE(KyvUiHost::AddMovie("copied", image, consts, units)) << copiesMade;
+        KESTRA::GlobalAllocator::FailNextAllocations(0);
+        void* again = heap.Alloc(static_cast<u32>(image.size() + 4), "probe", 0, 32, 0);
+        EXPECT_EQ(again, probe) << copiesMade << ": the image's copy is kept";
+        heap.Free(again, 0);
+        EXPECT_EQ(KyvRenderingUnits::SetCount(), 0u) << copiesMade;
+        bool told = false;
+        for (const std::string& l : TraceLines())
+            told = told || l == "movie \"copied\" refused: no memory for its copy";
+        EXPECT_TRUE(told) << copiesMade;
+    }
     EXPECT_TRUE(KyvUiHost::AddMovie("copied", image, consts, units));
     EXPECT_EQ(KyvRenderingUnits::SetCount(), 1u);
     KyvUiHost::Stop();
