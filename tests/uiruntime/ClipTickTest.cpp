@@ -628,3 +628,40 @@ TEST_F(ClipTickTest, AnInheritedHandlerMadeInAnotherClipRunsAsACopyBoundToTheCli
     auto* original = static_cast<KyvScriptFunctionBase*>(a->findChild(&press, a));
     EXPECT_EQ(original->mpCIH, root); // the prototype's function is left as it was
 }
+
+// A clip's event members are named exactly ("onPress"): "ONPRESS" assigned to
+// a placed clip is a plain member and no handler. Binding a clip to its class
+// looks each handler's name up through the clip's members, whose names
+// compare without case, so there an "ONPRESS" member the constructor gave it
+// is found as the onPress handler.
+TEST_F(ClipTickTest, AnOnPressInCapitalsIsAHandlerFoundByTheClassBindingOnly)
+{
+    const std::string press =
+        "Push \"ONPRESS\"\nDefineFunction \"\" {\n Push \"pressed\"\n Trace\n}\nSetMember\n";
+    const std::string script = "DefineFunction \"Item\" {\n Push \"this\"\n GetVariable\n " + press +
+                               "}\n"
+                               "Push \"Item\"\nGetVariable\nPush \"Item\" 2\nPush \"Object\"\nGetVariable\n"
+                               "Push \"registerClass\"\nCallMethod\nPop\nEnd\n";
+    KyvAsm::Movie m = Movie(3, {Control::DoAction(script)});
+    m.characters[0].frames.push_back(
+        {Place(1, 1, "bound"), Place(2, 2, "plain"),
+         Control::DoAction("Push \"plain\"\nGetVariable\n" + press + "Stop\nEnd\n")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{}};
+    m.characters[2].kind = kSprite;
+    m.characters[2].frames = {{}};
+    m.exports = {{"Item", 1}};
+    KyvCIH* root = Load(m);
+    ScriptHarness::Pump();
+    KyvCIH* bound = Child(root, "bound");
+    KyvCIH* plain = Child(root, "plain");
+    ASSERT_TRUE(bound && plain);
+    const JxStringC member("onpress");
+    ASSERT_NE(plain->Lookup(&member), nullptr) << "stored as a plain member";
+    EXPECT_EQ(plain->HasEventMember(0x400), 0u);
+    EXPECT_FALSE(plain->queueClipEvents(0x400, 0, true));
+    EXPECT_EQ(bound->HasEventMember(0x400), 0x400u);
+    EXPECT_TRUE(bound->queueClipEvents(0x400, 0, true));
+    KyvRunQueuedActions();
+    EXPECT_EQ(ScriptHarness::Lines(), (Lines{"pressed"}));
+}

@@ -279,6 +279,10 @@ void KyvCIH::GetGlobalBoundingRect(KyvRect* out) const
 
 // Class binding ------------------------------------------------------------------
 
+// The handler names are looked up through the members, whose names compare
+// without case: an "ONPRESS" member is the onPress handler here, while
+// assigning "ONPRESS" to a clip makes no event member (a clip's built-in
+// member names, KyvEventMemberFlag's among them, are exact).
 bool KyvCIH::FindAndSetEvents()
 {
     bool input = false;
