@@ -13,6 +13,7 @@
 #include "rules/PresenterMessageBox.h"
 #include "rules/PresenterPropertyManagement.h"
 #include "rules/PresenterPropertyTag.h"
+#include "rules/PresenterScreenManager.h"
 #include "rules/PresenterSequenceSkipper.h"
 #include "rules/PresenterTowerManager.h"
 #include "rules/PresenterUIManager.h"
@@ -35,6 +36,7 @@ struct sTQPresenter
     iTQPresenterHostCameo* m_pHostCameo = nullptr;
     iTQPresenterSequenceSkipper* m_pSequenceSkipper = nullptr;
     iTQPresenterHud* m_pHud = nullptr;
+    iTQPresenterScreenManager* m_pScreenManager = nullptr;
 };
 
 } // namespace Tenz

@@ -290,7 +290,13 @@ public:
         const u32 seats = n < kMaxPlayers ? (1u << n) - 1 : (1u << kMaxPlayers) - 1;
         return (m_ActiveSeats & ~m_ReadySeats & seats) == 0;
     }
-    void SetPlayerWithOnScreenControl(s32 player) { m_PlayerWithOnScreenControl = player; }
+    // Also tells the UI's screen manager, when there is one.
+    void SetPlayerWithOnScreenControl(s32 player)
+    {
+        m_PlayerWithOnScreenControl = player;
+        if (m_Presenter.m_pScreenManager != nullptr)
+            m_Presenter.m_pScreenManager->SetCurrentPlayer(player);
+    }
     void SetInactivePlayer(s32 player);
     void SendReadyMessage();
     void SendBeginRoundMessage(u32 player);

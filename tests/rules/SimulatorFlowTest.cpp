@@ -586,6 +586,27 @@ TEST_F(FlowTable, TheActiveSeatAndTheReadinessFollowTheSeatsFlags)
     }
 }
 
+// Whoever gets the on-screen control, the UI's screen manager is told.
+TEST_F(FlowTable, TheScreenManagerHearsWhoGetsTheOnScreenControl)
+{
+    struct Screens final : Tenz::iTQPresenterScreenManager
+    {
+        std::vector<s32> told;
+        void SetCurrentPlayer(s32 player) override { told.push_back(player); }
+    } screens;
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pScreenManager = &screens;
+    sim.SetPresenter(presenter);
+    sim.SetAllPlayerActive(false);
+    sim.SetPlayerActive(2, true);  // the control goes to the active player
+    sim.SetInactivePlayer(1);      // another's accounts
+    sim.SetInactivePlayer(-1);     // back to the active player
+    sim.SetPlayerActive(3, false); // no control changes hands
+    sim.SetPlayerWithOnScreenControl(0);
+    EXPECT_EQ(screens.told, (std::vector<s32>{2, 1, 2, 0}));
+    EXPECT_EQ(sim.m_PlayerWithOnScreenControl, 0);
+}
+
 TEST_F(FlowTable, ASetPlayerForASeatOutsideTheGameBindsNothing)
 {
     int dummy = 0;
