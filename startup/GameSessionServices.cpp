@@ -98,6 +98,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     p.m_pGameShell = Tenura::GetSingleton();
     p.m_pPropertyManagement = Entities::ModulePropertyManagement::GetSingleton();
     p.m_pHud = Entities::ModuleHud::GetSingleton();
+    p.m_pScreenManager = Mirel::UI::UIScreenManager::GetPresenter();
     p.m_pUIManager = Entities::ManagerTenuraKyv::GetSingleton();
     p.m_pSequenceSkipper = Entities::ManagerSequenceSkipper::GetSingleton();
     if (Entities::ManagerMrTenzCameo* cameo = Entities::ManagerMrTenzCameo::GetSingleton())

@@ -5,12 +5,31 @@
 #include "entities/Message.h"
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/Tenura.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQPlayerState.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/UIScreenManager.h"
 
 namespace Entities
 {
+
+namespace
+{
+// Whether the UI's current player is a computer player of the game running.
+bool CurrentPlayerIsAComputer()
+{
+    const s32 current = Mirel::UI::UIScreenManager::m_CurrentPlayerIndex;
+    const Tenura* shell = Tenura::GetSingleton();
+    const Tenz::cTQCGameState* game = shell != nullptr ? shell->GetGameState() : nullptr;
+    if (current < 0 || game == nullptr || static_cast<u32>(current) >= game->GetNumPlayers())
+        return false;
+    const Tenz::cTQPlayerState* player = game->GetPlayer(current);
+    return player != nullptr && player->GetPlayerType() == Tenz::ePT_AI;
+}
+} // namespace
 
 ModuleMenuPopup::ModuleMenuPopup(BlueprintModuleBase* blueprint, Entity& entity)
     : ModuleBase(blueprint, entity)
@@ -33,6 +52,14 @@ void ModuleMenuPopup::LoadPostProcess()
 s32 ModuleMenuPopup::Update(const cTime& time)
 {
     static_cast<void>(ModuleBase::Update(time));
+    if (!IsActivated() || !m_IsActive || m_CountDownTimer.m_State != GameTimer::STATE_COUNTING_DOWN)
+        return -1;
+    m_CountDownTimer.Update();
+    if (m_CountDownTimer.m_State == GameTimer::STATE_COUNTING_DOWN &&
+        m_CountDownTimer.m_Time >= kCloseBelowMs)
+        return 0;
+    // The computer's popup has been up long enough: it goes unanswered.
+    CloseKyvScreen();
     return -1;
 }
 
@@ -78,6 +105,12 @@ void ModuleMenuPopup::Open(const KyvStartPopupData& popup)
     SceneLog::Write("menu-popup open %u \"%s\" %s %s %s", static_cast<unsigned>(m_NumButtons),
                     popup.mMessage.c_str(), popup.mButton0Text.c_str(), popup.mButton1Text.c_str(),
                     popup.mButton2Text.c_str());
+    if (CurrentPlayerIsAComputer())
+    {
+        m_CountDownTimer.Reset();
+        m_CountDownTimer.CountDownSeconds(kCountDownSeconds);
+        WakeFromSleep();
+    }
 }
 
 void ModuleMenuPopup::PressButton(s32 index)
@@ -108,6 +141,8 @@ void ModuleMenuPopup::CloseKyvScreen()
     if (!m_IsActive)
         return;
     m_IsActive = false;
+    // A countdown left running would close the next popup, a person's too.
+    m_CountDownTimer.Reset();
     SceneLog::Write("menu-popup close");
 }
 

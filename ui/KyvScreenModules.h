@@ -7,6 +7,9 @@
 // press sends MESSAGE_KYV_POPUP_RETURN to the entity the start message named,
 // and a button with a return value (not kKyvTenuraButtonNone) queues it with
 // the UI manager for the front end's scripts and tells the message box, once.
+// A popup opened while a computer has the on-screen control (the UI's current
+// player) closes by itself, without an answer, 3 s of game time after it
+// opened: the computer answers through the rules engine.
 // The display hands an information message to the headless ModuleHud, the
 // card screen a drawn card to the headless ModuleSkellanCard. Each writes its
 // screen's calls to the scene log. Main thread only.
@@ -15,6 +18,7 @@
 #include "entities/Entity.h"
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
+#include "foundation/services/GameTimer.h"
 #include "game/TenuraUIMessage.h"
 
 namespace Entities
@@ -47,6 +51,11 @@ public:
     u32 m_buttonID = kNoButton;
     u32 m_ParentEntityId = 0;
     s32 m_ButtonReturnValues[3] = {kKyvTenuraButtonNone, kKyvTenuraButtonNone, kKyvTenuraButtonNone};
+    // The self-closing countdown of a computer's popup: 5 s, closed when
+    // less than 2 s are left.
+    static constexpr f32 kCountDownSeconds = 5.0f;
+    static constexpr u32 kCloseBelowMs = 2000;
+    GameTimer m_CountDownTimer;
 
 private:
     void Open(const KyvStartPopupData& popup);

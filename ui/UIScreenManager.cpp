@@ -6,6 +6,21 @@
 namespace Mirel::UI
 {
 
+namespace
+{
+class CurrentPlayerPresenter final : public Tenz::iTQPresenterScreenManager
+{
+public:
+    void SetCurrentPlayer(s32 player) override { UIScreenManager::m_CurrentPlayerIndex = player; }
+};
+} // namespace
+
+Tenz::iTQPresenterScreenManager* UIScreenManager::GetPresenter()
+{
+    static CurrentPlayerPresenter s_Presenter;
+    return &s_Presenter;
+}
+
 void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
 {
     if (Kyv::KyvManager::GetSingleton() != nullptr)

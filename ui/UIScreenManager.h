@@ -1,10 +1,13 @@
 // The UI screen layer's service: it keeps the UI's allocator and starts the UI
-// movie runtime, whose movie manager (Mirel::Kyv::KyvManager) it creates. The
-// screens come with the game UI. Main thread only.
+// movie runtime, whose movie manager (Mirel::Kyv::KyvManager) it creates, and
+// the UI's current player: the one the rules engine gives the on-screen
+// control (through the presenter below), 0 when no game runs. The screens come
+// with the game UI. Main thread only.
 #pragma once
 
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
+#include "rules/PresenterScreenManager.h"
 
 namespace Mirel::UI
 {
@@ -17,6 +20,9 @@ public:
     static Jx::Allocator::IAllocator* GetAllocator() { return s_pAllocator; }
 
     static inline s32 m_CurrentPlayerIndex = 0;
+    // What the rules engine tells of the on-screen control: it sets the
+    // current player.
+    static Tenz::iTQPresenterScreenManager* GetPresenter();
     // Closes the screens opened for a chapter; no screen is registered yet, so
     // it closes nothing.
     static void CloseChapterScreens(const char* chapterName) { (void)chapterName; }

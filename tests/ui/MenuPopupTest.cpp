@@ -4,9 +4,14 @@
 
 #include "entities/KilnorMessage.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/Tenura.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQPlayerState.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/UIScreenManager.h"
 
 using namespace Entities;
 
@@ -82,6 +87,107 @@ TEST_F(MenuPopup, ANewPopupAnswersTheOneUpWithItsFirstButton)
     Open(0, 41, 41, 41);
     Open(1, kKyvTenuraButtonNone, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
     EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
+}
+
+// A game of a person (seat 0) and three computers, without a board.
+class GameWithoutABoard final : public iTenuraWorld
+{
+public:
+    GameWithoutABoard()
+    {
+        Tenura& shell = *Tenura::GetSingleton();
+        Tenura::sbRandomNumberSeedRandom = false;
+        shell.SetWorld(this);
+        m_Profiles.SetDefaults();
+        static_cast<void>(shell.Init());
+        static_cast<void>(shell.SimUpdate(cTime(0u)));
+        cTenuraProfile::LoadData& setup = *m_Profiles.GetSlot()->mClassicGameSlot.GetLoadData(true);
+        for (s32 seat = 0; seat < 4; ++seat)
+            setup.mPlayerTypes[seat] = seat;
+        started = shell.InitGameUpdate() && shell.GetGameState() != nullptr &&
+                  shell.GetGameState()->GetNumPlayers() == 4;
+        // The seats' clients would say so as they join.
+        for (s32 seat = 0; started && seat < 4; ++seat)
+            shell.GetGameState()->GetPlayer(seat)->SetPlayerType(seat == 0 ? Tenz::ePT_Human : Tenz::ePT_AI);
+    }
+    ~GameWithoutABoard()
+    {
+        Tenura& shell = *Tenura::GetSingleton();
+        static_cast<void>(shell.Init());
+        shell.SetWorld(nullptr);
+        Tenura::sbRandomNumberSeedRandom = true;
+        Tenura::sRandomNumberSeed = 5;
+        Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
+    }
+    bool LoadBoard(Tenz::cTQCGameState&) override { return false; }
+    const TenuraSession::sServices& GetSessionServices(TenuraSession&, Tenz::cTQCGameState&) override
+    {
+        return m_Services;
+    }
+    void OnGameTornDown() override {}
+    s32 GetGameStateManagerState() const override { return 0; }
+
+    bool started = false;
+
+private:
+    TenuraSession::sServices m_Services;
+    TenuraProfileManager m_Profiles;
+};
+
+// A popup shown while a computer has the on-screen control closes by itself,
+// unanswered, once 3 s of game time have passed; a person's stays up, and so
+// does one shown with no player in control.
+TEST_F(MenuPopup, AComputersPopupClosesUnansweredThreeSecondsAfterItOpened)
+{
+    GameWithoutABoard game;
+    ASSERT_TRUE(game.started);
+    static int s_MessageBoxPresses = 0;
+    s_MessageBoxPresses = 0;
+    Tenz::gTQGameSceneMessageBox.m_TRCPopup.OnClosingResponseCallBack = [](s32)
+    {
+        ++s_MessageBoxPresses;
+        return true;
+    };
+    int answers = 0;
+    EntityTest::ModuleScript parent;
+    parent.name = "Parent";
+    parent.messageIds = {KilnorMessage::MESSAGE_KYV_POPUP_RETURN};
+    parent.onMessage = [&answers](const Message&, Entity&) { ++answers; };
+    AddBlueprint("Parent", {parent});
+    const u32 parentId = Create("Parent", "Parent");
+    ASSERT_NE(parentId, kNoEntity);
+
+    struct Case
+    {
+        s32 inControl;
+        bool closes;
+    };
+    for (const Case c : {Case{1, true}, Case{3, true}, Case{0, false}, Case{-1, false}})
+    {
+        Mirel::UI::UIScreenManager::GetPresenter()->SetCurrentPlayer(c.inControl);
+        Open(2, 41, 13, kKyvTenuraButtonNone, parentId);
+        for (int i = 0; i < 75; ++i) // 3000 ms: 2 s of the 5 still left
+            Step(40);
+        EXPECT_TRUE(Popup().IsActive()) << c.inControl;
+        Step(40);
+        Step(40);
+        EXPECT_EQ(Popup().IsActive(), !c.closes) << c.inControl;
+        EXPECT_EQ(answers, 0) << c.inControl;
+        EXPECT_EQ(s_MessageBoxPresses, 0) << c.inControl;
+        EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal) << c.inControl;
+        Popup().CloseKyvScreen();
+    }
+    // A computer's popup answered in time leaves no countdown behind: the
+    // person's popup after it stays up.
+    Mirel::UI::UIScreenManager::GetPresenter()->SetCurrentPlayer(2);
+    Open(1, 41, kKyvTenuraButtonNone, kKyvTenuraButtonNone, parentId);
+    Step(40);
+    Popup().PressButton(0);
+    Mirel::UI::UIScreenManager::GetPresenter()->SetCurrentPlayer(0);
+    Open(1, 41, kKyvTenuraButtonNone, kKyvTenuraButtonNone, parentId);
+    for (int i = 0; i < 150; ++i)
+        Step(40);
+    EXPECT_TRUE(Popup().IsActive());
 }
 
 // The parent's answer may press the popup's button again before the first
