@@ -127,8 +127,8 @@ enum ErrorRequest : u8
 // The disc-error thread posts its requests here; the main thread takes them at
 // its safe points. Made by the start-up before the disc-error thread starts;
 // until then a post is dropped and reported. Never destroyed, as the thread's
-// services are: a thread that holds the game stopped when the process exits
-// is only asked to stop, and may still post.
+// services are: a thread that holds the game stopped when a thread other than
+// the main one ends the process is only asked to stop, and may still post.
 constexpr s32 kRequestQueueSize = 16;
 void* s_RequestSlots[kRequestQueueSize];
 OSLasting<OSMessageQueue> s_Requests;
@@ -688,11 +688,20 @@ void StopDiscErrorHandlerAtExit()
 void StopDiscErrorHandler()
 {
     VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
-    // One act: once it holds the game stopped it waits for this thread at its
-    // gate, so it is only asked to stop; otherwise it can no longer begin.
+    // One act: it can no longer begin, or it holds the game stopped. Holding
+    // it, it suspends the main thread and waits for it at its gate, which a
+    // main thread that ends never reaches: the main thread leaves its gate and
+    // lets a suspend that waits go, so the handler, asked to stop, ends too.
+    // Any other thread only asks it to stop.
     if (!handler->StopBeforeBegin())
     {
-        return;
+        OSThread* self = OSGetCurrentThread();
+        if (handler->mpMainThread != self)
+        {
+            return;
+        }
+        OSSetThreadGated(self, false);
+        (void)OSResumeThread(self);
     }
     handler->Shutdown();
 }

@@ -94,9 +94,10 @@ void Main(int argc, char** argv);
 // One main-loop pass.
 void RunMainLoopPass();
 // Stops the disc-error thread and waits for it (a host process that ends by
-// returning from main does so at its exit); while the thread holds the game
-// stopped for a disc error it only asks it to stop (the thread waits for the
-// main thread then).
+// returning from main does so at its exit). While the thread holds the game
+// stopped for a disc error it waits for the main thread at its gate: called on
+// the main thread, that thread leaves its gate so the stop ends the handler,
+// and waits for it; called on another thread, it only asks it to stop.
 void StopDiscErrorHandler();
 // Has StopDiscErrorHandler run as the calling thread ends or calls exit,
 // before any static object is destroyed (Main does this for the main thread;

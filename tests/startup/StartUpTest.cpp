@@ -1313,6 +1313,50 @@ TEST_F(StartUpChild, TheDiscErrorThreadStopsAtExitBeforeAnyStaticItReachesGoes)
     EXPECT_EXIT(ExitWhileTheDiscErrorThreadReachesALateStatic(), ::testing::ExitedWithCode(0), "");
 }
 
+// A disc-error thread that holds the game stopped when the main thread calls
+// exit: the main thread is gated, as the program's is, so the thread waits for
+// it at its gate, which it never reaches. The thread still ends before the
+// statics go.
+class HoldsTheGame final : public VOQ::ErrorHandlerServices
+{
+public:
+    s32 GetDriveStatus() override
+    {
+        (void)Late();
+        return DVD_STATE_NO_DISK;
+    }
+    // The thread's sleeps end at once: it goes straight to holding the game.
+    void Sleep(OSTime, OSWord&) override { std::this_thread::yield(); }
+};
+
+[[noreturn]] void ExitWhileTheDiscErrorThreadHoldsTheGame()
+{
+    static HoldsTheGame s_Services;
+    OSSetThreadGated(OSGetCurrentThread(), true);
+    VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
+    handler->SetServices(&s_Services);
+    if (!handler->Init())
+        std::_Exit(3);
+    QXS::StartUp::StopDiscErrorHandlerAtExit();
+    (void)Late();
+    for (long spins = 0; !(handler->IsBegun() && OSIsThreadSuspended(OSGetCurrentThread())); ++spins)
+    {
+        if (spins > 100000000)
+            std::_Exit(4);
+        std::this_thread::yield();
+    }
+    std::exit(0);
+}
+
+TEST_F(StartUpChild, TheDiscErrorThreadHoldingTheGameAtExitEndsBeforeTheStaticsGo)
+{
+    // The child ends through exit: no leak check in it (as above).
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const ScopedSetting noLeakCheck("ASAN_OPTIONS",
+                                    (std::string(options ? options : "") + ":detect_leaks=0").c_str());
+    EXPECT_EXIT(ExitWhileTheDiscErrorThreadHoldsTheGame(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(StartUpChild, ABadBuildHaltsWithTheEnd)
 {
     EXPECT_EXIT(QXS::StartUp::HaltOnBadBuild(0), ::testing::ExitedWithCode(kOSHaltExitCode),
