@@ -280,6 +280,10 @@ void LoadLevelState::Advance()
         }
         if (ChapterManager* chapters = ChapterManager::GetSingleton())
             chapters->STARTUnLoadChapter();
+        // The old chapter's stream may have finished loading after this load
+        // began (its front end can ask for the next chapter first): its loaded
+        // mark goes with it, or the wait for it to leave would never end.
+        info.m_IsChapterLoaded = 0;
         stage = IS_BLOCKED_WHILE_CHAPTER_UNLOADS;
         break;
     case IS_BLOCKED_WHILE_CHAPTER_UNLOADS:

@@ -265,6 +265,18 @@ TEST_F(GameFlowLoadTest, WithoutAVisibilityLevelStage13WaitsForTheChapter)
     EXPECT_EQ(Stage(m_Controller), 19);
 }
 
+// The old chapter's stream may finish loading after the next chapter's load
+// began (before its unload): that loaded mark leaves with the old chapter, and
+// the load goes on to ask for the new one.
+TEST_F(GameFlowLoadTest, AnOldChaptersLateLoadedMarkLeavesWithItsUnload)
+{
+    EnterLoading(LT_LOADING_LEVEL_ONLY);
+    RunTo(3);
+    m_Controller.GetLoadLevelStateInfo().m_IsChapterLoaded = 1;
+    EXPECT_EQ(RunTo(12), "5 6 7 8 9 10 11 12 ");
+    EXPECT_FALSE(m_Controller.GetLoadLevelStateInfo().m_IsChapterLoaded);
+}
+
 void KeepLine(Trace::Channel, const char* text, void* context)
 {
     static_cast<std::vector<std::string>*>(context)->push_back(text);
