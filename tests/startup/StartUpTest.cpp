@@ -1302,15 +1302,20 @@ public:
     std::exit(0);
 }
 
-TEST_F(StartUpChild, TheDiscErrorThreadStopsAtExitBeforeAnyStaticItReachesGoes)
+// A child that ends through exit runs without the address sanitizer's leak
+// check: it would report what the death test's own matcher holds, kept in the
+// game's heap, which the check does not look through.
+template <class Child> void ExpectExitsThroughExitWithStatusZero(Child child)
 {
-    // The child ends through exit: the address sanitizer's leak check would
-    // report what the death test's own matcher holds, kept in the game's heap,
-    // which the check does not look through.
     const char* options = std::getenv("ASAN_OPTIONS");
     const ScopedSetting noLeakCheck("ASAN_OPTIONS",
                                     (std::string(options ? options : "") + ":detect_leaks=0").c_str());
-    EXPECT_EXIT(ExitWhileTheDiscErrorThreadReachesALateStatic(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(StartUpChild, TheDiscErrorThreadStopsAtExitBeforeAnyStaticItReachesGoes)
+{
+    ExpectExitsThroughExitWithStatusZero(&ExitWhileTheDiscErrorThreadReachesALateStatic);
 }
 
 // A disc-error thread that holds the game stopped when the main thread calls
@@ -1350,11 +1355,7 @@ public:
 
 TEST_F(StartUpChild, TheDiscErrorThreadHoldingTheGameAtExitEndsBeforeTheStaticsGo)
 {
-    // The child ends through exit: no leak check in it (as above).
-    const char* options = std::getenv("ASAN_OPTIONS");
-    const ScopedSetting noLeakCheck("ASAN_OPTIONS",
-                                    (std::string(options ? options : "") + ":detect_leaks=0").c_str());
-    EXPECT_EXIT(ExitWhileTheDiscErrorThreadHoldsTheGame(), ::testing::ExitedWithCode(0), "");
+    ExpectExitsThroughExitWithStatusZero(&ExitWhileTheDiscErrorThreadHoldsTheGame);
 }
 
 TEST_F(StartUpChild, ABadBuildHaltsWithTheEnd)

@@ -2,6 +2,8 @@
 // front end's scripts and the message box, each once a popup.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "entities/KilnorMessage.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
@@ -50,6 +52,28 @@ protected:
         ASSERT_TRUE(Popup().IsActive());
     }
     static ModuleMenuPopup& Popup() { return *ModuleMenuPopup::GetModule(); }
+    // From now on the game message box counts the presses it is told of.
+    static int& CountMessageBoxPresses()
+    {
+        static int s_Presses = 0;
+        s_Presses = 0;
+        Tenz::gTQGameSceneMessageBox.m_TRCPopup.OnClosingResponseCallBack = [](s32)
+        {
+            ++s_Presses;
+            return true;
+        };
+        return s_Presses;
+    }
+    // An entity that hears the popup's answers; its id.
+    u32 AddParent(std::function<void(const Message&)> onAnswer)
+    {
+        EntityTest::ModuleScript parent;
+        parent.name = "Parent";
+        parent.messageIds = {KilnorMessage::MESSAGE_KYV_POPUP_RETURN};
+        parent.onMessage = [onAnswer](const Message& message, Entity&) { onAnswer(message); };
+        AddBlueprint("Parent", {parent});
+        return Create("Parent", "Parent");
+    }
 
     ManagerTenuraKyv m_Kyv;
 };
@@ -141,20 +165,9 @@ TEST_F(MenuPopup, AComputersPopupClosesUnansweredThreeSecondsAfterItOpened)
 {
     GameWithoutABoard game;
     ASSERT_TRUE(game.started);
-    static int s_MessageBoxPresses = 0;
-    s_MessageBoxPresses = 0;
-    Tenz::gTQGameSceneMessageBox.m_TRCPopup.OnClosingResponseCallBack = [](s32)
-    {
-        ++s_MessageBoxPresses;
-        return true;
-    };
+    const int& messageBoxPresses = CountMessageBoxPresses();
     int answers = 0;
-    EntityTest::ModuleScript parent;
-    parent.name = "Parent";
-    parent.messageIds = {KilnorMessage::MESSAGE_KYV_POPUP_RETURN};
-    parent.onMessage = [&answers](const Message&, Entity&) { ++answers; };
-    AddBlueprint("Parent", {parent});
-    const u32 parentId = Create("Parent", "Parent");
+    const u32 parentId = AddParent([&answers](const Message&) { ++answers; });
     ASSERT_NE(parentId, kNoEntity);
 
     struct Case
@@ -173,7 +186,7 @@ TEST_F(MenuPopup, AComputersPopupClosesUnansweredThreeSecondsAfterItOpened)
         Step(40);
         EXPECT_EQ(Popup().IsActive(), !c.closes) << c.inControl;
         EXPECT_EQ(answers, 0) << c.inControl;
-        EXPECT_EQ(s_MessageBoxPresses, 0) << c.inControl;
+        EXPECT_EQ(messageBoxPresses, 0) << c.inControl;
         EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal) << c.inControl;
         Popup().CloseKyvScreen();
     }
@@ -195,31 +208,21 @@ TEST_F(MenuPopup, AComputersPopupClosesUnansweredThreeSecondsAfterItOpened)
 // is still delivered once, to the scripts and to the message box.
 TEST_F(MenuPopup, APressFromInsideTheParentsAnswerDeliversTheButtonOnce)
 {
-    static int s_MessageBoxPresses = 0;
-    s_MessageBoxPresses = 0;
-    Tenz::gTQGameSceneMessageBox.m_TRCPopup.OnClosingResponseCallBack = [](s32)
-    {
-        ++s_MessageBoxPresses;
-        return true;
-    };
+    const int& messageBoxPresses = CountMessageBoxPresses();
     int answers = 0;
-    EntityTest::ModuleScript parent;
-    parent.name = "Parent";
-    parent.messageIds = {KilnorMessage::MESSAGE_KYV_POPUP_RETURN};
-    parent.onMessage = [&answers](const Message& message, Entity&)
-    {
-        if (message.GetId() == KilnorMessage::MESSAGE_KYV_POPUP_RETURN && ++answers == 1)
-            Popup().PressButton(GetPayload<KyvPopupData>(message)->mButtonId);
-    };
-    AddBlueprint("Parent", {parent});
-    const u32 parentId = Create("Parent", "Parent");
+    const u32 parentId = AddParent(
+        [&answers](const Message& message)
+        {
+            if (++answers == 1)
+                Popup().PressButton(GetPayload<KyvPopupData>(message)->mButtonId);
+        });
     ASSERT_NE(parentId, kNoEntity);
 
     Open(2, 41, 13, kKyvTenuraButtonNone, parentId);
     Popup().PressButton(1);
     EXPECT_FALSE(Popup().IsActive());
     EXPECT_EQ(answers, 2) << "the parent hears both presses";
-    EXPECT_EQ(s_MessageBoxPresses, 1);
+    EXPECT_EQ(messageBoxPresses, 1);
     EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), 13);
 }
 
