@@ -1290,15 +1290,23 @@ public:
     }
 };
 
-[[noreturn]] void ExitWhileTheDiscErrorThreadReachesALateStatic()
+// The disc-error thread started on the services, its stop arranged for the
+// calling thread's exit and the late static made after that; the handler.
+VOQ::ErrorHandler* StartTheDiscErrorThread(VOQ::ErrorHandlerServices& services)
 {
-    static ReachesALateStatic s_Services;
     VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
-    handler->SetServices(&s_Services);
+    handler->SetServices(&services);
     if (!handler->Init())
         std::_Exit(3);
     QXS::StartUp::StopDiscErrorHandlerAtExit();
     (void)Late();
+    return handler;
+}
+
+[[noreturn]] void ExitWhileTheDiscErrorThreadReachesALateStatic()
+{
+    static ReachesALateStatic s_Services;
+    (void)StartTheDiscErrorThread(s_Services);
     std::exit(0);
 }
 
@@ -1338,12 +1346,7 @@ public:
 {
     static HoldsTheGame s_Services;
     OSSetThreadGated(OSGetCurrentThread(), true);
-    VOQ::ErrorHandler* handler = VOQ::VOQ_geterrorhandler();
-    handler->SetServices(&s_Services);
-    if (!handler->Init())
-        std::_Exit(3);
-    QXS::StartUp::StopDiscErrorHandlerAtExit();
-    (void)Late();
+    const VOQ::ErrorHandler* handler = StartTheDiscErrorThread(s_Services);
     for (long spins = 0; !(handler->IsBegun() && OSIsThreadSuspended(OSGetCurrentThread())); ++spins)
     {
         if (spins > 100000000)
