@@ -702,6 +702,11 @@ void StopDiscErrorHandler()
         }
         OSSetThreadGated(self, false);
         (void)OSResumeThread(self);
+        handler->Shutdown();
+        // A suspend the handler made between that resume and its stop is let
+        // go too: nothing after this may find the main thread held.
+        (void)OSResumeThread(self);
+        return;
     }
     handler->Shutdown();
 }

@@ -19,6 +19,8 @@ public:
     static void InitializeService(Jx::Allocator::IAllocator* allocator);
     static Jx::Allocator::IAllocator* GetAllocator() { return s_pAllocator; }
 
+    // The player who holds the on-screen control (a computer's popup closes
+    // by itself). The buttons a screen reads stay player 0's whatever this is.
     static inline s32 m_CurrentPlayerIndex = 0;
     // What the rules engine tells of the on-screen control: it sets the
     // current player.
