@@ -423,7 +423,16 @@ TEST_F(Glue, ASoundPlayingAtTheHandOverGoesOnFromEqualBytesAndEndsWithItsNoticeO
         EXPECT_EQ(s_Finished, equal ? std::vector<u32>{} : std::vector<u32>{22}) << equal;
 
         // What is posted now plays from the second copy either way.
-        EXPECT_NE(audio.TriggerEvent("Play_Beep", 22), 0u);
+        s_Finished.clear();
+        EXPECT_NE(audio.TriggerEventWithCallback("Play_Beep", 23), 0u);
+        for (int i = 0; i < 5; ++i)
+        {
+            OSAdvanceClock(OSMillisecondsToTicks(40));
+            EXPECT_EQ(audio.SimUpdate(cTime(0u)), eCALL_SUCCESS);
+        }
+        const std::vector<s16> after = SNDTestTakeMix();
+        EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](s16 v) { return v != 0; })) << equal;
+        EXPECT_TRUE(s_Finished.empty()) << equal;
         EXPECT_TRUE(audio.DeInit(second.data(), 0, &file));
         EXPECT_EQ(SNDTestGetStats().banks, 0u);
         MirelAudioManager::m_AudioFinishedCallback = nullptr;

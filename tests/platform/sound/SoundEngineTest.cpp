@@ -513,8 +513,10 @@ TEST_F(SoundEngine, ABankMovesOnlyToEqualBytesAndWhatPlaysFromItGoesOnFromThem)
     const u32 size = static_cast<u32>(image.size());
     const SNDId id = W::Id("Long");
 
-    // The same 105 steps, the bank moved after the fifth (or not at all).
-    const auto run = [&](bool move)
+    // The same 105 steps, the bank moved after step moveAt (before any step: the
+    // stream not open yet) or not at all (-1); after the fifth step a second
+    // voice starts, from the moved bytes where it moved.
+    const auto run = [&](int moveAt)
     {
         SNDTestReset();
         SNDTestSetOutput(SNDOutput::kNull);
@@ -524,9 +526,9 @@ TEST_F(SoundEngine, ABankMovesOnlyToEqualBytesAndWhatPlaysFromItGoesOnFromThem)
         EXPECT_EQ(SNDLoadBank(first.data(), size, nullptr), SND_SUCCESS);
         Notices notices;
         EXPECT_NE(SNDPostEventByName("Play_Long", 22, kSNDEndOfEvent, &Notices::Callback, &notices), 0u);
-        Steps(5);
         std::vector<u8> second = image;
-        if (move)
+        Steps(moveAt < 0 ? 5 : moveAt);
+        if (moveAt >= 0)
         {
             std::vector<u8> other = image;
             other[size / 2] ^= 0x5A;
@@ -538,14 +540,17 @@ TEST_F(SoundEngine, ABankMovesOnlyToEqualBytesAndWhatPlaysFromItGoesOnFromThem)
             // The old bytes are spoilt and go: nothing reads them again.
             std::fill(first.begin(), first.end(), u8{0});
             first = std::vector<u8>();
+            Steps(5 - moveAt);
         }
+        EXPECT_NE(SNDPostEventByName("Play_Long", 23, kSNDEndOfEvent, &Notices::Callback, &notices), 0u);
         Steps(100);
-        EXPECT_TRUE(notices.got.empty()) << "still playing";
+        EXPECT_TRUE(notices.got.empty()) << "still playing, moved at " << moveAt;
         return SNDTestTakeMix();
     };
-    const std::vector<s16> still = run(false);
+    const std::vector<s16> still = run(-1);
     ASSERT_FALSE(still.empty());
-    EXPECT_EQ(run(true), still);
+    for (const int moveAt : {0, 5})
+        EXPECT_EQ(run(moveAt), still) << "moved at " << moveAt;
 }
 
 TEST_F(SoundEngine, PackagesLoadFromTheLanguageFolderOnceAndPlayTheirSounds)
