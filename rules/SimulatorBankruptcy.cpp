@@ -237,6 +237,11 @@ void cTQCSimulator::BankruptPlayer(s32 payerId, s32 payeeId)
 
     // The final transfer of one more than what is left makes him bankrupt.
     (void)lPayer->Pay(recipient, lPayer->GetMoney() + 1, true);
+    // His token leaves the board now, whoever's turn it is: the board's scripts
+    // hide only the active player's, and a debt paid in another's turn (a card
+    // collecting from everyone) makes him bankrupt outside his own.
+    if (m_Presenter.m_pScene)
+        m_Presenter.m_pScene->HideToken(static_cast<u32>(payerId));
 
     // A person's seat is closed in the game's set-up, and the remaining person
     // drives the computer players.

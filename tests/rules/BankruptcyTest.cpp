@@ -176,6 +176,20 @@ TEST_F(BankruptcyAudioTest, TheHandOverIsAnnouncedWhenTwoOrMoreOthersRemain)
     EXPECT_TRUE(scene.audio.empty());
 }
 
+// A player made bankrupt leaves the board at once, in another's turn as in his
+// own; a second bankruptcy of the same player hides nothing again.
+TEST_F(BankruptcyAudioTest, TheBankruptPlayersTokenLeavesTheBoardWhoeverIsToPlay)
+{
+    game.state.m_CurrentPlayer = 2;
+    sim.BankruptPlayer(0, 2);
+    EXPECT_EQ(scene.hiddenTokens, (std::vector<u32>{0}));
+    sim.BankruptPlayer(0, 2);
+    EXPECT_EQ(scene.hiddenTokens, (std::vector<u32>{0}));
+    game.state.m_CurrentPlayer = 1;
+    sim.BankruptPlayer(1, -1);
+    EXPECT_EQ(scene.hiddenTokens, (std::vector<u32>{0, 1}));
+}
+
 TEST_P(BankruptcyMessagesTest, SquaresShowTheHandOver)
 {
     const HandOverCase& c = GetParam();

@@ -73,7 +73,8 @@ public:
         return paused;
     }
     void PlaceToken(u32, s32, bool) override {}
-    void HideToken(u32) override {}
+    std::vector<u32> hiddenTokens; // the players whose tokens were hidden, in order
+    void HideToken(u32 player) override { hiddenTokens.push_back(player); }
     void SetOverheadCamera() override {}
     // Token t's entity is 0x700 + t, except the tokens listed without one.
     std::vector<s32> tokensWithoutEntity;
