@@ -211,28 +211,9 @@ std::string Narrow(const char16_t* text)
     return out;
 }
 
-// What the program started on the disc reached in a fixed number of 10-ms
-// passes: 400 passes are four seconds of the game's time (the front end
-// streams the tokens before the board chapter).
-Reached Reach(StartedProgram& program)
+// What the program has reached now.
+Reached Look(StartedProgram& program)
 {
-    for (int i = 0; i < 400; ++i)
-        program.Pass();
-    // On a busy machine the drive's thread may leave the board chapter's
-    // entities and its texts for later passes: go on until they are there
-    // (a square's name no longer reads as its text id), bounded.
-    const auto boardArrived = []
-    {
-        const ManagerGameState* state = ManagerGameState::GetSingleton();
-        Entities::BoardWorldData board;
-        if (state->GetState() != ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL ||
-            std::string(state->GetCurrentChapterName()) != "TenuraBL" ||
-            !board.Load(*Entities::ManagerEntity::GetSingleton()) || board.GetTileCount() < 2)
-            return false;
-        const auto& id = board.GetTile(1).m_TQTileDisplayName;
-        return Narrow(StringManager::Manager::GetMe()->GetString(id)) != std::string(id);
-    };
-    (void)program.PassUntil(boardArrived, 4000);
     Reached r;
     const ManagerGameState* state = ManagerGameState::GetSingleton();
     r.state = state->GetState();
@@ -258,6 +239,31 @@ Reached Reach(StartedProgram& program)
             Entities::ManagerEntity::GetSingleton()->FindEntityIdByName(seat) != Entities::kNoEntity ? 1 : 0;
     r.output = program.Output();
     return r;
+}
+
+// What the program started on the disc reached in a fixed number of 10-ms
+// passes: 400 passes are four seconds of the game's time (the front end
+// streams the tokens before the board chapter).
+Reached Reach(StartedProgram& program)
+{
+    for (int i = 0; i < 400; ++i)
+        program.Pass();
+    // On a busy machine the drive's thread may leave the board chapter's
+    // entities and its texts for later passes: go on until they are there
+    // (a square's name no longer reads as its text id), bounded.
+    const auto boardArrived = []
+    {
+        const ManagerGameState* state = ManagerGameState::GetSingleton();
+        Entities::BoardWorldData board;
+        if (state->GetState() != ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL ||
+            std::string(state->GetCurrentChapterName()) != "TenuraBL" ||
+            !board.Load(*Entities::ManagerEntity::GetSingleton()) || board.GetTileCount() < 2)
+            return false;
+        const auto& id = board.GetTile(1).m_TQTileDisplayName;
+        return Narrow(StringManager::Manager::GetMe()->GetString(id)) != std::string(id);
+    };
+    (void)program.PassUntil(boardArrived, 4000);
+    return Look(program);
 }
 
 // The lines after the one every run starts with ("Mem1 Space: N").
@@ -351,17 +357,28 @@ TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
     ASSERT_NE(at, std::string::npos);
     bytes[at + 3] = 'X';
     std::ofstream(chapter, std::ios::binary | std::ios::trunc) << bytes;
-    InChild(disc,
-            [](const Reached& r)
-            {
-                return r.state == kInControl && r.chapter == "TenuraBL" && r.squares == 39 && r.cards == 32 &&
-                       CountOf(r.output, "entities: blueprint file \"T00000.Blueprint\" is damaged; no "
-                                         "blueprint is registered\n") == 1 &&
-                       CountOf(r.output, "game: the disc's board is refused (fewer than forty squares); no "
-                                         "game can start\n") <= 1 &&
-                       LinesAfterTheFirst(r.output) ==
-                           1 + CountOf(r.output, "game: the disc's board is refused");
-            });
+    static constexpr const char* kDamaged =
+        "entities: blueprint file \"T00000.Blueprint\" is damaged; no blueprint is registered\n";
+    static constexpr const char* kRefused =
+        "game: the disc's board is refused (fewer than forty squares); no game can start\n";
+    ProgramRuns::InChild(
+        disc,
+        [](StartedProgram& program) -> std::string
+        {
+            // The game's start comes with the board or a little after it.
+            if (!program.PassUntil([&] { return CountOf(program.Output(), kRefused) != 0; }, 4000))
+                return "no refusal of the board in forty seconds:\n" + program.Output();
+            const Reached r = Look(program);
+            if (r.state != kInControl || r.chapter != "TenuraBL" || r.squares != 39 || r.cards != 32)
+                return "state " + std::to_string(r.state) + " chapter \"" + r.chapter +
+                       "\": " + std::to_string(r.squares) + " squares, " + std::to_string(r.cards) + " cards";
+            const std::string output = program.Output();
+            if (CountOf(output, kDamaged) != 1 || CountOf(output, kRefused) != 1 ||
+                LinesAfterTheFirst(output) != 2)
+                return "the damaged square and the refusal are not one line each:\n" + output;
+            return {};
+        },
+        {FreshFlash(disc)});
 }
 
 // A truncated board chapter and a missing texts bundle: one line each, and the
