@@ -344,10 +344,14 @@ void Tenura::StreamsLoadedUpdate()
         board.StartGame();
     if (!placed || !m_pWorld->LoadBoard(*m_pGameState) || !SetupGame())
     {
-        // No board or no rules: the game cannot start, and it is ended at once.
+        // No board or no rules: the game cannot start, and it is ended at once,
+        // as a finished game is: its streams are resident and no player is to
+        // play, so the board's flow loads the front end, which the tear-down
+        // waits for.
         Trace::Line(Trace::kFlow, "game: the board data or the rules are missing; the game ends");
         if (board.IsReady())
             board.FinishGame();
+        m_StreamsLoaded = true;
         m_State = DEINIT_GAME;
         return;
     }

@@ -82,8 +82,9 @@ public:
     bool LoadBoard(cTQCGameState& gameState) override
     {
         readyAtLoading = cTQGameSceneBoard::GetSingleton()->IsReady();
-        return gameState.Load(Tenz::GetClassicBoard());
+        return !refuseBoard && gameState.Load(Tenz::GetClassicBoard());
     }
+    bool refuseBoard = false; // the board is refused as the game state loads it
     bool readyAtPlacing = true;
     bool readyAtLoading = false;
     const TenuraSession::sServices& GetSessionServices(TenuraSession&, cTQCGameState&) override
@@ -408,6 +409,31 @@ TEST_F(GameCycle, WithoutProfilesNoGameStarts)
     ManagerStreamingPacks::It()->Load(2, "Tokens/MissingNoProfile.str");
     ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 2000));
     EXPECT_NE(lastTrace.find("board data or the rules are missing"), std::string::npos) << lastTrace;
+}
+
+// A board that is refused ends the game before it starts as a finished game
+// ends: the streams read as loaded with no player to play, which is when the
+// board's flow loads the front end; the tear-down then waits for that load
+// only, and the streams read as loaded no more once the game is gone.
+TEST_F(GameCycle, ARefusedBoardEndsTheGameForTheFrontEnd)
+{
+    Table table(true);
+    Pass();
+    world.refuseBoard = true;
+    ASSERT_TRUE(game.InitGameUpdate());
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingRefused.str");
+    ASSERT_TRUE(RunUntil(Tenura::DEINIT_GAME, 2000));
+    EXPECT_EQ(lastTrace, "game: the board data or the rules are missing; the game ends");
+    EXPECT_TRUE(game.AreStreamsLoaded());
+    EXPECT_EQ(game.GetSimulator(), nullptr);
+    g_GameState = Tenura::kGameStateLoadChapter;
+    ASSERT_TRUE(RunUntil(Tenura::WAIT_GAME_STREAMS_UNLOADING, 10));
+    g_GameState = Tenura::kGameStateLevelManagerControl;
+    ASSERT_TRUE(RunUntil(Tenura::FRONTEND, 2000));
+    EXPECT_FALSE(game.AreStreamsLoaded());
+    EXPECT_EQ(world.m_TornDown, 1);
+    EXPECT_EQ(lastTrace.find("has waited"), std::string::npos) << lastTrace;
+    g_GameState = 0;
 }
 
 TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)

@@ -339,7 +339,9 @@ TEST(SampleDiscProgram, OnAPALConsoleInEnglishTheEnglishTextsLoad)
 // A blueprint damaged inside the board chapter costs that square: one line,
 // and the other squares, the cards and the flow load; a board short of a
 // square is one the rules refuse, which the program says once when its game
-// would start (which may come after the board has arrived).
+// would start (which may come after the board has arrived). The game that
+// cannot start then ends as a finished game does: the board's flow loads the
+// front end and the game is torn down, nothing waiting on.
 TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
 {
     const fs::path disc = WriteSampleDisc("blueprint");
@@ -376,6 +378,21 @@ TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
             if (CountOf(output, kDamaged) != 1 || CountOf(output, kRefused) != 1 ||
                 LinesAfterTheFirst(output) != 2)
                 return "the damaged square and the refusal are not one line each:\n" + output;
+            // The front end's chapter comes back, and the game is torn down.
+            const Tenura& game = *Tenura::GetSingleton();
+            const ManagerGameState& chapters = *ManagerGameState::GetSingleton();
+            const auto tornDown = [&]
+            {
+                return chapters.GetState() == kInControl && chapters.GetCurrentChapterName() == "Frontend" &&
+                       game.GetState() != Tenura::DEINIT_GAME &&
+                       game.GetState() != Tenura::WAIT_GAME_STREAMS_UNLOADING;
+            };
+            if (!program.PassUntil(tornDown, 1000))
+                return "ten seconds after the refusal the game is in state " +
+                       std::to_string(game.GetState()) + ", the chapter \"" +
+                       chapters.GetCurrentChapterName() + "\"";
+            if (game.GetSimulator() != nullptr || CountOf(program.Output(), kRefused) != 1)
+                return "the refused board's game went on:\n" + program.Output();
             return {};
         },
         {FreshFlash(disc)});
