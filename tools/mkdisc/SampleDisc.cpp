@@ -360,8 +360,12 @@ bool ReadPersonalities(const std::vector<Line>& lines, Source& source, Texts& te
 bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& error)
 {
     // A piece's name is its entity's (or its machine's) on the disc: one name,
-    // one piece.
+    // one piece. The board chapter has one dice entity and one entity a seat,
+    // and the front end offers a board and a token of its own for each seat.
     std::map<std::string, int> named;
+    int diceLine = 0;
+    int seatLines[4] = {};
+    int seats = 0, boards = 0, tokens = 0;
     for (const Line& line : lines)
     {
         Fields f(line, error);
@@ -370,6 +374,9 @@ bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& err
         {
             if (!f.Expect(2) || !f.Word(1, piece.name))
                 return false;
+            if (diceLine != 0)
+                return f.Fail("the dice are given twice (first on line " + std::to_string(diceLine) + ")");
+            diceLine = line.number;
         }
         else if (line.words[0] == "player")
         {
@@ -378,18 +385,26 @@ bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& err
                 return false;
             if (piece.index < 0 || piece.index > 3)
                 return f.Fail("a seat is 0 to 3, not " + std::to_string(piece.index));
+            int& seatLine = seatLines[piece.index];
+            if (seatLine != 0)
+                return f.Fail("seat " + std::to_string(piece.index) + " is given twice (first on line " +
+                              std::to_string(seatLine) + ")");
+            seatLine = line.number;
+            ++seats;
         }
         else if (line.words[0] == "board")
         {
             piece.kind = Piece::kBoard;
             if (!f.Expect(4) || !f.Word(1, piece.name) || !f.Word(2, piece.chapter) || !f.Word(3, piece.text))
                 return false;
+            ++boards;
         }
         else if (line.words[0] == "token")
         {
             piece.kind = Piece::kToken;
             if (!f.Expect(3) || !f.Word(1, piece.name) || !f.Word(2, piece.text))
                 return false;
+            ++tokens;
         }
         else if (line.words[0] == "turn")
         {
@@ -407,7 +422,18 @@ bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& err
                           std::to_string(at->second) + ")");
         source.m_Pieces.push_back(piece);
     }
-    return true;
+    const auto count = [](int n, const char* what)
+    { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+    if (diceLine == 0)
+        error = "pieces.txt: no dice line: the board chapter would have no dice to throw";
+    else if (boards == 0)
+        error = "pieces.txt: no board line: the front end would offer no board to play on";
+    else if (tokens < seats)
+        error = "pieces.txt: " + count(tokens, "token") + " for " + count(seats, "seat") +
+                ": each seat's player needs a token of its own";
+    else
+        return true;
+    return false;
 }
 
 bool ReadStrings(const std::vector<Line>& lines, Texts& texts, std::string& error)

@@ -2,6 +2,7 @@
 // the program started on it goes through the game database and the front-end
 // chapter to the board chapter, whose board the rules accept; damaged copies
 // cost the damaged file with one line and the program goes on.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -121,6 +122,8 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
          "pieces.txt:34: the name Player2 is given twice (first on line 14)"},
         {"pieces.txt", "turn Lost 10 NoSuchCreate\n",
          "pieces.txt: the turn machine Lost's script NoSuchCreate is not in board.kasm"},
+        {"pieces.txt", "player Player5 2\n", "pieces.txt:34: seat 2 is given twice (first on line 15)"},
+        {"pieces.txt", "dice Dice2\n", "pieces.txt:34: the dice are given twice (first on line 12)"},
         {"frontend.kasm", "NOSUCH INT#0\n", "frontend:"},
     };
     for (const Case& c : cases)
@@ -141,6 +144,43 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
     std::string error;
     EXPECT_FALSE(MkDisc::ReadSource(ProgramRuns::TempFolder("sample", "empty"), source, error));
     EXPECT_NE(error.find("board.txt: cannot be read"), std::string::npos) << error;
+}
+
+// A pieces file the program could start no game from makes no disc: without
+// the dice, without a board, or with fewer tokens than seats.
+TEST(SampleDiscSource, APiecesFileWithoutWhatAGameNeedsNamesWhatIsMissing)
+{
+    const struct
+    {
+        std::vector<std::string> dropped; // lines of the sample's pieces.txt left out
+        const char* error;
+    } cases[] = {
+        {{"dice   Dice"}, "pieces.txt: no dice line: the board chapter would have no dice to throw"},
+        {{"board  Board_Sample  TenuraBL T_BoardSample"},
+         "pieces.txt: no board line: the front end would offer no board to play on"},
+        {{"token  Token_Compass T_TokenCompass"},
+         "pieces.txt: 3 tokens for 4 seats: each seat's player needs a token of its own"},
+        {{"token  Token_Kettle  T_TokenKettle", "token  Token_Lantern T_TokenLantern",
+          "token  Token_Anvil   T_TokenAnvil", "token  Token_Compass T_TokenCompass"},
+         "pieces.txt: 0 tokens for 4 seats: each seat's player needs a token of its own"},
+    };
+    for (const auto& c : cases)
+    {
+        const fs::path folder = ProgramRuns::TempFolder("sample", "pieces");
+        for (const fs::directory_entry& entry : fs::directory_iterator(TENURA_SAMPLE_SOURCE))
+            fs::copy_file(entry.path(), folder / entry.path().filename());
+        std::ifstream in(fs::path(TENURA_SAMPLE_SOURCE) / "pieces.txt");
+        std::ostringstream kept;
+        for (std::string line; std::getline(in, line);)
+            if (std::find(c.dropped.begin(), c.dropped.end(), line) == c.dropped.end())
+                kept << line << '\n';
+        std::ofstream(folder / "pieces.txt", std::ios::trunc) << kept.str();
+        MkDisc::Source source;
+        std::string error;
+        EXPECT_FALSE(MkDisc::ReadSource(folder, source, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+        fs::remove_all(folder);
+    }
 }
 
 // Tables the rules would refuse make no disc: the program could start no game
