@@ -11,6 +11,7 @@
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
 #include "rules/state/TQTextHooks.h"
+#include "rules/state/TenuraProfileHooks.h"
 
 namespace Tenz
 {
@@ -137,21 +138,25 @@ bool cTQCAIClient::SetupAISeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGa
     if (rules != nullptr)
         smGOOJValue = rules->mBailAmount / 2;
 
-    // The seat's name: the personality's text id in its male or female form.
-    // The token data carries no female flag in this game, so the male form is
-    // used; without a string table the id itself is the name.
-    char16_t name[cTQPlayerState::kNameLength] = {};
+    // The seat's name: the text of the personality's text id in its male or
+    // female form. The token data carries no female flag in this game, so the
+    // male form is used; an id the string tables have no text for (or no
+    // string tables) is itself the name.
+    char id[cTQPlayerState::kPersonalityNameLength + 8] = {};
     const char* base = m_pPlayer->m_bPersonalityWasRandom || m_pPlayer->m_pPersonalitySettings == nullptr
                            ? "T_AIPER_RANDOM"
                            : p.m_PersonalityName;
     u32 n = 0;
     for (const char* c = base != nullptr ? base : ""; *c != 0 && n < cTQPlayerState::kPersonalityNameLength;
          ++c)
-        name[n++] = static_cast<char16_t>(static_cast<unsigned char>(*c));
+        id[n++] = *c;
     for (const char* c = "_MALE"; *c != 0; ++c)
-        name[n++] = static_cast<char16_t>(*c);
-    name[n] = 0;
-    m_pPlayer->SetName(name);
+        id[n++] = *c;
+    char16_t wide[sizeof id] = {};
+    for (u32 i = 0; i < n; ++i)
+        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(id[i]));
+    const char16_t* text = TenuraProfileHooks().GetString(id);
+    m_pPlayer->SetName(text != nullptr ? text : wide);
     (void)SetPlayerNameText(playerIndex, m_pPlayer->GetName());
     if (setup != nullptr && playerIndex >= 0)
         setup->SetPlayerName(static_cast<u32>(playerIndex), m_pPlayer->GetName());

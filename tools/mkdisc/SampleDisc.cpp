@@ -349,8 +349,11 @@ bool ReadPersonalities(const std::vector<Line>& lines, Source& source, Texts& te
             return f.Fail("\"" + line.words[0] + "\" is not \"personality\"");
         Tenz::sTQPersonalityData p;
         std::string id, name;
+        // The name is also the text of the ids the rules name a computer's
+        // seat by: the personality's id in its male and female forms.
         if (!f.Expect(3) || !f.Word(1, id) || !f.Text(2, name) ||
-            !texts.Add(id, name, f, &p.m_PersonalityName))
+            !texts.Add(id, name, f, &p.m_PersonalityName) || !texts.Add(id + "_MALE", name, f) ||
+            !texts.Add(id + "_FEMALE", name, f))
             return false;
         source.m_Personalities.push_back(p);
     }

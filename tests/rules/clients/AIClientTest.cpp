@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "audio/MirelAudioManager.h"
@@ -14,6 +15,7 @@
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
+#include "rules/state/TenuraProfileHooks.h"
 #include "tests/rules/clients/ClientTestSupport.h"
 
 using namespace ClientTest;
@@ -185,6 +187,21 @@ TEST_F(AIClient, PersonalityPinnedByNameIsKeptAndNamesTheSeat)
     EXPECT_STREQ(Me().GetPlayerPersonalityName(), "T_AIPER_STANDARD3");
     EXPECT_EQ(std::u16string(Me().GetName()), u"T_AIPER_STANDARD3_MALE");
     EXPECT_EQ(std::u16string(setup.mPlayerNames[kSeat]), u"T_AIPER_STANDARD3_MALE");
+}
+
+// The seat's name is the text the string tables give its personality's name
+// id (the id itself while they give none).
+TEST_F(AIClient, ASeatIsNamedByTheTextOfItsPersonalitysNameId)
+{
+    const sTenuraProfileHooks saved = TenuraProfileHooks();
+    TenuraProfileHooks().m_GetString = [](const char* id) -> const char16_t*
+    { return std::strcmp(id, "T_AIPER_STANDARD3_MALE") == 0 ? u"Professor Quill" : nullptr; };
+    ASSERT_TRUE(Me().ChooseNamedPersonality("T_AIPER_STANDARD3"));
+    Seat(2, false);
+    TenuraProfileHooks() = saved;
+    EXPECT_STREQ(Me().GetPlayerPersonalityName(), "T_AIPER_STANDARD3");
+    EXPECT_EQ(std::u16string(Me().GetName()), u"Professor Quill");
+    EXPECT_EQ(std::u16string(setup.mPlayerNames[kSeat]), u"Professor Quill");
 }
 
 TEST_F(AIClient, PersonalityDrawnAtRandomIsAnOrdinaryOne)

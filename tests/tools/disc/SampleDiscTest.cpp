@@ -82,7 +82,7 @@ TEST(SampleDiscSource, TheTablesGiveTheBoardTheTablePlays)
     for (u32 i = 0; i < source.GetPersonalityCount(); ++i)
         EXPECT_STREQ(source.GetPersonality(i).m_PersonalityName, classic.GetPersonality(i).m_PersonalityName);
     EXPECT_EQ(source.m_Groups.size(), 10u);
-    EXPECT_EQ(source.m_BoardTexts.size(), 40u + 32u + 6u + 10u);
+    EXPECT_EQ(source.m_BoardTexts.size(), 40u + 32u + 3 * 6u + 10u);
     StateTest::Game game(0, source);
     EXPECT_TRUE(game.loaded) << game.state.GetLoadRefusal();
 }

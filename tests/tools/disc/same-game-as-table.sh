@@ -10,7 +10,9 @@
 # board entities and of its front end's saved-games menu (which the table has
 # none of) are left out, and so are the falls of the scene's waits (whether a
 # token move's end or the waiting action's own lowers a wait follows each
-# one's timing of the token's move). The seed is one
+# one's timing of the token's move). The table has no string tables, so its
+# computers are named by their names' text ids: the program's names (the
+# sample's personalities.txt) are read as those ids. The seed is one
 # whose first TURNS turns hold no auction: in an auction the person's presses
 # are bids, and the program's presses fall at other moments of the game than
 # the table's.
@@ -38,9 +40,11 @@ fail() {
 }
 [[ $program_status == 0 ]] || fail "the program ended with status $program_status"
 [[ $table_status == 0 ]] || fail "tenura-sim ended with status $table_status"
+names=$(sed -nE 's/^personality ([A-Za-z0-9_]+) +"([^"]+)".*/s\/\2\/\1_MALE\/g/p' \
+  "$(dirname "$0")/../../../data/sample/personalities.txt")
 sed -n 's/^trace game: //p' "$work/program.log" |
-  grep -v '^game: \|^board player entity \|^board tile entity \|^saved-game \|^scene wait lowered ' \
-    >"$work/program.game"
+  grep -v '^game: \|^board player entity \|^board tile entity \|^saved-game \|^scene wait lowered ' |
+  sed "$names" >"$work/program.game"
 sed -nE 's/^[0-9]+ scene //p' "$work/table.trace" | grep -v '^scene wait lowered ' >"$work/table.game"
 lines=$(wc -l <"$work/program.game")
 grep -q 'auction-screen open' "$work/table.game" && fail "the table's game holds an auction"
