@@ -33,7 +33,9 @@
 // (each of its steps drops the colour groups the game shell holds for showing);
 // WAIT_GAME_STREAMS_UNLOADING until every stream has settled, when the engine is
 // destroyed; FRONTEND, from where the next InitGameUpdate starts the next game.
-// InitGameUpdate is refused while a game exists. The waits have no time-out; one
+// InitGameUpdate is refused while a game exists, and for good once the world
+// has refused the disc's board (the refused game ends as a finished game does,
+// and no later one loads the board again). The waits have no time-out; one
 // that lasts past kWaitTraceSteps writes a "flow" trace line. The accessors gate
 // the engine: the simulator only in IN_GAME, the dealer also while the game is
 // torn down, the clients in IN_GAME once every seated one is ready.
@@ -330,6 +332,8 @@ public:
     [[nodiscard]] cTQCDealer* GetEngineDealer() const { return m_pDealer; }
     [[nodiscard]] s64 GetTotalGameElapseTime() const { return m_TotalGameElapseTime; }
     [[nodiscard]] bool AreStreamsLoaded() const { return m_StreamsLoaded; }
+    // The disc's board was refused: no game can be set up.
+    [[nodiscard]] bool IsBoardRefused() const { return m_BoardRefused; }
     [[nodiscard]] const BasicGameTimer& GetAutoSaveTimer() const { return m_AutoSaveTimer; }
     // The running game's frame (see TenuraSession.h).
     [[nodiscard]] TenuraSession& GetSession() { return m_Session; }
@@ -606,6 +610,11 @@ private:
     const char* m_ClassicBoardName = "Classic";
     bool m_WantToQuitGame = false;
     bool m_StreamsLoaded = false;
+    // The disc's board was refused as a game loaded it: the disc does not
+    // change while the program runs, so no later game is set up; the refusal
+    // of a later set-up is traced once.
+    bool m_BoardRefused = false;
+    bool m_BoardRefusalTraced = false;
     bool m_bLocalHost = true;
     Tenz::cNetworkRouter m_NetworkRouter;
     bool m_bAllReady = false;

@@ -94,6 +94,8 @@ eCallResult Tenura::Init()
     m_LoadedTheme[0] = '\0';
     m_WantToQuitGame = false;
     m_StreamsLoaded = false;
+    m_BoardRefused = false;
+    m_BoardRefusalTraced = false;
     m_OnlineGameStarted = false;
     m_OnlineGameStatus = Script::OnlineGameStatus::UNKNOWN;
     m_MultiplayerMode = eMultiplayerMode::LOCAL;
@@ -218,6 +220,15 @@ void Tenura::StepCycle(const cTime& now)
 
 bool Tenura::InitGameUpdate()
 {
+    // The disc's board was refused once: a game now would load it to refuse it
+    // again.
+    if (m_BoardRefused)
+    {
+        if (!m_BoardRefusalTraced)
+            Trace::Line(Trace::kFlow, "game: the disc's board was refused; no game is set up");
+        m_BoardRefusalTraced = true;
+        return false;
+    }
     // A second set-up would take the first game's objects from their owner.
     if ((m_State != LANGUAGESELECT && m_State != FRONTEND) || OwnsGame() || m_pGameState != nullptr)
     {
@@ -342,7 +353,9 @@ void Tenura::StreamsLoadedUpdate()
     const bool placed = m_pWorld != nullptr && m_pWorld->PlaceBoardEntities();
     if (placed)
         board.StartGame();
-    if (!placed || !m_pWorld->LoadBoard(*m_pGameState) || !SetupGame())
+    const bool loaded = placed && m_pWorld->LoadBoard(*m_pGameState);
+    m_BoardRefused = placed && !loaded;
+    if (!loaded || !SetupGame())
     {
         // No board or no rules: the game cannot start, and it is ended at once,
         // as a finished game is: its streams are resident and no player is to

@@ -75,13 +75,16 @@ void DisconnectComputerRemotes(const ManagerTenuraGameLauncher& launcher)
 }
 
 // The game module builds the game from the launcher's set-up and keeps its
-// end-of-game switches.
-void StartGameSetUp(const ManagerTenuraGameLauncher& launcher)
+// end-of-game switches. The answer is the natives': 0 once the disc's board
+// has been refused, so that a front end can stay instead of loading the board
+// chapter for a game that is not set up; else 1.
+s32 StartGameSetUp(const ManagerTenuraGameLauncher& launcher)
 {
     Tenura& game = Game();
     static_cast<void>(game.InitGameUpdate());
     game.m_PayWinners = launcher.m_PayWinners;
     game.m_ShowGameSummary = launcher.m_ShowGameSummary;
+    return Answer(!game.IsBoardRefused());
 }
 
 TokenSlotState SlotKindOfSavedType(s32 type)
@@ -168,9 +171,9 @@ s32 SetupTenuraDefaults(RegisterSlot** args)
     launcher->SetProfileNames();
     launcher->SetProfileBoard();
     ClearPortfolio();
-    StartGameSetUp(*launcher);
+    const s32 started = StartGameSetUp(*launcher);
     DisconnectComputerRemotes(*launcher);
-    return 1;
+    return started;
 }
 
 s32 SetupTenuraSavedGame(RegisterSlot**)
@@ -218,11 +221,11 @@ s32 LaunchSavedGame(RegisterSlot**)
     if (launcher == nullptr)
         return 1;
     launcher->SetProfilePlayers();
-    StartGameSetUp(*launcher);
+    const s32 started = StartGameSetUp(*launcher);
     if (cTQCGameState* state = GameState())
         state->m_uiNumPlayers = static_cast<u32>(launcher->m_NumPlayers);
     DisconnectComputerRemotes(*launcher);
-    return 1;
+    return started;
 }
 
 s32 DoesSavedGameUseDeletedPersona(RegisterSlot**)

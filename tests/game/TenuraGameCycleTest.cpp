@@ -77,8 +77,10 @@ public:
     bool PlaceBoardEntities() override
     {
         readyAtPlacing = cTQGameSceneBoard::GetSingleton()->IsReady();
+        ++placings;
         return true;
     }
+    int placings = 0; // the games that placed the board's entities
     bool LoadBoard(cTQCGameState& gameState) override
     {
         readyAtLoading = cTQGameSceneBoard::GetSingleton()->IsReady();
@@ -434,6 +436,19 @@ TEST_F(GameCycle, ARefusedBoardEndsTheGameForTheFrontEnd)
     EXPECT_EQ(world.m_TornDown, 1);
     EXPECT_EQ(lastTrace.find("has waited"), std::string::npos) << lastTrace;
     g_GameState = 0;
+    // The disc's board does not change: a later set-up is refused at once,
+    // with one line the first time, and nothing is loaded.
+    world.refuseBoard = false;
+    EXPECT_FALSE(game.InitGameUpdate());
+    EXPECT_EQ(lastTrace, "game: the disc's board was refused; no game is set up");
+    lastTrace.clear();
+    EXPECT_FALSE(game.InitGameUpdate());
+    EXPECT_TRUE(game.IsBoardRefused());
+    for (int step = 0; step < 200; ++step)
+        Pass();
+    EXPECT_EQ(game.GetState(), Tenura::FRONTEND);
+    EXPECT_EQ(world.placings, 1);
+    EXPECT_EQ(lastTrace, "");
 }
 
 TEST_F(GameCycle, AMissingWorldZoneHoldsTheZoneWait)

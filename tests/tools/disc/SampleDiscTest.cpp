@@ -381,7 +381,8 @@ TEST(SampleDiscProgram, OnAPALConsoleInEnglishTheEnglishTextsLoad)
 // square is one the rules refuse, which the program says once when its game
 // would start (which may come after the board has arrived). The game that
 // cannot start then ends as a finished game does: the board's flow loads the
-// front end and the game is torn down, nothing waiting on.
+// front end and the game is torn down, nothing waiting on; and the front end
+// stays, starting no game on the refused board again.
 TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
 {
     const fs::path disc = WriteSampleDisc("blueprint");
@@ -433,6 +434,19 @@ TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
                        chapters.GetCurrentChapterName() + "\"";
             if (game.GetSimulator() != nullptr || CountOf(program.Output(), kRefused) != 1)
                 return "the refused board's game went on:\n" + program.Output();
+            // The front end stays: no game starts again, so the board chapter
+            // is not loaded again (its damaged square would say so again).
+            const auto reloaded = [&]
+            {
+                return chapters.GetCurrentChapterName() != "Frontend" ||
+                       CountOf(program.Output(), kDamaged) != 1 || game.GetState() != Tenura::FRONTEND;
+            };
+            if (program.PassUntil(reloaded, 2000))
+                return "after the refusal the front end went on to the chapter \"" +
+                       chapters.GetCurrentChapterName() + "\", the game in state " +
+                       std::to_string(game.GetState()) + ":\n" + program.Output();
+            if (LinesAfterTheFirst(program.Output()) != 2)
+                return "lines after the refusal:\n" + program.Output();
             return {};
         },
         {FreshFlash(disc)});
