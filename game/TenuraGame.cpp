@@ -19,6 +19,7 @@
 #include "input/FadeScreen.h"
 
 #include "game/InjectedAssetAssetHandler.h"
+#include "game/KyvText.h"
 #include "game/TQSelectionActions.h"
 #include "game/TenuraEventPolicyManager.h"
 #include "rules/Dealer.h"
@@ -521,8 +522,12 @@ void Tenura::TraceGameOver() const
         Trace::Line(Trace::kGame, "game: over, no winner");
         return;
     }
-    Trace::Line(Trace::kGame, "game: over, winner player %d (%s) with %d in cash, worth %d",
-                static_cast<int>(winner->GetPlayerID()),
+    // The number is the trace's (from 0 over the taken seats); the name is the
+    // one the rules' prints give the player.
+    char name[Tenz::cTQPlayerState::kNameLength * 6] = {};
+    static_cast<void>(Entities::ConvertWideToAscii(winner->GetName(), name, sizeof(name)));
+    Trace::Line(Trace::kGame, "game: over, winner player %d \"%s\" (%s) with %d in cash, worth %d",
+                static_cast<int>(winner->GetPlayerID()), name,
                 winner->GetPlayerType() == Tenz::ePT_Human ? "person" : "computer",
                 static_cast<int>(winner->GetMoney()), static_cast<int>(winner->GetTotalWorth()));
 }

@@ -564,6 +564,33 @@ TEST_F(RunningGame, ASeatedPersonIsHandedToTheComputerInPlace)
     EXPECT_EQ(game.GetState(), Tenura::DEINIT_GAME) << passes;
 }
 
+// The game's end line numbers the winner as the rest of the trace does (from
+// 0 over the taken seats) and names it as the rules' prints do.
+TEST_F(RunningGame, TheEndLineNamesTheWinnerAsTheRulesPrintsDo)
+{
+    Start(4);
+    std::vector<std::string> lines;
+    Trace::SetSink([](Trace::Channel, const char* text, void* context)
+                   { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+                   &lines);
+    Trace::SetChannels(Trace::kGame);
+    cTQCGameState& state = *game.GetGameState();
+    for (s32 player = 0; player < 4; ++player)
+        state.GetPlayer(player)->SetMoney(100 * (player + 1));
+    state.GetPlayer(3)->SetName(u"Captain Tallow");
+    state.GetPlayer(3)->SetMoney(5000);
+    game.m_PayWinners = true;
+    game.m_ShowGameSummary = false;
+    game.GetEngineSimulator()->ProcessFinishGame();
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+    const auto over = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.rfind("game: over", 0) == 0; });
+    ASSERT_NE(over, lines.end());
+    EXPECT_EQ(over->substr(0, over->find(" with ")),
+              "game: over, winner player 3 \"Captain Tallow\" (computer)");
+}
+
 // A seat's kind is the choice of the game being played: a seat handed to the
 // computer steps as a computer's, and the next game seats its own kinds.
 TEST_F(RunningGame, ASeatsKindFollowsItsClientFromGameToGame)

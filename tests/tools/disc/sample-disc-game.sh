@@ -50,7 +50,7 @@ if [[ "$require" == all ]]; then
   expect eight "purchase" 'T_PropertyBought'
   expect eight "rent" 'T_PayRent'
 fi
-expect computers "end of the game" 'trace game: game: over, winner player [0-2] \(computer\)'
+expect computers "end of the game" 'trace game: game: over, winner player [0-2] "[^"]*" \(computer\)'
 expect computers "return to the front end" 'trace game: game: torn down, back in the front end'
 [[ $(grep -c 'trace game: game: in play, 3 players' "$work/computers.log") -ge 2 ]] ||
   fail "the front end started no second game"
