@@ -1,7 +1,8 @@
 // mkdisc SOURCE DISC: writes the sample disc from the source tables of the
 // folder SOURCE into the folder DISC. Exit status 0 when written, 2 on bad
-// arguments, 1 when a source table cannot be read or the disc cannot be
-// written (one line says which and why).
+// arguments (an empty folder name among them: a script's unset variable would
+// otherwise write the disc into the current folder), 1 when a source table
+// cannot be read or the disc cannot be written (one line says which and why).
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,7 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 || argv[1][0] == '\0' || argv[2][0] == '\0')
     {
         std::fprintf(stderr, "usage: mkdisc SOURCE-FOLDER DISC-FOLDER\n");
         return 2;
