@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "rules/state/TQBoardSize.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerTurnState.h"
 #include "tools/mkdisc/SampleDiscFlow.h"
@@ -335,8 +336,27 @@ bool ReadCards(const std::vector<Line>& lines, Source& source, Texts& texts, std
             !f.Int(5, c.m_SecondaryValue) || !f.Word(6, id) || !f.Text(7, text) ||
             !texts.Add(id, text, f, &c.m_DescriptionString))
             return false;
+        // A move goes to a square of the board (its last, the board's size,
+        // is the start square reached with its wage) or to the jail.
+        constexpr s32 kLastSquare = static_cast<s32>(Tenz::kBoardSquares);
+        if (c.m_CardType == MOVE && c.m_Value != -1 && (c.m_Value < 0 || c.m_Value > kLastSquare))
+            return f.Fail("a move card goes to a square 0 to " + std::to_string(kLastSquare) +
+                          " or to -1 (the jail), not " + std::to_string(c.m_Value));
         source.m_Cards.push_back(c);
     }
+    // Each deck's squares draw a card of it.
+    if (source.m_Cards.empty())
+    {
+        error = "cards.txt: no card: the card squares would draw nothing";
+        return false;
+    }
+    for (const auto& [name, deck] : decks)
+        if (std::none_of(source.m_Cards.begin(), source.m_Cards.end(),
+                         [deck = deck](const Tenz::sTQCardData& card) { return card.m_DeckType == deck; }))
+        {
+            error = "cards.txt: the " + name + " deck has no card: its squares would draw nothing";
+            return false;
+        }
     return true;
 }
 

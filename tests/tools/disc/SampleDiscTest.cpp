@@ -110,6 +110,12 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
          "cards.txt:45: the text id T_Skellan01 is given twice"},
         {"cards.txt", "card skellan fine payup 5 -1 T_Extra \"Open\n",
          "cards.txt:45: a text without its closing quote"},
+        {"cards.txt", "card skellan move advance 41 -1 T_Far \"Past the start\"\n",
+         "cards.txt:45: a move card goes to a square 0 to 40 or to -1 (the jail), not 41"},
+        {"cards.txt", "card tolvanechest move advance 99 -1 T_Far \"Off the board\"\n",
+         "cards.txt:45: a move card goes to a square 0 to 40 or to -1 (the jail), not 99"},
+        {"cards.txt", "card skellan move jail -7 -1 T_Far \"Below the board\"\n",
+         "cards.txt:45: a move card goes to a square 0 to 40 or to -1 (the jail), not -7"},
         {"strings.txt", "T_Plain plain\n", "strings.txt:20: plain must be a text in double quotes"},
         {"pieces.txt", "token Token_Odd\n", "pieces.txt:34: takes 2 values after \"token\", not 1"},
         {"pieces.txt", "tokens Token_Odd T_Odd\n",
@@ -175,6 +181,39 @@ TEST(SampleDiscSource, APiecesFileWithoutWhatAGameNeedsNamesWhatIsMissing)
             if (std::find(c.dropped.begin(), c.dropped.end(), line) == c.dropped.end())
                 kept << line << '\n';
         std::ofstream(folder / "pieces.txt", std::ios::trunc) << kept.str();
+        MkDisc::Source source;
+        std::string error;
+        EXPECT_FALSE(MkDisc::ReadSource(folder, source, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+        fs::remove_all(folder);
+    }
+}
+
+// A cards file that leaves a deck empty makes no disc: its squares would draw
+// nothing.
+TEST(SampleDiscSource, ACardsFileWithAnEmptyDeckNamesTheDeck)
+{
+    const struct
+    {
+        const char* dropped; // the sample's card lines that begin so are left out
+        const char* error;
+    } cases[] = {
+        {"card ", "cards.txt: no card: the card squares would draw nothing"},
+        {"card tolvanechest ",
+         "cards.txt: the tolvanechest deck has no card: its squares would draw nothing"},
+        {"card skellan ", "cards.txt: the skellan deck has no card: its squares would draw nothing"},
+    };
+    for (const auto& c : cases)
+    {
+        const fs::path folder = ProgramRuns::TempFolder("sample", "cards");
+        for (const fs::directory_entry& entry : fs::directory_iterator(TENURA_SAMPLE_SOURCE))
+            fs::copy_file(entry.path(), folder / entry.path().filename());
+        std::ifstream in(fs::path(TENURA_SAMPLE_SOURCE) / "cards.txt");
+        std::ostringstream kept;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(c.dropped, 0) != 0)
+                kept << line << '\n';
+        std::ofstream(folder / "cards.txt", std::ios::trunc) << kept.str();
         MkDisc::Source source;
         std::string error;
         EXPECT_FALSE(MkDisc::ReadSource(folder, source, error)) << c.error;
