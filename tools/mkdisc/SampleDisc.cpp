@@ -420,6 +420,11 @@ bool ReadPieces(const std::vector<Line>& lines, Source& source, std::string& err
             piece.kind = Piece::kBoard;
             if (!f.Expect(4) || !f.Word(1, piece.name) || !f.Word(2, piece.chapter) || !f.Word(3, piece.text))
                 return false;
+            // The disc has one board chapter, which the front end loads by
+            // this name: a board in another chapter would load nothing.
+            if (piece.chapter != kBoardChapterName)
+                return f.Fail("the board " + piece.name + " is in the chapter " + piece.chapter +
+                              ", not in the disc's board chapter " + kBoardChapterName);
             ++boards;
         }
         else if (line.words[0] == "token")

@@ -151,6 +151,8 @@ struct DiscFile
 inline constexpr const char* kGameDatabaseFile = "game.rpk";
 inline constexpr const char* kFrontEndFile = "chapters/frontend.rpk";
 inline constexpr const char* kBoardChapterFile = "chapters/tenurabl.rpk";
+// The board chapter's name, as the front end's flow selects and loads it.
+inline constexpr const char* kBoardChapterName = "TenuraBL";
 inline constexpr const char* kFrontEndTextsFile = "chapters/frontend/en-us.rpk";
 inline constexpr const char* kBoardTextsFile = "chapters/tenurabl/en-us.rpk";
 inline constexpr const char* kStringTableName = "Game\\Strings";

@@ -130,6 +130,9 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
          "pieces.txt: the turn machine Lost's script NoSuchCreate is not in board.kasm"},
         {"pieces.txt", "player Player5 2\n", "pieces.txt:34: seat 2 is given twice (first on line 15)"},
         {"pieces.txt", "dice Dice2\n", "pieces.txt:34: the dice are given twice (first on line 12)"},
+        {"pieces.txt", "board Board_Far Elsewhere T_BoardSample\n",
+         "pieces.txt:34: the board Board_Far is in the chapter Elsewhere, not in the disc's board chapter "
+         "TenuraBL"},
         {"frontend.kasm", "NOSUCH INT#0\n", "frontend:"},
     };
     for (const Case& c : cases)
