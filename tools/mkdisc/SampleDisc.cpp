@@ -10,6 +10,7 @@
 
 #include "rules/state/TQBoardSize.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPlayerTurnState.h"
 #include "tools/mkdisc/SampleDiscFlow.h"
 #include "tools/writers/BlueprintWriter.h"
@@ -371,9 +372,16 @@ bool ReadPersonalities(const std::vector<Line>& lines, Source& source, Texts& te
         std::string id, name;
         // The name is also the text of the ids the rules name a computer's
         // seat by: the personality's id in its male and female forms.
-        if (!f.Expect(3) || !f.Word(1, id) || !f.Text(2, name) ||
-            !texts.Add(id, name, f, &p.m_PersonalityName) || !texts.Add(id + "_MALE", name, f) ||
-            !texts.Add(id + "_FEMALE", name, f))
+        constexpr size_t kLongestId = Tenz::cTQPlayerState::kPersonalityNameLength;
+        if (!f.Expect(3) || !f.Word(1, id))
+            return false;
+        // The seat's name id is made of the personality's id as the player
+        // keeps it: a longer one would be cut and name no text.
+        if (id.size() > kLongestId)
+            return f.Fail("a personality id is at most " + std::to_string(kLongestId) + " characters, not " +
+                          std::to_string(id.size()));
+        if (!f.Text(2, name) || !texts.Add(id, name, f, &p.m_PersonalityName) ||
+            !texts.Add(id + "_MALE", name, f) || !texts.Add(id + "_FEMALE", name, f))
             return false;
         source.m_Personalities.push_back(p);
     }

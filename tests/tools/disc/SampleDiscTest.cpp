@@ -116,6 +116,8 @@ TEST(SampleDiscSource, ALineThatCannotBeReadNamesItsFileAndLine)
          "cards.txt:45: a move card goes to a square 0 to 40 or to -1 (the jail), not 99"},
         {"cards.txt", "card skellan move jail -7 -1 T_Far \"Below the board\"\n",
          "cards.txt:45: a move card goes to a square 0 to 40 or to -1 (the jail), not -7"},
+        {"personalities.txt", "personality T_AIPER_A_PERSONALITY_WITH_A_LONG_NAME_ID \"Long\"\n",
+         "personalities.txt:16: a personality id is at most 40 characters, not 41"},
         {"strings.txt", "T_Plain plain\n", "strings.txt:20: plain must be a text in double quotes"},
         {"pieces.txt", "token Token_Odd\n", "pieces.txt:34: takes 2 values after \"token\", not 1"},
         {"pieces.txt", "tokens Token_Odd T_Odd\n",
