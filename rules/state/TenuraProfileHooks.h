@@ -24,7 +24,8 @@ struct sTenuraProfileHooks
     // The console language's name ("FI-FI"); null when there is no language
     // service.
     const char* (*m_GetLanguage)() = nullptr;
-    // A text by id, null when there is none.
+    // A text by id. The program's hook (over the string manager) answers the
+    // id itself when the tables have no text for it; another may answer null.
     const char16_t* (*m_GetString)(const char* id) = nullptr;
     // The current date and time, at most numChars units with the terminator.
     void (*m_PrintDate)(char16_t* out, u32 numChars) = nullptr;

@@ -193,10 +193,10 @@ TEST_F(AIClient, PersonalityPinnedByNameIsKeptAndNamesTheSeat)
 // id (the id itself while they give none).
 TEST_F(AIClient, ASeatIsNamedByTheTextOfItsPersonalitysNameId)
 {
+    ASSERT_TRUE(Me().ChooseNamedPersonality("T_AIPER_STANDARD3"));
     const sTenuraProfileHooks saved = TenuraProfileHooks();
     TenuraProfileHooks().m_GetString = [](const char* id) -> const char16_t*
     { return std::strcmp(id, "T_AIPER_STANDARD3_MALE") == 0 ? u"Professor Quill" : nullptr; };
-    ASSERT_TRUE(Me().ChooseNamedPersonality("T_AIPER_STANDARD3"));
     Seat(2, false);
     TenuraProfileHooks() = saved;
     EXPECT_STREQ(Me().GetPlayerPersonalityName(), "T_AIPER_STANDARD3");

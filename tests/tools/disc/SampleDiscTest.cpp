@@ -2,9 +2,9 @@
 // the program started on it goes through the game database and the front-end
 // chapter to the board chapter, whose board the rules accept; damaged copies
 // cost the damaged file with one line and the program goes on.
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
