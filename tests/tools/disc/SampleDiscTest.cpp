@@ -64,6 +64,26 @@ bool SameRules(const Tenz::sTQCardData& a, const Tenz::sTQCardData& b)
 
 // ---- the tool -------------------------------------------------------------------------------
 
+// What reading the sample's source answers when the lines of one of its files
+// that `dropped` picks are left out: the error, empty when it reads.
+std::string ReadErrorWithout(const char* file, const std::function<bool(const std::string&)>& dropped)
+{
+    const fs::path folder = ProgramRuns::TempFolder("sample", "without");
+    for (const fs::directory_entry& entry : fs::directory_iterator(TENURA_SAMPLE_SOURCE))
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+    std::ifstream in(fs::path(TENURA_SAMPLE_SOURCE) / file);
+    std::ostringstream kept;
+    for (std::string line; std::getline(in, line);)
+        if (!dropped(line))
+            kept << line << '\n';
+    std::ofstream(folder / file, std::ios::trunc) << kept.str();
+    MkDisc::Source source;
+    std::string error;
+    const bool read = MkDisc::ReadSource(folder, source, error);
+    fs::remove_all(folder);
+    return read ? std::string() : error;
+}
+
 // The tables give the board the table plays, square for square and card for
 // card (the names are the sample's own), and every record's text id has a text.
 TEST(SampleDiscSource, TheTablesGiveTheBoardTheTablePlays)
@@ -176,22 +196,10 @@ TEST(SampleDiscSource, APiecesFileWithoutWhatAGameNeedsNamesWhatIsMissing)
          "pieces.txt: 0 tokens for 4 seats: each seat's player needs a token of its own"},
     };
     for (const auto& c : cases)
-    {
-        const fs::path folder = ProgramRuns::TempFolder("sample", "pieces");
-        for (const fs::directory_entry& entry : fs::directory_iterator(TENURA_SAMPLE_SOURCE))
-            fs::copy_file(entry.path(), folder / entry.path().filename());
-        std::ifstream in(fs::path(TENURA_SAMPLE_SOURCE) / "pieces.txt");
-        std::ostringstream kept;
-        for (std::string line; std::getline(in, line);)
-            if (std::find(c.dropped.begin(), c.dropped.end(), line) == c.dropped.end())
-                kept << line << '\n';
-        std::ofstream(folder / "pieces.txt", std::ios::trunc) << kept.str();
-        MkDisc::Source source;
-        std::string error;
-        EXPECT_FALSE(MkDisc::ReadSource(folder, source, error)) << c.error;
-        EXPECT_EQ(error, c.error);
-        fs::remove_all(folder);
-    }
+        EXPECT_EQ(ReadErrorWithout(
+                      "pieces.txt", [&](const std::string& line)
+                      { return std::find(c.dropped.begin(), c.dropped.end(), line) != c.dropped.end(); }),
+                  c.error);
 }
 
 // A cards file that leaves a deck empty makes no disc: its squares would draw
@@ -209,22 +217,9 @@ TEST(SampleDiscSource, ACardsFileWithAnEmptyDeckNamesTheDeck)
         {"card skellan ", "cards.txt: the skellan deck has no card: its squares would draw nothing"},
     };
     for (const auto& c : cases)
-    {
-        const fs::path folder = ProgramRuns::TempFolder("sample", "cards");
-        for (const fs::directory_entry& entry : fs::directory_iterator(TENURA_SAMPLE_SOURCE))
-            fs::copy_file(entry.path(), folder / entry.path().filename());
-        std::ifstream in(fs::path(TENURA_SAMPLE_SOURCE) / "cards.txt");
-        std::ostringstream kept;
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(c.dropped, 0) != 0)
-                kept << line << '\n';
-        std::ofstream(folder / "cards.txt", std::ios::trunc) << kept.str();
-        MkDisc::Source source;
-        std::string error;
-        EXPECT_FALSE(MkDisc::ReadSource(folder, source, error)) << c.error;
-        EXPECT_EQ(error, c.error);
-        fs::remove_all(folder);
-    }
+        EXPECT_EQ(ReadErrorWithout("cards.txt",
+                                   [&](const std::string& line) { return line.rfind(c.dropped, 0) == 0; }),
+                  c.error);
 }
 
 // Tables the rules would refuse make no disc: the program could start no game
