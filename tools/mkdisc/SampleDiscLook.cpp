@@ -1028,8 +1028,10 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
     for (const Look::Token& t : look.tokens)
     {
         const f32 dx = (t.seat % 2 == 0 ? -0.55f : 0.55f), dz = (t.seat < 2 ? -0.55f : 0.55f);
-        place(RenderObject("Token" + std::to_string(t.seat + 1) + "Model",
-                           "SampleToken" + std::to_string(t.seat + 1), gx + dx, 0.0f, gz + dz));
+        Object token = RenderObject("Token" + std::to_string(t.seat + 1) + "Model",
+                                    "SampleToken" + std::to_string(t.seat + 1), gx + dx, 0.0f, gz + dz);
+        token.mPlugins.back().mAttributes.push_back(EntityAssetWriter::Word("Hidden", 1u));
+        place(token);
     }
     place(RenderObject("Die1Model", kDieModel, -1.2f, 0.5f, 1.0f, 0.4f));
     place(RenderObject("Die2Model", kDieModel, 0.6f, 0.5f, 1.6f, -0.3f));

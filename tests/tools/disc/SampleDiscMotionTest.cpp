@@ -1,9 +1,11 @@
-// A moving token on the screen: on either television the program's pictures
-// come at their own pace (every second retrace: 29.97 a second on an NTSC
-// console, 25 on a PAL one) and the game's steps at theirs (25 a second), and
-// every picture taken while a token rides shows it somewhere new.
+// A token on the screen: on either television the program's pictures come at
+// their own pace (every second retrace: 29.97 a second on an NTSC console, 25
+// on a PAL one) and the game's steps at theirs (25 a second), and every
+// picture taken while a token rides shows it somewhere new; a token's first
+// picture shows it where the game put it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -32,8 +34,9 @@ int RidingSeat()
     return 0;
 }
 
-// The seat's token model as the last picture showed it (false without one).
-bool ShownTokenMatrix(int seat, cMatrix& shown)
+// The seat's token model as the last picture showed it (false without one,
+// or, when asked, while it was hidden).
+bool ShownTokenMatrix(int seat, cMatrix& shown, bool onlyShown = false)
 {
     const std::string name = "Token" + std::to_string(seat) + "Model";
     Hybrid* model = gHybridManager.GetpHybridFromEntityName(name.c_str(), 0);
@@ -41,6 +44,9 @@ bool ShownTokenMatrix(int seat, cMatrix& shown)
                        ? static_cast<PluginRender*>(gHybridManager.GetpPlugin(model, PluginRender::kEnum))
                        : nullptr;
     if (render == nullptr || render->mDynamicMesh.m_pModel == nullptr)
+        return false;
+    const cModelInstance* instance = render->mDynamicMesh.m_pModel->mpInstance;
+    if (onlyShown && (instance == nullptr || instance->mHiddenFlag != 0))
         return false;
     shown = render->mDynamicMesh.m_pModel->mLastLocator;
     return true;
@@ -98,6 +104,68 @@ TEST(SampleDiscMotion, EveryPictureOfARideShowsTheTokenMovedOnEitherTelevision)
              {"TENURA_GAMECODE", gameCode},
              {"TENURA_FLASH", ProgramRuns::TempFolder("flash", std::string("motion-") + gameCode).string()}});
     }
+}
+
+// The first picture that shows a token shows it where the game put it: until
+// the first token rides, every picture of a token shows it on the square the
+// first one did (a level that places its tokens shown would show them first where
+// it placed them, then on their squares).
+TEST(SampleDiscMotion, TheFirstPictureOfATokenShowsItWhereTheGamePutIt)
+{
+    ProgramRuns::InChild(
+        SampleDiscTest::WriteSampleDisc("first-token-picture"),
+        [](ProgramRuns::StartedProgram& program) -> std::string
+        {
+            WPADHostConnect(0);
+            cMatrix first[4];
+            bool seen[4] = {};
+            int picture = 0;
+            s32 lastPicture = KESTRA::Clocks::m_Clocks[1].m_Ticks;
+            std::string moved;
+            const auto Look = [&]
+            {
+                const s32 now = KESTRA::Clocks::m_Clocks[1].m_Ticks;
+                if (now == lastPicture)
+                    return;
+                lastPicture = now;
+                ++picture;
+                for (int seat = 1; seat <= 4; ++seat)
+                {
+                    cMatrix shown;
+                    if (!ShownTokenMatrix(seat, shown, true))
+                        continue;
+                    if (!seen[seat - 1])
+                    {
+                        seen[seat - 1] = true;
+                        first[seat - 1] = shown;
+                    }
+                    else if (moved.empty() && (std::fabs(shown.wa.x - first[seat - 1].wa.x) > 0.01f ||
+                                               std::fabs(shown.wa.z - first[seat - 1].wa.z) > 0.01f))
+                        moved = "token " + std::to_string(seat) + " first shown at (" +
+                                std::to_string(first[seat - 1].wa.x) + ", " +
+                                std::to_string(first[seat - 1].wa.z) + ") stood at (" +
+                                std::to_string(shown.wa.x) + ", " + std::to_string(shown.wa.z) +
+                                ") in picture " + std::to_string(picture) + " before any token rode";
+                }
+            };
+            if (!ProgramRuns::PressAcceptUntil(
+                    program,
+                    [&]
+                    {
+                        if (RidingSeat() != 0)
+                            return true;
+                        Look();
+                        return false;
+                    },
+                    8000))
+                return "no token rode";
+            if (!seen[0] || !seen[1])
+                return "a seated token was never shown before the first ride";
+            return moved;
+        },
+        {{"TENURA_SEATS", "human,easy"},
+         {"TENURA_SEED", "7"},
+         {"TENURA_FLASH", ProgramRuns::TempFolder("flash", "first-token-picture").string()}});
 }
 
 } // namespace
