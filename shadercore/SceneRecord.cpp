@@ -714,18 +714,6 @@ bool ProgramsSpecularChain(const Scene::PrimitiveParameters* rec)
     return header != nullptr && LightingOf(rec, rec->flags, HeaderFormat(header), &set) == Lighting::kLit &&
            SpecularMask(set) != 0;
 }
-
-bool RegionSwitchMayDraw(s32 r)
-{
-    SceneRegion::View view{};
-    // No switch, nothing drawn (without the region's view).
-    if (SceneShadows::GetSingleton()->LastPrim_region == r || !SceneRegion::Get(r, &view))
-    {
-        return false;
-    }
-    const RegionSwitch draws = SwitchTo(*SceneShadows::GetSingleton(), r, view);
-    return draws.restores || draws.saves;
-}
 } // namespace SceneWalk
 
 void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 prim, u32 flags, s32 region,

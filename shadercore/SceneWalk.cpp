@@ -110,9 +110,9 @@ u32 AlphaCompare(u32 method)
 
 // True when the material's first record programs the chain for specular
 // light before anything is drawn with it: the chain without specular light
-// would go unused. Only the first region's first record is looked at, and
-// only when nothing can draw between (a region switch or tile culling that
-// might skip the record answer false).
+// would go unused. Only the first region's first record is looked at; tile
+// culling that might skip it answers false. An overlay drawn before the
+// record sends the plain chain again (ResumeMaterialState).
 bool FirstRecordProgramsSpecularChain(s16 handle, u8 regions)
 {
     s32 r = 0;
@@ -127,8 +127,7 @@ bool FirstRecordProgramsSpecularChain(s16 handle, u8 regions)
     const void* start = RenderRegionManager::PrimitiveList_list[r].start[handle];
     const Scene::PrimitiveParameters* rec =
         start != nullptr ? SceneWalk::Record(OSHostToConsole(start), Scene::kShortRecordSize) : nullptr;
-    return rec != nullptr && !SceneWalk::OutsideTile(rec->flags) && SceneWalk::ProgramsSpecularChain(rec) &&
-           !SceneWalk::RegionSwitchMayDraw(r);
+    return rec != nullptr && !SceneWalk::OutsideTile(rec->flags) && SceneWalk::ProgramsSpecularChain(rec);
 }
 
 // An overlay is drawn with the copy blit's state: after one, the material's

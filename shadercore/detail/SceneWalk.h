@@ -23,9 +23,6 @@ constexpr u32 kSpecialFlags = 0x96000002u;
 // specular light before anything is drawn: a plain record of a lit
 // primitive with normals whose light set has specular lights.
 bool ProgramsSpecularChain(const Scene::PrimitiveParameters* rec);
-// False when switching to the region certainly draws nothing (no overlay
-// region is left or entered).
-bool RegionSwitchMayDraw(s32 region);
 // True when a record with these flags lies outside the current tile of a
 // tiled region.
 bool OutsideTile(u32 flags);
