@@ -107,9 +107,11 @@ void CopyOut(u32 x, u32 y, u32 w, u32 h, u32 dw, u32 dh, u32 format, bool box, b
     GXCopyTex(dst, clear);
     GXPixModeSync();
     GXInvalidateTexAll();
-    // The writes the record state keeps come back with the next material.
+    // Colour and alpha writes on, as frame mask 0 has them: the next
+    // material's own mask is sent again unless it is 0.
     GXSetColorUpdate(true);
     GXSetAlphaUpdate(true);
+    SceneShadows::GetSingleton()->LastPrim_FrameMask = 0;
 }
 
 // A texture bound to a whole multi-sampled region: the region is copied into

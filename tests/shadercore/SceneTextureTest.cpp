@@ -112,6 +112,32 @@ TEST_F(SceneTexture, ARegionTextureIsCopiedAtFirstUseSharedThenCopiedAgainAfterA
     Scene::WaitRender(true);
 }
 
+// A copy turns colour and alpha writes on; a material that keeps writes off
+// with the mask sent last must send it again after one.
+TEST_F(SceneTexture, AFrameMaskSentBeforeACopyIsSentAgainAfterIt)
+{
+    ASSERT_TRUE(Scene::Begin());
+    const long region = RenderRegionManager::Create("masked", 0, 0, 64, 64, 0x06, -1, 6, 48, 0, 0);
+    const long tex = Keep(EngineTextureManager::Register_TextureUnBound("masked_tex", 1));
+    ASSERT_TRUE(EngineTextureManager::Bind_Texture(tex, region, 0));
+    const EngineMaterialTextureDescriptor list[1] = {Stage(tex)};
+    {
+        GXRecord::ImmediateFifo fifo;
+        SceneShadow::SetFrameMask(0x00FFFFFFu); // colour writes off, alpha on
+        m_Rec.Clear();
+        Scene::ProcessTextureBindingsState(1, list, 1);
+        SceneShadow::SetFrameMask(0x00FFFFFFu);
+        GXFlush();
+        ASSERT_EQ(CopiesRecorded(), 1u);
+        u32 blend = 0;
+        ASSERT_TRUE(m_Rec.LastBP(GXBP::kBlend, &blend));
+        EXPECT_EQ(blend & (1u << 3), 0u); // colour writes
+        EXPECT_NE(blend & (1u << 4), 0u); // alpha writes
+    }
+    Scene::End(false);
+    Scene::WaitRender(true);
+}
+
 TEST_F(SceneTexture, AMultiSampledRegionIsCopiedIntoItsSurfaceAndTheResolveRepointsItsTextures)
 {
     ASSERT_TRUE(Scene::Begin());
