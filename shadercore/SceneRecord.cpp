@@ -544,12 +544,12 @@ void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
         if (index < 0)
         {
             // A bone outside the frame's stream: the slot keeps what it held.
-            // Normal slot 0 then holds a rigid record's matrix, not position
-            // slot 0's bone: position slot 0 is no longer known either, so a
-            // later bone there loads both.
             ++Scene::sWalkStats.mSkippedBones;
             if (k == 0 && rigidNormal0)
             {
+                // Normal slot 0 holds a rigid record's matrix, not position
+                // slot 0's bone: position slot 0 is no longer known either,
+                // so a later bone there loads both.
                 sh.LastPrim_PosMtxIndx[0] = -1;
             }
             continue;

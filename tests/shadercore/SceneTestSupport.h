@@ -182,7 +182,11 @@ public:
     HeldTexture& operator=(const HeldTexture&) = delete;
     ~HeldTexture()
     {
-        while (EngineTextureManager::FromHandle(mHandle) != nullptr &&
+        // One release a reference and one more: a texture that never goes
+        // stops the loop instead of hanging it.
+        const EngineTexture* t = EngineTextureManager::FromHandle(mHandle);
+        u32 tries = t != nullptr ? t->refcount + 1u : 0u;
+        while (tries-- > 0 && EngineTextureManager::FromHandle(mHandle) != nullptr &&
                !EngineTextureManager::UnRegister_Texture(mHandle))
         {
         }
