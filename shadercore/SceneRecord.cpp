@@ -1023,7 +1023,6 @@ void Scene::DrawRegion(s32 r, void* image)
     sh.LastPrim_CullMode = -1;
     sh.LastPrim_Format = 0xFFFFFFFFu;
     sh.LastPrim_ProjectionType = -1;
-    sh.LastPrim_FrameMask = 0xFFFFFFFFu;
 }
 
 void Scene::SetRegionFog(s32 r, const f32 projection[4][4], u32 colour)

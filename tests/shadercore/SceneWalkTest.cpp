@@ -996,6 +996,33 @@ TEST_F(SceneRecordState, AnOverlayRegionIsSavedAndRestoredAndASecondIsRefused)
     End();
 }
 
+// The overlay image is drawn with every write on; a mask that blocks every
+// write, sent before it, is sent again after it.
+TEST_F(SceneRecordState, AMaskBlockingEveryWriteIsSentAgainAfterAnOverlayIsDrawn)
+{
+    const long main = Frame();
+    const long overlay = RenderRegionManager::Create("overlay", 0, 0, 64, 64, 0x1006, main, 7, 0, 64, 64);
+    ASSERT_GE(overlay, 0);
+    RenderRegionManager::RenderRegionList[overlay].overlay_memory_address = Scene::TextureCopyBuffer;
+    RenderRegionManager::RenderRegionList[overlay].overlaysave_memory_address = Scene::ZTextureCopyBuffer;
+    {
+        GXRecord::ImmediateFifo fifo;
+        SceneShadows::GetSingleton()->CurrentOverlay = -1; // the walk's start sets it
+        SceneShadow::SetFrameMask(0xFFFFFFFFu);
+        const u32 draws = SceneShadows::GetSingleton()->OverlayDraws;
+        mRec.Clear();
+        Scene::SaveRegion(static_cast<s32>(overlay));
+        SceneShadow::SetFrameMask(0xFFFFFFFFu);
+        GXFlush();
+        EXPECT_NE(SceneShadows::GetSingleton()->OverlayDraws, draws);
+        u32 blend = 0;
+        ASSERT_TRUE(mRec.LastBP(GXBP::kBlend, &blend));
+        EXPECT_EQ(blend & (3u << 3), 0u); // colour and alpha writes
+        SceneShadows::GetSingleton()->CurrentOverlay = -1;
+    }
+    End();
+}
+
 TEST_F(SceneRecordState, AMaterialDrawsWithItsOwnStateAfterAnOverlayIsDrawn)
 {
     // Entering or leaving an overlay draws an image with the copy blit's
