@@ -26,7 +26,7 @@ if [[ $TENURA_SEED == 1 ]]; then
     echo "trace game: game: in play, 4 players"
     for ((i = 0; i < 600 && signals == 0; i++)); do [[ -e "$here/seen" ]] && break; sleep 0.1; done
     echo "trace game: scene dice-finished player 0 faces 1 2 0"
-    echo "trace game: game: over, winner player 1 (computer) with 5 in cash, worth 9"
+    echo "trace game: game: over, winner player 1 \"Captain Tallow\" (computer) with 5 in cash, worth 9"
     echo "trace game: game: torn down, back in the front end"
     echo "trace game: game: in play, 4 players"
 else
@@ -84,7 +84,7 @@ touch "$work/repo/build/optimised/program/seen"
 finish
 status=$?
 out=$(cat "$work/out.txt")
-if [[ $status -ne 0 || "$out" != *"tenura: the game: over, winner player 1 (computer) with 5 in cash, worth 9 (seat 3: hard)"* ||
+if [[ $status -ne 0 || "$out" != *'tenura: the game: over, winner player 1 "Captain Tallow" (computer) with 5 in cash, worth 9 (seat 3: hard)'* ||
     "$out" != *"a whole game on the sample disc: 1 rolls"*"worth 9 (seat 3: hard); back in the front end"* ]]; then
     echo "a whole game did not end as played (status $status): $out" >&2
     fail=1

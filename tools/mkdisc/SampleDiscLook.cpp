@@ -1022,7 +1022,8 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
         objects.assets.push_back({o.mName + ".Entity", "Entity", EntityAssetWriter::Write(o)});
     };
     place(RenderObject("Board", kBoardModel, 0, 0, 0));
-    // The tokens wait on the first square, side by side.
+    // The tokens wait on the first square, side by side, hidden until the
+    // game puts each on its seat's square.
     f32 gx = 0, gz = 0;
     SquareCentre(0, gx, gz);
     for (const Look::Token& t : look.tokens)
