@@ -307,10 +307,7 @@ void cTQGameScene::HideToken(u32 player)
         m_pRollGameState != nullptr ? m_pRollGameState->GetPlayer(static_cast<s32>(player)) : nullptr;
     cTQGameSceneToken* token = state != nullptr ? Board().GetToken(state->GetTokenID()) : nullptr;
     if (token != nullptr)
-    {
-        token->RemoveFromTile();
-        token->SwitchOff();
-    }
+        token->Hide();
 }
 
 void cTQGameScene::SetOverheadCamera()

@@ -33,6 +33,13 @@ void cTQGameSceneToken::Init(u32 entityId)
     SwitchOff();
 }
 
+void cTQGameSceneToken::Hide()
+{
+    mMovingToTile = false;
+    RemoveFromTile();
+    SwitchOff();
+}
+
 void cTQGameSceneToken::SwitchOff()
 {
     if (Tenz::iTQSceneEntity* entity = GetSceneEntity())

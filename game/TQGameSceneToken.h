@@ -62,6 +62,9 @@ public:
     // Binds the token to its entity, hidden with its avatar off.
     void Init(u32 entityId);
     void SwitchOff();
+    // Takes the token off the board, hidden with its avatar off; a ride it is
+    // on ends where it is, so that its end does not put the token back.
+    void Hide();
     void Deinit() {}
     void ActivateAvatar(bool on);
     // Starts a move to the square; the entity's script carries the token.

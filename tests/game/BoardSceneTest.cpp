@@ -162,6 +162,23 @@ TEST_F(BoardScene, SeatsTokensSquaresAndTheJail)
     EXPECT_EQ(board.GetTile(44), nullptr);
 }
 
+// A token hidden during its ride stays hidden when the ride's script ends it:
+// the end does not put it back on its destination.
+TEST_F(BoardScene, ATokenHiddenDuringItsRideStaysOffTheBoard)
+{
+    board.ActivateToken(game.Player(2).GetTokenID(), 5);
+    cTQGameSceneToken& token = TokenOf(2);
+    token.Move(8, false);
+    Frames(1);
+    ASSERT_FALSE(token.IsAtTarget());
+    token.Hide();
+    now += 3 * cTQBoardFixture::kMsPerSquare;
+    Frames(2);
+    EXPECT_EQ(token.mpCurrentTile, nullptr);
+    EXPECT_EQ(board.GetTile(8)->muNumTokens, 0u);
+    EXPECT_FALSE(entities.GetToken(2).IsModuleActive(eTQSceneModule::Render));
+}
+
 TEST_F(BoardScene, AMoveEndsWhenTheTokensScriptLowersMoving)
 {
     board.ActivateToken(game.Player(2).GetTokenID(), 5);
