@@ -35,6 +35,10 @@ public:
     // Leaves the record uninitialised; Begin zeroes the counts.
     cSceneLights() {}
     void Begin() { m_NumDirectionalLights = m_NumPointLights = m_NumSpotLights = m_NumSpecularLights = 0; }
+    // A draw with a specular light turns its normals into view space (by the
+    // inverse transpose of its matrix); without one they stay in object space.
+    // Its directional lights must be given in the same space.
+    [[nodiscard]] bool NormalsInViewSpace() const { return m_NumSpecularLights != 0; }
 
     u32 m_NumDirectionalLights;
     u32 m_NumPointLights;
