@@ -45,6 +45,15 @@ cVector WithW(const cVector& v, float w)
     return cVector(v.x, v.y, v.z, w);
 }
 
+// A world direction in the graphics processor's view space: turned by the
+// view matrix's 3 x 3 part, z negated (the view matrix looks down +z, the
+// view space down -z). Fourth component 0.
+cVector ToView(const cMatrix& view, const cVector& dir)
+{
+    const cVector v = view.Apply3x3(dir);
+    return cVector(v.x, v.y, -v.z, 0.0f);
+}
+
 // All four components scaled.
 cVector Scale4(const cVector& v, float f)
 {
@@ -1166,14 +1175,8 @@ bool cLights::FindLocalLights(sRenderView& aView, cSceneLights& lights, cVector&
         break;
     }
     case eLIGHTSPACE_CAMERA:
-    {
-        TransformLocalLights(lights, aView.mRenderMat, nullptr, lights);
-        for (u32 i = 0; i < lights.m_NumDirectionalLights; ++i)
-        {
-            lights.m_DirectionalLight[i].direction.z = -lights.m_DirectionalLight[i].direction.z;
-        }
+        TransformLightsToView(lights, aView.mRenderMat, lights);
         break;
-    }
     case eLIGHTSPACE_WORLD_SCALE_COMPENSATED:
         if (scaled)
         {
@@ -1225,5 +1228,33 @@ void cLights::TransformLocalLights(cSceneLights& obj_lights, const cMatrix& worl
     {
         obj_lights.m_DirectionalLight[i].direction =
             world_to_obj.Apply3x3(world_lights.m_DirectionalLight[i].direction);
+    }
+}
+
+void cLights::TransformLightsToView(cSceneLights& view_lights, const cMatrix& view,
+                                    const cSceneLights& world_lights)
+{
+    if (&view_lights != &world_lights)
+        view_lights = world_lights;
+    const u32 count = world_lights.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights
+                          ? world_lights.m_NumDirectionalLights
+                          : cSceneLights::kMaxDirectionalLights;
+    for (u32 i = 0; i < count; ++i)
+    {
+        view_lights.m_DirectionalLight[i].direction =
+            ToView(view, world_lights.m_DirectionalLight[i].direction);
+    }
+}
+
+void cLights::TransformDrawLights(cSceneLights& draw_lights, const cMatrix& world_to_obj, const cMatrix& view,
+                                  const cSceneLights& world_lights)
+{
+    if (world_lights.NormalsInViewSpace())
+    {
+        TransformLightsToView(draw_lights, view, world_lights);
+    }
+    else
+    {
+        TransformLocalLights(draw_lights, world_to_obj, nullptr, world_lights);
     }
 }

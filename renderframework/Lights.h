@@ -351,6 +351,17 @@ public:
     // 3 x 3 part.
     static void TransformLocalLights(cSceneLights& obj_lights, const cMatrix& world_to_obj,
                                      const cMatrix* model_xform, const cSceneLights& world_lights);
+    // world_lights with each directional direction in the graphics
+    // processor's view space of `view` (a world-to-camera matrix): turned by
+    // its 3 x 3 part, z negated. The lights of eLIGHTSPACE_CAMERA.
+    static void TransformLightsToView(cSceneLights& view_lights, const cMatrix& view,
+                                      const cSceneLights& world_lights);
+    // World lights for one draw of an object, in the space its normals are lit
+    // in: view space (as TransformLightsToView) when the lights have a
+    // specular light, whose draw turns the normals into view space; object
+    // space through world_to_obj (as TransformLocalLights) otherwise.
+    static void TransformDrawLights(cSceneLights& draw_lights, const cMatrix& world_to_obj,
+                                    const cMatrix& view, const cSceneLights& world_lights);
 
     cLightSettings world_lights;
     cLightSettings fx_lights;

@@ -351,8 +351,9 @@ void cModelInstance::UpdateCellMask(const cMatrix& lpInstanceMat, const cVector&
 }
 
 const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMatrix& aInstMat,
-                                                   const cBound& aClipBounds, cVector& shadowDir,
-                                                   f32& shadowLevel, bool updateLightCellMask)
+                                                   const cMatrix& aViewMat, const cBound& aClipBounds,
+                                                   cVector& shadowDir, f32& shadowLevel,
+                                                   bool updateLightCellMask)
 {
     const bool target = (mLightSet & cLight::LIGHTSET_TARGET) != 0;
     if (mLightingType == cModelInstanceManager::eNONE && !target)
@@ -397,8 +398,9 @@ const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMa
         mLastShadowDir = shadowDir;
         mLastShadowLevel = shadowLevel;
     }
-    // Into object space through the inverse world matrix, its axes
-    // normalised when the world matrix scales.
+    // Into the space the draw lights its normals in: object space through
+    // the inverse world matrix, its axes normalised when the world matrix
+    // scales; view space under specular light.
     cMatrix inverse = aInstMat.Invert4x3();
     if (std::fabs(aInstMat.xa.Length() - 1.0f) > kMoved)
     {
@@ -410,7 +412,7 @@ const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMa
         }
         inverse.wa.w = 1.0f;
     }
-    cLights::TransformLocalLights(s_SharedLights, inverse, nullptr, mSceneLights);
+    cLights::TransformDrawLights(s_SharedLights, inverse, aViewMat, mSceneLights);
     return &s_SharedLights;
 }
 
@@ -902,8 +904,8 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
     const RenderRegionManager::Region* active = RenderRegionManager::GetRegion(region);
     const bool ortho = active != nullptr && region >= 0 && region < RenderRegionManager::kMaxRegions &&
                        RenderRegionManager::ProjectionMatrixType[region] == 0;
-    cMatrix orthoMat;
-    orthoMat.BuildIdentity();
+    const cMatrix identity = Identity();
+    cMatrix orthoMat = identity;
     if (ortho)
     {
         const f32 w = static_cast<f32>(active->Width);
@@ -983,6 +985,8 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
             continue;
         }
         cMatrix render;
+        // World to the camera space the render matrix ends in.
+        const cMatrix& lightView = ortho ? identity : view->mRenderMat;
         if (ortho)
         {
             world = world * orthoMat;
@@ -1028,7 +1032,7 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
         case eNONE:
         {
             const cSceneLights* lights =
-                ins->UpdateLighting(*view, world, model->bounds, shadowDir, shadowLevel, cellCull);
+                ins->UpdateLighting(*view, world, lightView, model->bounds, shadowDir, shadowLevel, cellCull);
             const bool fogged = inFog();
             if (fading)
             {
@@ -1068,7 +1072,7 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
         case eLIT:
         {
             const cSceneLights* lights =
-                ins->UpdateLighting(*view, world, model->bounds, shadowDir, shadowLevel, cellCull);
+                ins->UpdateLighting(*view, world, lightView, model->bounds, shadowDir, shadowLevel, cellCull);
             DrawShadow(*view, *ins, world, worldBounds, half, shadowDir, shadowLevel, nullptr);
             const bool fogged = inFog();
             if (lights == nullptr)

@@ -164,10 +164,13 @@ public:
     // The world matrix for a view by attach mode.
     void UpdateInstanceTransform(const sRenderView& aView, cMatrix& lInsMat);
     void UpdateCellMask(const cMatrix& lpInstanceMat, const cVector& lBoxExtents);
-    // The lights to draw with (in object space), or null; the record is
-    // shared and overwritten by the next instance.
-    const cSceneLights* UpdateLighting(sRenderView& aView, const cMatrix& aInstMat, const cBound& aClipBounds,
-                                       cVector& shadowDir, f32& shadowLevel, bool updateLightCellMask);
+    // The lights to draw with, or null; the record is shared and overwritten
+    // by the next instance. They are in object space, or under specular light
+    // in the view space of aViewMat (world to the camera space the render
+    // matrix ends in), where the draw turns its normals then.
+    const cSceneLights* UpdateLighting(sRenderView& aView, const cMatrix& aInstMat, const cMatrix& aViewMat,
+                                       const cBound& aClipBounds, cVector& shadowDir, f32& shadowLevel,
+                                       bool updateLightCellMask);
     void ShadowDistanceCull(const cVector& camPos, f32 shadowMinDist, f32 shadowMaxDist,
                             f32& shadowLevel) const;
 

@@ -218,15 +218,16 @@ bool cModelRender::Draw(const DrawSpec& s)
         if (s.rigidBones != nullptr)
         {
             // A sub-model of a rigidly animated model: its bone is its
-            // instance matrix, its lights are carried into its space.
+            // instance matrix, its lights are carried into its space (into
+            // the view's under specular light, as its normals are).
             inst = &s.rigidBones[i];
             SetVisibility(*inst, s.alt);
             subRender = modelXform * *inst * s.renderMat;
             matRef = lightsRef = softRef = fogRef = nullptr;
             if (s.lights != nullptr)
             {
-                cLights::TransformLocalLights(subLights, InvertLightingTransform(*inst),
-                                              bounds_xyz16 != nullptr ? &modelXform : nullptr, *s.lights);
+                cLights::TransformDrawLights(subLights, InvertLightingTransform(*inst), s.renderMat,
+                                             *s.lights);
                 drawLights = &subLights;
             }
             params.mModelInstance = inst;

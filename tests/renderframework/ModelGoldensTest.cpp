@@ -323,9 +323,11 @@ struct Case
 const Case kCases[] = {
     {{"cube", 0x37710f4b4e33c3eeull, 0xe4c19a17485b6608ull, 1},
      [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
-    // Lit by a warm directional light from the right, behind and below, and
-    // by a blue point light in front on the left.
-    {{"cube_lit", 0xc5f622f720e89797ull, 0x12b0b9214f4a9cf2ull, 1},
+    // Lit by a warm directional light from the left (world +x: the camera
+    // looks down +z, so +x is on its left), behind and below, and by a blue
+    // point light in front on the right: the face turned right is blue, the
+    // one turned left only grazed by the warm light.
+    {{"cube_lit", 0xc5f622f720e89797ull, 0x0e547c93a3415563ull, 1},
      [](World& w)
      {
          cModelInstance* cube = w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
@@ -444,7 +446,7 @@ const Case kCases[] = {
     // receives shadows: the cube's silhouette, drawn from the light into its
     // pre-pass texture, is projected onto the slab. The shadow region lies
     // beside the frame's in the frame-buffer area: none of its pixels show.
-    {{"box_shadow", 0x53332bc9c7af4a2ull, 0x18b1823576f4e872ull, 7},
+    {{"box_shadow", 0x53332bc9c7af4a2ull, 0xb4d8f040b6cb166cull, 7},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -454,7 +456,7 @@ const Case kCases[] = {
     // Two casters of different shapes over one receiving slab, a cube and a
     // long flat bar: each pre-pass texture holds its own caster's silhouette
     // alone, so the slab shows one cube's shadow and one bar's, each once.
-    {{"box_shadow_pair", 0x7a7588fde6c45711ull, 0xbebf880ea1a350dbull, 13},
+    {{"box_shadow_pair", 0x7a7588fde6c45711ull, 0xed534292e0fc985aull, 13},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -471,7 +473,7 @@ const Case kCases[] = {
     // The same shadow onto a board tile: world geometry with 16-bit
     // positions whose de-quantisation puts it under the cube (world geometry
     // receives where it is modelled, whatever its locator).
-    {{"box_shadow_tile", 0xc7f2293346263204ull, 0x38823b2959c99c4bull, 7},
+    {{"box_shadow_tile", 0xc7f2293346263204ull, 0xf624be28e145759dull, 7},
      [](World& w)
      {
          RpmWriter::Model m;

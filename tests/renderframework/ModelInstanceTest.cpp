@@ -348,6 +348,63 @@ TEST_F(Instances, AProjectedShadowFadesOverTheLastTenthOfItsCullDistance)
     shadows->DeInit();
 }
 
+TEST_F(Instances, AShinyAndAMattCubeUnderOneLightAreLitOnTheSameSides)
+{
+    // Under specular light the draw turns the normals into view space; the
+    // directional lights must come in that space too, or a shiny cube is lit
+    // on the sides a matt one leaves dark. A turned and scaled cube, a light
+    // from above on the right and in front.
+    cLights* lights = cLights::GetSingleton();
+    lights->PreInit(nullptr);
+    const u32 sun = lights->world_lights.CreateLight();
+    lights->world_lights.SetDirectionalLight(sun, cVector(1, 1, 1), cVector(-0.48f, 0.64f, -0.6f, 0.0f), 0);
+    cLight* light = lights->world_lights.GetLight(sun);
+    light->lightset = cLight::LIGHTSET_ALL;
+    light->localmask_type = cLight::LOCALMASK_OFF;
+    RpmWriter::Model m;
+    ASSERT_TRUE(RpmWriter::Demo("cube", m));
+    m.flags = 1; // lit
+    Load("lit_cube", m);
+    cMatrix turn;
+    turn.BuildRotateY(0.7f);
+    cMatrix tilt;
+    tilt.BuildRotateX(0.4f);
+    cMatrix scale;
+    scale.BuildScale(1.5f);
+    cMatrix at = scale * turn * tilt * At(0.3f, -0.2f, 6.0f);
+    at.wa.w = 1.0f;
+    f32 lit[2][6] = {};
+    for (u32 shiny : {0u, 1u})
+    {
+        cModelInstance* cube = Make("lit_cube", at);
+        ASSERT_EQ(cube->mLightingType, IM::eLIT);
+        manager->SetSpecularLevel(cube, shiny * 8);
+        Frame(cVector(0.5f, 1.0f, 0.0f, 1.0f));
+        const short material = EngineHandle(VRANERS::GetBaseMaterial(cube->mModel.vraner[0]));
+        ASSERT_EQ(Records(cube), 1u);
+        const Scene::PrimitiveParameters* rec =
+            RenderRegionManager::PrimitiveList_list[view.mRegionHandle].start[material];
+        ASSERT_NE(rec, nullptr);
+        const u8* head = static_cast<const u8*>(OSConsoleToHost(rec->litref1));
+        EXPECT_EQ((Bytes::LoadBE32(head + 4) >> 16) != 0, shiny != 0);
+        for (u32 i = 0; i < 6; ++i)
+        {
+            lit[shiny][i] = ModelTest::DiffuseOfFace(*rec, ModelTest::kCubeFaces[i]);
+        }
+        Scene::End(false);
+        manager->Destroy(cube);
+        made.pop_back();
+    }
+    u32 litFaces = 0;
+    for (u32 i = 0; i < 6; ++i)
+    {
+        EXPECT_NEAR(lit[1][i], lit[0][i], 1e-4f) << "face " << i;
+        litFaces += lit[0][i] > 0.2f ? 1u : 0u;
+    }
+    EXPECT_GE(litFaces, 2u); // the light reaches more than one side
+    lights->PreInit(nullptr);
+}
+
 TEST_F(Instances, CreateReadsTheIdentifiersNameHashBigEndian)
 {
     LoadDemo("cube");

@@ -879,6 +879,57 @@ TEST_F(ModelDraw, AnimatedModelsShadowThroughTheirSilhouettes)
     shadows->DeInit();
 }
 
+TEST_F(ModelDraw, ARigidSubModelIsLitOnTheSameSidesWithAndWithoutSpecularLight)
+{
+    // A rigidly animated sub-model on a turned bone, given world lights: with
+    // a specular light its normals are turned into view space, and its
+    // directional lights must follow them there.
+    Load(DrawModel());
+    ASSERT_TRUE(model.IsDrawable());
+    cMatrix turn;
+    turn.BuildRotateY(-0.9f);
+    cMatrix tilt;
+    tilt.BuildRotateX(0.5f);
+    const cMatrix bones[1] = {turn * tilt * At(0.2f, 0.1f, 5)};
+    f32 lit[2][6] = {};
+    for (u32 shiny : {0u, 1u})
+    {
+        cSceneLights lights;
+        lights.Begin();
+        lights.m_SoftDiffuse = 0.0f;
+        lights.m_AmbientColour.Set(0.2f, 0.2f, 0.2f, 1.0f);
+        lights.m_NumDirectionalLights = 1;
+        lights.m_DirectionalLight[0].diffuse_colour.Set(1, 1, 1, 1);
+        lights.m_DirectionalLight[0].direction.Set(0.6f, 0.48f, -0.64f, 0.0f);
+        if (shiny != 0)
+        {
+            lights.m_NumSpecularLights = 1;
+            cSceneLights::sSceneSpecularLight& s = lights.m_SpecularLight[0];
+            s.diffuse_colour.Set(1, 1, 1, 1);
+            s.direction.Set(0, 0, 1, 0);
+            s.halfangle.Set(0, 0, 1, 0);
+            s.shinyness = 8;
+        }
+        Frame();
+        ASSERT_TRUE(model.RenderLitRigidAnimation(camera.mView, bones, camera, lights, 0));
+        const Records b = Of(Base(1));
+        ASSERT_FALSE(b.empty());
+        ASSERT_NE(b[0].flags & 0x4u, 0u);
+        for (u32 i = 0; i < 6; ++i)
+        {
+            lit[shiny][i] = ModelTest::DiffuseOfFace(b[0], ModelTest::kCubeFaces[i]);
+        }
+        Scene::End(false);
+    }
+    u32 litFaces = 0;
+    for (u32 i = 0; i < 6; ++i)
+    {
+        EXPECT_NEAR(lit[1][i], lit[0][i], 1e-4f) << "face " << i;
+        litFaces += lit[0][i] > 0.2f ? 1u : 0u;
+    }
+    EXPECT_GE(litFaces, 2u);
+}
+
 TEST(ModelRender, TheLightingTransformNormalisesTheAxesOfAScaledMatrix)
 {
     cMatrix m;
