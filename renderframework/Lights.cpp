@@ -1215,35 +1215,35 @@ bool cLights::FindLocalLights(sRenderView& aView, cSceneLights& lights, cVector&
     return fx_taken;
 }
 
-void cLights::TransformLocalLights(cSceneLights& obj_lights, const cMatrix& world_to_obj, const cMatrix*,
-                                   const cSceneLights& world_lights)
+namespace
 {
-    // In place when both are one table.
-    if (&obj_lights != &world_lights)
-        obj_lights = world_lights;
-    const u32 count = world_lights.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights
-                          ? world_lights.m_NumDirectionalLights
+// `out` = `in` (in place when both are one table) with each directional
+// direction turned by `turn`.
+template <typename Turn> void TurnDirectionalLights(cSceneLights& out, const cSceneLights& in, Turn turn)
+{
+    if (&out != &in)
+        out = in;
+    const u32 count = in.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights
+                          ? in.m_NumDirectionalLights
                           : cSceneLights::kMaxDirectionalLights;
     for (u32 i = 0; i < count; ++i)
     {
-        obj_lights.m_DirectionalLight[i].direction =
-            world_to_obj.Apply3x3(world_lights.m_DirectionalLight[i].direction);
+        out.m_DirectionalLight[i].direction = turn(in.m_DirectionalLight[i].direction);
     }
+}
+} // namespace
+
+void cLights::TransformLocalLights(cSceneLights& obj_lights, const cMatrix& world_to_obj, const cMatrix*,
+                                   const cSceneLights& world_lights)
+{
+    TurnDirectionalLights(obj_lights, world_lights,
+                          [&](const cVector& d) { return world_to_obj.Apply3x3(d); });
 }
 
 void cLights::TransformLightsToView(cSceneLights& view_lights, const cMatrix& view,
                                     const cSceneLights& world_lights)
 {
-    if (&view_lights != &world_lights)
-        view_lights = world_lights;
-    const u32 count = world_lights.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights
-                          ? world_lights.m_NumDirectionalLights
-                          : cSceneLights::kMaxDirectionalLights;
-    for (u32 i = 0; i < count; ++i)
-    {
-        view_lights.m_DirectionalLight[i].direction =
-            ToView(view, world_lights.m_DirectionalLight[i].direction);
-    }
+    TurnDirectionalLights(view_lights, world_lights, [&](const cVector& d) { return ToView(view, d); });
 }
 
 void cLights::TransformDrawLights(cSceneLights& draw_lights, const cMatrix& world_to_obj, const cMatrix& view,
