@@ -176,7 +176,7 @@ public:
     void StartWaitState(const Line& line, const cTime& aTime, bool debug);
     // Puts the script's own parameter registers back into the register table.
     void PassByValue();
-    // Whether a parameter entry of the table points at one of lender's registers
+    // Whether a parameter entry of the table points at a register lender owns
     // (left by a call by reference from lender).
     [[nodiscard]] bool BorrowsFrom(const ScriptKilnish& lender) const;
 

@@ -199,9 +199,12 @@ bool ScriptKilnish::BorrowsFrom(const ScriptKilnish& lender) const
         const RegisterSlot* entry = m_Registers[static_cast<std::size_t>(m_ParamVec[k])];
         if (entry == m_ParamCopyRegisters[k])
             continue;
-        for (const RegisterSlot* reg : lender.m_Registers)
+        // The registers lender owns, not its table: a parameter register it has
+        // lent out may have left its table while it is itself called by
+        // reference, and it goes with lender all the same.
+        for (const std::unique_ptr<RegisterSlot>& reg : lender.m_OwnedRegisters)
         {
-            if (reg == entry)
+            if (reg.get() == entry)
                 return true;
         }
     }

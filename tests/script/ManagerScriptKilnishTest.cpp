@@ -221,6 +221,42 @@ TEST_F(ScriptManagerTest, ACalleeGetsItsRegistersBackWhenItsCallerGoes)
     EXPECT_EQ(s_Calls, (std::vector<s32>{-1})) << "the callee reads its own fresh register";
 }
 
+TEST_F(ScriptManagerTest, ACalleeGetsBackARegisterItsCallerOwnsButHasLentOut)
+{
+    // The caller's own parameter register is lent to the waiting callee; then
+    // the caller itself is called by reference, so its table entry holds a
+    // register of its own caller. When the caller goes, the callee must not
+    // keep the caller's own register.
+    LoadAsset("NAME \"Callee\"\nRUNONCALL\nPARAM INT#4\nDEFFP FUNCTION#0 \"Record\"\nDEFI INT#3 \"100\"\n"
+              "CODE\nWAITMS INT#3\nPUSHARG INT#4\nCALL INT#0 FUNCTION#0\n");
+    const u8* caller = LoadAsset("NAME \"Caller\"\nRUNONCALL\nPARAM INT#5\nDEFSCR SCRIPT#0 \"Callee\"\n"
+                                 "DEFI INT#9 \"0\"\nCODE\nJUMPF (INT#5, INT#9) INT#8\nPUSHARG INT#5\n"
+                                 "WAITEXEC SCRIPT#0\nLABEL INT#8\n");
+    const s32 callerId = m_Scripts->GetScriptIdByName("Caller");
+    s32 value[1] = {7};
+    ASSERT_TRUE(m_Scripts->ExecuteScript(callerId, m_Now, value, 1));
+    ScriptKilnish* callee = m_Scripts->GetScript(m_Scripts->GetScriptIdByName("Callee"));
+    ASSERT_NE(callee, nullptr);
+    ASSERT_EQ(callee->m_WaitState, SWS_WAITING_MSECS);
+
+    RegisterSlot outer;
+    outer.regType = RT_INT;
+    outer.Allocate(1);
+    outer.Set(0, 0);
+    RegisterSlot* outerArgs[1] = {&outer};
+    m_Scripts->ExecuteScript(callerId, m_Now, outerArgs, 1, IT_WAITEXEC);
+    ScriptKilnish* callerScript = m_Scripts->GetScript(callerId);
+    ASSERT_NE(callerScript, nullptr);
+    ASSERT_EQ(callerScript->m_Registers[static_cast<std::size_t>(callerScript->m_ParamVec[0])], &outer);
+
+    m_Scripts->UnloadScripts(caller, 0);
+    EXPECT_EQ(callee->m_Registers[static_cast<std::size_t>(callee->m_ParamVec[0])],
+              callee->m_ParamCopyRegisters[0]);
+    for (int i = 0; i < 8; ++i)
+        ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{-1})) << "the callee reads its own fresh register";
+}
+
 TEST_F(ScriptManagerTest, NamesGlobalsAndLiterals)
 {
     LoadAsset(Recorder("Twin", "RUNONCALL", 1) + Recorder("Twin", "RUNONCALL", 2));
