@@ -1,7 +1,9 @@
 #include "registration/Registration.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
@@ -97,32 +99,30 @@ bool AddRows(std::span<const Row> (&lists)[Capacity], u32& count, std::span<cons
     return true;
 }
 
-// Calls registerRow for the rows of one unit, of every list, in order. Few
-// rows per unit: pick the next one in order by walking every list.
+// Calls registerRow for the rows of one unit, of every list, by place. Rows
+// that share a place (two lists numbering their types alike) are all
+// registered, in list order, and the clash is traced: dropping one would lose
+// a type without a word.
 template <class Row, class Register>
 void ForRowsOfUnit(const std::span<const Row>* lists, u32 count, u32 unit, Register registerRow)
 {
-    u32 done = 0;
-    bool any = true;
-    while (any)
+    std::vector<const Row*> rows;
+    for (u32 i = 0; i < count; ++i)
     {
-        any = false;
-        const Row* next = nullptr;
-        for (u32 i = 0; i < count; ++i)
+        for (const Row& row : lists[i])
         {
-            for (const Row& row : lists[i])
-            {
-                if (row.m_Unit == unit && row.m_Order >= done &&
-                    (next == nullptr || row.m_Order < next->m_Order))
-                    next = &row;
-            }
+            if (row.m_Unit == unit)
+                rows.push_back(&row);
         }
-        if (next != nullptr)
-        {
-            registerRow(*next);
-            done = next->m_Order + 1;
-            any = true;
-        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row* a, const Row* b) { return a->m_Order < b->m_Order; });
+    for (std::size_t k = 0; k < rows.size(); ++k)
+    {
+        if (k > 0 && rows[k]->m_Order == rows[k - 1]->m_Order)
+            Trace::Line(Trace::kNames, "unit %u place %u holds two types; both are registered", unit,
+                        rows[k]->m_Order);
+        registerRow(*rows[k]);
     }
 }
 } // namespace

@@ -401,6 +401,48 @@ TEST_F(Registered, MissesAreTraced)
     EXPECT_EQ(lines.size(), 2u);
 }
 
+// Two lists that number a type of one unit alike: both types are registered
+// (neither is lost) and the clash is traced.
+TEST(ModuleTypeRows, TypesSharingAPlaceAreAllRegistered)
+{
+    Registration::RegisterAll();
+    static Entities::MetaBlueprintModuleVar s_VarsA[] = {{"", 0, Entities::kNoOffset, 0, ""}};
+    static Entities::MetaBlueprintModuleVar s_VarsB[] = {{"", 0, Entities::kNoOffset, 0, ""}};
+    static Entities::InfoBlueprintModule s_A;
+    static Entities::InfoBlueprintModule s_B;
+    static const Registration::ModuleTypeRow kFirst[] = {
+        {9, 900, "SharedPlaceFirst", &s_A, nullptr, nullptr, s_VarsA}};
+    static const Registration::ModuleTypeRow kSecond[] = {
+        {9, 900, "SharedPlaceSecond", &s_B, nullptr, nullptr, s_VarsB}};
+    ASSERT_TRUE(Registration::AddModuleTypes(kFirst));
+    ASSERT_TRUE(Registration::AddModuleTypes(kSecond));
+
+    std::vector<std::string> lines;
+    Trace::SetChannels(Trace::kNames);
+    Trace::SetSink(&CatchLine, &lines);
+    // The two records may already be linked in the registry (a registration of
+    // unit 9 after an earlier run of this test): the registry is put back as it
+    // was, links included.
+    Entities::InfoBlueprintModule* const head = Entities::g_InfoBlueprintModule;
+    Entities::InfoBlueprintModule* const nextA = s_A.m_pNext;
+    Entities::InfoBlueprintModule* const nextB = s_B.m_pNext;
+    Entities::g_InfoBlueprintModule = nullptr;
+    Registration::RegisterModuleTypesOfUnit(9);
+    std::vector<u32> linked;
+    for (const Entities::InfoBlueprintModule* r = Entities::g_InfoBlueprintModule; r != nullptr;
+         r = r->m_pNext)
+        linked.push_back(r->m_HashName);
+    Entities::g_InfoBlueprintModule = head;
+    s_A.m_pNext = nextA;
+    s_B.m_pNext = nextB;
+    Trace::SetSink(nullptr, nullptr);
+    Trace::SetChannels(0);
+
+    EXPECT_EQ(linked, (std::vector<u32>{BuildHash("SharedPlaceSecond"), BuildHash("SharedPlaceFirst")}))
+        << "both, in list order (the later at the head)";
+    EXPECT_EQ(lines, (std::vector<std::string>{"unit 9 place 900 holds two types; both are registered"}));
+}
+
 // A copy of an enumeration's names, to apply replacement tables to.
 std::vector<MetaEnumName> NamesOf(const char* enumName)
 {
