@@ -152,8 +152,8 @@ const Registration::ModuleTypeRow kSpawnerTypes[] = {
     {8, 8, "BlueprintModuleSpawnerMulti", &s_InfoSpawnerMulti, &BM::Construct, nullptr, s_VarsSpawnerMulti},
     {9, 10, "BlueprintModuleSpawnerSingle", &s_InfoSpawnerSingle, &B1::Construct, nullptr,
      s_VarsSpawnerSingle},
-    {9, 21, "SpawnInfo", &s_InfoSpawnInfo, nullptr, &SpawnInfo::Construct, s_VarsSpawnInfo},
-    {9, 22, "PhaseInfo", &s_InfoPhaseInfo, nullptr, &PhaseInfo::Construct, s_VarsPhaseInfo},
+    {6, 21, "SpawnInfo", &s_InfoSpawnInfo, nullptr, &SpawnInfo::Construct, s_VarsSpawnInfo},
+    {6, 22, "PhaseInfo", &s_InfoPhaseInfo, nullptr, &PhaseInfo::Construct, s_VarsPhaseInfo},
 };
 
 bool IsOwn(s32 hash, const char* name)

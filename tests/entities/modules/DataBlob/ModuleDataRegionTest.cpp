@@ -243,13 +243,13 @@ TEST(ModuleTypeRegistration, TypesLinkInUnitOrder)
                             "BlueprintModuleTimeStopwatch",
                             "BlueprintModuleSpawner",
                             "BlueprintModuleUnlockExplicit",
+                            "SpawnInfo",
+                            "PhaseInfo",
                             "BlueprintModuleSpawnerBase",
                             "BlueprintModulePooledGeneric",
                             "BlueprintModuleSpawnerMulti",
                             "BlueprintModuleBase",
-                            "BlueprintModuleSpawnerSingle",
-                            "SpawnInfo",
-                            "PhaseInfo"};
+                            "BlueprintModuleSpawnerSingle"};
     std::vector<u32> expected;
     for (const char* name : kOrder)
         expected.push_back(ELFHASH::BuildHash(name));
