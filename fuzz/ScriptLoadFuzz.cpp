@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/ScriptFuzzNatives.h"
 #include "script/IScriptServices.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ScriptKilnish.h"
@@ -29,21 +30,6 @@ public:
 
 FuzzWorld* s_World = nullptr;
 cTime s_Now;
-u32 s_Calls = 0;
-
-s32 Record(RegisterSlot** args)
-{
-    ++s_Calls;
-    return args[0]->Get(0) + args[1]->Get(1);
-}
-
-// Writes its first arguments and reads past what was pushed.
-s32 Scribble(RegisterSlot** args)
-{
-    for (u32 k = 0; k < 8; ++k)
-        args[k]->Set(static_cast<u32>(args[k]->Get(0)), static_cast<s32>(k));
-    return args[63]->Get(0);
-}
 
 // Runs the script its first argument names, as natives that run scripts do.
 s32 Run(RegisterSlot** args)
@@ -53,8 +39,6 @@ s32 Run(RegisterSlot** args)
     return 1;
 }
 
-IntrinsicInfo s_Record{"Record", &Record};
-IntrinsicInfo s_Scribble{"Scribble", &Scribble};
 IntrinsicInfo s_Run{"Run", &Run};
 
 } // namespace
@@ -63,10 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool registered = []
     {
-        RegisterIntrinsic(s_Record);
-        RegisterIntrinsic(s_Scribble);
+        ScriptFuzz::RegisterSharedNatives();
         RegisterIntrinsic(s_Run);
-        ScriptKilnish::SetLineBudget(20000);
         return true;
     }();
     (void)registered;

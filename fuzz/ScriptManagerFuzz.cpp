@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/ScriptFuzzNatives.h"
 #include "script/IntrinsicInfo.h"
 #include "script/ManagerScriptKilnish.h"
 #include "script/ScriptKilnish.h"
@@ -26,19 +27,6 @@ cTime s_Now;
 bool NoStreamsPending()
 {
     return false;
-}
-
-s32 Record(RegisterSlot** args)
-{
-    return args[0]->Get(0) + args[1]->Get(1);
-}
-
-// Writes its first arguments and reads past what was pushed.
-s32 Scribble(RegisterSlot** args)
-{
-    for (u32 k = 0; k < 8; ++k)
-        args[k]->Set(static_cast<u32>(args[k]->Get(0)), static_cast<s32>(k));
-    return args[63]->Get(0);
 }
 
 // Runs the script its first argument names with the next two arguments, by
@@ -73,8 +61,6 @@ s32 Halt(RegisterSlot** args)
     return 1;
 }
 
-IntrinsicInfo s_Record{"Record", &Record};
-IntrinsicInfo s_Scribble{"Scribble", &Scribble};
 IntrinsicInfo s_Run{"Run", &Run};
 IntrinsicInfo s_RunByReference{"RunByReference", &RunByReference};
 IntrinsicInfo s_RunFromGame{"RunFromGame", &RunFromGame};
@@ -95,13 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool registered = []
     {
-        RegisterIntrinsic(s_Record);
-        RegisterIntrinsic(s_Scribble);
+        ScriptFuzz::RegisterSharedNatives();
         RegisterIntrinsic(s_Run);
         RegisterIntrinsic(s_RunByReference);
         RegisterIntrinsic(s_RunFromGame);
         RegisterIntrinsic(s_Halt);
-        ScriptKilnish::SetLineBudget(20000);
         ManagerScriptKilnish::SetStreamsPendingQuery(&NoStreamsPending);
         return true;
     }();

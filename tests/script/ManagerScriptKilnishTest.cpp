@@ -52,6 +52,25 @@ protected:
         m_Now = cTime(static_cast<u32>(m_Now.m_Ticks) + 160u);
     }
 
+    // A callee that waits 100 ms and then records its first parameter.
+    static constexpr const char* kWaitingCallee =
+        "NAME \"Callee\"\nRUNONCALL\nPARAM INT#4\nDEFFP FUNCTION#0 \"Record\"\nDEFI INT#3 \"100\"\n"
+        "CODE\nWAITMS INT#3\nPUSHARG INT#4\nCALL INT#0 FUNCTION#0\n";
+    static RegisterSlot* FirstParameterEntry(const ScriptKilnish& script)
+    {
+        return script.m_Registers[static_cast<std::size_t>(script.m_ParamVec[0])];
+    }
+    // The callee waits with a register its caller lent it; once the caller's
+    // asset goes, the callee holds its own register again and reads it fresh.
+    void ExpectTheCalleeGetsItsOwnRegisterBack(const u8* callerAsset, const ScriptKilnish& callee)
+    {
+        m_Scripts->UnloadScripts(callerAsset, 0);
+        EXPECT_EQ(FirstParameterEntry(callee), callee.m_ParamCopyRegisters[0]);
+        for (int i = 0; i < 8; ++i)
+            ScriptStep();
+        EXPECT_EQ(s_Calls, (std::vector<s32>{-1})) << "the callee reads its own fresh register";
+    }
+
     static inline std::vector<s32> s_Calls;
     static inline bool s_Pending = false;
     IntrinsicInfo m_Record{"Record", &Record};
@@ -201,8 +220,7 @@ TEST_F(ScriptManagerTest, ACalleeGetsItsRegistersBackWhenItsCallerGoes)
 {
     // The caller waits on a callee that borrowed its register by reference; the
     // caller's asset goes while the callee waits.
-    LoadAsset("NAME \"Callee\"\nRUNONCALL\nPARAM INT#4\nDEFFP FUNCTION#0 \"Record\"\nDEFI INT#3 \"100\"\n"
-              "CODE\nWAITMS INT#3\nPUSHARG INT#4\nCALL INT#0 FUNCTION#0\n");
+    LoadAsset(kWaitingCallee);
     const u8* caller =
         LoadAsset("NAME \"Caller\"\nDEFI INT#9 \"1\"\nEVERYF INT#9\nDEFSCR SCRIPT#0 \"Callee\"\n"
                   "DEFI INT#6 \"6\"\nCODE\nPUSHARG INT#6\nWAITEXEC SCRIPT#0\n");
@@ -211,14 +229,8 @@ TEST_F(ScriptManagerTest, ACalleeGetsItsRegistersBackWhenItsCallerGoes)
     ScriptKilnish* callee = m_Scripts->GetScript(m_Scripts->GetScriptIdByName("Callee"));
     ASSERT_NE(callee, nullptr);
     ASSERT_EQ(callee->m_WaitState, SWS_WAITING_MSECS);
-    ASSERT_NE(callee->m_Registers[static_cast<std::size_t>(callee->m_ParamVec[0])],
-              callee->m_ParamCopyRegisters[0]);
-    m_Scripts->UnloadScripts(caller, 0);
-    EXPECT_EQ(callee->m_Registers[static_cast<std::size_t>(callee->m_ParamVec[0])],
-              callee->m_ParamCopyRegisters[0]);
-    for (int i = 0; i < 8; ++i)
-        ScriptStep();
-    EXPECT_EQ(s_Calls, (std::vector<s32>{-1})) << "the callee reads its own fresh register";
+    ASSERT_NE(FirstParameterEntry(*callee), callee->m_ParamCopyRegisters[0]);
+    ExpectTheCalleeGetsItsOwnRegisterBack(caller, *callee);
 }
 
 TEST_F(ScriptManagerTest, ACalleeGetsBackARegisterItsCallerOwnsButHasLentOut)
@@ -227,8 +239,7 @@ TEST_F(ScriptManagerTest, ACalleeGetsBackARegisterItsCallerOwnsButHasLentOut)
     // the caller itself is called by reference, so its table entry holds a
     // register of its own caller. When the caller goes, the callee must not
     // keep the caller's own register.
-    LoadAsset("NAME \"Callee\"\nRUNONCALL\nPARAM INT#4\nDEFFP FUNCTION#0 \"Record\"\nDEFI INT#3 \"100\"\n"
-              "CODE\nWAITMS INT#3\nPUSHARG INT#4\nCALL INT#0 FUNCTION#0\n");
+    LoadAsset(kWaitingCallee);
     const u8* caller = LoadAsset("NAME \"Caller\"\nRUNONCALL\nPARAM INT#5\nDEFSCR SCRIPT#0 \"Callee\"\n"
                                  "DEFI INT#9 \"0\"\nCODE\nJUMPF (INT#5, INT#9) INT#8\nPUSHARG INT#5\n"
                                  "WAITEXEC SCRIPT#0\nLABEL INT#8\n");
@@ -247,14 +258,8 @@ TEST_F(ScriptManagerTest, ACalleeGetsBackARegisterItsCallerOwnsButHasLentOut)
     m_Scripts->ExecuteScript(callerId, m_Now, outerArgs, 1, IT_WAITEXEC);
     ScriptKilnish* callerScript = m_Scripts->GetScript(callerId);
     ASSERT_NE(callerScript, nullptr);
-    ASSERT_EQ(callerScript->m_Registers[static_cast<std::size_t>(callerScript->m_ParamVec[0])], &outer);
-
-    m_Scripts->UnloadScripts(caller, 0);
-    EXPECT_EQ(callee->m_Registers[static_cast<std::size_t>(callee->m_ParamVec[0])],
-              callee->m_ParamCopyRegisters[0]);
-    for (int i = 0; i < 8; ++i)
-        ScriptStep();
-    EXPECT_EQ(s_Calls, (std::vector<s32>{-1})) << "the callee reads its own fresh register";
+    ASSERT_EQ(FirstParameterEntry(*callerScript), &outer);
+    ExpectTheCalleeGetsItsOwnRegisterBack(caller, *callee);
 }
 
 TEST_F(ScriptManagerTest, NamesGlobalsAndLiterals)
