@@ -22,7 +22,8 @@ bool IsPlaceholder(const char* name)
 
 const char* Refusal(const EnumNameReplacement& entry, const MetaEnumName* names, u32 count)
 {
-    if (entry.m_Position + 1 >= count || !IsPlaceholder(names[entry.m_Position].m_pName))
+    // The last position is the closing text; no position wraps past it.
+    if (count == 0 || entry.m_Position >= count - 1 || !IsPlaceholder(names[entry.m_Position].m_pName))
         return "the position holds no invented name";
     if (entry.m_Name == nullptr || entry.m_Name[0] == '\0')
         return "the name is empty";

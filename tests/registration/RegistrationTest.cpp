@@ -474,6 +474,7 @@ TEST(EnumNameReplacements, ShipEmptyAndReplaceOnlyInventedNamesSafely)
         {"TenuraSpace", 3, "test_square_one"},     // the hash of the name applied above
         {"TenuraSpace", 40, "TEST_TOTAL"},         // the closing text
         {"TenuraSpace", 99, "TEST_FAR"},           // past the end
+        {"TenuraSpace", 0xFFFFFFFFu, "TEST_WRAP"}, // past the end by any count
         {"TenuraProperties", 0, "TEST_ELSEWHERE"}, // another enumeration: not looked at here
     };
     std::vector<std::string> lines;
@@ -487,7 +488,7 @@ TEST(EnumNameReplacements, ShipEmptyAndReplaceOnlyInventedNamesSafely)
     EXPECT_STREQ(names[0].m_pName, "Go");
     EXPECT_EQ(names[3].m_pName, invented) << "every refused entry leaves the invented name";
     EXPECT_STREQ(names[40].m_pName, "KILNOR_ENUM_TOTAL( TenuraSpace )");
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 9u);
     for (const std::string& line : lines)
         EXPECT_NE(line.find("refused"), std::string::npos) << line;
 }
