@@ -65,6 +65,9 @@ int VOQ_getstatus();
 void* VOQ_gethandle();
 int VOQ_getsize();
 int VOQ_closed();
+// Completes the current operation after it failed or was cancelled (status
+// -1 or -2), so its record goes back to the file system's pool.
+void VOQ_dropfailed();
 
 // Synchronous: each issues its request at priority 100 and waits for it.
 bool VOQ_SYNC_exists(const char* name);

@@ -421,6 +421,7 @@ bool Stream::StepOnce()
         }
         if (status < 0)
         {
+            VOQ_dropfailed();
             OSReport("streams: \"%s\" could not be opened; the slot holds nothing\n", mPath);
             ReleaseBuffers();
             mHandle = nullptr;
@@ -436,7 +437,15 @@ bool Stream::StepOnce()
         {
             return false;
         }
-        mSize = status == 1 ? VOQ_getsize() : 0;
+        if (status == 1)
+        {
+            mSize = VOQ_getsize();
+        }
+        else
+        {
+            VOQ_dropfailed();
+            mSize = 0;
+        }
         if (status != 1 || mSize <= 0 || buffer == nullptr || static_cast<u32>(mSize) > buffer->mAllocLength)
         {
             if (status == 1 && mSize > 0)
@@ -475,7 +484,15 @@ bool Stream::StepOnce()
         {
             return false;
         }
-        const int bytes = status == 1 ? VOQ_getsize() : 0;
+        int bytes = 0;
+        if (status == 1)
+        {
+            bytes = VOQ_getsize();
+        }
+        else
+        {
+            VOQ_dropfailed();
+        }
         VOQ_close(mHandle);
         if (bytes != mSize)
         {
@@ -551,6 +568,10 @@ bool Stream::StepOnce()
             {
                 (void)VOQ_closed();
             }
+            else
+            {
+                VOQ_dropfailed();
+            }
         }
         mHandle = nullptr;
         mState = STREAMSTATE_MODELPREPARE;
@@ -569,14 +590,25 @@ bool Stream::StepOnce()
         mState = STREAMSTATE_NULL;
         return true;
     case STREAMSTATE_CANCELLING:
-        if (VOQ_getstatus() == 0)
+    {
+        const int status = VOQ_getstatus();
+        if (status == 0)
         {
             return false;
+        }
+        if (status == 1)
+        {
+            (void)VOQ_closed();
+        }
+        else
+        {
+            VOQ_dropfailed();
         }
         Close();
         ReleaseBuffers();
         mState = STREAMSTATE_NULL;
         return true;
+    }
     default:
         return false;
     }

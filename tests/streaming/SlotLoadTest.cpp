@@ -296,6 +296,26 @@ TEST_F(SlotStreaming, DamagedOrMissingBundlesCompleteWithNothingLoaded)
                           "Actual:1221633 Budget:1221632\n"));
 }
 
+// A load that fails hands its file operation back: a disc that lacks a file
+// the game asks for many times still serves every later load (the file layer
+// holds 256 operations).
+TEST_F(SlotStreaming, FailedLoadsLeaveTheFileLayerItsOperations)
+{
+    Slot* slot = GroupSlot("SSGToken", eSST_NORMAL, 1);
+    disc.Write("tokens/good.rpk", PackLiteral(Container({Text("good.txt", "GOOD")})));
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 300; ++i)
+    {
+        ASSERT_TRUE(SlotLoad(slot->GetSlotId(), i % 2 ? "tokens/missing.str" : "tokens/absent.str", nullptr,
+                             nullptr));
+        ASSERT_GE(StreamTest::RunUntilIdle(), 0) << i;
+    }
+    (void)testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(SlotLoad(slot->GetSlotId(), "tokens/good.str", nullptr, nullptr));
+    ASSERT_GE(StreamTest::RunUntilIdle(), 0);
+    EXPECT_EQ(text.events, (std::vector<std::string>{"init GOOD"}));
+}
+
 // Chunks of no known kind are skipped by their size, and the bundle says so:
 // one that loses its stream tag loads nothing, one that loses an asset's tag
 // loads the rest.
