@@ -349,7 +349,10 @@ int BigVfsImpl::AddArchiveFromFile(const char* path, int flags)
     }
 
     if (!FileAllocatorCanGive(headerSize))
+    {
+        (void)FILESYS_closesync(file, kOpenPrio);
         return Refuse(index, eBigStatus::kNoMemory);
+    }
     Jx::Allocator::IAllocator* allocator = FileAllocator();
     const Jx::TagValuePair allocFlags(Jx::kTagFlags, (flags & kFlagHighHeap) != 0 ? kHeaderAllocFlags : 0u);
     const Jx::TagValuePair alignment(Jx::kTagAlignment, 16u, &allocFlags);

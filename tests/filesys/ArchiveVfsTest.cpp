@@ -286,6 +286,12 @@ TEST(ArchiveVfs, AHeaderThatFitsItsFileButNotTheHeapIsRefusedAndSaysSo)
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "huge.big: no memory for the header; the archive is not mounted\n"),
               std::string::npos);
+    // Each refusal closes the archive's file: more tries than there are file
+    // handles leave one for the next archive.
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(VOQ_addbigfile("huge.big", false), -1);
+    (void)testing::internal::GetCapturedStderr();
     EXPECT_EQ(VOQ_addbigfile("good.big", false), 0);
     EXPECT_EQ(ReadWhole("member"), Text("good"));
 }
