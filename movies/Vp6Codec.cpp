@@ -191,7 +191,9 @@ bool VP6_CODEC_INTERNAL::ReadHeader(const QVLT::CHUNK* chunk)
     if (!Bytes::le16(d, 12, width) || !Bytes::le16(d, 14, height) || !Bytes::le32(d, 24, numerator) ||
         !Bytes::le16(d, 28, denominator))
         return false;
-    if (numerator == 0 || denominator == 0 || width == 0 || height == 0 || width > kMaxMovieSide ||
+    // The render loop waits for each next picture, so a rate under one picture
+    // a second (a damaged header) would hold the game that long.
+    if (denominator == 0 || numerator < denominator || width == 0 || height == 0 || width > kMaxMovieSide ||
         height > kMaxMovieSide)
         return false;
     m_Width = width;

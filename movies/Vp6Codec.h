@@ -8,8 +8,9 @@
 // picture without publishing it. A picture the decoder refuses is not
 // published (the shape keeps the previous one). The header is refused (Init
 // answers 0, so no movie plays) when it is shorter than its fields, its frame
-// rate has a zero numerator or denominator, or its size is empty or beyond the
-// decoder's limits; odd sizes play (the decoder lays them out evenly).
+// rate is under one picture a second (a zero numerator or denominator among
+// them), or its size is empty or beyond the decoder's limits; odd sizes play
+// (the decoder lays them out evenly).
 #pragma once
 
 #include "foundation/memory/Allocator.h"

@@ -282,6 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"DenominatorLowBytesOnly", WithHeader(64, 48, 25, 0x00030001u), true},
                       HeaderCase{"ZeroRate", WithHeader(64, 48, 0, 1), false},
                       HeaderCase{"ZeroDenominator", WithHeader(64, 48, 25, 0x00010000u), false},
+                      // The render loop waits for each next picture: a rate under one a
+                      // second would hold it that long (1/65535: eighteen hours).
+                      HeaderCase{"OnePerSecond", WithHeader(64, 48, 7, 7), true},
+                      HeaderCase{"UnderOnePerSecond", WithHeader(64, 48, 1, 2), false},
+                      HeaderCase{"OneIn65535Seconds", WithHeader(64, 48, 1, 65535), false},
                       HeaderCase{"ZeroWidth", WithHeader(0, 48, 25, 1), false},
                       HeaderCase{"OddSize", WithHeader(63, 47, 25, 1), true},
                       HeaderCase{"Huge", WithHeader(65534, 65534, 25, 1), false},
