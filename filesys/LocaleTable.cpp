@@ -1,5 +1,6 @@
 #include "filesys/LocaleTable.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -27,21 +28,30 @@ u32 CurrentBlock(const void* table)
     return LanguageBlock(table, Bytes::LoadLE16(AsBytes(table) + 14));
 }
 
-// Units of the string at offset (bytes) in data, or -1 when no zero unit ends it
-// inside the data.
-s64 StringUnits(const u8* data, u32 size, u32 offset)
+// The offset of the last zero unit on an even address inside the data, or -1.
+// Strings lie on even addresses, so one ends inside the data exactly when it
+// starts at or before this unit: one scan, however many strings share text.
+s64 LastZeroUnit(const u8* data, u32 size)
 {
-    for (u64 at = offset; at + 2 <= size; at += 2)
+    const u32 first = (reinterpret_cast<std::uintptr_t>(data) & 1) != 0 ? 1u : 0u;
+    if (size < first + 2)
+    {
+        return -1;
+    }
+    for (u32 at = first + ((size - first - 2) & ~1u);; at -= 2)
     {
         if (Bytes::LoadLE16(data + at) == 0)
         {
-            return static_cast<s64>((at - offset) / 2);
+            return at;
+        }
+        if (at < first + 2)
+        {
+            return -1;
         }
     }
-    return -1;
 }
 
-LOCALESTATUS CheckBlock(const u8* data, u32 size, u32 block)
+LOCALESTATUS CheckBlock(const u8* data, u32 size, u32 block, s64 lastZero)
 {
     if (!Bytes::InRange(size, block, kBlockHeaderSize))
     {
@@ -59,7 +69,7 @@ LOCALESTATUS CheckBlock(const u8* data, u32 size, u32 block)
         {
             return LOCALE_ERR_STRING;
         }
-        if (StringUnits(data, size, static_cast<u32>(at)) < 0)
+        if (static_cast<s64>(at) > lastZero)
         {
             return LOCALE_ERR_UNTERMINATED;
         }
@@ -103,9 +113,10 @@ LOCALESTATUS LOCALE_check(const void* table, u32 size)
     {
         return LOCALE_ERR_LANGUAGE;
     }
+    const s64 lastZero = LastZeroUnit(data, size);
     for (u32 language = 0; language < languages; ++language)
     {
-        const LOCALESTATUS status = CheckBlock(data, size, LanguageBlock(table, language));
+        const LOCALESTATUS status = CheckBlock(data, size, LanguageBlock(table, language), lastZero);
         if (status != LOCALE_OK)
         {
             return status;
@@ -138,7 +149,9 @@ void* LOCALE_create(void* table, u32 size, int swap, LOCALESTATUS* status)
     {
         return nullptr;
     }
-    if (swap != 0)
+    // The units are little-endian: on a little-endian machine they already are
+    // in its order, and nothing is converted.
+    if (swap != 0 && std::endian::native != std::endian::little)
     {
         u8* data = static_cast<u8*>(table);
         const u32 languages = Bytes::LoadLE16(data + 12);

@@ -131,6 +131,9 @@ const BrokenCase kBroken[] = {
      { PutLE32(b, l.mBlocks[0] + 16, l.mStringOffsets[0][1] - l.mBlocks[0] + 1); }},
     {"last string unterminated", LOCALE_ERR_UNTERMINATED,
      [](std::vector<u8>& b, const Layout& l) { b.resize(l.mStringOffsets[1][4] + 2 * 7); }},
+    {"last string ends in zero bytes across two units", LOCALE_ERR_UNTERMINATED,
+     [](std::vector<u8>& b, const Layout& l)
+     { b.resize(l.mStringOffsets[1][4] + 2 * 7), PutLE16(b, l.mStringOffsets[1][4] + 2 * 6, 0x2000); }},
     {"index past the end", LOCALE_ERR_INDEX,
      [](std::vector<u8>& b, const Layout&)
      { PutLE32(b, 8, 1), PutLE32(b, 4, static_cast<u32>(b.size()) - 4); }},
@@ -166,6 +169,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocaleTableBroken, testing::ValuesIn(kBroken),
                                      c = '_';
                              return name;
                          });
+
+// Strings may share their text. The check reads the text once, not once per
+// string: a million strings over one text of a million units load at once.
+TEST(LocaleTable, StringsThatShareOneLongTextAreCheckedInOnePass)
+{
+    constexpr u32 kStrings = 1000000;
+    constexpr u32 kBlock = 20;
+    constexpr u32 kText = kBlock + 16 + 4 * kStrings;
+    std::vector<u8> bytes(kText + 2 * kStrings + 2, 0);
+    PutLE16(bytes, 12, 1);
+    PutLE32(bytes, 16, kBlock);
+    PutLE32(bytes, kBlock + 12, kStrings);
+    for (u32 i = 0; i < kStrings; ++i)
+    {
+        PutLE32(bytes, kBlock + 16 + 4 * i, kText - kBlock + 2 * (i % 2));
+        PutLE16(bytes, kText + 2 * i, u'a' + static_cast<char16_t>(i % 26));
+    }
+    ExactBuffer table(bytes);
+    LOCALESTATUS status = LOCALE_ERR_NODATA;
+    ASSERT_EQ(LOCALE_create(table.data(), table.size(), 1, &status), table.data());
+    EXPECT_EQ(status, LOCALE_OK);
+    const char16_t* last = LOCALE_getstrA(table.data(), kStrings - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(Text(last).size(), kStrings - 1);
+    EXPECT_EQ(Text(last).substr(0, 3), u"bcd");
+}
 
 TEST(LocaleTable, AnUnusedIndexIsNotChecked)
 {
