@@ -777,17 +777,30 @@ void STREAM_destroy(int stream)
     if (h == nullptr)
         return;
     STREAM_kill(stream);
-    while (h->m_State == STREAM_STATE_READING)
+    // A read in flight ends first (its callback sets the state under the
+    // stream's lock); a disc error may hold it, and this wait is where the error
+    // handler may hold the main thread meanwhile.
+    int file = 0;
+    for (;;)
     {
+        {
+            Guard guard(h);
+            if (h->m_State != STREAM_STATE_READING)
+            {
+                file = h->m_File;
+                h->m_File = 0;
+                break;
+            }
+        }
         SYNCTASK_run();
+        OSCheckSuspend();
         OSYieldThread();
     }
     h->m_Signature = 0;
     h->m_Mutex.Destroy();
-    if (h->m_File != 0)
+    if (file != 0)
     {
-        (void)FILESYS_closesync(h->m_File, 100);
-        h->m_File = 0;
+        (void)FILESYS_closesync(file, 100);
     }
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "filesys/ChunkStream.h"
 #include "filesys/FileSys.h"
+#include "filesys/VrelSystem.h"
+#include "filesys/VrelThread.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSThread.h"
@@ -380,6 +383,19 @@ TEST_F(ChunkStreamMemory, GreedyFlagFollowsTheBufferedBytes)
 
 class ChunkStreamFile : public FileSysTest
 {
+protected:
+    // A stream of three requests over a small ring; the chunks are on the disc
+    // as Movies/clip.vp6.
+    int ClipStream(const ChunkWriter& w)
+    {
+        m_Disc.Add("Movies/clip.vp6", w.Bytes());
+        EXPECT_TRUE(m_Disc.Mount());
+        const int s = STREAM_create(3, 1, 1, m_Ring.Get(), SmallBlock(3));
+        EXPECT_NE(s, 0);
+        return s;
+    }
+
+    ConsoleBlock m_Ring{static_cast<std::size_t>(SmallBlock(3))};
 };
 
 TEST_F(ChunkStreamFile, FilesStreamInBlocksAndAMissingFileIsSkipped)
@@ -392,11 +408,7 @@ TEST_F(ChunkStreamFile, FilesStreamInBlocksAndAMissingFileIsSkipped)
         w.Add(i % 3 == 0 ? kTypeC : kTypeA, payload, static_cast<u8>(i));
         expected.push_back(Got{i % 3 == 0 ? kTypeC : kTypeA, payload + 8, static_cast<u8>(i)});
     }
-    m_Disc.Add("Movies/clip.vp6", w.Bytes());
-    ASSERT_TRUE(m_Disc.Mount());
-    const int size = SmallBlock(3);
-    ConsoleBlock ring(static_cast<std::size_t>(size));
-    const int s = STREAM_create(3, 1, 1, ring.Get(), size);
+    const int s = ClipStream(w);
     ASSERT_NE(s, 0);
     ASSERT_NE(STREAM_queuefile(s, "Movies/missing.vp6", 0, 0), 0);
     ASSERT_NE(STREAM_queuefile(s, "Movies/clip.vp6", 0, 0), 0);
@@ -405,6 +417,57 @@ TEST_F(ChunkStreamFile, FilesStreamInBlocksAndAMissingFileIsSkipped)
     EXPECT_TRUE(ok);
     EXPECT_EQ(STREAM_queuefile(s, std::string(300, 'a').c_str(), 0, 0), 0);
     STREAM_destroy(s);
+}
+
+// The disc-error thread holds the main thread where it waits for the disc. A
+// stream destroyed while its last read waits behind a stopped drive (a movie
+// stopped as the cover opens) is such a wait: the main thread stops there and
+// the error can be shown at once, not only once the drive is back.
+TEST_F(ChunkStreamFile, DestroyWaitingForAHeldReadLetsTheMainThreadBeHeld)
+{
+    ChunkWriter w;
+    for (int i = 0; i < 8; ++i)
+        w.Add(kTypeA, 600, static_cast<u8>(i));
+    const int s = ClipStream(w);
+    ASSERT_NE(s, 0);
+    DVDTestHoldDrive(true);
+    ASSERT_NE(STREAM_queuefile(s, "Movies/clip.vp6", 0, 0), 0);
+    DVDTestWaitStopped(); // the stream's read stands before the drive
+
+    // The main thread's passes through the destroy's wait, counted by a system
+    // task (they run on the initial thread only).
+    THREAD_init();
+    static std::atomic<int> s_Passes;
+    s_Passes = 0;
+    const int task = SYNCTASK_add([](void*, int) { ++s_Passes; }, nullptr, 0);
+    ASSERT_GE(task, 0);
+    struct Holder
+    {
+        OSThread* main = OSGetCurrentThread();
+        std::atomic<bool> parked{false};
+        static void* Run(void* arg)
+        {
+            auto* self = static_cast<Holder*>(arg);
+            // Held at its gate, or a thousand passes of the wait without one.
+            while (!OSIsThreadParked(self->main) && s_Passes < 1000)
+                OSYieldThread();
+            self->parked = OSIsThreadParked(self->main);
+            DVDTestHoldDrive(false);
+            OSResumeThread(self->main);
+            return nullptr;
+        }
+    } holder;
+    OSSetThreadGated(holder.main, true);
+    (void)OSSuspendThread(holder.main); // as the error thread asks; the main thread stops at its next gate
+    OSThread thread;
+    ASSERT_TRUE(OSCreateThread(&thread, &Holder::Run, &holder, nullptr, 64 * 1024, 16, 0));
+    OSResumeThread(&thread);
+    STREAM_destroy(s);
+    ASSERT_TRUE(OSJoinThread(&thread, nullptr));
+    SYNCTASK_remove(task);
+    OSSetThreadGated(holder.main, false);
+    EXPECT_TRUE(holder.parked);
+    EXPECT_FALSE(OSIsThreadSuspended(holder.main));
 }
 
 } // namespace
