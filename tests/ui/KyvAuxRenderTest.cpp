@@ -479,8 +479,9 @@ TEST_F(KyvAuxRenderTest, AMovieWithoutMemoryForItsCopyIsRefusedWhole)
     const std::vector<u8> units = KyvUnits::WriteUnits({{0, {Fill().Rect(0, 0, 1, 1)}}});
     for (const u32 copiesMade : {0u, 1u})
     {
-        // The block the image's copy would take, found first: the same
-        // request after a refusal gets it back only when the copy was freed.
+        // The block the image's copy would take, found first: after a refusal
+        // it is free again only when the copy was freed. (Whichever block a
+        // later request gets depends on what earlier tests left in the heap.)
         KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
         void* probe = heap.Alloc(static_cast<u32>(image.size() + 4), "probe", 0, 32, 0);
         heap.Free(probe, 0);
@@ -488,9 +489,7 @@ TEST_F(KyvAuxRenderTest, AMovieWithoutMemoryForItsCopyIsRefusedWhole)
         KESTRA::GlobalAllocator::FailNextAllocations(1, copiesMade);
         EXPECT_FALSE(KyvUiHost::AddMovie("copied", image, consts, units)) << copiesMade;
         KESTRA::GlobalAllocator::FailNextAllocations(0);
-        void* again = heap.Alloc(static_cast<u32>(image.size() + 4), "probe", 0, 32, 0);
-        EXPECT_EQ(again, probe) << copiesMade << ": the image's copy is kept";
-        heap.Free(again, 0);
+        EXPECT_EQ(heap.GetHeap()->GetUsableSize(probe), -1) << copiesMade << ": the image's copy is kept";
         EXPECT_EQ(KyvRenderingUnits::SetCount(), 0u) << copiesMade;
         bool told = false;
         for (const std::string& l : TraceLines())
