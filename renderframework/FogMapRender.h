@@ -46,8 +46,10 @@ struct FogMap_Image
 };
 
 // The effects runtime's fog table as the fog maps fill it: SetRange sets the
-// plane count and the depths where the table starts and ends. Every entry
-// must be set.
+// plane count and the depths where the table starts and ends; IsEnabled
+// answers whether the table is switched on (its last Enable came after its
+// last Disable), the only time its colours may be used. Every entry must be
+// set.
 struct FogTableHook
 {
     void (*Enable)();
@@ -58,6 +60,7 @@ struct FogTableHook
     void (*BuildTable)();
     // rgba blended towards the fog colour at view depth z.
     u32 (*GetFoggedRGBA)(f32 z, u32 rgba);
+    bool (*IsEnabled)();
 };
 
 // One fog map.

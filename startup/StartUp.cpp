@@ -283,7 +283,8 @@ const FogTableHook kFogTable{[] { cTarskFog::mSingleton.Enable(); },
                              [](u32 index, f32 z) { cTarskFog::mSingleton.SetPlaneZ(index, z); },
                              [](u32 index, u32 rgba) { cTarskFog::mSingleton.SetPlaneRGBA(index, rgba); },
                              [] { cTarskFog::mSingleton.BuildTable(); },
-                             [](f32 z, u32 rgba) { return cTarskFog::mSingleton.GetFoggedRGBA(z, rgba); }};
+                             [](f32 z, u32 rgba) { return cTarskFog::mSingleton.GetFoggedRGBA(z, rgba); },
+                             [] { return cTarskFog::mSingleton.mEnabledFlag != 0; }};
 
 void InstallStreamingServices()
 {

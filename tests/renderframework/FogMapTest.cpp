@@ -43,16 +43,18 @@ struct TableLog
     u32 planes = 0;
     f32 near_z = 0.0f, far_z = 0.0f;
     u32 rgba[2] = {};
+    bool on = false;
 };
 TableLog gLog;
-const FogTableHook kLogHook{[] { ++gLog.enables; },
-                            [] { ++gLog.disables; },
+const FogTableHook kLogHook{[] { ++gLog.enables, gLog.on = true; },
+                            [] { ++gLog.disables, gLog.on = false; },
                             [](u32 planes, f32 near_z, f32 far_z)
                             { gLog.planes = planes, gLog.near_z = near_z, gLog.far_z = far_z; },
                             [](u32, f32) {},
                             [](u32 index, u32 rgba) { gLog.rgba[index & 1] = rgba; },
                             [] { ++gLog.builds; },
-                            [](f32, u32 rgba) { return rgba; }};
+                            [](f32, u32 rgba) { return rgba; },
+                            [] { return gLog.on; }};
 
 class FogMaps : public ::testing::Test
 {

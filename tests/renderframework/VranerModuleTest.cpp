@@ -61,8 +61,9 @@ TEST(VranerModule, AnimatedMaterialAndBindingGroupBlocksAttachWhileLoaded)
 }
 
 f32 gFoggedAt = -1.0f;
-const FogTableHook kTable{[] {},
-                          [] {},
+bool gFogOn = true;
+const FogTableHook kTable{[] { gFogOn = true; },
+                          [] { gFogOn = false; },
                           [](u32, f32, f32) {},
                           [](u32, f32) {},
                           [](u32, u32) {},
@@ -71,7 +72,8 @@ const FogTableHook kTable{[] {},
                           {
                               gFoggedAt = z;
                               return rgba ^ 0xFFu;
-                          }};
+                          },
+                          [] { return gFogOn; }};
 
 TEST(VranerModule, FogBuildFogsByTheDistanceOfTheReadersMatrix)
 {
