@@ -159,9 +159,12 @@ void cVranerRender_SC::MaterialPostRegister(u32& aBaseMaterialHandle, u32& aChil
 
 bool cVranerRender_SC::FogBuild(void* apReader, u32& aRGBA)
 {
+    // A table switched off holds the colours of the last fog drawn (or none):
+    // it fogs nothing.
     const FogTableHook* table = cFogMapRender::GetFogTable();
     cMatrix at;
-    if (table == nullptr || apReader == nullptr || !PRUVO::ReaderUpdate(Reader(apReader), &at, s_Time))
+    if (table == nullptr || !table->IsEnabled() || apReader == nullptr ||
+        !PRUVO::ReaderUpdate(Reader(apReader), &at, s_Time))
     {
         return false;
     }

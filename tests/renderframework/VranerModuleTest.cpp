@@ -102,6 +102,14 @@ TEST(VranerModule, FogBuildFogsByTheDistanceOfTheReadersMatrix)
     EXPECT_TRUE(gVranerRender_SC.FogBuild(r, rgba));
     EXPECT_FLOAT_EQ(gFoggedAt, 5.0f);
     EXPECT_EQ(rgba, 0x801020CFu);
+    // With the fog switched off the table is not read: no fog, and the colour
+    // stays as it was.
+    kTable.Disable();
+    gFoggedAt = -1.0f;
+    EXPECT_FALSE(gVranerRender_SC.FogBuild(r, rgba));
+    EXPECT_EQ(rgba, 0x801020CFu);
+    EXPECT_EQ(gFoggedAt, -1.0f);
+    kTable.Enable();
     cFogMapRender::SetFogTable(nullptr);
 
     PRUVO::ReaderDestroy(r, t);
