@@ -90,8 +90,9 @@ u32 cTarskFog::GetFoggedRGBA(f32 z, u32 rgba) const
     {
         return rgba;
     }
-    // A table of no depth (near = far) or a far-off point reads the last
-    // entry; a reversed one (far below near) the first.
+    // A far-off point reads the last entry. A table of no depth (near = far)
+    // reads its first entry at the near depth itself (0 x inf) and its last
+    // beyond; a reversed one (far below near) only the first.
     const f32 at = d * mFogTableMul;
     u32 index = 0;
     if (at >= 255.0f)
