@@ -1,0 +1,140 @@
+// The animated-material slots driven by a sequence of registrations,
+// releases and pass iterations from the input, on a renderer that hands out
+// numbered textures and materials and knows which are live. Checks: a new
+// slot was free and holds one use; the renderer is asked to release only
+// what it made and not yet released; an iterator of any slot number answers
+// that slot's base material; and once every slot is released nothing the
+// renderer made is left.
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+
+#include "effects/Vraners/Vraner.h"
+#include "fuzz/FuzzInput.h"
+
+namespace
+{
+class CountingRenderer final : public iVraner
+{
+public:
+    u32 MaterialRegister(u32, const cVranerMaterialSettings*, const char*, s32, s32, u32, f32, u32,
+                         const char*) override
+    {
+        materials.insert(++next);
+        return next;
+    }
+    void MaterialUnRegister(u32 h) override { Drop(materials, h); }
+    void MaterialPostRegister(u32&, u32&, u8) override {}
+    bool FogBuild(void*, u32&) override { return false; }
+    void SetMipMapBias(u32, f32) override {}
+    void SetAlphaTestValue(u32, u8) override {}
+    u32 TextureRegister(const char*, const cVranerMaterialSettings*, bool) override
+    {
+        textures.insert(++next);
+        return next;
+    }
+    void TextureUnRegister(u32 t) override { Drop(textures, t); }
+    void TextureBind(u32, const cVranerMaterialSettings*) override {}
+    bool IsInstance(void*, const cVranerBindGroup*) override { return false; }
+    u32 InstanceGetValue(void*, const cTime&) override { return 0; }
+    bool InstanceGetValue(void*, const cTime&, void*) override { return false; }
+    void* UVMatrixRegister(void*, const cVranerBindGroup*, const cVranerBinding*) override { return nullptr; }
+    void UVMatrixUnRegister(void*) override {}
+    void GetUVMatrix(void*, cMatrix& m) override { m.BuildIdentity(); }
+    void* LocatorRegister(void*, const cVranerBindGroup*, const cVranerBinding*) override { return nullptr; }
+    void LocatorUnRegister(void*) override {}
+    void* InstanceRegister(void*, const char*, const char*) override { return nullptr; }
+    void InstanceUnRegister(void*) override {}
+    void* InstanceTemplateRegister(const cVranerBindGroup*) override { return nullptr; }
+    void InstanceTemplateUnRegister(void*) override {}
+
+    static void Drop(std::set<u32>& live, u32 h)
+    {
+        if (live.erase(h) != 1)
+        {
+            std::abort(); // never made, or released twice
+        }
+    }
+
+    std::set<u32> materials;
+    std::set<u32> textures;
+    u32 next = 0;
+};
+
+void Register(FuzzInput& in)
+{
+    const char names[][8] = {"wood", "glass", "FX_01", ""};
+    const u8 b = in.Byte();
+    const u16 slot = VRANERS::TextureRegister(names[b & 3], "WORLD", static_cast<s8>(in.Byte()), b >> 6,
+                                              (b >> 2) & 1, nullptr, 0.0f, (b & 8) != 0, nullptr);
+    if (slot == 0)
+    {
+        return;
+    }
+    if (slot >= VRANERS::kMaxMaterials || VRANERS::GetRefCount(slot) != 1 ||
+        !VRANERS::GetMaterialActiveFlag(slot))
+    {
+        std::abort();
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput in(data, size);
+    CountingRenderer renderer;
+    VRANERS::AppInit(nullptr);
+    VRANERS::SetpRenderer(&renderer);
+    while (in.More())
+    {
+        const u8 op = in.Byte();
+        switch (op & 3)
+        {
+        case 0:
+            Register(in);
+            break;
+        case 1:
+            // Many at once, so that every slot can be taken.
+            for (u32 n = 0, count = 32u * in.Byte(); n < count; ++n)
+            {
+                Register(in);
+            }
+            break;
+        case 2:
+        {
+            const u32 before = VRANERS::GetActiveCount();
+            const u16 slot = static_cast<u16>(in.Byte() | (in.Byte() << 8));
+            const bool held = VRANERS::GetMaterialActiveFlag(slot);
+            VRANERS::TextureUnRegister(slot);
+            if (VRANERS::GetActiveCount() != before - (held ? 1u : 0u) ||
+                VRANERS::GetMaterialActiveFlag(slot))
+            {
+                std::abort();
+            }
+            break;
+        }
+        default:
+        {
+            const u16 slot = static_cast<u16>(in.Byte() | (in.Byte() << 8));
+            cVranerIterator it;
+            if (it.Init(slot, cTime(), nullptr) || it.mMaterialHandle != VRANERS::GetBaseMaterial(slot) ||
+                it.PassBuild())
+            {
+                std::abort();
+            }
+            break;
+        }
+        }
+    }
+    for (u32 slot = 1; slot < VRANERS::kMaxMaterials; ++slot)
+    {
+        VRANERS::TextureUnRegister(static_cast<u16>(slot));
+    }
+    if (VRANERS::GetActiveCount() != 0 || !renderer.materials.empty() || !renderer.textures.empty())
+    {
+        std::abort();
+    }
+    VRANERS::SetpRenderer(nullptr);
+    VRANERS::AppInit(nullptr);
+    return 0;
+}
