@@ -309,8 +309,26 @@ void TarskSmallAlloc::DeInit()
     }
     mpLastPage = mpFoundPage = nullptr;
     mpAllocator = nullptr;
+    mClosing = false;
     s_Index = BinIndex{};
     s_Pages.mCount = s_Pages.mUnindexed = 0;
+}
+
+void TarskSmallAlloc::DeInitWhenFree()
+{
+    if (GetAllocCount() == 0)
+    {
+        DeInit();
+        return;
+    }
+    mClosing = true;
+    for (sLSAPage* page = mpPages; page != nullptr;)
+    {
+        sLSAPage* next = page->mpNext;
+        if (page->mAllocCount == 0)
+            PageFree(page);
+        page = next;
+    }
 }
 
 TENURA_HEAP_NO_ASAN TarskSmallAlloc::sLSAPage* TarskSmallAlloc::PageCreate(u32 pageSize)
@@ -399,7 +417,7 @@ TENURA_HEAP_NO_ASAN u8* TarskSmallAlloc::BinSplitAlloc(sLSAPage* page, u32 block
 void* TarskSmallAlloc::Alloc(u32 size)
 {
     const u32 blockSize = BlockSizeFor(size);
-    if (blockSize == 0 || mpPages == nullptr)
+    if (blockSize == 0 || mpPages == nullptr || mClosing)
         return nullptr;
     if (mFailCountdown != 0 && --mFailCountdown == 0)
         return nullptr;
@@ -485,8 +503,12 @@ TENURA_HEAP_NO_ASAN void TarskSmallAlloc::DeAlloc(void* pointer)
         total += prevSize;
     }
     BinsBuild(page, start, total);
-    if (page->mAllocCount == 0 && page->mMainFlag == 0)
+    if (page->mAllocCount == 0 && (page->mMainFlag == 0 || mClosing))
+    {
         PageFree(page);
+        if (mpPages == nullptr)
+            DeInit(); // the last page of a heap given back
+    }
 }
 
 void* TarskSmallAlloc::AlignedAlloc(u32 size, u32 alignment)

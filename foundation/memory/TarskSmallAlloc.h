@@ -5,7 +5,8 @@
 //
 // A request of n bytes takes a block of (n + 3) rounded down to even, at least
 // 8 bytes: one size byte in front, one behind, n usable bytes between. The first
-// page (the main page) lives from Init to DeInit; growth pages are made when no
+// page (the main page) lives from Init to DeInit (or, after DeInitWhenFree, to
+// the release of its last block); growth pages are made when no
 // free block fits and given back as soon as they hold no block. A request over
 // 252 bytes, or with no page to be had, answers null. Freeing a block this heap
 // did not hand out, or one already freed, stops the program: the heap never
@@ -41,7 +42,12 @@ public:
     static bool Init(Jx::Allocator::ITaggedAllocator* allocator, u32 mainSize, u32 growthSize);
     // Gives every page back.
     static void DeInit();
-    static bool IsInitialised() { return mpPages != nullptr; }
+    // Gives the heap back without pulling it from under blocks still in use:
+    // at once when none is (as DeInit), else it takes no more requests and
+    // gives each page back, the main page too, when its last block is freed.
+    static void DeInitWhenFree();
+    // False from DeInitWhenFree on.
+    static bool IsInitialised() { return mpPages != nullptr && !mClosing; }
 
     [[nodiscard]] static void* Alloc(u32 size);
     static void DeAlloc(void* block);
@@ -87,4 +93,5 @@ private:
     static inline u32 mMainSize = 0;
     static inline u32 mGrowthSize = 0;
     static inline u32 mFailCountdown = 0;
+    static inline bool mClosing = false; // DeInitWhenFree with blocks in use
 };

@@ -130,6 +130,41 @@ TEST_F(SmallHeap, EmptiedGrowthPagesAreGivenBackTheMainPageKept)
     EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
 }
 
+// Given back while blocks are still held: no more requests, and each page
+// goes back when its last block does, the main page too.
+TEST_F(SmallHeap, AHeapGivenBackWhileBlocksAreHeldWaitsForThem)
+{
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, TarskSmallAlloc::GetPageHeaderSize() + 16 + 254, 1024));
+    void* first = TarskSmallAlloc::Alloc(100);
+    void* grown = TarskSmallAlloc::Alloc(200);
+    void* spare = TarskSmallAlloc::Alloc(10);
+    ASSERT_TRUE(first != nullptr && grown != nullptr && spare != nullptr);
+    TarskSmallAlloc::DeAlloc(spare);
+    ASSERT_EQ(TarskSmallAlloc::GetPageCount(), 2u);
+
+    TarskSmallAlloc::DeInitWhenFree();
+    EXPECT_FALSE(TarskSmallAlloc::IsInitialised());
+    EXPECT_EQ(TarskSmallAlloc::Alloc(10), nullptr);
+    EXPECT_EQ(TarskSmallAlloc::AlignedAlloc(10, 4), nullptr);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 2u);
+    std::memset(first, 0x5A, 100); // still the holder's
+    TarskSmallAlloc::DeAlloc(first);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+    EXPECT_EQ(m_Pages.m_Live.size(), 1u);
+    TarskSmallAlloc::DeAlloc(grown);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 0u);
+    EXPECT_TRUE(m_Pages.m_Live.empty());
+
+    // A heap set up again works as before; with nothing held it goes at once.
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 4096, 1024));
+    void* again = TarskSmallAlloc::Alloc(10);
+    ASSERT_NE(again, nullptr);
+    TarskSmallAlloc::DeAlloc(again);
+    TarskSmallAlloc::DeInitWhenFree();
+    EXPECT_TRUE(m_Pages.m_Live.empty());
+    EXPECT_EQ(TarskSmallAlloc::Alloc(10), nullptr);
+}
+
 // Pages that go from the end of the list or from its middle leave it whole:
 // a new page joins after the last one left, and every block is found on its
 // page when it is freed, in any order.
