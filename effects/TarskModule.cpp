@@ -17,6 +17,8 @@ eCallResult cTarskModule::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 
 eCallResult cTarskModule::PostDeInit()
 {
-    TarskSmallAlloc::DeInit();
+    // The modules after this one (the render-data bridge among them) give
+    // their blocks back in their own post-de-initialisation, after this one's.
+    TarskSmallAlloc::DeInitWhenFree();
     return eCALL_SUCCESS;
 }

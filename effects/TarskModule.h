@@ -2,7 +2,8 @@
 // effects themselves come with the effects runtime. Its pre-initialisation sets
 // up the small-block heap (TarskSmallAlloc: a main page of 65536 bytes, growth
 // pages of 4096) on the allocator it is handed, before the render-data bridge's
-// module needs it; its post-de-initialisation gives the heap back. mpView is the render view
+// module needs it; its post-de-initialisation gives the heap back, page by
+// page as the blocks still held come back. mpView is the render view
 // most recently handed to it; the movie player disables and re-enables it
 // through the module's disabled flag and ModuleEnableStateChanged.
 #pragma once

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "effects/TarskModule.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
 #include "foundation/modules/ModuleManager.h"
 
 namespace
@@ -13,6 +15,46 @@ TEST(TarskModule, IsAStaticModuleThatKeepsTheLastRenderView)
     sRenderView* view = reinterpret_cast<sRenderView*>(&module->mpView);
     EXPECT_EQ(module->Render(*view, cTime(0u)), eCALL_SUCCESS);
     EXPECT_EQ(module->mpView, view);
+}
+
+// A module after the effects module that keeps a small-heap block from its
+// pre-initialisation to its post-de-initialisation, as the render-data bridge
+// keeps its names.
+class HeapUser final : public iModule
+{
+public:
+    const char* GetpModuleName() const override { return "TarskModuleTestHeapUser"; }
+    eCallResult PreInit(Jx::Allocator::ITaggedAllocator*) override
+    {
+        mpBlock = TarskSmallAlloc::Alloc(16);
+        return mpBlock != nullptr ? eCALL_SUCCESS : eCALL_FAILURE;
+    }
+    eCallResult PostDeInit() override
+    {
+        TarskSmallAlloc::DeAlloc(mpBlock);
+        mpBlock = nullptr;
+        return eCALL_SUCCESS;
+    }
+    void* mpBlock = nullptr;
+};
+
+TEST(TarskModule, GivesTheSmallHeapBackOnlyOnceTheModulesAfterItHaveFreedTheirBlocks)
+{
+    HeapUser user;
+    cModuleManager* modules = cModuleManager::GetMe();
+    modules->PreInit(&KESTRA::GlobalAllocator::GetSingleton());
+    ASSERT_TRUE(TarskSmallAlloc::IsInitialised());
+    ASSERT_NE(user.mpBlock, nullptr);
+    // The effects module comes first in the post-de-initialisation too: the
+    // heap stays until the block comes back.
+    modules->PostDeInit();
+    EXPECT_EQ(user.mpBlock, nullptr);
+    EXPECT_FALSE(TarskSmallAlloc::IsInitialised());
+
+    // Without a block in use it gives the heap back at once.
+    ASSERT_EQ(cTarskModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+    EXPECT_EQ(cTarskModule::GetSingleton()->PostDeInit(), eCALL_SUCCESS);
+    EXPECT_FALSE(TarskSmallAlloc::IsInitialised());
 }
 
 } // namespace
