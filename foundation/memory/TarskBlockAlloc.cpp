@@ -36,6 +36,7 @@ bool cTarskBlockAlloc::Init(Jx::Allocator::ITaggedAllocator* allocator, unsigned
     mBlockSize = size;
     mBlockCount = count;
     mUsedCount = 0;
+    mWordLast = 0;
     mAllocSize = static_cast<u32>(total);
     for (u32 w = 0; w < words; ++w)
     {
@@ -58,6 +59,7 @@ void cTarskBlockAlloc::DeInit()
     mBlockSize = 0;
     mBlockCount = 0;
     mUsedCount = 0;
+    mWordLast = 0;
     mAllocSize = 0;
 }
 
@@ -67,8 +69,10 @@ void* cTarskBlockAlloc::Alloc()
     {
         return nullptr;
     }
+    // From the word the last block came from, wrapping after the last word.
     const u32 words = (mBlockCount + kBitsPerWord - 1) / kBitsPerWord;
-    for (u32 w = 0; w < words; ++w)
+    u32 w = mWordLast < words ? mWordLast : 0;
+    for (u32 n = 0; n < words; ++n, w = w + 1 < words ? w + 1 : 0)
     {
         const u32 bits = mpFreeBits[w];
         if (bits == 0)
@@ -77,6 +81,7 @@ void* cTarskBlockAlloc::Alloc()
         }
         const u32 bit = static_cast<u32>(__builtin_ctz(bits));
         mpFreeBits[w] = bits & ~(1u << bit);
+        mWordLast = w;
         ++mUsedCount;
         return mpBlocks + static_cast<std::size_t>(w * kBitsPerWord + bit) * mBlockSize;
     }

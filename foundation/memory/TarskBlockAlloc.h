@@ -1,8 +1,10 @@
 // A fixed-size block allocator over a bitmap of free blocks.
 //
 // Init takes blockCount blocks of blockSize bytes (rounded up to 16) as one
-// allocation from the given allocator; Alloc hands out the lowest free block,
-// null when all are in use; DeAlloc returns one. DeAlloc of a pointer that is
+// allocation from the given allocator; Alloc hands out the lowest free block of
+// the first bitmap word with one, searching from the word its last block came
+// from and wrapping after the last (null when all are in use); DeAlloc returns
+// one. DeAlloc of a pointer that is
 // not one of the blocks handed out is refused (it returns false and changes
 // nothing). Not locked: one thread owns it.
 #pragma once
@@ -38,5 +40,6 @@ private:
     u32 mBlockSize = 0;
     u32 mBlockCount = 0;
     u32 mUsedCount = 0;
+    u32 mWordLast = 0; // bitmap word of the last block handed out
     u32 mAllocSize = 0;
 };

@@ -71,6 +71,31 @@ TEST(TarskBlockAlloc, HandsOutEveryBlockOnceThenNull)
     EXPECT_EQ(blocks.Alloc(), nullptr);
 }
 
+// The search starts at the bitmap word the last block came from, so a block
+// freed in an earlier word waits until the later words are full.
+TEST(TarskBlockAlloc, SearchesOnFromTheWordOfTheLastBlock)
+{
+    HostAllocator host;
+    cTarskBlockAlloc blocks;
+    ASSERT_TRUE(blocks.Init(&host, 16, 64));
+    std::vector<u8*> held;
+    for (int i = 0; i < 34; ++i)
+    {
+        held.push_back(static_cast<u8*>(blocks.Alloc()));
+    }
+    const auto index = [&](const void* b) { return (static_cast<const u8*>(b) - held[0]) / 16; };
+    EXPECT_EQ(index(held[32]), 32);
+    EXPECT_EQ(index(held[33]), 33);
+    ASSERT_TRUE(blocks.DeAlloc(held[5]));
+    EXPECT_EQ(index(blocks.Alloc()), 34) << "word 1 first";
+    for (int i = 35; i < 64; ++i)
+    {
+        ASSERT_NE(blocks.Alloc(), nullptr);
+    }
+    EXPECT_EQ(blocks.Alloc(), held[5]) << "then round to word 0";
+    EXPECT_EQ(blocks.Alloc(), nullptr);
+}
+
 TEST(TarskBlockAlloc, RefusesForeignMisalignedAndFreeBlocks)
 {
     HostAllocator host;
