@@ -11,10 +11,11 @@
 
 #include "effects/Vraners/Vraner.h"
 #include "fuzz/FuzzInput.h"
+#include "tests/effects/Vraners/NullRenderer.h"
 
 namespace
 {
-class CountingRenderer final : public iVraner
+class CountingRenderer final : public NullVranerRenderer
 {
 public:
     u32 MaterialRegister(u32, const cVranerMaterialSettings*, const char*, s32, s32, u32, f32, u32,
@@ -24,29 +25,12 @@ public:
         return next;
     }
     void MaterialUnRegister(u32 h) override { Drop(materials, h); }
-    void MaterialPostRegister(u32&, u32&, u8) override {}
-    bool FogBuild(void*, u32&) override { return false; }
-    void SetMipMapBias(u32, f32) override {}
-    void SetAlphaTestValue(u32, u8) override {}
     u32 TextureRegister(const char*, const cVranerMaterialSettings*, bool) override
     {
         textures.insert(++next);
         return next;
     }
     void TextureUnRegister(u32 t) override { Drop(textures, t); }
-    void TextureBind(u32, const cVranerMaterialSettings*) override {}
-    bool IsInstance(void*, const cVranerBindGroup*) override { return false; }
-    u32 InstanceGetValue(void*, const cTime&) override { return 0; }
-    bool InstanceGetValue(void*, const cTime&, void*) override { return false; }
-    void* UVMatrixRegister(void*, const cVranerBindGroup*, const cVranerBinding*) override { return nullptr; }
-    void UVMatrixUnRegister(void*) override {}
-    void GetUVMatrix(void*, cMatrix& m) override { m.BuildIdentity(); }
-    void* LocatorRegister(void*, const cVranerBindGroup*, const cVranerBinding*) override { return nullptr; }
-    void LocatorUnRegister(void*) override {}
-    void* InstanceRegister(void*, const char*, const char*) override { return nullptr; }
-    void InstanceUnRegister(void*) override {}
-    void* InstanceTemplateRegister(const cVranerBindGroup*) override { return nullptr; }
-    void InstanceTemplateUnRegister(void*) override {}
 
     static void Drop(std::set<u32>& live, u32 h)
     {

@@ -8,17 +8,24 @@
 namespace
 {
 
-TEST(TarskFog, TheTableBlendsTowardsTheFogColourWithDepth)
+// Two planes from near to far, built into the table.
+cTarskFog TwoPlanes(f32 nearZ, f32 farZ, u32 rgba0, u32 rgba1)
 {
     cTarskFog fog;
     fog.mPlaneCount = 2;
-    fog.mNearZ = 10.0f;
-    fog.mFarZ = 20.0f;
-    fog.SetPlaneRGBA(0, 0x00204080u);
-    fog.SetPlaneRGBA(1, 0x80204080u);
+    fog.mNearZ = nearZ;
+    fog.mFarZ = farZ;
+    fog.SetPlaneRGBA(0, rgba0);
+    fog.SetPlaneRGBA(1, rgba1);
+    fog.BuildTable();
+    return fog;
+}
+
+TEST(TarskFog, TheTableBlendsTowardsTheFogColourWithDepth)
+{
+    cTarskFog fog = TwoPlanes(10.0f, 20.0f, 0x00204080u, 0x80204080u);
     fog.SetPlaneRGBA(256, 0xFFFFFFFFu); // ignored
     fog.SetPlaneZ(300, 1.0f);
-    fog.BuildTable();
     EXPECT_FLOAT_EQ(fog.mFogTableMul, 25.6f);
     EXPECT_EQ(fog.mPlaneRGBAs[0], 0x00204080u);
     EXPECT_EQ(fog.mPlaneRGBAs[128], 0x40204080u);
@@ -47,13 +54,7 @@ TEST(TarskFog, DepthsReadTheEntryTheirDistanceGivesAndOddTablesStayInside)
 {
     const u32 grey = 0x80808080u;
     // Colour (10, 20, 30) rising from alpha 0 to full over depths 10 to 20.
-    cTarskFog fog;
-    fog.mPlaneCount = 2;
-    fog.mNearZ = 10.0f;
-    fog.mFarZ = 20.0f;
-    fog.SetPlaneRGBA(0, 0x001E140Au);
-    fog.SetPlaneRGBA(1, 0x801E140Au);
-    fog.BuildTable();
+    const cTarskFog fog = TwoPlanes(10.0f, 20.0f, 0x001E140Au, 0x801E140Au);
     EXPECT_EQ(fog.mPlaneRGBAs[0] >> 24, 0u);
     EXPECT_EQ(fog.mPlaneRGBAs[128] >> 24, 64u);
     EXPECT_EQ(fog.mPlaneRGBAs[255] >> 24, 127u);
@@ -77,15 +78,7 @@ TEST(TarskFog, DepthsReadTheEntryTheirDistanceGivesAndOddTablesStayInside)
     };
     for (const Case& c : cases)
     {
-        cTarskFog t;
-        t.mPlaneCount = 2;
-        t.mNearZ = c.nearZ;
-        t.mFarZ = c.farZ;
-        for (u32 i = 0; i < 2; ++i)
-        {
-            t.SetPlaneRGBA(i, 0x801E140Au);
-        }
-        t.BuildTable();
+        cTarskFog t = TwoPlanes(c.nearZ, c.farZ, 0x801E140Au, 0x801E140Au);
         for (u32 k = 0; k < cTarskFog::kPlanes; ++k)
         {
             t.mPlaneRGBAs[k] = k; // alpha 0: fogs nothing
