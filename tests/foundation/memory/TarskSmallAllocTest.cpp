@@ -155,6 +155,21 @@ TEST_F(SmallHeap, AHeapGivenBackWhileBlocksAreHeldWaitsForThem)
     EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 0u);
     EXPECT_TRUE(m_Pages.m_Live.empty());
 
+    // A page already empty when the heap is given back goes at once: here the
+    // main page, which no later free would empty.
+    ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, TarskSmallAlloc::GetPageHeaderSize() + 16 + 254, 1024));
+    first = TarskSmallAlloc::Alloc(100);
+    grown = TarskSmallAlloc::Alloc(200);
+    ASSERT_TRUE(first != nullptr && grown != nullptr);
+    ASSERT_EQ(TarskSmallAlloc::GetPageCount(), 2u);
+    TarskSmallAlloc::DeAlloc(first);
+    TarskSmallAlloc::DeInitWhenFree();
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
+    EXPECT_EQ(m_Pages.m_Live.size(), 1u);
+    TarskSmallAlloc::DeAlloc(grown);
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 0u);
+    EXPECT_TRUE(m_Pages.m_Live.empty());
+
     // A heap set up again works as before; with nothing held it goes at once.
     ASSERT_TRUE(TarskSmallAlloc::Init(&m_Pages, 4096, 1024));
     void* again = TarskSmallAlloc::Alloc(10);
