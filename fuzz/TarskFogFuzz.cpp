@@ -49,10 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fog.SetPlaneRGBA(index, in.Word());
     }
     fog.BuildTable();
-    if ((in.Byte() & 1) != 0)
-    {
-        fog.Enable();
-    }
     Read(fog, in);
     fog.BuildTable();
     Read(fog, in);
