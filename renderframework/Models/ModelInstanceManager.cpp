@@ -351,7 +351,7 @@ void cModelInstance::UpdateCellMask(const cMatrix& lpInstanceMat, const cVector&
 }
 
 const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMatrix& aInstMat,
-                                                   const cMatrix& aViewMat, const cBound& aClipBounds,
+                                                   const cMatrix* aViewMat, const cBound& aClipBounds,
                                                    cVector& shadowDir, f32& shadowLevel,
                                                    bool updateLightCellMask)
 {
@@ -412,7 +412,16 @@ const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMa
         }
         inverse.wa.w = 1.0f;
     }
-    cLights::TransformDrawLights(s_SharedLights, inverse, aViewMat, mSceneLights);
+    if (aViewMat == nullptr)
+    {
+        s_SharedLights = mSceneLights;
+        s_SharedLights.m_NumSpecularLights = 0;
+        cLights::TransformDrawLights(s_SharedLights, inverse, Identity(), s_SharedLights);
+    }
+    else
+    {
+        cLights::TransformDrawLights(s_SharedLights, inverse, *aViewMat, mSceneLights);
+    }
     return &s_SharedLights;
 }
 
@@ -985,8 +994,12 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
             continue;
         }
         cMatrix render;
-        // World to the camera space the render matrix ends in.
-        const cMatrix& lightView = ortho ? identity : view->mRenderMat;
+        // World to the camera space the render matrix ends in. An
+        // orthographic region's render matrix ends in its pixels, flipped in
+        // y and flattened in z: normals turned by its inverse transpose would
+        // face down for up and nearly all along z, so its instances are lit
+        // in object space, without the specular light.
+        const cMatrix* lightView = ortho ? nullptr : &view->mRenderMat;
         if (ortho)
         {
             world = world * orthoMat;

@@ -167,8 +167,10 @@ public:
     // The lights to draw with, or null; the record is shared and overwritten
     // by the next instance. They are in object space, or under specular light
     // in the view space of aViewMat (world to the camera space the render
-    // matrix ends in), where the draw turns its normals then.
-    const cSceneLights* UpdateLighting(sRenderView& aView, const cMatrix& aInstMat, const cMatrix& aViewMat,
+    // matrix ends in), where the draw turns its normals then. Without
+    // aViewMat (a render matrix that does not end in a camera space) the
+    // draw has no specular light and its lights are in object space.
+    const cSceneLights* UpdateLighting(sRenderView& aView, const cMatrix& aInstMat, const cMatrix* aViewMat,
                                        const cBound& aClipBounds, cVector& shadowDir, f32& shadowLevel,
                                        bool updateLightCellMask);
     void ShadowDistanceCull(const cVector& camPos, f32 shadowMinDist, f32 shadowMaxDist,

@@ -103,7 +103,8 @@ protected:
     // One record-only frame: the main view's camera at `camera`, looking +z,
     // and the module pass's renders (with the shadow renderer's region when
     // `shadows`).
-    void Frame(const cVector& camera = cVector(0, 0, 0, 1), bool shadows = false)
+    void Frame(const cVector& camera = cVector(0, 0, 0, 1), bool shadows = false,
+               eProjectionType projection = PERSPECTIVE)
     {
         ASSERT_TRUE(Scene::Begin());
         if (shadows)
@@ -116,6 +117,7 @@ protected:
         LayerManager::UpdateLayerMapping();
         sCameraUpdate record = cRenderFrameWork::FallbackCamera();
         record.Pos = camera;
+        record.ProjectionType = projection;
         view.mViewType = RENDERVIEW_FULL;
         cRenderFrameWork::GetMe()->ViewInit(view, &record);
         view.mWorldIndex = 0;
@@ -352,8 +354,10 @@ TEST_F(Instances, AShinyAndAMattCubeUnderOneLightAreLitOnTheSameSides)
 {
     // Under specular light the draw turns the normals into view space; the
     // directional lights must come in that space too, or a shiny cube is lit
-    // on the sides a matt one leaves dark. A turned and scaled cube, a light
-    // from above on the right and in front.
+    // on the sides a matt one leaves dark. An orthographic region's render
+    // matrix ends in flipped, flattened pixels, where a turned normal would
+    // be lit from below: there the shiny cube is drawn matt. A turned and
+    // scaled cube, a light from above on the right and in front.
     cLights* lights = cLights::GetSingleton();
     lights->PreInit(nullptr);
     const u32 sun = lights->world_lights.CreateLight();
@@ -369,39 +373,48 @@ TEST_F(Instances, AShinyAndAMattCubeUnderOneLightAreLitOnTheSameSides)
     turn.BuildRotateY(0.7f);
     cMatrix tilt;
     tilt.BuildRotateX(0.4f);
-    cMatrix scale;
-    scale.BuildScale(1.5f);
-    cMatrix at = scale * turn * tilt * At(0.3f, -0.2f, 6.0f);
-    at.wa.w = 1.0f;
-    f32 lit[2][6] = {};
-    for (u32 shiny : {0u, 1u})
+    for (eProjectionType projection : {PERSPECTIVE, ORTHOGRAPHIC})
     {
-        cModelInstance* cube = Make("lit_cube", at);
-        ASSERT_EQ(cube->mLightingType, IM::eLIT);
-        manager->SetSpecularLevel(cube, shiny * 8);
-        Frame(cVector(0.5f, 1.0f, 0.0f, 1.0f));
-        const short material = EngineHandle(VRANERS::GetBaseMaterial(cube->mModel.vraner[0]));
-        ASSERT_EQ(Records(cube), 1u);
-        const Scene::PrimitiveParameters* rec =
-            RenderRegionManager::PrimitiveList_list[view.mRegionHandle].start[material];
-        ASSERT_NE(rec, nullptr);
-        const u8* head = static_cast<const u8*>(OSConsoleToHost(rec->litref1));
-        EXPECT_EQ((Bytes::LoadBE32(head + 4) >> 16) != 0, shiny != 0);
+        SCOPED_TRACE(projection == PERSPECTIVE ? "perspective" : "orthographic");
+        // An orthographic region spans 0..1 across and down and takes a
+        // ten-thousandth of z; it is culled by the camera's frustum all the
+        // same, so the cube sits far off and is not culled by distance.
+        const bool ortho = projection == ORTHOGRAPHIC;
+        cMatrix scale;
+        scale.BuildScale(ortho ? 0.1f : 1.5f);
+        cMatrix at = scale * turn * tilt * (ortho ? At(0.5f, 0.5f, 1.0e6f) : At(0.3f, -0.2f, 6.0f));
+        at.wa.w = 1.0f;
+        f32 lit[2][6] = {};
+        for (u32 shiny : {0u, 1u})
+        {
+            cModelInstance* cube = Make("lit_cube", at);
+            ASSERT_EQ(cube->mLightingType, IM::eLIT);
+            cube->EnableCulling(!ortho);
+            manager->SetSpecularLevel(cube, shiny * 8);
+            Frame(cVector(0.5f, 1.0f, 0.0f, 1.0f), false, projection);
+            const short material = EngineHandle(VRANERS::GetBaseMaterial(cube->mModel.vraner[0]));
+            ASSERT_EQ(Records(cube), 1u);
+            const Scene::PrimitiveParameters* rec =
+                RenderRegionManager::PrimitiveList_list[view.mRegionHandle].start[material];
+            ASSERT_NE(rec, nullptr);
+            const u8* head = static_cast<const u8*>(OSConsoleToHost(rec->litref1));
+            EXPECT_EQ((Bytes::LoadBE32(head + 4) >> 16) != 0, shiny != 0 && !ortho);
+            for (u32 i = 0; i < 6; ++i)
+            {
+                lit[shiny][i] = ModelTest::DiffuseOfFace(*rec, ModelTest::kCubeFaces[i]);
+            }
+            Scene::End(false);
+            manager->Destroy(cube);
+            made.pop_back();
+        }
+        u32 litFaces = 0;
         for (u32 i = 0; i < 6; ++i)
         {
-            lit[shiny][i] = ModelTest::DiffuseOfFace(*rec, ModelTest::kCubeFaces[i]);
+            EXPECT_NEAR(lit[1][i], lit[0][i], 1e-4f) << "face " << i;
+            litFaces += lit[0][i] > 0.2f ? 1u : 0u;
         }
-        Scene::End(false);
-        manager->Destroy(cube);
-        made.pop_back();
+        EXPECT_GE(litFaces, 2u); // the light reaches more than one side
     }
-    u32 litFaces = 0;
-    for (u32 i = 0; i < 6; ++i)
-    {
-        EXPECT_NEAR(lit[1][i], lit[0][i], 1e-4f) << "face " << i;
-        litFaces += lit[0][i] > 0.2f ? 1u : 0u;
-    }
-    EXPECT_GE(litFaces, 2u); // the light reaches more than one side
     lights->PreInit(nullptr);
 }
 
