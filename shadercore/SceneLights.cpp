@@ -28,14 +28,14 @@ u8* Scene::Add_Lights(const cSceneLights& lights, float scale)
                       cSceneLights::kMaxDirectionalLights);
         directional = cSceneLights::kMaxDirectionalLights;
     }
-    const u32 specular = lights.m_NumSpecularLights != 0 ? 1u : 0u;
+    const u32 mask = SceneLightSet::Masks(lights);
+    const u32 specular = (mask >> 16) != 0 ? 1u : 0u;
     u8* head =
         StreamAlloc(SceneLightSet::kHeadBytes + SceneLightSet::kObjectBytes * (directional + specular), 64);
     if (head == nullptr)
     {
         return nullptr;
     }
-    u32 mask = 0;
     u8* object = head + SceneLightSet::kHeadBytes;
     for (u32 i = 0; i < directional; ++i, object += SceneLightSet::kObjectBytes)
     {
@@ -46,7 +46,6 @@ u8* Scene::Add_Lights(const cSceneLights& lights, float scale)
         const float far = scale * 1.0e12f;
         GXInitLightPos(&obj, l.direction.x * far, l.direction.y * far, l.direction.z * far);
         std::memcpy(object, obj.mData, sizeof obj.mData);
-        mask |= 1u << i;
     }
     if (specular != 0)
     {
@@ -58,12 +57,20 @@ u8* Scene::Add_Lights(const cSceneLights& lights, float scale)
         GXInitLightAttn(&obj, 0.0f, 0.0f, 1.0f, k, 0.0f, 1.0f - k);
         GXInitLightColor(&obj, LightColour(s.diffuse_colour));
         std::memcpy(object, obj.mData, sizeof obj.mData);
-        mask |= 1u << (16 + directional);
     }
     const GXColor a = LightColour(lights.m_AmbientColour);
     Bytes::StoreBE32(head, (u32{a.r} << 24) | (u32{a.g} << 16) | (u32{a.b} << 8) | a.a);
     Bytes::StoreBE32(head + 4, mask);
     return head;
+}
+
+u32 SceneLightSet::Masks(const cSceneLights& lights)
+{
+    const u32 directional = lights.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights
+                                ? lights.m_NumDirectionalLights
+                                : cSceneLights::kMaxDirectionalLights;
+    const u32 mask = (1u << directional) - 1u;
+    return lights.m_NumSpecularLights != 0 ? mask | 1u << (16 + directional) : mask;
 }
 
 u32 SceneLightSet::AmbientColour(const u8* head)

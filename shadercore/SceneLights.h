@@ -35,10 +35,11 @@ public:
     // Leaves the record uninitialised; Begin zeroes the counts.
     cSceneLights() {}
     void Begin() { m_NumDirectionalLights = m_NumPointLights = m_NumSpotLights = m_NumSpecularLights = 0; }
-    // A draw with a specular light turns its normals into view space (by the
-    // inverse transpose of its matrix); without one they stay in object space.
-    // Its directional lights must be given in the same space.
-    [[nodiscard]] bool NormalsInViewSpace() const { return m_NumSpecularLights != 0; }
+    // Whether a rigid draw of this set turns its normals into view space
+    // (SceneLightSet::NormalsInViewSpace of the masks Add_Lights writes);
+    // its directional lights must be given in the space its normals are lit
+    // in.
+    [[nodiscard]] bool NormalsInViewSpace() const;
 
     u32 m_NumDirectionalLights;
     u32 m_NumPointLights;
@@ -64,8 +65,26 @@ inline constexpr u32 kLoadedObjects = 4;
 [[nodiscard]] u32 AmbientColour(const u8* head);
 [[nodiscard]] u32 LightMask(const u8* head);
 
+// The masks Add_Lights writes for `lights`: one bit a directional light it
+// keeps, and the specular light's bit after them.
+[[nodiscard]] u32 Masks(const cSceneLights& lights);
+
+// A rigid record whose masks hold a specular light has its normals turned
+// into view space by the inverse transpose of its position matrix; without
+// one they are taken in object space. A skinned record's normals are turned
+// by its bones' own normal matrices either way.
+[[nodiscard]] constexpr bool NormalsInViewSpace(u32 masks)
+{
+    return (masks >> 16) != 0;
+}
+
 // Loads the light objects of the set at `head` (in the open frame's stream)
 // for the lights its masks name, by index from the stream's base; answers the
 // GX lights loaded (GX_LIGHT0 << i).
 u32 Load(const u8* head);
 } // namespace SceneLightSet
+
+inline bool cSceneLights::NormalsInViewSpace() const
+{
+    return SceneLightSet::NormalsInViewSpace(SceneLightSet::Masks(*this));
+}

@@ -13,6 +13,7 @@
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
+#include "shadercore/SceneLights.h"
 #include "shadercore/SceneShadow.h"
 #include "shadercore/detail/SceneWalk.h"
 
@@ -244,8 +245,8 @@ u32 SpecularMask(const u8* set)
     return Bytes::LoadBE32(set + 4) >> 16;
 }
 
-// Colour channels and lights (step 2); answers whether the record has
-// specular light.
+// Colour channels and lights (step 2); answers whether the record's normals
+// are lit in view space (it has a specular light).
 bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format, const EngineMaterial& m)
 {
     SceneShadows& sh = *SceneShadows::GetSingleton();
@@ -260,7 +261,7 @@ bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format
         ++Scene::sWalkStats.mBadMatrices;
     }
     const bool lit = lighting == Lighting::kLit;
-    bool specular = false;
+    bool viewNormals = false;
     if (!lit)
     {
         const bool vertexColour = (format & 0xCu) != 0;
@@ -289,8 +290,10 @@ bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format
     else
     {
         const u32 ambient = Bytes::LoadBE32(set);
-        const u32 diffuse = Bytes::LoadBE32(set + 4) & 0xFFFFu;
+        const u32 masks = Bytes::LoadBE32(set + 4);
+        const u32 diffuse = masks & 0xFFFFu;
         const u32 spec = SpecularMask(set);
+        viewNormals = SceneLightSet::NormalsInViewSpace(masks);
         if (sh.LastPrim_Lights != rec->litref1)
         {
             sh.LastPrim_Lights = rec->litref1;
@@ -319,7 +322,6 @@ bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format
         SceneShadow::SetChanCtrl(0, colour0);
         if (spec != 0)
         {
-            specular = true;
             SceneShadow::SetNumChans(2);
             SceneShadow::SetChanCtrl(
                 1, ChanCtrl::Pack(false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE));
@@ -352,7 +354,7 @@ bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format
             GXSetTevColor(GX_TEVREG1, ToGX(EngineToRGBA(c2, true, true)));
         }
     }
-    return specular;
+    return viewNormals;
 }
 
 void TexGens(const Scene::PrimitiveParameters* rec, u32 flags)
@@ -468,7 +470,7 @@ void InverseTranspose(const u8* m, f32 out[3][4])
     out[0][3] = out[1][3] = out[2][3] = 0.0f;
 }
 
-void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
+void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool viewNormals)
 {
     SceneShadows& sh = *SceneShadows::GetSingleton();
     if ((flags & 0x1u) == 0)
@@ -482,9 +484,9 @@ void Matrices(const Scene::PrimitiveParameters* rec, u32 flags, bool specular)
         {
             SceneShadow::LoadPosMtx(0, index);
         }
-        // Specular light turns the normals by the inverse transpose of the
-        // record's matrix; without it they are taken as they are.
-        const u8* pos = specular && index >= 0 ? SceneWalk::Console(rec->matref1, 48) : nullptr;
+        // Normals in view space are turned by the inverse transpose of the
+        // record's matrix; in object space they are taken as they are.
+        const u8* pos = viewNormals && index >= 0 ? SceneWalk::Console(rec->matref1, 48) : nullptr;
         const u32 source = pos != nullptr ? rec->matref1 : 0;
         if (sh.LastPrim_CurentMtx != 0 || sh.LastPrim_NrmMtxSource != source)
         {
@@ -738,7 +740,7 @@ void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 pri
         return;
     }
     const u32 format = HeaderFormat(header);
-    const bool specular = ColourChannels(record, flags, format, material);
+    const bool viewNormals = ColourChannels(record, flags, format, material);
     SceneShadow::SetCullMode((flags & 0x20u) != 0 ? GX_CULL_NONE
                                                   : ((flags & 0x400u) != 0 ? GX_CULL_FRONT : GX_CULL_BACK));
     SceneShadow::SetClipMode((flags & 0x10u) != 0 ? GX_CLIP_DISABLE : GX_CLIP_ENABLE);
@@ -747,7 +749,7 @@ void Scene::ProcessPrimitiveListEntry(const PrimitiveParameters* record, u32 pri
     u32 type = GX_PERSPECTIVE;
     Projection(region, flags, material, proj, &type);
     Fog(record, region, flags, material, proj, type);
-    Matrices(record, flags, specular);
+    Matrices(record, flags, viewNormals);
     SceneShadow::SetDither(1);
     if (header[0] == 0x4D)
     {
