@@ -117,12 +117,16 @@ void ForRowsOfUnit(const std::span<const Row>* lists, u32 count, u32 unit, Regis
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row* a, const Row* b) { return a->m_Order < b->m_Order; });
-    for (std::size_t k = 0; k < rows.size(); ++k)
+    for (std::size_t k = 0; k < rows.size();)
     {
-        if (k > 0 && rows[k]->m_Order == rows[k - 1]->m_Order)
-            Trace::Line(Trace::kNames, "unit %u place %u holds two types; both are registered", unit,
-                        rows[k]->m_Order);
-        registerRow(*rows[k]);
+        std::size_t end = k + 1;
+        while (end < rows.size() && rows[end]->m_Order == rows[k]->m_Order)
+            ++end;
+        if (end - k > 1)
+            Trace::Line(Trace::kNames, "unit %u place %u holds %u types; all are registered", unit,
+                        rows[k]->m_Order, static_cast<u32>(end - k));
+        for (; k < end; ++k)
+            registerRow(*rows[k]);
     }
 }
 } // namespace
@@ -134,7 +138,13 @@ bool AddModuleTypes(std::span<const ModuleTypeRow> rows)
 
 void RegisterModuleTypesOfUnit(u32 unit)
 {
-    ForRowsOfUnit(s_ModuleTypeLists, s_ModuleTypeListCount, unit,
+    RegisterModuleTypesOfUnit(
+        std::span<const std::span<const ModuleTypeRow>>(s_ModuleTypeLists, s_ModuleTypeListCount), unit);
+}
+
+void RegisterModuleTypesOfUnit(std::span<const std::span<const ModuleTypeRow>> lists, u32 unit)
+{
+    ForRowsOfUnit(lists.data(), static_cast<u32>(lists.size()), unit,
                   [](const ModuleTypeRow& row)
                   {
                       RegisterModuleType(*row.m_pRecord, row.m_TypeName, row.m_fpConstructor,

@@ -96,6 +96,8 @@ inline constexpr u32 kModuleTypeListCapacity = 32;
 bool AddModuleTypes(std::span<const ModuleTypeRow> rows);
 // Registers the added types of one unit, in order (the unit routines call it).
 void RegisterModuleTypesOfUnit(u32 unit);
+// The same walk over the given lists instead of the added ones.
+void RegisterModuleTypesOfUnit(std::span<const std::span<const ModuleTypeRow>> lists, u32 unit);
 
 // A placed-object (hybrid) or plugin type record with its attribute table,
 // defined by a library above the tables. Its unit's routine registers the table

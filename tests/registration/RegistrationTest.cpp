@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -401,46 +402,52 @@ TEST_F(Registered, MissesAreTraced)
     EXPECT_EQ(lines.size(), 2u);
 }
 
-// Two lists that number a type of one unit alike: both types are registered
-// (neither is lost) and the clash is traced.
+// Lists that number types of one unit alike: every type is registered (none is
+// lost), by place and then in list order, and each shared place is traced once.
+// The lists are the test's own, never added to the ones the units walk, and the
+// registry is put back as registration left it.
 TEST(ModuleTypeRows, TypesSharingAPlaceAreAllRegistered)
 {
     Registration::RegisterAll();
-    static Entities::MetaBlueprintModuleVar s_VarsA[] = {{"", 0, Entities::kNoOffset, 0, ""}};
-    static Entities::MetaBlueprintModuleVar s_VarsB[] = {{"", 0, Entities::kNoOffset, 0, ""}};
-    static Entities::InfoBlueprintModule s_A;
-    static Entities::InfoBlueprintModule s_B;
+    static Entities::MetaBlueprintModuleVar s_Vars[6][1];
+    for (Entities::MetaBlueprintModuleVar(&vars)[1] : s_Vars)
+        vars[0] = {"", 0, Entities::kNoOffset, 0, ""};
+    static Entities::InfoBlueprintModule s_Records[6];
     static const Registration::ModuleTypeRow kFirst[] = {
-        {9, 900, "SharedPlaceFirst", &s_A, nullptr, nullptr, s_VarsA}};
+        {9, 901, "SharedPlaceC", &s_Records[2], nullptr, nullptr, s_Vars[2]},
+        {9, 900, "SharedPlaceA", &s_Records[0], nullptr, nullptr, s_Vars[0]},
+        {8, 900, "OtherUnit", &s_Records[5], nullptr, nullptr, s_Vars[5]}};
     static const Registration::ModuleTypeRow kSecond[] = {
-        {9, 900, "SharedPlaceSecond", &s_B, nullptr, nullptr, s_VarsB}};
-    ASSERT_TRUE(Registration::AddModuleTypes(kFirst));
-    ASSERT_TRUE(Registration::AddModuleTypes(kSecond));
+        {9, 900, "SharedPlaceB", &s_Records[1], nullptr, nullptr, s_Vars[1]}};
+    static const Registration::ModuleTypeRow kThird[] = {
+        {9, 901, "SharedPlaceD", &s_Records[3], nullptr, nullptr, s_Vars[3]},
+        {9, 901, "SharedPlaceE", &s_Records[4], nullptr, nullptr, s_Vars[4]}};
+    const std::span<const Registration::ModuleTypeRow> lists[] = {kFirst, kSecond, kThird};
 
     std::vector<std::string> lines;
     Trace::SetChannels(Trace::kNames);
     Trace::SetSink(&CatchLine, &lines);
-    // The two records may already be linked in the registry (a registration of
-    // unit 9 after an earlier run of this test): the registry is put back as it
-    // was, links included.
     Entities::InfoBlueprintModule* const head = Entities::g_InfoBlueprintModule;
-    Entities::InfoBlueprintModule* const nextA = s_A.m_pNext;
-    Entities::InfoBlueprintModule* const nextB = s_B.m_pNext;
     Entities::g_InfoBlueprintModule = nullptr;
-    Registration::RegisterModuleTypesOfUnit(9);
+    Registration::RegisterModuleTypesOfUnit(lists, 9);
     std::vector<u32> linked;
     for (const Entities::InfoBlueprintModule* r = Entities::g_InfoBlueprintModule; r != nullptr;
          r = r->m_pNext)
         linked.push_back(r->m_HashName);
     Entities::g_InfoBlueprintModule = head;
-    s_A.m_pNext = nextA;
-    s_B.m_pNext = nextB;
+    Entities::InfoBlueprintModule::BuildIndex();
     Trace::SetSink(nullptr, nullptr);
     Trace::SetChannels(0);
 
-    EXPECT_EQ(linked, (std::vector<u32>{BuildHash("SharedPlaceSecond"), BuildHash("SharedPlaceFirst")}))
-        << "both, in list order (the later at the head)";
-    EXPECT_EQ(lines, (std::vector<std::string>{"unit 9 place 900 holds two types; both are registered"}));
+    EXPECT_EQ(linked, (std::vector<u32>{BuildHash("SharedPlaceE"), BuildHash("SharedPlaceD"),
+                                        BuildHash("SharedPlaceC"), BuildHash("SharedPlaceB"),
+                                        BuildHash("SharedPlaceA")}))
+        << "by place, then in list order (the last at the head)";
+    EXPECT_EQ(lines, (std::vector<std::string>{"unit 9 place 900 holds 2 types; all are registered",
+                                               "unit 9 place 901 holds 3 types; all are registered"}));
+    EXPECT_NE(Entities::ManagerBlueprintModule::GetModuleInfo(BuildHash("BlueprintModuleBase")), nullptr);
+    EXPECT_EQ(Entities::ManagerBlueprintModule::GetModuleInfo(BuildHash("SharedPlaceA")), nullptr)
+        << "the registry holds none of the test's types";
 }
 
 // A copy of an enumeration's names, to apply replacement tables to.
