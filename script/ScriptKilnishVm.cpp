@@ -540,8 +540,13 @@ void ScriptKilnish::Execute(const cTime& aTime)
     --m_PassesRunning;
     --s_PassDepth;
     // A script called by reference that has finished its work gives the
-    // caller's registers back, so that it never holds registers of a caller that
-    // may be gone before it runs again; one that waits keeps them.
+    // caller's registers back; one that waits keeps them. The entries may point
+    // at registers that live no longer than the call (the shared argument
+    // slots, which every call resets and a missing register leaves in place, or
+    // a native's own), and at registers of a caller that may be gone before the
+    // callee runs again. So a later pass of a script that is not run-on-call,
+    // and the parameters a later call by reference does not push, work on the
+    // callee's own registers.
     if (m_PassesRunning == 0 && m_WaitState == SWS_NOT_WAITING)
         PassByValue();
 }

@@ -482,6 +482,37 @@ TEST_F(ScriptVm, ACalleeOutlivesItsCallersRegisters)
     EXPECT_EQ(Reg(callee, RT_INT, 1), 0);
 }
 
+// A callee called by reference hands the caller's registers back when its pass
+// ends, so what it reads later is its own: in the later passes of a script that
+// is not run-on-call, and in the trailing parameters of a later call that pushes
+// fewer arguments.
+TEST_F(ScriptVm, AWaitExecCalleeThatRunsEveryFrameLaterWorksOnItsOwnRegisters)
+{
+    ScriptKilnish& caller = m_World.Load("DEFI SCRIPT#0 \"1\"\nDEFI INT#5 \"40\"\nCODE\n"
+                                         "PUSHARG INT#5\nWAITEXEC SCRIPT#0\n");
+    ScriptKilnish& callee = m_World.Load("NAME \"E\"\nEVERYF INT#9\nPARAM INT#1\nDEFI INT#9 \"0\"\n"
+                                         "CODE\nINCRI (INT#1, INT#9)\n");
+    callee.m_EveryFrequency = 1;
+    caller.Execute(cTime(0u));
+    EXPECT_EQ(Reg(caller, RT_INT, 5), 41) << "the call itself works on the caller's register";
+    EXPECT_TRUE(World::Step(callee, cTime(4u)));
+    EXPECT_EQ(Reg(caller, RT_INT, 5), 41);
+    EXPECT_EQ(Reg(callee, RT_INT, 1), 0);
+}
+
+TEST_F(ScriptVm, ParametersALaterCallDoesNotPushHoldTheCalleesOwnCopies)
+{
+    ScriptKilnish& callee = m_World.Load("NAME \"R\"\nRUNONCALL\nPARAM INT#1\nPARAM INT#2\nDEFI INT#9 \"0\"\n"
+                                         "CODE\nINCRI (INT#1, INT#9)\nINCRI (INT#2, INT#9)\n");
+    ScriptKilnish& caller =
+        m_World.Load("DEFI SCRIPT#0 \"0\"\nDEFI INT#5 \"40\"\nDEFI INT#6 \"60\"\nCODE\n"
+                     "PUSHARG INT#5\nPUSHARG INT#6\nEXEC SCRIPT#0\nPUSHARG INT#5\nEXEC SCRIPT#0\n");
+    caller.Execute(cTime(0u));
+    EXPECT_EQ(Reg(caller, RT_INT, 5), 42);
+    EXPECT_EQ(Reg(caller, RT_INT, 6), 61) << "only the first call reached it";
+    EXPECT_EQ(Reg(callee, RT_INT, 2), 0);
+}
+
 TEST_F(ScriptVm, AsynchronousCallsRunInALaterStep)
 {
     ScriptKilnish& s = m_World.Load(WithRecord("DACTV\nCODE\nCALL INT#0 FUNCTION#0\n"));
