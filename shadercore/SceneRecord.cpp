@@ -245,8 +245,9 @@ u32 SpecularMask(const u8* set)
     return Bytes::LoadBE32(set + 4) >> 16;
 }
 
-// Colour channels and lights (step 2); answers whether the record's normals
-// are lit in view space (it has a specular light).
+// Colour channels and lights (step 2); answers whether a rigid record's
+// normals are turned into view space (it has a specular light); a skinned
+// record's go by its bones' normal matrices either way.
 bool ColourChannels(const Scene::PrimitiveParameters* rec, u32 flags, u32 format, const EngineMaterial& m)
 {
     SceneShadows& sh = *SceneShadows::GetSingleton();
