@@ -625,16 +625,21 @@ bool cTQPlayerState::ChooseRandomPersonality()
 {
     const iTQBoardData* world = m_pGameState ? m_pGameState->GetWorldData() : nullptr;
     const u32 all = world ? world->GetPersonalityCount() : 0;
+    // The person's personality is no computer's to draw, even when no person
+    // holds it: a computer drawing it played a person's tuning and was named
+    // like a person. It stays the fallback when nothing else is free.
+    const auto drawable = [this](const sTQPersonalityData& p)
+    { return !IsNamed(&p, kHumanPersonality) && !IsPersonalityInUse(&p); };
     s32 count = 0;
     for (u32 i = 0; i < all; ++i)
-        if (!IsPersonalityInUse(&world->GetPersonality(i)))
+        if (drawable(world->GetPersonality(i)))
             ++count;
     const s32 k = Rand(RAND_CLIENT, 0, count);
     s32 seen = 0;
     for (u32 i = 0; i < all; ++i)
     {
         const sTQPersonalityData& p = world->GetPersonality(i);
-        if (IsPersonalityInUse(&p))
+        if (!drawable(p))
             continue;
         if (seen++ == k)
         {

@@ -252,8 +252,8 @@ public:
     void UnregisterSubMachine(const iTQSubStateMachine* machine);
 
     // Each answers whether a personality was taken.
-    // A free personality drawn on the client channel; without a free one, the
-    // person's personality.
+    // A free computer personality (any but the person's) drawn on the client
+    // channel; without a free one, the person's personality.
     bool ChooseRandomPersonality();
     // The personality named "T_AIPER_HUMANPLAYER".
     bool ChooseHumanPersonality();

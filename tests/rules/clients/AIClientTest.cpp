@@ -204,6 +204,25 @@ TEST_F(AIClient, ASeatIsNamedByTheTextOfItsPersonalitysNameId)
     EXPECT_EQ(std::u16string(setup.mPlayerNames[kSeat]), u"Professor Quill");
 }
 
+// quirk: a computer whose first draw was the random entry plays the ordinary
+// personality drawn next but is named by the random entry's text, not by it.
+TEST_F(AIClient, ASeatDrawnAtRandomIsNamedByTheRandomEntrysText)
+{
+    ASSERT_TRUE(Me().ChooseNamedPersonality("T_AIPER_STANDARD3"));
+    Me().m_bPersonalityWasRandom = true;
+    const sTenuraProfileHooks saved = TenuraProfileHooks();
+    TenuraProfileHooks().m_GetString = [](const char* id) -> const char16_t*
+    {
+        if (std::strcmp(id, "T_AIPER_RANDOM_MALE") == 0)
+            return u"The Stranger";
+        return std::strcmp(id, "T_AIPER_STANDARD3_MALE") == 0 ? u"Professor Quill" : nullptr;
+    };
+    Seat(2, false);
+    TenuraProfileHooks() = saved;
+    EXPECT_STREQ(Me().GetPlayerPersonalityName(), "T_AIPER_STANDARD3");
+    EXPECT_EQ(std::u16string(Me().GetName()), u"The Stranger");
+}
+
 TEST_F(AIClient, PersonalityDrawnAtRandomIsAnOrdinaryOne)
 {
     const s32 clientSeed = g_RandomNumberChannelManager.m_Channels[RAND_CLIENT].GetSeed();

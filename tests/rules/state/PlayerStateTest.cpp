@@ -323,9 +323,9 @@ s32 ClientSeedDrawing(s32 k, s32 n)
     }
 }
 
-TEST(PersonalityTest, RandomChoiceTakesTheDrawnFreePersonality)
+// The world's personalities become the person's and two computer ones, A and B.
+void KeepOnlyThePersonAndTwoComputers(EditableWorld& w)
 {
-    EditableWorld w;
     w.personalities.clear();
     for (const char* name : {"T_AIPER_HUMANPLAYER", "T_AIPER_A", "T_AIPER_B"})
     {
@@ -333,6 +333,12 @@ TEST(PersonalityTest, RandomChoiceTakesTheDrawnFreePersonality)
         p.m_PersonalityName = name;
         w.personalities.push_back(p);
     }
+}
+
+TEST(PersonalityTest, RandomChoiceTakesTheDrawnFreePersonality)
+{
+    EditableWorld w;
+    KeepOnlyThePersonAndTwoComputers(w);
     for (s32 k : {0, 1})
     {
         Game g(0, w.Build());
@@ -355,11 +361,30 @@ TEST(PersonalityTest, RandomChoiceTakesTheDrawnFreePersonality)
     }
 }
 
+TEST(PersonalityTest, AComputerNeverDrawsThePersonsPersonalityWhileAnotherIsFree)
+{
+    EditableWorld w;
+    KeepOnlyThePersonAndTwoComputers(w);
+    // No person is seated, so nobody holds the person's personality.
+    for (s32 k : {0, 1})
+    {
+        Game g(0, w.Build());
+        g_RandomNumberChannelManager.SetSeed(RAND_CLIENT, ClientSeedDrawing(k, 2));
+        g.Player(0).SetPlayerType(Tenz::ePT_AI);
+        EXPECT_EQ(std::string(g.Player(0).GetPlayerPersonalityName()), k == 0 ? "T_AIPER_A" : "T_AIPER_B");
+        g.Player(1).SetPlayerType(Tenz::ePT_AI);
+        EXPECT_EQ(std::string(g.Player(1).GetPlayerPersonalityName()), k == 0 ? "T_AIPER_B" : "T_AIPER_A");
+        g.Player(2).SetPlayerType(Tenz::ePT_AI);
+        EXPECT_EQ(std::string(g.Player(2).GetPlayerPersonalityName()), "T_AIPER_HUMANPLAYER")
+            << "with no computer personality free, the person's";
+    }
+}
+
 TEST(PersonalityTest, TheRandomPersonalityDrawsAgainAndStaysTaken)
 {
     Game g;
-    // Six personalities are free; the second is the random one.
-    g_RandomNumberChannelManager.SetSeed(RAND_CLIENT, ClientSeedDrawing(1, 6));
+    // Five computer personalities are free; the first is the random one.
+    g_RandomNumberChannelManager.SetSeed(RAND_CLIENT, ClientSeedDrawing(0, 5));
     g.Player(0).SetPlayerType(Tenz::ePT_AI);
     cTQPlayerState& p = g.Player(0);
     EXPECT_TRUE(p.m_bPersonalityWasRandom);
