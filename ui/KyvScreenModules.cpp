@@ -7,6 +7,8 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "rules/TenuraTransactionType.h"
+#include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "ui/ModuleHud.h"
@@ -132,6 +134,18 @@ void ModuleMenuPopup::PressButton(s32 index)
             static_cast<void>(kyv->SetLastButtonPressed(m_ButtonReturnValues[index]));
         Tenz::gTQGameSceneMessageBox.OnButtonPress(index);
         m_ButtonReturnValues[index] = kKyvTenuraButtonNone;
+    }
+    // Every answer tells the decision timer that the player the screens
+    // serve has decided.
+    if (entities != nullptr)
+    {
+        DecisionTimerData decided;
+        decided.m_TransactionType = TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT;
+        decided.m_PlayerId = Mirel::UI::UIScreenManager::m_CurrentPlayerIndex;
+        decided.m_pClient = nullptr;
+        static_cast<void>(entities->BroadcastMessage(
+            MessageGeneric<DecisionTimerData, KilnorMessage::MESSAGE_HIDE_DECISION_TIMER>(decided),
+            kNoEntity));
     }
     CloseKyvScreen();
 }

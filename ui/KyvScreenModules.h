@@ -6,7 +6,9 @@
 // (PressButton, as the movie's button would) or a close message arrives; the
 // press sends MESSAGE_KYV_POPUP_RETURN to the entity the start message named,
 // and a button with a return value (not kKyvTenuraButtonNone) queues it with
-// the UI manager for the front end's scripts and tells the message box, once.
+// the UI manager for the front end's scripts and tells the message box, once;
+// every press also broadcasts MESSAGE_HIDE_DECISION_TIMER for the UI's current
+// player.
 // A popup opened while a computer has the on-screen control (the UI's current
 // player) closes by itself, without an answer, 3 s of game time after it
 // opened: the computer answers through the rules engine.

@@ -8,6 +8,8 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "rules/TenuraTransactionType.h"
+#include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TenuraProfileManager.h"
@@ -111,6 +113,48 @@ TEST_F(MenuPopup, ANewPopupAnswersTheOneUpWithItsFirstButton)
     Open(0, 41, 41, 41);
     Open(1, kKyvTenuraButtonNone, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
     EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
+}
+
+// Every answer tells the decision timer the current player has decided, a
+// button without a return value too; a popup closed unanswered tells nothing.
+TEST_F(MenuPopup, AnAnswerHidesTheCurrentPlayersDecisionTimer)
+{
+    std::vector<DecisionTimerData> hides;
+    EntityTest::ModuleScript listener;
+    listener.name = "TimerListener";
+    listener.messageIds = {KilnorMessage::MESSAGE_HIDE_DECISION_TIMER};
+    listener.onMessage = [&hides](const Message& message, Entity&)
+    {
+        if (const DecisionTimerData* data = GetPayload<DecisionTimerData>(message))
+            hides.push_back(*data);
+    };
+    AddBlueprint("TimerListener", {listener});
+    ASSERT_NE(Create("TimerListener", "TimerListener"), kNoEntity);
+
+    struct Case
+    {
+        s32 current;
+        s32 pressed;
+    };
+    for (const Case c : {Case{2, 0}, Case{0, 1}, Case{3, 2}})
+    {
+        hides.clear();
+        Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = c.current;
+        Open(3, 41, kKyvTenuraButtonNone, 13);
+        Popup().PressButton(c.pressed);
+        ASSERT_EQ(hides.size(), 1u) << c.pressed;
+        EXPECT_EQ(hides[0].m_TransactionType,
+                  static_cast<u32>(TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT));
+        EXPECT_EQ(hides[0].m_PlayerId, c.current);
+        EXPECT_EQ(hides[0].m_pClient, nullptr);
+        Popup().PressButton(c.pressed);
+        EXPECT_EQ(hides.size(), 1u) << "no popup is up: nothing is answered";
+    }
+    hides.clear();
+    Open(1, 41, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
+    Popup().CloseKyvScreen();
+    EXPECT_TRUE(hides.empty());
+    Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
 }
 
 // A game of a person (seat 0) and three computers, without a board.
