@@ -763,24 +763,8 @@ u32 NameHash(const std::string& name)
     return cPloskFileIdentifier::HashBaseName(name.c_str());
 }
 
-Object RenderObject(const std::string& name, const std::string& model, f32 x, f32 y, f32 z, f32 turn = 0.0f)
-{
-    Object o;
-    o.mType = "HybridRender";
-    o.mName = name;
-    const f32 c = std::cos(turn), s = std::sin(turn);
-    const f32 m[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, x, y, z, 1};
-    std::copy(std::begin(m), std::end(m), o.mMatrix);
-    EntityAssetWriter::Plugin render{"PluginRender", 0, {}};
-    render.mAttributes.push_back(EntityAssetWriter::Words("MeshName", NameHash(model), 0, 0, 0));
-    // The models carry their light in their colours.
-    render.mAttributes.push_back(EntityAssetWriter::Word("LightType::LightType", 0));
-    o.mPlugins.push_back(render);
-    return o;
-}
-
-// A placed object with no model: a square's marker or a pooled building the
-// game shows, hidden until then.
+// A placed object: a square's marker (no model), or a pooled building or a
+// token the game shows, hidden until then.
 Object MarkerObject(const std::string& name, const std::string& model, const f32 (&m)[16], bool hidden)
 {
     Object o;
@@ -794,6 +778,28 @@ Object MarkerObject(const std::string& name, const std::string& model, const f32
         render.mAttributes.push_back(EntityAssetWriter::Word("LightType::LightType", 0));
     }
     render.mAttributes.push_back(EntityAssetWriter::Word("Hidden", hidden ? 1u : 0u));
+    o.mPlugins.push_back(render);
+    return o;
+}
+
+// A model placed turned about the vertical axis; a hidden one (a token the
+// game shows once it puts it on its square) is written as the marker objects
+// are, a shown one carries no Hidden word.
+Object RenderObject(const std::string& name, const std::string& model, f32 x, f32 y, f32 z, f32 turn = 0.0f,
+                    bool hidden = false)
+{
+    const f32 c = std::cos(turn), s = std::sin(turn);
+    const f32 m[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, x, y, z, 1};
+    if (hidden)
+        return MarkerObject(name, model, m, true);
+    Object o;
+    o.mType = "HybridRender";
+    o.mName = name;
+    std::copy(std::begin(m), std::end(m), o.mMatrix);
+    EntityAssetWriter::Plugin render{"PluginRender", 0, {}};
+    render.mAttributes.push_back(EntityAssetWriter::Words("MeshName", NameHash(model), 0, 0, 0));
+    // The models carry their light in their colours.
+    render.mAttributes.push_back(EntityAssetWriter::Word("LightType::LightType", 0));
     o.mPlugins.push_back(render);
     return o;
 }
@@ -1029,10 +1035,8 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
     for (const Look::Token& t : look.tokens)
     {
         const f32 dx = (t.seat % 2 == 0 ? -0.55f : 0.55f), dz = (t.seat < 2 ? -0.55f : 0.55f);
-        Object token = RenderObject("Token" + std::to_string(t.seat + 1) + "Model",
-                                    "SampleToken" + std::to_string(t.seat + 1), gx + dx, 0.0f, gz + dz);
-        token.mPlugins.back().mAttributes.push_back(EntityAssetWriter::Word("Hidden", 1u));
-        place(token);
+        place(RenderObject("Token" + std::to_string(t.seat + 1) + "Model",
+                           "SampleToken" + std::to_string(t.seat + 1), gx + dx, 0.0f, gz + dz, 0.0f, true));
     }
     place(RenderObject("Die1Model", kDieModel, -1.2f, 0.5f, 1.0f, 0.4f));
     place(RenderObject("Die2Model", kDieModel, 0.6f, 0.5f, 1.6f, -0.3f));
