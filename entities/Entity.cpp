@@ -737,6 +737,8 @@ bool Entity::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttr
         if (onlyFirst)
             break;
     }
+    // quirk: true whether or not a module took the write; the scripts' native
+    // answers 1 for every entity it finds.
     return true;
 }
 

@@ -344,7 +344,10 @@ TEST_F(EntityWorld, ScriptsReadTheBaseAttributesOfTheFirstPassingModule)
     EXPECT_FALSE(entity.GetKilnishModuleData(baseGet, 3, value, kAnySeed, false, true));
     EXPECT_FALSE(entity.GetKilnishModuleData(baseGet + 1, 0, value, kAnySeed, false, true));
     EXPECT_FALSE(entity.GetKilnishModuleData(baseGet, 1, value, 4, false, true));
+    // quirk: the entity answers that it offered the write, though no module
+    // took it (the base's attributes are read-only to scripts).
     EXPECT_TRUE(entity.SetKilnishModuleData(baseGet, 1, 5, kAnySeed, false, true, false));
+    EXPECT_TRUE(entity.SetKilnishModuleData(baseGet, 1, 5, kAnySeed, false, true, true));
     SetScriptHost(nullptr);
     EXPECT_TRUE(entity.GetKilnishModuleData(baseGet, 2, value, 9, false, true));
     EXPECT_EQ(value, -1) << "no script manager keeps string literals";
