@@ -329,10 +329,14 @@ ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOp
         }
         return CR_SUCCESS;
     }
-    // Reading: the prefix first; a failed read closes the file itself.
+    // Reading: the prefix first; a failed read closes the file itself. A file
+    // too short to hold the prefix answers as the empty one does: the read
+    // would run past its end (the file's fault, not the storage's).
     u8 prefix[REVFileHeader::kSize] = {};
     int read = 0;
-    const ICardResult prefixResult = ReadFile(file, prefix, REVFileHeader::kSize, &read);
+    const ICardResult prefixResult = file->length < REVFileHeader::kSize
+                                         ? CR_RANGE_ERROR
+                                         : ReadFile(file, prefix, REVFileHeader::kSize, &read);
     if (prefixResult == CR_SUCCESS && read == static_cast<int>(REVFileHeader::kSize))
     {
         file->mFileHeader.mFileSize = Bytes::LoadBE32(prefix);

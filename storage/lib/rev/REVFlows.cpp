@@ -508,6 +508,9 @@ void REVInterface::UpdateTaskTrcLoadFile()
             fail(STATUS_FILE_NOT_FOUND);
             break;
         case CR_CORRUPT:
+        // A file too short to hold the driver's prefix is no save of ours:
+        // corrupt data the player may delete, not damaged storage.
+        case CR_RANGE_ERROR:
             fail(STATUS_FILE_CORRUPTED);
             break;
         default:

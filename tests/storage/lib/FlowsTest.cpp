@@ -388,6 +388,23 @@ TEST_F(Flows, ALoadWhoseOpenFailsOnTheDriverOffersARetry)
         << "a file the flash calls corrupt: the corrupt path";
 }
 
+// A file shorter than the driver's 8-byte prefix cannot be a save: the load
+// shows corrupt data and offers its delete; the player going on keeps it.
+TEST_F(Flows, ALoadOfAFileShorterThanItsPrefixShowsCorruptData)
+{
+    for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{7}})
+    {
+        SCOPED_TRACE(length);
+        std::vector<u8> file = Container();
+        file.resize(length);
+        f.flash.Put("VORLAINE0", file);
+        Replies({O1, O1});
+        EXPECT_EQ(Load(), (Lines{"61 [43] %1 %2 %3 %4", "62 [] %1 %2 %3 %4", "29 [52 47] %1 %2 %3 %4",
+                                 "done 4 2 16"}));
+        EXPECT_EQ(f.flash.Get("VORLAINE0"), file);
+    }
+}
+
 // ---- Save check and save ---------------------------------------------------
 
 TEST_F(Flows, ANewSave)

@@ -525,7 +525,8 @@ TEST_P(FileLengths, GiveMappedResults)
 
 INSTANTIATE_TEST_SUITE_P(Table, FileLengths,
                          ::testing::Values(LengthCase{0, CR_RANGE_ERROR, LoadOutcome::NotOpened},
-                                           LengthCase{7, CR_ERROR, LoadOutcome::NotOpened},
+                                           // Too short for the prefix: as the empty file.
+                                           LengthCase{7, CR_RANGE_ERROR, LoadOutcome::NotOpened},
                                            LengthCase{16383, CR_ERROR, LoadOutcome::NotOpened},
                                            LengthCase{16384, CR_SUCCESS, LoadOutcome::BadHeader},
                                            LengthCase{16385, CR_SUCCESS, LoadOutcome::BadHeader},
