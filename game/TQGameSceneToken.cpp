@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "entities/Entity.h"
+#include "entities/Enums/KindOf.h"
 #include "entities/ManagerEntity.h"
+#include "entities/ModuleBase.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneTile.h"
 #include "game/TQSceneViews.h"
@@ -38,6 +41,25 @@ void cTQGameSceneToken::Hide()
     mMovingToTile = false;
     RemoveFromTile();
     SwitchOff();
+    DeactivateSkinnedModels();
+}
+
+void cTQGameSceneToken::DeactivateSkinnedModels()
+{
+    Entities::Entity* entity = GetTokenEntity();
+    if (entity == nullptr)
+        return;
+    const Entities::KindOfBits skinned =
+        Entities::MakeKindOfBits({Entities::KindOf::KINDOF_RENDER_3D_SKINNED});
+    static_cast<void>(entity->ChangeModuleActivation(skinned, Entities::ModuleActivationType::DEACTIVATE_ALL,
+                                                     Entities::kAnySeed));
+    auto* token = dynamic_cast<iTQTokenAvatar*>(entity->FindModuleOfType(
+        Entities::KindOf::KINDOF_TOKEN, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed));
+    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    if (Entities::Entity* avatar =
+            token != nullptr && entities != nullptr ? entities->FindEntity(token->GetAvatar()) : nullptr)
+        static_cast<void>(avatar->ChangeModuleActivation(
+            skinned, Entities::ModuleActivationType::DEACTIVATE_ALL, Entities::kAnySeed));
 }
 
 void cTQGameSceneToken::SwitchOff()

@@ -26,6 +26,17 @@ class iTQSceneEntity;
 
 class cTQGameSceneTile;
 
+// The token entity's token module as the scene token asks it: the entity of
+// the character that stands for the token now.
+class iTQTokenAvatar
+{
+public:
+    [[nodiscard]] virtual u32 GetAvatar() = 0;
+
+protected:
+    ~iTQTokenAvatar() = default;
+};
+
 class cTQGameSceneToken
 {
 public:
@@ -62,9 +73,13 @@ public:
     // Binds the token to its entity, hidden with its avatar off.
     void Init(u32 entityId);
     void SwitchOff();
-    // Takes the token off the board, hidden with its avatar off; a ride it is
-    // on ends where it is, so that its end does not put the token back.
+    // Takes the token off the board, hidden with its avatar off and the
+    // skinned models of both deactivated; a ride it is on ends where it is,
+    // so that its end does not put the token back.
     void Hide();
+    // Deactivates the skinned models of the token's entity and of its avatar's
+    // (found through the entity's token module).
+    void DeactivateSkinnedModels();
     void Deinit() {}
     void ActivateAvatar(bool on);
     // Starts a move to the square; the entity's script carries the token.

@@ -422,16 +422,7 @@ s32 HideBankruptPlayer(RegisterSlot**)
     if ((player->GetPlayerStatus() != ePS_Bankrupt && !marked) || token == nullptr)
         return 0;
     token->SwitchOff();
-    const Entities::KindOfBits skinned = Entities::MakeKindOfBits({KindOf::KINDOF_RENDER_3D_SKINNED});
-    if (Entity* entity = token->GetTokenEntity())
-    {
-        static_cast<void>(entity->ChangeModuleActivation(
-            skinned, Entities::ModuleActivationType::DEACTIVATE_ALL, kSearchSeed));
-        auto* module = FirstOfType<Entities::ModuleToken>(entity, KindOf::KINDOF_TOKEN);
-        if (Entity* avatar = module != nullptr ? FindEntity(module->GetAvatar()) : nullptr)
-            static_cast<void>(avatar->ChangeModuleActivation(
-                skinned, Entities::ModuleActivationType::DEACTIVATE_ALL, kSearchSeed));
-    }
+    token->DeactivateSkinnedModels();
     return 1;
 }
 

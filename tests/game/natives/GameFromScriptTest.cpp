@@ -547,6 +547,27 @@ TEST_F(ScriptedGame, BoardNativesDriveTheGamesModulesInPlay)
     active.m_CurrentPlayerStatus = activeStatus;
     activeRecord->m_EntityId = activeToken;
 
+    // A player the rules take off the board in another's turn (a bankrupt
+    // payer, a jail elimination) loses them too: the scene's hide, not the
+    // board script's, is all he gets.
+    const u32 otherSeat = (simulator.GetActivePlayerID() + 1) % state.GetNumPlayers();
+    cTQGameSceneToken* otherRecord =
+        scene.GetToken(state.GetPlayer(static_cast<s32>(otherSeat))->GetTokenID());
+    ASSERT_NE(otherRecord, nullptr);
+    const u32 otherToken = otherRecord->m_EntityId;
+    for (const u32 id : {hiddenToken, hiddenAvatar})
+        ASSERT_TRUE(entities->FindEntity(id)->ChangeModuleActivation(
+            Entities::MakeKindOfBits({Entities::KindOf::KINDOF_RENDER_3D_SKINNED}),
+            Entities::ModuleActivationType::ACTIVATE_ALL, Entities::kAnySeed));
+    ASSERT_TRUE(skinned(hiddenToken));
+    ASSERT_TRUE(skinned(hiddenAvatar));
+    otherRecord->m_EntityId = hiddenToken;
+    ASSERT_NE(simulator.GetPresenter().m_pScene, nullptr);
+    simulator.GetPresenter().m_pScene->HideToken(otherSeat);
+    EXPECT_FALSE(skinned(hiddenToken));
+    EXPECT_FALSE(skinned(hiddenAvatar));
+    otherRecord->m_EntityId = otherToken;
+
     state.m_pRuleSet = wasRules;
     player = saved;
 }

@@ -19,6 +19,7 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "entities/modules/ModuleDeclare.h"
+#include "game/TQGameSceneToken.h"
 
 namespace Tenz
 {
@@ -59,7 +60,7 @@ public:
     std::string m_UndefinedPlayerIconTextureName = "NoTokenID";
 };
 
-class ModuleToken final : public ModuleBase
+class ModuleToken final : public ModuleBase, public iTQTokenAvatar
 {
 public:
     static constexpr s32 kMapIconSlotOffset = 4;
@@ -82,7 +83,7 @@ public:
         return *static_cast<const BlueprintModuleToken*>(m_pBlueprint);
     }
     // The character that stands for the token now.
-    u32 GetAvatar();
+    u32 GetAvatar() override;
     [[nodiscard]] u32 GetTokenOwnershipTagBlueprint(bool completeGroup) const;
     // A new tag entity of the blueprint (added to the world on the entity
     // manager's next pass), or -1 for blueprint -1 or a refused one.
