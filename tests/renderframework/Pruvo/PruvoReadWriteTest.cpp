@@ -122,6 +122,22 @@ TEST_F(Fp32, QuirkWritesAtTimeZeroAfterAFirstOneAreDropped)
     PRUVO::ReaderDestroy(r, T(1));
 }
 
+// quirk: a write stamped as a teleport's two are makes the older sample the
+// teleport's value with the same stamp: reads show the teleport's value until
+// a later write (a jump then a move in one game step shows the jump's place).
+TEST_F(Fp32, QuirkAWriteAtATeleportsTimeShowsTheTeleportUntilALaterWrite)
+{
+    cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "n", "v", "FP32", T(1), 0);
+    Write(10.0f, 10);
+    PRUVO::WriterUpdateForTeleport(m_Writer, &(const f32&)100.0f, T(20));
+    Write(50.0f, 20);
+    EXPECT_EQ(ReadF(r, 20), 100.0f);
+    EXPECT_EQ(ReadF(r, 24), 100.0f);
+    Write(60.0f, 30);
+    EXPECT_EQ(ReadF(r, 25), 55.0f) << "from the write, not the teleport";
+    PRUVO::ReaderDestroy(r, T(1));
+}
+
 TEST_F(Fp32, AWriterMadeAgainWithAnotherSizeDropsTheBuffers)
 {
     cPruvoReader* r = PRUVO::ReaderCreate(nullptr, "n", "v", "FP32", T(1), 0);
