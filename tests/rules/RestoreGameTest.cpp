@@ -160,6 +160,51 @@ TEST(RestoreGame, APlayedGameSavedWrittenAndReadBackRestoresIntoAFreshGameState)
     EXPECT_EQ(other.state.m_TaxBucket, 0);
 }
 
+// A seat's name is kept in the set-up record with every backslash twice (the
+// screens' text markup then shows it as given); the name the game holds is
+// that stored form, the same in a new game and in one resumed from its save
+// after the record has gone through the profile's bytes.
+TEST(RestoreGame, ASeatsNameReadsTheSameInANewGameAndInTheGameResumedFromItsSave)
+{
+    const SavedGame saved;
+    Tenz::cTQBoardSaveData record;
+    Bytes::ByteReader recordReader(saved.bytes);
+    ASSERT_TRUE(record.Deserialise(recordReader));
+    struct Case
+    {
+        const char16_t* given;
+        const char16_t* stored;
+    };
+    for (const Case c :
+         {Case{u"Ann\\Bee", u"Ann\\\\Bee"}, Case{u"Dot \"the\" Dare", u"Dot \"the\" Dare"},
+          Case{u"Ren\\X00e9e", u"Ren\\\\X00e9e"}, Case{u"Ren\u00e9e \u00fc", u"Ren\u00e9e \u00fc"}})
+    {
+        const std::u16string stored(c.stored);
+        cTenuraProfile::LoadData given;
+        given.SetPlayerName(0, c.given);
+        ASSERT_EQ(std::u16string(given.mPlayerNames[0]), stored);
+        Bytes::ByteWriter out;
+        ASSERT_TRUE(given.Serialise(out));
+        const std::vector<u8> bytes = out.take();
+
+        StateTest::Game fresh{0};
+        Bytes::ByteReader freshIn(bytes);
+        ASSERT_TRUE(fresh.setup.Deserialise(freshIn));
+        ASSERT_TRUE(fresh.state.Initialise(fresh.setup, &fresh.rules));
+        EXPECT_EQ(std::u16string(fresh.Player(0).GetName()), stored);
+
+        StateTest::Game resumed{0};
+        Bytes::ByteReader resumedIn(bytes);
+        ASSERT_TRUE(resumed.setup.Deserialise(resumedIn));
+        ASSERT_TRUE(resumed.state.Initialise(resumed.setup, &record, &resumed.rules, true));
+        EXPECT_EQ(std::u16string(resumed.Player(0).GetName()), stored);
+        // Saved again, the record keeps the name as it was stored.
+        Bytes::ByteWriter again;
+        ASSERT_TRUE(resumed.setup.Serialise(again));
+        EXPECT_EQ(again.take(), bytes);
+    }
+}
+
 // Puts a 32-bit big-endian value into a stored record.
 void Patch32(std::vector<u8>& bytes, u32 offset, u32 value)
 {
