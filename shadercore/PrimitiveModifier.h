@@ -15,7 +15,8 @@
 // binormal and tangent; the texture-matrix index byte) are refused by Begin.
 //
 // Primitive_Relocate turns the array offsets stored in a loaded primitive's
-// header into the graphics processor's addresses of the arrays.
+// header into the graphics processor's addresses of the arrays;
+// Primitive_Unrelocate turns them back.
 #pragma once
 
 #include <bit>
@@ -69,16 +70,38 @@ inline void FGDPadCurr32(u8*& cursor)
 // Adds (base - 0x80000000), modulo 2^32, to the four array offsets of a loaded
 // primitive's header: an offset from the block at console address `base`
 // becomes the graphics processor's address of the array.
+// What Primitive_Relocate adds to each array offset for a primitive base at
+// console address `base`.
+inline u32 Primitive_RelocationDelta(u32 base)
+{
+    return base - 0x80000000u;
+}
+
 inline void Primitive_Relocate(PRIMITIVE_HEADER* header, u32 base)
 {
     if (header == nullptr)
     {
         return;
     }
-    const u32 delta = base - 0x80000000u;
+    const u32 delta = Primitive_RelocationDelta(base);
     for (u32 at = 16; at < 32; at += 4)
     {
         header->SetWord(at, header->Word(at) + delta);
+    }
+}
+
+// Undoes Primitive_Relocate(header, base): the array words hold their
+// offsets again.
+inline void Primitive_Unrelocate(PRIMITIVE_HEADER* header, u32 base)
+{
+    if (header == nullptr)
+    {
+        return;
+    }
+    const u32 delta = Primitive_RelocationDelta(base);
+    for (u32 at = 16; at < 32; at += 4)
+    {
+        header->SetWord(at, header->Word(at) - delta);
     }
 }
 
