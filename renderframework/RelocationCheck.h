@@ -170,17 +170,67 @@ private:
     u8* mBits = nullptr;
 };
 
-// What one check walk has seen of a block of `size` bytes, so that neither
-// the check nor the relocation needs a second walk: the bytes the relocation
-// will rewrite (4-byte offset fields and 16-byte groups of a record's words)
-// and the bytes the check read as values. Two bit planes over the block, a
-// bit a byte, in 64-bit words taken in turns (a word of each covers the same
-// 64 bytes, side by side): `written` marks the rewritten bytes; `marked`
-// marks, on a rewritten byte, where an offset field starts, and on any other
-// byte that it was read. A byte read and rewritten, or two rewritten fields
-// across each other, is a conflict, whichever came first. The fields and
-// groups are also listed in the order met, each once, for the relocation.
-class cTouches
+// A list of block offsets from the global heap, doubling as it fills.
+class cOffsets
+{
+public:
+    cOffsets() = default;
+    ~cOffsets()
+    {
+        if (mItems != nullptr)
+        {
+            KESTRA::GlobalAllocator::GetSingleton().Free(mItems, mCapacity * 4u);
+        }
+    }
+    cOffsets(const cOffsets&) = delete;
+    cOffsets& operator=(const cOffsets&) = delete;
+
+    // False when the list could not grow (it stays incomplete).
+    [[gnu::always_inline]] bool Add(u32 at)
+    {
+        if (mCount == mCapacity && !Grow())
+        {
+            mComplete = false;
+            return false;
+        }
+        mItems[mCount++] = at;
+        return true;
+    }
+    const u32* Data() const { return mItems; }
+    u32 Count() const { return mCount; }
+    bool Complete() const { return mComplete; }
+
+private:
+    [[gnu::noinline]] bool Grow()
+    {
+        const u32 capacity = mCapacity == 0 ? 256u : 2u * mCapacity;
+        u32* items = static_cast<u32*>(
+            KESTRA::GlobalAllocator::GetSingleton().Alloc(capacity * 4u, "block check", 0, 4, 0));
+        if (items == nullptr)
+        {
+            return false;
+        }
+        if (mItems != nullptr)
+        {
+            std::memcpy(items, mItems, mCount * 4u);
+            KESTRA::GlobalAllocator::GetSingleton().Free(mItems, mCapacity * 4u);
+        }
+        mItems = items;
+        mCapacity = capacity;
+        return true;
+    }
+
+    u32* mItems = nullptr;
+    u32 mCount = 0;
+    u32 mCapacity = 0;
+    bool mComplete = true;
+};
+
+// What a check walk keeps of a block: two bit planes over it from the global
+// heap, in 64-bit words taken in turns (a word of each covers the same bytes,
+// side by side), and the offset fields and groups of a record's words the
+// relocation will rewrite, listed in the order met, each once.
+class cNotes
 {
 public:
     enum class eField
@@ -191,26 +241,8 @@ public:
         kRead,    // across bytes the check read (noted all the same)
     };
 
-    explicit cTouches(u32 size) : mSize(size), mWords(size / 64u + 2u)
-    {
-        mWritten = static_cast<u64*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(
-            2u * mWords * static_cast<u32>(sizeof(u64)), "block check", 0, 8, 0));
-        if (mWritten != nullptr)
-        {
-            std::memset(mWritten, 0, 2u * mWords * sizeof(u64));
-            mMarked = mWritten + 1;
-        }
-    }
-    ~cTouches()
-    {
-        if (mWritten != nullptr)
-        {
-            KESTRA::GlobalAllocator::GetSingleton().Free(mWritten,
-                                                         2u * mWords * static_cast<u32>(sizeof(u64)));
-        }
-    }
-    cTouches(const cTouches&) = delete;
-    cTouches& operator=(const cTouches&) = delete;
+    cNotes(const cNotes&) = delete;
+    cNotes& operator=(const cNotes&) = delete;
 
     bool Ready() const { return mWritten != nullptr; }
     // False when a list could not grow: the block cannot be relocated.
@@ -221,6 +253,50 @@ public:
     u32 FieldCount() const { return mFields.Count(); }
     const u32* Groups() const { return mGroups.Data(); }
     u32 GroupCount() const { return mGroups.Count(); }
+
+protected:
+    // Planes of `words` 64-bit words each, cleared.
+    explicit cNotes(u32 words) : mWords(words)
+    {
+        mWritten = static_cast<u64*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(
+            2u * mWords * static_cast<u32>(sizeof(u64)), "block check", 0, 8, 0));
+        if (mWritten != nullptr)
+        {
+            std::memset(mWritten, 0, 2u * mWords * sizeof(u64));
+            mMarked = mWritten + 1;
+        }
+    }
+    ~cNotes()
+    {
+        if (mWritten != nullptr)
+        {
+            KESTRA::GlobalAllocator::GetSingleton().Free(mWritten,
+                                                         2u * mWords * static_cast<u32>(sizeof(u64)));
+        }
+    }
+
+    u32 mWords;              // in each plane
+    u64* mWritten = nullptr; // the first plane: what the relocation rewrites
+    u64* mMarked = nullptr;  // the second
+    cOffsets mFields;
+    cOffsets mGroups;
+};
+
+// What one check walk has seen of a block of `size` bytes, so that neither
+// the check nor the relocation needs a second walk: the bytes the relocation
+// will rewrite (4-byte offset fields and 16-byte groups of a record's words)
+// and the bytes the check read as values. Two bit planes over the block, a
+// bit a byte, in 64-bit words taken in turns (a word of each covers the same
+// 64 bytes, side by side): `written` marks the rewritten bytes; `marked`
+// marks, on a rewritten byte, where an offset field starts, and on any other
+// byte that it was read. A byte read and rewritten, or two rewritten fields
+// across each other, is a conflict, whichever came first. The fields and
+// groups are also listed in the order met, each once, for the relocation.
+class cTouches : public cNotes
+{
+public:
+    // One more mark word than the block needs.
+    explicit cTouches(u32 size) : cNotes(size / 64u + 2u), mSize(size) {}
 
     // Notes [at, at + bytes) as read: false when a byte of it is rewritten.
     bool Read(u32 at, u64 bytes)
@@ -373,60 +449,6 @@ public:
     }
 
 private:
-    // A list of block offsets from the global heap, doubling as it fills.
-    class cList
-    {
-    public:
-        cList() = default;
-        ~cList()
-        {
-            if (mItems != nullptr)
-            {
-                KESTRA::GlobalAllocator::GetSingleton().Free(mItems, mCapacity * 4u);
-            }
-        }
-        cList(const cList&) = delete;
-        cList& operator=(const cList&) = delete;
-
-        void Add(u32 at)
-        {
-            if (mCount == mCapacity && !Grow())
-            {
-                mComplete = false;
-                return;
-            }
-            mItems[mCount++] = at;
-        }
-        const u32* Data() const { return mItems; }
-        u32 Count() const { return mCount; }
-        bool Complete() const { return mComplete; }
-
-    private:
-        bool Grow()
-        {
-            const u32 capacity = mCapacity == 0 ? 256u : 2u * mCapacity;
-            u32* items = static_cast<u32*>(
-                KESTRA::GlobalAllocator::GetSingleton().Alloc(capacity * 4u, "block check", 0, 4, 0));
-            if (items == nullptr)
-            {
-                return false;
-            }
-            if (mItems != nullptr)
-            {
-                std::memcpy(items, mItems, mCount * 4u);
-                KESTRA::GlobalAllocator::GetSingleton().Free(mItems, mCapacity * 4u);
-            }
-            mItems = items;
-            mCapacity = capacity;
-            return true;
-        }
-
-        u32* mItems = nullptr;
-        u32 mCount = 0;
-        u32 mCapacity = 0;
-        bool mComplete = true;
-    };
-
     // The `n` (at most 32) bits from bit `at`; bits past the block read 0.
     static u64 Bits(const u64* plane, u32 at, u32 n)
     {
@@ -458,11 +480,131 @@ private:
     }
 
     u32 mSize;
-    u32 mWords; // in each plane, one more than the block needs
-    u64* mWritten = nullptr;
-    u64* mMarked = nullptr;
-    cList mFields;
-    cList mGroups;
+};
+
+// The same notes as cTouches, a bit for each 4-byte word of the block rather
+// than for each byte: a quick first walk, sure only of a block in which
+// nothing is noted twice. Any note that meets a word already noted (read or
+// rewritten), an offset field off a word's start or a group off 16 bytes is
+// answered as a conflict (kWritten; false for a read), so the walk refuses
+// the block; so is a field or group the lists have no room for, so that
+// every field and group answered new is listed. A walk with these notes that passes met no such thing; then
+// cTouches, whose marks are finer, would have answered every note as new
+// (kNew, or true) and listed the same fields and groups in the same order,
+// and that walk passes too. A block the quick walk refuses is walked again
+// with cTouches for the exact answer. The two planes take their 64-bit
+// words in turns as cTouches' do, a word covering 256 bytes.
+class cWordTouches : public cNotes
+{
+public:
+    // The second plane marks the words read.
+    explicit cWordTouches(u32 size) : cNotes(size / 256u + 2u), mSize(size) {}
+
+    // Notes the words of [at, at + bytes) as read: false when one of them
+    // is rewritten (what it noted then no longer matters).
+    bool Read(u32 at, u64 bytes)
+    {
+        const u64 end = u64{at} + bytes < mSize ? u64{at} + bytes : mSize;
+        if (end <= at)
+        {
+            return true;
+        }
+        return Mark(at / 4u, static_cast<u32>((end - 1u) / 4u), 0);
+    }
+
+    // Notes the 4-byte offset field at `at`: kNew, or kWritten when it is
+    // off a word's start or its word was noted before.
+    eField Field(u32 at)
+    {
+        if ((at & 3u) != 0 || u64{at} + 4u > mSize)
+        {
+            return eField::kWritten;
+        }
+        return Rewrite(at / 4u, 1u) && mFields.Add(at) ? eField::kNew : eField::kWritten;
+    }
+
+    // Notes the 16 bytes at `at` rewritten together: kNew, or kWritten when
+    // they are off 16 bytes or a word of them was noted before.
+    eField Group(u32 at)
+    {
+        if ((at & 15u) != 0 || u64{at} + 16u > mSize)
+        {
+            return eField::kWritten;
+        }
+        return Rewrite(at / 4u, 0xFu) && mGroups.Add(at) ? eField::kNew : eField::kWritten;
+    }
+
+    // Read(at, 16), Read(at + 32, end - at - 32) and Group(at + 16) in one
+    // step, for a 16-byte aligned `at` and at + 32 <= end <= the block's
+    // size, when none of [at, end) is rewritten and none of the group's
+    // words was read: true. Otherwise false, with nothing noted but when
+    // the list of groups could not grow (the group's words are then
+    // rewritten, and the walk's Group answers kWritten).
+    bool ReadAroundNewGroup(u32 at, u32 end)
+    {
+        if ((at & 15u) != 0)
+        {
+            return false;
+        }
+        const u32 group = (at + 16u) / 4u;
+        const u64 groupBits = u64{0xFu} << (group % 64u);
+        if ((mMarked[2 * (group / 64u)] & groupBits) != 0 || !Mark(at / 4u, (end - 1u) / 4u, group))
+        {
+            return false;
+        }
+        mWritten[2 * (group / 64u)] |= groupBits;
+        return mGroups.Add(at + 16u);
+    }
+
+private:
+    // Marks the words [first, last] read but the four from `skip` (when not
+    // 0), unless one of them is rewritten: false then, with the marks partly
+    // set.
+    bool Mark(u32 first, u32 last, u32 skip)
+    {
+        const u32 a = first / 64u;
+        const u32 b = last / 64u;
+        const u64 head = ~u64{0} << (first % 64u);
+        const u64 tail = ~u64{0} >> (63u - last % 64u);
+        const u64 hole = skip != 0 ? ~(u64{0xFu} << (skip % 64u)) : ~u64{0};
+        const u32 holeWord = skip / 64u;
+        if (a == b)
+        {
+            // Within one mark word (most notes).
+            const u64 mask = head & tail;
+            if ((mWritten[2 * a] & mask) != 0)
+            {
+                return false;
+            }
+            mMarked[2 * a] |= a == holeWord ? mask & hole : mask;
+            return true;
+        }
+        for (u32 w = a; w <= b; ++w)
+        {
+            u64 mask = (w == a ? head : ~u64{0}) & (w == b ? tail : ~u64{0});
+            if ((mWritten[2 * w] & mask) != 0)
+            {
+                return false;
+            }
+            mMarked[2 * w] |= w == holeWord ? mask & hole : mask;
+        }
+        return true;
+    }
+    // Marks the word bits `bits` from word `word` rewritten (they never
+    // straddle two mark words): false when one was noted before.
+    bool Rewrite(u32 word, u64 bits)
+    {
+        const u64 mask = bits << (word % 64u);
+        u64& written = mWritten[2 * (word / 64u)];
+        if (((written | mMarked[2 * (word / 64u)]) & mask) != 0)
+        {
+            return false;
+        }
+        written |= mask;
+        return true;
+    }
+
+    u32 mSize;
 };
 
 } // namespace RelocationCheck

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OSCache.h"
@@ -154,6 +155,7 @@ struct VertexLayout
 };
 
 using RelocationCheck::cTouches;
+using RelocationCheck::cWordTouches;
 
 // One walk over every record of the block, reading it and leaving it as it
 // was: it checks every record, notes (in `touches`) the fields the relocation
@@ -161,11 +163,15 @@ using RelocationCheck::cTouches;
 // value it read, a primitive's header or command data, or blend-shape deltas
 // lie in such a field, since the relocation would change what was checked.
 // A record reached again (shared by two parents) has its fields noted once.
-class cBlockWalk
+// `Touches` keeps the notes: cTouches, or cWordTouches for a quick first walk.
+template <class Touches> class cBlockWalk
 {
 public:
-    cBlockWalk(const u8* data, u32 size, u32 address, cTouches& touches)
-        : d(data), sz(size), base(address), mTouches(touches)
+    // With `write` (the block, writable), each offset field and each
+    // primitive header's group is relocated as soon as it is noted new, and
+    // PutBack undoes that after a refusal.
+    cBlockWalk(const u8* data, u32 size, u32 address, Touches& touches, u8* write = nullptr)
+        : d(data), sz(size), base(address), mTouches(touches), mWrite(write)
     {
     }
 
@@ -177,13 +183,33 @@ public:
         }
         u32 group = 0;
         u32 prims = 0;
-        const bool ok = Ref(8, FileGeomModelGroup::kSize, true, eCheck::kModelGroup, group) &&
-                        Ref(12, 1, true, eCheck::kPrimitiveBase, prims) && Group(group, prims);
+        bool ok = Ref(8, FileGeomModelGroup::kSize, true, eCheck::kModelGroup, group) &&
+                  Ref(12, 1, true, eCheck::kPrimitiveBase, prims);
+        if (ok)
+        {
+            mPrimitives = base + prims;
+            ok = Group(group, prims);
+        }
         if (ok && mOverlapAt != kNoOverlap)
         {
             return Fail(eCheck::kOverlap, mOverlapAt);
         }
         return ok;
+    }
+
+    // Puts back what was relocated while the block was walked.
+    void PutBack() const
+    {
+        const u32* fields = mTouches.Fields();
+        for (u32 i = 0; i < mTouches.FieldCount(); ++i)
+        {
+            Bytes::StoreBE32(mWrite + fields[i], Bytes::LoadBE32(mWrite + fields[i]) - base);
+        }
+        const u32* groups = mTouches.Groups();
+        for (u32 i = 0; i < mTouches.GroupCount(); ++i)
+        {
+            Primitive_Unrelocate(reinterpret_cast<PRIMITIVE_HEADER*>(mWrite + groups[i] - 16), mPrimitives);
+        }
     }
 
     sRefusal mRefusal;
@@ -235,7 +261,23 @@ private:
         return true;
     }
     // A field the relocation rewrites when it holds an offset.
-    bool Rewritten(u32 at) { return Rewritten(mTouches.Field(at), at); }
+    bool Rewritten(u32 at)
+    {
+        const cTouches::eField seen = mTouches.Field(at);
+        if (mWrite != nullptr && seen == cTouches::eField::kNew)
+        {
+            Bytes::StoreBE32(mWrite + at, base + Bytes::LoadBE32(d + at));
+        }
+        return Rewritten(seen, at);
+    }
+    // The header at h's group, noted new.
+    void Relocated(u32 h)
+    {
+        if (mWrite != nullptr)
+        {
+            Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(mWrite + h), mPrimitives);
+        }
+    }
 
     // The offset field at `at`: its target's block offset in t (0 when an
     // optional field is absent). The target and `bytes` after it must lie
@@ -438,10 +480,12 @@ private:
         const u32 h = Bytes::LoadBE32(d + record + 32);
         if (h < sz && sz - h >= 256)
         {
+            // Five lines when the header does not start one.
             for (u32 at = 0; at < 256; at += 64)
             {
                 __builtin_prefetch(d + h + at);
             }
+            __builtin_prefetch(d + h + 255);
         }
     }
 
@@ -500,12 +544,17 @@ private:
         }
         if (mTouches.ReadAroundNewGroup(h, h + PRIMITIVE_HEADER::kBytes + size))
         {
+            Relocated(h);
             return Commands(h, words);
         }
         Value(h, 16);
         Value(h + PRIMITIVE_HEADER::kBytes, size);
         // The command data of a header reached again was checked the first time.
         const cTouches::eField group = mTouches.Group(h + 16);
+        if (group == cTouches::eField::kNew)
+        {
+            Relocated(h);
+        }
         return group == cTouches::eField::kAgain || (Rewritten(group, h + 16) && Commands(h, words));
     }
 
@@ -1026,7 +1075,9 @@ private:
     const u8* d;
     u32 sz;
     u32 base;
-    cTouches& mTouches;
+    Touches& mTouches;
+    u8* mWrite;
+    u32 mPrimitives = 0; // the console address of the primitive base
     u32 mOverlapAt = kNoOverlap;
     u32 mLayoutFormat = 0;
     VertexLayout mLayout{0};
@@ -1035,6 +1086,50 @@ private:
     u32 mMorphTargetIndex = 0;
     u32 mArraysRoom = 0; // the bytes from the primitive base to the block's end
 };
+
+// Walks the block with `touches` and, when it passes and `relocate` is set,
+// relocates it; the refusal filled, and the block as it was, otherwise. The
+// quick walk relocates each field as it notes it (the lines are then in the
+// cache), and puts the block back when it refuses it; the exact walk
+// relocates once the block has passed.
+template <class Touches>
+bool Checked(u8* block, u32 size, u32 address, bool relocate, Touches& touches, sRefusal& r)
+{
+    if (!touches.Ready())
+    {
+        r.mCheck = eCheck::kCheckRoom;
+        return false;
+    }
+    constexpr bool kAsItNotes = std::is_same_v<Touches, cWordTouches>;
+    cBlockWalk<Touches> check(block, size, address, touches, kAsItNotes && relocate ? block : nullptr);
+    if (!check.Run() || !touches.Listed())
+    {
+        if (kAsItNotes && relocate)
+        {
+            check.PutBack();
+        }
+        r = check.mRefusal.mCheck != eCheck::kNone ? check.mRefusal : sRefusal{eCheck::kCheckRoom, 0};
+        return false;
+    }
+    if (relocate && !kAsItNotes)
+    {
+        // Each offset becomes its target's console address; each primitive's
+        // arrays become the graphics processor's addresses. The primitive
+        // base is read before its own field changes.
+        const u32 primitives = address + Bytes::LoadBE32(block + 12);
+        const u32* fields = touches.Fields();
+        for (u32 i = 0; i < touches.FieldCount(); ++i)
+        {
+            Bytes::StoreBE32(block + fields[i], address + Bytes::LoadBE32(block + fields[i]));
+        }
+        const u32* groups = touches.Groups();
+        for (u32 i = 0; i < touches.GroupCount(); ++i)
+        {
+            Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(block + groups[i] - 16), primitives);
+        }
+    }
+    return true;
+}
 
 bool Walk(void* data, u32 size, bool relocate, sRefusal* refusal)
 {
@@ -1062,43 +1157,20 @@ bool Walk(void* data, u32 size, bool relocate, sRefusal* refusal)
         r = {eCheck::kSizeMismatch, 4};
         return false;
     }
-    cTouches touches(size);
-    if (!touches.Ready())
-    {
-        r.mCheck = eCheck::kCheckRoom;
-        return false;
-    }
     u8* const block = static_cast<u8*>(data);
     const u32 address = OSHostToConsole(data);
-    cBlockWalk check(block, size, address, touches);
-    if (!check.Run())
     {
-        r = check.mRefusal;
-        return false;
-    }
-    if (!touches.Listed())
-    {
-        r.mCheck = eCheck::kCheckRoom;
-        return false;
-    }
-    if (relocate)
-    {
-        // Each offset becomes its target's console address; each primitive's
-        // arrays become the graphics processor's addresses. The primitive
-        // base is read before its own field changes.
-        const u32 primitives = address + Bytes::LoadBE32(block + 12);
-        const u32* fields = touches.Fields();
-        for (u32 i = 0; i < touches.FieldCount(); ++i)
+        // The quick walk takes almost every block that passes; the exact
+        // one gives the answer for every other.
+        cWordTouches quick(size);
+        if (quick.Ready() && Checked(block, size, address, relocate, quick, r))
         {
-            Bytes::StoreBE32(block + fields[i], address + Bytes::LoadBE32(block + fields[i]));
-        }
-        const u32* groups = touches.Groups();
-        for (u32 i = 0; i < touches.GroupCount(); ++i)
-        {
-            Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(block + groups[i] - 16), primitives);
+            return true;
         }
     }
-    return true;
+    r = sRefusal{};
+    cTouches touches(size);
+    return Checked(block, size, address, relocate, touches, r);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 namespace
 {
 using RelocationCheck::cTouches;
+using RelocationCheck::cWordTouches;
 using eField = cTouches::eField;
 
 constexpr u32 kSize = 640;
@@ -144,5 +145,78 @@ TEST(RelocationCheck, AnOffsetFieldIsNotedByteForByteWhereverItLies)
             EXPECT_EQ(t.Field(at + 1), eField::kWritten);
         }
     }
+}
+// What a check walk of random notes saw: whether every note was new (a read
+// meeting nothing rewritten, a field or group new), and the fields and groups
+// listed, in order. A header's one step that notes nothing is followed by its
+// three notes, as the walk does.
+template <class Touches> std::vector<u32> Notes(u32 seed, u32 size)
+{
+    Touches t(size);
+    std::mt19937 random(seed);
+    bool allNew = true;
+    const u32 notes = 1 + random() % 8;
+    for (u32 i = 0; i < notes; ++i)
+    {
+        // Mostly on word and 16-byte places, as a block's records lie.
+        const u32 kind = random() % 4;
+        const u32 align = random() % 4 == 0 ? 1 : (kind >= 2 ? 16 : 4);
+        const u32 at = (random() % (size - 400)) / align * align;
+        switch (kind)
+        {
+        case 0:
+            allNew &= t.Read(at, 1 + random() % 24);
+            break;
+        case 1:
+            allNew &= t.Field(at) == eField::kNew;
+            break;
+        case 2:
+            allNew &= t.Group(at) == eField::kNew;
+            break;
+        default:
+        {
+            // Command data of up to 80 words, across mark words.
+            const u32 end = at + 32 + 16 * (random() % 21);
+            if (!t.ReadAroundNewGroup(at, end))
+            {
+                allNew &= t.Read(at, 16);
+                allNew &= t.Read(at + 32, end - at - 32);
+                allNew &= t.Group(at + 16) == eField::kNew;
+            }
+            break;
+        }
+        }
+    }
+    if (!allNew)
+    {
+        return {};
+    }
+    std::vector<u32> seen(t.Fields(), t.Fields() + t.FieldCount());
+    seen.push_back(~0u);
+    seen.insert(seen.end(), t.Groups(), t.Groups() + t.GroupCount());
+    return seen;
+}
+
+// The quick word notes pass a walk only where the byte notes find every note
+// new and list the same fields and groups; they refuse some walks the byte
+// notes pass (a field off a word's start, a read sharing a field's word).
+TEST(RelocationCheck, WordNotesPassAWalkOnlyWhereByteNotesFindNothingAcrossIt)
+{
+    int quick = 0;
+    int exactOnly = 0;
+    for (u32 seed = 0; seed < 20000; ++seed)
+    {
+        const u32 size = seed % 2 == 0 ? 640 : 1200;
+        const std::vector<u32> word = Notes<cWordTouches>(seed, size);
+        const std::vector<u32> byte = Notes<cTouches>(seed, size);
+        if (!word.empty())
+        {
+            ASSERT_EQ(word, byte) << "seed " << seed;
+            ++quick;
+        }
+        exactOnly += word.empty() && !byte.empty() ? 1 : 0;
+    }
+    EXPECT_GT(quick, 2000);
+    EXPECT_GT(exactOnly, 500);
 }
 } // namespace
