@@ -157,11 +157,12 @@ struct VertexLayout
 using RelocationCheck::cTouches;
 using RelocationCheck::cWordTouches;
 
-// One walk over every record of the block, reading it and leaving it as it
-// was: it checks every record, notes (in `touches`) the fields the relocation
-// will rewrite and the bytes it read as values, and refuses a block where a
-// value it read, a primitive's header or command data, or blend-shape deltas
-// lie in such a field, since the relocation would change what was checked.
+// One walk over every record of the block, reading it (and leaving it as it
+// was, unless it is given the block to relocate as it goes): it checks every
+// record, notes (in `touches`) the fields the relocation will rewrite and the
+// bytes it read as values, and refuses a block where a value it read, a
+// primitive's header or command data, or blend-shape deltas lie in such a
+// field, since the relocation would change what was checked.
 // A record reached again (shared by two parents) has its fields noted once.
 // `Touches` keeps the notes: cTouches, or cWordTouches for a quick first walk.
 template <class Touches> class cBlockWalk

@@ -1,15 +1,16 @@
 // The model block: every 3-D model is one relocatable big-endian block
 // ("RPM8", asset type "Jx3"), used where the stream loaded it.
 //
-// A block is checked whole before a byte of it changes: every record and
-// every table an offset names must lie inside the block with its count, names
-// must end inside it, indices must name entries that exist, and the format's
-// limits hold (256 copies a level, 128 morph targets, 150 bones, 256 rigid
+// A block is checked whole before it is taken: every record and every table
+// an offset names must lie inside the block with its count, names must end
+// inside it, indices must name entries that exist, and the format's limits
+// hold (256 copies a level, 128 morph targets, 150 bones, 256 rigid
 // sub-models). Only a block that passes is relocated: each offset field
 // becomes the 32-bit console address of its target, written back big-endian,
 // and each primitive header's four vertex-stream fields become the graphics
-// processor's addresses (Primitive_Relocate). A refused block is left as it
-// was. After relocation the records are read through the views below, each
+// processor's addresses (Primitive_Relocate). The check relocates each field
+// as it first meets it and puts every one back when it refuses the block, so
+// a refused block is left as it was. After relocation the records are read through the views below, each
 // resolved through a Bytes::ConsolePtr against the block's image.
 //
 // A field already holding a console address (a record shared by two parents)
