@@ -272,6 +272,18 @@ const Edit kEdits[] = {
     // The relocation would turn the checked texture index into an address.
     {"material's texture entries over the sub-model offset", eCheck::kOverlap,
      [](auto& b, auto& l) { Put32(b, l.materials[0], l.group + 100); }},
+    // A header reached with its group of words untouched but its command data
+    // over a field relocated before it (the prim's own header field): the
+    // group relocated meanwhile is put back with the rest.
+    {"a copy of the header 16 bytes before its prim, its command data over the prim's header field",
+     eCheck::kPrimitiveCommand,
+     [](auto& b, auto& l)
+     {
+         const u32 at = l.prims[0] - 16;
+         std::memcpy(b.data() + at, b.data() + l.headers[0], 32);
+         Put32(b, at + 12, 32);
+         Put32(b, l.prims[0] + 32, at);
+     }},
     {"material texture 2 of 2", eCheck::kTextureIndex,
      [](auto& b, auto& l) { Put16(b, l.materialTextures[1] + 8, 2); }},
     {"texture name unterminated", eCheck::kTextureName,
