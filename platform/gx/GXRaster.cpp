@@ -1209,6 +1209,34 @@ float FogFactor(const Snapshot& s, float eyeZ, u32 z24)
 
 // ---- a drawing run's preparation ---------------------------------------------
 
+// One channel of a stage for the lanes: out = ((d·256 ± lerp + bias) <<
+// up, rounded towards zero >> down, + 128) >> 8, clamped to [lo, hi], where
+// lerp = a·(256 − c') + b·c' over the low bytes of a, b and c (c' = c, or
+// 256 for 255); `form` says which parts of the lerp are known to vanish.
+enum LaneForm : u8
+{
+    // Added, unbiased, unscaled or scaled up, whole:
+    kCopyD,     // d alone (a and b, or a and c, are zero)
+    kAddBD,     // d + b (c is one; a stands for b where c is zero)
+    kMulBC,     // b·c' (a and d are zero)
+    kMulBCAddD, // d + b·c' (a is zero)
+    kLerpAB,    // the lerp alone (d is zero)
+             // In general, with what vanishes of the lerp:
+    kLerpNone, // a and b, or a and c, are zero: the lerp is 0
+    kLerpB,    // a is zero: b·c'
+    kLerpBAll, // c is one: b·256
+    kLerpAAll, // c is zero: a·256
+    kLerpFull,
+};
+
+struct LaneOp
+{
+    u8 a, b, c, d, dest;
+    LaneForm form;
+    u8 up, down;
+    s32 sign, round, bias, lo, hi;
+};
+
 // What a snapshot's pixels need, decoded once before the tiles run.
 struct Prepared
 {
@@ -1240,6 +1268,12 @@ struct Prepared
     u8 laneReads[16];
     u32 laneRegsRead;
     u8 rasRead[2];
+    // The lanes' stages worked out once for the run (LaneStages): by stage,
+    // its live channels' arithmetic in channel order and the texture, raster
+    // and constant channels its arguments read.
+    LaneOp laneOp[16][4];
+    u8 laneOps[16];
+    u8 laneChannels[16][3];
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
@@ -1495,6 +1529,79 @@ void LaneStages(Prepared& p)
             written |= ((p.laneLive[st] >> ch) & 1) ? 1u << ((ch < 3 ? cdest : adest) * 4 + ch) : 0;
         }
         p.laneReads[st] = reads;
+    }
+    // The registers known to hold 0..255 (any holds −1024..1023): a channel
+    // that passes a register on to itself through a clamp that keeps it is
+    // left out.
+    u32 narrow = 0;
+    for (u32 i = 0; i < 16; ++i)
+    {
+        narrow |= p.initialRegs[i / 4][i % 4] >= 0 && p.initialRegs[i / 4][i % 4] <= 255 ? 1u << i : 0;
+    }
+    for (u32 st = 0; st < p.stages; ++st)
+    {
+        const StageInfo& g = p.stage[st];
+        u8 channels[3] = {}; // texture, raster, constant
+        u32 n = 0;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            if (!((p.laneLive[st] >> ch) & 1))
+            {
+                continue;
+            }
+            for (u32 k = 0; k < 4; ++k)
+            {
+                const u8 index = g.arg[k][ch];
+                for (u32 bank = 0; bank < 3; ++bank)
+                {
+                    const u32 base = kBankTex + 4 * bank;
+                    channels[bank] |= index >= base && index < base + 4 ? u8(1u << (index - base)) : 0;
+                }
+            }
+            LaneOp& o = p.laneOp[st][n++];
+            o.a = g.arg[0][ch];
+            o.b = g.arg[1][ch];
+            o.c = g.arg[2][ch];
+            o.d = g.arg[3][ch];
+            o.dest = u8(((ch < 3 ? g.cbits : g.abits) >> 22 & 3) * 4 + ch);
+            o.form = o.a == kBankZero && (o.b == kBankZero || o.c == kBankZero) ? kLerpNone
+                     : o.c == kBankOne                                          ? kLerpBAll
+                     : o.c == kBankZero                                         ? kLerpAAll
+                     : o.a == kBankZero                                         ? kLerpB
+                                                                                : kLerpFull;
+            o.sign = g.sign[ch];
+            if (g.sign[ch] > 0 && g.bias[ch] == 0 && g.mul[ch] != 0)
+            {
+                if (o.form == kLerpAAll)
+                {
+                    o.b = o.a;
+                }
+                o.form = o.form == kLerpNone                          ? kCopyD
+                         : o.form == kLerpBAll || o.form == kLerpAAll ? kAddBD
+                         : o.form == kLerpB ? (o.d == kBankZero ? kMulBC : kMulBCAddD)
+                         : o.d == kBankZero ? kLerpAB
+                                            : kLerpFull;
+            }
+            o.up = g.mul[ch] == 2 ? 1 : g.mul[ch] == 4 ? 2 : 0;
+            o.down = g.mul[ch] == 0 ? 1 : 0;
+            o.round = g.mul[ch] == 0 ? 1 : 0;
+            o.bias = g.bias[ch];
+            o.lo = g.lo[ch];
+            o.hi = g.hi[ch];
+            if (!g.compare && o.form == kCopyD && o.d == o.dest && o.up == 0 &&
+                (o.lo != 0 || ((narrow >> o.d) & 1)))
+            {
+                --n;
+                continue;
+            }
+            narrow = o.lo == 0 ? narrow | 1u << o.dest : narrow & ~(1u << o.dest);
+        }
+        p.laneOps[st] = u8(n);
+        for (u32 bank = 0; bank < 3; ++bank)
+        {
+            // The general ways and a compare stage fill every channel.
+            p.laneChannels[st][bank] = g_bGeneralPaths || g.compare ? 0xF : channels[bank];
+        }
     }
 }
 
@@ -2335,21 +2442,122 @@ struct LaneCombiner
         for (u32 st = 0; st < p.stages; ++st)
         {
             const StageInfo& g = p.stage[st];
+            const u8* channels = p.laneChannels[st];
             for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
             {
-                bank[kBankTex + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
+                if ((channels[0] >> k) & 1)
+                {
+                    bank[kBankTex + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
+                }
             }
             for (u32 k = 0; k < 4 && (reads[st] & 2); ++k)
             {
-                bank[kBankRas + k] = rasConst     ? stageConst[st][4 + k]
-                                     : g.chan < 2 ? in.ras[g.chan][g.rasSwap.map[k]]
-                                                  : Splat(0);
+                if ((channels[1] >> k) & 1)
+                {
+                    bank[kBankRas + k] = rasConst     ? stageConst[st][4 + k]
+                                         : g.chan < 2 ? in.ras[g.chan][g.rasSwap.map[k]]
+                                                      : Splat(0);
+                }
             }
             for (u32 k = 0; k < 4 && (reads[st] & 4); ++k)
             {
-                bank[kBankKonst + k] = stageConst[st][k];
+                if ((channels[2] >> k) & 1)
+                {
+                    bank[kBankKonst + k] = stageConst[st][k];
+                }
             }
-            Stage(g, st, st + 1 == p.stages, out);
+            if (g_bGeneralPaths || g.compare)
+            {
+                Stage(g, st, st + 1 == p.stages, out);
+            }
+            else
+            {
+                Ops(p.laneOp[st], p.laneOps[st]);
+                if (st + 1 == p.stages)
+                {
+                    Last(g, out);
+                }
+            }
+        }
+    }
+
+    // A stage's channels as worked out for the run. Each channel reads only
+    // its own channel and the alpha of the registers and writes only its
+    // own, and alpha comes last: results go straight to the bank.
+    [[gnu::always_inline]] inline void Ops(const LaneOp* ops, u32 n)
+    {
+        for (u32 i = 0; i < n; ++i)
+        {
+            const LaneOp& o = ops[i];
+            VS lerp;
+            switch (o.form)
+            {
+            case kCopyD:
+                bank[o.dest] = MinLanes(MaxLanes(bank[o.d] << o.up, Splat(o.lo)), Splat(o.hi));
+                continue;
+            case kAddBD:
+                bank[o.dest] =
+                    MinLanes(MaxLanes((bank[o.d] + (bank[o.b] & 255)) << o.up, Splat(o.lo)), Splat(o.hi));
+                continue;
+            case kMulBC:
+            {
+                const VS c = bank[o.c] & 255;
+                const VS v = ((((bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+                continue;
+            }
+            case kMulBCAddD:
+            {
+                const VS c = bank[o.c] & 255;
+                const VS v = (((bank[o.d] * 256 + (bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+                continue;
+            }
+            case kLerpAB:
+            {
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                const VS v = ((((a << 8) + (b - a) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+                continue;
+            }
+            case kLerpNone:
+                lerp = Splat(0);
+                break;
+            case kLerpB:
+            {
+                const VS c = bank[o.c] & 255;
+                lerp = (bank[o.b] & 255) * (c - (c == 255));
+                break;
+            }
+            case kLerpBAll:
+                lerp = (bank[o.b] & 255) << 8;
+                break;
+            case kLerpAAll:
+                lerp = (bank[o.a] & 255) << 8;
+                break;
+            default:
+            {
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                lerp = (a << 8) + (b - a) * (c - (c == 255));
+                break;
+            }
+            }
+            VS x = bank[o.d] * 256;
+            x = o.sign < 0 ? x - lerp : x + lerp;
+            x = ((x + o.bias) << o.up) + ((x + o.bias) >> 31 & o.round);
+            x = x >> o.down;
+            bank[o.dest] = MinLanes(MaxLanes((x + 128) >> 8, Splat(o.lo)), Splat(o.hi));
+        }
+    }
+
+    // The final colours from the last stage's registers.
+    [[gnu::always_inline]] inline void Last(const StageInfo& g, VS out[4])
+    {
+        const u32 cdest = (g.cbits >> 22) & 3, adest = (g.abits >> 22) & 3;
+        for (u32 ch = 0; ch < 4; ++ch)
+        {
+            const VS x = bank[(ch < 3 ? cdest : adest) * 4 + ch];
+            out[ch] = MinLanes(MaxLanes(x, Splat(0)), Splat(255));
         }
     }
 

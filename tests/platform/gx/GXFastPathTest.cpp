@@ -438,6 +438,106 @@ TEST_F(GXFastPaths, StagesReadingRasterColoursGiveTheGeneralStagesPixels)
     }
 }
 
+// Stage arithmetic the lanes work out once a run in shorter forms (a product
+// alone, a sum where the weight is zero or one, a mix alone, scaled up or
+// not; a register passed on to itself left out where its clamp keeps it)
+// against the general way, from registers that start outside 0..255. A
+// third stage reads the second's result unclamped, so that a clamp left out
+// or made shows.
+TEST_F(GXFastPaths, StageFormsGiveTheGeneralStagesPixels)
+{
+    static u8* s_pImage0 = static_cast<u8*>(GXTestAlloc(64 * 64 * 4));
+    struct Case
+    {
+        const char* mName;
+        GXTevColorArg mA, mB, mC, mD;
+        GXTevAlphaArg mAa, mAb, mAc, mAd;
+        GXTevOp mOp;
+        GXTevScale mScale;
+        bool mClamp;
+        GXTevRegID mDest;
+    };
+    const Case cases[] = {
+        {"texture times raster", GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO, GX_CA_ZERO, GX_CA_TEXA,
+         GX_CA_RASA, GX_CA_ZERO, GX_TEV_ADD, GX_CS_SCALE_1, true, GX_TEVPREV},
+        {"a constant times the first stage, scaled by four, unclamped", GX_CC_ZERO, GX_CC_KONST, GX_CC_CPREV,
+         GX_CC_ZERO, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO, GX_TEV_ADD, GX_CS_SCALE_4, false,
+         GX_TEVREG1},
+        {"a register plus the texture, the weight zero, doubled", GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO,
+         GX_CC_C0, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO, GX_CA_A0, GX_TEV_ADD, GX_CS_SCALE_2, true, GX_TEVREG0},
+        {"a register plus the texture, the weight one, unclamped", GX_CC_ZERO, GX_CC_TEXC, GX_CC_ONE,
+         GX_CC_C1, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_A1, GX_TEV_ADD, GX_CS_SCALE_1, false,
+         GX_TEVREG1},
+        {"the first stage mixed with a register by its alpha", GX_CC_CPREV, GX_CC_C1, GX_CC_A1, GX_CC_ZERO,
+         GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV, GX_TEV_ADD, GX_CS_SCALE_1, true, GX_TEVPREV},
+        {"a register out of range passed on to itself, clamped", GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C0,
+         GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0, GX_TEV_ADD, GX_CS_SCALE_1, true, GX_TEVREG0},
+        {"a register out of range passed on to itself, unclamped", GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO,
+         GX_CC_C0, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_A0, GX_TEV_ADD, GX_CS_SCALE_1, false,
+         GX_TEVREG0},
+        {"a register doubled onto itself", GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_C2, GX_CA_ZERO,
+         GX_CA_ZERO, GX_CA_ZERO, GX_CA_A2, GX_TEV_ADD, GX_CS_SCALE_2, true, GX_TEVREG2},
+        {"the raster colour over a register, halved", GX_CC_ZERO, GX_CC_RASC, GX_CC_ONE, GX_CC_C2, GX_CA_ZERO,
+         GX_CA_RASA, GX_CA_TEXA, GX_CA_A2, GX_TEV_ADD, GX_CS_DIVIDE_2, false, GX_TEVREG2},
+        {"texture times raster taken from a register", GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_C1,
+         GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_A1, GX_TEV_SUB, GX_CS_SCALE_1, true, GX_TEVREG1},
+    };
+    // What the third stage reads: the second's result by where it went.
+    const GXTevColorArg colourOf[4] = {GX_CC_CPREV, GX_CC_C0, GX_CC_C1, GX_CC_C2};
+    const GXTevAlphaArg alphaOf[4] = {GX_CA_APREV, GX_CA_A0, GX_CA_A1, GX_CA_A2};
+    GXHostSetThreads(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ExpectSameBothWays(
+            20, 10, 130, 100,
+            [&](u8*)
+            {
+                LoadTexture(s_pImage0, 64, 64, GX_TEXMAP0, GX_LINEAR);
+                GXSetNumTexGens(1);
+                GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+                GXSetTevColorS10(GX_TEVREG0, GXColorS10{-100, 300, 50, 700});
+                GXSetTevColorS10(GX_TEVREG1, GXColorS10{20, -300, 1000, 128});
+                GXSetTevColorS10(GX_TEVREG2, GXColorS10{255, -1, 600, -1024});
+                GXSetTevKColor(GX_KCOLOR0, GXColor{90, 200, 30, 160});
+                GXSetNumTevStages(3);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+                GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevKColorSel(GX_TEVSTAGE1, GX_TEV_KCSEL_K0);
+                GXSetTevKAlphaSel(GX_TEVSTAGE1, GX_TEV_KASEL_K0_A);
+                GXSetTevColorIn(GX_TEVSTAGE1, c.mA, c.mB, c.mC, c.mD);
+                GXSetTevColorOp(GX_TEVSTAGE1, c.mOp, GX_TB_ZERO, c.mScale, c.mClamp, c.mDest);
+                GXSetTevAlphaIn(GX_TEVSTAGE1, c.mAa, c.mAb, c.mAc, c.mAd);
+                GXSetTevAlphaOp(GX_TEVSTAGE1, c.mOp, GX_TB_ZERO, c.mScale, c.mClamp, c.mDest);
+                GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_TEXC, GX_CC_HALF, colourOf[c.mDest]);
+                GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_1, true, GX_TEVPREV);
+                GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, alphaOf[c.mDest]);
+                GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_1, true, GX_TEVPREV);
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                GXSetZCompLoc(true);
+                GXSetZMode(true, GX_LEQUAL, true);
+                PositionColourTexFormat();
+                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+                const float xs[4] = {21, 131, 121, 25}, ys[4] = {11, 15, 99, 91};
+                const u32 colours[4] = {0x20F0408Fu, 0xE0306010u, 0x50A0F0FFu, 0xFF10A040u};
+                for (u32 i = 0; i < 4; ++i)
+                {
+                    GXPosition3f32(xs[i], ys[i], -0.25f - 0.125f * float(i));
+                    GXColor1u32(colours[i]);
+                    GXTexCoord2f32(xs[i] / 70.0f, ys[i] / 60.0f);
+                }
+                GXEnd();
+                GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+                for (GXTevRegID r : {GX_TEVREG0, GX_TEVREG1, GX_TEVREG2})
+                {
+                    GXSetTevColorS10(r, GXColorS10{0, 0, 0, 0});
+                }
+            });
+    }
+}
+
 // Blending eight pixels at once against one at a time: every source and
 // destination factor, a subtraction, the colour update off, an alpha compare
 // that drops some pixels, the depth test before shading and one that always
