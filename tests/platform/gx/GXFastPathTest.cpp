@@ -97,6 +97,23 @@ protected:
         GXEnd();
     }
 
+    // A quad of four corner colours and depths, slanted across
+    // (21, 11)–(131, 99), textured by place.
+    static void SlantedQuad()
+    {
+        PositionColourTexFormat();
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const float xs[4] = {21, 131, 121, 25}, ys[4] = {11, 15, 99, 91};
+        const u32 colours[4] = {0x20F0408Fu, 0xE0306010u, 0x50A0F0FFu, 0xFF10A040u};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            GXPosition3f32(xs[i], ys[i], -0.25f - 0.125f * float(i));
+            GXColor1u32(colours[i]);
+            GXTexCoord2f32(xs[i] / 70.0f, ys[i] / 60.0f);
+        }
+        GXEnd();
+    }
+
     // A texture of w × h in map `map`, each texel a function of its place.
     static void LoadTexture(u8* image, u32 w, u32 h, GXTexMapID map, GXTexFilter filter,
                             GXTexFmt format = GX_TF_RGBA8)
@@ -420,17 +437,7 @@ TEST_F(GXFastPaths, StagesReadingRasterColoursGiveTheGeneralStagesPixels)
                 GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
                 GXSetZCompLoc(true);
                 GXSetZMode(true, GX_LEQUAL, true);
-                PositionColourTexFormat();
-                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-                const float xs[4] = {21, 131, 121, 25}, ys[4] = {11, 15, 99, 91};
-                const u32 colours[4] = {0x20F0408Fu, 0xE0306010u, 0x50A0F0FFu, 0xFF10A040u};
-                for (u32 i = 0; i < 4; ++i)
-                {
-                    GXPosition3f32(xs[i], ys[i], -0.25f - 0.125f * float(i));
-                    GXColor1u32(colours[i]);
-                    GXTexCoord2f32(xs[i] / 70.0f, ys[i] / 60.0f);
-                }
-                GXEnd();
+                SlantedQuad();
                 GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
                 GXSetTevSwapMode(GX_TEVSTAGE1, GX_TEV_SWAP0, GX_TEV_SWAP0);
                 GXSetTevSwapModeTable(GX_TEV_SWAP1, GX_CH_RED, GX_CH_RED, GX_CH_RED, GX_CH_ALPHA);
@@ -442,8 +449,8 @@ TEST_F(GXFastPaths, StagesReadingRasterColoursGiveTheGeneralStagesPixels)
 // alone, a sum where the weight is zero or one, a mix alone, scaled up or
 // not; a register passed on to itself left out where its clamp keeps it)
 // against the general way, from registers that start outside 0..255. A
-// third stage reads the second's result unclamped, so that a clamp left out
-// or made shows.
+// third stage adds to the second's result as the register holds it, so that
+// a clamp left out or made shows.
 TEST_F(GXFastPaths, StageFormsGiveTheGeneralStagesPixels)
 {
     static u8* s_pImage0 = static_cast<u8*>(GXTestAlloc(64 * 64 * 4));
@@ -518,17 +525,7 @@ TEST_F(GXFastPaths, StageFormsGiveTheGeneralStagesPixels)
                 GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
                 GXSetZCompLoc(true);
                 GXSetZMode(true, GX_LEQUAL, true);
-                PositionColourTexFormat();
-                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-                const float xs[4] = {21, 131, 121, 25}, ys[4] = {11, 15, 99, 91};
-                const u32 colours[4] = {0x20F0408Fu, 0xE0306010u, 0x50A0F0FFu, 0xFF10A040u};
-                for (u32 i = 0; i < 4; ++i)
-                {
-                    GXPosition3f32(xs[i], ys[i], -0.25f - 0.125f * float(i));
-                    GXColor1u32(colours[i]);
-                    GXTexCoord2f32(xs[i] / 70.0f, ys[i] / 60.0f);
-                }
-                GXEnd();
+                SlantedQuad();
                 GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
                 for (GXTevRegID r : {GX_TEVREG0, GX_TEVREG1, GX_TEVREG2})
                 {
