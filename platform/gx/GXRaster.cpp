@@ -1221,7 +1221,8 @@ enum LaneForm : u8
     kMulBC,     // b·c' (a and d are zero)
     kMulBCAddD, // d + b·c' (a is zero)
     kLerpAB,    // the lerp alone (d is zero)
-             // In general, with what vanishes of the lerp:
+
+    // In general, with what vanishes of the lerp:
     kLerpNone, // a and b, or a and c, are zero: the lerp is 0
     kLerpB,    // a is zero: b·c'
     kLerpBAll, // c is one: b·256
@@ -2634,11 +2635,7 @@ struct LaneCombiner
         }
         if (last)
         {
-            for (u32 ch = 0; ch < 4; ++ch)
-            {
-                const VS x = bank[(ch < 3 ? cdest : adest) * 4 + ch];
-                out[ch] = MinLanes(MaxLanes(x, Splat(0)), Splat(255));
-            }
+            Last(g, out);
         }
     }
 };
