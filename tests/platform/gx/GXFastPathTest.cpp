@@ -448,9 +448,11 @@ TEST_F(GXFastPaths, StagesReadingRasterColoursGiveTheGeneralStagesPixels)
 // Stage arithmetic the lanes work out once a run in shorter forms (a product
 // alone, a sum where the weight is zero or one, a mix alone, scaled up or
 // not; a register passed on to itself left out where its clamp keeps it)
-// against the general way, from registers that start outside 0..255. A
-// third stage adds to the second's result as the register holds it, so that
-// a clamp left out or made shows.
+// against the general way, from registers that start outside 0..255 (and
+// whose low bytes are 255 as a weight). A last stage adds half the texture
+// to the result as the register holds it, so that a clamp left out or made
+// shows; unbiased, small and negative results show too. A case may copy its
+// result back onto itself, clamped, in a stage between.
 TEST_F(GXFastPaths, StageFormsGiveTheGeneralStagesPixels)
 {
     static u8* s_pImage0 = static_cast<u8*>(GXTestAlloc(64 * 64 * 4));
@@ -463,6 +465,8 @@ TEST_F(GXFastPaths, StageFormsGiveTheGeneralStagesPixels)
         GXTevScale mScale;
         bool mClamp;
         GXTevRegID mDest;
+        bool mCopiedBack = false;            // onto itself, clamped, before the last stage
+        GXTevBias mLastBias = GX_TB_SUBHALF; // the last stage's
     };
     const Case cases[] = {
         {"texture times raster", GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_ZERO, GX_CA_ZERO, GX_CA_TEXA,
@@ -488,6 +492,25 @@ TEST_F(GXFastPaths, StageFormsGiveTheGeneralStagesPixels)
          GX_CA_RASA, GX_CA_TEXA, GX_CA_A2, GX_TEV_ADD, GX_CS_DIVIDE_2, false, GX_TEVREG2},
         {"texture times raster taken from a register", GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC, GX_CC_C1,
          GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_A1, GX_TEV_SUB, GX_CS_SCALE_1, true, GX_TEVREG1},
+        {"the texture times a register of 255s", GX_CC_ZERO, GX_CC_TEXC, GX_CC_C2, GX_CC_ZERO, GX_CA_ZERO,
+         GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO, GX_TEV_ADD, GX_CS_SCALE_1, true, GX_TEVPREV},
+        {"the raster colour plus the texture times a register of 255s", GX_CC_ZERO, GX_CC_TEXC, GX_CC_C2,
+         GX_CC_RASC, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO, GX_TEV_ADD, GX_CS_SCALE_1, true,
+         GX_TEVPREV},
+        {"the raster colour mixed with the texture by a register of 255s", GX_CC_RASC, GX_CC_TEXC, GX_CC_C2,
+         GX_CC_ZERO, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO, GX_TEV_ADD, GX_CS_SCALE_1, true,
+         GX_TEVPREV},
+        {"the texture times the alpha the same stage writes", GX_CC_ZERO, GX_CC_TEXC, GX_CC_APREV, GX_CC_ZERO,
+         GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_ZERO, GX_TEV_ADD, GX_CS_SCALE_1, true, GX_TEVPREV},
+        {"the texture times the raster alpha, the alpha passed on", GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASA,
+         GX_CC_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV, GX_TEV_ADD, GX_CS_SCALE_1, true,
+         GX_TEVPREV},
+        {"a register in range scaled by four past it, then copied back clamped", GX_CC_ZERO, GX_CC_KONST,
+         GX_CC_CPREV, GX_CC_ZERO, GX_CA_ZERO, GX_CA_KONST, GX_CA_APREV, GX_CA_ZERO, GX_TEV_ADD, GX_CS_SCALE_4,
+         false, GX_TEVREG1, true},
+        {"texture times raster taken from a register, halved, unclamped", GX_CC_ZERO, GX_CC_TEXC, GX_CC_RASC,
+         GX_CC_C0, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, GX_CA_A0, GX_TEV_SUB, GX_CS_DIVIDE_2, false,
+         GX_TEVREG0, false, GX_TB_ZERO},
     };
     // What the third stage reads: the second's result by where it went.
     const GXTevColorArg colourOf[4] = {GX_CC_CPREV, GX_CC_C0, GX_CC_C1, GX_CC_C2};
@@ -507,7 +530,8 @@ TEST_F(GXFastPaths, StageFormsGiveTheGeneralStagesPixels)
                 GXSetTevColorS10(GX_TEVREG1, GXColorS10{20, -300, 1000, 128});
                 GXSetTevColorS10(GX_TEVREG2, GXColorS10{255, -1, 600, -1024});
                 GXSetTevKColor(GX_KCOLOR0, GXColor{90, 200, 30, 160});
-                GXSetNumTevStages(3);
+                const GXTevStageID last = c.mCopiedBack ? GX_TEVSTAGE3 : GX_TEVSTAGE2;
+                GXSetNumTevStages(u8(last + 1));
                 GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
                 GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
                 GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
@@ -517,11 +541,19 @@ TEST_F(GXFastPaths, StageFormsGiveTheGeneralStagesPixels)
                 GXSetTevColorOp(GX_TEVSTAGE1, c.mOp, GX_TB_ZERO, c.mScale, c.mClamp, c.mDest);
                 GXSetTevAlphaIn(GX_TEVSTAGE1, c.mAa, c.mAb, c.mAc, c.mAd);
                 GXSetTevAlphaOp(GX_TEVSTAGE1, c.mOp, GX_TB_ZERO, c.mScale, c.mClamp, c.mDest);
-                GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-                GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_TEXC, GX_CC_HALF, colourOf[c.mDest]);
-                GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_1, true, GX_TEVPREV);
-                GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, alphaOf[c.mDest]);
-                GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_SUBHALF, GX_CS_SCALE_1, true, GX_TEVPREV);
+                if (c.mCopiedBack)
+                {
+                    GXSetTevOrder(GX_TEVSTAGE2, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                    GXSetTevColorIn(GX_TEVSTAGE2, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, colourOf[c.mDest]);
+                    GXSetTevColorOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, c.mDest);
+                    GXSetTevAlphaIn(GX_TEVSTAGE2, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, alphaOf[c.mDest]);
+                    GXSetTevAlphaOp(GX_TEVSTAGE2, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, c.mDest);
+                }
+                GXSetTevOrder(last, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevColorIn(last, GX_CC_ZERO, GX_CC_TEXC, GX_CC_HALF, colourOf[c.mDest]);
+                GXSetTevColorOp(last, GX_TEV_ADD, c.mLastBias, GX_CS_SCALE_1, true, GX_TEVPREV);
+                GXSetTevAlphaIn(last, GX_CA_ZERO, GX_CA_TEXA, GX_CA_RASA, alphaOf[c.mDest]);
+                GXSetTevAlphaOp(last, GX_TEV_ADD, c.mLastBias, GX_CS_SCALE_1, true, GX_TEVPREV);
                 GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
                 GXSetZCompLoc(true);
                 GXSetZMode(true, GX_LEQUAL, true);
