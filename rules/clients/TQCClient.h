@@ -241,9 +241,13 @@ protected:
     // this seat sent goes to the simulator as the slider's direction.
     void AnswerBidInput(s32 input)
     {
+        if (BidInputIsNew(input))
+            SendBidInput(PlayerId(), input);
+    }
+    [[nodiscard]] bool BidInputIsNew(s32 input) const
+    {
         const s32 id = PlayerId();
-        if (input != -1 && id >= 0 && id < kNumSeats && input != m_PrevAuctionInput[id])
-            SendBidInput(id, input);
+        return input != -1 && id >= 0 && id < kNumSeats && input != m_PrevAuctionInput[id];
     }
     void SendBidInput(s32 id, s32 input);
     // A bidding step with no record waiting and no update owed, which a derived

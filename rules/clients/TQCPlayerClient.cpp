@@ -50,6 +50,7 @@ bool cTQCPlayerClient::Init()
     m_WaitingForTimer = false;
     m_DecisionTimerPtr = nullptr;
     PtrReturnAvailableInput = nullptr;
+    m_bDecisionTimerShown = true;
     return ok;
 }
 
@@ -57,6 +58,7 @@ bool cTQCPlayerClient::Init(cTQCClient* other)
 {
     const bool ok = cTQCClient::Init(other);
     m_iDialogBoxHandle = -1;
+    m_bDecisionTimerShown = true;
     if (m_pPlayer != nullptr)
         m_pPlayer->SetPlayerType(Tenz::ePT_Human);
     auto* human = dynamic_cast<cTQCPlayerClient*>(other);
@@ -125,8 +127,9 @@ constexpr const char* kDecisionTimerLine = "entities decision-timer %u request %
 }
 } // namespace
 
-void cTQCPlayerClient::Broadcast(u32 message, u32 type) const
+void cTQCPlayerClient::Broadcast(u32 message, u32 type)
 {
+    m_bDecisionTimerShown = message == kMessageDecisionTimerShow;
     if (SceneLog::Wants(kDecisionTimerLine))
         WriteDecisionTimerLine(message, type, PlayerId());
     if (s_DecisionTimerListener == nullptr)
@@ -134,7 +137,7 @@ void cTQCPlayerClient::Broadcast(u32 message, u32 type) const
     Entities::DecisionTimerData data;
     data.m_TransactionType = type;
     data.m_PlayerId = PlayerId();
-    data.m_pClient = const_cast<cTQCPlayerClient*>(this);
+    data.m_pClient = this;
     s_DecisionTimerListener(message, data);
 }
 

@@ -79,16 +79,19 @@ public:
 
     // nowMs while a record waits, an update is owed, or a request other than
     // bidding stands (its step reads the seat's input); while bidding, nowMs
-    // once the seat's input is read (the auction screen is up and no dialog):
-    // each such step tells the decision timer the seat has decided. Else the
-    // run-out of a timer still counting down, or kNoWork. The screens' state
-    // is as the last pass left it: it changes only in a pass, and the answer
-    // is asked after each.
+    // when the seat's input is read (the auction screen is up and no dialog)
+    // and its step would act on it: send a new slider input, sound an accept
+    // or a decline, clear a prompt, or stop a decision timer shown since the
+    // last stop. A bidding step that would only repeat the last one's answer
+    // has no work. Else the run-out of a timer still counting down, or
+    // kNoWork. The screens' and the controller's state are as the last pass
+    // left them: they change only in a pass, and the answer is asked after
+    // each.
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
         if (m_SkipUpdate || HasRecordWaiting() ||
             (m_CurrentTransaction != kNoTransaction &&
-             (!IsBidRequest(m_CurrentTransaction) || BidInput() != -1)))
+             (!IsBidRequest(m_CurrentTransaction) || BidStepActs())))
             return nowMs;
         return m_Timer.IsRunning() ? m_Timer.RunsOutAt(BasicGameTimer::StepMs()) : kNoWork;
     }
@@ -114,6 +117,15 @@ public:
     static constexpr s32 kBidAccept = 3;
     static constexpr s32 kBidDecline = 4;
     [[nodiscard]] s32 BidInput() const;
+    // Whether a bidding step would act on the seat's input (see NextWork).
+    [[nodiscard]] bool BidStepActs() const
+    {
+        const s32 input = BidInput();
+        if (input == -1)
+            return false;
+        return input == kBidAccept || input == kBidDecline || BidInputIsNew(input) ||
+               m_iDialogBoxHandle != -1 || m_bDecisionTimerShown;
+    }
     // The seat part of Setup, with the game state given.
     bool SetupPlayerSeat(s32 playerIndex, cTQCSimulator* simulator, cTQCGameState* gameState);
     // Ends property management from the heads-up display's end-of-turn button.
@@ -156,7 +168,10 @@ public:
     }
 
 private:
-    void Broadcast(u32 message, u32 type) const;
+    void Broadcast(u32 message, u32 type);
+
+    // A decision timer shown and not stopped since (not known: shown).
+    bool m_bDecisionTimerShown = true;
     void ShowPrompt();
 
     static DecisionTimerListener s_DecisionTimerListener;

@@ -261,6 +261,44 @@ TEST_F(PlayerClient, AuctionInputCountsOnlyWhileTheScreenIsActive)
     EXPECT_EQ(client.m_CurrentTransaction, cTQCClient::kNoTransaction);
 }
 
+// The decision-timer messages the seat broadcast (66 shown, 67 stopped).
+std::vector<u32> g_TimerMessages;
+
+TEST_F(PlayerClient, ABiddingStepHasWorkOnlyWhenItWouldActOnTheSeatsInput)
+{
+    cTQCPlayerClient::SetDecisionTimerListener([](u32 message, const Entities::DecisionTimerData&)
+                                               { g_TimerMessages.push_back(message); });
+    g_TimerMessages.clear();
+    const auto work = [this] { return client.NextWork(40) == 40u; };
+    Controller({}, {cTQCPlayerClient::kSlotUp});
+    EXPECT_TRUE(Request(TT::AUCTION_UPDATE_BIDS).empty());
+    EXPECT_FALSE(work()) << "no auction screen: the input is not read";
+    Entities::ModuleAuction::OpenAuctionScreen();
+    EXPECT_TRUE(work()) << "a new input";
+    EXPECT_EQ(Step().size(), 1u);
+    EXPECT_FALSE(work()) << "the same input, the timer stopped";
+    EXPECT_EQ(g_TimerMessages, (std::vector<u32>{66, 67}));
+
+    // A record shown while the screen is down leaves its timer shown: the
+    // step that stops it has work though the input is the one sent.
+    Entities::ModuleAuction::CloseAuctionScreen();
+    TransactionHelper::sReady timer;
+    timer.id = 7;
+    EXPECT_TRUE(Request(TT::AUCTION_UPDATE_TIMER, Payload(timer)).empty());
+    Entities::ModuleAuction::OpenAuctionScreen();
+    EXPECT_TRUE(work()) << "a timer shown and not stopped";
+    EXPECT_TRUE(Step().empty());
+    EXPECT_FALSE(work());
+    EXPECT_EQ(g_TimerMessages, (std::vector<u32>{66, 67, 66, 67}));
+
+    // An accept sounds at every step; a new direction is sent.
+    Controller({cTQCPlayerClient::kSlotAccept});
+    EXPECT_TRUE(work()) << "accept";
+    Controller({}, {cTQCPlayerClient::kSlotDown});
+    EXPECT_TRUE(work()) << "lowering";
+    cTQCPlayerClient::SetDecisionTimerListener(nullptr);
+}
+
 TEST_F(PlayerClient, RaisingCashAnswersOnceNothingMoreCanBeSent)
 {
     TransactionHelper::sGenerateCash request;
