@@ -68,6 +68,15 @@ bool cTQGameScene::TilesDue(u32 nowMs)
     return Board().TilesDue(cTime::FromMs(nowMs));
 }
 
+u32 cTQGameScene::TilesNextDue()
+{
+    cTime due;
+    if (!Board().NextTilesDue(due))
+        return kNoWork;
+    const s64 ms = cTime::TicksToMs(due.m_Ticks);
+    return ms <= 0 ? 0 : static_cast<u32>(ms < static_cast<s64>(kNoWork) ? ms : kNoWork - 1);
+}
+
 void cTQGameScene::Bind(iTQSceneCallbacks* callbacks, cTQCGameState* gameState)
 {
     m_pCallbacks = callbacks;
@@ -153,7 +162,8 @@ u32 cTQGameScene::NextDueTime(bool holdPrompted, bool sharedDiceOnly, const sTQD
     cTime diceDue;
     const cTQGameSceneBoard::eDice which =
         sharedDiceOnly ? cTQGameSceneBoard::eDice::Shared : cTQGameSceneBoard::eDice::All;
-    if (dice != nullptr ? Board().NextSceneDue(diceDue, which, *dice) : Board().NextSceneDue(diceDue, which))
+    // The tiles' work is the scene's own (NextOwnWork).
+    if (Board().NextSceneDue(diceDue, which, dice != nullptr ? *dice : Board().DiceDue(), false))
     {
         const s64 ms = cTime::TicksToMs(diceDue.m_Ticks);
         if (ms <= static_cast<s64>(m_Now))

@@ -58,15 +58,12 @@ public:
     // reaches the simulator through a call back. A roll report held while the
     // start roll is prompted waits for the game's state, which only another
     // participant's step moves: it is no work of the scene's own until then.
-    // The tiles have work in every frame while their buildings are behind the
-    // rules' levels. The go-to-jail animation, which the rules start and
-    // step, answers for itself (it may have started after the scene's last
-    // look). A die whose update then changes only the die is left to
+    // The go-to-jail animation, which the rules start and step, answers for
+    // itself (it may have started after the scene's last look). A die whose
+    // update then changes only the die, and the tiles' work, are left to
     // NextOwnWork.
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
-        if (TilesDue(nowMs))
-            return nowMs;
         const u32 jail = JailAnimationNextWork(nowMs);
         if (jail <= nowMs)
             return nowMs;
@@ -79,13 +76,20 @@ public:
         return jail < next ? jail : next;
     }
     // The earliest game time at which an Update changes only the scene's own
-    // dice (cTQDie::DueChangesOnlyItself): nothing in that frame's pass acts
-    // on it, and an Update of the scene alone at that time (as passing over
-    // a frame gives it) leaves everything as the whole pass would; kNoWork
-    // with none. The participants that read the dice answer for them after.
+    // dice (cTQDie::DueChangesOnlyItself) or its tiles (a rim that moves,
+    // buildings behind the rules' levels, which the rules change outside the
+    // scene's step, or a building effect's end: the tiles' look, which only
+    // the scene reads): nothing in that frame's pass acts on it, and an
+    // Update of the scene alone at that time (as passing over a frame gives
+    // it) leaves everything as the whole pass would; kNoWork with none. The
+    // participants that read the dice answer for them after.
     [[nodiscard]] u32 NextOwnWork(u32 nowMs) const
     {
-        return m_OwnUntil == kNoWork || m_OwnUntil > nowMs ? m_OwnUntil : nowMs;
+        if (TilesDue(nowMs))
+            return nowMs;
+        const u32 tiles = TilesNextDue();
+        const u32 own = m_OwnUntil < tiles ? m_OwnUntil : tiles;
+        return own == kNoWork || own > nowMs ? own : nowMs;
     }
     // Told of every scene event before the scene takes it (the table counts
     // the squares the rules act on); none by default. Not owned.
@@ -147,14 +151,18 @@ private:
     // A tile has work now that the last step could not foresee (the rules
     // built or sold since).
     [[nodiscard]] static bool TilesDue(u32 nowMs);
+    // The tiles' next due time in whole milliseconds (kNoWork: none).
+    [[nodiscard]] static u32 TilesNextDue();
     [[nodiscard]] static bool ValidRange(s32 firstDie, s32 numDice)
     {
         return firstDie >= 0 && numDice > 0 && firstDie + numDice <= kNumDice;
     }
     // The frame's work: the board's step, then the next due time.
     void Step(u32 nowMs);
-    // The first time at which a frame may find work, from the dice and events
-    // as they stand (0: the next frame). holdPrompted: a roll report the game's
+    // The first time at which a frame may find work, from the dice, events,
+    // actions and tokens as they stand (0: the next frame); the tiles, which
+    // answer for themselves (TilesDue, TilesNextDue), are left out.
+    // holdPrompted: a roll report the game's
     // state holds is not due (a frame's step still looks at it every frame).
     // sharedDiceOnly: the dice whose update changes only themselves are left
     // out.
@@ -172,7 +180,8 @@ private:
     // The game state the dice read for the roll report and the throwers.
     cTQCGameState* m_pRollGameState = nullptr;
     u32 m_Now = 0;
-    // Frames before this game time find nothing to do (see Update).
+    // Frames before this game time find nothing to do but the tiles' (see
+    // Update).
     u32 m_QuietUntil = 0;
     // OwnDiceDue as of the last Refresh. Every call that can start a die's
     // throw or zoom refreshes; hiding the dice and the game's finish take dice

@@ -371,7 +371,7 @@ void cTQGameSceneBoard::Step(const cTime& now)
         m_pEntities->SceneStepped();
 }
 
-bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& diceDue) const
+bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& diceDue, bool tiles) const
 {
     bool any = EarliestDiceDue(diceDue, dice, due);
     const auto earlier = [&](const cTime& at)
@@ -392,11 +392,13 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& d
         for (const cTQGameSceneToken& token : m_Tokens)
             if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
                 earlier(m_Now);
-    const sTileAnswers& tiles = TileAnswers();
-    if (tiles.everyFrame)
+    if (!tiles)
+        return any;
+    const sTileAnswers& answers = TileAnswers();
+    if (answers.everyFrame)
         earlier(m_Now);
-    if (tiles.timed)
-        earlier(tiles.firstEnd);
+    if (answers.timed)
+        earlier(answers.firstEnd);
     return any;
 }
 

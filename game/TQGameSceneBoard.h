@@ -276,13 +276,26 @@ public:
     // in a frame that is drawn, has run since the game started.
     [[nodiscard]] bool IsDrawn() const { return m_bDrawn; }
     // The same over the dice, the moving tokens and the tiles' rims and
-    // buildings (the dice of that kind).
+    // buildings (the dice of that kind; the tiles left out with tiles false).
     [[nodiscard]] bool NextSceneDue(cTime& due, eDice dice = eDice::All) const
     {
         return NextSceneDue(due, dice, DiceDue());
     }
     // The same with the dice's answers given (DiceDue, as the dice stand).
-    [[nodiscard]] bool NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& diceDue) const;
+    [[nodiscard]] bool NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& diceDue,
+                                    bool tiles = true) const;
+    // The tiles' next due time (the board's time while a tile has work in
+    // every frame, the first timed end, whichever is earlier); false when no
+    // tile has work.
+    [[nodiscard]] bool NextTilesDue(cTime& due) const
+    {
+        const sTileAnswers& tiles = TileAnswers();
+        if (!tiles.everyFrame && !tiles.timed)
+            return false;
+        due = tiles.everyFrame && !(tiles.timed && Tenz::IsBefore(tiles.firstEnd, m_Now)) ? m_Now
+                                                                                          : tiles.firstEnd;
+        return true;
+    }
     // Whether a tile has work at game time now: a rim that moves, or buildings
     // behind the rules' level (which the rules change outside the scene's
     // step).

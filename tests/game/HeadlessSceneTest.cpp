@@ -289,7 +289,13 @@ protected:
     }
     static cTQGameSceneTile& Tile(s32 square) { return *cTQGameSceneBoard::GetSingleton()->GetTile(square); }
     // The scene rests: its next work lies ahead.
-    [[nodiscard]] bool Rests() const { return scene.NextWork(now) > now; }
+    // Neither a pass nor the scene's own work is due now.
+    [[nodiscard]] bool Rests() const { return scene.NextWork(now) > now && scene.NextOwnWork(now) > now; }
+    // The tiles' work is the scene's own: it asks for no pass of its own.
+    [[nodiscard]] bool OnlyOwnWork() const
+    {
+        return scene.NextWork(now) > now && scene.NextOwnWork(now) == now;
+    }
 };
 
 TEST_F(SceneSquares, ATokenOnItsWayLetsTheSceneRestUntilItArrives)
@@ -325,7 +331,7 @@ TEST_F(SceneSquares, ARimSettlesAndTheSceneRestsAgain)
 {
     EXPECT_TRUE(Rests());
     Tile(1).TurnRimOn();
-    EXPECT_FALSE(Rests());
+    EXPECT_TRUE(OnlyOwnWork());
     RunTo(now + 2000);
     EXPECT_EQ(Tile(1).mTenzRim.state, cTQGameSceneTile::TenzRim::ON);
     EXPECT_TRUE(Rests());
@@ -345,7 +351,7 @@ TEST_F(SceneSquares, ALevelTheRulesChangeWhileTheSceneRestsShowsInTheNextFrame)
     RunTo(now + 40);
     ASSERT_TRUE(Rests());
     game.OnSquare(1).SetLevel(2);
-    EXPECT_FALSE(Rests());
+    EXPECT_TRUE(OnlyOwnWork());
     RunTo(now);
     EXPECT_EQ(Tile(1).GetCurrentBuildingLevel(), 2);
     EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATING);
