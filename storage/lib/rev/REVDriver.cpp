@@ -292,7 +292,27 @@ ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOp
         return result;
     }
     file->mOpen = true;
-    NANDGetLength(&file->mRevFileInfo, &file->length);
+    // A length the flash did not give is never trusted: the open fails with
+    // the flash's answer and leaves no record behind; a save's transaction is
+    // given up, so the old file stays whole.
+    const auto giveUp = [&](s32 failed)
+    {
+        if (create)
+        {
+            (void)NANDHostAbandon(&file->mRevFileInfo);
+            file->mOpen = false;
+            file->mNeedFlush = 0;
+        }
+        else
+        {
+            CloseRecord(file);
+        }
+        return MapPlain(failed);
+    };
+    if (const s32 measured = NANDGetLength(&file->mRevFileInfo, &file->length); measured != NAND_RESULT_OK)
+    {
+        return giveUp(measured);
+    }
     if (create && file->length > GetFileBlocks(card, info, nullptr) * kSector)
     {
         // The writes never shorten a file, and a longer one's tail would make
@@ -300,11 +320,13 @@ ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOp
         // empty file instead, and the old one stays whole until the close.
         if (const s32 emptied = NANDHostEmpty(&file->mRevFileInfo); emptied != NAND_RESULT_OK)
         {
-            (void)NANDHostAbandon(&file->mRevFileInfo);
-            file->mOpen = false;
-            return MapPlain(emptied);
+            return giveUp(emptied);
         }
-        NANDGetLength(&file->mRevFileInfo, &file->length);
+        if (const s32 measured = NANDGetLength(&file->mRevFileInfo, &file->length);
+            measured != NAND_RESULT_OK)
+        {
+            return giveUp(measured);
+        }
     }
     if (handle != nullptr)
     {

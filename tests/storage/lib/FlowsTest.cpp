@@ -405,6 +405,28 @@ TEST_F(Flows, ALoadOfAFileShorterThanItsPrefixShowsCorruptData)
     }
 }
 
+// A file whose length the flash cannot give is a storage fault, not a short
+// file: the load shows damaged storage with its retry and the save stays.
+TEST_F(Flows, ALoadWhoseLengthQueryFailsShowsDamagedStorageAndKeepsTheFile)
+{
+    static const struct
+    {
+        s32 fault;
+        const char* done;
+    } rows[] = {{NAND_RESULT_HOST, "done 4 3 26"}, {NAND_RESULT_NO_STORAGE, "done 4 3 1"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.fault);
+        static s32 armed;
+        armed = row.fault;
+        PutSave();
+        Replies({O1, O1});
+        EXPECT_EQ(Load([] { NANDTestFailCall(NANDCall::GetLength, 1, armed); }),
+                  (Lines{"61 [43] %1 %2 %3 %4", "62 [] %1 %2 %3 %4", "49 [44 52] %1 %2 %3 %4", row.done}));
+        EXPECT_EQ(f.flash.Get("VORLAINE0"), Container());
+    }
+}
+
 // ---- Save check and save ---------------------------------------------------
 
 TEST_F(Flows, ANewSave)

@@ -312,7 +312,8 @@ TEST(REVDriver, AFailedSaveOverALongerFileLeavesItWhole)
     } rows[] = {{"sector 1", NANDCall::Write, 1, NAND_RESULT_CORRUPT, CR_DAMAGED},
                 {"last sector", NANDCall::Write, 2, NAND_RESULT_HOST, CR_ERROR},
                 {"last seek", NANDCall::Seek, 2, NAND_RESULT_REFUSED, CR_ERROR},
-                {"close", NANDCall::Close, 1, NAND_RESULT_CORRUPT, CR_DAMAGED}};
+                {"close", NANDCall::Close, 1, NAND_RESULT_CORRUPT, CR_DAMAGED},
+                {"length after emptying", NANDCall::GetLength, 2, NAND_RESULT_HOST, CR_ERROR}};
     const std::vector<u8> longer(49152, 0x77);
     for (const auto& row : rows)
     {
@@ -376,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KnobCase{"last seek", NANDCall::Seek, 2, NAND_RESULT_REFUSED, CR_ERROR},
                       KnobCase{"close -4", NANDCall::Close, 1, NAND_RESULT_CORRUPT, CR_DAMAGED},
                       KnobCase{"close host", NANDCall::Close, 1, NAND_RESULT_HOST, CR_ERROR},
-                      KnobCase{"length", NANDCall::GetLength, 1, NAND_RESULT_HOST, CR_SUCCESS}));
+                      // An unknown length could hide a longer file's tail.
+                      KnobCase{"length", NANDCall::GetLength, 1, NAND_RESULT_HOST, CR_ERROR},
+                      KnobCase{"length -4", NANDCall::GetLength, 1, NAND_RESULT_CORRUPT, CR_DAMAGED}));
 
 TEST(REVDriver, AShortSectorWriteOrAFailedCommitStepFailsTheSave)
 {
@@ -525,7 +528,10 @@ TEST_P(FileLengths, GiveMappedResults)
 
 INSTANTIATE_TEST_SUITE_P(Table, FileLengths,
                          ::testing::Values(LengthCase{0, CR_RANGE_ERROR, LoadOutcome::NotOpened},
-                                           // Too short for the prefix: as the empty file.
+                                           // Too short for the prefix: as the empty file. A
+                                           // short sector read would answer CR_ERROR; the
+                                           // range error is deliberate, so that the load
+                                           // flow tells the file's fault from the storage's.
                                            LengthCase{7, CR_RANGE_ERROR, LoadOutcome::NotOpened},
                                            LengthCase{16383, CR_ERROR, LoadOutcome::NotOpened},
                                            LengthCase{16384, CR_SUCCESS, LoadOutcome::BadHeader},
