@@ -6,9 +6,9 @@
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
+#include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/TenuraTransactionType.h"
-#include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "ui/ModuleHud.h"
@@ -137,16 +137,8 @@ void ModuleMenuPopup::PressButton(s32 index)
     }
     // Every answer tells the decision timer that the player the screens
     // serve has decided.
-    if (entities != nullptr)
-    {
-        DecisionTimerData decided;
-        decided.m_TransactionType = TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT;
-        decided.m_PlayerId = Mirel::UI::UIScreenManager::m_CurrentPlayerIndex;
-        decided.m_pClient = nullptr;
-        static_cast<void>(entities->BroadcastMessage(
-            MessageGeneric<DecisionTimerData, KilnorMessage::MESSAGE_HIDE_DECISION_TIMER>(decided),
-            kNoEntity));
-    }
+    BroadcastHideDecisionTimer(TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT,
+                               Mirel::UI::UIScreenManager::m_CurrentPlayerIndex);
     CloseKyvScreen();
 }
 

@@ -1,5 +1,6 @@
 #include "game/world/ManagerTenuraAccount.h"
 
+#include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "foundation/core/SceneLog.h"
@@ -124,20 +125,33 @@ void ManagerTenuraAccount::AnswerTrade(bool accept)
 
 void ManagerTenuraAccount::HideDecisionTimer(s32 player) const
 {
+    const u32 type = TenuraTransactionType::SEND_TRADE_OFFER;
+    SceneLog::Write("entities decision-timer %u request %u player %d sender %u",
+                    static_cast<unsigned>(kMessageHideDecisionTimer), static_cast<unsigned>(type),
+                    static_cast<int>(player), static_cast<unsigned>(kSenderNone));
+    if (s_DecisionTimerListener != nullptr)
+        s_DecisionTimerListener(kMessageHideDecisionTimer, HideDecisionTimerData(type, player));
+    BroadcastHideDecisionTimer(type, player);
+}
+
+DecisionTimerData HideDecisionTimerData(u32 type, s32 player)
+{
     DecisionTimerData data;
-    data.m_TransactionType = TenuraTransactionType::SEND_TRADE_OFFER;
+    data.m_TransactionType = type;
     data.m_PlayerId = player;
     data.m_pClient = nullptr;
-    SceneLog::Write("entities decision-timer %u request %u player %d sender %u",
-                    static_cast<unsigned>(kMessageHideDecisionTimer),
-                    static_cast<unsigned>(data.m_TransactionType), static_cast<int>(player),
-                    static_cast<unsigned>(kSenderNone));
-    if (s_DecisionTimerListener != nullptr)
-        s_DecisionTimerListener(kMessageHideDecisionTimer, data);
+    return data;
+}
+
+void BroadcastHideDecisionTimer(u32 type, s32 player)
+{
+    static_assert(ManagerTenuraAccount::kMessageHideDecisionTimer ==
+                  KilnorMessage::MESSAGE_HIDE_DECISION_TIMER);
     if (ManagerEntity* entities = ManagerEntity::GetSingleton())
     {
-        const MessageGeneric<DecisionTimerData, kMessageHideDecisionTimer> hide(data);
-        static_cast<void>(entities->BroadcastMessage(hide, kSenderNone));
+        const MessageGeneric<DecisionTimerData, KilnorMessage::MESSAGE_HIDE_DECISION_TIMER> hide(
+            HideDecisionTimerData(type, player));
+        static_cast<void>(entities->BroadcastMessage(hide, ManagerTenuraAccount::kSenderNone));
     }
 }
 

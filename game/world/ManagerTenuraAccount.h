@@ -47,6 +47,13 @@ struct TenzAccountsData
 namespace Entities
 {
 
+// The decision timer's hide message (67): the player decided on a request of
+// the type given; no client rides along.
+DecisionTimerData HideDecisionTimerData(u32 type, s32 player);
+// Broadcasts that message to every entity from no sender; nothing without an
+// entity manager.
+void BroadcastHideDecisionTimer(u32 type, s32 player);
+
 class ManagerTenuraAccount final : public BasicSingleton<ManagerTenuraAccount>,
                                    public Tenz::iTQPresenterTradeRecorder
 {
