@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/os/OSFont.h"
@@ -763,9 +764,11 @@ u32 NameHash(const std::string& name)
     return cPloskFileIdentifier::HashBaseName(name.c_str());
 }
 
-// A placed object: a square's marker (no model), or a pooled building or a
-// token the game shows, hidden until then.
-Object MarkerObject(const std::string& name, const std::string& model, const f32 (&m)[16], bool hidden)
+// A placed object: a square's marker (no model), a pooled building or a token
+// the game shows, hidden until then, or a model shown from the start, which
+// carries no Hidden word.
+Object PlacedObject(const std::string& name, const std::string& model, const f32 (&m)[16],
+                    std::optional<bool> hidden)
 {
     Object o;
     o.mType = "HybridRender";
@@ -775,33 +778,25 @@ Object MarkerObject(const std::string& name, const std::string& model, const f32
     if (!model.empty())
     {
         render.mAttributes.push_back(EntityAssetWriter::Words("MeshName", NameHash(model), 0, 0, 0));
+        // The models carry their light in their colours.
         render.mAttributes.push_back(EntityAssetWriter::Word("LightType::LightType", 0));
     }
-    render.mAttributes.push_back(EntityAssetWriter::Word("Hidden", hidden ? 1u : 0u));
+    if (hidden.has_value())
+    {
+        render.mAttributes.push_back(EntityAssetWriter::Word("Hidden", *hidden ? 1u : 0u));
+    }
     o.mPlugins.push_back(render);
     return o;
 }
 
-// A model placed turned about the vertical axis; a hidden one (a token the
-// game shows once it puts it on its square) is written as the marker objects
-// are, a shown one carries no Hidden word.
+// A model placed turned about the vertical axis; a hidden one is a token the
+// game shows once it puts it on its square.
 Object RenderObject(const std::string& name, const std::string& model, f32 x, f32 y, f32 z, f32 turn = 0.0f,
                     bool hidden = false)
 {
     const f32 c = std::cos(turn), s = std::sin(turn);
     const f32 m[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, x, y, z, 1};
-    if (hidden)
-        return MarkerObject(name, model, m, true);
-    Object o;
-    o.mType = "HybridRender";
-    o.mName = name;
-    std::copy(std::begin(m), std::end(m), o.mMatrix);
-    EntityAssetWriter::Plugin render{"PluginRender", 0, {}};
-    render.mAttributes.push_back(EntityAssetWriter::Words("MeshName", NameHash(model), 0, 0, 0));
-    // The models carry their light in their colours.
-    render.mAttributes.push_back(EntityAssetWriter::Word("LightType::LightType", 0));
-    o.mPlugins.push_back(render);
-    return o;
+    return PlacedObject(name, model, m, hidden ? std::optional<bool>(true) : std::nullopt);
 }
 
 // A square's marker: at its middle on the board's top, its x axis along the
@@ -816,7 +811,7 @@ Object SquareMarker(s32 index)
     dx /= len;
     dz /= len;
     const f32 m[16] = {dx, 0, dz, 0, 0, 1, 0, 0, -dz, 0, dx, 0, x, 0, z, 1};
-    return MarkerObject(kTileEntityPrefix + std::to_string(index), "", m, true);
+    return PlacedObject(kTileEntityPrefix + std::to_string(index), "", m, true);
 }
 
 // A placed camera: it looks along its matrix's -z axis.
@@ -1050,9 +1045,9 @@ bool AddBoardLook(const Source& source, std::vector<BundleWrite::Group>& chapter
             t.m_TQTileType == TQTileTypes::PROPERTY && t.m_TQTilePropertyTypes == TQTilePropertyTypes::SITE;
     const f32 below[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -5, 0, 1};
     for (s32 i = 0; i < 4 * sites; ++i)
-        place(MarkerObject("House" + std::to_string(i), kHouseModel, below, true));
+        place(PlacedObject("House" + std::to_string(i), kHouseModel, below, true));
     for (s32 i = 0; i < sites; ++i)
-        place(MarkerObject("Hotel" + std::to_string(i), kHotelModel, below, true));
+        place(PlacedObject("Hotel" + std::to_string(i), kHotelModel, below, true));
     for (const Look::Shot& shot : look.shots)
         place(CameraObject(shot));
     for (const Look::Shot& shot : SquareShots())
