@@ -73,7 +73,9 @@ u32 cTQGameScene::TilesNextDue()
     cTime due;
     if (!Board().NextTilesDue(due))
         return kNoWork;
-    const s64 ms = cTime::TicksToMs(due.m_Ticks);
+    // Rounded up: a building effect ends a tick past a whole millisecond, and
+    // TilesDue finds it in the first Update at or after the end.
+    const s64 ms = cTime::TicksToMs(static_cast<s64>(due.m_Ticks) + cTime::kTicksPerMs - 1);
     return ms <= 0 ? 0 : static_cast<u32>(ms < static_cast<s64>(kNoWork) ? ms : kNoWork - 1);
 }
 

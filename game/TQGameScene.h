@@ -45,7 +45,9 @@ public:
     // One frame at game time nowMs: the board's dice, actions and events. A
     // frame before the scene's next due time only notes the time: no die's
     // time has come, none tumbles for a person or after the stop, no roll can
-    // be reported, no event waits and no tile has work. A board the program
+    // be reported, no event waits and no tile has work (a building effect's
+    // end has work in the first frame after it, which takes the time of the
+    // frames before as one step). A board the program
     // draws is stepped every frame while a die moves on screen (its throw,
     // tumble, zoom or flight); an undrawn one, as the table's, only at the
     // due times, which NextWork and NextOwnWork answer.
@@ -151,7 +153,8 @@ private:
     // A tile has work now that the last step could not foresee (the rules
     // built or sold since).
     [[nodiscard]] static bool TilesDue(u32 nowMs);
-    // The tiles' next due time in whole milliseconds (kNoWork: none).
+    // The tiles' next due time, rounded up to the whole millisecond whose
+    // Update does the work (kNoWork: none).
     [[nodiscard]] static u32 TilesNextDue();
     [[nodiscard]] static bool ValidRange(s32 firstDie, s32 numDice)
     {
