@@ -355,10 +355,18 @@ TEST_F(SceneSquares, ALevelTheRulesChangeWhileTheSceneRestsShowsInTheNextFrame)
     RunTo(now);
     EXPECT_EQ(Tile(1).GetCurrentBuildingLevel(), 2);
     EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATING);
-    RunTo(now + 2960);
+    // The house's end (a tick past 3000 ms on) is the scene's own work, at
+    // the first whole millisecond after it; only that frame ends it.
+    const u32 start = now - 40;
+    EXPECT_TRUE(Rests());
+    const u32 end = scene.NextOwnWork(now);
+    EXPECT_EQ(end, start + 3001);
+    EXPECT_GT(scene.NextWork(now), end);
+    scene.Update(start + 3000);
     EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATING);
-    RunTo(now + 80);
+    scene.Update(end);
     EXPECT_EQ(Tile(1).mpBuildings[0].state, cTQGameSceneTile::Building::CREATED);
+    now = start + 3040;
     game.OnSquare(1).SetLevel(0);
     RunTo(now);
     EXPECT_EQ(Tile(1).GetCurrentBuildingLevel(), 0);
