@@ -278,6 +278,12 @@ TEST_F(PlayerClient, ABiddingStepHasWorkOnlyWhenItWouldActOnTheSeatsInput)
     EXPECT_EQ(Step().size(), 1u);
     EXPECT_FALSE(work()) << "the same input, the timer stopped";
     EXPECT_EQ(g_TimerMessages, (std::vector<u32>{66, 67}));
+    client.m_iDialogBoxHandle = 1;
+    EXPECT_TRUE(work()) << "a prompt still up";
+    EXPECT_TRUE(Step().empty());
+    EXPECT_EQ(client.m_iDialogBoxHandle, -1);
+    EXPECT_FALSE(work()) << "the prompt cleared";
+    g_TimerMessages.clear();
 
     // A record shown while the screen is down leaves its timer shown: the
     // step that stops it has work though the input is the one sent.
@@ -289,7 +295,7 @@ TEST_F(PlayerClient, ABiddingStepHasWorkOnlyWhenItWouldActOnTheSeatsInput)
     EXPECT_TRUE(work()) << "a timer shown and not stopped";
     EXPECT_TRUE(Step().empty());
     EXPECT_FALSE(work());
-    EXPECT_EQ(g_TimerMessages, (std::vector<u32>{66, 67, 66, 67}));
+    EXPECT_EQ(g_TimerMessages, (std::vector<u32>{66, 67}));
 
     // An accept sounds at every step; a new direction is sent.
     Controller({cTQCPlayerClient::kSlotAccept});
