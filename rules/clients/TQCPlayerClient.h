@@ -84,9 +84,11 @@ public:
     // or a decline, clear a prompt, or stop a decision timer shown since the
     // last stop. A bidding step that would only repeat the last one's answer
     // has no work. Else the run-out of a timer still counting down, or
-    // kNoWork. The screens' and the controller's state are as the last pass
-    // left them: they change only in a pass, and the answer is asked after
-    // each.
+    // kNoWork. The screens' state is as the last pass left it: it changes
+    // only in a pass, and the answer is asked after each. The controller's
+    // changes at a frame's input step, before the pass: the answer holds
+    // because the seats' module asks the seat again inside each pass, after
+    // that step, and the remotes answer for the frames their input comes in.
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
         if (m_SkipUpdate || HasRecordWaiting() ||
