@@ -75,7 +75,11 @@ u32 cTQGameScene::TilesNextDue()
         return kNoWork;
     // Rounded up: a building effect ends a tick past a whole millisecond, and
     // TilesDue finds it in the first Update at or after the end.
-    const s64 ms = cTime::TicksToMs(static_cast<s64>(due.m_Ticks) + cTime::kTicksPerMs - 1);
+    return DueMs(cTime::TicksToMs(static_cast<s64>(due.m_Ticks) + cTime::kTicksPerMs - 1));
+}
+
+u32 cTQGameScene::DueMs(s64 ms)
+{
     return ms <= 0 ? 0 : static_cast<u32>(ms < static_cast<s64>(kNoWork) ? ms : kNoWork - 1);
 }
 
@@ -126,10 +130,7 @@ void cTQGameScene::Refresh()
 
 u32 cTQGameScene::OwnDiceDue(const sTQDiceDue& dice)
 {
-    if (!dice.own)
-        return kNoWork;
-    const s64 ms = cTime::TicksToMs(dice.ownAt.m_Ticks);
-    return ms <= 0 ? 0 : static_cast<u32>(ms < static_cast<s64>(kNoWork) ? ms : kNoWork - 1);
+    return dice.own ? DueMs(cTime::TicksToMs(dice.ownAt.m_Ticks)) : kNoWork;
 }
 
 u32 cTQGameScene::NextDueTime(bool holdPrompted, bool sharedDiceOnly, const sTQDiceDue* dice) const

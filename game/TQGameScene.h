@@ -156,6 +156,9 @@ private:
     // The tiles' next due time, rounded up to the whole millisecond whose
     // Update does the work (kNoWork: none).
     [[nodiscard]] static u32 TilesNextDue();
+    // A due time in whole milliseconds as a game time: before 0 is 0, past
+    // the count kNoWork - 1.
+    [[nodiscard]] static u32 DueMs(s64 ms);
     [[nodiscard]] static bool ValidRange(s32 firstDie, s32 numDice)
     {
         return firstDie >= 0 && numDice > 0 && firstDie + numDice <= kNumDice;

@@ -392,13 +392,8 @@ bool cTQGameSceneBoard::NextSceneDue(cTime& due, eDice dice, const sTQDiceDue& d
         for (const cTQGameSceneToken& token : m_Tokens)
             if (!token.IsAtTarget() && token.GetSceneEntity() != nullptr)
                 earlier(m_Now);
-    if (!tiles)
-        return any;
-    const sTileAnswers& answers = TileAnswers();
-    if (answers.everyFrame)
-        earlier(m_Now);
-    if (answers.timed)
-        earlier(answers.firstEnd);
+    if (cTime tilesDue; tiles && NextTilesDue(tilesDue))
+        earlier(tilesDue);
     return any;
 }
 
