@@ -67,9 +67,6 @@ inline void FGDPadCurr32(u8*& cursor)
     }
 }
 
-// Adds (base - 0x80000000), modulo 2^32, to the four array offsets of a loaded
-// primitive's header: an offset from the block at console address `base`
-// becomes the graphics processor's address of the array.
 // What Primitive_Relocate adds to each array offset for a primitive base at
 // console address `base`.
 inline u32 Primitive_RelocationDelta(u32 base)
@@ -77,6 +74,9 @@ inline u32 Primitive_RelocationDelta(u32 base)
     return base - 0x80000000u;
 }
 
+// Adds (base - 0x80000000), modulo 2^32, to the four array offsets of a loaded
+// primitive's header: an offset from the block at console address `base`
+// becomes the graphics processor's address of the array.
 inline void Primitive_Relocate(PRIMITIVE_HEADER* header, u32 base)
 {
     if (header == nullptr)

@@ -222,8 +222,11 @@ private:
         mRefusal.mAt = at;
         return false;
     }
-    // Value reads: the first one from a rewritten field is noted (the walk
-    // goes on over the untouched block; another refusal comes first).
+    // Value reads: the first one from a rewritten field is noted, and the
+    // block is refused for it unless another refusal comes first. The walk
+    // goes on meanwhile, in the quick walk over a block it is relocating: a
+    // value read may then already be an address, but every value is still
+    // checked before use, and a word noted read is never rewritten after.
     u32 W(u32 at)
     {
         Value(at, 4);
@@ -524,8 +527,11 @@ private:
             return Fail(eCheck::kPrimitiveData, h + 12);
         }
         // The header's words read once, for these checks and the command
-        // walk (the draws' walk reads the size again: nothing is written
-        // while the block is checked).
+        // walk. The draws' walk reads the size again and finds it the same:
+        // the header's first 16 bytes are noted read before the block is
+        // written again, a word noted read is never rewritten after (a
+        // field's note over it refuses it and writes nothing), and the only
+        // write in between is this header's group, h + 16 to h + 31.
         sHeaderWords words;
         words.mWord[2] = Bytes::LoadBE32(d + h + 8);
         words.mWord[3] = size;
