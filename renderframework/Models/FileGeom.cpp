@@ -157,6 +157,28 @@ struct VertexLayout
 using RelocationCheck::cTouches;
 using RelocationCheck::cWordTouches;
 
+// The relocation of the block at console address `address`, one piece at a
+// time, beside the inverses that put a refused block back: an offset field at
+// `at` becomes its target's console address, and the four array words of the
+// primitive header at h the graphics processor's addresses of its arrays
+// (`primitives` is the primitive base's console address).
+void RelocateField(u8* block, u32 at, u32 address)
+{
+    Bytes::StoreBE32(block + at, address + Bytes::LoadBE32(block + at));
+}
+void UnrelocateField(u8* block, u32 at, u32 address)
+{
+    Bytes::StoreBE32(block + at, Bytes::LoadBE32(block + at) - address);
+}
+void RelocateGroup(u8* block, u32 h, u32 primitives)
+{
+    Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(block + h), primitives);
+}
+void UnrelocateGroup(u8* block, u32 h, u32 primitives)
+{
+    Primitive_Unrelocate(reinterpret_cast<PRIMITIVE_HEADER*>(block + h), primitives);
+}
+
 // One walk over every record of the block, reading it (and leaving it as it
 // was, unless it is given the block to relocate as it goes): it checks every
 // record, notes (in `touches`) the fields the relocation will rewrite and the
@@ -204,12 +226,12 @@ public:
         const u32* fields = mTouches.Fields();
         for (u32 i = 0; i < mTouches.FieldCount(); ++i)
         {
-            Bytes::StoreBE32(mWrite + fields[i], Bytes::LoadBE32(mWrite + fields[i]) - base);
+            UnrelocateField(mWrite, fields[i], base);
         }
         const u32* groups = mTouches.Groups();
         for (u32 i = 0; i < mTouches.GroupCount(); ++i)
         {
-            Primitive_Unrelocate(reinterpret_cast<PRIMITIVE_HEADER*>(mWrite + groups[i] - 16), mPrimitives);
+            UnrelocateGroup(mWrite, groups[i] - 16, mPrimitives);
         }
     }
 
@@ -270,7 +292,7 @@ private:
         const cTouches::eField seen = mTouches.Field(at);
         if (mWrite != nullptr && seen == cTouches::eField::kNew)
         {
-            Bytes::StoreBE32(mWrite + at, base + Bytes::LoadBE32(d + at));
+            RelocateField(mWrite, at, base);
         }
         return Rewritten(seen, at);
     }
@@ -279,7 +301,7 @@ private:
     {
         if (mWrite != nullptr)
         {
-            Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(mWrite + h), mPrimitives);
+            RelocateGroup(mWrite, h, mPrimitives);
         }
     }
 
@@ -1120,19 +1142,18 @@ bool Checked(u8* block, u32 size, u32 address, bool relocate, Touches& touches, 
     }
     if (relocate && !kAsItNotes)
     {
-        // Each offset becomes its target's console address; each primitive's
-        // arrays become the graphics processor's addresses. The primitive
-        // base is read before its own field changes.
+        // Every listed field and group, relocated once the block has
+        // passed; the primitive base is read before its own field changes.
         const u32 primitives = address + Bytes::LoadBE32(block + 12);
         const u32* fields = touches.Fields();
         for (u32 i = 0; i < touches.FieldCount(); ++i)
         {
-            Bytes::StoreBE32(block + fields[i], address + Bytes::LoadBE32(block + fields[i]));
+            RelocateField(block, fields[i], address);
         }
         const u32* groups = touches.Groups();
         for (u32 i = 0; i < touches.GroupCount(); ++i)
         {
-            Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(block + groups[i] - 16), primitives);
+            RelocateGroup(block, groups[i] - 16, primitives);
         }
     }
     return true;
