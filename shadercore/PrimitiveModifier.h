@@ -76,8 +76,9 @@ inline u32 Primitive_RelocationDelta(u32 base)
 
 // Adds (base - 0x80000000), modulo 2^32, to the four array offsets of a loaded
 // primitive's header: an offset from the block at console address `base`
-// becomes the graphics processor's address of the array.
-inline void Primitive_Relocate(PRIMITIVE_HEADER* header, u32 base)
+// becomes the graphics processor's address of the array. Always inlined: a
+// loader relocates headers one at a time inside its walk of a block.
+[[gnu::always_inline]] inline void Primitive_Relocate(PRIMITIVE_HEADER* header, u32 base)
 {
     if (header == nullptr)
     {

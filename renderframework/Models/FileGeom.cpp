@@ -161,7 +161,9 @@ using RelocationCheck::cWordTouches;
 // time, beside the inverses that put a refused block back: an offset field at
 // `at` becomes its target's console address, and the four array words of the
 // primitive header at h the graphics processor's addresses of its arrays
-// (`primitives` is the primitive base's console address).
+// (`primitives` is the primitive base's console address). The quick walk
+// relocates each group the moment it notes it, so its relocation is inlined
+// whole there.
 void RelocateField(u8* block, u32 at, u32 address)
 {
     Bytes::StoreBE32(block + at, address + Bytes::LoadBE32(block + at));
@@ -170,7 +172,7 @@ void UnrelocateField(u8* block, u32 at, u32 address)
 {
     Bytes::StoreBE32(block + at, Bytes::LoadBE32(block + at) - address);
 }
-void RelocateGroup(u8* block, u32 h, u32 primitives)
+[[gnu::always_inline]] inline void RelocateGroup(u8* block, u32 h, u32 primitives)
 {
     Primitive_Relocate(reinterpret_cast<PRIMITIVE_HEADER*>(block + h), primitives);
 }
@@ -264,7 +266,9 @@ private:
         Value(at, 1);
         return d[at];
     }
-    void Value(u32 at, u64 bytes)
+    // Kept out of line: inlined, its copies crowd the header's walk (a load
+    // took about 2 % more instructions).
+    [[gnu::noinline]] void Value(u32 at, u64 bytes)
     {
         if (!mTouches.Read(at, bytes))
         {
