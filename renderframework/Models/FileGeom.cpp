@@ -180,6 +180,22 @@ void UnrelocateGroup(u8* block, u32 h, u32 primitives)
 {
     Primitive_Unrelocate(reinterpret_cast<PRIMITIVE_HEADER*>(block + h), primitives);
 }
+// Every field and group `touches` lists, relocated (or, with `back`, put back).
+template <class Touches>
+void RelocateListed(u8* block, const Touches& touches, u32 address, u32 primitives, bool back)
+{
+    const u32* fields = touches.Fields();
+    for (u32 i = 0; i < touches.FieldCount(); ++i)
+    {
+        back ? UnrelocateField(block, fields[i], address) : RelocateField(block, fields[i], address);
+    }
+    const u32* groups = touches.Groups();
+    for (u32 i = 0; i < touches.GroupCount(); ++i)
+    {
+        back ? UnrelocateGroup(block, groups[i] - 16, primitives)
+             : RelocateGroup(block, groups[i] - 16, primitives);
+    }
+}
 
 // One walk over every record of the block, reading it (and leaving it as it
 // was, unless it is given the block to relocate as it goes): it checks every
@@ -223,19 +239,7 @@ public:
     }
 
     // Puts back what was relocated while the block was walked.
-    void PutBack() const
-    {
-        const u32* fields = mTouches.Fields();
-        for (u32 i = 0; i < mTouches.FieldCount(); ++i)
-        {
-            UnrelocateField(mWrite, fields[i], base);
-        }
-        const u32* groups = mTouches.Groups();
-        for (u32 i = 0; i < mTouches.GroupCount(); ++i)
-        {
-            UnrelocateGroup(mWrite, groups[i] - 16, mPrimitives);
-        }
-    }
+    void PutBack() const { RelocateListed(mWrite, mTouches, base, mPrimitives, true); }
 
     sRefusal mRefusal;
 
@@ -1146,19 +1150,9 @@ bool Checked(u8* block, u32 size, u32 address, bool relocate, Touches& touches, 
     }
     if (relocate && !kAsItNotes)
     {
-        // Every listed field and group, relocated once the block has
-        // passed; the primitive base is read before its own field changes.
-        const u32 primitives = address + Bytes::LoadBE32(block + 12);
-        const u32* fields = touches.Fields();
-        for (u32 i = 0; i < touches.FieldCount(); ++i)
-        {
-            RelocateField(block, fields[i], address);
-        }
-        const u32* groups = touches.Groups();
-        for (u32 i = 0; i < touches.GroupCount(); ++i)
-        {
-            RelocateGroup(block, groups[i] - 16, primitives);
-        }
+        // Relocated once the block has passed; the primitive base is read
+        // before its own field changes.
+        RelocateListed(block, touches, address, address + Bytes::LoadBE32(block + 12), false);
     }
     return true;
 }
