@@ -81,14 +81,14 @@ public:
     // bidding stands (its step reads the seat's input); while bidding, nowMs
     // when the seat's input is read (the auction screen is up and no dialog)
     // and its step would act on it: send a new slider input, sound an accept
-    // or a decline, clear a prompt, or stop a decision timer shown since the
-    // last stop. A bidding step that would only repeat the last one's answer
-    // has no work. Else the run-out of a timer still counting down, or
-    // kNoWork. The screens' state is as the last pass left it: it changes
-    // only in a pass, and the answer is asked after each. The controller's
-    // changes at a frame's input step, before the pass: the answer holds
-    // because the seats' module asks the seat again inside each pass, after
-    // that step, and the remotes answer for the frames their input comes in.
+    // or a decline, clear a prompt, or stop a decision timer shown since this
+    // seat's last stop (a hide broadcast by the popup or the trade answer
+    // is not seen here: the seat's next bidding step stops it once more). A bidding step that would only
+    // repeat the last one's answer has no work. Else the run-out of a timer still counting down, or kNoWork.
+    // The screens' state is as the last pass left it: it changes only in a pass, and the answer is asked
+    // after each. The controller's changes at a frame's input step, before the pass: the answer holds because
+    // the seats' module asks the seat again inside each pass, after that step, and the remotes answer for the
+    // frames their input comes in.
     [[nodiscard]] u32 NextWork(u32 nowMs) const
     {
         if (m_SkipUpdate || HasRecordWaiting() ||
