@@ -37,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
         m_Manager.reset();
         Tenz::gTQGameSceneMessageBox = Tenz::cTQGameSceneMessageBox();
         World::TearDown();
@@ -154,7 +155,6 @@ TEST_F(MenuPopup, AnAnswerHidesTheCurrentPlayersDecisionTimer)
     Open(1, 41, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
     Popup().CloseKyvScreen();
     EXPECT_TRUE(hides.empty());
-    Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
 }
 
 // A game of a person (seat 0) and three computers, without a board.
