@@ -416,7 +416,7 @@ const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMa
     {
         s_SharedLights = mSceneLights;
         s_SharedLights.m_NumSpecularLights = 0;
-        cLights::TransformDrawLights(s_SharedLights, inverse, Identity(), s_SharedLights);
+        cLights::TransformLocalLights(s_SharedLights, inverse, nullptr, s_SharedLights);
     }
     else
     {
