@@ -1223,9 +1223,7 @@ template <typename Turn> void TurnDirectionalLights(cSceneLights& out, const cSc
 {
     if (&out != &in)
         out = in;
-    const u32 count = in.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights
-                          ? in.m_NumDirectionalLights
-                          : cSceneLights::kMaxDirectionalLights;
+    const u32 count = in.UsedDirectionalLights();
     for (u32 i = 0; i < count; ++i)
     {
         out.m_DirectionalLight[i].direction = turn(in.m_DirectionalLight[i].direction);

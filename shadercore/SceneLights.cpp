@@ -21,13 +21,10 @@ GXColor LightColour(const cVector& c)
 
 u8* Scene::Add_Lights(const cSceneLights& lights, float scale)
 {
-    u32 directional = lights.m_NumDirectionalLights;
-    if (directional > cSceneLights::kMaxDirectionalLights)
-    {
-        PlatformTrace("Scene::Add_Lights - %u directional lights, only %u are used\n", directional,
-                      cSceneLights::kMaxDirectionalLights);
-        directional = cSceneLights::kMaxDirectionalLights;
-    }
+    const u32 directional = lights.UsedDirectionalLights();
+    if (lights.m_NumDirectionalLights > directional)
+        PlatformTrace("Scene::Add_Lights - %u directional lights, only %u are used\n",
+                      lights.m_NumDirectionalLights, directional);
     const u32 mask = SceneLightSet::Masks(lights);
     const u32 specular = (mask >> 16) != 0 ? 1u : 0u;
     u8* head =
@@ -66,9 +63,7 @@ u8* Scene::Add_Lights(const cSceneLights& lights, float scale)
 
 u32 SceneLightSet::Masks(const cSceneLights& lights)
 {
-    const u32 directional = lights.m_NumDirectionalLights < cSceneLights::kMaxDirectionalLights
-                                ? lights.m_NumDirectionalLights
-                                : cSceneLights::kMaxDirectionalLights;
+    const u32 directional = lights.UsedDirectionalLights();
     const u32 mask = (1u << directional) - 1u;
     return lights.m_NumSpecularLights != 0 ? mask | 1u << (16 + directional) : mask;
 }

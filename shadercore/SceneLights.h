@@ -40,6 +40,12 @@ public:
     // its directional lights must be given in the space its normals are lit
     // in.
     [[nodiscard]] bool NormalsInViewSpace() const;
+    // The directional lights a draw uses: the first kMaxDirectionalLights.
+    [[nodiscard]] u32 UsedDirectionalLights() const
+    {
+        return m_NumDirectionalLights < kMaxDirectionalLights ? m_NumDirectionalLights
+                                                              : kMaxDirectionalLights;
+    }
 
     u32 m_NumDirectionalLights;
     u32 m_NumPointLights;
