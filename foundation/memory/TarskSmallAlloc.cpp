@@ -284,6 +284,10 @@ u32 TarskSmallAlloc::GetPageHeaderSize()
 
 bool TarskSmallAlloc::Init(Jx::Allocator::ITaggedAllocator* allocator, u32 mainSize, u32 growthSize)
 {
+    // A heap given back while blocks are held stays until they are freed:
+    // taking its pages now would leave their holders writing into freed pages.
+    if (mClosing && GetAllocCount() != 0)
+        return false;
     DeInit();
     mpAllocator = allocator;
     mMainSize = mainSize;

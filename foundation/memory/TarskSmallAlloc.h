@@ -38,7 +38,8 @@ public:
     // Creates the main page of mainSize bytes (growth pages have growthSize).
     // False, with no page, when the allocator gives none or a size cannot hold
     // a data area (at least 32 bytes, below 65,536); a heap set up before is
-    // given back first.
+    // given back first. False, and nothing changes, while a heap given back
+    // by DeInitWhenFree still has blocks held.
     static bool Init(Jx::Allocator::ITaggedAllocator* allocator, u32 mainSize, u32 growthSize);
     // Gives every page back.
     static void DeInit();

@@ -147,6 +147,8 @@ TEST_F(SmallHeap, AHeapGivenBackWhileBlocksAreHeldWaitsForThem)
     EXPECT_EQ(TarskSmallAlloc::Alloc(10), nullptr);
     EXPECT_EQ(TarskSmallAlloc::AlignedAlloc(10, 4), nullptr);
     EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 2u);
+    EXPECT_FALSE(TarskSmallAlloc::Init(&m_Pages, 4096, 1024)) << "not set up again over held blocks";
+    EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 2u);
     std::memset(first, 0x5A, 100); // still the holder's
     TarskSmallAlloc::DeAlloc(first);
     EXPECT_EQ(TarskSmallAlloc::GetPageCount(), 1u);
