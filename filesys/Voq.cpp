@@ -180,13 +180,6 @@ int VOQ_closed()
     return FILESYS_completeop(mOpHandle);
 }
 
-void VOQ_dropfailed()
-{
-    const int status = FILESYS_opstatus(mOpHandle);
-    if (status == FILESYS_STATUS_CANCELLED || status == FILESYS_STATUS_FAILED)
-        (void)FILESYS_completeop64(mOpHandle);
-}
-
 bool VOQ_SYNC_exists(const char* name)
 {
     return FILESYS_existssync(name, kPrio);

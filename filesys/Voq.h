@@ -59,15 +59,13 @@ int VOQ_startfilesizeop(void* handle);
 // The status of the current operation (0 pending, 1 done, -1 cancelled, -2
 // failed, -3 unknown).
 int VOQ_getstatus();
-// Each completes the current operation (once its status is 1) and returns its
+// Each completes the current operation once it has ended (status other than
+// 0), so its record goes back to the file system's pool, and returns its
 // result: the handle of an open, the size of a size query or the bytes of a
-// read, 1 for a close.
+// read, 1 for a close (meaningful only for status 1).
 void* VOQ_gethandle();
 int VOQ_getsize();
 int VOQ_closed();
-// Completes the current operation after it failed or was cancelled (status
-// -1 or -2), so its record goes back to the file system's pool.
-void VOQ_dropfailed();
 
 // Synchronous: each issues its request at priority 100 and waits for it.
 bool VOQ_SYNC_exists(const char* name);

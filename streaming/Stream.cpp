@@ -421,7 +421,7 @@ bool Stream::StepOnce()
         }
         if (status < 0)
         {
-            VOQ_dropfailed();
+            (void)VOQ_gethandle(); // completing it hands the failed open back
             OSReport("streams: \"%s\" could not be opened; the slot holds nothing\n", mPath);
             ReleaseBuffers();
             mHandle = nullptr;
@@ -437,15 +437,9 @@ bool Stream::StepOnce()
         {
             return false;
         }
-        if (status == 1)
-        {
-            mSize = VOQ_getsize();
-        }
-        else
-        {
-            VOQ_dropfailed();
-            mSize = 0;
-        }
+        // Completing the operation hands it back however it ended.
+        const int size = VOQ_getsize();
+        mSize = status == 1 ? size : 0;
         if (status != 1 || mSize <= 0 || buffer == nullptr || static_cast<u32>(mSize) > buffer->mAllocLength)
         {
             if (status == 1 && mSize > 0)
@@ -484,15 +478,8 @@ bool Stream::StepOnce()
         {
             return false;
         }
-        int bytes = 0;
-        if (status == 1)
-        {
-            bytes = VOQ_getsize();
-        }
-        else
-        {
-            VOQ_dropfailed();
-        }
+        const int read = VOQ_getsize(); // completed however it ended
+        const int bytes = status == 1 ? read : 0;
         VOQ_close(mHandle);
         if (bytes != mSize)
         {
@@ -564,14 +551,7 @@ bool Stream::StepOnce()
             {
                 return false;
             }
-            if (status == 1)
-            {
-                (void)VOQ_closed();
-            }
-            else
-            {
-                VOQ_dropfailed();
-            }
+            (void)VOQ_closed(); // completed however it ended
         }
         mHandle = nullptr;
         mState = STREAMSTATE_MODELPREPARE;
@@ -596,14 +576,7 @@ bool Stream::StepOnce()
         {
             return false;
         }
-        if (status == 1)
-        {
-            (void)VOQ_closed();
-        }
-        else
-        {
-            VOQ_dropfailed();
-        }
+        (void)VOQ_closed(); // completed however it ended
         Close();
         ReleaseBuffers();
         mState = STREAMSTATE_NULL;
