@@ -308,18 +308,9 @@ void DrawUnsorted(EngineMaterial** materials, u32 layer)
                                                          m->rstate.texturing_enabled());
                 }
                 Scene::SetRegion(region);
-                Scene::ProcessMaterialState(*m);
-                overlayDraws = sh.OverlayDraws;
                 // A record with specular light programs the chain for it.
-                if (!SceneWalk::ProgramsSpecularChain(&rec->params))
-                {
-                    Scene::SetupTevs(m->pixel_shader_handle, m->texturesUsedMask, textures, false);
-                }
-                if (Scene::msProcessTextureState != nullptr)
-                {
-                    Scene::msProcessTextureState(m->texturesUsedMask, m->texture_list,
-                                                 m->rstate.texturing_enabled());
-                }
+                ResumeMaterialState(*m, textures, SceneWalk::ProgramsSpecularChain(&rec->params));
+                overlayDraws = sh.OverlayDraws;
                 sh.LastPrim_Material = handle;
             }
             Scene::SetRegion(region);
