@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -939,7 +940,7 @@ s32 NANDOpen(const char* name, NANDFileInfo* info, u8 access)
                 ops.Close(h.fd);
             }
             ops.Remove(h.staging.c_str());
-            return done(error == -EIO ? NAND_RESULT_CORRUPT : MapError(error));
+            return done(MapError(error));
         }
         h.writeFailAt = s.writeFailAt;
         h.powerCutAt = s.powerCutAt;
@@ -1054,7 +1055,7 @@ s32 NANDHostEmpty(NANDFileInfo* info)
         if (error != 0)
         {
             h->fd = -1;
-            h->failure = result = error == -EIO ? NAND_RESULT_CORRUPT : MapError(error);
+            h->failure = result = MapError(error);
             h->why = "the staged file could not be made again";
         }
     }
@@ -1380,15 +1381,10 @@ s32 NANDDelete(const char* name)
             continue;
         }
         u64 n = 0;
-        bool number = true;
-        for (std::size_t i = dot + 1; i < entry.name.size() && number; ++i)
-        {
-            const char c = entry.name[i];
-            const u64 digit = static_cast<u64>(c - '0');
-            number = c >= '0' && c <= '9' && n <= (kLastTrashNumber - digit) / 10;
-            n = number ? n * 10 + digit : n;
-        }
-        if (number && n < kLastTrashNumber)
+        const char* first = entry.name.data() + dot + 1;
+        const char* end = entry.name.data() + entry.name.size();
+        const auto [stop, error] = std::from_chars(first, end, n); // digits only, no wrap
+        if (error == std::errc{} && stop == end && n < kLastTrashNumber)
         {
             numbered.emplace_back(n, entry.name);
             last = std::max<u64>(last, n);
