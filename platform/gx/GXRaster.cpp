@@ -1235,7 +1235,7 @@ struct LaneOp
     u8 a, b, c, d, dest;
     LaneForm form;
     u8 up, down;
-    s32 sign, round, bias, lo, hi;
+    s32 sign, bias, lo, hi;
 };
 
 // What a snapshot's pixels need, decoded once before the tiles run.
@@ -1585,7 +1585,6 @@ void LaneStages(Prepared& p)
             }
             o.up = g.mul[ch] == 2 ? 1 : g.mul[ch] == 4 ? 2 : 0;
             o.down = g.mul[ch] == 0 ? 1 : 0;
-            o.round = g.mul[ch] == 0 ? 1 : 0;
             o.bias = g.bias[ch];
             o.lo = g.lo[ch];
             o.hi = g.hi[ch];
@@ -2545,7 +2544,7 @@ struct LaneCombiner
             }
             VS x = bank[o.d] * 256;
             x = o.sign < 0 ? x - lerp : x + lerp;
-            x = ((x + o.bias) << o.up) + ((x + o.bias) >> 31 & o.round);
+            x = ((x + o.bias) << o.up) + ((x + o.bias) >> 31 & s32{o.down}); // halving rounds towards zero
             x = x >> o.down;
             bank[o.dest] = MinLanes(MaxLanes((x + 128) >> 8, Splat(o.lo)), Splat(o.hi));
         }
