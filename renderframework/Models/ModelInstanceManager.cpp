@@ -913,8 +913,7 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
     const RenderRegionManager::Region* active = RenderRegionManager::GetRegion(region);
     const bool ortho = active != nullptr && region >= 0 && region < RenderRegionManager::kMaxRegions &&
                        RenderRegionManager::ProjectionMatrixType[region] == 0;
-    const cMatrix identity = Identity();
-    cMatrix orthoMat = identity;
+    cMatrix orthoMat = Identity();
     if (ortho)
     {
         const f32 w = static_cast<f32>(active->Width);
