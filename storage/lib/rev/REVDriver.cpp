@@ -168,8 +168,7 @@ REVDriver::~REVDriver()
     {
         if (file.mOpen && (file.mMode & FOM_CREATE) != 0)
         {
-            NANDHostAbandon(&file.mRevFileInfo);
-            file.mOpen = false;
+            AbandonRecord(&file);
         }
         else if (file.mOpen)
         {
@@ -216,6 +215,13 @@ void REVDriver::ClaimBuffer(REVFileDescriptor* file)
 void REVDriver::CloseRecord(REVFileDescriptor* file)
 {
     NANDClose(&file->mRevFileInfo);
+    file->mOpen = false;
+    file->mNeedFlush = 0;
+}
+
+void REVDriver::AbandonRecord(REVFileDescriptor* file)
+{
+    (void)NANDHostAbandon(&file->mRevFileInfo);
     file->mOpen = false;
     file->mNeedFlush = 0;
 }
@@ -298,15 +304,9 @@ ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOp
     const auto giveUp = [&](s32 failed)
     {
         if (create)
-        {
-            (void)NANDHostAbandon(&file->mRevFileInfo);
-            file->mOpen = false;
-            file->mNeedFlush = 0;
-        }
+            AbandonRecord(file);
         else
-        {
             CloseRecord(file);
-        }
         return MapPlain(failed);
     };
     if (const s32 measured = NANDGetLength(&file->mRevFileInfo, &file->length); measured != NAND_RESULT_OK)
@@ -340,9 +340,7 @@ ICardResult REVDriver::OpenFile(const CardID& card, const FileInfo* info, FileOp
         std::memset(mpIOBuffer, 0, kSector);
         if (WriteHeaderData(file) != CR_SUCCESS)
         {
-            NANDHostAbandon(&file->mRevFileInfo);
-            file->mOpen = false;
-            file->mNeedFlush = 0;
+            AbandonRecord(file);
             if (handle != nullptr)
             {
                 *handle = nullptr;
@@ -633,9 +631,7 @@ ICardResult REVDriver::CloseFile(OpenFileDescriptor* handle)
         }
         if (result != CR_SUCCESS)
         {
-            NANDHostAbandon(&file->mRevFileInfo);
-            file->mOpen = false;
-            file->mNeedFlush = 0;
+            AbandonRecord(file);
             return result;
         }
     }

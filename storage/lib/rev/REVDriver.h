@@ -226,6 +226,8 @@ private:
     ICardResult WriteHeaderData(REVFileDescriptor* file);
     ICardResult WriteSector(REVFileDescriptor* file);
     void CloseRecord(REVFileDescriptor* file);
+    // Gives a write record's transaction up (nothing of it commits) and frees the record.
+    void AbandonRecord(REVFileDescriptor* file);
     void FreeListing();
     void ClaimBuffer(REVFileDescriptor* file);
 
