@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -31,10 +30,7 @@ constexpr unsigned long kMaterialFlags = 1;
 
 float ReadF32(const u8* p)
 {
-    const u32 w = Bytes::LoadBE32(p);
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
+    return Bytes::BitsToFloat(Bytes::LoadBE32(p));
 }
 
 s16 ReadS16(const u8* p)
