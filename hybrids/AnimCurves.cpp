@@ -90,7 +90,7 @@ f32 animCurve::EvaluateInside(f32 time)
     const s32 end = low;
     if (end - 1 != lastInterval)
     {
-        lastInterval = static_cast<s16>(end - 1);
+        lastInterval = end - 1;
         const animKey& a = keyList[end - 1];
         const animKey& b = keyList[end];
         isStep = (a.outTanX == 0.0f && a.outTanY == 0.0f) ? 1 : 0;

@@ -44,8 +44,9 @@ struct animCurve
     u8 isStatic = 0;
     u8 preInfinity = kAnimInfinityConstant;
     u8 postInfinity = kAnimInfinityConstant;
-    // The evaluation cache: the segment last evaluated.
-    s16 lastInterval = -1;
+    // The evaluation cache: the first key of the segment last evaluated (as
+    // wide as the key count, so a long curve never takes another segment's).
+    s32 lastInterval = -1;
     u8 isStep = 0;
     f32 fX1 = 0.0f;
     f32 fCoeff[4] = {};
