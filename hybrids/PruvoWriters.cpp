@@ -101,6 +101,14 @@ void PruvoWriterSkinBones::UpdatePose(const cMatrix& origin, const cMatrix* bone
     UpdateGetPtrs(first, second);
     if (first == nullptr)
         return;
+    // The buffers are as big as the variable was last declared, perhaps by
+    // another writer of it: a pose of more bones than fit sends those that do,
+    // and a variable too small for the record's head gets nothing.
+    const u32 size = mpWriter->mpVar->mSize;
+    if (size < cSkinBones::GetSize(0))
+        return;
+    if (count > cSkinBones::GetCapacity(size))
+        count = cSkinBones::GetCapacity(size);
     first->mCount = count;
     first->mOrigin = origin;
     // The origin in a local, so that the stores into the buffer cannot be taken

@@ -72,8 +72,9 @@ public:
     // The buffer to fill for now and, when the other time slot must hold the
     // same value, a second one; either may be null.
     void UpdateGetPtrs(cSkinBones*& first, cSkinBones*& second);
-    // Fills the pose of count bones (at most 150): each bone is bones[i] x
-    // origin; the second buffer, when there is one, gets a copy.
+    // Fills the pose of count bones (at most 150, and at most as many as the
+    // variable's size holds): each bone is bones[i] x origin; the second
+    // buffer, when there is one, gets a copy.
     void UpdatePose(const cMatrix& origin, const cMatrix* bones, u32 count);
 
     cPruvoWriter* mpWriter = nullptr;

@@ -145,4 +145,35 @@ TEST_F(Writers, APoseIsEachBoneTimesTheOriginAndTheSecondBufferACopy)
     SetClock(0);
 }
 
+// Two writers of one variable share its buffers, which the last declaration
+// sizes: a pose of more bones than they hold sends only the bones that fit.
+TEST_F(Writers, APoseLargerThanItsVariableSendsOnlyTheBonesThatFit)
+{
+    SetClock(2000);
+    cMatrix origin;
+    origin.BuildIdentity();
+    origin.SetTrans(1, 2, 3);
+    cMatrix bones[cSkinBones::kMaxBones];
+    for (u32 i = 0; i < cSkinBones::kMaxBones; ++i)
+    {
+        bones[i].BuildIdentity();
+        bones[i].SetTrans(static_cast<float>(i), 0.0f, 0.0f);
+    }
+    {
+        PruvoWriterSkinBones full;
+        PruvoWriterSkinBones small;
+        full.Create("HybridTQAnimatedEntity//80002001", "BONESTACK", cSkinBones::GetSize(150), false);
+        small.Create("HybridTQAnimatedEntity//80002001", "BONESTACK", cSkinBones::GetSize(3), false);
+        ASSERT_NE(full.mpWriter, nullptr);
+        ASSERT_EQ(full.mpWriter->mpVar, small.mpWriter->mpVar);
+        full.UpdatePose(origin, bones, 150);
+        const cPruvoVar* var = full.mpWriter->mpVar;
+        const auto* record = static_cast<const cSkinBones*>(var->mpInterData);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->mCount, 3u);
+        EXPECT_EQ(record->mBones[2].wa.x, 3.0f);
+    }
+    SetClock(0);
+}
+
 } // namespace
