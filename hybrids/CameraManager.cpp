@@ -194,16 +194,11 @@ void CameraManager::UpdateRendererCamera(KESTRA::Clocks::Timeline timeline, bool
         YXZoneManager::It()->SetTrackedZone(nullptr);
         return;
     }
-    bool cut = false;
-    if (shot != nullptr && shot->m_SkipRenderInterpolation)
-    {
-        shot->m_SkipRenderInterpolation = false;
-        cut = true;
-    }
-    if (shot != m_pLastRenderedShot && m_pLastRenderedShot != nullptr)
-        cut = true;
-    if (cut)
-        m_BridgeRenderCam ^= 1;
+    // The cut is made (the shot's request cleared, the shown camera flipped)
+    // only when the record goes out: a step whose record is not sent leaves
+    // it to the next one.
+    const bool cut = (shot != nullptr && shot->m_SkipRenderInterpolation) ||
+                     (shot != m_pLastRenderedShot && m_pLastRenderedShot != nullptr);
 
     CameraShotState state = m_Director.m_OutputState;
     const cVector streaming =
@@ -225,6 +220,10 @@ void CameraManager::UpdateRendererCamera(KESTRA::Clocks::Timeline timeline, bool
                     shot != nullptr ? shot->m_Name.c_str() : "");
         return;
     }
+    if (shot != nullptr)
+        shot->m_SkipRenderInterpolation = false;
+    if (cut)
+        m_BridgeRenderCam ^= 1;
     const cTime& stamp = KESTRA::Clocks::GetActiveGameClock();
     const u16 shown = m_BridgeCamArray[m_BridgeRenderCam];
     const u16 hidden = m_BridgeCamArray[m_BridgeRenderCam ^ 1];

@@ -309,6 +309,30 @@ TEST_F(Cameras, ACutFlipsTheShownCameraAndTheHiddenOneTrailsAStep)
         << "streaming tracks the target";
 }
 
+// A record that is not finite is not sent, and the step leaves the cut it
+// asked for to the next record that is sent.
+TEST_F(Cameras, ACutWhoseRecordIsNotSentIsMadeByTheNextRecord)
+{
+    TestShot a("A");
+    a.LookFrom(cVector(1, 0, 0), cVector(1, 0, 5));
+    a.SwitchOn(4);
+    Step(2);
+    const u16 first = m_Manager->GetShownBridgeCamera();
+    a.m_SkipRenderInterpolation = true;
+    a.m_State.m_Position.x = NAN;
+    Step();
+    EXPECT_EQ(m_Manager->GetShownBridgeCamera(), first) << "nothing sent, nothing flipped";
+    EXPECT_EQ(Shown().Pos.x, 1.0f);
+    a.m_State.m_Position.x = 4.0f;
+    a.m_State.m_TargetPosition.x = 4.0f;
+    Step();
+    EXPECT_NE(m_Manager->GetShownBridgeCamera(), first);
+    EXPECT_EQ(Shown().Pos.x, 4.0f);
+    EXPECT_TRUE(Shown().CutFlag);
+    EXPECT_FALSE(a.m_SkipRenderInterpolation);
+    EXPECT_EQ(Hidden().Pos.x, 1.0f) << "the camera left behind keeps the last view sent";
+}
+
 TEST_F(Cameras, TheDirectorTakesTheShotSwitchedOnLast)
 {
     TestShot a("A"), b("B"), c("C");
