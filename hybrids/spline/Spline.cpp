@@ -229,7 +229,11 @@ float Spline::GetTFromSegment(float segment) const
 
 float Spline::GetTForNode(s32 i, bool remap) const
 {
-    const float t = static_cast<float>(i) / static_cast<float>(GetSegmentCount());
+    // Without segments every node sits at 0 (not 0 / 0).
+    const u32 count = GetSegmentCount();
+    if (count == 0)
+        return 0.0f;
+    const float t = static_cast<float>(i) / static_cast<float>(count);
     return remap ? RemapT(t) : t;
 }
 

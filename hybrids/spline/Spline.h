@@ -119,6 +119,8 @@ public:
     [[nodiscard]] float RemapT(float t) const;
     // The t of a segment parameter (the inverse of the remapping).
     [[nodiscard]] float GetTFromSegment(float segment) const;
+    // Node i's t: i over the segment count (remapped when asked); 0 without
+    // segments.
     [[nodiscard]] float GetTForNode(s32 i, bool remap) const;
 
     // The point at t (clamped to 0..1) into out (then out's Lerp between the

@@ -137,6 +137,11 @@ TEST(SplineEvaluation, EndsDirectionsAndTheEmptySpline)
         cVector fastOut(-4, -4, -4, -4);
         empty.GetSplinePosFast(0.5f, fastOut);
         EXPECT_EQ(fastOut.x, -4.0f);
+        // Without segments a node's parameter is 0, as its segment is.
+        for (const bool remap : {false, true})
+            for (const s32 node : {0, 1})
+                EXPECT_EQ(empty.GetTForNode(node, remap), 0.0f) << points << " " << node << " " << remap;
+        EXPECT_EQ(empty.GetSegment(0.5f, false), 0.0f);
     }
     EXPECT_EQ(Spline().GetType(), SPLINE_NODE_NONE);
 }
