@@ -518,6 +518,19 @@ void NavigationManager::UnRegisterNavLocked(Hybrid* object)
             return;
         }
     }
+    // An object whose buffer is unloading lost its references before its
+    // plugins' de-initialisation: its entry waits under its name, and would
+    // hold the place for good (binding the next object of that name).
+    if (object->mEntityNameHash == 0)
+        return;
+    for (HybridRef& ref : m_NavLockedEntities)
+    {
+        if (ref.mpHybrid == nullptr && ref.mNameHash == object->mEntityNameHash)
+        {
+            ref.UnRegister();
+            return;
+        }
+    }
 }
 
 void NavigationManager::ProcessNavLockedEntities()

@@ -160,6 +160,9 @@ public:
                                         long triangleId) const;
 
     bool RegisterNavLocked(Hybrid* object);
+    // Empties the entry bound to the object, or, when its references were
+    // released already (its buffer unloading), the entry waiting under its
+    // name.
     void UnRegisterNavLocked(Hybrid* object);
     // Twice per hybrid step: looks up the nav-lock plugin of each locked object
     // that is switched on, and does nothing further.

@@ -297,6 +297,28 @@ TEST_F(Navigation, TheEleventhNavLockedObjectIsRefused)
     HybridTest::StopHybrids();
 }
 
+// An unloading buffer releases an object's references before its plugins'
+// de-initialisation unregisters its lock: the entry still goes.
+TEST_F(Navigation, ANavLockedObjectWhoseReferencesWereReleasedStillGivesItsPlaceBack)
+{
+    HybridTest::StartHybrids();
+    std::vector<Hybrid*> objects;
+    std::vector<std::string> names;
+    for (u32 i = 0; i < 11; ++i)
+        names.push_back("locked" + std::to_string(i));
+    for (u32 i = 0; i < 11; ++i)
+        objects.push_back(HybridTest::CreateDefault("HybridScriptGlobal", names[i].c_str()));
+    for (u32 i = 0; i < 10; ++i)
+        ASSERT_TRUE(gNavManager.RegisterNavLocked(objects[i]));
+    HybridRef_OnHybridDestroy(objects[3]);
+    gNavManager.UnRegisterNavLocked(objects[3]);
+    EXPECT_TRUE(gNavManager.RegisterNavLocked(objects[10]));
+    EXPECT_EQ(gNavManager.GetNavLocked(3), objects[10]);
+    for (Hybrid* object : objects)
+        gNavManager.UnRegisterNavLocked(object);
+    HybridTest::StopHybrids();
+}
+
 } // namespace
 
 namespace
