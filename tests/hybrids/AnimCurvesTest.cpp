@@ -37,26 +37,31 @@ TEST(AnimCurveEvaluate, EndsKeysStepsAndInfinitiesGiveTheirValues)
         u8 pre, post;
         f32 time, expected;
     };
+    constexpr u8 kConst = kAnimInfinityConstant, kLinear = kAnimInfinityLinear, kCycle = kAnimInfinityCycle,
+                 kOffset = kAnimInfinityCycleOffset, kOscillate = kAnimInfinityOscillate;
+    const std::vector<animKey> one = {{2.0f, 7.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
+    const std::vector<animKey> step = {{0.0f, 3.0f, 1.0f, 1.0f, 0.0f, 0.0f},
+                                       {1.0f, 9.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
+    // Keys closer than the cubic's 1 / dx^2 can measure.
+    const std::vector<animKey> tiny = {{0.0f, 3.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+                                       {1e-25f, 9.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
     const std::vector<Row> rows = {
-        {"one key, before", {{2.0f, 7.0f, 1.0f, 1.0f, 1.0f, 1.0f}}, kAnimInfinityLinear, kAnimInfinityCycle, -5.0f, 7.0f},
-        {"one key, after", {{2.0f, 7.0f, 1.0f, 1.0f, 1.0f, 1.0f}}, kAnimInfinityOscillate, kAnimInfinityCycleOffset, 9.0f, 7.0f},
-        {"one key, on it", {{2.0f, 7.0f, 1.0f, 1.0f, 1.0f, 1.0f}}, kAnimInfinityConstant, kAnimInfinityConstant, 2.0f, 7.0f},
-        {"on the last key", Ramp(), kAnimInfinityConstant, kAnimInfinityConstant, 1.0f, 10.0f},
-        {"inside", Ramp(), kAnimInfinityConstant, kAnimInfinityConstant, 0.25f, 2.5f},
-        {"step holds the start", {{0.0f, 3.0f, 1.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 9.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
-         kAnimInfinityConstant, kAnimInfinityConstant, 0.9f, 3.0f},
-        {"segment too short for its cubic holds its start",
-         {{0.0f, 3.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {1e-25f, 9.0f, 1.0f, 1.0f, 1.0f, 1.0f}}, kAnimInfinityConstant,
-         kAnimInfinityConstant, 5e-26f, 3.0f},
-        {"constant after", Ramp(), kAnimInfinityConstant, kAnimInfinityConstant, 4.0f, 10.0f},
-        {"linear before", Ramp(), kAnimInfinityLinear, kAnimInfinityConstant, -2.0f, -20.0f},
-        {"linear after", Ramp(), kAnimInfinityConstant, kAnimInfinityLinear, 3.0f, 30.0f},
-        {"cycle after", Ramp(), kAnimInfinityConstant, kAnimInfinityCycle, 2.25f, 2.5f},
-        {"cycle before", Ramp(), kAnimInfinityCycle, kAnimInfinityConstant, -0.25f, 7.5f},
-        {"cycle with offset after, two cycles", Ramp(), kAnimInfinityConstant, kAnimInfinityCycleOffset, 2.5f, 25.0f},
-        {"cycle with offset before", Ramp(), kAnimInfinityCycleOffset, kAnimInfinityConstant, -0.25f, -2.5f},
-        {"oscillate after, backwards", Ramp(), kAnimInfinityConstant, kAnimInfinityOscillate, 1.25f, 7.5f},
-        {"oscillate after, forwards again", Ramp(), kAnimInfinityConstant, kAnimInfinityOscillate, 2.25f, 2.5f},
+        {"one key, before", one, kLinear, kCycle, -5.0f, 7.0f},
+        {"one key, after", one, kOscillate, kOffset, 9.0f, 7.0f},
+        {"one key, on it", one, kConst, kConst, 2.0f, 7.0f},
+        {"on the last key", Ramp(), kConst, kConst, 1.0f, 10.0f},
+        {"inside", Ramp(), kConst, kConst, 0.25f, 2.5f},
+        {"step holds the start", step, kConst, kConst, 0.9f, 3.0f},
+        {"segment too short for its cubic holds its start", tiny, kConst, kConst, 5e-26f, 3.0f},
+        {"constant after", Ramp(), kConst, kConst, 4.0f, 10.0f},
+        {"linear before", Ramp(), kLinear, kConst, -2.0f, -20.0f},
+        {"linear after", Ramp(), kConst, kLinear, 3.0f, 30.0f},
+        {"cycle after", Ramp(), kConst, kCycle, 2.25f, 2.5f},
+        {"cycle before", Ramp(), kCycle, kConst, -0.25f, 7.5f},
+        {"cycle with offset after, two cycles", Ramp(), kConst, kOffset, 2.5f, 25.0f},
+        {"cycle with offset before", Ramp(), kOffset, kConst, -0.25f, -2.5f},
+        {"oscillate after, backwards", Ramp(), kConst, kOscillate, 1.25f, 7.5f},
+        {"oscillate after, forwards again", Ramp(), kConst, kOscillate, 2.25f, 2.5f},
     };
     for (const Row& row : rows)
     {
