@@ -106,15 +106,15 @@ f32 animCurve::EvaluateInside(f32 time)
             const f32 dx = x3 - x0, dy = y3 - y0;
             const f32 d1 = dx * m1, d2 = dx * m2;
             const f32 l = 1.0f / (dx * dx);
-            // A segment too short for its cubic (its squared length is
-            // below the smallest float) holds its start value, as a step.
-            if (!Finite(l))
-                isStep = 1;
             fX1 = x0;
             fCoeff[0] = (d1 + d2 - 2.0f * dy) * l / dx;
             fCoeff[1] = (3.0f * dy - 2.0f * d1 - d2) * l;
             fCoeff[2] = m1;
             fCoeff[3] = y0;
+            // A cubic a float cannot hold (keys too close together for their
+            // rise, or a tangent too steep) holds its start value, as a step.
+            if (!Finite(fCoeff[0]) || !Finite(fCoeff[1]) || !Finite(fCoeff[2]))
+                isStep = 1;
         }
     }
     if (isStep != 0)

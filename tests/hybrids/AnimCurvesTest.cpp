@@ -42,9 +42,15 @@ TEST(AnimCurveEvaluate, EndsKeysStepsAndInfinitiesGiveTheirValues)
     const std::vector<animKey> one = {{2.0f, 7.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
     const std::vector<animKey> step = {{0.0f, 3.0f, 1.0f, 1.0f, 0.0f, 0.0f},
                                        {1.0f, 9.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
-    // Keys closer than the cubic's 1 / dx^2 can measure.
+    // Cubics a float cannot hold: keys closer than 1 / dx^2 can measure, keys
+    // whose 1 / dx^2 is finite but whose rise over dx^3 is not, and a finite
+    // tangent whose slope is not.
     const std::vector<animKey> tiny = {{0.0f, 3.0f, 1.0f, 1.0f, 1.0f, 1.0f},
                                        {1e-25f, 9.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
+    const std::vector<animKey> close = {{0.0f, 3.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+                                        {1e-16f, 9.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
+    const std::vector<animKey> steep = {{0.0f, 3.0f, 1.0f, 1.0f, 1e-30f, 1e30f},
+                                        {1.0f, 9.0f, 1.0f, 1.0f, 1.0f, 1.0f}};
     const std::vector<Row> rows = {
         {"one key, before", one, kLinear, kCycle, -5.0f, 7.0f},
         {"one key, after", one, kOscillate, kOffset, 9.0f, 7.0f},
@@ -53,6 +59,8 @@ TEST(AnimCurveEvaluate, EndsKeysStepsAndInfinitiesGiveTheirValues)
         {"inside", Ramp(), kConst, kConst, 0.25f, 2.5f},
         {"step holds the start", step, kConst, kConst, 0.9f, 3.0f},
         {"segment too short for its cubic holds its start", tiny, kConst, kConst, 5e-26f, 3.0f},
+        {"segment too short for its rise holds its start", close, kConst, kConst, 5e-17f, 3.0f},
+        {"segment with too steep a tangent holds its start", steep, kConst, kConst, 0.5f, 3.0f},
         {"constant after", Ramp(), kConst, kConst, 4.0f, 10.0f},
         {"linear before", Ramp(), kLinear, kConst, -2.0f, -20.0f},
         {"linear after", Ramp(), kConst, kLinear, 3.0f, 30.0f},
