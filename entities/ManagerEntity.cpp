@@ -606,7 +606,10 @@ void ManagerEntity::ClearSpawnedEntities()
             QuickDeleteEntityAndRemoveCachesInternal(entity);
         }
     }
-    m_DeletionList.clear();
+    // The ids of entities that are gone leave the list; a kept (streamed)
+    // entity still flagged keeps its place, or nothing would delete it: it
+    // stays flagged, and flagging it again changes nothing.
+    std::erase_if(m_DeletionList, [&](u32 id) { return FindFlaggedEntity(id) == nullptr; });
     m_SortedEntities.clear();
 }
 

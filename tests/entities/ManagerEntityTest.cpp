@@ -203,6 +203,31 @@ TEST_F(Manager, ClearSpawnedEntitiesKeepsStreamedOnes)
     EXPECT_EQ(Blueprints().GetReferenceCount("Box"), 1);
 }
 
+// A kept entity flagged before the clear is still deleted when due: it stays
+// flagged, so flagging it again would not bring it back to the list.
+TEST_F(Manager, AStreamedEntityFlaggedBeforeAClearIsStillDeleted)
+{
+    ModuleScript watcher = Module("W");
+    watcher.messageIds = {M::MESSAGE_ENTITY_DEATH};
+    AddBlueprint("Watcher", {watcher});
+    AddBlueprint("Box", {Module("B")});
+    PlatformResource::SetCurrentContext(3);
+    const SmallString watcherName("watcher", SmallString::STRING_STATIC);
+    const SmallString name("placed", SmallString::STRING_STATIC);
+    m_Manager->CreateEntityFromStream("Watcher", nullptr, &watcherName);
+    const u32 placed = m_Manager->CreateEntityFromStream("Box", nullptr, &name);
+    ASSERT_TRUE(m_Manager->FlagEntityForDelete(placed, 100));
+    m_Manager->ClearSpawnedEntities();
+    ASSERT_NE(m_Manager->FindEntity(placed), nullptr);
+    EXPECT_TRUE(m_Manager->FlagEntityForDelete(placed, 0)); // keeps its first due time
+    for (int i = 0; i < 4; ++i)
+        Step(40);
+    EXPECT_EQ(m_Manager->FindEntity(placed), nullptr);
+    EXPECT_EQ(Lines("W:msg91"),
+              (std::vector<std::string>{"W:msg91@" + std::to_string(static_cast<s32>(placed))}));
+    EXPECT_TRUE(m_Manager->GetDeletionList().empty());
+}
+
 TEST_F(Manager, LookUpsFollowTheBucketAsItsEntitiesComeAndGo)
 {
     AddBlueprint("Box", {Module("B")});
