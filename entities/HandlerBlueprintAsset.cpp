@@ -321,6 +321,15 @@ bool HandlerConstructAsset::DeInit(void* data, u32, const cPloskFileIdentifier*)
     Blueprint* clone = manager->GetBlueprintByName(cloneName);
     if (clone == nullptr || !cursor.seek(overridesAt))
         return false;
+    if (manager->GetReferenceCount(cloneName.c_str()) != 0)
+    {
+        // Still held: by a second file placing the same name, or by an entity
+        // of the name that the removal above did not take. As for a
+        // blueprint file, the hold goes and the clone keeps its data; it is
+        // deleted with its last entity.
+        manager->ReleaseFile(cloneName.c_str());
+        return true;
+    }
     result =
         Helper::ReadModules(cursor, *clone, Helper::PARSETYPE_MODULE_DEINIT, Helper::PARSETYPE_ATTRIB_DEINIT);
     result = manager->DeleteBlueprint(cloneName) != 0;

@@ -638,6 +638,48 @@ Image RichPlaced()
                   {Record("Count", "S32", Words({9})), Record("Points", "cVector*", Floats({5, 6, 7, 8}))}}});
 }
 
+// An override clone held by more than its own file (a second file placing the
+// same name, or an entity that file's unload did not take) keeps its data for
+// its holders and goes with the last of them, as a blueprint does.
+TEST_F(BlueprintFiles, AnOverrideCloneStillHeldGoesWithItsLastHolder)
+{
+    Image blueprint = RichBlueprint();
+    ASSERT_TRUE(LoadBlueprint(blueprint));
+    const u32 cloneId = Hash("Rich@@Placed");
+    const auto points = [&]
+    {
+        const auto* module = static_cast<const BlueprintModuleAllTypes*>(
+            Blueprints().GetBlueprint(cloneId)->GetBlueprintModuleVector()[1]);
+        return module->Points.GetCount();
+    };
+
+    Image first = RichPlaced();
+    Image second = RichPlaced();
+    ASSERT_TRUE(LoadConstruct(first));
+    ASSERT_TRUE(LoadConstruct(second));
+    UnloadConstruct(second); // takes the first entity of the name
+    ASSERT_TRUE(Blueprints().BlueprintExists(cloneId));
+    EXPECT_EQ(points(), 1u) << "the entity still on the clone keeps its vectors";
+    UnloadConstruct(first);
+    EXPECT_FALSE(Blueprints().BlueprintExists(cloneId));
+
+    // A spawned entity of the name came first: the unload takes it, and the
+    // placed entity keeps the clone until it is deleted.
+    const u32 spawned = Create("Rich", "Placed");
+    Image placed = RichPlaced();
+    ASSERT_TRUE(LoadConstruct(placed));
+    UnloadConstruct(placed);
+    const u32 id = m_Manager->FindEntityIdByName("Placed");
+    ASSERT_NE(m_Manager->FindEntity(id), nullptr);
+    EXPECT_EQ(EntityOf(id).GetBlueprint(), Blueprints().GetBlueprint(cloneId));
+    EXPECT_EQ(points(), 1u);
+    ASSERT_TRUE(m_Manager->DeleteEntity(id, false, false));
+    EXPECT_FALSE(Blueprints().BlueprintExists(cloneId));
+    EXPECT_EQ(m_Manager->FindEntity(spawned), nullptr);
+    EXPECT_EQ(Blueprints().GetReferenceCount("Rich"), 0);
+    EXPECT_TRUE(UnloadBlueprint(blueprint));
+}
+
 // Damaged files cost only themselves: refused, nothing registered or created,
 // nothing leaked (the sanitizer build checks the last two).
 TEST_F(BlueprintFiles, DamagedFilesAreRefused)
