@@ -3,8 +3,9 @@
 // sequence of steps, renders, creations, deletions (flagged, immediate and by
 // clearing the spawned entities), messages (to one entity, broadcast and
 // multicast), dependencies, activation changes and walks of the shared
-// iterator. Every module, when it handles a message or updates, takes its
-// next action from the input too (create, flag, send, broadcast, multicast,
+// iterator. Every module, when it handles a message, updates, enters or
+// leaves the world or hears that loading ended, takes its next action from
+// the input too (create, flag, send, broadcast, multicast,
 // take or drop a reference, walk the iterator, change its entity's
 // activation or container), so deliveries nest and entities come and go in
 // the middle of every walk. Nothing may crash or read freed memory; a few
@@ -53,6 +54,7 @@ struct Tape
     bool Take() { return input != nullptr && input->More() && budget-- > 0; }
 };
 Tape s_Tape;
+bool s_StreamsPending = false;
 
 ManagerEntity* Manager()
 {
@@ -167,6 +169,10 @@ public:
         for (s32 id : m_Messages)
             m_Entity.DoRegisterForMessage(id, this);
     }
+    void OnStreamLoadFinished() override { (void)Act(); }
+    void OnAddToWorld() override { (void)Act(); }
+    // Also while its entity is being deleted or cleared away.
+    void OnRemoveFromWorld(Entity*, bool) override { (void)Act(); }
 
 private:
     // One action from the input; answers its first byte.
@@ -286,6 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)s_Open;
     FuzzInput in(data, size);
     KESTRA::Clocks::m_GameClock[0] = cTime(0u);
+    s_StreamsPending = false;
+    ManagerEntity::SetStreamsPendingQuery([] { return s_StreamsPending; });
     auto manager = std::make_unique<ManagerEntity>();
     (void)manager->Init();
     for (u32 b = 0; b < kBlueprints; ++b)
@@ -340,6 +348,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Walk(a);
             break;
         case 9:
+            if ((a & 1) != 0)
+                s_StreamsPending = !s_StreamsPending;
             manager->StreamLoaded(b & 3u);
             break;
         default:
@@ -351,6 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     s_Tape = Tape{};
+    s_StreamsPending = false;
     for (u32 i = 0; i < 4; ++i)
         Step(300);
     // Every delay was under 300 ms: whatever was flagged has gone.
