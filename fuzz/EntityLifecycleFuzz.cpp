@@ -2,15 +2,15 @@
 // kinds, update channels and registered messages come from the input; then a
 // sequence of steps, renders, creations, deletions (flagged, immediate and by
 // clearing the spawned entities), messages (to one entity, broadcast and
-// multicast), dependencies, activation changes and walks of the shared
+// multicast), loading notices, activation changes and walks of the shared
 // iterator. Every module, when it handles a message, updates, enters or
 // leaves the world or hears that loading ended, takes its next action from
-// the input too (create, flag, send, broadcast, multicast,
-// take or drop a reference, walk the iterator, change its entity's
-// activation or container), so deliveries nest and entities come and go in
-// the middle of every walk. Nothing may crash or read freed memory; a few
-// steps after the input ends no flagged entity is left, and once every entity
-// is gone no blueprint holds a reference.
+// the input too (create, flag, send, broadcast, multicast, take or drop a
+// reference, walk the iterator, change its entity's activation or
+// container), so deliveries nest and entities come and go in the middle of
+// every walk. Nothing may crash or read freed memory; a few steps after the
+// input ends no flagged entity is left, and once every entity is gone no
+// blueprint holds a reference.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
