@@ -309,7 +309,7 @@ bool HandlerConstructAsset::DeInit(void* data, u32, const cPloskFileIdentifier*)
         return true;
     // quirk: the first entity of that name goes, which need not be this file's
     // when two files place the same name.
-    bool result = entities->DeploskEntity(entities->FindEntityIdByName(entityName));
+    bool result = entities->DeploskEntity(ELFHASH::BuildHash(entityName));
     const std::size_t overridesAt = cursor.tell();
     const u32 overrides = cursor.be32();
     if (!cursor.ok())

@@ -507,6 +507,26 @@ bool ManagerEntity::DeleteEntity(u32 entityId, bool broadcastDeathMessage, bool)
     return DeleteEntity(FindEntity(entityId), broadcastDeathMessage);
 }
 
+bool ManagerEntity::DeploskEntity(u32 entityId)
+{
+    if (FindEntity(entityId) != nullptr)
+        return DeleteEntity(entityId, true, true);
+    // Left in the list, a point would outlive its file and spawn again beside
+    // the one a new load of the file makes.
+    const auto at =
+        std::find_if(m_SpawnPoints.begin(), m_SpawnPoints.end(),
+                     [&](const Entity* point)
+                     { return point->GetId() == entityId && point->GetStreamContext() != kNoEntity; });
+    if (at == m_SpawnPoints.end())
+        return false;
+    Entity* point = *at;
+    m_SpawnPoints.erase(at);
+    const u32 blueprintId = point->GetBlueprintId();
+    delete point;
+    ReleaseBlueprint(blueprintId);
+    return true;
+}
+
 void ManagerEntity::QuickDeleteEntityAndRemoveCachesInternal(Entity* entity)
 {
     GetScriptHost().DestroyAllScriptsForEntity(*entity);

@@ -140,7 +140,10 @@ public:
     bool FlagEntityForDelete(u32 entityId, u32 deletionDelayMS);
     bool DeleteEntity(Entity* entity, bool broadcastDeathMessage);
     bool DeleteEntity(u32 entityId, bool broadcastDeathMessage, bool unused);
-    bool DeploskEntity(u32 entityId) { return DeleteEntity(entityId, true, true); }
+    // The placed-entity loader's removal: DeleteEntity(id, true, true), or,
+    // with no entity of the id in the table, the first spawn point a placed
+    // file made under that id (spawn points are in no table).
+    bool DeploskEntity(u32 entityId);
     void DeleteFlaggedEntities();
     void AddDeletionToList(u32 entityId);
     void ClearAllEntities();

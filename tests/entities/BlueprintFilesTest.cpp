@@ -680,6 +680,34 @@ TEST_F(BlueprintFiles, AnOverrideCloneStillHeldGoesWithItsLastHolder)
     EXPECT_TRUE(UnloadBlueprint(blueprint));
 }
 
+// A placed spawn point is in no table, yet it goes with its file: a file
+// unloaded and loaded again leaves one point, and the blueprint is let go.
+TEST_F(BlueprintFiles, APlacedSpawnPointGoesWithItsFile)
+{
+    Image blueprint =
+        Blup("Layer", {Record("KindOf", "HashedBitSet", Words({Hash("KindOf"), Hash("KINDOF_SPAWN_LAYER")}))},
+             {Timer01Module()});
+    ASSERT_TRUE(LoadBlueprint(blueprint));
+    for (int round = 0; round < 2; ++round)
+    {
+        Image placed = Cont("Point", "Layer", {}, {});
+        PlatformResource::SetCurrentContext(7);
+        ASSERT_TRUE(LoadConstruct(placed));
+        ASSERT_EQ(m_Manager->GetSpawnPoints().size(), 1u);
+        EXPECT_EQ(Blueprints().GetReferenceCount("Layer"), 1);
+        EXPECT_TRUE(UnloadConstruct(placed));
+        EXPECT_TRUE(m_Manager->GetSpawnPoints().empty());
+        EXPECT_EQ(Blueprints().GetReferenceCount("Layer"), 0);
+    }
+    // One made at run time is the game's: no file takes it.
+    const u32 made = Create("Layer", "Point");
+    EXPECT_EQ(made, kNoEntity);
+    EXPECT_FALSE(m_Manager->DeploskEntity(Hash("Point")));
+    EXPECT_EQ(m_Manager->GetSpawnPoints().size(), 1u);
+    m_Manager->ClearAllEntities();
+    EXPECT_TRUE(UnloadBlueprint(blueprint));
+}
+
 // Damaged files cost only themselves: refused, nothing registered or created,
 // nothing leaked (the sanitizer build checks the last two).
 TEST_F(BlueprintFiles, DamagedFilesAreRefused)
