@@ -51,7 +51,15 @@ struct Tape
 {
     FuzzInput* input = nullptr;
     u32 budget = 0;
-    bool Take() { return input != nullptr && input->More() && budget-- > 0; }
+    bool Take()
+    {
+        if (input == nullptr || !input->More() || budget == 0)
+        {
+            return false;
+        }
+        --budget;
+        return true;
+    }
 };
 Tape s_Tape;
 bool s_StreamsPending = false;
