@@ -234,6 +234,13 @@ bool Update()
     {
         delta = clamp;
     }
+    // A host's time base can start again behind its last reading (a stepped
+    // clock started again at the real clock): that pass takes no time, so the
+    // wall clock never runs back and leaves the steps waiting for it to return.
+    if (delta.ticks < 0)
+    {
+        delta.ticks = 0;
+    }
     mClocks[kWallClock] += delta;
     sLastReading = now;
     m_Clocks[0] = AsTime(mClocks[kWallClock]);

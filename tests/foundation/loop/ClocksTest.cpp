@@ -155,6 +155,22 @@ TEST_F(DispatcherTest, ALongPassRunsOneStepAndDropsTheLag)
     EXPECT_EQ(Dispatcher::GetAccumulatedMetricTime() - metricBefore, 350u);
 }
 
+// A time base that starts again behind its last reading (the stepped clock
+// started again at the real clock, 10 s behind) costs the pass no time: the
+// wall clock does not run back, and the steps go on at once.
+TEST_F(DispatcherTest, ATimeBaseThatStartsAgainBehindItsLastReadingCostsThePassNoTime)
+{
+    EXPECT_EQ(Pass(0), "SR");
+    OSAdvanceClock(OSSecondsToTicks(10));
+    EXPECT_EQ(Pass(0), "SR"); // 10 s later, 100 ms of it counted
+    OSUseSteppedClock(false);
+    OSUseSteppedClock(true);
+    EXPECT_NE(Pass(40).find('S'), std::string::npos);
+    EXPECT_EQ(Dispatcher::GetClock(Dispatcher::kWallClock).ticks, 100 * 65536);
+    EXPECT_NE(Pass(40).find('S'), std::string::npos);
+    EXPECT_EQ(Dispatcher::GetClock(Dispatcher::kWallClock).ticks, 140 * 65536);
+}
+
 TEST_F(DispatcherTest, RenderNeverShowsATimeBeforeThePreviousStep)
 {
     for (int pass = 0; pass < 100; ++pass)
