@@ -25,10 +25,70 @@ const char* OSGetHostSetting(const char* name)
     return std::getenv(name);
 }
 
+namespace
+{
+bool EqualIgnoringCase(const char* a, const char* b)
+{
+    for (; *a != 0 && *b != 0; ++a, ++b)
+    {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        {
+            return false;
+        }
+    }
+    return *a == *b;
+}
+
+// Names of on/off settings whose value was reported as no switch word, so that
+// each is reported once however often it is read.
+constexpr u32 kReportedSettings = 16;
+constexpr u32 kReportedNameSize = 48;
+std::mutex s_ReportedLock;
+char s_Reported[kReportedSettings][kReportedNameSize];
+u32 s_ReportedCount = 0;
+
+// True the first time a name is given (and while there is room to remember it).
+bool FirstReportOf(const char* name)
+{
+    std::lock_guard<std::mutex> guard(s_ReportedLock);
+    for (u32 i = 0; i < s_ReportedCount; ++i)
+    {
+        if (std::strncmp(s_Reported[i], name, kReportedNameSize - 1) == 0)
+            return false;
+    }
+    if (s_ReportedCount == kReportedSettings)
+        return false;
+    std::strncpy(s_Reported[s_ReportedCount], name, kReportedNameSize - 1);
+    s_Reported[s_ReportedCount][kReportedNameSize - 1] = '\0';
+    ++s_ReportedCount;
+    return true;
+}
+} // namespace
+
 bool OSHostSettingOn(const char* name)
 {
     const char* v = OSGetHostSetting(name);
-    return v != nullptr && v[0] != '\0' && std::strcmp(v, "0") != 0;
+    if (v == nullptr || v[0] == '\0')
+        return false;
+    for (const char* off : {"0", "off", "no", "false"})
+    {
+        if (EqualIgnoringCase(v, off))
+            return false;
+    }
+    for (const char* on : {"1", "on", "yes", "true"})
+    {
+        if (EqualIgnoringCase(v, on))
+            return true;
+    }
+    // Any other value was on before the switch words were read: it stays on.
+    if (FirstReportOf(name))
+    {
+        std::fprintf(
+            stderr,
+            "%s=%s is read as on; an on/off setting takes 1, on, yes or true, or 0, off, no or false\n", name,
+            v);
+    }
+    return true;
 }
 
 bool OSHostTraceHas(const char* word)
@@ -81,18 +141,6 @@ u32 OSReadProfileCounter()
 
 namespace
 {
-
-bool EqualIgnoringCase(const char* a, const char* b)
-{
-    for (; *a != 0 && *b != 0; ++a, ++b)
-    {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-        {
-            return false;
-        }
-    }
-    return *a == *b;
-}
 
 constexpr const char* kLanguageNames[] = {
     "japanese", "english", "german",      "french",      "spanish",

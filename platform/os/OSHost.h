@@ -12,7 +12,8 @@
 const char* OSGetHostSetting(const char* name);
 
 // Whether an on/off host setting (TENURA_LOCKSTEP, TENURA_HEADLESS ...) is on:
-// set to anything but nothing or "0".
+// off unset, empty or 0, off, no or false (in any case); on for 1, on, yes or
+// true, and for any other value, which is reported once (one line naming it).
 bool OSHostSettingOn(const char* name);
 
 // Whether the host trace (TENURA_TRACE, a comma list) names the word or "all":

@@ -1,20 +1,23 @@
-// On/off host settings read one way everywhere: set to anything but nothing
-// or "0" is on.
+// On/off host settings read one way everywhere: off unset, empty or a word
+// for off, on for a word for on and for any other value, which is reported.
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/os/OSHost.h"
 
-TEST(OSHost, AnOnOffSettingIsOnWhenSetToAnythingButNothingOrZero)
+TEST(OSHost, AnOnOffSettingIsOffUnsetEmptyOrSetToAWordForOff)
 {
     struct Case
     {
         const char* value; // null: unset
         bool on;
     };
-    for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true},
-                          Case{"yes", true}, Case{"00", true}, Case{"2", true}})
+    for (const Case& c :
+         {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true}, Case{"yes", true},
+          Case{"00", true}, Case{"2", true}, Case{"off", false}, Case{"OFF", false}, Case{"no", false},
+          Case{"False", false}, Case{"on", true}, Case{"TRUE", true}, Case{"offf", true}})
     {
         if (c.value == nullptr)
             unsetenv("TENURA_TEST_SWITCH");
@@ -23,4 +26,24 @@ TEST(OSHost, AnOnOffSettingIsOnWhenSetToAnythingButNothingOrZero)
         EXPECT_EQ(OSHostSettingOn("TENURA_TEST_SWITCH"), c.on) << (c.value ? c.value : "unset");
     }
     unsetenv("TENURA_TEST_SWITCH");
+}
+
+// A value that is no switch word is read as on and named in one line, once
+// however often the setting is read; a switch word gives no line.
+TEST(OSHost, AnOnOffSettingOfNoSwitchWordIsReportedOnce)
+{
+    setenv("TENURA_TEST_REPORTED", "enabled", 1);
+    setenv("TENURA_TEST_QUIET", "Off", 1);
+    ::testing::internal::CaptureStderr();
+    const bool first = OSHostSettingOn("TENURA_TEST_REPORTED");
+    const bool second = OSHostSettingOn("TENURA_TEST_REPORTED");
+    const bool quiet = OSHostSettingOn("TENURA_TEST_QUIET");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    unsetenv("TENURA_TEST_REPORTED");
+    unsetenv("TENURA_TEST_QUIET");
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(quiet);
+    EXPECT_EQ(err, "TENURA_TEST_REPORTED=enabled is read as on; an on/off setting takes 1, on, yes or true, "
+                   "or 0, off, no or false\n");
 }
