@@ -61,7 +61,10 @@ const u8* RecordOf(u32 code)
     const u32 indexAt = Get32(s_pFont + 28);
     const u32 recordsAt = Get32(s_pFont + 20);
     const u32 records = Get32(s_pFont + 24);
-    if (slot < 0 || indexAt < kOSFontRomHeaderSize || indexAt + static_cast<u32>(slot) * 2 + 2 > s_FontBytes)
+    // Summed in 64 bits: an index offset near the top of 32 bits must not wrap
+    // round to a small end.
+    if (slot < 0 || indexAt < kOSFontRomHeaderSize ||
+        u64{indexAt} + static_cast<u64>(slot) * 2 + 2 > s_FontBytes)
     {
         return nullptr;
     }

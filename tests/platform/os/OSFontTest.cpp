@@ -233,15 +233,21 @@ TEST(OSFont, ADamagedLoadedFontDrawsNothingRatherThanReadingPastIt)
     FixtureFont font(OS_FONT_ENCODE_ANSI);
     std::vector<u8> data(kOSFontDataSizeAnsi, 0);
     ASSERT_TRUE(OSLoadFont(data.data(), nullptr));
+    // Each damage writes value big-endian over its length of bytes; the last
+    // puts the index so near the top of the address range that its end wraps.
     const struct
     {
         u32 at;
-        u8 value;
-    } damage[] = {{32 + 'I' * 2, 0x7F}, {20, 0xFF}, {24, 0xFF}, {28, 0xFF}};
+        u32 value;
+        u32 length;
+    } damage[] = {{32 + 'I' * 2, 0x7F, 1}, {20, 0xFF, 1}, {24, 0xFF, 1}, {28, 0xFF, 1}, {28, 0xFFFFFFFE, 4}};
     for (const auto& d : damage)
     {
         std::vector<u8> saved = data;
-        data[d.at] = d.value;
+        for (u32 i = 0; i < d.length; ++i)
+        {
+            data[d.at + i] = static_cast<u8>(d.value >> (8 * (d.length - 1 - i)));
+        }
         GlyphImage image;
         s32 width = -1;
         OSGetFontTexel("I", image.bytes.data(), 0, 16, &width);
