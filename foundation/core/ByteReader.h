@@ -274,6 +274,8 @@ public:
     bool bytes(const void* p, std::size_t n) { return Put(static_cast<const u8*>(p), n); }
     bool zeros(std::size_t n)
     {
+        if (m_bFailed)
+            return false;
         for (std::size_t i = 0; i < n; ++i)
             if (!u8v(0))
                 return false;

@@ -62,6 +62,10 @@ TEST(ByteWriter, FixedBufferRefusesWritesPastItsEnd)
     EXPECT_FALSE(w.be32(1));
     EXPECT_FALSE(w.ok());
     EXPECT_EQ(buffer[4], 0) << "nothing written by the refused store";
+    // A failed writer stays failed, also for a fill with nothing to write.
+    EXPECT_FALSE(w.pad(4));
+    EXPECT_FALSE(w.zeros(0));
+    EXPECT_FALSE(w.bytes(buffer, 0));
 }
 
 TEST(ConsolePtr, FixUpTurnsOffsetsIntoCheckedReferences)
