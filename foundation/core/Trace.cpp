@@ -77,23 +77,9 @@ u32 ParseChannels(const char* list, char* unknown, u32 unknownSize)
     {
         return 0;
     }
-    const char* p = list;
-    while (*p != '\0')
+    std::size_t length = 0;
+    for (const char* start = list; (start = OSHostNextWord(start, &length)) != nullptr; start += length)
     {
-        while (*p == ',' || *p == ' ')
-        {
-            ++p;
-        }
-        const char* start = p;
-        while (*p != '\0' && *p != ',' && *p != ' ')
-        {
-            ++p;
-        }
-        const std::size_t length = static_cast<std::size_t>(p - start);
-        if (length == 0)
-        {
-            continue;
-        }
         if (length == 3 && std::strncmp(start, "all", 3) == 0)
         {
             channels |= kAll;

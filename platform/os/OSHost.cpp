@@ -91,21 +91,28 @@ bool OSHostSettingOn(const char* name)
     return true;
 }
 
+const char* OSHostNextWord(const char* p, std::size_t* length)
+{
+    while (*p == ',' || *p == ' ')
+        ++p;
+    const char* start = p;
+    while (*p != '\0' && *p != ',' && *p != ' ')
+        ++p;
+    *length = static_cast<std::size_t>(p - start);
+    return *length != 0 ? start : nullptr;
+}
+
 bool OSHostTraceHas(const char* word)
 {
     const char* list = OSGetHostSetting("TENURA_TRACE");
-    if (list == nullptr)
+    if (list == nullptr || word == nullptr)
         return false;
     const std::size_t n = std::strlen(word);
-    for (const char* p = list; *p != '\0';)
+    std::size_t len = 0;
+    for (const char* p = list; (p = OSHostNextWord(p, &len)) != nullptr; p += len)
     {
-        const char* end = std::strchr(p, ',');
-        const std::size_t len = end ? static_cast<std::size_t>(end - p) : std::strlen(p);
         if ((len == n && std::strncmp(p, word, n) == 0) || (len == 3 && std::strncmp(p, "all", 3) == 0))
             return true;
-        if (end == nullptr)
-            break;
-        p = end + 1;
     }
     return false;
 }

@@ -5,6 +5,8 @@
 // environment itself. Safe to call from any thread once the program runs.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/os/OSTypes.h"
 
 // The value of a host setting, or null when it is not set. The text stays valid
@@ -16,8 +18,14 @@ const char* OSGetHostSetting(const char* name);
 // true, and for any other value, which is reported once (one line naming it).
 bool OSHostSettingOn(const char* name);
 
-// Whether the host trace (TENURA_TRACE, a comma list) names the word or "all":
-// for the stand-ins below the foundation's trace, which read their word here.
+// The next word at or after p of a setting's list of words parted by commas or
+// spaces (TENURA_TRACE): its start, with its length in *length; null at the
+// list's end.
+const char* OSHostNextWord(const char* p, std::size_t* length);
+
+// Whether the host trace (TENURA_TRACE, its words read by OSHostNextWord, as
+// the foundation's trace reads them) names the word or "all": for the
+// stand-ins below the foundation's trace, which read their word here.
 bool OSHostTraceHas(const char* word);
 
 // The console's system language from TENURA_LANGUAGE: a number, or one of

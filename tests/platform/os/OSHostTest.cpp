@@ -47,3 +47,25 @@ TEST(OSHost, AnOnOffSettingOfNoSwitchWordIsReportedOnce)
     EXPECT_EQ(err, "TENURA_TEST_REPORTED=enabled is read as on; an on/off setting takes 1, on, yes or true, "
                    "or 0, off, no or false\n");
 }
+
+// The stand-ins' trace words are read from TENURA_TRACE as the foundation's
+// trace reads the list: parted by commas or spaces, "all" naming every word.
+TEST(OSHost, TheTraceNamesAWordPartedByCommasOrSpaces)
+{
+    struct Case
+    {
+        const char* list; // null: unset
+        bool gx;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"gx", true}, Case{"sound,gx", true},
+                          Case{"sound, gx", true}, Case{"sound gx", true}, Case{" gx ", true},
+                          Case{"all", true}, Case{"gxx,g", false}, Case{"sound,,", false}})
+    {
+        if (c.list == nullptr)
+            unsetenv("TENURA_TRACE");
+        else
+            setenv("TENURA_TRACE", c.list, 1);
+        EXPECT_EQ(OSHostTraceHas("gx"), c.gx) << (c.list ? c.list : "unset");
+    }
+    unsetenv("TENURA_TRACE");
+}
