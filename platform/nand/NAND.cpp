@@ -208,30 +208,6 @@ void Log(const char* fmt, ...)
     s.log.emplace_back(text);
 }
 
-bool SettingHasWord(const char* list, const char* word)
-{
-    if (list == nullptr)
-    {
-        return false;
-    }
-    const std::size_t n = std::strlen(word);
-    for (const char* p = list; *p != 0;)
-    {
-        while (*p == ',' || *p == ' ')
-            ++p;
-        const char* start = p;
-        while (*p != 0 && *p != ',' && *p != ' ')
-            ++p;
-        const std::size_t length = static_cast<std::size_t>(p - start);
-        if ((length == n && std::strncmp(start, word, n) == 0) ||
-            (length == 3 && std::strncmp(start, "all", 3) == 0))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool IsGoodName(const char* name)
 {
     if (name == nullptr || name[0] == 0 || name[0] == '.')
@@ -749,7 +725,7 @@ s32 NANDInit()
     }
     s.initialised = true;
     s.unusable = false;
-    s.trace = SettingHasWord(OSGetHostSetting("TENURA_TRACE"), "flash");
+    s.trace = OSHostTraceHas("flash");
     ReadFaults();
     s.folder = s.overrideSet ? s.folderOverride : DefaultFolder();
     FileOps& ops = Ops();
