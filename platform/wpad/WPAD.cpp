@@ -859,20 +859,7 @@ bool IsSampleKind(WPADHostEventKind kind)
 
 bool TraceOn()
 {
-    const char* list = OSGetHostSetting("TENURA_TRACE");
-    if (list == nullptr)
-        return false;
-    for (const char* p = list; *p != '\0';)
-    {
-        const char* end = p;
-        while (*end != '\0' && *end != ',')
-            ++end;
-        const size_t n = static_cast<size_t>(end - p);
-        if ((n == 5 && std::strncmp(p, "input", 5) == 0) || (n == 3 && std::strncmp(p, "all", 3) == 0))
-            return true;
-        p = *end == ',' ? end + 1 : end;
-    }
-    return false;
+    return OSHostTraceHas("input");
 }
 
 void PostLive(const WPADHostEvent& event)
