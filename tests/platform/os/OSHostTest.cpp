@@ -7,6 +7,18 @@
 
 #include "platform/os/OSHost.h"
 
+namespace
+{
+// Sets the setting, or unsets it for a null value.
+void SetSetting(const char* name, const char* value)
+{
+    if (value == nullptr)
+        unsetenv(name);
+    else
+        setenv(name, value, 1);
+}
+} // namespace
+
 TEST(OSHost, AnOnOffSettingIsOffUnsetEmptyOrSetToAWordForOff)
 {
     struct Case
@@ -19,10 +31,7 @@ TEST(OSHost, AnOnOffSettingIsOffUnsetEmptyOrSetToAWordForOff)
           Case{"00", true}, Case{"2", true}, Case{"off", false}, Case{"OFF", false}, Case{"no", false},
           Case{"False", false}, Case{"on", true}, Case{"TRUE", true}, Case{"offf", true}})
     {
-        if (c.value == nullptr)
-            unsetenv("TENURA_TEST_SWITCH");
-        else
-            setenv("TENURA_TEST_SWITCH", c.value, 1);
+        SetSetting("TENURA_TEST_SWITCH", c.value);
         EXPECT_EQ(OSHostSettingOn("TENURA_TEST_SWITCH"), c.on) << (c.value ? c.value : "unset");
     }
     unsetenv("TENURA_TEST_SWITCH");
@@ -61,10 +70,7 @@ TEST(OSHost, TheTraceNamesAWordPartedByCommasOrSpaces)
                           Case{"sound, gx", true}, Case{"sound gx", true}, Case{" gx ", true},
                           Case{"all", true}, Case{"gxx,g", false}, Case{"sound,,", false}})
     {
-        if (c.list == nullptr)
-            unsetenv("TENURA_TRACE");
-        else
-            setenv("TENURA_TRACE", c.list, 1);
+        SetSetting("TENURA_TRACE", c.list);
         EXPECT_EQ(OSHostTraceHas("gx"), c.gx) << (c.list ? c.list : "unset");
     }
     unsetenv("TENURA_TRACE");
