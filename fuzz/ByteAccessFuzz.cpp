@@ -20,21 +20,11 @@
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ConsolePtr.h"
 #include "foundation/services/CommandLine.h"
+#include "fuzz/FuzzCheck.h"
 #include "platform/os/OSMemory.h"
 
 namespace
 {
-
-// The line of a failed check goes to standard error before the stop.
-void CheckAt(bool ok, int line)
-{
-    if (!ok)
-    {
-        std::fprintf(stderr, "ByteAccessFuzz: the check at line %d failed\n", line);
-        std::abort();
-    }
-}
-#define Check(ok) CheckAt((ok), __LINE__)
 
 std::size_t PickCount(FuzzedDataProvider& in, std::size_t around)
 {

@@ -13,19 +13,10 @@
 
 #include "foundation/memory/String.h"
 #include "foundation/services/SmallString.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace
 {
-
-void CheckAt(bool ok, int line)
-{
-    if (!ok)
-    {
-        std::fprintf(stderr, "PooledStringFuzz: the check at line %d failed\n", line);
-        std::abort();
-    }
-}
-#define Check(ok) CheckAt((ok), __LINE__)
 
 using PELK::Common::String;
 
