@@ -73,7 +73,7 @@ void FuzzReader(FuzzedDataProvider& in)
         {
             const bool ok = fits(1);
             const u8 v = reader.u8v();
-            Check(v == (ok ? data[pos] : 0));
+            FUZZ_CHECK(v == (ok ? data[pos] : 0));
             ok ? (void)++pos : (void)(failed = true);
             break;
         }
@@ -85,7 +85,7 @@ void FuzzReader(FuzzedDataProvider& in)
             const bool ok = fits(n);
             const u32 v =
                 n == 2 ? (big ? reader.be16() : reader.le16()) : (big ? reader.be32() : reader.le32());
-            Check(v == (ok ? ModelLoad(data, pos, n, big) : 0u));
+            FUZZ_CHECK(v == (ok ? ModelLoad(data, pos, n, big) : 0u));
             ok ? (void)(pos += n) : (void)(failed = true);
             break;
         }
@@ -96,12 +96,12 @@ void FuzzReader(FuzzedDataProvider& in)
             const std::span<const u8> s = reader.bytes(n);
             if (ok)
             {
-                Check(s.size() == n && (n == 0 || s.data() == block.get() + pos));
+                FUZZ_CHECK(s.size() == n && (n == 0 || s.data() == block.get() + pos));
                 pos += n;
             }
             else
             {
-                Check(s.empty());
+                FUZZ_CHECK(s.empty());
                 failed = true;
             }
             break;
@@ -110,7 +110,7 @@ void FuzzReader(FuzzedDataProvider& in)
         {
             const std::size_t n = PickCount(in, data.size() - pos);
             const bool ok = fits(n);
-            Check(reader.skip(n) == ok);
+            FUZZ_CHECK(reader.skip(n) == ok);
             ok ? (void)(pos += n) : (void)(failed = true);
             break;
         }
@@ -118,7 +118,7 @@ void FuzzReader(FuzzedDataProvider& in)
         {
             const std::size_t to = PickCount(in, data.size());
             const bool ok = !failed && to <= data.size();
-            Check(reader.seek(to) == ok);
+            FUZZ_CHECK(reader.seek(to) == ok);
             ok ? (void)(pos = to) : (void)(failed = true);
             break;
         }
@@ -127,7 +127,7 @@ void FuzzReader(FuzzedDataProvider& in)
             const std::size_t alignment = std::size_t{1} << in.ConsumeIntegralInRange<int>(0, 6);
             const std::size_t next = (pos + alignment - 1) & ~(alignment - 1);
             const bool ok = !failed && next <= data.size();
-            Check(reader.align(alignment) == ok);
+            FUZZ_CHECK(reader.align(alignment) == ok);
             ok ? (void)(pos = next) : (void)(failed = true);
             break;
         }
@@ -137,12 +137,12 @@ void FuzzReader(FuzzedDataProvider& in)
             const std::size_t length = PickCount(in, data.size() - std::min(offset, data.size()));
             Bytes::ByteReader sub = reader.sub(offset, length);
             const bool ok = !failed && offset <= data.size() && length <= data.size() - offset;
-            Check(sub.ok() == ok);
-            Check(sub.size() == (ok ? length : 0) && sub.tell() == 0);
+            FUZZ_CHECK(sub.ok() == ok);
+            FUZZ_CHECK(sub.size() == (ok ? length : 0) && sub.tell() == 0);
             if (ok && length != 0)
             {
-                Check(sub.data().data() == block.get() + offset);
-                Check(sub.u8v() == data[offset]);
+                FUZZ_CHECK(sub.data().data() == block.get() + offset);
+                FUZZ_CHECK(sub.u8v() == data[offset]);
             }
             break;
         }
@@ -152,22 +152,22 @@ void FuzzReader(FuzzedDataProvider& in)
             u32 w = 0xA5A5A5A5u;
             const std::size_t at = PickCount(in, data.size());
             const bool ok = at <= data.size() && 4 <= data.size() - at;
-            Check(Bytes::be32(reader.data(), at, w) == ok);
-            Check(ok ? w == ModelLoad(data, at, 4, true) : w == 0xA5A5A5A5u);
+            FUZZ_CHECK(Bytes::be32(reader.data(), at, w) == ok);
+            FUZZ_CHECK(ok ? w == ModelLoad(data, at, 4, true) : w == 0xA5A5A5A5u);
             u16 h = 0x5A5A;
             const bool ok2 = at <= data.size() && 2 <= data.size() - at;
-            Check(Bytes::le16(reader.data(), at, h) == ok2);
-            Check(ok2 ? h == ModelLoad(data, at, 2, false) : h == 0x5A5A);
+            FUZZ_CHECK(Bytes::le16(reader.data(), at, h) == ok2);
+            FUZZ_CHECK(ok2 ? h == ModelLoad(data, at, 2, false) : h == 0x5A5A);
             break;
         }
         default:
             break;
         }
-        Check(reader.ok() == !failed);
-        Check(reader.remaining() == (failed ? 0 : data.size() - pos));
+        FUZZ_CHECK(reader.ok() == !failed);
+        FUZZ_CHECK(reader.remaining() == (failed ? 0 : data.size() - pos));
         if (!failed)
         {
-            Check(reader.tell() == pos);
+            FUZZ_CHECK(reader.tell() == pos);
         }
     }
 }
@@ -201,23 +201,23 @@ void FuzzWriter(FuzzedDataProvider& in)
             const u8 b[4] = {static_cast<u8>(v >> 24), static_cast<u8>(v >> 16), static_cast<u8>(v >> 8),
                              static_cast<u8>(v)};
             bytes.assign(b, b + 4);
-            Check(fixed.be32(v) == (!failed && pos + 4 <= size));
-            Check(grown.be32(v));
+            FUZZ_CHECK(fixed.be32(v) == (!failed && pos + 4 <= size));
+            FUZZ_CHECK(grown.be32(v));
             break;
         }
         case 1:
         {
             const u16 v = in.ConsumeIntegral<u16>();
             bytes = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
-            Check(fixed.le16(v) == (!failed && pos + 2 <= size));
-            Check(grown.le16(v));
+            FUZZ_CHECK(fixed.le16(v) == (!failed && pos + 2 <= size));
+            FUZZ_CHECK(grown.le16(v));
             break;
         }
         case 2:
         {
             bytes = in.ConsumeBytes<u8>(in.ConsumeIntegralInRange<std::size_t>(0, 40));
-            Check(fixed.bytes(bytes.data(), bytes.size()) == (!failed && pos + bytes.size() <= size));
-            Check(grown.bytes(bytes.data(), bytes.size()));
+            FUZZ_CHECK(fixed.bytes(bytes.data(), bytes.size()) == (!failed && pos + bytes.size() <= size));
+            FUZZ_CHECK(grown.bytes(bytes.data(), bytes.size()));
             break;
         }
         case 3:
@@ -226,8 +226,8 @@ void FuzzWriter(FuzzedDataProvider& in)
             bytes.assign(((pos + alignment - 1) & ~(alignment - 1)) - pos, 0);
             const std::size_t grownPad = ((grownPos + alignment - 1) & ~(alignment - 1)) - grownPos;
             const bool ok = fixed.pad(alignment);
-            Check(ok == (!failed && pos + bytes.size() <= size));
-            Check(grown.pad(alignment));
+            FUZZ_CHECK(ok == (!failed && pos + bytes.size() <= size));
+            FUZZ_CHECK(grown.pad(alignment));
             grownModel.resize(std::max(grownModel.size(), grownPos + grownPad), 0);
             std::fill(grownModel.begin() + static_cast<std::ptrdiff_t>(grownPos),
                       grownModel.begin() + static_cast<std::ptrdiff_t>(grownPos + grownPad), 0);
@@ -250,10 +250,10 @@ void FuzzWriter(FuzzedDataProvider& in)
         {
             to = in.ConsumeIntegralInRange<std::size_t>(0, size + 8);
             const bool ok = !failed && to <= size;
-            Check(fixed.seek(to) == ok);
+            FUZZ_CHECK(fixed.seek(to) == ok);
             ok ? (void)(pos = to) : (void)(failed = true);
             const std::size_t grownTo = in.ConsumeIntegralInRange<std::size_t>(0, 256);
-            Check(grown.seek(grownTo));
+            FUZZ_CHECK(grown.seek(grownTo));
             grownModel.resize(std::max(grownModel.size(), grownTo), 0);
             grownPos = grownTo;
             continue;
@@ -271,10 +271,10 @@ void FuzzWriter(FuzzedDataProvider& in)
         grownModel.resize(std::max(grownModel.size(), grownPos + bytes.size()), 0);
         std::copy(bytes.begin(), bytes.end(), grownModel.begin() + static_cast<std::ptrdiff_t>(grownPos));
         grownPos += bytes.size();
-        Check(fixed.ok() == !failed);
+        FUZZ_CHECK(fixed.ok() == !failed);
     }
-    Check(size == 0 || std::memcmp(block.get(), shadow.data(), size) == 0);
-    Check(grown.buffer() == grownModel);
+    FUZZ_CHECK(size == 0 || std::memcmp(block.get(), shadow.data(), size) == 0);
+    FUZZ_CHECK(grown.buffer() == grownModel);
 }
 
 // An image placed in a window of console memory: fix-ups and references.
@@ -288,7 +288,7 @@ void FuzzImage(FuzzedDataProvider& in)
     std::memset(s_pWindow, 0xCC, kWindow);
     std::copy(fill.begin(), fill.end(), s_pWindow + at);
     Bytes::ConsoleImage image(s_pWindow + at, size);
-    Check(size == 0 || image.valid());
+    FUZZ_CHECK(size == 0 || image.valid());
     const u32 base = OSHostToConsole(s_pWindow + at);
     std::vector<u8> model(s_pWindow + at, s_pWindow + at + size);
     for (int op = 0; op < 32 && in.remaining_bytes() > 0; ++op)
@@ -301,7 +301,7 @@ void FuzzImage(FuzzedDataProvider& in)
             const bool inField = field <= size && 4 <= size - field;
             const u32 offset = inField ? ModelLoad(model, field, 4, true) : 0;
             const bool ok = image.valid() && inField && ((offset == 0 && zeroIsNull) || offset < size);
-            Check(image.FixUp(field, zeroIsNull) == ok);
+            FUZZ_CHECK(image.FixUp(field, zeroIsNull) == ok);
             if (ok && !(offset == 0 && zeroIsNull))
             {
                 const u32 address = base + offset;
@@ -320,19 +320,19 @@ void FuzzImage(FuzzedDataProvider& in)
             const u32 address = ptr.address();
             const bool ok =
                 image.valid() && address != 0 && address >= base && u64{address - base} + bytes <= size;
-            Check(target.ok() == ok);
+            FUZZ_CHECK(target.ok() == ok);
             if (ok && bytes != 0)
             {
-                Check(target.data().data() == s_pWindow + at + (address - base));
-                Check(target.size() == bytes);
+                FUZZ_CHECK(target.data().data() == s_pWindow + at + (address - base));
+                FUZZ_CHECK(target.size() == bytes);
             }
         }
-        Check(std::equal(model.begin(), model.end(), s_pWindow + at));
+        FUZZ_CHECK(std::equal(model.begin(), model.end(), s_pWindow + at));
     }
     // Nothing outside the image was written.
     for (u32 i = 0; i < kWindow; ++i)
     {
-        Check((i >= at && i < at + size) || s_pWindow[i] == 0xCC);
+        FUZZ_CHECK((i >= at && i < at + size) || s_pWindow[i] == 0xCC);
     }
 }
 
@@ -462,25 +462,25 @@ void FuzzCommandLine(FuzzedDataProvider& in)
         }
         joined += a + ' ';
     }
-    Check(joined == line->GetOriginalCommandLine());
+    FUZZ_CHECK(joined == line->GetOriginalCommandLine());
     const ModelLine model = ModelParse(joined);
-    Check(line->IsParsed());
-    Check(line->GetItemCount() == static_cast<int>(model.items.size()));
-    Check(line->GetOptionCount() == static_cast<int>(model.names.size()));
+    FUZZ_CHECK(line->IsParsed());
+    FUZZ_CHECK(line->GetItemCount() == static_cast<int>(model.items.size()));
+    FUZZ_CHECK(line->GetOptionCount() == static_cast<int>(model.names.size()));
     for (int i = 0; i < line->GetItemCount(); ++i)
     {
-        Check(InsideString(*line, line->GetItem(i)) && model.items[i] == line->GetItem(i));
+        FUZZ_CHECK(InsideString(*line, line->GetItem(i)) && model.items[i] == line->GetItem(i));
     }
     for (int i = 0; i < line->GetOptionCount(); ++i)
     {
-        Check(InsideString(*line, line->GetOptionName(i)) && model.names[i] == line->GetOptionName(i));
+        FUZZ_CHECK(InsideString(*line, line->GetOptionName(i)) && model.names[i] == line->GetOptionName(i));
         const char* value = line->GetOptionValue(i);
-        Check(value == nullptr ? model.values[i] == "\x01"
-                               : InsideString(*line, value) && model.values[i] == value);
+        FUZZ_CHECK(value == nullptr ? model.values[i] == "\x01"
+                                    : InsideString(*line, value) && model.values[i] == value);
     }
-    Check(line->GetItem(line->GetItemCount()) == nullptr && line->GetOptionName(-1) == nullptr);
+    FUZZ_CHECK(line->GetItem(line->GetItemCount()) == nullptr && line->GetOptionName(-1) == nullptr);
     const char* untouched = "x";
-    Check(!line->FindOption("a", &untouched) && std::strcmp(untouched, "x") == 0);
+    FUZZ_CHECK(!line->FindOption("a", &untouched) && std::strcmp(untouched, "x") == 0);
 }
 
 } // namespace

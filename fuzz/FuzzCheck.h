@@ -14,4 +14,4 @@ inline void FuzzCheckAt(bool ok, const char* file, int line)
         std::abort();
     }
 }
-#define Check(ok) FuzzCheckAt((ok), __FILE__, __LINE__)
+#define FUZZ_CHECK(ok) FuzzCheckAt((ok), __FILE__, __LINE__)

@@ -61,9 +61,9 @@ std::size_t ModelExtension(const std::string& s)
 
 void Same(const String& s, const std::string& model)
 {
-    Check(s.length() == model.size());
-    Check(std::strlen(s.c_str()) == model.size() && model == s.c_str());
-    Check(model.empty() || s.capacity() > model.size());
+    FUZZ_CHECK(s.length() == model.size());
+    FUZZ_CHECK(std::strlen(s.c_str()) == model.size() && model == s.c_str());
+    FUZZ_CHECK(model.empty() || s.capacity() > model.size());
 }
 
 void FuzzString(FuzzedDataProvider& in)
@@ -157,7 +157,7 @@ void FuzzString(FuzzedDataProvider& in)
         case 6:
         {
             const std::size_t dot = ModelExtension(model);
-            Check(s.strip_extension() == (dot != model.size()));
+            FUZZ_CHECK(s.strip_extension() == (dot != model.size()));
             model.resize(dot);
             break;
         }
@@ -172,13 +172,13 @@ void FuzzString(FuzzedDataProvider& in)
         case 8:
         {
             const char* ext = s.get_extension();
-            Check(model.empty() ? ext == nullptr : ext == s.c_str() + ModelExtension(model));
+            FUZZ_CHECK(model.empty() ? ext == nullptr : ext == s.c_str() + ModelExtension(model));
             const std::string pattern = Text(in);
             const char* hit = s.find(pattern.c_str());
             const std::size_t at = model.find(pattern);
-            Check(pattern.empty() || model.empty()
-                      ? hit == nullptr
-                      : (at == std::string::npos ? hit == nullptr : hit == s.c_str() + at));
+            FUZZ_CHECK(pattern.empty() || model.empty()
+                           ? hit == nullptr
+                           : (at == std::string::npos ? hit == nullptr : hit == s.c_str() + at));
             break;
         }
         case 9:
@@ -187,7 +187,7 @@ void FuzzString(FuzzedDataProvider& in)
             const int n = in.ConsumeIntegralInRange<int>(-5, 5);
             const int written = s.format("%s|%d", t.c_str(), n);
             model = t + "|" + std::to_string(n);
-            Check(written == static_cast<int>(model.size()));
+            FUZZ_CHECK(written == static_cast<int>(model.size()));
             break;
         }
         default:
@@ -236,7 +236,7 @@ void FuzzSmallString(FuzzedDataProvider& in)
             }
             held = std::move(next);
         }
-        Check(s.size() == model.size() && model == s.c_str());
+        FUZZ_CHECK(s.size() == model.size() && model == s.c_str());
     }
 }
 
@@ -245,7 +245,7 @@ void FuzzTrimName(FuzzedDataProvider& in)
     const std::string path = Text(in);
     char out[PELK::Common::kTrimmedNameSize + 8];
     std::memset(out, 0x5A, sizeof out);
-    Check(PELK::Common::TrimNameFromPath(path.c_str(), out) == out);
+    FUZZ_CHECK(PELK::Common::TrimNameFromPath(path.c_str(), out) == out);
     std::size_t start = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
     {
@@ -256,9 +256,9 @@ void FuzzTrimName(FuzzedDataProvider& in)
     }
     std::string name = path.substr(start);
     name = name.substr(0, std::min<std::size_t>(name.find('.'), PELK::Common::kTrimmedNameSize - 1));
-    Check(name == out);
-    Check(std::all_of(out + PELK::Common::kTrimmedNameSize, out + sizeof out,
-                      [](char c) { return c == 0x5A; }));
+    FUZZ_CHECK(name == out);
+    FUZZ_CHECK(std::all_of(out + PELK::Common::kTrimmedNameSize, out + sizeof out,
+                           [](char c) { return c == 0x5A; }));
 }
 
 } // namespace
