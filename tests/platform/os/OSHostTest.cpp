@@ -39,6 +39,8 @@ TEST(OSHost, AnOnOffSettingIsOffUnsetEmptyOrSetToAWordForOff)
 
 // A value that is no switch word is read as on and named in one line, once
 // however often the setting is read; a switch word gives no line.
+// Each setting is named once a process: this test reads names no other test uses,
+// so it holds once in a run (not under a repeated run).
 TEST(OSHost, AnOnOffSettingOfNoSwitchWordIsReportedOnce)
 {
     setenv("TENURA_TEST_REPORTED", "enabled", 1);
