@@ -805,7 +805,7 @@ void PostLocked(State& s, WPADHostEvent e, bool live)
         e.mKind == WPAD_EV_RESET_DOWN || e.mKind == WPAD_EV_RESET_UP || e.mKind == WPAD_EV_POWER;
     if (console ? e.mRemote != kWPADHostConsole : !ValidChannel(e.mRemote))
         return;
-    if (live && s.mpScript != nullptr)
+    if ((live && s.mpScript != nullptr) || !NormaliseEvent(e))
         return;
     e.mSample = s.mbInited ? CurrentSample(s) + 1 : 0;
     Queue(s, e);
@@ -816,7 +816,7 @@ void PostLocked(State& s, WPADHostEvent e, bool live)
 // cursor is behind it.
 void PostAtLocked(State& s, WPADHostEvent e, s64 sample)
 {
-    if (e.mKind >= WPAD_EV_KIND_COUNT || !ValidChannel(e.mRemote) || !s.mbInited)
+    if (e.mKind >= WPAD_EV_KIND_COUNT || !ValidChannel(e.mRemote) || !s.mbInited || !NormaliseEvent(e))
         return;
     e.mSample = std::max(sample, CurrentSample(s) + 1);
     Queue(s, e);

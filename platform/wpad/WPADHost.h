@@ -122,7 +122,11 @@ void WPADHostUseScript(WPADScript* script);
 bool WPADHostRecordTo(const char* path);
 
 // The twin: an event from the calling test, taken by the next sample. Remote
-// out of 0-3 (or not -1 for the console's events) is ignored.
+// out of 0-3 (or not -1 for the console's events) is ignored. The event is
+// first brought within what a script can say, as a remote's sensors would:
+// each number held to its range above, an attachment of another kind read as
+// "other", no points as "pointer off", a press of no named button dropped; so
+// a recording of it reads back to the same records.
 void WPADHostPost(WPADHostEvent event);
 // An event of a remote (0-3) for the given sample counted from WPADInit (the
 // next one if that has passed), queued in sample order among the waiting

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 
@@ -70,6 +71,83 @@ const ButtonName* FindButton(const char* name, u32 length)
             return &kButtonNames[i];
     }
     return nullptr;
+}
+
+u16 NamedButtons(bool classic)
+{
+    u16 bits = 0;
+    for (u32 i = 0; i < kButtonNameCount; ++i)
+    {
+        if (kButtonNames[i].mbClassic == classic)
+            bits = static_cast<u16>(bits | kButtonNames[i].mBit);
+    }
+    return bits;
+}
+
+bool EventArgRange(WPADHostEventKind kind, u32 i, ArgRange& range)
+{
+    constexpr ArgRange kS16{-32768, 32767};
+    switch (kind)
+    {
+    case WPAD_EV_POINTER:
+        range = i == 0 ? ArgRange{-1248, 1248} : ArgRange{-780, 780};
+        return i < 2;
+    case WPAD_EV_POINTS:
+        range = i % 3 == 2 ? ArgRange{0, 65535} : kS16;
+        return i < 12;
+    case WPAD_EV_ACCEL:
+    case WPAD_EV_NUNCHUK_ACCEL:
+        range = kS16;
+        return i < 3;
+    case WPAD_EV_STICK:
+        range = ArgRange{-128, 127};
+        return i < 2;
+    case WPAD_EV_CLASSIC_STICKS:
+        range = kS16;
+        return i < 4;
+    case WPAD_EV_TRIGGERS:
+        range = ArgRange{0, 255};
+        return i < 2;
+    case WPAD_EV_BATTERY:
+        range = ArgRange{0, 4};
+        return i < 1;
+    case WPAD_EV_ERROR:
+        range = ArgRange{-128, 127};
+        return i < 1;
+    default:
+        return false;
+    }
+}
+
+bool NormaliseEvent(WPADHostEvent& e)
+{
+    switch (e.mKind)
+    {
+    case WPAD_EV_ATTACH:
+        if (e.mArgs[0] < WPAD_DEV_CORE || e.mArgs[0] > WPAD_DEV_OTHER)
+            e.mArgs[0] = WPAD_DEV_OTHER;
+        return true;
+    case WPAD_EV_DOWN:
+    case WPAD_EV_UP:
+        e.mButtons &= NamedButtons(false);
+        e.mClassicButtons &= NamedButtons(true);
+        return e.mButtons != 0 || e.mClassicButtons != 0;
+    case WPAD_EV_POINTS:
+        if (e.mCount == 0)
+        {
+            e.mKind = WPAD_EV_POINTER_OFF;
+            return true;
+        }
+        e.mCount = std::min<u8>(e.mCount, 4);
+        break;
+    default:
+        break;
+    }
+    ArgRange range{};
+    const u32 used = e.mKind == WPAD_EV_POINTS ? 3u * e.mCount : 12u;
+    for (u32 i = 0; i < used && EventArgRange(e.mKind, i, range); ++i)
+        e.mArgs[i] = std::clamp(e.mArgs[i], range.mLow, range.mHigh);
+    return true;
 }
 } // namespace WPADDetail
 
@@ -250,14 +328,20 @@ private:
         return true;
     }
 
-    bool Args(const Word* args, u32 count, s64 low, s64 high, WPADHostEvent& e, const char* what)
+    // The event's count arguments, each in its kind's range; names (one for
+    // each, repeating) say which one a refusal is about.
+    bool Args(const Word* args, u32 count, WPADHostEvent& e, const char* what,
+              std::initializer_list<const char*> names = {})
     {
         for (u32 i = 0; i < count; ++i)
         {
+            ArgRange range{};
+            static_cast<void>(EventArgRange(e.mKind, i, range));
             s64 v = 0;
-            if (!Number(args[i], low, high, v))
-                return Fail("%s takes whole numbers from %lld to %lld, not \"%.*s\"", what,
-                            static_cast<long long>(low), static_cast<long long>(high),
+            if (!Number(args[i], range.mLow, range.mHigh, v))
+                return Fail("%s%s%s takes whole numbers from %d to %d, not \"%.*s\"", what,
+                            names.size() != 0 ? " " : "",
+                            names.size() != 0 ? names.begin()[i % names.size()] : "", range.mLow, range.mHigh,
                             static_cast<int>(std::min<u32>(args[i].mLength, 24)), args[i].mpText);
             e.mArgs[i] = static_cast<s32>(v);
         }
@@ -357,59 +441,37 @@ private:
             }
             if (n != 2)
                 return Fail("pointer takes X Y or off");
-            {
-                s64 x = 0, y = 0;
-                if (!Number(args[0], -1248, 1248, x))
-                    return Fail("pointer X takes a whole number from -1248 to 1248");
-                if (!Number(args[1], -780, 780, y))
-                    return Fail("pointer Y takes a whole number from -780 to 780");
-                e.mArgs[0] = static_cast<s32>(x);
-                e.mArgs[1] = static_cast<s32>(y);
-            }
-            return true;
+            return Args(args, 2, e, "pointer", {"X", "Y"});
         case WPAD_EV_POINTS:
             if (n == 0 || n % 3 != 0 || n > 12)
                 return Fail("points takes one to four points of X Y SIZE");
-            for (u32 i = 0; i < n; i += 3)
-            {
-                s64 v = 0;
-                for (u32 j = 0; j < 2; ++j)
-                {
-                    if (!Number(args[i + j], -32768, 32767, v))
-                        return Fail("a point's X and Y are whole numbers from -32768 to 32767");
-                    e.mArgs[i + j] = static_cast<s32>(v);
-                }
-                if (!Number(args[i + 2], 0, 65535, v))
-                    return Fail("a point's SIZE is a whole number from 0 to 65535");
-                e.mArgs[i + 2] = static_cast<s32>(v);
-            }
             e.mCount = static_cast<u8>(n / 3);
-            return true;
+            return Args(args, n, e, "a point's", {"X", "Y", "SIZE"});
         case WPAD_EV_ACCEL:
         case WPAD_EV_NUNCHUK_ACCEL:
             if (n != 3)
                 return Fail("%s takes X Y Z", found->mpName.data());
-            return Args(args, 3, -32768, 32767, e, found->mpName.data());
+            return Args(args, 3, e, found->mpName.data());
         case WPAD_EV_STICK:
             if (n != 2)
                 return Fail("stick takes X Y");
-            return Args(args, 2, -128, 127, e, "stick");
+            return Args(args, 2, e, "stick");
         case WPAD_EV_CLASSIC_STICKS:
             if (n != 4)
                 return Fail("classic-sticks takes LX LY RX RY");
-            return Args(args, 4, -32768, 32767, e, "classic-sticks");
+            return Args(args, 4, e, "classic-sticks");
         case WPAD_EV_TRIGGERS:
             if (n != 2)
                 return Fail("triggers takes L R");
-            return Args(args, 2, 0, 255, e, "triggers");
+            return Args(args, 2, e, "triggers");
         case WPAD_EV_BATTERY:
             if (n != 1)
                 return Fail("battery takes one level");
-            return Args(args, 1, 0, 4, e, "battery");
+            return Args(args, 1, e, "battery");
         case WPAD_EV_ERROR:
             if (n != 1)
                 return Fail("error takes one code");
-            return Args(args, 1, -128, 127, e, "error");
+            return Args(args, 1, e, "error");
         default:
             return Fail("unknown event");
         }

@@ -28,6 +28,24 @@ const ButtonName* FindButton(const char* name, u32 length);
 // to connections and the console's buttons).
 bool IsSampleKind(WPADHostEventKind kind);
 
+// The whole numbers argument i of an event kind takes, as the script reads
+// them (a point's three arguments repeat for each point): false for an
+// argument the kind does not have.
+struct ArgRange
+{
+    s32 mLow;
+    s32 mHigh;
+};
+bool EventArgRange(WPADHostEventKind kind, u32 i, ArgRange& range);
+// The remote buttons and the classic ones a script can name.
+u16 NamedButtons(bool classic);
+// Brings an event of the host's twin within what a script can say, as a
+// remote's sensors would: every argument held to its range, an attachment of
+// a kind the library does not know read as "other", no more than four
+// points, none at all read as the pointer off, buttons no name has dropped.
+// False when nothing is left to happen (a press or release of no button).
+bool NormaliseEvent(WPADHostEvent& event);
+
 // Live input: start and stop listening to the window (platform/vi).
 void StartLiveInput();
 void StopLiveInput();

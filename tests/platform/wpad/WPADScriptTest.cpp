@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,8 +141,8 @@ TEST(WPADScriptReader, RefusesAFaultWithItsLineAndProblem)
 using WPADRecording = Twin;
 
 // The ring of remote 0 after running for samples periods, asking for the
-// newest index each period as a game would.
-std::vector<u8> RunRemote(s64 samples)
+// newest index each period as a game would; post runs once the library is up.
+std::vector<u8> RunRemote(s64 samples, void (*post)() = nullptr)
 {
     static u8 ring[120 * 54];
     std::memset(ring, 0, sizeof ring);
@@ -156,6 +157,8 @@ std::vector<u8> RunRemote(s64 samples)
                                }
                            });
     WPADInit();
+    if (post != nullptr)
+        post();
     std::vector<u8> seen;
     for (s64 i = 0; i < samples; ++i)
     {
@@ -311,3 +314,88 @@ TEST_F(WPADRecording, TheNextEventTimeSeesWhatIsQueuedAfterAnAnswerOfNothing)
 }
 
 } // namespace
+
+namespace
+{
+// A test's event for remote 0 with its first arguments.
+void PostRaw(WPADHostEventKind kind, std::initializer_list<s32> args, u16 buttons = 0, u8 count = 0)
+{
+    WPADHostEvent e;
+    e.mKind = kind;
+    e.mRemote = 0;
+    e.mButtons = buttons;
+    e.mCount = count;
+    u32 i = 0;
+    for (const s32 v : args)
+        e.mArgs[i++] = v;
+    WPADHostPost(e);
+}
+
+// Numbers no remote can give, a kind of attachment the library does not
+// know, buttons no name has.
+void PostOddValues()
+{
+    WPADHostConnect(0);
+    PostRaw(WPAD_EV_ATTACH, {WPAD_DEV_NUNCHUK});
+    PostRaw(WPAD_EV_ACCEL, {40000, -40000, 5});
+    PostRaw(WPAD_EV_NUNCHUK_ACCEL, {1, 70000, -3});
+    PostRaw(WPAD_EV_STICK, {300, -129});
+    // 66,048 and 65,544 would wrap to 512 and 8: a point in the picture.
+    PostRaw(WPAD_EV_POINTS, {66048, 384, 8, 400, 384, 65544}, 0, 2);
+    PostRaw(WPAD_EV_BATTERY, {257});
+    PostRaw(WPAD_EV_ERROR, {200});
+    PostRaw(WPAD_EV_DOWN, {}, WPAD_BUTTON_A | 0x0020);
+    PostRaw(WPAD_EV_DOWN, {}, 0x0040); // no named button: nothing happens
+}
+} // namespace
+
+// What a test posts beyond the ranges of a remote's fields is held at their
+// ends (as a sensor saturates) rather than wrapped into a value the remote
+// could give, and the recording of it reads back to the same records.
+TEST_F(WPADRecording, TwinValuesBeyondTheirRangesAreHeldThereAndTheRecordingReadsBack)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("wpad-odd-" + std::to_string(::getpid()) + ".txt");
+    ASSERT_TRUE(WPADHostRecordTo(path.c_str()));
+    const std::vector<u8> posted = RunRemote(4, &PostOddValues);
+    ASSERT_TRUE(WPADHostRecordTo(nullptr));
+    ASSERT_EQ(posted.size(), 4u * 50);
+    const u8* r = posted.data() + 3 * 50;
+    EXPECT_EQ(BEU16(r + WPAD_REC_BUTTON), WPAD_BUTTON_A);
+    EXPECT_EQ(BE16(r + WPAD_REC_ACC), 32767);
+    EXPECT_EQ(BE16(r + WPAD_REC_ACC + 2), -32768);
+    EXPECT_EQ(BE16(r + WPAD_REC_FS_ACC + 2), 32767);
+    EXPECT_EQ(static_cast<s8>(r[WPAD_REC_FS_STICK]), 127);
+    EXPECT_EQ(static_cast<s8>(r[WPAD_REC_FS_STICK + 1]), -128);
+    EXPECT_EQ(BE16(r + WPAD_REC_OBJ), 32767) << "off the camera's picture, as it was posted";
+    EXPECT_EQ(BEU16(r + WPAD_REC_OBJ + 8 + 4), 65535) << "too large to be a point, as it was posted";
+    EXPECT_EQ(static_cast<s8>(r[WPAD_REC_ERR]), 127);
+
+    const std::string recorded = Slurp(path);
+    EXPECT_NE(recorded.find("0 0 battery 4\n"), std::string::npos) << recorded;
+    WPADScriptStatus status;
+    WPADScript* script = Read(recorded, &status);
+    ASSERT_NE(script, nullptr) << "line " << status.mLine << ": " << status.mProblem << "\n" << recorded;
+    WPADHostReset();
+    WPADHostUseScript(script);
+    EXPECT_EQ(RunRemote(4), posted);
+    std::filesystem::remove(path);
+}
+
+// An attachment of a kind the library does not know is reported as "other",
+// never as one being identified (which would wait for a kind for ever).
+TEST_F(WPADRecording, AnUnknownAttachmentIsReportedAsOther)
+{
+    static std::vector<s32> s_Kinds;
+    s_Kinds.clear();
+    WPADSetExtensionCallback(0, [](s32, s32 kind) { s_Kinds.push_back(kind); });
+    WPADInit();
+    WPADHostConnect(0);
+    WPADHostAttach(0, WPAD_DEV_IDENTIFYING);
+    Samples(3);
+    WPADHostAttach(0, 256);
+    Samples(3);
+    EXPECT_EQ(s_Kinds,
+              (std::vector<s32>{WPAD_DEV_IDENTIFYING, WPAD_DEV_OTHER, WPAD_DEV_IDENTIFYING, WPAD_DEV_OTHER}));
+    WPADSetExtensionCallback(0, nullptr);
+}
