@@ -343,6 +343,9 @@ Feedback* InputMan::GetDeviceFeedback(DeviceType type, u32 index)
 DeviceChangeCallback InputMan::RegisterDeviceChangeCallback(DeviceChangeCallback callback, bool,
                                                             void* context)
 {
+    // The remote callbacks read the listener and its context under the
+    // interrupt lock; the first reports come under it as theirs do.
+    InterruptGuard guard(mbDisableInterrupts);
     const DeviceChangeCallback previous = mpDeviceChangeCallback;
     mpDeviceChangeCallback = callback;
     mpDeviceChangeCallbackContext = context;

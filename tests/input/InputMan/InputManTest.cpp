@@ -604,6 +604,14 @@ TEST_F(Package, TheGamesWritersHoldTheLockTheCallbacksWriteUnder)
     round([&] { C(2).SetControllerType(Controller::kTypeRemote); }, [] { WPADHostConnect(2); });
     EXPECT_TRUE(C(2).IsAvailable());
     EXPECT_EQ(C(2).GetControllerType(), Controller::kTypeRemote);
+    // The listener and its context are what a connection's callback reads;
+    // the four reports a registration makes come under the same lock.
+    s_Reports.clear();
+    round([&] { mMan.RegisterDeviceChangeCallback(&OnDeviceChange, false, &mAlloc); },
+          [] { WPADHostDisconnect(2); });
+    ASSERT_GE(s_Reports.size(), 4u);
+    for (const std::string& report : s_Reports)
+        EXPECT_EQ(report.find("unlocked"), std::string::npos) << report;
     mMan.SetOption(10, 0.0f);
     EXPECT_FALSE(C(0).IsAvailable());
 }
