@@ -511,6 +511,18 @@ void Controller::GetDeviceInfo(DeviceInfo& info) const
     info.mnSubType = mControllerType == kTypeNunchuk ? 8 : (mControllerType == kTypeClassic ? 9 : 7);
 }
 
+u32 Controller::GetControllerType() const
+{
+    InterruptGuard guard(LocksInterrupts());
+    return mControllerType;
+}
+
+eBatteryStatus Controller::GetBatteryStatus() const
+{
+    InterruptGuard guard(LocksInterrupts());
+    return mBatteryStatus;
+}
+
 void Controller::SetControllerType(u32 type)
 {
     InterruptGuard guard(LocksInterrupts());

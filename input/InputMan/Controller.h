@@ -123,12 +123,14 @@ public:
     static void DPDRollToHorizon(f32 dpdRoll, KPADVec2D& horizon);
     static s32 AccRollToQuadrant(f32 r) { return Jx::Input::AccRollToQuadrant(r); }
 
-    u32 GetControllerType() const { return mControllerType; }
+    // The attachment code and the battery status, which the remote callbacks
+    // write: read under the interrupt lock as the slots are.
+    u32 GetControllerType() const;
     // The game switches the pointer camera itself (no reset).
     void SetControllerType(u32 type);
     u32 GetIndex() const { return mnIndex; }
     u8* GetRing() const { return mpStatusIn; }
-    eBatteryStatus GetBatteryStatus() const { return mBatteryStatus; }
+    eBatteryStatus GetBatteryStatus() const;
     f32 GetDPDRoll() const { return mDPDRoll; }
     s32 GetDPDNumPoints() const { return mDPDNumPoints; }
     const cVector& GetLastValidDPDPos() const { return mLastValidDPDPos; }

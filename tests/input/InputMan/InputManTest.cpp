@@ -573,13 +573,14 @@ TEST_F(Package, ZeroGravityReadsZeroNeverNaN)
     EXPECT_EQ(Slot(24), 0.0f);
 }
 
-// The fake count and a forced type are written on the game's thread while the
+// The fake count, a forced type and the listener are written, and a
+// controller's attachment and battery read, on the game's thread while the
 // remote callbacks, on the thread that moves the clock, write and read the
-// same controllers under the interrupt lock: the writers take it too. The two
+// same controllers under the interrupt lock: the game takes it too. The two
 // threads meet through nothing else (the flag is relaxed), so the thread
-// sanitizer reports a write that does not hold the lock. One writer a round:
-// a later writer's lock would order an earlier one's write.
-TEST_F(Package, TheGamesWritersHoldTheLockTheCallbacksWriteUnder)
+// sanitizer reports an access that does not hold the lock. One access a
+// round: a later one's lock would order an earlier one.
+TEST_F(Package, TheGameHoldsTheLockTheCallbacksWriteUnder)
 {
     Start();
     Connect(1);
@@ -604,6 +605,13 @@ TEST_F(Package, TheGamesWritersHoldTheLockTheCallbacksWriteUnder)
     round([&] { C(2).SetControllerType(Controller::kTypeRemote); }, [] { WPADHostConnect(2); });
     EXPECT_TRUE(C(2).IsAvailable());
     EXPECT_EQ(C(2).GetControllerType(), Controller::kTypeRemote);
+    // What the game reads of a controller the callbacks write: its attachment
+    // (a connection's), its battery (an answer's).
+    round([&] { EXPECT_EQ(C(3).GetControllerType(), Controller::kTypeNone); }, [] { WPADHostConnect(3); });
+    mMan.mbEnableBatteryCheck = true;
+    mMan.QueryBatteryStatus(3);
+    round([&] { EXPECT_EQ(C(3).GetBatteryStatus(), Jx::Input::kBatteryStatusUnknown); }, [] {});
+    EXPECT_EQ(C(3).GetBatteryStatus(), Jx::Input::kBatteryStatusOK);
     // The listener and its context are what a connection's callback reads;
     // the four reports a registration makes come under the same lock.
     s_Reports.clear();
