@@ -402,7 +402,7 @@ void InputMan::OnConnect(s32 channel, s32 reason)
         WPADGetAddress(channel, c.mMACAddress);
         WPADControlDpd(channel, WPAD_DPD_EXPANDED, nullptr);
         WPADSetDataFormat(channel, WPAD_FMT_CORE);
-        WPADSetAutoSamplingBuf(channel, c.mpStatusIn, Controller::mRingBufferSize);
+        StartSampling(channel, c);
         WPADGetAccGravityUnit(channel, 0, &c.mRemoteGravity);
         c.mbAsyncInited = true;
         c.mbMayHaveWork.store(true, std::memory_order_release);
@@ -420,6 +420,17 @@ void InputMan::OnConnect(s32 channel, s32 reason)
         mouse.mbAvailable = available;
         ReportChange(&mouse, available);
     }
+}
+
+void InputMan::StartSampling(s32 channel, Controller& c)
+{
+    // The library starts the ring again (its newest index 0, the first sample
+    // to record 1), so the controller takes it from there: what the ring held
+    // is the old format's, and a mode granted late, after an attachment that
+    // already sampled, would otherwise be read as new samples at the new
+    // stride.
+    WPADSetAutoSamplingBuf(channel, c.mpStatusIn, Controller::mRingBufferSize);
+    c.mAsyncLastIdx = 0;
 }
 
 void InputMan::ExtensionCallback(s32 channel, s32 type)
@@ -482,7 +493,7 @@ void InputMan::OnModeOn(s32 channel, s32 result, u32 type)
     if (result != WPAD_ERR_NONE || c.mpStatusIn == nullptr)
         return;
     WPADSetDataFormat(channel, kTargets[type].mFormat);
-    WPADSetAutoSamplingBuf(channel, c.mpStatusIn, Controller::mRingBufferSize);
+    StartSampling(channel, c);
     WPADGetAccGravityUnit(channel, 0, &c.mRemoteGravity);
     if (type == Controller::kTypeNunchuk)
         WPADGetAccGravityUnit(channel, 1, &c.mNunchuckGravity);

@@ -188,6 +188,8 @@ private:
     void OnModeOff(s32 channel, s32 result, u32 type);
     void OnModeOn(s32 channel, s32 result, u32 type);
     void ReportChange(Device* device, bool available);
+    // Hands the controller's ring to the library, read from its start.
+    static void StartSampling(s32 channel, Controller& c);
 
     Controller mController[kDeviceCount];
     Keyboard mKeyboard[kDeviceCount];

@@ -248,6 +248,48 @@ struct SlotCase
     std::vector<std::pair<u32, f32>> mSlots;
 };
 
+// A pointer mode granted after an attachment change restarts the remote's
+// ring: the controller takes it from its new start, never the old ring's
+// records (at the old stride) as the newest samples. Here the nunchuk's
+// request is busy, the remote reports another kind before the repeat is
+// answered, and the package polls between samples.
+TEST_F(Package, ARingStartedAgainIsReadFromItsNewStart)
+{
+    Start();
+    Connect();
+    WPADHostPress(0, WPAD_BUTTON_A);
+    Poll();
+    WPADHostQueueDpdAnswer(WPAD_ERR_NONE);
+    WPADHostQueueDpdAnswer(WPAD_ERR_BUSY);
+    WPADHostLogCalls(true);
+    WPADHostAttach(0, WPAD_DEV_NUNCHUK);
+    // Identifying, the nunchuk, the pointer off, then on: busy.
+    for (int i = 0; i < 20 && Log().size() < 2; ++i)
+        Samples(1);
+    ASSERT_EQ(Log(), (std::vector<std::string>{"WPADControlDpd(0, 0)", "WPADControlDpd(0, 1)"}));
+    WPADHostAttach(0, WPAD_DEV_OTHER);
+    for (int i = 0; i < 20 && C(0).GetControllerType() != Controller::kTypeUnsupported; ++i)
+        Samples(1);
+    ASSERT_EQ(C(0).GetControllerType(), Controller::kTypeUnsupported);
+    Samples(Controller::mRingBufferSize); // the whole ring written at the remote's stride
+    mMan.PollDevices();                   // asks for the nunchuk's mode again
+    mMan.PollDevices();                   // drains the ring as it stands
+    ASSERT_EQ(Log().size(), 3u);
+    Samples(1); // the repeat is granted: the ring starts again
+    ASSERT_EQ(C(0).GetControllerType(), Controller::kTypeNunchuk);
+    const auto noTail = [&](const char* when)
+    {
+        for (const u32 k : {0u, 1u, 33u, 34u, 35u})
+            EXPECT_EQ(Slot(k), 0.0f) << when << ": slot " << k << ", but no record has a nunchuk tail";
+    };
+    mMan.PollDevices(); // no sample since: nothing to read
+    noTail("before a sample");
+    Poll(2);
+    noTail("after two");
+    EXPECT_EQ(Slot(16), 1.0f) << "A is still held";
+    EXPECT_EQ(Slot(25), -1.0f) << "the remote at rest";
+}
+
 TEST_F(Package, RecordsFillTheSlotTable)
 {
     const f32 halfPi = 1.5707964f;
