@@ -22,6 +22,7 @@
 #include <cstring>
 #include <new>
 
+#include "fuzz/FuzzInput.h"
 #include "input/InputMan/InputMan.h"
 #include "input/InputManManager.h"
 #include "platform/os/OSTime.h"
@@ -45,27 +46,12 @@ using Jx::Input::InputManManager;
         }                                                                                                    \
     } while (false)
 
-class Bytes
+// Two bytes, big-endian.
+u16 Half(FuzzInput& in)
 {
-public:
-    Bytes(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
-    bool More() const { return m_At < m_Size; }
-    u8 Byte() { return m_At < m_Size ? m_pData[m_At++] : 0; }
-    u16 Word() { return static_cast<u16>((Byte() << 8) | Byte()); }
-    u32 Long() { return (u32{Word()} << 16) | Word(); }
-    f32 Float()
-    {
-        const u32 bits = Long();
-        f32 v = 0.0f;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-
-private:
-    const uint8_t* m_pData;
-    size_t m_Size;
-    size_t m_At = 0;
-};
+    const u16 high = in.Byte();
+    return static_cast<u16>((high << 8) | in.Byte());
+}
 
 bool IsButtonSlot(u32 k)
 {
@@ -139,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         input->~InputManManager();
         return 0;
     }
-    Bytes in(data, size);
+    FuzzInput in(data, size);
     u32 now = 0;
     for (u32 op = 0; op < 512 && in.More(); ++op)
     {
@@ -150,11 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             WPADHostEvent e;
             e.mKind = static_cast<WPADHostEventKind>(in.Byte() % WPAD_EV_RESET_DOWN);
             e.mRemote = static_cast<s8>(in.Byte());
-            e.mButtons = in.Word();
-            e.mClassicButtons = in.Word();
+            e.mButtons = Half(in);
+            e.mClassicButtons = Half(in);
             e.mCount = in.Byte();
             for (s32& arg : e.mArgs)
-                arg = static_cast<s32>(in.Long());
+                arg = static_cast<s32>(in.Word());
             WPADHostPost(e);
             break;
         }
@@ -217,8 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 7:
         {
             const s32 controller = static_cast<s8>(in.Byte());
-            const f32 seconds = in.Float();
-            const f32 strength = in.Float();
+            const f32 seconds = in.Raw();
+            const f32 strength = in.Raw();
             (void)input->DoRumble(controller, std::isfinite(seconds) ? std::fmod(seconds, 10.0f) : 1.0f,
                                   strength);
             break;
