@@ -508,7 +508,8 @@ void Controller::GetDeviceInfo(DeviceInfo& info) const
 {
     info.mDeviceType = kDeviceTypeController;
     info.mnIndex = mnIndex;
-    info.mnSubType = mControllerType == kTypeNunchuk ? 8 : (mControllerType == kTypeClassic ? 9 : 7);
+    const u32 type = GetControllerType();
+    info.mnSubType = type == kTypeNunchuk ? 8 : (type == kTypeClassic ? 9 : 7);
 }
 
 u32 Controller::GetControllerType() const

@@ -654,6 +654,15 @@ TEST_F(Package, TheGameHoldsTheLockTheCallbacksWriteUnder)
     mMan.QueryBatteryStatus(3);
     round([&] { EXPECT_EQ(C(3).GetBatteryStatus(), Jx::Input::kBatteryStatusUnknown); }, [] {});
     EXPECT_EQ(C(3).GetBatteryStatus(), Jx::Input::kBatteryStatusOK);
+    // The device description carries the attachment too.
+    Jx::Input::DeviceInfo info;
+    round([&] { C(3).GetDeviceInfo(info); },
+          []
+          {
+              WPADHostDisconnect(3);
+              WPADHostConnect(3);
+          });
+    EXPECT_EQ(info.mnSubType, 7) << "a plain remote";
     // The listener and its context are what a connection's callback reads;
     // the four reports a registration makes come under the same lock.
     s_Reports.clear();
