@@ -76,11 +76,7 @@ void CheckRecord(const ControllerState& record)
     // The sticks and triggers are clamped to about -1..1, the pointer to its
     // screen range, the distance is -1, a distance or 0 (nothing measured).
     for (const u32 k : {0u, 1u, 57u, 58u, 59u, 60u, 61u, 62u})
-    {
-        if (!(std::fabs(record.mState[k]) <= 1.001f))
-            std::fprintf(stderr, "slot %u = %g\n", k, record.mState[k]);
         CHECK(std::fabs(record.mState[k]) <= 1.001f);
-    }
     CHECK(std::fabs(record.mState[2]) <= 65536.0f && std::fabs(record.mState[3]) <= 65536.0f);
     CHECK(record.mState[4] == -1.0f || record.mState[4] >= 0.0f);
 }
