@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <string_view>
 
@@ -119,13 +120,17 @@ bool EventArgRange(WPADHostEventKind kind, u32 i, ArgRange& range)
     }
 }
 
+s32 AttachKind(s32 arg)
+{
+    return arg >= WPAD_DEV_CORE && arg <= WPAD_DEV_OTHER ? arg : WPAD_DEV_OTHER;
+}
+
 bool NormaliseEvent(WPADHostEvent& e)
 {
     switch (e.mKind)
     {
     case WPAD_EV_ATTACH:
-        if (e.mArgs[0] < WPAD_DEV_CORE || e.mArgs[0] > WPAD_DEV_OTHER)
-            e.mArgs[0] = WPAD_DEV_OTHER;
+        e.mArgs[0] = AttachKind(e.mArgs[0]);
         return true;
     case WPAD_EV_DOWN:
     case WPAD_EV_UP:
@@ -214,6 +219,7 @@ const EventName kEventNames[] = {
 };
 
 const char* const kAttachNames[] = {"none", "nunchuk", "classic", "other"};
+static_assert(std::size(kAttachNames) == WPAD_DEV_OTHER + 1, "a name for every attachment kind");
 
 bool Is(const Word& w, std::string_view text)
 {
@@ -556,8 +562,7 @@ u32 WPADHostFormatEvent(const WPADHostEvent& e, char* out, u32 size)
         n = std::snprintf(text, sizeof text, "%s disconnect", remote);
         break;
     case WPAD_EV_ATTACH:
-        n = std::snprintf(text, sizeof text, "%s attach %s", remote,
-                          kAttachNames[e.mArgs[0] >= 0 && e.mArgs[0] < 4 ? e.mArgs[0] : 3]);
+        n = std::snprintf(text, sizeof text, "%s attach %s", remote, kAttachNames[AttachKind(e.mArgs[0])]);
         break;
     case WPAD_EV_DOWN:
     case WPAD_EV_UP:

@@ -37,6 +37,9 @@ struct ArgRange
     s32 mHigh;
 };
 bool EventArgRange(WPADHostEventKind kind, u32 i, ArgRange& range);
+// The attachment kind an event's argument names: one the library does not
+// know reads as WPAD_DEV_OTHER.
+s32 AttachKind(s32 arg);
 // The remote buttons and the classic ones a script can name.
 u16 NamedButtons(bool classic);
 // Brings an event of the host's twin within what a script can say, as a
