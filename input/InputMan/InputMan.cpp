@@ -430,6 +430,7 @@ void InputMan::StartSampling(s32 channel, Controller& c)
     // already sampled, would otherwise be read as new samples at the new
     // stride.
     WPADSetAutoSamplingBuf(channel, c.mpStatusIn, Controller::mRingBufferSize);
+    // Not only after a reset: a late grant finds the index moved on, the library's back at 0.
     c.mAsyncLastIdx = 0;
 }
 
