@@ -176,14 +176,17 @@ KyvValue* ParseFloat(KyvValue*, int nParams)
     if (!p)
         return gpUndefinedValue;
     float value = 0.0f;
-    float scale = 0.0f; // 0 before the dot
+    // The weight of the next digit after the dot; it reaches 0 after some 46
+    // digits, which then add nothing (they are still digits of the fraction).
+    float scale = 0.1f;
+    bool fraction = false;
     bool digits = false;
     for (;; ++p)
     {
         if (*p >= '0' && *p <= '9')
         {
             digits = true;
-            if (scale == 0.0f)
+            if (!fraction)
             {
                 value = value * 10.0f + static_cast<float>(*p - '0');
             }
@@ -193,9 +196,9 @@ KyvValue* ParseFloat(KyvValue*, int nParams)
                 scale *= 0.1f;
             }
         }
-        else if (*p == '.' && scale == 0.0f)
+        else if (*p == '.' && !fraction)
         {
-            scale = 0.1f;
+            fraction = true;
         }
         else
         {

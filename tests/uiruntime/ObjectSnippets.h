@@ -124,6 +124,16 @@ inline const Snippet kGlobals[] = {
     {"parseFloat .5", "Push \".5\" 1 \"parseFloat\"\nCallFunction\nTrace", {"0.500000"}},
     {"parseFloat x", "Push \"x\" 1 \"parseFloat\"\nCallFunction\nTrace", {"undefined"}},
     {"parseFloat -1.5.5", "Push \"-1.5.5\" 1 \"parseFloat\"\nCallFunction\nTrace", {"-1.500000"}},
+    // Digits past the float's smallest step add nothing, and a dot after them
+    // still ends the number.
+    {"parseFloat long fraction",
+     "Push \"0.0000000000000000000000000000000000000000000000000000000000005\" 1 "
+     "\"parseFloat\"\nCallFunction\nTrace\n"
+     "Push \"1.0000000000000000000000000000000000000000000000000000000000009\" 1 "
+     "\"parseFloat\"\nCallFunction\nTrace\n"
+     "Push \"2.000000000000000000000000000000000000000000000000000000000000.5\" 1 "
+     "\"parseFloat\"\nCallFunction\nTrace",
+     {"0", "1", "2"}},
     // quirk: "%20" and "%A", no leading zero
     {"escape", "Push \"a b\" 1 \"escape\"\nCallFunction\nTrace", {"a%20b"}},
     {"escape dot", "Push \"a.b\" 1 \"escape\"\nCallFunction\nTrace", {"a%2Eb"}},
