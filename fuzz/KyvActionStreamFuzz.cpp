@@ -20,6 +20,7 @@
 #include "tests/uiruntime/ObjectSnippets.h"
 #include "tests/uiruntime/RecordingHost.h"
 #include "tests/uiruntime/ScriptHarness.h"
+#include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvMovieValidator.h"
 
 namespace
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckBase();
         ScriptHarness::Step({{0, 2}});
         CheckBase();
-        char buf[64];
+        char buf[kKyvCallFunctionResultSize];
         KyvCallFunction("f", buf, nullptr, 2, "a", "b");
         CheckBase();
         KyvCallFunction("g", buf, nullptr, 1, "a");

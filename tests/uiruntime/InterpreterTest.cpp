@@ -687,7 +687,7 @@ TEST_F(InterpreterTest, TheBudgetSkipsTheMovieForTheRestOfTheStep)
     // A call by name has its own budget.
     Run("DefineFunction \"spin\" {\n top:\n BranchAlways top\n}\nEnd\n");
     gKyvActionInterpreter.mnHostCallBudget = 1000;
-    char buf[32];
+    char buf[kKyvCallFunctionResultSize];
     KyvCallFunction("spin", buf, nullptr, 0);
     EXPECT_STREQ(buf, "");
     EXPECT_EQ(ScriptHarness::Lines(), Lines{"KyvAbort: the instruction budget is spent (movie host call)"});
