@@ -94,7 +94,7 @@ public:
     void Initialize() override { SetFunction("nop", CreateNewKyvFunction(Nop)); }
 };
 
-char g_Result[64];
+char g_Result[kKyvCallFunctionResultSize];
 
 void BM_KyvLoop(benchmark::State& state)
 {
