@@ -342,6 +342,13 @@ std::vector<Refusal> Refusals()
         {"branch past the End",
          [](KyvAsm::Movie& m) { m.characters[0].frames[0][1].stream = "BranchAlways +1\nEnd\nPop\n"; }, keep,
          KyvMovieStatus::BranchTarget},
+        {"trace skip into an operand",
+         [](KyvAsm::Movie& m) { m.characters[0].frames[0][1].stream = "TraceStart 6\nPushDWord 1\nEnd\n"; },
+         keep, KyvMovieStatus::BranchTarget},
+        {"trace skip out of its function",
+         [](KyvAsm::Movie& m)
+         { m.characters[0].frames[0][1].stream = "DefineFunction \"f\" {\nTraceStart 5\n}\nPop\nEnd\n"; },
+         keep, KyvMovieStatus::BranchTarget},
         {"with ending in an operand",
          [](KyvAsm::Movie& m) { m.characters[0].frames[0][1].stream = "With +2\nPushDWord 1\nEnd\n"; }, keep,
          KyvMovieStatus::WithEnd},
@@ -462,6 +469,32 @@ TEST(MovieValidator, EveryCutOfTheFixtureIsRefusedUnlessOnlyPaddingWasCut)
         {
             EXPECT_FALSE(KyvValidateMovie(p.image, cut).ok()) << "constant file cut at " << n;
         }
+    }
+}
+
+TEST(MovieValidator, ATraceSkipEndsInItsOwnOperandOrOnAnInstruction)
+{
+    // The runtime adds a trace's skip to its operand's position when it skips
+    // trace code: 0 to 3 land in the operand (its bytes end the run), 4 and
+    // more on what follows.
+    const struct
+    {
+        const char* stream;
+        KyvMovieStatus expected;
+    } rows[] = {
+        {"TraceStart 0\nPushDWord 1\nEnd\n", KyvMovieStatus::Ok},
+        {"TraceStart 3\nPushDWord 1\nEnd\n", KyvMovieStatus::Ok},
+        {"TraceStart 4\nPushDWord 1\nEnd\n", KyvMovieStatus::Ok},
+        {"TraceStart 9\nPushDWord 1\nEnd\n", KyvMovieStatus::Ok},
+        {"TraceStart -40\nEnd\n", KyvMovieStatus::Ok},
+        {"TraceStart 5\nPushDWord 1\nEnd\n", KyvMovieStatus::BranchTarget},
+        {"TraceStart 10\nPushDWord 1\nEnd\nPop\n", KyvMovieStatus::BranchTarget},
+    };
+    for (const auto& row : rows)
+    {
+        KyvAsm::Movie m = KyvAsm::NewMovie();
+        m.characters[0].frames.push_back({KyvAsm::Control::DoAction(row.stream)});
+        EXPECT_EQ(Check(Assemble(m)), row.expected) << row.stream;
     }
 }
 

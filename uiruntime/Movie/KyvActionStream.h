@@ -35,6 +35,7 @@ enum class KyvOperand : u8
 namespace KyvStream
 {
 inline constexpr u8 kEnd = 0x00;
+inline constexpr u8 kTraceStart = 0x77;
 inline constexpr u8 kGetUrl = 0x83;
 inline constexpr u8 kDefineDictionary = 0x88;
 inline constexpr u8 kDefineFunction2 = 0x8E;

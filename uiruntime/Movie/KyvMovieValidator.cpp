@@ -492,6 +492,8 @@ private:
             {
                 if (!Bytes::InRange(limit, pos, n))
                     return Fail(KyvMovieStatus::OperandOutside, opAt);
+                if (op == KyvStream::kTraceStart && !TraceSkip(pos, body, targets))
+                    return false;
                 pos += n;
                 continue;
             }
@@ -524,6 +526,22 @@ private:
                 return Fail(t.with ? KyvMovieStatus::WithEnd : KyvMovieStatus::BranchTarget, t.at);
         }
         m_Written.push_back({start, pos});
+        return true;
+    }
+
+    // A trace's skip, added to its operand's position when the runtime skips
+    // trace code, must land where a branch may. Below 4 it needs no check: a
+    // skip below -1 ends the run, -1 runs the trace again and 0 to 3 land in
+    // the operand's own bytes (00 00 00 0n), which end it.
+    bool TraceSkip(u32 operand, u32 body, std::vector<Target>& targets)
+    {
+        const s32 skip = static_cast<s32>(W(operand));
+        if (skip < 4)
+            return true;
+        const s64 target = s64{operand} + skip;
+        if (target > 0xFFFFFFFFll)
+            return Fail(KyvMovieStatus::BranchTarget, operand);
+        targets.push_back({static_cast<u32>(target), body, operand, false});
         return true;
     }
 
