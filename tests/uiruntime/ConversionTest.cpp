@@ -58,6 +58,13 @@ TEST_F(ConversionTest, ToFloat)
     EXPECT_EQ(Str("  -2.5x")->toFloat(), -2.5f);
     EXPECT_EQ(Str("0x10")->toFloat(), 16.0f);
     EXPECT_TRUE(std::isinf(Str("1e999")->toFloat()));
+    // Text a little above the largest float rounds to it, as single precision
+    // rounds; from half a step above it, infinity.
+    constexpr float kMax = std::numeric_limits<float>::max();
+    EXPECT_EQ(Str("3.4028235e38")->toFloat(), kMax);
+    EXPECT_EQ(Str("-3.40282356e38")->toFloat(), -kMax);
+    EXPECT_TRUE(std::isinf(Str("3.4028236e38")->toFloat()));
+    EXPECT_TRUE(std::isinf(Str("-3.4028236e38")->toFloat()));
     EXPECT_EQ(Str("1e-999")->toFloat(), 0.0f);
     EXPECT_EQ(KyvObject::Create()->toFloat(), 1.0f);
 }

@@ -111,10 +111,14 @@ double KyvAtof(const char* text)
 
 float Kyv_atoff(const char* text)
 {
+    // Rounded to nearest as the conversion rounds: from half a step above the
+    // largest float (0x1.ffffffp127, a tie that rounds to even) on, infinity;
+    // below that the largest float.
+    constexpr double kOverflow = 0x1.ffffffp+127;
     const double d = KyvAtof(text);
-    if (d > std::numeric_limits<float>::max())
+    if (d >= kOverflow)
         return std::numeric_limits<float>::infinity();
-    if (d < -std::numeric_limits<float>::max())
+    if (d <= -kOverflow)
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(d);
 }
