@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "platform/os/OSMemory.h"
 #include "tests/uiruntime/RuntimeFixture.h"
@@ -65,6 +66,27 @@ TEST_F(ConversionTest, ToFloat)
     EXPECT_EQ(Str("-3.40282356e38")->toFloat(), -kMax);
     EXPECT_TRUE(std::isinf(Str("3.4028236e38")->toFloat()));
     EXPECT_TRUE(std::isinf(Str("-3.4028236e38")->toFloat()));
+    // Past a double's range a text is too large or too small by its size,
+    // whatever the sign of its exponent: strtod's HUGE_VAL or 0.
+    const std::string zeros(400, '0');
+    const struct
+    {
+        std::string text;
+        bool infinite;
+    } ranges[] = {{"0x1p5000", true},
+                  {"0x1p-5000", false},
+                  {"1" + zeros + "e-10", true},
+                  {"0." + zeros + "1", false},
+                  {"0." + zeros + "1e+5", false},
+                  {"1" + zeros, true},
+                  {"0x1" + zeros + "p-10", true},
+                  {"0x0.0" + zeros + "1p+100", false}};
+    for (const auto& r : ranges)
+    {
+        const float f = Str(r.text.c_str())->toFloat();
+        EXPECT_EQ(std::isinf(f), r.infinite) << r.text.substr(0, 12) << " " << r.text.size();
+        EXPECT_TRUE(r.infinite || f == 0.0f) << r.text.substr(0, 12);
+    }
     EXPECT_EQ(Str("1e-999")->toFloat(), 0.0f);
     EXPECT_EQ(KyvObject::Create()->toFloat(), 1.0f);
 }

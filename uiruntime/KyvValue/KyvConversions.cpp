@@ -3,6 +3,7 @@
 // saturate at the 32-bit limits, float to integer saturates (NaN gives the
 // smallest integer), "%d" and "%f" are printed and atof is parsed without the
 // locale.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,47 @@ bool IsSpace(char c)
 bool BeginsHex(const JxStringC& s)
 {
     return s.GetLength() > 2 && s[0] == '0' && s[1] == 'x';
+}
+
+// For a number [p, end) that from_chars found too large or too small for a
+// double: whether it is too large (strtod's HUGE_VAL) rather than too small
+// (0). Its size is where its first non-zero digit stands against the point
+// (a hexadecimal digit counts four binary places) plus its exponent (binary
+// after "p" in base 16); the two cases lie hundreds of places apart.
+bool TooLarge(const char* p, const char* end, int base)
+{
+    s64 magnitude = 0; // digits before the point from the first non-zero one, or minus the zeros after it
+    bool point = false, nonZero = false;
+    for (; p < end; ++p)
+    {
+        if (*p == '.')
+        {
+            point = true;
+            continue;
+        }
+        const int d = DigitValue(static_cast<unsigned char>(*p));
+        if (d >= base)
+            break;
+        nonZero = nonZero || d != 0;
+        if (!point && nonZero)
+            ++magnitude;
+        else if (point && !nonZero)
+            --magnitude;
+    }
+    if (!nonZero)
+        return false;
+    const char mark = base == 16 ? 'p' : 'e';
+    s64 exponent = 0;
+    bool negative = false;
+    if (p < end && (*p | 0x20) == mark)
+    {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            negative = *p++ == '-';
+        for (; p < end && *p >= '0' && *p <= '9'; ++p)
+            exponent = std::min<s64>(exponent * 10 + (*p - '0'), 1000000000);
+    }
+    return magnitude * (base == 16 ? 4 : 1) + (negative ? -exponent : exponent) > 0;
 }
 } // namespace
 
@@ -86,7 +128,7 @@ double KyvAtof(const char* text)
     {
         auto r = std::from_chars(p + 2, end, value, std::chars_format::hex);
         if (r.ec == std::errc::result_out_of_range)
-            value = HUGE_VAL;
+            value = TooLarge(p + 2, r.ptr, 16) ? HUGE_VAL : 0.0;
         else if (r.ec != std::errc())
             value = 0.0;
     }
@@ -94,13 +136,7 @@ double KyvAtof(const char* text)
     {
         auto r = std::from_chars(p, end, value, std::chars_format::general);
         if (r.ec == std::errc::result_out_of_range)
-        {
-            // Overflow gives HUGE_VAL, underflow 0, as strtod does.
-            const char* e = p;
-            while (e < r.ptr && *e != 'e' && *e != 'E')
-                ++e;
-            value = (e < r.ptr && e[1] == '-') ? 0.0 : HUGE_VAL;
-        }
+            value = TooLarge(p, r.ptr, 10) ? HUGE_VAL : 0.0;
         else if (r.ec != std::errc())
         {
             value = 0.0;
