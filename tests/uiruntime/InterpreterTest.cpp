@@ -747,6 +747,18 @@ TEST_F(InterpreterTest, AClipReadsAsItsTargetPath)
                         c->Release();
                 });
     EXPECT_EQ(got, (Lines{"_level0", "at _level0.menu", "_level0.menu.item", "Shape Instance", "movieclip"}));
+    // A static text reads as its path, a morph as no instance name.
+    const Lines others = RunWith("Push \"words\"\nGetVariable\nTrace\nPush \"morph\"\nGetVariable\nTrace",
+                                 [](KyvCIH* root)
+                                 {
+                                     KyvCIH* words = KyvCIH::Create(root, 5, KyvCIH::kOther, "words");
+                                     KyvCIH* morph =
+                                         KyvCIH::Create(root, new KyvCharacterMorphInst(KyvCharacter()));
+                                     SetMember(root, "morph", morph);
+                                     words->Release();
+                                     morph->Release();
+                                 });
+    EXPECT_EQ(others, (Lines{"_level0.words", "No Instance Name"}));
 }
 
 TEST_F(InterpreterTest, FrameLabelsNameFramesOfTheClipsMovie)

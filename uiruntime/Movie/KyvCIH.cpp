@@ -1052,10 +1052,25 @@ bool KyvCIH::AddChild(KyvCIH* child)
 
 bool KyvCIH::AppendText(JxStringC& out)
 {
-    if (GetType() == kShape)
+    if (!mpCharacterInst)
+        return out += mName;
+    switch (mpCharacterInst->mnCharInstType)
+    {
+    case KyvCharacterType_Sprite:
+    case KyvCharacterType_Animation:
+    case KyvCharacterType_Button:
+    case KyvCharacterType_Text:
+    case KyvCharacterType_StaticText:
+    case KyvCharacterType_Level:
+    {
+        JxStringC path;
+        return KyvClipPath(this, path, false) && (out += path);
+    }
+    case KyvCharacterType_Shape:
         return out += "Shape Instance";
-    JxStringC path;
-    return KyvClipPath(this, path, false) && (out += path);
+    default: // a morph, a custom control
+        return out += "No Instance Name";
+    }
 }
 
 namespace

@@ -73,8 +73,10 @@ public:
     Type GetType() const;
     // A clip of its parent's display list, registered in its table.
     bool AddChild(KyvCIH* child);
-    // The clip's text: a shape's "Shape Instance", any other clip's target
-    // path in dot form (an unnamed clip is named on the way).
+    // The clip's text: the target path in dot form of a sprite, movie,
+    // button, text or level clip (an unnamed clip is named on the way), a
+    // shape's "Shape Instance", any other clip's "No Instance Name", and the
+    // name of a handle without an instance.
     bool AppendText(JxStringC& out);
 
     // The character instance and its typed forms (null when not of that kind).
