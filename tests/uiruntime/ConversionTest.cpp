@@ -88,6 +88,10 @@ TEST_F(ConversionTest, ToFloat)
         EXPECT_TRUE(r.infinite || f == 0.0f) << r.text.substr(0, 12);
     }
     EXPECT_EQ(Str("1e-999")->toFloat(), 0.0f);
+    // A second sign, or after "0x" a sign or a word, ends the number: only
+    // the text before it counts, which reads as 0.
+    for (const char* text : {"+-5", "--5", "0x-1p3", "-0x-1p3", "--inf", "0xinf", "0xnan"})
+        EXPECT_EQ(Str(text)->toFloat(), 0.0f) << text;
     EXPECT_EQ(KyvObject::Create()->toFloat(), 1.0f);
 }
 

@@ -123,24 +123,23 @@ double KyvAtof(const char* text)
         negative = *p++ == '-';
     const char* end = p + std::strlen(p);
     KyvScriptBudget::ChargeWalk(static_cast<u64>(end - text));
+    // from_chars takes a minus sign of its own and, in either format, "inf"
+    // and "nan". The longest valid prefix ends before a second sign, and after
+    // "0x" before anything but a hexadecimal digit or point (it is then the
+    // "0"): either way the number is 0.
+    const bool hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    const char* digits = hex ? p + 2 : p;
+    const bool valid =
+        hex ? HexDigitValue(static_cast<unsigned char>(*digits)) >= 0 || *digits == '.' : *digits != '-';
     double value = 0.0;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+    if (valid)
     {
-        auto r = std::from_chars(p + 2, end, value, std::chars_format::hex);
+        auto r =
+            std::from_chars(digits, end, value, hex ? std::chars_format::hex : std::chars_format::general);
         if (r.ec == std::errc::result_out_of_range)
-            value = TooLarge(p + 2, r.ptr, 16) ? HUGE_VAL : 0.0;
+            value = TooLarge(digits, r.ptr, hex ? 16 : 10) ? HUGE_VAL : 0.0;
         else if (r.ec != std::errc())
             value = 0.0;
-    }
-    else
-    {
-        auto r = std::from_chars(p, end, value, std::chars_format::general);
-        if (r.ec == std::errc::result_out_of_range)
-            value = TooLarge(p, r.ptr, 10) ? HUGE_VAL : 0.0;
-        else if (r.ec != std::errc())
-        {
-            value = 0.0;
-        }
     }
     return negative ? -value : value;
 }
