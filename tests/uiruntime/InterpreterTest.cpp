@@ -747,18 +747,25 @@ TEST_F(InterpreterTest, AClipReadsAsItsTargetPath)
                         c->Release();
                 });
     EXPECT_EQ(got, (Lines{"_level0", "at _level0.menu", "_level0.menu.item", "Shape Instance", "movieclip"}));
-    // A static text reads as its path, a morph as no instance name.
-    const Lines others = RunWith("Push \"words\"\nGetVariable\nTrace\nPush \"morph\"\nGetVariable\nTrace",
+    // A static text reads as its path, a morph as no instance name, and a
+    // handle whose instance has gone (its pointers dropped while a value
+    // still names it) as its name.
+    const Lines others = RunWith("Push \"words\"\nGetVariable\nTrace\nPush \"morph\"\nGetVariable\nTrace\n"
+                                 "Push \"gone\"\nGetVariable\nTrace",
                                  [](KyvCIH* root)
                                  {
                                      KyvCIH* words = KyvCIH::Create(root, 5, KyvCIH::kOther, "words");
                                      KyvCIH* morph =
                                          KyvCIH::Create(root, new KyvCharacterMorphInst(KyvCharacter()));
                                      SetMember(root, "morph", morph);
-                                     words->Release();
-                                     morph->Release();
+                                     KyvCIH* gone = KyvCIH::Create(nullptr, 6, KyvCIH::kSprite, "gone");
+                                     SetMember(root, "gone", gone);
+                                     gone->DestroyGCPointers();
+                                     ASSERT_EQ(gone->GetCharacterInst(), nullptr);
+                                     for (KyvCIH* c : {words, morph, gone})
+                                         c->Release();
                                  });
-    EXPECT_EQ(others, (Lines{"_level0.words", "No Instance Name"}));
+    EXPECT_EQ(others, (Lines{"_level0.words", "No Instance Name", "gone"}));
 }
 
 TEST_F(InterpreterTest, FrameLabelsNameFramesOfTheClipsMovie)
