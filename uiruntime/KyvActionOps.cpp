@@ -496,12 +496,14 @@ KYV_HANDLER(TraceStart)
     }
     if (in.mbSkipTraceBytecodes)
     {
-        const u8* to = operand + skip;
-        // A jump outside the stream ends it.
-        if (ctx.pEnd && (to < operand - 1 || to > ctx.pEnd))
+        // A skip back past the trace itself, or past the stream's limit, ends
+        // the run, also in a stream run without a limit: there only a forward
+        // skip is taken unchecked, which the movie check put on an
+        // instruction.
+        if (skip < -1 || (ctx.pEnd && skip > ctx.pEnd - operand))
             ctx.bEncounteredReturn = true;
         else
-            ctx.pInstruction = to;
+            ctx.pInstruction = operand + skip;
     }
 }
 

@@ -266,6 +266,32 @@ TEST_F(InterpreterTest, ABlockForNoClipLeavesThisStackAlone)
     (void)image;
 }
 
+TEST_F(InterpreterTest, ATraceSkipMovesTheRunOrEndsIt)
+{
+    Run("End\n");
+    const auto op = [](const char* name) { return static_cast<u8>(KyvOpcodeByName(name)); };
+    // Bytes that trace 7 before the stream, so a run that jumps back shows;
+    // the stream from 7: TraceStart skip, PushDWord 8, Trace, End.
+    u8 bytes[] = {op("PushDWord"), 0, 0, 0, 7, op("Trace"), op("End"), op("TraceStart"), 0, 0, 0, 0,
+                  op("PushDWord"), 0, 0, 0, 8, op("Trace"), op("End")};
+    const u8* stream = bytes + 7;
+    const struct
+    {
+        s32 skip;
+        bool limited;
+        Lines traced;
+    } rows[] = {{4, true, {"8"}}, {4, false, {"8"}}, {-8, true, {}}, {-8, false, {}}, {12, true, {}}};
+    gKyvActionInterpreter.mbSkipTraceBytecodes = true;
+    for (const auto& r : rows)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[8 + i] = static_cast<u8>(static_cast<u32>(r.skip) >> (24 - 8 * i));
+        gKyvActionInterpreter.RunBlock(stream, r.limited ? std::end(bytes) : nullptr, nullptr, false);
+        EXPECT_EQ(ScriptHarness::Lines(), r.traced) << r.skip << (r.limited ? " limited" : " unlimited");
+    }
+    gKyvActionInterpreter.mbSkipTraceBytecodes = false;
+}
+
 TEST_F(InterpreterTest, EqualityStepTables)
 {
     for (const Snippet& s : kEquals2)
