@@ -424,7 +424,7 @@ void CopyStrip(const RenderRegion& r, s32 x, s32 y, s32 w, s32 h)
     GXInitTexObj(&texture, Scene::TextureCopyBuffer, static_cast<u16>(w), static_cast<u16>(h), GX_TF_RGBA8,
                  GX_CLAMP, GX_CLAMP, false);
     GXInitTexObjLOD(&texture, GX_NEAR, GX_NEAR, 0.0f, 0.0f, 0.0f, false, false, GX_ANISO_1);
-    GXLoadTexObj(&texture, GX_TEXMAP0);
+    SceneShadow::LoadTexObj(texture, GX_TEXMAP0);
 }
 
 // Draws the copied strip back over itself (pixel rectangle, drawn in the

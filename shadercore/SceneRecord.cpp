@@ -622,6 +622,8 @@ bool SpecialRecord(const Scene::PrimitiveParameters* rec, u32& prim, u32 flags, 
         if (Scene::GetCallback(*rec, fn, userdata) && fn != nullptr)
         {
             fn(static_cast<short>(rec->matref2), userdata);
+            // The callback may load textures of its own.
+            SceneShadow::ForgetTexObjs();
         }
         return false;
     }
@@ -1005,7 +1007,7 @@ void Scene::DrawRegion(s32 r, void* image)
     GXTexObj tex;
     GXInitTexObj(&tex, image, static_cast<u16>(region->Width), static_cast<u16>(region->Height), GX_TF_RGBA8,
                  GX_CLAMP, GX_CLAMP, false);
-    GXLoadTexObj(&tex, GX_TEXMAP0);
+    SceneShadow::LoadTexObj(tex, GX_TEXMAP0);
     GXClearVtxDesc();
     GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
     GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);

@@ -89,6 +89,7 @@ void Invalidate()
         m = SwapModeInfo{0, 0};
     }
     ForgetTevStages();
+    ForgetTexObjs();
     // A value no material produces: the first material always sends its own.
     s.LastMaterial_BlendMode = BlendModeInfo{GX_BM_LOGIC, GX_BL_ZERO, GX_BL_ZERO, GX_LO_COPY};
     s.LastMaterial_ZCompLoc = 1;
@@ -347,6 +348,43 @@ void ForgetTevStages()
     {
         st = TevStageState{};
     }
+}
+
+namespace
+{
+// Every field a load sends (and those it does not): equal objects load equal
+// registers.
+bool SameTexObj(const GXTexObj& a, const GXTexObj& b)
+{
+    return a.mImage == b.mImage && a.mWidth == b.mWidth && a.mHeight == b.mHeight && a.mFormat == b.mFormat &&
+           a.mWrapS == b.mWrapS && a.mWrapT == b.mWrapT && a.mMinFilter == b.mMinFilter &&
+           a.mMagFilter == b.mMagFilter && a.mbMipMap == b.mbMipMap && a.mMaxLevel == b.mMaxLevel &&
+           a.mLodBias == b.mLodBias && a.mMinLod == b.mMinLod && a.mMaxLod == b.mMaxLod &&
+           a.mbEdgeLod == b.mbEdgeLod && a.mAnisotropy == b.mAnisotropy && a.mTlut == b.mTlut &&
+           a.mbColourIndexed == b.mbColourIndexed;
+}
+} // namespace
+
+void LoadTexObj(const GXTexObj& obj, u32 map)
+{
+    if (map >= 8)
+    {
+        return;
+    }
+    SceneShadows& s = s_Shadows;
+    const u32 bit = 1u << map;
+    if ((s.LastMaterial_TexObjsKnown & bit) != 0 && SameTexObj(s.LastMaterial_TexObjs[map], obj))
+    {
+        return;
+    }
+    s.LastMaterial_TexObjs[map] = obj;
+    s.LastMaterial_TexObjsKnown |= bit;
+    GXLoadTexObj(&obj, static_cast<GXTexMapID>(map));
+}
+
+void ForgetTexObjs()
+{
+    s_Shadows.LastMaterial_TexObjsKnown = 0;
 }
 
 void LoadPosMtx(u32 slot, s32 index)

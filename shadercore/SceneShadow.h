@@ -134,6 +134,9 @@ struct SceneShadows
     u32 LastMaterial_ZTextureOp;
     u32 LastMaterial_RecipeStages; // stages the cached recipe programmed (fog pair included)
     u32 LastMaterial_IndirectMask; // stages left in indirect mode by a recipe
+    // The texture object each map holds, for the maps whose bit is set.
+    GXTexObj LastMaterial_TexObjs[8];
+    u32 LastMaterial_TexObjsKnown;
     bool MultiTexFogActive;
     f32 currentZbias[8];
 };
@@ -172,6 +175,11 @@ void SetTevOrder(u32 stage, GXTexCoordID coord, u32 map, GXChannelID colour);
 // Forgets what the stages hold: after stage registers were sent past the
 // setters above (the next setter call sends its value whatever it is).
 void ForgetTevStages();
+// Loads a texture object into a map unless the map holds an equal one.
+void LoadTexObj(const GXTexObj& obj, u32 map);
+// Forgets what the maps hold: after texture objects were loaded past
+// LoadTexObj.
+void ForgetTexObjs();
 void LoadPosMtx(u32 slot, s32 index);
 void LoadTexMtx(u32 slot, s32 index, GXTexMtxType type);
 

@@ -422,7 +422,7 @@ void Scene::ProcessYUV(u32, const EngineMaterialTextureDescriptor* textures)
         GXInitTexObj(&obj, planes[p], w[p], h[p], GX_TF_I8, GX_CLAMP, GX_CLAMP, false);
         GXInitTexObjLOD(&obj, Filter(minFilter), Filter(magFilter), 0.0f, 0.0f, 0.0f, false, false,
                         GX_ANISO_1);
-        GXLoadTexObj(&obj, static_cast<GXTexMapID>(p));
+        SceneShadow::LoadTexObj(obj, p);
     }
     SceneShadow::SetNumTexGens(2);
     const TexGenState gen{GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY, 0, GX_PTIDENTITY};
@@ -563,7 +563,7 @@ void Scene::ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor*
                                 static_cast<f32>(t->NoMipMapLevels > 0 ? t->NoMipMapLevels - 1 : 0),
                                 EngineMaterialManager::GlobalMipmapBias + d.mipmapbias, true, true,
                                 static_cast<GXAnisotropy>(anisotropy));
-                GXLoadTexObj(&second, static_cast<GXTexMapID>(map + 1));
+                SceneShadow::LoadTexObj(second, map + 1);
                 maps = 2;
             }
             else
@@ -578,7 +578,7 @@ void Scene::ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor*
                         static_cast<f32>(t->NoMipMapLevels > 0 ? t->NoMipMapLevels - 1 : 0),
                         EngineMaterialManager::GlobalMipmapBias + d.mipmapbias, true, true,
                         static_cast<GXAnisotropy>(anisotropy));
-        GXLoadTexObj(&obj, static_cast<GXTexMapID>(map));
+        SceneShadow::LoadTexObj(obj, map);
         map += maps;
     }
     if (MultiTextureFog != 0 && fog_texture != -1 && map < 8)
@@ -591,7 +591,7 @@ void Scene::ProcessTextureState(u32 mask, const EngineMaterialTextureDescriptor*
             GXInitTexObj(&obj, fog->Texels(), fog->width, fog->height,
                          static_cast<GXTexFmt>(fog->PSM == 0 ? u32{GX_TF_RGBA8} : u32{fog->PSM}), GX_CLAMP,
                          GX_CLAMP, false);
-            GXLoadTexObj(&obj, static_cast<GXTexMapID>(map));
+            SceneShadow::LoadTexObj(obj, map);
         }
     }
 }

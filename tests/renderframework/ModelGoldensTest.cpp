@@ -440,13 +440,13 @@ const Case kCases[] = {
     // is open.
     {{"portal_closed", 0xa6c7301ba8c892aeull, 0x55cf95344e3cc00eull, 1},
      [](World& w) { PlaceBehindDoor(w, false); }},
-    {{"portal_open", 0xb5e5fc8fd27669d8ull, 0xcb0bdf70a5757225ull, 2},
+    {{"portal_open", 0xe6e57be3827c4f74ull, 0xcb0bdf70a5757225ull, 2},
      [](World& w) { PlaceBehindDoor(w, true); }},
     // A lit cube over a slab (a cube flattened to 5 × 0.2 × 5) that
     // receives shadows: the cube's silhouette, drawn from the light into its
     // pre-pass texture, is projected onto the slab. The shadow region lies
     // beside the frame's in the frame-buffer area: none of its pixels show.
-    {{"box_shadow", 0x53332bc9c7af4a2ull, 0xb4d8f040b6cb166cull, 7},
+    {{"box_shadow", 0xbb2baaa34b1d1e8aull, 0xb4d8f040b6cb166cull, 7},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -456,7 +456,7 @@ const Case kCases[] = {
     // Two casters of different shapes over one receiving slab, a cube and a
     // long flat bar: each pre-pass texture holds its own caster's silhouette
     // alone, so the slab shows one cube's shadow and one bar's, each once.
-    {{"box_shadow_pair", 0x7a7588fde6c45711ull, 0xed534292e0fc985aull, 13},
+    {{"box_shadow_pair", 0x83c26bfdcfab65a9ull, 0xed534292e0fc985aull, 13},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -526,7 +526,7 @@ const Case kCases[] = {
          PRUVO::WriterUpdateForTeleport(writer, &at, t);
      }},
     // The model benchmark's frame.
-    {{"crowd", 0x2e3e43026aea4125ull, ModelCrowd::kPicture, ModelCrowd::kCount},
+    {{"crowd", 0xa87bfd2f742697b1ull, ModelCrowd::kPicture, ModelCrowd::kCount},
      [](World& w)
      {
          for (u32 i = 0; i < ModelCrowd::kCount; ++i)

@@ -121,7 +121,7 @@ TEST(SceneGoldens, AGreyRegionShowsTheAverageOfItsChannels)
         []
         {
             const Frame grey = DrawFrame(kShownCleared | 0x80, kColour, kUntinted);
-            EXPECT_EQ(grey.mFifoHash, 0xe8f0ccf8f4a2860full);
+            EXPECT_EQ(grey.mFifoHash, 0xcada89a0d38cc8beull);
             EXPECT_EQ(grey.mPictureHash, 0x290e21fc8790764eull);
             // (0xC0 + 0x80 + 0x40) / 3 = 0x80 in every channel.
             const Frame direct = DrawFrame(kShownCleared, 0x80808080, kUntinted);
@@ -138,7 +138,7 @@ TEST(SceneGoldens, ATintedRegionIsScaledByItsCopyColour)
         {
             // Red kept, green halved, blue gone.
             const Frame tinted = DrawFrame(kShownCleared, kColour, 0x80004080);
-            EXPECT_EQ(tinted.mFifoHash, 0xaf2738d81a2c5efaull);
+            EXPECT_EQ(tinted.mFifoHash, 0xf2ce897bdd04f62cull);
             EXPECT_EQ(tinted.mPictureHash, 0xdc1122b6e97e764eull);
             const Frame direct = DrawFrame(kShownCleared, 0x800040C0, kUntinted);
             EXPECT_LE(MaxDifference(tinted.mPicture, direct.mPicture), 2);

@@ -342,6 +342,55 @@ TEST_F(SceneTexture, AStageWithoutTextureEndsTheLoop)
     EXPECT_EQ(SceneShadows::GetSingleton()->LastMaterial_ShaderType, 0u);
 }
 
+TEST_F(SceneTexture, AMapIsLoadedOnlyWhenItsObjectChanges)
+{
+    u8* texels = Texels(16 * 16 * 4);
+    u8* other = Texels(16 * 16 * 4);
+    const long a = Keep(
+        EngineTextureManager::Register_Texture("once_a", 16, 16, texels, nullptr, 6, 0, TEXFLAG_IN_PLACE, 1));
+    const long b = Keep(
+        EngineTextureManager::Register_Texture("once_b", 16, 16, other, nullptr, 6, 0, TEXFLAG_IN_PLACE, 1));
+    const EngineMaterialTextureDescriptor sa[2] = {Stage(a), Stage(b)};
+    const EngineMaterialTextureDescriptor sb[2] = {Stage(b), Stage(b)};
+    const EngineMaterialTextureDescriptor filtered[2] = {Stage(a, 1), Stage(b)};
+    const u8 image0 = GXBP::kTexMap + GXBP::kTexImage3;
+    const u8 image1 = GXBP::kTexMap + 8 + GXBP::kTexImage3;
+    struct Step
+    {
+        const EngineMaterialTextureDescriptor* stages;
+        bool forget;
+        u32 loads0, loads1; // map 0's and map 1's loads after the step
+    };
+    // Each map alone: a load only when its object differs from the one it
+    // holds (texture or filter), or when what it holds is not known.
+    const Step steps[] = {{sa, false, 1, 1},     {sa, false, 1, 1},       {sb, false, 2, 1},
+                          {sa, false, 3, 1},     {filtered, false, 4, 1}, {filtered, false, 4, 1},
+                          {filtered, true, 5, 2}};
+    SceneShadow::Invalidate();
+    m_Rec.Clear();
+    for (const Step& step : steps)
+    {
+        if (step.forget)
+        {
+            SceneShadow::ForgetTexObjs();
+        }
+        {
+            GXRecord::ImmediateFifo fifo;
+            Scene::ProcessTextureState(3, step.stages, 1);
+        }
+        EXPECT_EQ(m_Rec.BP(image0).size(), step.loads0) << &step - steps;
+        EXPECT_EQ(m_Rec.BP(image1).size(), step.loads1) << &step - steps;
+    }
+    // A new main list starts from what is not known.
+    SceneShadow::Invalidate();
+    {
+        GXRecord::ImmediateFifo fifo;
+        Scene::ProcessTextureState(3, filtered, 1);
+    }
+    EXPECT_EQ(m_Rec.BP(image0).size(), 6u);
+    EXPECT_EQ(m_Rec.BP(image1).size(), 3u);
+}
+
 } // namespace
 
 namespace
