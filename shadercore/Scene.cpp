@@ -345,7 +345,7 @@ template <typename Done> bool WaitFor(Done done)
 void SetDirectQuadState(bool textured)
 {
     GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
-    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    SceneShadow::SetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
     const f32 ident[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     GXLoadPosMtxImm(ident, GX_PNMTX0);
     GXSetCurrentMtx(GX_PNMTX0);
@@ -478,7 +478,7 @@ void GreyStrips(const RenderRegion& r)
     }
     SetStripState(r);
     SetChannelSwapTables(true);
-    GXSetTevKColor(GX_KCOLOR0, GXColor{0x55, 0x55, 0x55, 0x55});
+    SceneShadow::SetKColour(GX_KCOLOR0, GXColor{0x55, 0x55, 0x55, 0x55});
     GXSetNumTevStages(3);
     for (u32 k = 0; k < 3; ++k)
     {

@@ -433,12 +433,12 @@ void Fog(const Scene::PrimitiveParameters* rec, s32 r, u32 flags, const EngineMa
     if ((flags & 0x2000u) != 0)
     {
         const u32 c = additive ? rec->rgba2 & 0xFF000000u : rec->rgba2;
-        GXSetTevKColor(GX_KCOLOR2, ToGX(EngineToRGBA(c, false, true)));
+        SceneShadow::SetKColour(GX_KCOLOR2, ToGX(EngineToRGBA(c, false, true)));
         LoadTexMtxChecked(9, rec->matref6, GX_MTX2x4);
     }
     else if (Scene::fog_texture != -1)
     {
-        GXSetTevKColor(GX_KCOLOR2, GXColor{0, 0, 0, 0});
+        SceneShadow::SetKColour(GX_KCOLOR2, GXColor{0, 0, 0, 0});
     }
 }
 
@@ -623,7 +623,7 @@ bool SpecialRecord(const Scene::PrimitiveParameters* rec, u32& prim, u32 flags, 
         {
             fn(static_cast<short>(rec->matref2), userdata);
             // The callback may load textures of its own.
-            SceneShadow::ForgetTexObjs();
+            SceneShadow::ForgetDirectState();
         }
         return false;
     }

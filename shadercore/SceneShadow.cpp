@@ -89,7 +89,7 @@ void Invalidate()
         m = SwapModeInfo{0, 0};
     }
     ForgetTevStages();
-    ForgetTexObjs();
+    ForgetDirectState();
     // A value no material produces: the first material always sends its own.
     s.LastMaterial_BlendMode = BlendModeInfo{GX_BM_LOGIC, GX_BL_ZERO, GX_BL_ZERO, GX_LO_COPY};
     s.LastMaterial_ZCompLoc = 1;
@@ -382,9 +382,36 @@ void LoadTexObj(const GXTexObj& obj, u32 map)
     GXLoadTexObj(&obj, static_cast<GXTexMapID>(map));
 }
 
-void ForgetTexObjs()
+void SetKColour(GXTevKColorID id, GXColor colour, bool force)
+{
+    SceneShadows& s = s_Shadows;
+    const u32 k = id & 3u;
+    const u32 rgba = u32(colour.r) << 24 | u32(colour.g) << 16 | u32(colour.b) << 8 | colour.a;
+    if (!force && (s.LastMaterial_KColoursKnown & (1u << k)) != 0 && s.LastMaterial_KColours[k] == rgba)
+    {
+        return;
+    }
+    s.LastMaterial_KColours[k] = rgba;
+    s.LastMaterial_KColoursKnown |= 1u << k;
+    GXSetTevKColor(static_cast<GXTevKColorID>(k), colour);
+}
+
+void SetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1, bool force)
+{
+    const u32 packed = ref0 | u32(ref1) << 8 | (comp0 & 7u) << 16 | (comp1 & 7u) << 19 | (op & 3u) << 22;
+    if (!force && s_Shadows.LastMaterial_AlphaCompare == packed)
+    {
+        return;
+    }
+    s_Shadows.LastMaterial_AlphaCompare = packed;
+    GXSetAlphaCompare(comp0, ref0, op, comp1, ref1);
+}
+
+void ForgetDirectState()
 {
     s_Shadows.LastMaterial_TexObjsKnown = 0;
+    s_Shadows.LastMaterial_KColoursKnown = 0;
+    s_Shadows.LastMaterial_AlphaCompare = 0xFFFFFFFFu;
 }
 
 void LoadPosMtx(u32 slot, s32 index)

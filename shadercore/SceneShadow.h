@@ -137,6 +137,12 @@ struct SceneShadows
     // The texture object each map holds, for the maps whose bit is set.
     GXTexObj LastMaterial_TexObjs[8];
     u32 LastMaterial_TexObjsKnown;
+    // The constant colours as 0xRRGGBBAA, for those whose bit is set.
+    u32 LastMaterial_KColours[4];
+    u32 LastMaterial_KColoursKnown;
+    // The alpha test's register, packed as the processor takes it; ~0: not
+    // known.
+    u32 LastMaterial_AlphaCompare;
     bool MultiTexFogActive;
     f32 currentZbias[8];
 };
@@ -177,9 +183,12 @@ void SetTevOrder(u32 stage, GXTexCoordID coord, u32 map, GXChannelID colour);
 void ForgetTevStages();
 // Loads a texture object into a map unless the map holds an equal one.
 void LoadTexObj(const GXTexObj& obj, u32 map);
-// Forgets what the maps hold: after texture objects were loaded past
-// LoadTexObj.
-void ForgetTexObjs();
+void SetKColour(GXTevKColorID id, GXColor colour, bool force = false);
+void SetAlphaCompare(GXCompare comp0, u8 ref0, GXAlphaOp op, GXCompare comp1, u8 ref1, bool force = false);
+// Forgets what the maps, the constant colours and the alpha test hold: after
+// a callback, which may set them past the setters (the face library's
+// restore sends none of them again).
+void ForgetDirectState();
 void LoadPosMtx(u32 slot, s32 index);
 void LoadTexMtx(u32 slot, s32 index, GXTexMtxType type);
 

@@ -368,9 +368,9 @@ void Type19(RecipeWriter& w, const u32* textures, Recipe& r)
         const u8 k1 = static_cast<u8>(255u - 4u * h);
         if (w.Program())
         {
-            GXSetTevKColor(GX_KCOLOR0, GXColor{static_cast<u8>(h), static_cast<u8>(h), static_cast<u8>(h),
-                                               static_cast<u8>(h)});
-            GXSetTevKColor(GX_KCOLOR1, GXColor{k1, k1, k1, k1});
+            SceneShadow::SetKColour(GX_KCOLOR0, GXColor{static_cast<u8>(h), static_cast<u8>(h),
+                                                        static_cast<u8>(h), static_cast<u8>(h)});
+            SceneShadow::SetKColour(GX_KCOLOR1, GXColor{k1, k1, k1, k1});
         }
         for (u32 tap = 0; tap < 5; ++tap)
         {
@@ -523,7 +523,7 @@ void Type25(RecipeWriter& w, Recipe& r)
     r.gens = 4;
     if (w.Program())
     {
-        GXSetTevKColor(GX_KCOLOR0, GXColor{255, 255, 255, 255});
+        SceneShadow::SetKColour(GX_KCOLOR0, GXColor{255, 255, 255, 255});
     }
     const u32 next = BaseStage(w);
     for (u32 tap = 0; tap < 3; ++tap)
@@ -705,8 +705,8 @@ void Scene::Setup32BitClut(u32 s, u32 coordinate, u32 map, u32& mask)
     SceneShadow::SetSwapMode(s, GX_TEV_SWAP0, GX_TEV_SWAP1);
     SceneShadow::SetSwapMode(s + 1, GX_TEV_SWAP0, GX_TEV_SWAP1);
     mask |= 1u << (16 + s) | 1u << (17 + s);
-    GXSetTevKColor(GX_KCOLOR0, GXColor{255, 0, 0, 255});
-    GXSetTevKColor(GX_KCOLOR1, GXColor{0, 255, 255, 0});
+    SceneShadow::SetKColour(GX_KCOLOR0, GXColor{255, 0, 0, 255});
+    SceneShadow::SetKColour(GX_KCOLOR1, GXColor{0, 255, 255, 0});
     GXSetTevKColorSel(St(s), GX_TEV_KCSEL_K0);
     GXSetTevKAlphaSel(St(s), GX_TEV_KASEL_K0_A);
     ColourStage(s, GX_CC_ZERO, GX_CC_KONST, GX_CC_TEXC, GX_CC_ZERO, GX_CS_SCALE_1, GX_TEVREG2);

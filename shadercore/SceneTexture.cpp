@@ -434,9 +434,9 @@ void Scene::ProcessYUV(u32, const EngineMaterialTextureDescriptor* textures)
         SceneShadow::SetSwapMode(s, GX_TEV_SWAP0, GX_TEV_SWAP0);
     }
     GXSetTevColorS10(GX_TEVREG0, GXColorS10{-90, 0, -114, 135});
-    GXSetTevKColor(GX_KCOLOR0, GXColor{0, 0, 226, 88});
-    GXSetTevKColor(GX_KCOLOR1, GXColor{179, 0, 0, 182});
-    GXSetTevKColor(GX_KCOLOR2, GXColor{255, 0, 255, 128});
+    SceneShadow::SetKColour(GX_KCOLOR0, GXColor{0, 0, 226, 88});
+    SceneShadow::SetKColour(GX_KCOLOR1, GXColor{179, 0, 0, 182});
+    SceneShadow::SetKColour(GX_KCOLOR2, GXColor{255, 0, 255, 128});
 
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD1, GX_TEXMAP1, GX_COLOR_NULL);
     GXSetTevKColorSel(GX_TEVSTAGE0, GX_TEV_KCSEL_K0);

@@ -464,13 +464,14 @@ void Scene::ProcessMaterialState(const EngineMaterial& material)
     if (rs.alphatest_enable() == 0 || kDoNotAlphaTest)
     {
         SceneShadow::SetZCompLoc(downsample ? 0u : 1u);
-        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_OR, GX_ALWAYS, 0);
+        SceneShadow::SetAlphaCompare(GX_ALWAYS, 0, GX_AOP_OR, GX_ALWAYS, 0);
         return;
     }
     SceneShadow::SetZCompLoc(0);
     const u32 value = rs.alphatest_value() * 2u;
-    GXSetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, static_cast<GXCompare>(AlphaCompare(rs.alphatest_method())),
-                      static_cast<u8>(value > 255u ? 255u : value));
+    SceneShadow::SetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND,
+                                 static_cast<GXCompare>(AlphaCompare(rs.alphatest_method())),
+                                 static_cast<u8>(value > 255u ? 255u : value));
     GXSetDstAlpha(rs.dstalpha() != 0, 0);
 }
 
@@ -499,7 +500,7 @@ void Scene::SetDefaultGraphicsState(bool token)
     {
         GXSetDrawSync(kTokenMainStart);
     }
-    GXSetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, GX_LEQUAL, 255);
+    SceneShadow::SetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, GX_LEQUAL, 255, true);
     GXSetNumChans(1);
     GXSetNumTexGens(0);
     GXSetNumTevStages(1);
@@ -707,7 +708,7 @@ void Scene::ResetRenderStatesUsedByPFLInitCharModel()
     GXSetNumTevStages(1);
     GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
     SceneShadow::ForgetTevStages();
-    GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+    SceneShadow::SetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0, true);
     GXSetZTexture(GX_ZT_DISABLE, GX_TF_Z8, 0);
     for (u32 i = 0; i < 4; ++i)
     {

@@ -321,13 +321,13 @@ struct Case
 };
 
 const Case kCases[] = {
-    {{"cube", 0x37710f4b4e33c3eeull, 0xe4c19a17485b6608ull, 1},
+    {{"cube", 0xf65bd4b624313ee8ull, 0xe4c19a17485b6608ull, 1},
      [](World& w) { (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f)); }},
     // Lit by a warm directional light from the left (world +x: the camera
     // looks down +z, so +x is on its left), behind and below, and by a blue
     // point light in front on the right: the face turned right is blue, the
     // one turned left only grazed by the warm light.
-    {{"cube_lit", 0xc5f622f720e89797ull, 0x0e547c93a3415563ull, 1},
+    {{"cube_lit", 0x2f4b4839040cebb9ull, 0x0e547c93a3415563ull, 1},
      [](World& w)
      {
          cModelInstance* cube = w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
@@ -346,7 +346,7 @@ const Case kCases[] = {
          cLights::SetChanged(true);
      }},
     // The cube inside an orange fog map whose image thickens with depth.
-    {{"fog_map", 0xcf2b0a91df27c657ull, 0x551ecc241edf65ddull, 1},
+    {{"fog_map", 0xe074c3feff93de15ull, 0x551ecc241edf65ddull, 1},
      [](World& w)
      {
          w.LoadTexture("fog_ramp", RampTarga());
@@ -378,7 +378,7 @@ const Case kCases[] = {
     // The cube drawn through one scripted animated-material pass of its own
     // base material whose UV matrix has scrolled the texture a quarter of its
     // width (one checker square) and an eighth of its height.
-    {{"uv_scroll", 0x7f2ff5b0e27d6044ull, 0xfac50df9b79fb384ull, 1},
+    {{"uv_scroll", 0x8bdf6dd92897fe8aull, 0xfac50df9b79fb384ull, 1},
      [](World& w)
      {
          (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
@@ -398,7 +398,7 @@ const Case kCases[] = {
     // The cube as a shiny material (shader 5: the base texture, then the
     // environment map added by the base's alpha) whose primitives ask for
     // the environment reflection, drawn as the spherical map of a sky.
-    {{"env_map", 0x8c626e41ac8695eeull, 0x4da73ee629747c7dull, 1},
+    {{"env_map", 0x88e0342ae4487a08ull, 0x4da73ee629747c7dull, 1},
      [](World& w)
      {
          w.LoadTexture("env_sky", SkyTarga());
@@ -425,7 +425,7 @@ const Case kCases[] = {
     // The "shadow" texture is loaded first: until it arrives the quad shows
     // the texture manager's placeholder, which is clear, and the picture is
     // the one without a shadow.
-    {{"blob_shadow", 0x6c5a2b0205810727ull, 0x46bc3e840983f90ull, 3},
+    {{"blob_shadow", 0xfabd71b79ed52805ull, 0x46bc3e840983f90ull, 3},
      [](World& w)
      {
          w.LoadTexture("shadow", BlobTarga());
@@ -438,15 +438,15 @@ const Case kCases[] = {
     // Two rooms in a row before the camera, joined by a door: a cube in the
     // near room, and one in the far room seen only through the door while it
     // is open.
-    {{"portal_closed", 0xa6c7301ba8c892aeull, 0x55cf95344e3cc00eull, 1},
+    {{"portal_closed", 0xc0aaa6ca75c0967cull, 0x55cf95344e3cc00eull, 1},
      [](World& w) { PlaceBehindDoor(w, false); }},
-    {{"portal_open", 0xe6e57be3827c4f74ull, 0xcb0bdf70a5757225ull, 2},
+    {{"portal_open", 0x63b22ed6df8e2f15ull, 0xcb0bdf70a5757225ull, 2},
      [](World& w) { PlaceBehindDoor(w, true); }},
     // A lit cube over a slab (a cube flattened to 5 × 0.2 × 5) that
     // receives shadows: the cube's silhouette, drawn from the light into its
     // pre-pass texture, is projected onto the slab. The shadow region lies
     // beside the frame's in the frame-buffer area: none of its pixels show.
-    {{"box_shadow", 0xbb2baaa34b1d1e8aull, 0xb4d8f040b6cb166cull, 7},
+    {{"box_shadow", 0x145f65dc99d31268ull, 0xb4d8f040b6cb166cull, 7},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -456,7 +456,7 @@ const Case kCases[] = {
     // Two casters of different shapes over one receiving slab, a cube and a
     // long flat bar: each pre-pass texture holds its own caster's silhouette
     // alone, so the slab shows one cube's shadow and one bar's, each once.
-    {{"box_shadow_pair", 0x83c26bfdcfab65a9ull, 0xed534292e0fc985aull, 13},
+    {{"box_shadow_pair", 0xcf53c4e75991efc9ull, 0xed534292e0fc985aull, 13},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -473,7 +473,7 @@ const Case kCases[] = {
     // The same shadow onto a board tile: world geometry with 16-bit
     // positions whose de-quantisation puts it under the cube (world geometry
     // receives where it is modelled, whatever its locator).
-    {{"box_shadow_tile", 0xc7f2293346263204ull, 0xf624be28e145759dull, 7},
+    {{"box_shadow_tile", 0x9b20eb3e47ada25cull, 0xf624be28e145759dull, 7},
      [](World& w)
      {
          RpmWriter::Model m;
@@ -492,15 +492,15 @@ const Case kCases[] = {
          instances->SetShadowReceive(tile, true);
          CastBoxShadow(cube);
      }},
-    {{"tile", 0x475afc51090fc856ull, 0x61b0183c09238cd6ull, 1},
+    {{"tile", 0xa8a87699f54fb99cull, 0x61b0183c09238cd6ull, 1},
      [](World& w) { (void)w.Place("tile", Placed(cVector(0, -1.2f, 4, 1), 0.3f)); }},
-    {{"field", 0xb73ff998709b7628ull, 0x5c06b07cb15e1adeull, 2},
+    {{"field", 0x7189191990baf526ull, 0x5c06b07cb15e1adeull, 2},
      [](World& w) { (void)w.Place("field", Placed(cVector(0, -2.5f, 8, 1), 0.4f)); }},
-    {{"tower_near", 0xceccc3018f76ada1ull, 0x904755d60812ccf7ull, 2},
+    {{"tower_near", 0x3f156b2f06db92b3ull, 0x904755d60812ccf7ull, 2},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 6, 1), 0.5f)); }},
-    {{"tower_far", 0x37710f4b4e33c3eeull, 0x7ee5a1e3f8d4371bull, 1},
+    {{"tower_far", 0xf65bd4b624313ee8ull, 0x7ee5a1e3f8d4371bull, 1},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 40, 1), 0.5f)); }},
-    {{"sign_fade", 0x6d07cfc171dd8465ull, 0xff90a03dc1e8a155ull, 4},
+    {{"sign_fade", 0x2cc8fd8329ab0b44ull, 0xff90a03dc1e8a155ull, 4},
      [](World& w)
      {
          (void)w.Place("cube", Placed(cVector(0, 0, 8, 1), 0.8f, 0.3f));
@@ -508,7 +508,7 @@ const Case kCases[] = {
          cModelInstanceManager::GetSingleton()->SetFadeEnable(sign, true);
          cModelInstanceManager::GetSingleton()->SetFadeLevel(sign, 0.5f);
      }},
-    {{"prop", 0x37710f4b4e33c3eeull, 0x60bbe68c81519fedull, 1},
+    {{"prop", 0xf65bd4b624313ee8ull, 0x60bbe68c81519fedull, 1},
      [](World& w)
      {
          w.Load("cube");
@@ -526,7 +526,7 @@ const Case kCases[] = {
          PRUVO::WriterUpdateForTeleport(writer, &at, t);
      }},
     // The model benchmark's frame.
-    {{"crowd", 0xa87bfd2f742697b1ull, ModelCrowd::kPicture, ModelCrowd::kCount},
+    {{"crowd", 0x7d4fad945cc2c77eull, ModelCrowd::kPicture, ModelCrowd::kCount},
      [](World& w)
      {
          for (u32 i = 0; i < ModelCrowd::kCount; ++i)

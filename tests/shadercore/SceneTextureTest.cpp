@@ -372,7 +372,7 @@ TEST_F(SceneTexture, AMapIsLoadedOnlyWhenItsObjectChanges)
     {
         if (step.forget)
         {
-            SceneShadow::ForgetTexObjs();
+            SceneShadow::ForgetDirectState();
         }
         {
             GXRecord::ImmediateFifo fifo;
@@ -389,6 +389,46 @@ TEST_F(SceneTexture, AMapIsLoadedOnlyWhenItsObjectChanges)
     }
     EXPECT_EQ(m_Rec.BP(image0).size(), 6u);
     EXPECT_EQ(m_Rec.BP(image1).size(), 3u);
+}
+
+TEST_F(SceneTexture, ConstantColoursAndTheAlphaTestAreSentOnlyWhenTheyChange)
+{
+    SceneShadow::Invalidate();
+    m_Rec.Clear();
+    const u8 k2 = GXBP::kKonstRA + 4;
+    const u8 k1 = GXBP::kKonstRA + 2;
+    struct Step
+    {
+        const char* what;
+        GXTevKColorID id;
+        GXColor colour;
+        u8 ref;
+        bool force, forget;
+        u32 k2s, k1s, compares; // writes so far
+    };
+    const Step steps[] = {
+        {"first", GX_KCOLOR2, {1, 2, 3, 4}, 10, false, false, 1, 0, 1},
+        {"again", GX_KCOLOR2, {1, 2, 3, 4}, 10, false, false, 1, 0, 1},
+        {"another constant holds its own", GX_KCOLOR1, {1, 2, 3, 4}, 10, false, false, 1, 1, 1},
+        {"a channel changes", GX_KCOLOR2, {1, 2, 3, 5}, 11, false, false, 2, 1, 2},
+        {"forced", GX_KCOLOR2, {1, 2, 3, 5}, 11, true, false, 3, 1, 3},
+        {"forgotten", GX_KCOLOR2, {1, 2, 3, 5}, 11, false, true, 4, 1, 4},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.forget)
+        {
+            SceneShadow::ForgetDirectState();
+        }
+        {
+            GXRecord::ImmediateFifo fifo;
+            SceneShadow::SetKColour(step.id, step.colour, step.force);
+            SceneShadow::SetAlphaCompare(GX_GEQUAL, step.ref, GX_AOP_AND, GX_LEQUAL, 255, step.force);
+        }
+        EXPECT_EQ(m_Rec.BP(k2).size(), step.k2s) << step.what;
+        EXPECT_EQ(m_Rec.BP(k1).size(), step.k1s) << step.what;
+        EXPECT_EQ(m_Rec.BP(GXBP::kAlphaCompare).size(), step.compares) << step.what;
+    }
 }
 
 } // namespace

@@ -1314,5 +1314,5 @@ TEST_F(SceneWalk, ASceneOfEveryRecipeSendsItsGoldenList)
     {
         std::printf("scene golden %#llx\n", static_cast<unsigned long long>(PlacedFreeHash(mMain)));
     }
-    EXPECT_EQ(PlacedFreeHash(mMain), 0xbba031b4aa82e1d2ull);
+    EXPECT_EQ(PlacedFreeHash(mMain), 0xbcdc01c067524566ull);
 }
