@@ -39,7 +39,7 @@ using namespace Tenz;
 namespace
 {
 
-constexpr u64 kFifo = 0x354b82bbc6ed6350ull;
+constexpr u64 kFifo = 0x497cc036721b3e98ull;
 constexpr u64 kPicture = 0x9ac40c57ba8ce84eull;
 // The picked region: the sixth site of the list, square 11.
 constexpr s32 kPickedRegion = 5;
