@@ -535,14 +535,20 @@ void BM_Frame(benchmark::State& state, u32 threads, bool world)
     }
     GXHostSetRecordOnly(false);
     GXHostSetThreads(threads);
-    const u64 commands = GXHostGetCounters().mCommands;
+    const GXHostCounters before = GXHostGetCounters();
     for (auto _ : state)
     {
         BenchWorld::WaitShown(ModelCrowd::Frame());
     }
     GXHostSetThreads(0);
-    state.counters["commands"] = benchmark::Counter(
-        static_cast<double>(GXHostGetCounters().mCommands - commands), benchmark::Counter::kAvgIterations);
+    // What a frame sends the graphics processor: commands, vertices decoded
+    // and texture or display copies.
+    const GXHostCounters after = GXHostGetCounters();
+    auto perFrame = [](u64 n)
+    { return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations); };
+    state.counters["commands"] = perFrame(after.mCommands - before.mCommands);
+    state.counters["vertices"] = perFrame(after.mVertices - before.mVertices);
+    state.counters["copies"] = perFrame(after.mCopies - before.mCopies);
     GXHostSetRecordOnly(true);
     state.counters["silhouettes"] = static_cast<double>(ShadowRender::GetSingleton()->GetShadowCount());
     state.counters["fog_maps"] = static_cast<double>(cFogMapRender::GetSingleton()->GetFogMapCount());
