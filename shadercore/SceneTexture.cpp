@@ -295,16 +295,14 @@ GXTexFilter Filter(u32 v)
 
 void StageWithoutTexture(u32 stage)
 {
-    const GXTevStageID s = static_cast<GXTevStageID>(stage);
-    GXSetTevOrder(s, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
-    GXSetTevColorIn(s, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
-    GXSetTevColorOp(s, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEVPREV);
-    GXSetTevAlphaIn(s, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
-    GXSetTevAlphaOp(s, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+    SceneShadow::SetTevOrder(stage, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    SceneShadow::SetTevColourIn(stage, GX_CC_ZERO, GX_CC_ZERO, GX_CC_ZERO, GX_CC_RASC);
+    SceneShadow::SetTevColourOp(stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_2, true, GX_TEVPREV);
+    SceneShadow::SetTevAlphaIn(stage, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_RASA);
+    SceneShadow::SetTevAlphaOp(stage, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
     SceneShadow::SetNumTevStages(static_cast<s32>(stage) + 1);
     SceneShadow::SetNumTexGens(0);
     SceneShadows::GetSingleton()->LastMaterial_ShaderType = 0;
-    SceneShadow::ForgetTevStages();
 }
 
 GXTlutFmt PaletteFormat(u32 psm)

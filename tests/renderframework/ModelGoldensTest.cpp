@@ -446,7 +446,7 @@ const Case kCases[] = {
     // receives shadows: the cube's silhouette, drawn from the light into its
     // pre-pass texture, is projected onto the slab. The shadow region lies
     // beside the frame's in the frame-buffer area: none of its pixels show.
-    {{"box_shadow", 0x145f65dc99d31268ull, 0xb4d8f040b6cb166cull, 7},
+    {{"box_shadow", 0x6807f30b1f82e217ull, 0xb4d8f040b6cb166cull, 7},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -456,7 +456,7 @@ const Case kCases[] = {
     // Two casters of different shapes over one receiving slab, a cube and a
     // long flat bar: each pre-pass texture holds its own caster's silhouette
     // alone, so the slab shows one cube's shadow and one bar's, each once.
-    {{"box_shadow_pair", 0xcf53c4e75991efc9ull, 0xed534292e0fc985aull, 13},
+    {{"box_shadow_pair", 0xa598092f6093e40full, 0xed534292e0fc985aull, 13},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -473,7 +473,7 @@ const Case kCases[] = {
     // The same shadow onto a board tile: world geometry with 16-bit
     // positions whose de-quantisation puts it under the cube (world geometry
     // receives where it is modelled, whatever its locator).
-    {{"box_shadow_tile", 0x9b20eb3e47ada25cull, 0xf624be28e145759dull, 7},
+    {{"box_shadow_tile", 0xde3b6d0b144f6659ull, 0xf624be28e145759dull, 7},
      [](World& w)
      {
          RpmWriter::Model m;

@@ -340,6 +340,16 @@ TEST_F(SceneTexture, AStageWithoutTextureEndsTheLoop)
     // quirk: stage 2 keeps what it had.
     EXPECT_EQ(Scene::LastTexObj[1].mWidth, 777u);
     EXPECT_EQ(SceneShadows::GetSingleton()->LastMaterial_ShaderType, 0u);
+    // The same stages again send nothing the stage without texture holds.
+    const size_t colours = m_Rec.BP(GXBP::kTevColour + 2).size();
+    const size_t alphas = m_Rec.BP(GXBP::kTevAlpha + 2).size();
+    ASSERT_GT(colours, 0u);
+    {
+        GXRecord::ImmediateFifo fifo;
+        Scene::ProcessTextureState(7, list, 1);
+    }
+    EXPECT_EQ(m_Rec.BP(GXBP::kTevColour + 2).size(), colours);
+    EXPECT_EQ(m_Rec.BP(GXBP::kTevAlpha + 2).size(), alphas);
 }
 
 TEST_F(SceneTexture, AMapIsLoadedOnlyWhenItsObjectChanges)
