@@ -60,7 +60,7 @@ struct Golden
 
 // The commands are the same in all three: the camera reaches the picture
 // through the view's matrices, which the commands load from memory.
-constexpr u64 kFifo = 0x28f5093a9501b63dull;
+constexpr u64 kFifo = 0xfafa2f677c73a066ull;
 const Golden kStraight = {"straight", kFifo, 0x2de86c57d7650815ull};
 const Golden kCut = {"cut", kFifo, 0x8a3615f8584a751full};
 const Golden kShaken = {"shaken", kFifo, 0x338e7d37c6815561ull};
