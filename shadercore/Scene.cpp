@@ -532,9 +532,12 @@ void TintStrips(const RenderRegion& r)
     }
 }
 
-// The copy list of the shown regions.
+// The copy list of the shown regions. It is written before this frame's main
+// list and runs after it, so the state copies say nothing of what the
+// processor holds when it starts: it sends every state it draws with.
 void WriteCopyList()
 {
+    SceneShadow::ForgetDirectState();
     for (s32 i = 0; i < RenderRegionManager::kMaxRegions; ++i)
     {
         const RenderRegion* r = RenderRegionManager::GetRegion(i);

@@ -331,6 +331,66 @@ TEST_F(SceneWalk, AMaterialDrawnTwiceSendsItsStateOnceAndEveryMainListStartsFrom
     EXPECT_EQ(blend >> 5 & 7u, 1u);
 }
 
+// The copy list is written before the main list and runs after it, so it
+// sends its own alpha test and constant colour 0 (the grey's weights) before
+// its first strip, whatever the state copies held when it was written: after
+// the character-model reset (which sets the alpha test the strips draw with)
+// or with constant colour 0 already at the grey's weights.
+TEST_F(SceneWalk, TheCopyListSendsItsOwnStateWhateverTheCopiesHeldBeforeIt)
+{
+    const short m = Material(0x1000, 2);
+    struct Row
+    {
+        const char* what;
+        void (*before)();
+    };
+    const Row rows[] = {
+        {"nothing before the end", [] {}},
+        {"the character-model reset", [] { Scene::ResetRenderStatesUsedByPFLInitCharModel(); }},
+        {"the grey's constant colour",
+         [] {
+             SceneShadow::SetKColour(GX_KCOLOR0, GXColor{0x55, 0x55, 0x55, 0x55});
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        Frame(0x96); // shown, cleared, grey
+        Submit(m, Triangle(0));
+        row.before();
+        End();
+        bool inCopyList = false;
+        u32 alphaTests = 0;
+        u32 k0 = 0;
+        u32 map0 = 0;
+        for (const GXRecord::Command& c : mRec.Commands())
+        {
+            if (c.op() == GXCmd::kDrawSync && c.bytes.size() >= 3 &&
+                (u32(c.bytes[1]) << 8 | c.bytes[2]) == Scene::kTokenCopyRegion)
+            {
+                inCopyList = true;
+            }
+            if (!inCopyList)
+            {
+                continue;
+            }
+            if (c.op() >= GXCmd::kDrawFirst)
+            {
+                break;
+            }
+            if (c.op() == GXCmd::kLoadBP)
+            {
+                alphaTests += c.bpReg() == GXBP::kAlphaCompare;
+                k0 += c.bpReg() == GXBP::kKonstRA || c.bpReg() == GXBP::kKonstBG;
+                map0 += c.bpReg() == GXBP::kTexMap + GXBP::kTexImage0;
+            }
+        }
+        EXPECT_TRUE(inCopyList) << row.what;
+        EXPECT_EQ(alphaTests, 1u) << row.what;
+        EXPECT_EQ(k0, 2u) << row.what;
+        EXPECT_EQ(map0, 1u) << row.what;
+    }
+}
+
 TEST_F(SceneWalk, WithTwoTilesACulledRecordIsDrawnInTheOtherTileOnly)
 {
     Scene::s_AntiAlias = Scene::ANTIALIAS_MSAA_2X;
