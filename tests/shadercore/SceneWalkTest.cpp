@@ -946,7 +946,15 @@ TEST_F(SceneRecordState, BadRecordsAreSkippedOrMended)
 
 TEST_F(SceneRecordState, ACallbackDrawsDirectlyAndTheFaceLibraryRestoreResendsTheShadows)
 {
-    const short m = Material(0x1000, 2);
+    // A textured material draws the callback; a second on the next layer
+    // shares its texture, so its map 0 holds an equal object unless the
+    // callback loaded another.
+    static u8* const s_Texels = static_cast<u8*>(
+        KESTRA::GlobalAllocator::GetSingleton().Alloc(16 * 16 * 4, "callback texels", 0, 32, 0));
+    const SceneTest::HeldTexture texture(EngineTextureManager::Register_Texture(
+        "callback_map", 16, 16, s_Texels, nullptr, 6, 0, TEXFLAG_IN_PLACE, 1));
+    const short m = Material(static_cast<u32>(texture.Handle()), 2);
+    const short next = Material(static_cast<u32>(texture.Handle()), 3);
     EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA);
     static u32 s_Calls = 0;
     s_Calls = 0;
@@ -960,13 +968,20 @@ TEST_F(SceneRecordState, ACallbackDrawsDirectlyAndTheFaceLibraryRestoreResendsTh
             // Behind the scene's back.
             GXSetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_CLEAR);
             GXSetCullMode(GX_CULL_ALL);
+            GXTexObj own;
+            GXInitTexObj(&own, Scene::TextureCopyBuffer, 8, 8, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+            GXLoadTexObj(&own, GX_TEXMAP0);
             Scene::ResetRenderStatesUsedByPFL();
         },
         nullptr);
+    Submit(next, Triangle(1));
     End();
     EXPECT_EQ(s_Calls, 1u);
+    EXPECT_EQ(Drawn(), (std::vector<s32>{0, 1}));
     u32 blend = 0;
     u32 mode = 0;
+    u32 map0 = 0;
+    std::vector<u32> map0AtDraws; // map 0's image at each triangle
     for (const auto& c : mMain)
     {
         if (c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kBlend)
@@ -977,10 +992,21 @@ TEST_F(SceneRecordState, ACallbackDrawsDirectlyAndTheFaceLibraryRestoreResendsTh
         {
             mode = c.bpValue();
         }
+        if (c.op() == GXCmd::kLoadBP && c.bpReg() == GXBP::kTexMap + GXBP::kTexImage0)
+        {
+            map0 = c.bpValue();
+        }
+        if (c.op() == GXCmd::kCallList)
+        {
+            map0AtDraws.push_back(map0);
+        }
     }
     EXPECT_EQ(blend & 1u, 1u) << "the material's blending is back";
     EXPECT_EQ(blend >> 8 & 7u, u32{GX_BL_SRCALPHA});
     EXPECT_EQ(mode >> 14 & 3u, u32{GX_CULL_BACK});
+    ASSERT_EQ(map0AtDraws.size(), 2u);
+    EXPECT_EQ(map0AtDraws[0] & 0x3FFu, 15u) << "the 16-texel texture";
+    EXPECT_EQ(map0AtDraws[1], map0AtDraws[0]) << "the shared texture loaded again after the callback's";
 }
 
 TEST_F(SceneRecordState, AdditiveMaterialsGetBlackFog)
