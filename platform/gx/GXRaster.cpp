@@ -506,12 +506,42 @@ void ReadMap(const Snapshot& s, u32 map, MapInfo& mi)
     }
 }
 
+// What is the same over a decoded level's texels: the texels of its edge
+// (the first and last rows and columns), and every texel's colour with the
+// alpha left out.
+struct TexelFacts
+{
+    u32 mEdge;   // every edge texel, where mEdgeSame
+    u32 mColour; // every texel's colour (alpha 0), where mColourSame
+    bool mEdgeSame, mColourSame;
+};
+
+TexelFacts FactsOf(const u32* texels, u32 width, u32 height)
+{
+    const u32 first = texels[0];
+    u32 edge = 0, other = 0;
+    for (u32 x = 0; x < width; ++x)
+    {
+        edge |= (texels[x] ^ first) | (texels[(height - 1) * width + x] ^ first);
+    }
+    for (u32 y = 0; y < height; ++y)
+    {
+        edge |= (texels[y * width] ^ first) | (texels[y * width + width - 1] ^ first);
+    }
+    for (u32 i = 0; i < width * height; ++i)
+    {
+        other |= texels[i] ^ first;
+    }
+    return TexelFacts{first, first & 0xFFFFFF00u, edge == 0, (other & 0xFFFFFF00u) == 0};
+}
+
 // A map as one tile's shading reads it: the levels decoded to 0xRRGGBBAA rows
 // where the table holds them (null: read the texels in place).
 struct MapView
 {
     const MapInfo* mInfo;
     const u32* mLinear[11];
+    const TexelFacts* mFacts; // level 0's, where mLinear[0] is
 
     u32 Texel(u32 level, u32 x, u32 y) const
     {
@@ -1289,7 +1319,8 @@ struct Decoded
     std::atomic<u64> mDemand; // pixels
     std::atomic<u32> mNextRow, mRowsDone;
     u32* mTexels;
-    u32 mCapacity; // texels
+    u32 mCapacity;     // texels
+    TexelFacts mFacts; // once ready
 };
 constexpr u32 kMaxDecoded = 64;
 constexpr u32 kMaxDecodedTexels = 512 * 512;
@@ -1443,6 +1474,7 @@ const u32* DecodedTexels(RunState& run, s32 entry, u32 pixels)
         DecodeRow(t, y, d.mTexels + y * t.mWidth);
         if (d.mRowsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == t.mHeight)
         {
+            d.mFacts = FactsOf(d.mTexels, t.mWidth, t.mHeight);
             d.mState.store(2, std::memory_order_release);
         }
     }
@@ -2116,6 +2148,7 @@ struct LaneMap
     float mFWidth, mFHeight;
     u8 mWrapS, mWrapT;
     bool mLinear;
+    TexelFacts mFacts;
 };
 
 // How a stage's texture colour is found for a row.
@@ -2183,7 +2216,8 @@ StagePlan PlanStage(u32 st, const Prepared& p, const MapView* maps)
                         static_cast<float>(t.mHeight),
                         ws,
                         wt,
-                        mi.magFilter == GX_LINEAR};
+                        mi.magFilter == GX_LINEAR,
+                        *maps[g.map].mFacts};
     return plan;
 }
 
@@ -2285,6 +2319,18 @@ struct LaneFootprint
     // texel centres), the first one's texels stand for both.
     const bool weightless = !g_bGeneralPaths;
     const VS dead = weightless ? ~LaneMask(live) : Splat(0);
+    // A lane whose two columns are one edge column, or whose two rows are one
+    // edge row, mixes edge texels alone (whatever the wrap): where those are
+    // one value, that is its sample.
+    if (!g_bGeneralPaths && m.mFacts.mEdgeSame)
+    {
+        const VS column = (x0 == x1) & ((x0 == 0) | (x0 == m.mWidth - 1));
+        const VS row = (y0 == y1) & ((y0 == 0) | (y0 == (m.mHeight - 1) * m.mWidth));
+        if (AllLanes(column | row | dead))
+        {
+            return VU{} + m.mFacts.mEdge;
+        }
+    }
     const bool oneColumn = AllLanes(x0 == x1) || (weightless && AllLanes((x0 == x1) | (f.ax == 0) | dead));
     const bool oneRow = AllLanes(y0 == y1) || (weightless && AllLanes((y0 == y1) | (f.ay == 0) | dead));
     VU a, b, c, d;
@@ -2307,6 +2353,12 @@ struct LaneFootprint
         }
     }
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
+    // Where every texel has one colour, the mix keeps it: only alpha mixes.
+    if (!g_bGeneralPaths && m.mFacts.mColourSame)
+    {
+        const VU top = (a & 255) * bx + (b & 255) * ax, bottom = (c & 255) * bx + (d & 255) * ax;
+        return m.mFacts.mColour | ((top * by + bottom * ay + 32768) >> 16);
+    }
     // The mix along x of two channels at once, 16 bits apart: each is at
     // most 255 × 256, so neither reaches the other.
     constexpr u32 kEven = 0x00FF00FF;
@@ -2975,6 +3027,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
                                      ? DecodedTexels(run, p.maps[m].decoded[l], u32((w + 1) * (h + 1)))
                                      : nullptr;
         }
+        maps[m].mFacts = maps[m].mLinear[0] ? &run.mDecoded[p.maps[m].decoded[0]].mFacts : nullptr;
     }
     // Texture coordinates: planes over w, then over q. Where w and q are the
     // same everywhere, q is too; a factor or divisor of exactly 1 is skipped.

@@ -632,4 +632,96 @@ TEST_F(GXFastPaths, BlendingGivesTheGeneralBlendsPixels)
                            });
     }
 }
+
+// Textures whose edge texels are one value, drawn with coordinates running
+// well past the edge (rows of pixels mapped wholly outside take that value
+// unsampled), and textures of one colour under a changing alpha (only the
+// alpha is mixed), against the general way; with one texel of the edge or
+// the colour set apart, which must undo the shortcut.
+TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
+{
+    static u8* s_pImage = static_cast<u8*>(GXTestAlloc(32 * 32 * 4));
+    constexpr u32 kNone = ~0u;
+    struct Case
+    {
+        const char* mName;
+        u32 mW, mH;
+        bool mOneColour;                  // else one edge value
+        u32 mOddX = kNone, mOddY = kNone; // a texel set apart
+        GXTexWrapMode mWrapS = GX_CLAMP, mWrapT = GX_CLAMP;
+        float mS0 = -1.5f, mS1 = 2.5f, mT0 = -1.25f, mT1 = 2.0f; // over the quad
+    };
+    const Case cases[] = {
+        {"one edge value, drawn past it on every side", 16, 16, false},
+        {"one edge value on a texture wider than high", 24, 12, false},
+        {"one edge value on a texture higher than wide", 8, 20, false},
+        {"one edge value, repeated across, clamped down", 16, 16, false, kNone, kNone, GX_REPEAT},
+        {"one edge value, clamped across, mirrored down", 16, 16, false, kNone, kNone, GX_CLAMP, GX_MIRROR},
+        {"one edge value, mirrored both ways", 8, 16, false, kNone, kNone, GX_MIRROR, GX_MIRROR},
+        {"one edge value but a texel of the last row, mirrored", 8, 16, false, 3, 15, GX_MIRROR, GX_MIRROR},
+        {"one edge value but a texel of the last row", 24, 12, false, 9, 11},
+        {"one edge value but a texel of the last column", 24, 12, false, 23, 5},
+        {"one edge value but a texel of the first column", 24, 12, false, 0, 7},
+        {"one colour, alpha changing, stretched", 16, 16, true, kNone, kNone, GX_CLAMP, GX_CLAMP, 0.0f, 1.0f,
+         0.0f, 1.0f},
+        {"one colour, alpha changing, drawn past the edge", 32, 8, true},
+        {"one colour but an inner texel", 16, 16, true, 6, 9, GX_CLAMP, GX_CLAMP, 0.0f, 1.0f, 0.0f, 1.0f},
+    };
+    GXHostSetThreads(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        // RGBA8 in 4 × 4 blocks: alpha and red pairs, then green and blue.
+        const u32 blocks = (c.mW + 3) / 4;
+        for (u32 y = 0; y < c.mH; ++y)
+        {
+            for (u32 x = 0; x < c.mW; ++x)
+            {
+                const bool edge = x == 0 || y == 0 || x + 1 == c.mW || y + 1 == c.mH;
+                const u32 inner = (x * 2654435761u) ^ (y * 40503u);
+                u32 rgba = c.mOneColour ? 0xF0E0D000u | ((x * 37 + y * 23 + 5) & 255)
+                           : edge       ? 0x20406080u
+                                        : inner * 2246822519u;
+                if (x == c.mOddX && y == c.mOddY)
+                {
+                    rgba ^= 0x01000100u;
+                }
+                u8* b = s_pImage + ((y / 4) * blocks + x / 4) * 64;
+                const u32 i = ((y % 4) * 4 + x % 4) * 2;
+                b[i] = u8(rgba);
+                b[i + 1] = u8(rgba >> 24);
+                b[32 + i] = u8(rgba >> 16);
+                b[32 + i + 1] = u8(rgba >> 8);
+            }
+        }
+        ExpectSameBothWays(
+            20, 10, 130, 100,
+            [&](u8*)
+            {
+                GXTexObj obj;
+                GXInitTexObj(&obj, s_pImage, u16(c.mW), u16(c.mH), GX_TF_RGBA8, c.mWrapS, c.mWrapT, false);
+                GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
+                GXLoadTexObj(&obj, GX_TEXMAP0);
+                GXSetNumTexGens(1);
+                GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+                GXSetNumTevStages(1);
+                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                GXSetZMode(true, GX_ALWAYS, true);
+                PositionColourTexFormat();
+                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+                const float xs[4] = {21, 143, 139, 25}, ys[4] = {11, 15, 105, 99};
+                const float ss[4] = {c.mS0, c.mS1, c.mS1, c.mS0}, ts[4] = {c.mT0, c.mT0, c.mT1, c.mT1};
+                for (u32 i = 0; i < 4; ++i)
+                {
+                    GXPosition3f32(xs[i], ys[i], -0.5f);
+                    GXColor1u32(0xFFFFFFFFu);
+                    GXTexCoord2f32(ss[i], ts[i]);
+                }
+                GXEnd();
+                GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+            });
+    }
+}
 } // namespace
