@@ -541,7 +541,6 @@ struct MapView
 {
     const MapInfo* mInfo;
     const u32* mLinear[11];
-    const TexelFacts* mFacts; // level 0's, where mLinear[0] is
 
     u32 Texel(u32 level, u32 x, u32 y) const
     {
@@ -2181,7 +2180,7 @@ u8 LaneWrap(u32 mode, u32 size)
     return kWrapClampLanes;
 }
 
-StagePlan PlanStage(u32 st, const Prepared& p, const MapView* maps)
+StagePlan PlanStage(const RunState& run, u32 st, const Prepared& p, const MapView* maps)
 {
     const StageInfo& g = p.stage[st];
     StagePlan plan{};
@@ -2217,7 +2216,12 @@ StagePlan PlanStage(u32 st, const Prepared& p, const MapView* maps)
                         ws,
                         wt,
                         mi.magFilter == GX_LINEAR,
-                        *maps[g.map].mFacts};
+                        run.mDecoded[mi.decoded[0]].mFacts};
+    if (g_bGeneralPaths)
+    {
+        // The general ways sample every lane.
+        plan.mMap.mFacts.mEdgeSame = plan.mMap.mFacts.mColourSame = false;
+    }
     return plan;
 }
 
@@ -2322,7 +2326,7 @@ struct LaneFootprint
     // A lane whose two columns are one edge column, or whose two rows are one
     // edge row, mixes edge texels alone (whatever the wrap): where those are
     // one value, that is its sample.
-    if (!g_bGeneralPaths && m.mFacts.mEdgeSame)
+    if (m.mFacts.mEdgeSame)
     {
         const VS column = (x0 == x1) & ((x0 == 0) | (x0 == m.mWidth - 1));
         const VS row = (y0 == y1) & ((y0 == 0) | (y0 == (m.mHeight - 1) * m.mWidth));
@@ -2354,7 +2358,7 @@ struct LaneFootprint
     }
     const VU ax = (VU)f.ax, ay = (VU)f.ay, bx = 256 - ax, by = 256 - ay;
     // Where every texel has one colour, the mix keeps it: only alpha mixes.
-    if (!g_bGeneralPaths && m.mFacts.mColourSame)
+    if (m.mFacts.mColourSame)
     {
         const VU top = (a & 255) * bx + (b & 255) * ax, bottom = (c & 255) * bx + (d & 255) * ax;
         return m.mFacts.mColour | ((top * by + bottom * ay + 32768) >> 16);
@@ -3027,7 +3031,6 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
                                      ? DecodedTexels(run, p.maps[m].decoded[l], u32((w + 1) * (h + 1)))
                                      : nullptr;
         }
-        maps[m].mFacts = maps[m].mLinear[0] ? &run.mDecoded[p.maps[m].decoded[0]].mFacts : nullptr;
     }
     // Texture coordinates: planes over w, then over q. Where w and q are the
     // same everywhere, q is too; a factor or divisor of exactly 1 is skipped.
@@ -3055,7 +3058,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
     bool anyPixelStage = false;
     for (u32 st = 0; st < p.stages; ++st)
     {
-        plans[st] = PlanStage(st, p, maps);
+        plans[st] = PlanStage(run, st, p, maps);
         anyPixelStage = anyPixelStage || plans[st].mKind == kStagePixels;
     }
     // The usual case of a write: the colour over the stored one, nothing else.
