@@ -634,8 +634,8 @@ TEST_F(GXFastPaths, BlendingGivesTheGeneralBlendsPixels)
 }
 
 // Textures whose edge texels are one value, drawn with coordinates running
-// well past the edge (rows of pixels mapped wholly outside take that value
-// unsampled), and textures of one colour under a changing alpha (only the
+// well past the edge (rows of pixels mapped wholly onto the edge take that
+// value unsampled), and textures of one colour under a changing alpha (only the
 // alpha is mixed), against the general way; with one texel of the edge or
 // the colour set apart, which must undo the shortcut.
 TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
@@ -650,6 +650,7 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
         u32 mOddX = kNone, mOddY = kNone; // a texel set apart
         GXTexWrapMode mWrapS = GX_CLAMP, mWrapT = GX_CLAMP;
         float mS0 = -1.5f, mS1 = 2.5f, mT0 = -1.25f, mT1 = 2.0f; // over the quad
+        u32 mOddXor = 0x01000100u;                               // how the texel set apart differs
     };
     const Case cases[] = {
         {"one edge value, drawn past it on every side", 16, 16, false},
@@ -666,6 +667,12 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
          0.0f, 1.0f},
         {"one colour, alpha changing, drawn past the edge", 32, 8, true},
         {"one colour but an inner texel", 16, 16, true, 6, 9, GX_CLAMP, GX_CLAMP, 0.0f, 1.0f, 0.0f, 1.0f},
+        {"one colour but an inner texel's red", 16, 16, true, 6, 9, GX_CLAMP, GX_CLAMP, 0.0f, 1.0f, 0.0f,
+         1.0f, 0x01000000u},
+        {"one colour but an inner texel's green", 16, 16, true, 6, 9, GX_CLAMP, GX_CLAMP, 0.0f, 1.0f, 0.0f,
+         1.0f, 0x00010000u},
+        {"one colour but an inner texel's blue", 16, 16, true, 6, 9, GX_CLAMP, GX_CLAMP, 0.0f, 1.0f, 0.0f,
+         1.0f, 0x00000100u},
     };
     GXHostSetThreads(2);
     for (const Case& c : cases)
@@ -684,7 +691,7 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
                                         : inner * 2246822519u;
                 if (x == c.mOddX && y == c.mOddY)
                 {
-                    rgba ^= 0x01000100u;
+                    rgba ^= c.mOddXor;
                 }
                 u8* b = s_pImage + ((y / 4) * blocks + x / 4) * 64;
                 const u32 i = ((y % 4) * 4 + x % 4) * 2;
