@@ -9,6 +9,7 @@
 #include "platform/gx/GXHost.h"
 #include "platform/gx/detail/GXInternal.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSMemory.h"
 
 namespace GXDetail
 {
@@ -90,6 +91,12 @@ u32 ColourBytes(u32 comp)
     return kBytes[comp & 7];
 }
 
+// Bytes of an attribute's data (in the vertex or in its array).
+u32 DataBytes(u32 attr, const AttrLayout& l)
+{
+    return (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) ? ColourBytes(l.mComp) : l.mCount * CompBytes(l.mComp);
+}
+
 u32 AttrType(u32 attr)
 {
     const State& s = S();
@@ -130,11 +137,9 @@ AttrLayout Layout(u32 format, u32 attr)
     {
         l.mCount = cnt ? 2 : 1;
     }
-    u32 data =
-        (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) ? ColourBytes(l.mComp) : l.mCount * CompBytes(l.mComp);
     if (l.mType == GX_DIRECT)
     {
-        l.mBytes = data;
+        l.mBytes = DataBytes(attr, l);
     }
     else
     {
@@ -223,8 +228,7 @@ const u8* AttrData(const u8* inVertex, u32 attr, const AttrLayout& l)
     const u32 index = l.mType == GX_INDEX8 ? inVertex[0] : Be16(inVertex);
     const u32 array = attr - GX_VA_POS;
     const State& s = S();
-    const u32 dataBytes =
-        (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) ? ColourBytes(l.mComp) : l.mCount * CompBytes(l.mComp);
+    const u32 dataBytes = DataBytes(attr, l);
     const u64 address = u64{s.cp[GXCP::kArrayBase + array]} + u64{index} * s.cp[GXCP::kArrayStride + array];
     const u8* p = address > 0xFFFFFFFFull ? nullptr : Translate(static_cast<u32>(address), dataBytes);
     if (p == nullptr)
@@ -233,6 +237,28 @@ const u8* AttrData(const u8* inVertex, u32 attr, const AttrLayout& l)
         Trace("vertex attribute %u index %u outside console memory", attr, index);
     }
     return p;
+}
+
+// An indexed attribute's array as a draw reads it: entries below mCount lie
+// inside one stretch of console memory that no waiting copy writes, from mAt
+// (entry 0); an index past them is looked up as it comes (AttrData).
+struct ArrayWindow
+{
+    const u8* mAt;
+    u32 mStride;
+    u32 mCount;
+};
+constexpr u32 kArrays = GX_VA_TEX7 + 1 - GX_VA_POS;
+
+const u8* WindowData(const u8* inVertex, u32 attr, const AttrLayout& l, const ArrayWindow* windows)
+{
+    if (l.mType == GX_DIRECT)
+    {
+        return inVertex;
+    }
+    const u32 index = l.mType == GX_INDEX8 ? inVertex[0] : Be16(inVertex);
+    const ArrayWindow& w = windows[attr - GX_VA_POS];
+    return index < w.mCount ? w.mAt + size_t{index} * w.mStride : AttrData(inVertex, attr, l);
 }
 
 struct RawVertex
@@ -701,8 +727,10 @@ RawVertex VertexDefaults()
 }
 
 // layouts: the draw's vertex format, by attribute; present: the attributes
-// it has, in order; rv starts as VertexDefaults.
-bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 presentCount, RawVertex& rv)
+// it has, in order; windows: its indexed arrays (WindowsOf); rv starts as
+// VertexDefaults.
+bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 presentCount,
+                  const ArrayWindow* windows, RawVertex& rv)
 {
     bool ok = true;
     for (u32 a = 0; a < presentCount; ++a)
@@ -734,7 +762,7 @@ bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 p
             rv.texmtx[attr - 1] = bytes[0];
             continue;
         }
-        const u8* d = AttrData(bytes, attr, l);
+        const u8* d = WindowData(bytes, attr, l, windows);
         if (d == nullptr)
         {
             ok = false;
@@ -817,6 +845,10 @@ struct FormatLayout
     u8 mPresent[GX_VA_TEX7 + 1]; // the attributes there are, in order
     u32 mPresentCount;
     u32 mStride; // bytes a vertex
+    // The indexed attributes and where their indices lie in a vertex.
+    u8 mIndexed[kArrays];
+    u32 mIndexedAt[kArrays];
+    u32 mIndexedCount;
 };
 
 const FormatLayout& LayoutOf(u32 format)
@@ -838,9 +870,15 @@ const FormatLayout& LayoutOf(u32 format)
     std::memcpy(fl.mKey, key, sizeof key);
     fl.mStride = 0;
     fl.mPresentCount = 0;
+    fl.mIndexedCount = 0;
     for (u32 attr = 0; attr <= GX_VA_TEX7; ++attr)
     {
         fl.mAttr[attr] = Layout(format, attr);
+        if (attr >= GX_VA_POS && (fl.mAttr[attr].mType == GX_INDEX8 || fl.mAttr[attr].mType == GX_INDEX16))
+        {
+            fl.mIndexed[fl.mIndexedCount] = u8(attr);
+            fl.mIndexedAt[fl.mIndexedCount++] = fl.mStride;
+        }
         fl.mStride += fl.mAttr[attr].mBytes;
         if (fl.mAttr[attr].mType != GX_NONE)
         {
@@ -848,6 +886,94 @@ const FormatLayout& LayoutOf(u32 format)
         }
     }
     return fl;
+}
+
+// How far an array reaches inside memory from its entry 0: the largest index
+// whose entry lies, with every one before it, inside one stretch of console
+// memory (Translate's addresses, on one side of the base it adds below
+// them). Worked out again only when the array's base, stride or entry size
+// change.
+struct ArrayReach
+{
+    u32 mKey[4];   // base, stride, entry bytes; 1 when made
+    const u8* mAt; // entry 0; null when even it lies outside
+    u32 mLast;
+};
+
+const ArrayReach& ReachOf(u32 array, u32 bytes)
+{
+    static ArrayReach s_Reach[kArrays];
+    const State& s = S();
+    const u32 base = s.cp[GXCP::kArrayBase + array], stride = s.cp[GXCP::kArrayStride + array];
+    ArrayReach& a = s_Reach[array];
+    const u32 key[4] = {base, stride, bytes, 1};
+    if (std::memcmp(a.mKey, key, sizeof key) == 0)
+    {
+        return a;
+    }
+    std::memcpy(a.mKey, key, sizeof key);
+    // Entries 0..n inside as one stretch; true for some n, then for every
+    // smaller one.
+    auto inside = [&](u32 n)
+    {
+        const u64 last = u64{base} + u64{n} * stride, span = last - base + bytes;
+        return last <= 0xFFFFFFFFull && span <= 0xFFFFFFFFull &&
+               (base < kOSConsoleMemBase) == (last < kOSConsoleMemBase) &&
+               TranslateWritable(base, static_cast<u32>(span)) != nullptr;
+    };
+    a.mAt = inside(0) ? TranslateWritable(base, bytes) : nullptr;
+    u32 lo = 0, hi = 0xFFFF;
+    while (a.mAt != nullptr && lo < hi)
+    {
+        const u32 mid = lo + (hi - lo + 1) / 2;
+        if (inside(mid))
+        {
+            lo = mid;
+        }
+        else
+        {
+            hi = mid - 1;
+        }
+    }
+    a.mLast = lo;
+    return a;
+}
+
+// The windows of a vertex format's indexed arrays as they are now: each its
+// array's reach, or nothing where that may hold what a waiting copy writes.
+void WindowsOf(const FormatLayout& fl, ArrayWindow* windows)
+{
+    for (u32 k = 0; k < fl.mIndexedCount; ++k)
+    {
+        const u32 attr = fl.mIndexed[k];
+        const u32 array = attr - GX_VA_POS, bytes = DataBytes(attr, fl.mAttr[attr]);
+        const ArrayReach& reach = ReachOf(array, bytes);
+        const u32 stride = reach.mKey[1];
+        const bool inside =
+            reach.mAt != nullptr && !LaterCopyMayWrite(reach.mAt, reach.mLast * stride + bytes);
+        windows[array] = ArrayWindow{reach.mAt, stride, inside ? reach.mLast + 1 : 0};
+    }
+}
+
+// Whether every index of a draw of count vertices at r lies inside its
+// array's window, so that no vertex of it is looked up as it comes.
+bool InsideWindows(const Reader& r, u32 count, const FormatLayout& fl, const ArrayWindow* windows)
+{
+    for (u32 k = 0; k < fl.mIndexedCount; ++k)
+    {
+        const u32 attr = fl.mIndexed[k];
+        const bool wide = fl.mAttr[attr].mType == GX_INDEX16;
+        const u32 inside = windows[attr - GX_VA_POS].mCount;
+        for (u32 i = 0, at = fl.mIndexedAt[k]; i < count; ++i, at += fl.mStride)
+        {
+            const u32 index = wide ? u32{r.Peek(at)} << 8 | r.Peek(at + 1) : u32{r.Peek(at)};
+            if (index >= inside)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Streaming assembly: the first vertex of a quad or fan and the last two.
@@ -950,6 +1076,8 @@ Step Draw(Reader& r, const Reader& start, u8 command)
         r.Skip(static_cast<u32>(bytes));
         return Step::Done;
     }
+    ArrayWindow windows[kArrays];
+    WindowsOf(fl, windows);
     Assembly assembly(primitive);
     const RawVertex defaults = VertexDefaults();
     const VertexLighting& lighting = VertexLightingNow();
@@ -957,7 +1085,8 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     {
         RawVertex rv = defaults;
         Vertex v; // every field written by a transform that accepts it
-        const bool ok = DecodeVertex(r, layouts, present, presentCount, rv) && Transform(rv, lighting, v);
+        const bool ok =
+            DecodeVertex(r, layouts, present, presentCount, windows, rv) && Transform(rv, lighting, v);
         if (!ok)
         {
             v = Vertex{}; // kept as a corner that is not there, never drawn
@@ -974,15 +1103,17 @@ Step Draw(Reader& r, const Reader& start, u8 command)
 // decodes and transforms to what its bytes and that state make it, wherever
 // that happens: a long enough run has its vertices worked out by the drawing
 // threads together, and then made triangles on this thread in draw order, as
-// one draw after another would. Only draws whose attributes are all in the
-// vertex take part (an index can fail with a trace and a counter, which keep
-// their order on this thread).
+// one draw after another would. A draw with indexed attributes takes part
+// only when every index it holds lies inside its array's window: an index
+// looked up as it comes may trace and count, or wait for a copy, on this
+// thread in order, so the run ends before such a draw, which goes alone.
 
 struct RunDraw
 {
     Reader mStart;    // at the command
     Reader mVertices; // at its first vertex
     const FormatLayout* mLayout;
+    ArrayWindow mWindows[kArrays];
     u32 mCount, mFirst; // vertices; the first one's place in the run
     u32 mBytes;
     u8 mCommand;
@@ -1003,19 +1134,6 @@ RawVertex s_RunDefaults;
 VertexLighting s_RunLighting;
 // Draws just seen to be too few for a run, which go one at a time.
 u32 s_SingleDraws = 0;
-
-bool AllDirect(const FormatLayout& fl)
-{
-    for (u32 a = 0; a < fl.mPresentCount; ++a)
-    {
-        const u32 attr = fl.mPresent[a];
-        if (attr >= GX_VA_POS && fl.mAttr[attr].mType != GX_DIRECT)
-        {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The draws from r on that can run together: how many, and their vertices.
 u32 FindRun(const Reader& r, u32& vertices)
@@ -1047,7 +1165,7 @@ u32 FindRun(const Reader& r, u32& vertices)
         const u32 count = u32{p.Peek(1)} << 8 | p.Peek(2);
         const FormatLayout& fl = LayoutOf(command & 7);
         const u64 bytes = u64{count} * fl.mStride;
-        if (!AllDirect(fl) || vertices + count > kMaxRunVertices || bytes + 3 > p.mAvail)
+        if (vertices + count > kMaxRunVertices || bytes + 3 > p.mAvail)
         {
             break;
         }
@@ -1062,6 +1180,22 @@ u32 FindRun(const Reader& r, u32& vertices)
         d.mBytes = static_cast<u32>(bytes);
         d.mCommand = command;
         vertices += count;
+    }
+    if (draws < 2 || vertices < kMinRunVertices)
+    {
+        return draws;
+    }
+    // Long enough: the run ends before a draw with an index outside its
+    // window.
+    for (u32 k = 0; k < draws; ++k)
+    {
+        RunDraw& d = s_pRun[k];
+        WindowsOf(*d.mLayout, d.mWindows);
+        if (!InsideWindows(d.mVertices, d.mCount, *d.mLayout, d.mWindows))
+        {
+            vertices = d.mFirst;
+            return k;
+        }
     }
     return draws;
 }
@@ -1089,8 +1223,9 @@ void DecodeRun(u32 begin, u32 end)
         {
             RawVertex rv = s_RunDefaults;
             Vertex& v = s_pRunVertices[d.mFirst + i];
-            s_pRunOk[d.mFirst + i] = DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, rv) &&
-                                     Transform(rv, s_RunLighting, v);
+            s_pRunOk[d.mFirst + i] =
+                DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, d.mWindows, rv) &&
+                Transform(rv, s_RunLighting, v);
             if (!s_pRunOk[d.mFirst + i])
             {
                 v = Vertex{};

@@ -389,10 +389,15 @@ struct LaterSpan
 };
 extern LaterSpan g_LaterSpan;
 void WaitForCopyOverlapping(const u8* at, u32 size);
-inline void WaitForCopyInto(const u8* at, u32 size)
+// Whether a copy still waiting may write into [at, at + size).
+inline bool LaterCopyMayWrite(const u8* at, u32 size)
 {
     const uintptr_t begin = reinterpret_cast<uintptr_t>(at);
-    if (begin < g_LaterSpan.mEnd && g_LaterSpan.mBegin < begin + size)
+    return begin < g_LaterSpan.mEnd && g_LaterSpan.mBegin < begin + size;
+}
+inline void WaitForCopyInto(const u8* at, u32 size)
+{
+    if (LaterCopyMayWrite(at, size))
     {
         WaitForCopyOverlapping(at, size);
     }
