@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "tests/platform/gx/GXTestScene.h"
@@ -12,14 +13,14 @@ class GXIndexedRuns : public GXScene
 };
 
 // Pseudo-random numbers below n, the same from the same seed.
-struct Numbers
+class Numbers
 {
-    u32 mSeed;
-    u32 operator()(u32 n)
-    {
-        mSeed = mSeed * 1103515245u + 12345u;
-        return (mSeed >> 8) % n;
-    }
+public:
+    explicit Numbers(u32 seed) : mNext(seed) {}
+    u32 operator()(u32 n) { return static_cast<u32>(mNext() % n); }
+
+private:
+    std::minstd_rand mNext;
 };
 
 void StoreBe32(u8* p, u32 v)
@@ -91,7 +92,7 @@ TEST_F(GXIndexedRuns, DrawTheirArraysValuesAsDrawsGivenThemDirectlyOnAnyThreadCo
     // The first index whose entry runs past the top.
     const u32 past = (kOSMem2ArenaHi - OSHostToConsole(positions)) / 12;
     ASSERT_LT(past, 0x10000u) << "the positions do not lie at the top of memory";
-    Numbers fill{7u};
+    Numbers fill(7u);
     std::vector<float> xyz(kEntries * 3);
     for (u32 i = 0; i < kEntries; ++i)
     {
@@ -129,7 +130,7 @@ TEST_F(GXIndexedRuns, DrawTheirArraysValuesAsDrawsGivenThemDirectlyOnAnyThreadCo
         GXSetArray(GX_VA_CLR0, colours, 4);
         u32 colourBase = 0;
         const GXPrimitive kinds[4] = {GX_QUADS, GX_TRIANGLESTRIP, GX_TRIANGLEFAN, GX_TRIANGLES};
-        Numbers next{12345u};
+        Numbers next(12345u);
         for (u32 i = 0; i < 400; ++i)
         {
             if (i == 100)
@@ -226,7 +227,7 @@ TEST_F(GXIndexedRuns, ReadWhatAWaitingCopyWritesIntoTheirArray)
     {
         Start(s_pRing, 256 * 1024);
         std::memset(s_pCopy, 0, kCopyBytes);
-        Numbers next{5u};
+        Numbers next(5u);
         for (u32 round = 0; round < 4; ++round)
         {
             for (u32 i = 0; i < 50; ++i)
