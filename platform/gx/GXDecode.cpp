@@ -241,7 +241,8 @@ const u8* AttrData(const u8* inVertex, u32 attr, const AttrLayout& l)
 
 // An indexed attribute's array as a draw reads it: entries below mCount lie
 // inside one stretch of console memory that no waiting copy writes, from mAt
-// (entry 0); an index past them is looked up as it comes (AttrData).
+// (entry 0); on this thread an index past them is looked up as it comes
+// (AttrData), and a drawing thread, which never looks one up, drops it.
 struct ArrayWindow
 {
     const u8* mAt;
@@ -250,7 +251,8 @@ struct ArrayWindow
 };
 constexpr u32 kArrays = GX_VA_TEX7 + 1 - GX_VA_POS;
 
-const u8* WindowData(const u8* inVertex, u32 attr, const AttrLayout& l, const ArrayWindow* windows)
+const u8* WindowData(const u8* inVertex, u32 attr, const AttrLayout& l, const ArrayWindow* windows,
+                     bool lookUp)
 {
     if (l.mType == GX_DIRECT)
     {
@@ -258,7 +260,11 @@ const u8* WindowData(const u8* inVertex, u32 attr, const AttrLayout& l, const Ar
     }
     const u32 index = l.mType == GX_INDEX8 ? inVertex[0] : Be16(inVertex);
     const ArrayWindow& w = windows[attr - GX_VA_POS];
-    return index < w.mCount ? w.mAt + size_t{index} * w.mStride : AttrData(inVertex, attr, l);
+    if (index < w.mCount)
+    {
+        return w.mAt + size_t{index} * w.mStride;
+    }
+    return lookUp ? AttrData(inVertex, attr, l) : nullptr;
 }
 
 struct RawVertex
@@ -727,10 +733,10 @@ RawVertex VertexDefaults()
 }
 
 // layouts: the draw's vertex format, by attribute; present: the attributes
-// it has, in order; windows: its indexed arrays (WindowsOf); rv starts as
-// VertexDefaults.
+// it has, in order; windows: its indexed arrays (WindowsOf), an index
+// outside them looked up (lookUp) or dropped; rv starts as VertexDefaults.
 bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 presentCount,
-                  const ArrayWindow* windows, RawVertex& rv)
+                  const ArrayWindow* windows, bool lookUp, RawVertex& rv)
 {
     bool ok = true;
     for (u32 a = 0; a < presentCount; ++a)
@@ -762,7 +768,7 @@ bool DecodeVertex(Reader& r, const AttrLayout* layouts, const u8* present, u32 p
             rv.texmtx[attr - 1] = bytes[0];
             continue;
         }
-        const u8* d = WindowData(bytes, attr, l, windows);
+        const u8* d = WindowData(bytes, attr, l, windows, lookUp);
         if (d == nullptr)
         {
             ok = false;
@@ -1086,7 +1092,7 @@ Step Draw(Reader& r, const Reader& start, u8 command)
         RawVertex rv = defaults;
         Vertex v; // every field written by a transform that accepts it
         const bool ok =
-            DecodeVertex(r, layouts, present, presentCount, windows, rv) && Transform(rv, lighting, v);
+            DecodeVertex(r, layouts, present, presentCount, windows, true, rv) && Transform(rv, lighting, v);
         if (!ok)
         {
             v = Vertex{}; // kept as a corner that is not there, never drawn
@@ -1223,8 +1229,10 @@ void DecodeRun(u32 begin, u32 end)
         {
             RawVertex rv = s_RunDefaults;
             Vertex& v = s_pRunVertices[d.mFirst + i];
+            // Every index lies inside its window (InsideWindows): none is
+            // looked up here.
             s_pRunOk[d.mFirst + i] =
-                DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, d.mWindows, rv) &&
+                DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, d.mWindows, false, rv) &&
                 Transform(rv, s_RunLighting, v);
             if (!s_pRunOk[d.mFirst + i])
             {
