@@ -68,7 +68,9 @@ void HashBytes(const u8* b, u32 n, void* c)
 // Long stretches of draws (quads, strips, fans, triangles) whose positions
 // and colours come from arrays, through a ring small enough that they run
 // round its end: with both indexed, then positions in the vertex beside
-// colours by 8-bit index, then the colour array moved, then lit; every
+// colours by 8-bit index, then the colour array moved (and halfway through,
+// the positions' array again from its base with a wider stride and two
+// components), then lit; every
 // twentieth draw in the last stretch holds a position index past the end of
 // memory. The same draws with every value in the vertex (a NaN position where
 // the index is bad, which drops the vertex as the bad index does) draw the
@@ -143,8 +145,18 @@ TEST_F(GXIndexedRuns, DrawTheirArraysValuesAsDrawsGivenThemDirectlyOnAnyThreadCo
                 colourBase = kEntries / 2;
                 GXSetArray(GX_VA_CLR0, colours + 4 * colourBase, 4);
             }
+            // The positions' array again from the same base, wider apart and
+            // smaller: the x and y of every second entry.
+            const bool flat = i >= 250 && i < 300;
+            if (i == 250)
+            {
+                GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+                GXSetArray(GX_VA_POS, positions, 24);
+            }
             if (i == 300)
             {
+                GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+                GXSetArray(GX_VA_POS, positions, 12);
                 GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
                 GXSetChanAmbColor(GX_COLOR0A0, GXColor{0x80, 0x60, 0x40, 0xFF});
             }
@@ -156,10 +168,18 @@ TEST_F(GXIndexedRuns, DrawTheirArraysValuesAsDrawsGivenThemDirectlyOnAnyThreadCo
             GXBegin(kind, GX_VTXFMT0, count);
             for (u32 v = 0; v < count; ++v)
             {
-                const u32 p = next(kEntries);
+                const u32 p = flat ? 2 * next(kEntries / 2) : next(kEntries);
                 const u32 c = i >= 100 && i < 200 ? next(256) : next(kEntries - colourBase);
                 const bool inVertex = !indexed || (i >= 100 && i < 200);
-                if (inVertex)
+                if (flat && !indexed)
+                {
+                    GXPosition2f32(xyz[3 * p], xyz[3 * p + 1]);
+                }
+                else if (flat)
+                {
+                    GXPosition1x16(u16(p / 2));
+                }
+                else if (inVertex)
                 {
                     GXPosition3f32(v == bad ? __builtin_nanf("") : xyz[3 * p], xyz[3 * p + 1],
                                    xyz[3 * p + 2]);
