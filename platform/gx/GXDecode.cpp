@@ -896,9 +896,8 @@ const FormatLayout& LayoutOf(u32 format)
 
 // How far an array reaches inside memory from its entry 0: the largest index
 // whose entry lies, with every one before it, inside one stretch of console
-// memory (Translate's addresses, on one side of the base it adds below
-// them). Worked out again only when the array's base, stride or entry size
-// change.
+// memory (as TranslateWritable takes it). Worked out again only when the
+// array's base, stride or entry size change.
 struct ArrayReach
 {
     u32 mKey[4];   // base, stride, entry bytes; 1 when made
@@ -924,7 +923,6 @@ const ArrayReach& ReachOf(u32 array, u32 bytes)
     {
         const u64 last = u64{base} + u64{n} * stride, span = last - base + bytes;
         return last <= 0xFFFFFFFFull && span <= 0xFFFFFFFFull &&
-               (base < kOSConsoleMemBase) == (last < kOSConsoleMemBase) &&
                TranslateWritable(base, static_cast<u32>(span)) != nullptr;
     };
     a.mAt = inside(0) ? TranslateWritable(base, bytes) : nullptr;
