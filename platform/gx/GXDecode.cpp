@@ -1,4 +1,5 @@
 // The command decoder: registers, markers, called lists and vertices.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -944,7 +945,8 @@ const ArrayReach& ReachOf(u32 array, u32 bytes)
 }
 
 // The windows of a vertex format's indexed arrays as they are now: each its
-// array's reach, or nothing where that may hold what a waiting copy writes.
+// array's reach, as far as its indices go, cut where a waiting copy may
+// write.
 void WindowsOf(const FormatLayout& fl, ArrayWindow* windows)
 {
     for (u32 k = 0; k < fl.mIndexedCount; ++k)
@@ -953,9 +955,22 @@ void WindowsOf(const FormatLayout& fl, ArrayWindow* windows)
         const u32 array = attr - GX_VA_POS, bytes = DataBytes(attr, fl.mAttr[attr]);
         const ArrayReach& reach = ReachOf(array, bytes);
         const u32 stride = reach.mKey[1];
-        const bool inside =
-            reach.mAt != nullptr && !LaterCopyMayWrite(reach.mAt, reach.mLast * stride + bytes);
-        windows[array] = ArrayWindow{reach.mAt, stride, inside ? reach.mLast + 1 : 0};
+        u32 count = 0;
+        if (reach.mAt != nullptr)
+        {
+            count = fl.mAttr[attr].mType == GX_INDEX8 ? std::min(reach.mLast, 0xFFu) + 1 : reach.mLast + 1;
+            if (LaterCopyMayWrite(reach.mAt, (count - 1) * stride + bytes))
+            {
+                // The entries that end where the copy's span begins, or none
+                // when it begins at or before entry 0.
+                const uintptr_t at = reinterpret_cast<uintptr_t>(reach.mAt);
+                const uintptr_t room = g_LaterSpan.mBegin > at ? g_LaterSpan.mBegin - at : 0;
+                count = room < bytes
+                            ? 0
+                            : static_cast<u32>(std::min<uintptr_t>((room - bytes) / stride + 1, count));
+            }
+        }
+        windows[array] = ArrayWindow{reach.mAt, stride, count};
     }
 }
 
@@ -1136,13 +1151,16 @@ RawVertex s_RunDefaults;
 // The run's vertex lighting: its lights' lanes cannot be remade while it is
 // decoded (the command thread waits for the run inside ParallelRows).
 VertexLighting s_RunLighting;
-// Draws just seen to be too few for a run, which go one at a time.
+// Draws just seen to be too few for a run, or to hold an index outside its
+// window, which go one at a time.
 u32 s_SingleDraws = 0;
 
-// The draws from r on that can run together: how many, and their vertices.
-u32 FindRun(const Reader& r, u32& vertices)
+// The draws from r on that can run together: how many, and their vertices;
+// alone: how many draws after them must go one at a time.
+u32 FindRun(const Reader& r, u32& vertices, u32& alone)
 {
     vertices = 0;
+    alone = 0;
     if (AttrType(GX_VA_POS) == GX_NONE)
     {
         return 0;
@@ -1190,7 +1208,7 @@ u32 FindRun(const Reader& r, u32& vertices)
         return draws;
     }
     // Long enough: the run ends before a draw with an index outside its
-    // window.
+    // window, which then goes alone.
     for (u32 k = 0; k < draws; ++k)
     {
         RunDraw& d = s_pRun[k];
@@ -1198,6 +1216,7 @@ u32 FindRun(const Reader& r, u32& vertices)
         if (!InsideWindows(d.mVertices, d.mCount, *d.mLayout, d.mWindows))
         {
             vertices = d.mFirst;
+            alone = 1;
             return k;
         }
     }
@@ -1264,13 +1283,14 @@ Step DrawOrRun(Reader& r, const Reader& start, u8 command)
     {
         return Draw(r, start, command);
     }
-    u32 vertices = 0;
-    const u32 draws = FindRun(r, vertices);
+    u32 vertices = 0, alone = 0;
+    const u32 draws = FindRun(r, vertices, alone);
     if (draws < 2 || vertices < kMinRunVertices)
     {
-        s_SingleDraws = draws > 0 ? draws - 1 : 0;
+        s_SingleDraws = draws + alone > 0 ? draws + alone - 1 : 0;
         return Draw(r, start, command);
     }
+    s_SingleDraws = alone;
     s_RunDefaults = VertexDefaults();
     s_RunLighting = VertexLightingNow();
     ReserveMadeTriangles(2 * kMaxRunVertices + 8 * kMaxRunDraws);
