@@ -218,6 +218,12 @@ void ReadColour(const u8* p, u32 comp, float out[4])
     out[3] = float(a);
 }
 
+// The array index an indexed attribute's bytes in the vertex hold.
+u32 IndexOf(const u8* inVertex, const AttrLayout& l)
+{
+    return l.mType == GX_INDEX8 ? inVertex[0] : Be16(inVertex);
+}
+
 // The attribute's data: in the vertex, or fetched from its array. Null when an
 // index points outside console memory.
 const u8* AttrData(const u8* inVertex, u32 attr, const AttrLayout& l)
@@ -226,7 +232,7 @@ const u8* AttrData(const u8* inVertex, u32 attr, const AttrLayout& l)
     {
         return inVertex;
     }
-    const u32 index = l.mType == GX_INDEX8 ? inVertex[0] : Be16(inVertex);
+    const u32 index = IndexOf(inVertex, l);
     const u32 array = attr - GX_VA_POS;
     const State& s = S();
     const u32 dataBytes = DataBytes(attr, l);
@@ -259,7 +265,7 @@ const u8* WindowData(const u8* inVertex, u32 attr, const AttrLayout& l, const Ar
     {
         return inVertex;
     }
-    const u32 index = l.mType == GX_INDEX8 ? inVertex[0] : Be16(inVertex);
+    const u32 index = IndexOf(inVertex, l);
     const ArrayWindow& w = windows[attr - GX_VA_POS];
     if (index < w.mCount)
     {
