@@ -65,6 +65,22 @@ void HashBytes(const u8* b, u32 n, void* c)
     }
 }
 
+// Positions (12 bytes an entry) for entries entries and colours (4 bytes) after
+// them, at the top of memory, so that a large position index lies past its
+// end.
+constexpr u32 kEntries = 4096;
+u8* ArraysAtTop()
+{
+    static u8* s_pArrays = []
+    {
+        u8* hi = static_cast<u8*>(OSGetMEM2ArenaHi());
+        u8* block = hi - kEntries * 16;
+        OSSetMEM2ArenaHi(block);
+        return block;
+    }();
+    return s_pArrays;
+}
+
 // Long stretches of draws (quads, strips, fans, triangles) whose positions
 // and colours come from arrays, through a ring small enough that they run
 // round its end: with both indexed, then positions in the vertex beside
@@ -78,19 +94,8 @@ void HashBytes(const u8* b, u32 n, void* c)
 // counters and executed bytes, and each bad index counts once.
 TEST_F(GXIndexedRuns, DrawTheirArraysValuesAsDrawsGivenThemDirectlyOnAnyThreadCount)
 {
-    constexpr u32 kEntries = 4096;
-    // The positions at the top of memory, so that a large index lies past
-    // its end; the colours beside them.
-    constexpr u32 kBytes = kEntries * 12 + kEntries * 4;
-    static u8* s_pArrays = []
-    {
-        u8* hi = static_cast<u8*>(OSGetMEM2ArenaHi());
-        u8* block = hi - kBytes;
-        OSSetMEM2ArenaHi(block);
-        return block;
-    }();
-    u8* const positions = s_pArrays;
-    u8* const colours = s_pArrays + kEntries * 12;
+    u8* const positions = ArraysAtTop();
+    u8* const colours = positions + kEntries * 12;
     // The first index whose entry runs past the top.
     const u32 past = (kOSMem2ArenaHi - OSHostToConsole(positions)) / 12;
     ASSERT_LT(past, 0x10000u) << "the positions do not lie at the top of memory";
@@ -288,6 +293,77 @@ TEST_F(GXIndexedRuns, ReadWhatAWaitingCopyWritesIntoTheirArray)
         SCOPED_TRACE(threads);
         GXHostSetThreads(threads);
         EXPECT_EQ(scene(), want);
+    }
+    GXHostSetThreads(0);
+    GXHostSetRepeats(true);
+}
+
+// A long stretch of indexed draws through a small ring, where the draw that
+// runs round the ring's end holds a position index past the end of memory
+// just after the wrap: the index check before a run reads it where the draw
+// does, so every thread count counts it once and draws the same pixels.
+TEST_F(GXIndexedRuns, FindABadIndexJustPastTheRingsEnd)
+{
+    constexpr u32 kRing = 8 * 1024;
+    u8* const positions = ArraysAtTop();
+    const u32 past = (kOSMem2ArenaHi - OSHostToConsole(positions)) / 12;
+    ASSERT_LT(past, 0x10000u) << "the positions do not lie at the top of memory";
+    Numbers fill(3u);
+    for (u32 i = 0; i < 3 * 256; ++i)
+    {
+        const float v = i % 3 == 2 ? -0.5f : float(fill(256));
+        u32 bits;
+        std::memcpy(&bits, &v, 4);
+        StoreBe32(positions + 4 * i, bits);
+    }
+    static void* s_pRing = GXTestAlloc(kRing);
+    auto scene = [&]
+    {
+        Result out;
+        GXFifoObj* fifo = Start(s_pRing, kRing);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_INDEX16);
+        GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+        GXSetArray(GX_VA_POS, positions, 12);
+        Numbers next(9u);
+        u32 bad = 0;
+        for (u32 i = 0; i < 120; ++i)
+        {
+            // Where the draw's vertices start in the ring, and the first
+            // whose index lies wholly past the ring's end.
+            void* read = nullptr;
+            void* write = nullptr;
+            GXGetFifoPtrs(fifo, &read, &write);
+            const u32 at = u32(static_cast<u8*>(write) - static_cast<u8*>(s_pRing)) + 3;
+            constexpr u32 kCount = 30, kVertex = 6;
+            const u32 wrapped =
+                at + kCount * kVertex > kRing && at < kRing ? (kRing - at + kVertex - 1) / kVertex : kCount;
+            bad += wrapped < kCount;
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, u16(kCount));
+            for (u32 v = 0; v < kCount; ++v)
+            {
+                GXPosition1x16(u16(v == wrapped ? past : next(256)));
+                GXColor1u32(next(0x7FFFFFFF) * 2 + 1);
+            }
+            GXEnd();
+        }
+        GXFlush();
+        EXPECT_GE(bad, 2u) << "the draws do not run round the ring";
+        out.pixels = HashPixels();
+        out.counters = GXHostGetCounters();
+        EXPECT_EQ(out.counters.mBadAddress, bad);
+        return out;
+    };
+    GXHostSetRepeats(false);
+    GXHostSetThreads(1);
+    const Result want = scene();
+    for (u32 threads : {2u, 3u, 8u})
+    {
+        SCOPED_TRACE(threads);
+        GXHostSetThreads(threads);
+        const Result r = scene();
+        EXPECT_EQ(r.pixels, want.pixels);
+        EXPECT_EQ(std::memcmp(&r.counters, &want.counters, sizeof r.counters), 0);
     }
     GXHostSetThreads(0);
     GXHostSetRepeats(true);
