@@ -24,7 +24,10 @@ constexpr u32 kFormatTextured = PRIMFMT_POS_F32 | PRIMFMT_RGBA8 | 0x10u;
 constexpr u32 k2DFlags = 0x8030;
 constexpr u32 kQuadFlags = 0x8020;
 constexpr u32 kSilhouetteColour = 0x80808080u;
-constexpr u32 kPrepassFormat = 1; // 8-bit intensity
+// The red channel copied as it is, sampled as 8-bit intensity. A copy to
+// intensity proper maps colour into the video range 16..235, so the cleared
+// texels would hold 16 and darken every receiver outside the silhouette.
+constexpr u32 kPrepassFormat = 40;
 
 cMatrix Identity()
 {
@@ -386,9 +389,9 @@ bool ShadowRender::SetPrepassTextureMemory(s32 lTexture)
     }
     tex->memory_address = OSHostToConsole(memory);
     tex->mem_size = bytes;
-    // Bound to the frame's silhouette region as 8-bit intensity (one byte a
-    // texel, the memory's size): the silhouette's resolve copies the region
-    // into it.
+    // Bound to the frame's silhouette region one byte a texel (the memory's
+    // size), read as 8-bit intensity: the silhouette's resolve copies the
+    // region's red channel into it.
     if (silhouette_region >= 0)
     {
         (void)EngineTextureManager::Bind_Texture(TextureHandle(lTexture), silhouette_region, SHADOW_XSIZE,

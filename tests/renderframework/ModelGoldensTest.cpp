@@ -9,6 +9,7 @@
 // tests/renderframework/pictures/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -446,7 +447,7 @@ const Case kCases[] = {
     // receives shadows: the cube's silhouette, drawn from the light into its
     // pre-pass texture, is projected onto the slab. The shadow region lies
     // beside the frame's in the frame-buffer area: none of its pixels show.
-    {{"box_shadow", 0x6807f30b1f82e217ull, 0xb4d8f040b6cb166cull, 7},
+    {{"box_shadow", 0x92c9a26472a44ecaull, 0xf5c2a5d2d1fae138ull, 7},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -456,7 +457,7 @@ const Case kCases[] = {
     // Two casters of different shapes over one receiving slab, a cube and a
     // long flat bar: each pre-pass texture holds its own caster's silhouette
     // alone, so the slab shows one cube's shadow and one bar's, each once.
-    {{"box_shadow_pair", 0xa598092f6093e40full, 0xed534292e0fc985aull, 13},
+    {{"box_shadow_pair", 0x7ac8c69366f860f3ull, 0xbbe1fb0d22fd849cull, 13},
      [](World& w)
      {
          PlaceReceivingSlab(w);
@@ -473,7 +474,7 @@ const Case kCases[] = {
     // The same shadow onto a board tile: world geometry with 16-bit
     // positions whose de-quantisation puts it under the cube (world geometry
     // receives where it is modelled, whatever its locator).
-    {{"box_shadow_tile", 0xde3b6d0b144f6659ull, 0xf624be28e145759dull, 7},
+    {{"box_shadow_tile", 0x7d64f9e85814a79aull, 0xd2fcc25aab6dd91dull, 7},
      [](World& w)
      {
          RpmWriter::Model m;
@@ -549,5 +550,82 @@ TEST_P(ModelGoldens, SecondFrameMatchesItsPins)
 INSTANTIATE_TEST_SUITE_P(Demos, ModelGoldens, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& param)
                          { return std::string(param.param.golden.name); });
+
+// The second of two frames, shown.
+FrameGolden::Picture SecondFrame()
+{
+    u32 id = 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        id = World::Frame();
+        for (int ms = 0; ms < 1000 && !Scene::IsComplete(id); ++ms)
+        {
+            SceneTest::StepOneMillisecond();
+        }
+    }
+    return FrameGolden::Shown(id);
+}
+
+// A box shadow darkens its receiver under the caster's silhouette and leaves
+// the rest of it as it is: the slab reaches far past the shadow's square on
+// every side, and what the receiving pass changes lies within a few pixels
+// of the silhouette's dark part.
+TEST(BoxShadows, AReceiverDarkensOnlyUnderTheSilhouette)
+{
+    FrameGolden::InOwnProcess(
+        []
+        {
+            World w;
+            cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
+            flat.xa = flat.xa * 2.5f;
+            flat.ya = flat.ya * 0.1f;
+            flat.za = flat.za * 2.5f;
+            cModelInstance* slab = w.Place("cube", flat);
+            cModelInstance* cube = w.Place("cube", Placed(cVector(0.4f, 0.3f, 5.5f, 1), 0.6f));
+            CastBoxShadow(cube);
+            SceneTest::Drawing drawing;
+            cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
+            instances->SetShadowReceive(slab, true);
+            const FrameGolden::Picture shadowed = SecondFrame();
+            instances->SetShadowReceive(slab, false);
+            const FrameGolden::Picture plain = SecondFrame();
+            const u32 width = Screen::rmode->fbWidth;
+            const u32 height = Screen::rmode->xfbHeight;
+            // The silhouette's dark part, and its box.
+            u32 x0 = width, y0 = height, x1 = 0, y1 = 0, dark = 0;
+            for (u32 y = 0; y < height; ++y)
+            {
+                for (u32 x = 0; x < width; ++x)
+                {
+                    if (FrameGolden::ShadeAt(plain, x, y).y - FrameGolden::ShadeAt(shadowed, x, y).y >= 20)
+                    {
+                        ++dark;
+                        x0 = std::min(x0, x);
+                        y0 = std::min(y0, y);
+                        x1 = std::max(x1, x);
+                        y1 = std::max(y1, y);
+                    }
+                }
+            }
+            ASSERT_GT(dark, 1000u) << "the shadow falls on the slab";
+            constexpr u32 kFringe = 4; // filtered edge texels
+            u32 changedOutside = 0;
+            for (u32 y = 0; y < height; ++y)
+            {
+                for (u32 x = 0; x < width; ++x)
+                {
+                    const bool near =
+                        x + kFringe >= x0 && x <= x1 + kFringe && y + kFringe >= y0 && y <= y1 + kFringe;
+                    const FrameGolden::Shade a = FrameGolden::ShadeAt(plain, x, y);
+                    const FrameGolden::Shade b = FrameGolden::ShadeAt(shadowed, x, y);
+                    if (!near && (a.y != b.y || a.cb != b.cb || a.cr != b.cr))
+                    {
+                        ++changedOutside;
+                    }
+                }
+            }
+            EXPECT_EQ(changedOutside, 0u) << "receiver pixels changed away from the silhouette";
+        });
+}
 
 } // namespace
