@@ -695,6 +695,19 @@ bool ShadowRender::FindBoxShadow(const cVector& light, const cBound& box, const 
     return CalcShadowProj(shadow_frame, VectorZero, size, light_dir, shadow_proj);
 }
 
+bool ShadowRender::MissesShadowSquare(const cBound& bounds, const cMatrix& to_shadow)
+{
+    cBound square;
+    TransformBounds(bounds, to_shadow, square);
+    if (static_cast<void*>(square) == nullptr)
+    {
+        return false;
+    }
+    // The texture is read at (x, y); clamped, it gives its border outside
+    // 0-1.
+    return square.max.x < 0.0f || square.min.x > 1.0f || square.max.y < 0.0f || square.min.y > 1.0f;
+}
+
 void ShadowRender::GetProjectedXForm(const cMatrix* shadowRender, cMatrix* shadow_xform) const
 {
     if (shadowRender == nullptr || shadow_xform == nullptr)

@@ -88,6 +88,12 @@ public:
     // identity) when there is none.
     bool FindBoxShadow(const cVector& light, const cBound& box, const cMatrix& obj_to_world, u32 axis_mask,
                        cMatrix& shadow_proj, u32& shadow_axis);
+    // Whether a receiver whose bounds are `bounds` lies wholly off the shadow
+    // texture's square once carried by to_shadow (its object space to the
+    // shadow projection): it then reads only the clear border and the
+    // receiving pass would leave its pixels as they are. Empty bounds answer
+    // false.
+    static bool MissesShadowSquare(const cBound& bounds, const cMatrix& to_shadow);
     // shadowRender scaled to the shadow texture's texels, biased in depth.
     void GetProjectedXForm(const cMatrix* shadowRender, cMatrix* shadow_xform) const;
     void RenderStaticShadow(const sRenderView& view, const cVector& light, cModelRender& model,

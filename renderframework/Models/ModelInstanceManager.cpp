@@ -1187,10 +1187,15 @@ void cModelInstanceManager::RenderShadow(sRenderView* apView, const cMatrix& sha
             ins->UpdateInstanceTransform(*apView, ins->mLocator);
         }
         const cMatrix& locator = ins->mLocator;
+        const cMatrix toShadow = locator * shadowproj;
+        if (ShadowRender::MissesShadowSquare(model.bounds, toShadow))
+        {
+            continue;
+        }
         const bool fogged =
             world0 && fogmaps->InFog(apView->mCam, locator, model.bounds, model.pContextName, fog, true);
-        (void)model.RenderShadow(locator * apView->mRenderMat, locator, locator * shadowproj, shadowmat,
-                                 shadow_bounds, shadow_colour, fogged ? &fog : nullptr);
+        (void)model.RenderShadow(locator * apView->mRenderMat, locator, toShadow, shadowmat, shadow_bounds,
+                                 shadow_colour, fogged ? &fog : nullptr);
     }
 }
 

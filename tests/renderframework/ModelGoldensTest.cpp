@@ -628,4 +628,52 @@ TEST(BoxShadows, AReceiverDarkensOnlyUnderTheSilhouette)
         });
 }
 
+// A receiver whose bounds lie wholly off the shadow's square, though within
+// the caster's shadow bounds, is not drawn: it would read only the clear
+// border. One inside the square still is, and the picture is the one with
+// the outside receiver not receiving at all.
+TEST(BoxShadows, AReceiverOffTheShadowsSquareIsNotDrawn)
+{
+    FrameGolden::InOwnProcess(
+        []
+        {
+            World w;
+            cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
+            flat.xa = flat.xa * 2.5f;
+            flat.ya = flat.ya * 0.1f;
+            flat.za = flat.za * 2.5f;
+            cModelInstance* slab = w.Place("cube", flat);
+            cMatrix small = Placed(cVector(-0.4f, -1.5f, 4.7f, 1), 0.2f);
+            small.xa = small.xa * 0.3f;
+            small.ya = small.ya * 0.3f;
+            small.za = small.za * 0.3f;
+            cModelInstance* aside = w.Place("cube", small);
+            cModelInstance* cube = w.Place("cube", Placed(cVector(0.4f, 0.3f, 5.5f, 1), 0.6f));
+            CastBoxShadow(cube);
+            SceneTest::Drawing drawing;
+            cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
+            struct Frame
+            {
+                u32 records;
+                FrameGolden::Picture picture;
+            };
+            auto frame = [&](bool slabReceives, bool asideReceives)
+            {
+                instances->SetShadowReceive(slab, slabReceives);
+                instances->SetShadowReceive(aside, asideReceives);
+                (void)SecondFrame();
+                const u32 before = Scene::sWalkStats.mRecords;
+                FrameGolden::Picture p = SecondFrame();
+                return Frame{Scene::sWalkStats.mRecords - before, std::move(p)};
+            };
+            const Frame none = frame(false, false);
+            const Frame slabOnly = frame(true, false);
+            const Frame both = frame(true, true);
+            EXPECT_GT(slabOnly.records, none.records) << "the receiver under the caster is drawn";
+            EXPECT_NE(slabOnly.picture.mHash, none.picture.mHash);
+            EXPECT_EQ(both.records, slabOnly.records) << "the receiver off the square is not drawn";
+            EXPECT_EQ(both.picture.mHash, slabOnly.picture.mHash);
+        });
+}
+
 } // namespace

@@ -169,6 +169,38 @@ TEST(Shadows, ProjectionsAlongTheirPlaneOrOfNoSizeAreRefused)
     EXPECT_NEAR(above.z, -1.0f, 1e-6);
 }
 
+// The square is x and y in 0-1 of the shadow projection; depth (z) does not
+// count, and a box touching or straddling an edge is on it.
+TEST(Shadows, AReceiverMissesTheSquareOnlyWhollyPastAnEdge)
+{
+    cMatrix along;
+    along.BuildTranslation(cVector(2.0f, 0.0f, 0.0f, 1.0f));
+    const struct
+    {
+        cBound box;
+        cMatrix to_shadow;
+        bool misses;
+    } kCases[] = {
+        {Box(cVector(0.2f, 0.2f, 0), cVector(0.8f, 0.8f, 0)), Identity(), false},
+        {Box(cVector(-0.5f, 0.2f, 0), cVector(-0.1f, 0.8f, 0)), Identity(), true},
+        {Box(cVector(1.1f, 0.2f, 0), cVector(1.5f, 0.8f, 0)), Identity(), true},
+        {Box(cVector(0.2f, -0.3f, 0), cVector(0.8f, -0.01f, 0)), Identity(), true},
+        {Box(cVector(0.2f, 1.01f, 0), cVector(0.8f, 2.0f, 0)), Identity(), true},
+        {Box(cVector(-0.5f, -0.5f, 0), cVector(0.0f, 0.0f, 0)), Identity(), false},
+        {Box(cVector(-0.5f, 0.2f, 0), cVector(0.1f, 0.8f, 0)), Identity(), false},
+        {Box(cVector(0.2f, 0.2f, 5), cVector(0.8f, 0.8f, 6)), Identity(), false},
+        {Box(cVector(0.2f, 0.2f, 0), cVector(0.8f, 0.8f, 0)), along, true},
+        {Box(cVector(-2.5f, 0.2f, 0), cVector(-1.5f, 0.8f, 0)), along, false},
+        {Box(cVector(2.0f, 2.0f, 2.0f), cVector(1.5f, 1.5f, 1.5f)), Identity(), false}, // empty
+    };
+    for (const auto& c : kCases)
+    {
+        EXPECT_EQ(ShadowRender::MissesShadowSquare(c.box, c.to_shadow), c.misses)
+            << c.box.min.x << "," << c.box.min.y << "," << c.box.min.z << " .. " << c.box.max.x << ","
+            << c.box.max.y << "," << c.box.max.z << " moved by " << c.to_shadow.wa.x;
+    }
+}
+
 TEST(Shadows, QuadShadowsLieSquareOnTheGround)
 {
     ShadowRender* s = Shadows();
