@@ -269,8 +269,8 @@ void CastBoxShadow(cModelInstance* cube)
 }
 
 // A slab (a cube flattened to 5 × 0.2 × 5) under the casters that receives
-// shadows.
-void PlaceReceivingSlab(World& w)
+// shadows; answers it.
+cModelInstance* PlaceReceivingSlab(World& w)
 {
     cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
     flat.xa = flat.xa * 2.5f;
@@ -278,6 +278,7 @@ void PlaceReceivingSlab(World& w)
     flat.za = flat.za * 2.5f;
     cModelInstance* slab = w.Place("cube", flat);
     cModelInstanceManager::GetSingleton()->SetShadowReceive(slab, true);
+    return slab;
 }
 
 // The case's second frame on 1, 2, 3 and 8 rasteriser threads, against its
@@ -576,11 +577,7 @@ TEST(BoxShadows, AReceiverDarkensOnlyUnderTheSilhouette)
         []
         {
             World w;
-            cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
-            flat.xa = flat.xa * 2.5f;
-            flat.ya = flat.ya * 0.1f;
-            flat.za = flat.za * 2.5f;
-            cModelInstance* slab = w.Place("cube", flat);
+            cModelInstance* slab = PlaceReceivingSlab(w);
             cModelInstance* cube = w.Place("cube", Placed(cVector(0.4f, 0.3f, 5.5f, 1), 0.6f));
             CastBoxShadow(cube);
             SceneTest::Drawing drawing;
@@ -638,11 +635,7 @@ TEST(BoxShadows, AReceiverOffTheShadowsSquareIsNotDrawn)
         []
         {
             World w;
-            cMatrix flat = Placed(cVector(0.4f, -1.8f, 5.5f, 1), 0.3f);
-            flat.xa = flat.xa * 2.5f;
-            flat.ya = flat.ya * 0.1f;
-            flat.za = flat.za * 2.5f;
-            cModelInstance* slab = w.Place("cube", flat);
+            cModelInstance* slab = PlaceReceivingSlab(w);
             cMatrix small = Placed(cVector(-0.4f, -1.5f, 4.7f, 1), 0.2f);
             small.xa = small.xa * 0.3f;
             small.ya = small.ya * 0.3f;
