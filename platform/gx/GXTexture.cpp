@@ -609,10 +609,26 @@ void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth
         return;
     }
 }
+// The colour of a destination texel whose source lies inside the frame buffer,
+// column x of the line whose source lines start at s0 (and s1 below it): a
+// 2 × 2 box averages each channel, two channels at once 16 bits apart (a sum
+// of four is at most 1020).
+template <bool kBox> u32 LineColour(const u32* s0, const u32* s1, u32 x)
+{
+    if constexpr (!kBox)
+    {
+        return s0[x];
+    }
+    const u32 a = s0[2 * x], b = s0[2 * x + 1], c = s1[2 * x], d = s1[2 * x + 1];
+    constexpr u32 kEven = 0x00FF00FF;
+    const u32 even = (a & kEven) + (b & kEven) + (c & kEven) + (d & kEven);
+    const u32 odd = (a >> 8 & kEven) + (b >> 8 & kEven) + (c >> 8 & kEven) + (d >> 8 & kEven);
+    return (even >> 2 & kEven) | (odd >> 2 & kEven) << 8;
+}
+
 // Destination lines [y0, y1) of a copy to a 32-bit format whose source lies
 // inside the frame buffer: what SourceTexel and StoreTexel give, a line at a
-// time. A 2 × 2 box averages each channel, two channels at once 16 bits apart
-// (a sum of four is at most 1020).
+// time.
 template <bool kBox, bool kDepth>
 void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32 y1)
 {
@@ -626,21 +642,13 @@ void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32
         auto store = [&](u32 x, u8 * p) __attribute__((always_inline))
         {
             u32 v;
-            if constexpr (!kBox)
-            {
-                v = s0[x];
-            }
-            else if constexpr (kDepth)
+            if constexpr (kBox && kDepth)
             {
                 v = (s0[2 * x] + s0[2 * x + 1] + s1[2 * x] + s1[2 * x + 1]) / 4;
             }
             else
             {
-                const u32 a = s0[2 * x], b = s0[2 * x + 1], c = s1[2 * x], d = s1[2 * x + 1];
-                constexpr u32 kEven = 0x00FF00FF;
-                const u32 even = (a & kEven) + (b & kEven) + (c & kEven) + (d & kEven);
-                const u32 odd = (a >> 8 & kEven) + (b >> 8 & kEven) + (c >> 8 & kEven) + (d >> 8 & kEven);
-                v = (even >> 2 & kEven) | (odd >> 2 & kEven) << 8;
+                v = LineColour<kBox>(s0, s1, x);
             }
             if constexpr (kDepth)
             {
@@ -671,6 +679,107 @@ void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32
     }
 }
 
+// The stored value of a colour in a copy format taken from its channels as
+// they are: a channel's byte, or red and alpha's top four bits (for the 4-bit
+// red format, the top four bits of the byte).
+template <u32 kFormat> u32 ChannelValue(u32 rgba)
+{
+    switch (kFormat)
+    {
+    case GX_CTF_A8:
+        return rgba & 255;
+    case GX_CTF_G8:
+        return rgba >> 16 & 255;
+    case GX_CTF_B8:
+        return rgba >> 8 & 255;
+    case GX_CTF_RA4:
+        return (rgba & 0xF0) | rgba >> 28;
+    default: // GX_CTF_R8, GX_CTF_R4
+        return rgba >> 24;
+    }
+}
+
+// Destination lines [y0, y1) of a copy to one of those formats whose source
+// lies inside the frame buffer: what SourceTexel and StoreTexel give, a line at
+// a time. The 8-bit ones are stored in 8 × 4 blocks a byte a texel, the 4-bit
+// one in 8 × 8 blocks two texels a byte (the left one in the top bits).
+template <bool kBox, u32 kFormat>
+void CopyChannelLines(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32 y1)
+{
+    constexpr bool kNibbles = kFormat == GX_CTF_R4;
+    for (u32 y = y0; y < y1; ++y)
+    {
+        const u32* s0 = g_pEfbColour + (top + (kBox ? 2 * y : y)) * kEfbW + left;
+        const u32* s1 = s0 + kEfbW;
+        auto value = [&](u32 x) __attribute__((always_inline))
+        {
+            return ChannelValue<kFormat>(LineColour<kBox>(s0, s1, x));
+        };
+        // A block's eight texels of the line, then those of a last block in part.
+        u32 x = 0;
+        if constexpr (kNibbles)
+        {
+            u8* line = out + (y >> 3) * lineBlocks * 32 + (y & 7) * 4;
+            for (; x + 8 <= dw; x += 8, line += 32)
+            {
+                for (u32 k = 0; k < 4; ++k)
+                {
+                    line[k] = u8((value(x + 2 * k) >> 4) << 4 | value(x + 2 * k + 1) >> 4);
+                }
+            }
+            for (u32 k = 0; x < dw; x += 2, ++k)
+            {
+                line[k] = u8((value(x) >> 4) << 4 | (x + 1 < dw ? value(x + 1) >> 4 : 0));
+            }
+        }
+        else
+        {
+            u8* line = out + (y >> 2) * lineBlocks * 32 + (y & 3) * 8;
+            for (; x + 8 <= dw; x += 8, line += 32)
+            {
+                for (u32 k = 0; k < 8; ++k)
+                {
+                    line[k] = u8(value(x + k));
+                }
+            }
+            for (u32 k = 0; x < dw; ++x, ++k)
+            {
+                line[k] = u8(value(x));
+            }
+        }
+    }
+}
+
+using LineCopy = void (*)(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32 y1);
+
+template <u32 kFormat> LineCopy ChannelLines(bool box)
+{
+    return box ? &CopyChannelLines<true, kFormat> : &CopyChannelLines<false, kFormat>;
+}
+
+// The line copy of a format taken from the colour's channels as they are; null
+// for any other format.
+LineCopy ChannelLinesOf(u32 format, bool box)
+{
+    switch (format)
+    {
+    case GX_CTF_R4:
+        return ChannelLines<GX_CTF_R4>(box);
+    case GX_CTF_RA4:
+        return ChannelLines<GX_CTF_RA4>(box);
+    case GX_CTF_A8:
+        return ChannelLines<GX_CTF_A8>(box);
+    case GX_CTF_R8:
+        return ChannelLines<GX_CTF_R8>(box);
+    case GX_CTF_G8:
+        return ChannelLines<GX_CTF_G8>(box);
+    case GX_CTF_B8:
+        return ChannelLines<GX_CTF_B8>(box);
+    default:
+        return nullptr;
+    }
+}
+
 // Destination lines [y0, y1) of a texture copy.
 // Whether a texture copy's source lies inside the frame buffer: then each
 // destination line reads source lines of its own (none clamped to an edge).
@@ -688,6 +797,12 @@ void CopyLines(u8* out, const CopyBlocks& to, u32 left, u32 top, u32 dw, u32 dh,
         auto copy = box ? (depth ? &CopyLines32<true, true> : &CopyLines32<true, false>)
                         : (depth ? &CopyLines32<false, true> : &CopyLines32<false, false>);
         copy(out, to.lineBlocks, left, top, dw, y0, y1);
+        return;
+    }
+    const LineCopy channels = inside && !g_bGeneralPaths ? ChannelLinesOf(to.format, box) : nullptr;
+    if (channels != nullptr)
+    {
+        channels(out, to.lineBlocks, left, top, dw, y0, y1);
         return;
     }
     if (inside && !box && to.format == GX_TF_I8 && !g_bGeneralPaths)

@@ -1,4 +1,4 @@
-// The rasteriser's fast paths (32-bit and 8-bit intensity copies, line
+// The rasteriser's fast paths (32-bit, 8-bit intensity and channel copies, line
 // decoding of 32-bit and 8-bit intensity textures, shading with a depth test
 // that always passes or is done before shading, flat triangles, textures no
 // stage reads, stages reading some raster channels) against its general ways:
@@ -129,12 +129,13 @@ protected:
     }
 };
 
-// Texture copies of the 32-bit and 8-bit intensity formats (and a 16-bit
-// one), whole and halved, inside the frame buffer and running past its edges
-// (where the source is clamped), into a destination as wide as the copy or
-// wider, of sizes that end inside a block, one over a band of one colour, one
-// over a band of whole blocks of one colour and one over dithered stripes; on three threads, so that the
-// large ones' lines of blocks are shared out.
+// Texture copies of the 32-bit and 8-bit intensity formats, of one channel
+// or of red and alpha as they are (and a 16-bit one), whole and halved, inside
+// the frame buffer and running past its edges (where the source is clamped),
+// into a destination as wide as the copy or wider, of sizes that end inside a
+// block, one over a band of one colour, one over a band of whole blocks of one
+// colour and one over dithered stripes; on three threads, so that the large
+// ones' lines of blocks are shared out. Each clears what it copied.
 TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
 {
     struct Case
@@ -167,11 +168,29 @@ TEST_F(GXFastPaths, CopiesGiveTheGeneralCopysBytes)
         {"8-bit intensity over dithered stripes", GX_TF_I8, false, 100, 40, 64, 72, 64, false, true},
         {"8-bit intensity over a band of whole blocks", GX_TF_I8, false, 100, 40, 64, 72, 64, false, false,
          true},
+        // Channels as they are, each from a colour whose channels all differ.
+        {"red", GX_CTF_R8, false, 100, 40, 64, 72, 64},
+        {"red halved, from an odd corner", GX_CTF_R8, true, 101, 41, 90, 86, 45},
+        {"green of a size inside a block, into a wider destination", GX_CTF_G8, false, 8, 9, 21, 11, 40},
+        {"blue halved", GX_CTF_B8, true, 33, 17, 26, 14, 13},
+        {"alpha", GX_CTF_A8, false, 57, 3, 43, 13, 43},
+        {"alpha halved, into a wider destination", GX_CTF_A8, true, 7, 5, 34, 18, 40},
+        {"red past the bottom edge, halved", GX_CTF_R8, true, 300, 500, 40, 40, 20},
+        {"red and alpha in four bits each", GX_CTF_RA4, false, 9, 11, 37, 9, 37},
+        {"red and alpha in four bits each, halved", GX_CTF_RA4, true, 10, 3, 70, 22, 35},
+        // Two texels a byte: an odd width leaves the last byte of a line half
+        // written.
+        {"red in four bits", GX_CTF_R4, false, 100, 40, 64, 72, 64},
+        {"red in four bits of an odd width, into a wider destination", GX_CTF_R4, false, 5, 6, 13, 19, 24},
+        {"red in four bits, halved to an odd width", GX_CTF_R4, true, 31, 7, 42, 30, 21},
         // Large enough to be shared out among the threads (smaller ones are
         // copied on the calling thread alone).
         {"colour, shared out", GX_TF_RGBA8, false, 30, 20, 320, 240, 320},
         {"8-bit intensity, shared out", GX_TF_I8, false, 11, 13, 300, 230, 300},
         {"depth halved, shared out", GX_TF_Z24X8, true, 21, 30, 400, 340, 200},
+        {"red, shared out", GX_CTF_R8, false, 11, 13, 300, 230, 300},
+        {"blue halved, shared out", GX_CTF_B8, true, 21, 30, 400, 340, 200},
+        {"red in four bits, halved and shared out", GX_CTF_R4, true, 23, 31, 398, 338, 199},
     };
     GXHostSetThreads(3);
     for (const Case& c : cases)
