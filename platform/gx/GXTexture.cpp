@@ -525,6 +525,26 @@ CopyBlocks CopyBlocksOf(u32 format, u32 width)
     return {format & 0x3F, bw == 8 ? 3u : 2u, bh == 8 ? 3u : 2u, bytes, (width + bw - 1) / bw};
 }
 
+// The stored value of a colour in a copy format taken from its channels as
+// they are: a channel's byte, or red's and alpha's top four bits (for the 4-bit
+// red format, red's whole byte, whose top four bits its texel keeps).
+inline u32 ChannelValue(u32 format, u32 rgba)
+{
+    switch (format)
+    {
+    case GX_CTF_A8:
+        return rgba & 255;
+    case GX_CTF_G8:
+        return rgba >> 16 & 255;
+    case GX_CTF_B8:
+        return rgba >> 8 & 255;
+    case GX_CTF_RA4:
+        return (rgba & 0xF0) | rgba >> 28;
+    default: // GX_CTF_R8, GX_CTF_R4
+        return rgba >> 24;
+    }
+}
+
 // Stores one texel at (x, y) of a tiled image.
 void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth)
 {
@@ -543,7 +563,7 @@ void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth
     case GX_TF_I4:
     case GX_CTF_R4:
     {
-        const u32 n = (f == GX_TF_I4 ? lum() : r) >> 4;
+        const u32 n = (f == GX_TF_I4 ? lum() : ChannelValue(f, rgba)) >> 4;
         u8& byte = blk[iy * 4 + ix / 2];
         byte = ix & 1 ? u8((byte & 0xF0) | n) : u8((byte & 0x0F) | n << 4);
         return;
@@ -555,19 +575,11 @@ void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth
         blk[iy * 8 + ix] = u8((a >> 4) << 4 | lum() >> 4);
         return;
     case GX_CTF_RA4:
-        blk[iy * 8 + ix] = u8((a >> 4) << 4 | r >> 4);
-        return;
     case GX_CTF_A8:
-        blk[iy * 8 + ix] = u8(a);
-        return;
     case GX_CTF_R8:
-        blk[iy * 8 + ix] = u8(r);
-        return;
     case GX_CTF_G8:
-        blk[iy * 8 + ix] = u8(g);
-        return;
     case GX_CTF_B8:
-        blk[iy * 8 + ix] = u8(b);
+        blk[iy * 8 + ix] = u8(ChannelValue(f, rgba));
         return;
     case GX_TF_Z8:
         blk[iy * 8 + ix] = u8(depth >> 16);
@@ -609,6 +621,7 @@ void StoreTexel(u8* dst, const CopyBlocks& to, u32 x, u32 y, u32 rgba, u32 depth
         return;
     }
 }
+
 // The colour of a destination texel whose source lies inside the frame buffer,
 // column x of the line whose source lines start at s0 (and s1 below it): a
 // 2 × 2 box averages each channel, two channels at once 16 bits apart (a sum
@@ -679,26 +692,6 @@ void CopyLines32(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0, u32
     }
 }
 
-// The stored value of a colour in a copy format taken from its channels as
-// they are: a channel's byte, or red and alpha's top four bits (for the 4-bit
-// red format, the top four bits of the byte).
-template <u32 kFormat> u32 ChannelValue(u32 rgba)
-{
-    switch (kFormat)
-    {
-    case GX_CTF_A8:
-        return rgba & 255;
-    case GX_CTF_G8:
-        return rgba >> 16 & 255;
-    case GX_CTF_B8:
-        return rgba >> 8 & 255;
-    case GX_CTF_RA4:
-        return (rgba & 0xF0) | rgba >> 28;
-    default: // GX_CTF_R8, GX_CTF_R4
-        return rgba >> 24;
-    }
-}
-
 // Destination lines [y0, y1) of a copy to one of those formats whose source
 // lies inside the frame buffer: what SourceTexel and StoreTexel give, a line at
 // a time. The 8-bit ones are stored in 8 × 4 blocks a byte a texel, the 4-bit
@@ -713,7 +706,7 @@ void CopyChannelLines(u8* out, u32 lineBlocks, u32 left, u32 top, u32 dw, u32 y0
         const u32* s1 = s0 + kEfbW;
         auto value = [&](u32 x) __attribute__((always_inline))
         {
-            return ChannelValue<kFormat>(LineColour<kBox>(s0, s1, x));
+            return ChannelValue(kFormat, LineColour<kBox>(s0, s1, x));
         };
         // A block's eight texels of the line, then those of a last block in part.
         u32 x = 0;
@@ -780,7 +773,6 @@ LineCopy ChannelLinesOf(u32 format, bool box)
     }
 }
 
-// Destination lines [y0, y1) of a texture copy.
 // Whether a texture copy's source lies inside the frame buffer: then each
 // destination line reads source lines of its own (none clamped to an edge).
 bool CopyInside(u32 left, u32 top, u32 dw, u32 dh, bool box)
@@ -788,6 +780,7 @@ bool CopyInside(u32 left, u32 top, u32 dw, u32 dh, bool box)
     return left + (box ? 2 * dw : dw) <= kEfbW && top + (box ? 2 * dh : dh) <= kEfbH;
 }
 
+// Destination lines [y0, y1) of a texture copy.
 void CopyLines(u8* out, const CopyBlocks& to, u32 left, u32 top, u32 dw, u32 dh, bool box, u32 y0, u32 y1)
 {
     const bool inside = CopyInside(left, top, dw, dh, box);
