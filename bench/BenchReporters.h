@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/os/OSHost.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +20,7 @@
 // lines; its figures then mean nothing.
 inline bool BenchBrief()
 {
-    static const bool s_bBrief = []
-    {
-        const char* v = std::getenv("TENURA_BENCH_BRIEF");
-        return v != nullptr && *v != '\0' && std::strcmp(v, "0") != 0;
-    }();
+    static const bool s_bBrief = OSHostSettingOn("TENURA_BENCH_BRIEF");
     return s_bBrief;
 }
 // A benchmark's least time (seconds), repetitions and count of operations.
