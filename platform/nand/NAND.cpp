@@ -610,16 +610,10 @@ void ReadFaults()
         return;
     }
     std::string on, unknown;
-    for (const char* p = list; *p != 0;)
+    std::size_t length = 0;
+    for (const char* p = OSHostNextWord(list, &length); p != nullptr; p = OSHostNextWord(p + length, &length))
     {
-        while (*p == ',' || *p == ' ')
-            ++p;
-        const char* start = p;
-        while (*p != 0 && *p != ',' && *p != ' ')
-            ++p;
-        const std::string word(start, p);
-        if (word.empty())
-            continue;
+        const std::string word(p, length);
         bool known = true;
         u64 at = 0;
         auto number = [&](const char* prefix)
