@@ -29,6 +29,7 @@
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "streaming/PlatformResource.h"
 
@@ -142,8 +143,7 @@ void Walk(u8 steps)
     for (u32 i = 0; i < (steps & 7u) && !it.end(); ++i)
     {
         ++it;
-        if (!it.end() && it.GetEntity()->GetId() != it.GetId()) // just stepped to: it lives
-            __builtin_trap();
+        FUZZ_CHECK(it.end() || it.GetEntity()->GetId() == it.GetId()); // just stepped to: it lives
     }
 }
 
@@ -375,14 +375,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every delay was under 300 ms: whatever was flagged has gone.
     for (ManagerEntity::iterator it; !it.end(); ++it)
     {
-        if (it.GetEntity()->IsFlagged())
-            __builtin_trap();
+        FUZZ_CHECK(!it.GetEntity()->IsFlagged());
     }
     manager->ClearAllEntities();
     for (u32 b = 0; b < kBlueprints; ++b)
     {
-        if (manager->GetBlueprintManager()->GetReferenceCount(BlueprintName(b)) != 0)
-            __builtin_trap(); // a reference an entity took and never gave back
+        // a reference an entity took and never gave back
+        FUZZ_CHECK(manager->GetBlueprintManager()->GetReferenceCount(BlueprintName(b)) == 0);
     }
     manager.reset();
     return 0;

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-inline void FuzzCheckAt(bool ok, const char* file, int line)
+inline void FuzzCheckAt(bool ok, const char* what, const char* file, int line)
 {
     if (!ok)
     {
-        std::fprintf(stderr, "%s:%d: the check failed\n", file, line);
+        std::fprintf(stderr, "%s:%d: the check failed: %s\n", file, line, what);
         std::abort();
     }
 }
-#define FUZZ_CHECK(ok) FuzzCheckAt((ok), __FILE__, __LINE__)
+#define FUZZ_CHECK(ok) FuzzCheckAt((ok), #ok, __FILE__, __LINE__)

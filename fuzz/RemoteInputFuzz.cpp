@@ -22,6 +22,7 @@
 #include <cstring>
 #include <new>
 
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "input/InputMan/InputMan.h"
 #include "input/InputManManager.h"
@@ -34,17 +35,6 @@ namespace
 using Jx::Input::Controller;
 using Jx::Input::ControllerState;
 using Jx::Input::InputManManager;
-
-// Stops at the first broken check, naming it.
-#define CHECK(ok)                                                                                            \
-    do                                                                                                       \
-    {                                                                                                        \
-        if (!(ok))                                                                                           \
-        {                                                                                                    \
-            std::fprintf(stderr, "RemoteInputFuzz: %s (line %d)\n", #ok, __LINE__);                          \
-            std::abort();                                                                                    \
-        }                                                                                                    \
-    } while (false)
 
 // Two bytes, big-endian.
 u16 Half(FuzzInput& in)
@@ -63,22 +53,22 @@ void CheckRecord(const ControllerState& record)
     for (u32 k = 0; k < ControllerState::kNumSlots; ++k)
     {
         const f32 v = record.mState[k];
-        CHECK(std::isfinite(v));
+        FUZZ_CHECK(std::isfinite(v));
         if (IsButtonSlot(k))
-            CHECK(v == 0.0f || v == 1.0f);
+            FUZZ_CHECK(v == 0.0f || v == 1.0f);
         if (k + 1 < ControllerState::kNumSlots)
         {
-            CHECK(!(record.mChangedOn[k] && record.mChangedOff[k]));
-            CHECK(!record.mChangedOn[k] || v != 0.0f);
-            CHECK(!record.mChangedOff[k] || v == 0.0f);
+            FUZZ_CHECK(!(record.mChangedOn[k] && record.mChangedOff[k]));
+            FUZZ_CHECK(!record.mChangedOn[k] || v != 0.0f);
+            FUZZ_CHECK(!record.mChangedOff[k] || v == 0.0f);
         }
     }
     // The sticks and triggers are clamped to about -1..1, the pointer to its
     // screen range, the distance is -1, a distance or 0 (nothing measured).
     for (const u32 k : {0u, 1u, 57u, 58u, 59u, 60u, 61u, 62u})
-        CHECK(std::fabs(record.mState[k]) <= 1.001f);
-    CHECK(std::fabs(record.mState[2]) <= 65536.0f && std::fabs(record.mState[3]) <= 65536.0f);
-    CHECK(record.mState[4] == -1.0f || record.mState[4] >= 0.0f);
+        FUZZ_CHECK(std::fabs(record.mState[k]) <= 1.001f);
+    FUZZ_CHECK(std::fabs(record.mState[2]) <= 65536.0f && std::fabs(record.mState[3]) <= 65536.0f);
+    FUZZ_CHECK(record.mState[4] == -1.0f || record.mState[4] >= 0.0f);
 }
 
 void CheckHomeMenuData(InputManManager& input)
@@ -90,9 +80,9 @@ void CheckHomeMenuData(InputManManager& input)
         if (entry.kpad == nullptr)
             continue;
         const KPADStatus& k = *entry.kpad;
-        CHECK((k.hold & k.trig) == 0 && (k.trig & k.release) == 0);
-        CHECK(std::isfinite(k.pos.x) && std::isfinite(k.pos.y) && std::isfinite(k.dist));
-        CHECK(std::fabs(k.horizon.x) <= 1.0f && std::fabs(k.horizon.y) <= 1.0f);
+        FUZZ_CHECK((k.hold & k.trig) == 0 && (k.trig & k.release) == 0);
+        FUZZ_CHECK(std::isfinite(k.pos.x) && std::isfinite(k.pos.y) && std::isfinite(k.dist));
+        FUZZ_CHECK(std::fabs(k.horizon.x) <= 1.0f && std::fabs(k.horizon.y) <= 1.0f);
     }
 }
 
@@ -152,14 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (u32 which = 0; which < 2; ++which)
                 {
                     const Jx::Input::cVector& newest = input->GetAccelHistory(c, which)[0];
-                    CHECK(std::isfinite(newest.x()) && std::isfinite(newest.y()) &&
-                          std::isfinite(newest.z()));
+                    FUZZ_CHECK(std::isfinite(newest.x()) && std::isfinite(newest.y()) &&
+                               std::isfinite(newest.z()));
                 }
                 const Controller* controller = Jx::Input::gInputMan.GetController(c);
                 const u32 type = controller->GetControllerType();
-                CHECK(type <= Controller::kTypeClassic || type == Controller::kTypeUnsupported ||
-                      type == Controller::kTypeNone);
-                CHECK(std::isfinite(controller->GetDPDRoll()));
+                FUZZ_CHECK(type <= Controller::kTypeClassic || type == Controller::kTypeUnsupported ||
+                           type == Controller::kTypeNone);
+                FUZZ_CHECK(std::isfinite(controller->GetDPDRoll()));
             }
             break;
         }
