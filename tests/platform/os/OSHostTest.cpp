@@ -1,6 +1,7 @@
 // On/off host settings read one way everywhere: off unset, empty or a word
 // for off, on for a word for on and for any other value, which is reported.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,9 @@ TEST(OSHost, AnOnOffSettingOfNoSwitchWordIsReportedOnce)
 // trace reads the list: parted by commas or spaces, "all" naming every word.
 TEST(OSHost, TheTraceNamesAWordPartedByCommasOrSpaces)
 {
+    // The run's own trace words are put back afterwards.
+    const char* const set = std::getenv("TENURA_TRACE");
+    const std::optional<std::string> before = set ? std::optional<std::string>(set) : std::nullopt;
     struct Case
     {
         const char* list; // null: unset
@@ -75,5 +79,5 @@ TEST(OSHost, TheTraceNamesAWordPartedByCommasOrSpaces)
         SetSetting("TENURA_TRACE", c.list);
         EXPECT_EQ(OSHostTraceHas("gx"), c.gx) << (c.list ? c.list : "unset");
     }
-    unsetenv("TENURA_TRACE");
+    SetSetting("TENURA_TRACE", before ? before->c_str() : nullptr);
 }
