@@ -500,7 +500,7 @@ void Scene::SetDefaultGraphicsState(bool token)
     {
         GXSetDrawSync(kTokenMainStart);
     }
-    SceneShadow::SetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, GX_LEQUAL, 255, true);
+    GXSetAlphaCompare(GX_GEQUAL, 0, GX_AOP_AND, GX_LEQUAL, 255); // forgotten below with every shadow
     GXSetNumChans(1);
     GXSetNumTexGens(0);
     GXSetNumTevStages(1);
