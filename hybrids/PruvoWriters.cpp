@@ -1,5 +1,7 @@
 #include "hybrids/PruvoWriters.h"
 
+#include <algorithm>
+
 #include "foundation/loop/Clocks.h"
 #include "renderframework/Pruvo/Pruvo.h"
 
@@ -94,8 +96,6 @@ void PruvoWriterSkinBones::UpdateGetPtrs(cSkinBones*& first, cSkinBones*& second
 
 void PruvoWriterSkinBones::UpdatePose(const cMatrix& origin, const cMatrix* bones, u32 count)
 {
-    if (count > cSkinBones::kMaxBones)
-        count = cSkinBones::kMaxBones;
     cSkinBones* first = nullptr;
     cSkinBones* second = nullptr;
     UpdateGetPtrs(first, second);
@@ -107,8 +107,7 @@ void PruvoWriterSkinBones::UpdatePose(const cMatrix& origin, const cMatrix* bone
     const u32 size = mpWriter->mpVar->mSize;
     if (size < cSkinBones::GetSize(0))
         return;
-    if (count > cSkinBones::GetCapacity(size))
-        count = cSkinBones::GetCapacity(size);
+    count = std::min(count, cSkinBones::GetCapacity(size));
     first->mCount = count;
     first->mOrigin = origin;
     // The origin in a local, so that the stores into the buffer cannot be taken
