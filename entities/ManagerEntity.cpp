@@ -509,8 +509,8 @@ bool ManagerEntity::DeleteEntity(u32 entityId, bool broadcastDeathMessage, bool)
 
 bool ManagerEntity::DeploskEntity(u32 entityId)
 {
-    if (FindEntity(entityId) != nullptr)
-        return DeleteEntity(entityId, true, true);
+    if (Entity* entity = FindEntity(entityId))
+        return DeleteEntity(entity, true);
     // Left in the list, a point would outlive its file and spawn again beside
     // the one a new load of the file makes.
     const auto at =
