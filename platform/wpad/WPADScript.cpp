@@ -134,9 +134,12 @@ bool NormaliseEvent(WPADHostEvent& e)
         return true;
     case WPAD_EV_DOWN:
     case WPAD_EV_UP:
-        e.mButtons &= NamedButtons(false);
-        e.mClassicButtons &= NamedButtons(true);
+    {
+        static const u16 s_Remote = NamedButtons(false), s_Classic = NamedButtons(true);
+        e.mButtons &= s_Remote;
+        e.mClassicButtons &= s_Classic;
         return e.mButtons != 0 || e.mClassicButtons != 0;
+    }
     case WPAD_EV_POINTS:
         if (e.mCount == 0)
         {
