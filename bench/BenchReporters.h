@@ -7,8 +7,6 @@
 #include "platform/os/OSHost.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
