@@ -67,8 +67,7 @@ void cTQCSimulator::ProcessDrawCard(const cPacketHandler::sPacket& packet)
     if (rules != nullptr &&
         (card->m_CardType == CardType::MOVE || card->m_CardType == CardType::MOVENEARESTRAIL ||
          card->m_CardType == CardType::MOVENEARESTUTILITY))
-        displayed =
-            card->m_Value == kBoardSize ? rules->mSalary * rules->mSalaryMultiplierOnGo : rules->mSalary;
+        displayed = card->m_Value == kBoardSize ? rules->SalaryOnGo() : rules->mSalary;
     if (m_Presenter.m_pCardScreen != nullptr)
     {
         const eTQCardViewer viewer = p->GetPlayerType() != ePT_Human ? eTQCardViewer_AI

@@ -131,9 +131,7 @@ void cTQCSimulator::PlayerPaySalary(u32 player)
     const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
     if (p == nullptr || rules == nullptr || !p->m_bExpectsSalary)
         return;
-    s32 amount = rules->mSalary;
-    if (p->m_bDoubleSalary)
-        amount *= rules->mSalaryMultiplierOnGo;
+    const s32 amount = p->m_bDoubleSalary ? rules->SalaryOnGo() : rules->mSalary;
     (void)Pay(m_pGameState->GetBanker(), p, amount, eTQPlayerTurnState::NONE, eTQPlayerTurnState::BANKRUPT,
               eTQPlayerTurnState::ACCOUNTS, false, false, false);
     p->m_bExpectsSalary = false;
@@ -367,6 +365,11 @@ s32 cTQCSimulator::GetIncomeTaxPercentAmount(u32 player) const
         return 0;
     const f32 amount =
         static_cast<f32>(p->GetTotalWorth()) * (0.01f * static_cast<f32>(rules->mIncomeTaxPercent)) + 0.5f;
+    // A stored rule set may hold any percentage: the tax is held to the 32-bit range.
+    if (amount >= 2147483648.0f)
+        return INT32_MAX;
+    if (amount <= -2147483648.0f)
+        return INT32_MIN;
     return static_cast<s32>(amount);
 }
 
@@ -377,7 +380,7 @@ bool cTQCSimulator::PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nex
                           nextStateIfInactivePlayerBankrupt, true, true, false);
     if (paid)
     {
-        m_pGameState->m_TaxBucket += amount;
+        m_pGameState->m_TaxBucket = SaturatingAdd(m_pGameState->m_TaxBucket, amount);
         sBoardVersion::Bump();
     }
     else
@@ -430,8 +433,8 @@ void cTQCSimulator::PlayerPayTax(u32 player)
             scene->ShowGameMessage(59, "T_TaxExempt", p->GetName(), nullptr, nullptr);
     }
     StartDecisionTimer(GetActivePlayerID(), TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT);
-    p->m_MetricsAmountPaidInTaxes[0] += amount;
-    p->m_MetricsAmountPaidInTaxes[1] += amount;
+    p->m_MetricsAmountPaidInTaxes[0] = SaturatingAdd(p->m_MetricsAmountPaidInTaxes[0], amount);
+    p->m_MetricsAmountPaidInTaxes[1] = SaturatingAdd(p->m_MetricsAmountPaidInTaxes[1], amount);
     if (p->m_MetricsAmountPaidInTaxes[0] > 1200 && scene != nullptr)
         scene->TriggerAchievement(player, 30);
     (void)PayToFreeParking(p, amount, eTQPlayerTurnState::START_ACCOUNTS, eTQPlayerTurnState::BANKRUPT,
@@ -456,8 +459,8 @@ void cTQCSimulator::PlayerDoIncomeTaxSelect(u32 player)
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
     if (scene != nullptr)
         scene->ShowGameMessage(19, "T_PayTax", p->GetName(), nullptr, nullptr);
-    p->m_MetricsAmountPaidInTaxes[0] += amount;
-    p->m_MetricsAmountPaidInTaxes[1] += amount;
+    p->m_MetricsAmountPaidInTaxes[0] = SaturatingAdd(p->m_MetricsAmountPaidInTaxes[0], amount);
+    p->m_MetricsAmountPaidInTaxes[1] = SaturatingAdd(p->m_MetricsAmountPaidInTaxes[1], amount);
     if (p->m_MetricsAmountPaidInTaxes[0] > 1200 && scene != nullptr)
         scene->TriggerAchievement(player, 30);
     (void)PayToFreeParking(p, amount, eTQPlayerTurnState::START_ACCOUNTS, eTQPlayerTurnState::BANKRUPT,

@@ -167,19 +167,19 @@ s32 cTQCAIClient::LandingOnSquareBenefit(s32 square)
     }
     case eTT_GoTo:
         if (rules->mCollectRentInJail)
-            return Truncate(ExpectedRentIncome()) - rules->mBailAmount;
-        return -rules->mBailAmount;
+            return SaturatingAdd(Truncate(ExpectedRentIncome()), -static_cast<s64>(rules->mBailAmount));
+        return SaturatingNegate(rules->mBailAmount);
     case eTT_Tax:
     {
         const auto* tax = static_cast<const cTQTaxTile*>(tile);
         if (tax->m_eTaxType == eTT_Super)
-            return -rules->mLuxuryTaxAmount;
+            return SaturatingNegate(rules->mLuxuryTaxAmount);
         const s64 percent =
             (static_cast<s64>(rules->mIncomeTaxPercent) * m_pPlayer->GetTotalWorth() + 50) / 100;
-        return -static_cast<s32>(std::min<s64>(percent, rules->mIncomeTaxAmount));
+        return SaturateS32(-std::min<s64>(percent, rules->mIncomeTaxAmount));
     }
     case eTT_Go:
-        return rules->mSalary * rules->mSalaryMultiplierOnGo;
+        return rules->SalaryOnGo();
     default:
         return 0;
     }

@@ -13,6 +13,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
+#include "rules/state/Money.h"
 
 enum eSpeedDieOptions : s32
 {
@@ -90,6 +91,13 @@ public:
         // number 0 and the richest player winning. The creator is always
         // "T_Standard".
         void SetDefaults(u32 templateIndex);
+
+        // The salary for landing on the start square: the salary times its
+        // multiplier, held to the 32-bit range (a stored set may hold any salary).
+        [[nodiscard]] s32 SalaryOnGo() const
+        {
+            return Tenz::SaturateS32(static_cast<s64>(mSalary) * mSalaryMultiplierOnGo);
+        }
 
         // Copy a text (null: empty) with every backslash written twice, at
         // most 63 bytes and a terminator; a backslash whose second copy would
