@@ -373,7 +373,8 @@ bool cTQBoardSaveData::RestoreCurrentRuleSet(cTenuraProfile::ClassicRuleSet& r) 
     const auto option = [](s16 v, s32 last) { return v >= 0 && v <= last; };
     if (!option(s.mUseSpeedDie, SPEEDDIE_OFF) || !option(s.mEvenlyBuildHouses, CITIES_BUILD) ||
         !option(s.mPropertiesOnBankrupt, PROPBANKRUPT_BANK) || !option(s.mWinCondition, WIN_MOSTTENURIES) ||
-        s.mHotelLockLevel < 1 || s.mHotelLockLevel > cTQPropertyTile::kTopLevel)
+        s.mHotelLockLevel < 1 || s.mHotelLockLevel > cTQPropertyTile::kTopLevel ||
+        cTenuraProfileRecords::FindNegativeCharge(s, nullptr) != nullptr)
         return false;
     CopyRuleFields(r, s);
     return true;
@@ -544,6 +545,9 @@ const char* cTQBoardSaveData::FindInvalidField(u32* offset) const
         check(InRange(r.mPropertiesOnBankrupt, 0, PROPBANKRUPT_BANK), "mPropertiesOnBankrupt", kRules + 36);
         check(InRange(r.mWinCondition, 0, WIN_MOSTTENURIES), "mWinCondition", kRules + 38);
         check(InRange(r.mHotelLockLevel, 1, cTQPropertyTile::kTopLevel), "mHotelLockLevel", kRules + 60);
+        u32 word = 0;
+        if (const char* charge = cTenuraProfileRecords::FindNegativeCharge(r, &word))
+            check(false, charge, kRules + 4 * word);
     }
     if (field != nullptr && offset != nullptr)
         *offset = at;

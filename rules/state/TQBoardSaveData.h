@@ -186,7 +186,7 @@ struct cTQBoardSaveData
 
     // Copies the values of a house-rule set (not its names or template) in and
     // out. The copy out refuses (false, the set unchanged) a choice outside its
-    // options or a hotel level no property has.
+    // options, a hotel level no property has or a negative charge.
     void CreateCurrentRuleSet(const cTenuraProfileRecords::ClassicRuleSet& rules);
     [[nodiscard]] bool RestoreCurrentRuleSet(cTenuraProfileRecords::ClassicRuleSet& rules) const;
 
@@ -202,7 +202,8 @@ struct cTQBoardSaveData
     // the turn's seats, the seat count, each player's status, square, jail
     // cards and original type, each owner (a seat of the game, or any seat
     // while the record names no players) and building level, each deck
-    // position, and for a record in use its rules' options and hotel level.
+    // position, and for a record in use its rules' options, hotel level and
+    // charges.
     // Null when every value is one.
     [[nodiscard]] const char* FindInvalidField(u32* offset) const;
 };

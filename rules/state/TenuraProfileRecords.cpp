@@ -246,6 +246,8 @@ const char* cTenuraProfileRecords::ClassicRuleSet::FindInvalidField(u32* offset)
         field = "mWinCondition";
     else if (mHotelLockLevel < 1 || mHotelLockLevel > 5)
         field = "mHotelLockLevel";
+    else if (const char* charge = FindNegativeCharge(*this, nullptr))
+        field = charge;
     else if (!Terminated(mRulesName, kNameLength))
     {
         field = "mRulesName";

@@ -115,10 +115,34 @@ public:
         // a terminator.
         [[nodiscard]] bool Deserialise(Bytes::ByteReader& in);
         // The first value outside its range (an enumeration above its three
-        // values, a hotel level outside 1-5, a text without its terminator) and
-        // its byte offset in the stored form; null when every value is one.
+        // values, a hotel level outside 1-5, a negative charge, a text without
+        // its terminator) and its byte offset in the stored form; null when
+        // every value is one.
         [[nodiscard]] const char* FindInvalidField(u32* offset) const;
     };
+
+    // The first charge of a set of rule values (the income tax as an amount
+    // or as a percentage, the luxury tax, the jail fine) that is negative, and
+    // its index among the set's eight words (start cash 0, salary 1, income
+    // tax 2, percentage 3, luxury tax 4, free parking 5, fine 6, worth 7); null
+    // when none. No player pays a negative charge (the payment would wait for
+    // ever), so a stored set holding one is refused.
+    template <class Rules> [[nodiscard]] static const char* FindNegativeCharge(const Rules& r, u32* word)
+    {
+        const char* field = nullptr;
+        u32 at = 0;
+        if (r.mIncomeTaxAmount < 0)
+            field = "mIncomeTaxAmount", at = 2;
+        else if (r.mIncomeTaxPercent < 0)
+            field = "mIncomeTaxPercent", at = 3;
+        else if (r.mLuxuryTaxAmount < 0)
+            field = "mLuxuryTaxAmount", at = 4;
+        else if (r.mBailAmount < 0)
+            field = "mBailAmount", at = 6;
+        if (field != nullptr && word != nullptr)
+            *word = at;
+        return field;
+    }
 
     // One game set-up: the seats.
     struct LoadData

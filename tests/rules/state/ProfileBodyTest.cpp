@@ -282,12 +282,23 @@ TEST_F(ProfileBody, InnerValuesOutOfRangeRefuseTheBodyAndNameTheField)
         // bits 340-341 (byte 42, bits 4 and 5).
         {"mHotelLockLevel", kRules0 + 189, [](Buffer& b) { b[kRules0 + 189] = 9; }},
         {"mEvenlyBuildHouses", kRules0 + 2 * 189, [](Buffer& b) { b[kRules0 + 2 * 189 + 42] |= 0x30; }},
+        // The sign bits of the income tax (bit 140: byte 17, bit 4) and of
+        // the fine (bit 247: byte 30, bit 7).
+        {"mIncomeTaxAmount", kRules0 + 3 * 189, [](Buffer& b) { b[kRules0 + 3 * 189 + 17] |= 0x10; }},
+        {"mBailAmount", kRules0 + 4 * 189, [](Buffer& b) { b[kRules0 + 4 * 189 + 30] |= 0x80; }},
         {"mRulesName", kRules0 + 7 * 189 + 61,
          [](Buffer& b) { std::memset(&b[kRules0 + 7 * 189 + 61], 'R', 64); }},
         {"m_CurrentPlayerIdx", kSaved0, [](Buffer& b) { b[kSaved0 + 1] = 5; }},
         {"m_NumGetOutOfJailCards", kSaved0 + 16 + 16, [](Buffer& b) { Put32(b, kSaved0 + 32, 1000000); }},
         {"m_PlayerOwnerIdx", kSaved0 + 1599 + 568, [](Buffer& b) { Put32(b, kSaved0 + 1599 + 568, 9); }},
         {"m_OriginalPlayerTypes", kSaved0 + 16 + 122, [](Buffer& b) { Put32(b, kSaved0 + 16 + 122, 7); }},
+        // The rules of a saved game in use: the luxury tax is their fifth word.
+        {"mLuxuryTaxAmount", kSaved0 + 824 + 16,
+         [](Buffer& b)
+         {
+             Put32(b, kSaved0 + 820, 1);
+             Put32(b, kSaved0 + 824 + 16, static_cast<u32>(-1));
+         }},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,7 @@
 // The board save record's own restore pieces: the cleared turn, the rule-set
 // copies, the menu texts, the decks and one player; and a game started from a
 // record.
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -104,6 +105,10 @@ TEST(SaveRecordRestore, RuleSetsCopyTheirValuesBothWaysAndBadChoicesAreRefused)
         {"win condition", [](Record::sRuleSet& s) { s.mWinCondition = 7; }},
         {"hotel level 0", [](Record::sRuleSet& s) { s.mHotelLockLevel = 0; }},
         {"hotel level 6", [](Record::sRuleSet& s) { s.mHotelLockLevel = 6; }},
+        {"negative income tax", [](Record::sRuleSet& s) { s.mIncomeTaxAmount = -1; }},
+        {"negative share of the worth", [](Record::sRuleSet& s) { s.mIncomeTaxPercent = -10; }},
+        {"negative luxury tax", [](Record::sRuleSet& s) { s.mLuxuryTaxAmount = INT_MIN; }},
+        {"negative fine", [](Record::sRuleSet& s) { s.mBailAmount = -50; }},
     };
     for (const auto& [what, edit] : bad)
     {
