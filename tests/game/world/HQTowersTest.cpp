@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -178,6 +179,20 @@ TEST_F(HQTowers, WorthTurnsIntoHeightThroughTheTable)
     // Equal worths in two rows: the lower row's height, a hundredth of the way.
     ModuleHQTower& flat = Tower(2, {{4, 500}, {14, 500}});
     EXPECT_EQ(flat.DetermineHeight(500), 4);
+}
+
+// Heights from data at the ends of the 32-bit range: a point between two rows
+// that comes to 2^31 is held to the largest height, not wrapped to the
+// smallest (nor left to an undefined conversion).
+TEST_F(HQTowers, HeightsAtTheEndsOfTheRangeAreHeld)
+{
+    constexpr s32 kMost = std::numeric_limits<s32>::max();
+    constexpr s32 kLeast = std::numeric_limits<s32>::min();
+    ModuleHQTower& high = Tower(0, {{kMost, 0}, {kMost, 1000}});
+    EXPECT_EQ(high.DetermineHeight(500), kMost);
+    ModuleHQTower& wide = Tower(1, {{kLeast, 0}, {kMost, 1000}});
+    EXPECT_EQ(wide.DetermineHeight(1000), kMost);
+    EXPECT_EQ(wide.DetermineHeight(0), kLeast);
 }
 
 // The set-up takes each player's worth, names the starting state with one 0

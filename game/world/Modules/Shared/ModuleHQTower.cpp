@@ -9,6 +9,7 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
+#include "foundation/core/FloatToInt.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerHQTowers.h"
@@ -309,8 +310,9 @@ s32 ModuleHQTower::DetermineHeight(u32 worth) const
         if (lo <= value && value <= hi)
         {
             const f32 t = hi > lo ? static_cast<f32>(value - lo) / static_cast<f32>(hi - lo) : 0.01f;
-            return static_cast<s32>(std::trunc(Lerp(static_cast<f32>(levels[i].m_HeightLevel),
-                                                    static_cast<f32>(levels[i + 1].m_HeightLevel), t)));
+            // Heights from data may come to 2^31 between the rows: held, not wrapped.
+            return FloatToS32(Lerp(static_cast<f32>(levels[i].m_HeightLevel),
+                                   static_cast<f32>(levels[i + 1].m_HeightLevel), t));
         }
         if (value >= levels[count - 1].m_HeightValue)
             return kHighest;
