@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/modules/ModuleEvents.h"
 #include "foundation/core/Trace.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
@@ -161,6 +162,27 @@ TEST_F(FollowLocomotor, BadBlueprintValuesAreHeldWithALine)
     follow.m_FollowEntity = 12345;
     Step();
     EXPECT_EQ(X(), 0.0f);
+}
+
+// A script's settings are held as the blueprint's are: a negative minimum
+// speed would turn each slow step round, away from the target, and a negative
+// at-rest speed would leave the follower never at rest.
+TEST_F(FollowLocomotor, BadScriptValuesAreHeldAsTheBlueprintsAre)
+{
+    auto* b = Blueprint();
+    b->m_Acceleration = 0.0f;
+    b->m_FollowMaxSpeed = 1000.0f;
+    ModuleLocomotorFollow& follow = Pair(b);
+    const s32 set = Hash("ModuleLocomotorFollowSet");
+    ASSERT_TRUE(follow.SetKilnishModuleData(set, 5, FloatBits(-500.0f)));
+    ASSERT_TRUE(follow.SetKilnishModuleData(set, 9, FloatBits(-1.0f)));
+    Step();
+    EXPECT_NEAR(X(), 10.0f, 1e-5f) << "the whole way to the leader, not 20 units away from it";
+    EXPECT_EQ(follow.m_FollowMinSpeed, 0.0f);
+    EXPECT_EQ(follow.m_AtRestMaxSpeed, 0.0f);
+    EXPECT_EQ(m_Lines.size(), 2u);
+    Step();
+    EXPECT_TRUE(follow.IsAtRest());
 }
 
 } // namespace

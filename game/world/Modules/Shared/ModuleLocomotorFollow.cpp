@@ -41,16 +41,11 @@ cVector WithLength(const cVector& v, f32 length)
 
 ModuleLocomotorFollow::ModuleLocomotorFollow(BlueprintModuleLocomotorFollow* blueprint, Entity& entity)
     : ModuleLocomotorGeneric(blueprint, entity), m_FollowEntity(blueprint->m_FollowEntity),
-      m_FollowOffset(blueprint->m_FollowOffset),
-      m_MinDistance(Held("MinDistance", blueprint->m_MinDistance, 0.0f)),
-      m_FollowDistance(Held("FollowDistance", blueprint->m_FollowDistance, 0.0f)),
-      m_Acceleration(Held("Acceleration", blueprint->m_Acceleration, 1.0f)),
-      m_FollowMinSpeed(Held("FollowMinSpeed", blueprint->m_FollowMinSpeed, 0.0f)),
-      m_FollowMaxSpeed(Held("FollowMaxSpeed", blueprint->m_FollowMaxSpeed, 10.0f)),
-      m_UseEaseIn(blueprint->m_UseEaseIn),
-      m_BeginEasingInDistance(Held("BeginEasingInDistance", blueprint->m_BeginEasingInDistance, 10.0f)),
-      m_AtRestMaxSpeed(Held("AtRestMaxSpeed", blueprint->m_AtRestMaxSpeed, 0.0f)),
-      m_JumpToFollowPosition(blueprint->m_JumpToFollowPosition)
+      m_FollowOffset(blueprint->m_FollowOffset), m_MinDistance(blueprint->m_MinDistance),
+      m_FollowDistance(blueprint->m_FollowDistance), m_Acceleration(blueprint->m_Acceleration),
+      m_FollowMinSpeed(blueprint->m_FollowMinSpeed), m_FollowMaxSpeed(blueprint->m_FollowMaxSpeed),
+      m_UseEaseIn(blueprint->m_UseEaseIn), m_BeginEasingInDistance(blueprint->m_BeginEasingInDistance),
+      m_AtRestMaxSpeed(blueprint->m_AtRestMaxSpeed), m_JumpToFollowPosition(blueprint->m_JumpToFollowPosition)
 {
     if (!std::isfinite(m_FollowOffset.x) || !std::isfinite(m_FollowOffset.y) ||
         !std::isfinite(m_FollowOffset.z))
@@ -58,6 +53,18 @@ ModuleLocomotorFollow::ModuleLocomotorFollow(BlueprintModuleLocomotorFollow* blu
         Trace::Line(Trace::kEntities, "follow locomotor: a FollowOffset that is not finite is held to zero");
         m_FollowOffset = cVector(0.0f, 0.0f, 0.0f, 0.0f);
     }
+    HoldSettings();
+}
+
+void ModuleLocomotorFollow::HoldSettings()
+{
+    m_MinDistance = Held("MinDistance", m_MinDistance, 0.0f);
+    m_FollowDistance = Held("FollowDistance", m_FollowDistance, 0.0f);
+    m_Acceleration = Held("Acceleration", m_Acceleration, 1.0f);
+    m_FollowMinSpeed = Held("FollowMinSpeed", m_FollowMinSpeed, 0.0f);
+    m_FollowMaxSpeed = Held("FollowMaxSpeed", m_FollowMaxSpeed, 10.0f);
+    m_BeginEasingInDistance = Held("BeginEasingInDistance", m_BeginEasingInDistance, 10.0f);
+    m_AtRestMaxSpeed = Held("AtRestMaxSpeed", m_AtRestMaxSpeed, 0.0f);
 }
 
 bool ModuleLocomotorFollow::IsAtRest() const
@@ -71,6 +78,8 @@ void ModuleLocomotorFollow::DoUpdateLocomotor(const cTime& now)
     const Entity* followed = manager != nullptr ? manager->FindEntity(m_FollowEntity) : nullptr;
     if (!IsActivated() || followed == nullptr || followed == &m_Entity || m_PreviousFrame.m_Ticks == 0)
         return;
+    // Scripts may have changed the settings since the last step.
+    HoldSettings();
     const f32 dt = static_cast<f32>((now - m_PreviousFrame).m_Ticks) * 0.00025f;
     if (!(dt > 0.0f))
         return;

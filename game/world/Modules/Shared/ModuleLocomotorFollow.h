@@ -6,9 +6,9 @@
 // between the minimum and maximum. A jump request moves it onto the point
 // once. The module's settings start as the blueprint's and scripts change
 // them. A step of no time moves nothing; a zero direction stays zero.
-// Blueprint distances, speeds and the acceleration that are negative or not
-// finite are held (0 for negative, the default for not finite) with one
-// "entities" line. Main thread only.
+// Distances, speeds and the acceleration that are negative or not finite,
+// from the blueprint or written by a script, are held (0 for negative, the
+// default for not finite) with one "entities" line. Main thread only.
 #pragma once
 
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
@@ -61,6 +61,11 @@ public:
     f32 m_BeginEasingInDistance;
     f32 m_AtRestMaxSpeed;
     bool m_JumpToFollowPosition;
+
+private:
+    // Distances, speeds and the acceleration that are negative or not finite
+    // are held, with one "entities" line each.
+    void HoldSettings();
 };
 
 } // namespace Entities
