@@ -18,11 +18,13 @@
 // renderer places and draws the heads and the menu's preview characters.
 // Each host cameo is started (host sequences skipped or not, from the input),
 // speaks, is paused and resumed, steps with the characters watching it, and is
-// polled to its end or forced to end.
+// polled to its end or forced to end. The towers are set up over a live game
+// and take its worths, sequences, bankruptcies and steps.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "charanim/ChrCntl.h"
@@ -33,6 +35,7 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
+#include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
@@ -41,6 +44,7 @@
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
+#include "game/world/Modules/Shared/ModuleHQTower.h"
 #include "platform/avatar/PFL.h"
 #include "registration/Registration.h"
 #include "renderframework/RenderScene.h"
@@ -251,6 +255,145 @@ void StepCharacters(Entities::ManagerEntity& manager, Tenz::cTQCGameState* game)
     renderer.DeInitPreviewCharacters();
 }
 
+// The towers over a live game, as the rules and the scripts drive them: set
+// up from the players' worths, worths changed from the input's third byte on,
+// the change's significance, the sequences, the read-out and the moods, the
+// tower questions, the material rows, a bankruptcy marked and carried out, and
+// the towers' motion over a few steps.
+class NoCallbacks final : public Tenz::iTQSceneCallbacks
+{
+public:
+    void DiceRollFinished(s32, s32, s32*) override {}
+    void SendDiceStopMessage(s32) override {}
+    s32 GetActivePlayerID() override { return 0; }
+    void EndRound() override {}
+    void EndAuction() override {}
+    void BankruptPlayer(s32, s32) override {}
+};
+
+// A word of the input's last bytes, big-endian, wrapping round them.
+u32 SequenceWord(u32 index)
+{
+    u32 word = 0;
+    for (u32 b = 0; b < 4; ++b)
+        word = word << 8 | (s_SequenceSize > 0 ? s_pSequence[(index * 4 + b) % s_SequenceSize] : 0u);
+    return word;
+}
+
+// A tower of the player (with its motion) whose height rows, material rows,
+// lowest and highest heights and move times come from the input's last bytes.
+void PlaceTower(Entities::ManagerEntity& manager, s32 player)
+{
+    using namespace Entities;
+    const u32 base = static_cast<u32>(player) * 3;
+    auto* tower = static_cast<BlueprintModuleHQTower*>(BlueprintModuleHQTower::Construct());
+    auto* motion = static_cast<BlueprintModuleAnimateTenuraHeadquarters*>(
+        BlueprintModuleAnimateTenuraHeadquarters::Construct());
+    if (tower == nullptr || motion == nullptr)
+        return;
+    tower->m_Seed = player;
+    const u32 rows = SequenceWord(base) % 4;
+    if (rows > 0 && tower->m_StateLevels.AllocateForLoad(rows, &TowerInfoRecord::Construct))
+        for (u32 r = 0; r < rows; ++r)
+            tower->m_StateLevels[r] = {static_cast<s32>(SequenceWord(base + 1 + 2 * r)),
+                                       static_cast<s32>(SequenceWord(base + 2 + 2 * r))};
+    if (tower->m_VranerLevels.AllocateForLoad(2, &VranerInfoRecord::Construct))
+    {
+        tower->m_VranerLevels[0] = {static_cast<s32>(SequenceWord(base + 2)), "Low"};
+        tower->m_VranerLevels[1] = {static_cast<s32>(SequenceWord(base + 4)), "High"};
+    }
+    tower->m_MinimumHQHeight = SequenceWord(base + 5) % 4;
+    tower->m_MaximumHQHeight = SequenceWord(base + 6) % 40;
+    tower->m_MoveDurationMS = SequenceWord(base + 7) % 3 * 2500;
+    motion->m_MoveDurationMS = SequenceWord(base + 1) % 3 * 2500;
+    const std::string name = "FuzzTower" + std::to_string(player);
+    auto blueprint = std::make_unique<Blueprint>(SmallString("Print" + name));
+    blueprint->AddBlueprintModule(tower);
+    blueprint->AddBlueprintModule(motion);
+    blueprint->SetKindOfBitSet(MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER}));
+    manager.GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+    cMatrix matrix;
+    matrix.BuildIdentity();
+    const SmallString entityName{name};
+    static_cast<void>(
+        manager.CreateEntity(("Print" + name).c_str(), &matrix, &entityName, true, true, false));
+}
+
+void StepTowers(Entities::ManagerEntity& manager, Tenz::cTQCGameState* game)
+{
+    using namespace Entities;
+    static ManagerHQTowers s_Towers;
+    static NoCallbacks s_Callbacks;
+    if (game == nullptr)
+        return;
+    // Towers of the input's blueprints, else the input's own rows.
+    if (manager.FindFirstEntityByKindOf(MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER})) == nullptr)
+        for (s32 p = 0; p < 4; ++p)
+            PlaceTower(manager, p);
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.SetSimulator(nullptr, game);
+    s_Towers.Bind(&s_Callbacks);
+    s_Towers.BindGame(game);
+    u32 pick = s_SequenceSize > 2 ? s_pSequence[2] : 0;
+    const auto worth = [&pick]
+    {
+        pick = pick * 1103515245u + 12345u;
+        return static_cast<s32>(pick >> 8) % 40000 - 1000;
+    };
+    for (s32 p = 0; p < 4; ++p)
+        if (Tenz::cTQPlayerState* player = game->GetPlayer(p))
+            player->SetMoney(worth());
+    s_Towers.SetupHQs();
+    static u32 s_Ticks = 4;
+    for (u32 round = 0; round < 2; ++round)
+    {
+        for (s32 p = 0; p < 4; ++p)
+            if (Tenz::cTQPlayerState* player = game->GetPlayer(p))
+                player->SetMoney(worth());
+        s_Towers.DetermineChangeSignificance();
+        static_cast<void>(s_Towers.IsChangeSignificant());
+        s_Towers.StartAllAnimationSequences();
+        s_Towers.StartAnimationSequence(static_cast<s32>(pick % 6) - 1);
+        s_Towers.StartNetWorthPiP();
+        s_Towers.SetHQAvatarAnimations();
+        for (u32 id : std::vector<u32>(s_Towers.m_HQTowerEntitiesIDList))
+        {
+            Entity* entity = manager.FindEntity(id);
+            auto* tower = entity != nullptr
+                              ? static_cast<ModuleHQTower*>(entity->FindModuleOfType(
+                                    KindOf::KINDOF_HQTOWER, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                              : nullptr;
+            if (tower == nullptr)
+                continue;
+            static_cast<void>(tower->IsHQGrowth());
+            static_cast<void>(tower->IsHQDecay());
+            static_cast<void>(tower->IsHQBankrupt());
+            static_cast<void>(s_Towers.SetHQVraners(entity, (pick & 1) != 0));
+        }
+        for (s32 p = -1; p < 5; ++p)
+        {
+            static_cast<void>(s_Towers.TowerHeight(p));
+            static_cast<void>(s_Towers.TowerValueChange(p));
+            s_Towers.ShowHQEntities(p, (pick & 2) != 0);
+        }
+        static_cast<void>(s_Towers.TallestTowerHeight());
+        s_Towers.SetBankruptPlayer(static_cast<s32>(pick % 6) - 1, static_cast<s32>((pick >> 3) % 6) - 1);
+        for (u32 step = 0; step < 3; ++step)
+        {
+            s_Ticks += 8000;
+            static_cast<void>(manager.SimUpdate(cTime(s_Ticks)));
+            s_Towers.UpdateScene();
+        }
+        s_Towers.BankruptPlayer();
+        s_Towers.ClearSignificantChange();
+        for (bool& mark : s_Towers.mBankruptPlayer)
+            mark = false;
+    }
+    s_Towers.BindGame(nullptr);
+    s_Towers.Bind(nullptr);
+    board.SetSimulator(nullptr, nullptr);
+}
+
 // Each cameo's calls, as scripts make them, from the input's second byte on;
 // the cameo is found again after the step (a step may delete entities).
 void StepCameos(Entities::ManagerEntity& manager)
@@ -323,6 +466,7 @@ void StepAndLoadBoard(Entities::ManagerEntity& manager)
     Skipper().Initialize();
     static LiveGame s_CharacterGame;
     StepCharacters(manager, s_CharacterGame.ready ? &s_CharacterGame.state : nullptr);
+    StepTowers(manager, s_CharacterGame.ready ? &s_CharacterGame.state : nullptr);
 }
 
 } // namespace
