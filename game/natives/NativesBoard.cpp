@@ -15,6 +15,7 @@
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
+#include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
@@ -102,9 +103,15 @@ s32 MoveTokenIntoJail(RegisterSlot** args)
     return static_cast<s32>(tile->AddInactiveToken(EntityArg(args, 0), Id(args, 2), true));
 }
 
-s32 RemoveInactiveTokens(RegisterSlot**)
+// An avatar character in the world that stands for another token than the
+// given one leaves the world.
+s32 RemoveInactiveTokens(RegisterSlot** args)
 {
-    // The avatar modules are not built: no avatar names its token.
+    Entity* avatar = EntityArg(args, 0);
+    const auto* character =
+        FirstOfType<Entities::ModuleAICharacterAvatar>(avatar, KindOf::KINDOF_AI_CHARACTERAVATAR);
+    if (character != nullptr && avatar->IsInWorld() && character->m_TokenEntity != Id(args, 1))
+        avatar->OnRemoveFromWorld(false);
     return 1;
 }
 

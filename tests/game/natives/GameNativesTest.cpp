@@ -1005,6 +1005,30 @@ TEST_F(GameNatives, PauseAvatarPausesTheTokenAndTheAvatarItsModuleNames)
     cTQGameSceneBoard::GetSingleton()->ClearBoardEntities();
 }
 
+// An avatar character that stands for another token than the one given
+// leaves the world; the one standing for it, one already out of the world and
+// an entity without the character stay as they are.
+TEST_F(GameNatives, RemoveInactiveTokensTakesOutAvatarsOfOtherTokens)
+{
+    auto* print = static_cast<Entities::BlueprintModuleAICharacterAvatar*>(
+        Entities::BlueprintModuleAICharacterAvatar::Construct());
+    print->m_TokenEntity = 0x7001;
+    const u32 avatar = MakeWith("InactiveAvatar", {print});
+    const u32 plain = Make("PlainEntity", {{{KindOf::KINDOF_ANIMATE}}});
+    const s32 a = static_cast<s32>(avatar);
+    Run({
+        {"RemoveInactiveTokens", {a, 0x7001}, 1},
+        {"RemoveInactiveTokens", {static_cast<s32>(plain), 0x7002}, 1},
+        {"RemoveInactiveTokens", {4242, 0x7002}, 1},
+    });
+    EXPECT_TRUE(EntityOf(avatar).IsInWorld()) << "it stands for that token";
+    EXPECT_TRUE(EntityOf(plain).IsInWorld());
+    EXPECT_EQ(Call("RemoveInactiveTokens", {a, 0x7002}), 1);
+    EXPECT_FALSE(EntityOf(avatar).IsInWorld());
+    EXPECT_EQ(Call("RemoveInactiveTokens", {a, 0x7002}), 1) << "already out of the world";
+    EXPECT_FALSE(EntityOf(avatar).IsInWorld());
+}
+
 // The game module is the scripts' game shell.
 TEST_F(GameNatives, TheGameModuleIsTheScriptsGameShell)
 {
