@@ -6,6 +6,7 @@
 
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
+#include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "game/TQDie.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneToken.h"
@@ -221,8 +222,12 @@ s32 LocomotorRailMatrixAddToSplineNearPoint(RegisterSlot** args)
         Entities::ChangeSplineData data;
         data.splineEntityId = spline->GetId();
         static_cast<void>(SendData<Msg::MESSAGE_LOCOMOTION_RAILCHANGESPLINE>(entity->GetId(), data));
-        // The rail matrix locomotor, which would take the closest point, is
-        // not built.
+        // A point that is not finite has no nearest point: the rail stays.
+        const cVector point(Float(args, 2), Float(args, 3), Float(args, 4), 0.0f);
+        auto* rail =
+            Active<Entities::ModuleLocomotorRailMatrix>(entity, KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX);
+        if (rail != nullptr && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z))
+            rail->SetTAtPointClosestTo(point);
     }
     return 1;
 }

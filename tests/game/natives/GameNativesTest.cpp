@@ -27,6 +27,7 @@
 #include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "tests/entities/modules/Locomotor/LocomotorSupport.h"
 #include "tests/game/world/TowerCallbacks.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
@@ -1003,6 +1004,34 @@ TEST_F(GameNatives, PauseAvatarPausesTheTokenAndTheAvatarItsModuleNames)
         {"IsThisPlayerBankrupt", {token}, 0}, // no game
     });
     cTQGameSceneBoard::GetSingleton()->ClearBoardEntities();
+}
+
+// The rail is put onto the spline named, at its point nearest the point
+// given; a point that is not finite leaves the rail where it is.
+TEST_F(GameNatives, AddToSplineNearPointPutsTheRailAtTheNearestPoint)
+{
+    using ScriptTest::FloatBitsOf;
+    auto* line =
+        static_cast<Entities::BlueprintModuleDataSpline*>(Entities::BlueprintModuleDataSpline::Construct());
+    std::vector<LocomotorTest::MatrixPoint> points;
+    for (u32 i = 0; i < 5; ++i)
+        points.push_back({cVector(10.0f * static_cast<f32>(i), 0.0f, 0.0f, 0.0f), 1.0f});
+    LocomotorTest::BuildMatrixPolyline(line->m_MatrixSpline, points);
+    const u32 track = MakeWith("NearTrack", {line});
+    auto* print = static_cast<Entities::BlueprintModuleLocomotorRailMatrix*>(
+        Entities::BlueprintModuleLocomotorRailMatrix::Construct());
+    print->m_LocomotorSpeed = 0.0f;
+    const u32 rider = MakeWith("NearRider", {print});
+    auto& rail = dynamic_cast<Entities::ModuleLocomotorRailMatrix&>(*EntityOf(rider).FindModuleOfType(
+        KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    const s32 r = static_cast<s32>(rider);
+    const s32 t = static_cast<s32>(track);
+    EXPECT_EQ(Call("LocomotorRailMatrixAddToSplineNearPoint", {r, t, FloatBitsOf(25), 0, 0}), 1);
+    EXPECT_EQ(rail.GetAttachedSplineEntityID(), track);
+    EXPECT_NEAR(rail.m_CurrentT, 0.625f, 0.01f);
+    const s32 nan = FloatBitsOf(std::numeric_limits<f32>::quiet_NaN());
+    EXPECT_EQ(Call("LocomotorRailMatrixAddToSplineNearPoint", {r, t, FloatBitsOf(5), nan, 0}), 1);
+    EXPECT_NEAR(rail.m_CurrentT, 0.625f, 0.01f);
 }
 
 // An avatar character that stands for another token than the one given
