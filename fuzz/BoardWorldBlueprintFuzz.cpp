@@ -52,6 +52,7 @@
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"
+#include "tests/game/world/TowerCallbacks.h"
 
 namespace
 {
@@ -255,22 +256,6 @@ void StepCharacters(Entities::ManagerEntity& manager, Tenz::cTQCGameState* game)
     renderer.DeInitPreviewCharacters();
 }
 
-// The towers over a live game, as the rules and the scripts drive them: set
-// up from the players' worths, worths changed from the input's third byte on,
-// the change's significance, the sequences, the read-out and the moods, the
-// tower questions, the material rows, a bankruptcy marked and carried out, and
-// the towers' motion over a few steps.
-class NoCallbacks final : public Tenz::iTQSceneCallbacks
-{
-public:
-    void DiceRollFinished(s32, s32, s32*) override {}
-    void SendDiceStopMessage(s32) override {}
-    s32 GetActivePlayerID() override { return 0; }
-    void EndRound() override {}
-    void EndAuction() override {}
-    void BankruptPlayer(s32, s32) override {}
-};
-
 // A word of the input's last bytes, big-endian, wrapping round them.
 u32 SequenceWord(u32 index)
 {
@@ -319,11 +304,16 @@ void PlaceTower(Entities::ManagerEntity& manager, s32 player)
         manager.CreateEntity(("Print" + name).c_str(), &matrix, &entityName, true, true, false));
 }
 
+// The towers over a live game, as the rules and the scripts drive them: set
+// up from the players' worths, worths changed from the input's third byte on,
+// the change's significance, the sequences, the read-out and the moods, the
+// tower questions, the material rows, a bankruptcy marked and carried out, and
+// the towers' motion over a few steps.
 void StepTowers(Entities::ManagerEntity& manager, Tenz::cTQCGameState* game)
 {
     using namespace Entities;
     static ManagerHQTowers s_Towers;
-    static NoCallbacks s_Callbacks;
+    static TowerTest::BankruptcyRecorder s_Callbacks;
     if (game == nullptr)
         return;
     // Towers of the input's blueprints, else the input's own rows.
@@ -391,6 +381,7 @@ void StepTowers(Entities::ManagerEntity& manager, Tenz::cTQCGameState* game)
     }
     s_Towers.BindGame(nullptr);
     s_Towers.Bind(nullptr);
+    s_Callbacks.bankrupted.clear();
     board.SetSimulator(nullptr, nullptr);
 }
 
