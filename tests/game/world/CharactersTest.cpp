@@ -600,6 +600,17 @@ TEST_F(AvatarGame, TheCurrentAvatarIsBoredWhileItsTimerRunsLow)
     m_Timer->m_Left = 2;
     Step();
     EXPECT_FALSE(Avatar(1).m_IsBored) << "only the current player's avatar";
+    // A current player out of the game has no active avatar.
+    m_Game.state.m_CurrentPlayer = 1;
+    for (const ePlayerStatus status : {ePS_Bankrupt, ePS_Inactive})
+    {
+        m_Game.Player(1).m_CurrentPlayerStatus = status;
+        Step();
+        EXPECT_FALSE(Avatar(1).m_IsBored) << status;
+    }
+    m_Game.Player(1).m_CurrentPlayerStatus = ePS_InJail;
+    Step();
+    EXPECT_TRUE(Avatar(1).m_IsBored) << "a jailed player still plays";
 }
 
 TEST_F(AvatarGame, MoodsFollowTheSquareTheCurrentPlayerReached)

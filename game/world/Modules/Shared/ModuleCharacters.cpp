@@ -401,7 +401,9 @@ s32 ModuleAICharacterAvatar::Update(const cTime& time)
         return 0;
     Tenz::cTQCGameState* state = RunningGame();
     Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
-    if (player != nullptr && AvatarOfToken(player->GetTokenID()) == &m_Entity)
+    // The active avatar: that of a current player still in the game.
+    if (player != nullptr && player->GetPlayerStatus() != ePS_Bankrupt &&
+        player->GetPlayerStatus() != ePS_Inactive && AvatarOfToken(player->GetTokenID()) == &m_Entity)
     {
         bool bored = false;
         const ManagerEntity* manager = ManagerEntity::GetSingleton();
