@@ -217,8 +217,10 @@ void cModelInstance::SetLocator(const cMatrix& aMat)
 {
     for (int r : {3, 0, 1, 2})
     {
+        // A row that is not a number, before or after, counts as moved: the
+        // mask kept from before it would stand for wherever it goes next.
         const cVector d = aMat[r] - mLocator[r];
-        if (d % d > kMoved)
+        if (!(d % d <= kMoved))
         {
             mCellMaskUpdateRequired = true;
             break;

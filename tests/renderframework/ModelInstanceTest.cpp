@@ -418,6 +418,28 @@ TEST_F(Instances, AShinyAndAMattCubeUnderOneLightAreLitOnTheSameSides)
     lights->PreInit(nullptr);
 }
 
+TEST_F(Instances, ALocatorThatWasNotANumberStillMovesTheCellMask)
+{
+    LoadDemo("cube");
+    cModelInstance* ins = Make("demo_cube", At(0, 0, 5));
+    const Visibility::CellMask kept;
+    cMatrix lost = At(0, 0, 5);
+    lost.wa.x = std::nanf("");
+    struct Row
+    {
+        cMatrix locator;
+        bool moved;
+    };
+    // Each row starts from a mask just worked out (the flag clear).
+    for (const Row& r : {Row{At(0, 0, 5), false}, Row{At(0, 0, 5.001f), false}, Row{At(0, 0, 6), true},
+                         Row{lost, true}, Row{At(30, 0, 5), true}})
+    {
+        manager->SetCellMask(ins, kept);
+        manager->SetLocator(ins, r.locator);
+        EXPECT_EQ(ins->mCellMaskUpdateRequired, r.moved) << r.locator.wa.x << " " << r.locator.wa.z;
+    }
+}
+
 TEST_F(Instances, CreateReadsTheIdentifiersNameHashBigEndian)
 {
     LoadDemo("cube");
