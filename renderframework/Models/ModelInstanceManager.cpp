@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/core/ByteReader.h"
+#include "foundation/core/FloatToInt.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/math/Colour8.h"
 #include "platform/os/OSThread.h"
@@ -818,7 +819,8 @@ void cModelInstanceManager::DrawShadow(sRenderView& view, cModelInstance& ins, c
         return;
     }
     ShadowRender* shadows = ShadowRender::GetSingleton();
-    const u32 alpha = static_cast<u32>(static_cast<s32>(128.0f * level)) & 0xFFu;
+    // A level past 255/128 holds full alpha (its byte would wrap).
+    const u32 alpha = FloatToByteSaturated(128.0f * level);
     const u32 colour = (mBlobColour & 0x00FFFFFFu) | (alpha << 24);
     const cVector size(2.0f * extents.x * ins.mShadowScale.x, 2.0f * extents.y * ins.mShadowScale.y,
                        2.0f * extents.z * ins.mShadowScale.z, 0.0f);
@@ -883,7 +885,7 @@ void cModelInstanceManager::DrawShadow(sRenderView& view, cModelInstance& ins, c
         // given back to the view.
         (void)shadows->Destroy();
         const short image = prepass ? ins.mShadowPrepassMaterial : shadows->GetDynamicShadowImage();
-        const u32 a = static_cast<u32>(static_cast<s32>(128.0f * level)) & 0xFFu;
+        const u32 a = FloatToByteSaturated(128.0f * level);
         cBound caster;
         CalcShadowCasterBounds(model.bounds, world, shadowDir, g_ShadowReach, caster);
         RenderShadow(&view, shadowRender, image, ins.mCellIndex, caster,
@@ -1022,7 +1024,9 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
         u32 fadeColour = 0x80808080u;
         if (fading)
         {
-            const s32 alpha = static_cast<s32>(128.0f * (1.0f - ins->mFadeLevel));
+            // A fade level that is not a number leaves no alpha; a huge
+            // negative one holds full alpha.
+            const s32 alpha = FloatToS32(128.0f * (1.0f - ins->mFadeLevel));
             // quirk: a fade that leaves no alpha skips the instance, its
             // shadow too.
             if (alpha <= 0)

@@ -240,7 +240,9 @@ TEST_F(Instances, AFadeThatLeavesNoAlphaSkipsTheInstance)
         size_t records;
         u32 alpha;
     };
-    for (const Row r : {Row{0.0f, 1, 0}, Row{0.5f, 1, 64}, Row{0.995f, 0, 0}})
+    // A fade below 0 holds full alpha; one that is not a number leaves none.
+    for (const Row r : {Row{0.0f, 1, 0}, Row{0.5f, 1, 64}, Row{0.995f, 0, 0}, Row{-1.0f, 1, 255},
+                        Row{-1e10f, 1, 255}, Row{std::nanf(""), 0, 0}})
     {
         manager->SetFadeLevel(ins, r.fade);
         Frame();
@@ -312,23 +314,28 @@ TEST_F(Instances, AProjectedShadowFadesOverTheLastTenthOfItsCullDistance)
         f32 d;
         size_t records; // of the receiver
         u32 alpha;
+        f32 level = 1.0f; // the caster's own shadow level
     };
     // 1 - (24² - 22.5²) / (25² - 22.5²) = 0.41263158: 128 x that is 52.8.
-    for (const Row r : {Row{20.0f, 1, 128}, Row{24.0f, 1, 52}, Row{25.0f, 0, 0}})
+    // A level that would take the alpha past 255 holds it there.
+    for (const Row r : {Row{20.0f, 1, 128}, Row{24.0f, 1, 52}, Row{25.0f, 0, 0}, Row{20.0f, 1, 192, 1.5f},
+                        Row{20.0f, 1, 255, 2.0f}, Row{20.0f, 1, 255, 1e10f}})
     {
         cModelInstance* caster = Make("lit_cube", At(0, 0, r.d));
         ASSERT_EQ(caster->mLightingType, IM::eLIT);
         manager->SetShadowType(caster, IM::ePROJECTED);
+        manager->SetShadowLevel(caster, r.level);
         cModelInstance* receiver = Make("demo_cube", At(0, -2.5f, r.d));
         manager->SetShadowReceive(receiver, true);
         Frame(cVector(0, 0, 0, 1), true);
         const short material =
             caster->mShadowPrepass ? caster->mShadowPrepassMaterial : shadows->GetDynamicShadowImage();
         u32 rgba = 0;
-        EXPECT_EQ(MaterialRecords(material, &rgba), r.records) << r.d;
+        EXPECT_EQ(MaterialRecords(material, &rgba), r.records) << r.d << " " << r.level;
         if (r.records != 0)
         {
-            EXPECT_EQ(rgba, (manager->mSilhouetteColour & 0x00FFFFFFu) | (r.alpha << 24)) << r.d;
+            EXPECT_EQ(rgba, (manager->mSilhouetteColour & 0x00FFFFFFu) | (r.alpha << 24))
+                << r.d << " " << r.level;
         }
         // The silhouette's end resolves the shadow region into this caster's
         // own pre-pass texture.
