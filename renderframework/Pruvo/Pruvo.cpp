@@ -649,7 +649,8 @@ void PRUVO::NodeWatcherUpdate(cPruvoNodeWatcher* watcher, const cTime& time)
     while (*link != nullptr)
     {
         sPruvoEvent* event = *link;
-        if (event->mTime.m_Ticks > time.m_Ticks)
+        // Later by the short way round: times wrap.
+        if ((event->mTime - time).m_Ticks > 0)
         {
             link = &event->mpNext;
             continue;

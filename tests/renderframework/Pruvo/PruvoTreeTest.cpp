@@ -346,6 +346,35 @@ TEST_F(Bridge, EventsQueueOnEveryStrictAncestorAndArriveWhenDue)
     PRUVO::NodeDestroyAttempt(watched, T(40));
 }
 
+// Times wrap after about six days: an event is due by the short way round.
+TEST_F(Bridge, EventsFallDueAcrossTheClocksWrap)
+{
+    cPruvoNode* watched = PRUVO::NodeFind(nullptr, "w", T(1));
+    ASSERT_NE(watched, nullptr);
+    watched->mRefCount = 1;
+    RecordingHandler handler;
+    cPruvoNodeWatcher watcher{watched, &handler, nullptr, nullptr};
+    watched->mpWatchers = &watcher;
+    const u32 beforeWrap = 0x7FFFFFF0u;
+    const u32 afterWrap = 0x80000010u;
+    (void)PRUVO::NodeFind(watched, "early", T(beforeWrap));
+    (void)PRUVO::NodeFind(watched, "late", T(afterWrap));
+    PRUVO::NodeWatcherUpdate(&watcher, T(beforeWrap));
+    EXPECT_EQ(handler.m_Calls, (std::vector<std::string>{"create w x"})) << "the later one waits";
+    handler.m_Calls.clear();
+    PRUVO::NodeWatcherUpdate(&watcher, T(afterWrap));
+    EXPECT_EQ(handler.m_Calls, (std::vector<std::string>{"create w x"}));
+    EXPECT_EQ(watcher.mpEvents, nullptr);
+
+    watched->mpWatchers = nullptr;
+    for (const char* child : {"early", "late"})
+    {
+        PRUVO::NodeDestroyAttempt(PRUVO::NodeFind(watched, child, T(afterWrap)), T(afterWrap));
+    }
+    watched->mRefCount = 0;
+    PRUVO::NodeDestroyAttempt(watched, T(afterWrap));
+}
+
 // A name the small heap cannot hold, or no memory at any step of a creating
 // call: null, and the tree and both heaps are as they were.
 TEST_F(Bridge, FailedCreationsLeaveNothingHalfMade)
