@@ -933,11 +933,15 @@ eCallResult cModelInstanceManager::Render(sRenderView& aView, const cTime&)
     const bool fogWorld = aView.mWorldIndex == 0;
     if (cLights::has_changed)
     {
-        for (cModelInstance* ins = mpInstances; ins != nullptr; ins = ins->mpNext)
+        // Hidden instances too: shown again, they search at once.
+        for (cModelInstance* list : {mpInstances, mpHiddenInstances})
         {
-            if (ins->mLightUpdateCounter > 0)
+            for (cModelInstance* ins = list; ins != nullptr; ins = ins->mpNext)
             {
-                ins->mLightUpdateCounter -= 100;
+                if (ins->mLightUpdateCounter > 0)
+                {
+                    ins->mLightUpdateCounter -= 100;
+                }
             }
         }
     }

@@ -256,6 +256,34 @@ TEST_F(Instances, AFadeThatLeavesNoAlphaSkipsTheInstance)
     }
 }
 
+TEST_F(Instances, ChangedLightsBringEveryInstancesNextLightSearchForwardHiddenOrNot)
+{
+    LoadDemo("cube");
+    cModelInstance* shown = Make("demo_cube", At(0, 0, 5));
+    cModelInstance* hidden = Make("demo_cube", At(0, 0, 5));
+    manager->SetHiddenFlag(hidden, 1);
+    struct Row
+    {
+        s32 before;
+        s32 after;
+    };
+    // Only a count still to run is brought forward.
+    for (const Row r : {Row{50, -50}, Row{100, 0}, Row{0, 0}, Row{-20, -20}})
+    {
+        for (cModelInstance* ins : {shown, hidden})
+        {
+            ins->mLightUpdateCounter = r.before;
+        }
+        cLights::SetChanged(true);
+        Frame();
+        cLights::ClearChanged();
+        // The shown instance is unlit: it keeps its count for the draw.
+        EXPECT_EQ(shown->mLightUpdateCounter, r.after) << r.before;
+        EXPECT_EQ(hidden->mLightUpdateCounter, r.after) << r.before;
+        Scene::End(false);
+    }
+}
+
 TEST_F(Instances, AnXzInstanceFollowsTheCameraInXAndZAndIsNeverDistanceCulled)
 {
     LoadDemo("cube");
