@@ -161,7 +161,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 5:
         {
             cPruvoReader* r = Pick(in, readers);
-            PRUVO::ReaderUpdate(r, g_Buffer, time);
+            // A caller's buffer holds one value of the reader's type: nothing
+            // lands past it.
+            constexpr u32 kReach = kMaxVarSize + 64;
+            std::memset(g_Buffer, 0xA5, kReach);
+            if (PRUVO::ReaderUpdate(r, g_Buffer, time) && r->mpType->mSize != 0)
+            {
+                for (u32 i = r->mpType->mSize; i < kReach; ++i)
+                    Check(g_Buffer[i] == 0xA5);
+            }
             if (u8* p = static_cast<u8*>(PRUVO::ReaderUpdateGetpIdata(r, time)))
                 std::memset(p, 0x11, r->GetSize());
             break;

@@ -1231,6 +1231,11 @@ bool PRUVO::ResolveReader(cPruvoReader* reader)
         if (converter == nullptr)
             return false;
     }
+    // A caller's buffer holds one value of the reader's type: a larger value
+    // of that type (a writer's own size, a wider array element) gives its
+    // first bytes only. A converter writes the size it converts to.
+    if (converter == nullptr && reader->mpType->mSize != 0 && size > reader->mpType->mSize)
+        size = reader->mpType->mSize;
     // The delivered bytes must lie inside the variable's value, and the size
     // must fit the reader's 17 bits: a wider resolution fails.
     const u64 reach = converter != nullptr ? converter->GetSourceBytes() : size;

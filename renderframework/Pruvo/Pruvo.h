@@ -298,6 +298,9 @@ public:
                                       const char* apTypeName, const cTime& aTime, u32 size);
     static cPruvoReader* ReaderCreate(cPruvoReader* apReader, const char* apTypeName, const cTime& aTime);
     static void ReaderDestroy(cPruvoReader* reader, const cTime& time);
+    // The value at aTime into apData, which holds one value of the reader's
+    // type (a type known only by name takes the whole value); false while
+    // the reader cannot resolve.
     static bool ReaderUpdate(cPruvoReader* apReader, void* apData, const cTime& aTime);
     static void* ReaderUpdateGetpIdata(cPruvoReader* reader, const cTime& time);
     static bool ReaderGetArrayIndex(cPruvoReader* reader, const char* apArrayName, const char* apElementName,

@@ -470,6 +470,54 @@ TEST_F(Bridge, TablesAndEventsCarryTheirAllocationNames)
     PRUVO::TypeUnRegister(named);
 }
 
+// The caller's buffer holds one value of the reader's type: a larger value of
+// that type, or a larger array element, delivers only the first one.
+TEST_F(Bridge, AReadDeliversNoMoreThanOneValueOfTheReadersType)
+{
+    cPruvoType* named = PRUVO::TypeRegister("NamedOnly");
+    const char* elements[2] = {"first", "second"};
+    struct Row
+    {
+        const char* type;
+        u32 varSize;
+        const char* element; // read through a writer's array of cMatrix, or null
+        const char* readerType;
+        u32 delivered;
+    };
+    for (const Row r : {Row{"U32", 8, nullptr, "U32", 4}, Row{"U32", 4, nullptr, "U32", 4},
+                        Row{"cMatrix", 128, nullptr, "cMatrix", 64}, Row{"FP32", 20, nullptr, "FP32", 4},
+                        Row{"U32", 256, "second", "U32", 4}, Row{"cMatrix", 256, "second", "cMatrix", 64},
+                        Row{"NamedOnly", 12, nullptr, "NamedOnly", 12}})
+    {
+        cPruvoWriter* w = PRUVO::WriterCreate(nullptr, "n", "v", r.type, T(1), r.varSize, false, false);
+        ASSERT_NE(w, nullptr);
+        if (r.element != nullptr)
+        {
+            PRUVO::WriterDefineArray(w, "A", 2, "cMatrix", elements);
+        }
+        std::vector<u8> value(r.varSize);
+        for (u32 i = 0; i < r.varSize; ++i)
+        {
+            value[i] = static_cast<u8>(i + 1);
+        }
+        PRUVO::WriterUpdate(w, value.data(), T(10));
+        const std::string path = r.element != nullptr ? std::string("v.") + r.element : std::string("v");
+        cPruvoReader* reader = PRUVO::ReaderCreate(nullptr, "n", path.c_str(), r.readerType, T(1), 0);
+        ASSERT_NE(reader, nullptr);
+        std::vector<u8> out(512, 0xCD);
+        ASSERT_TRUE(PRUVO::ReaderUpdate(reader, out.data(), T(10))) << r.type << " " << r.varSize;
+        const u32 at = r.element != nullptr ? 64 : 0;
+        for (u32 i = 0; i < out.size(); ++i)
+        {
+            const u8 want = i < r.delivered ? static_cast<u8>(at + i + 1) : 0xCD;
+            ASSERT_EQ(out[i], want) << r.type << " " << r.varSize << " byte " << i;
+        }
+        PRUVO::ReaderDestroy(reader, T(1));
+        PRUVO::WriterDestroy(w, T(1));
+    }
+    PRUVO::TypeUnRegister(named);
+}
+
 TEST_F(Bridge, ReadersRefuseCountsAndSizesTheyCannotHold)
 {
     std::string path = "v";
