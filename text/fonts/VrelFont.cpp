@@ -612,6 +612,9 @@ void cVrelFont::BreakLine(u32 slot, f32 width, const u16* text, u32 index, f32 s
             return;
         }
     }
+    // The request's own previous character, which the memo is keyed by; the
+    // walk below moves previous along the line.
+    const u16 asked = previous;
     // The last character the measure reads.
     u32 reach = index - 1;
     f32 w = 0.0f;
@@ -740,7 +743,7 @@ void cVrelFont::BreakLine(u32 slot, f32 width, const u16* text, u32 index, f32 s
         l.width = width;
         l.space = space;
         l.xScale = xScale;
-        l.previous = previous;
+        l.previous = asked;
         l.kern = m_Kern;
         l.out = out;
         std::memcpy(l.chars, text + index - 1, length * sizeof(u16));

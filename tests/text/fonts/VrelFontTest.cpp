@@ -783,3 +783,35 @@ TEST_F(VrelFont, ALineChangedInPlaceIsMeasuredAgain)
     text[text.size() - 2] = 0;
     EXPECT_EQ(layout(true), layout(false));
 }
+
+TEST_F(VrelFont, ARememberedLineIsMeasuredWithTheKerningItWasAskedFor)
+{
+    // "B" kerns one closer after "A"; the line "BB" ends on "B".
+    FontWriter writer = LayoutFont();
+    writer.kerns = {0x0041FF42};
+    std::vector<u8> file = writer.Write();
+    const u32 bRecord = 128 + 2 * 12;
+    ASSERT_EQ(LoadBE16(&file[bRecord]), 'B');
+    file[bRecord + 11] = 1;
+    cVrelFont font;
+    ASSERT_TRUE(font.Load("Kerned", file.data(), static_cast<u32>(file.size()), "Other"));
+    font.m_Kern = true;
+    const std::vector<u16> text = Text(u"BB");
+    const auto measure = [&](u32 slot, u16 previous)
+    {
+        SLineBreakInfo out;
+        if (slot == ~0u)
+            font.CalculateNextLineBreakIndex(100.0f, text.data(), 1, 4.0f, previous, 1.0f, 0, out);
+        else
+            font.NextLineBreak(slot, 100.0f, text.data(), 1, 4.0f, previous, 1.0f, out);
+        return out.LineLength;
+    };
+    const f32 afterA = measure(~0u, 'A');
+    const f32 afterB = measure(~0u, 'B');
+    ASSERT_EQ(afterA + 1.0f, afterB) << "the pair kerns";
+    EXPECT_EQ(measure(0, 'A'), afterA);
+    EXPECT_EQ(measure(0, 'B'), afterB) << "a line measured after another previous character";
+    EXPECT_EQ(measure(0, 'B'), afterB);
+    EXPECT_EQ(measure(0, 'A'), afterA);
+    font.UnLoad();
+}
