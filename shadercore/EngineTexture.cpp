@@ -277,7 +277,7 @@ u64 EngineTextureMipMap::TexelBytes(u32 nPSM, u32 w, u32 h, u32 pFlags)
     return (pFlags & TEXFLAG_IN_PLACE) != 0 && tiled > read ? tiled : read;
 }
 
-bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32 pFlags)
+bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32 pFlags, u32 levelBytes)
 {
     const bool inPlace = (pFlags & TEXFLAG_IN_PLACE) != 0;
     if (is_compressed)
@@ -341,14 +341,21 @@ bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32
     u8* destination = data;
     if (!inPlace || size > dataBytes || !GraphicsReadsInPlace(data, size))
     {
-        destination = static_cast<u8*>(
-            AllocTexMem(size, tiling ? "EngineTextureMipMap::Swizzle" : "EngineTextureMipMap::Copy"));
+        // The further levels, as stored, right after the base: where the
+        // processor reads them, as it would in place.
+        const u32 levels = NoMipMapLevels > 1 && levelBytes <= 0x7FFFFFFFu - size ? levelBytes : 0;
+        destination = static_cast<u8*>(AllocTexMem(size + levels, tiling ? "EngineTextureMipMap::Swizzle"
+                                                                         : "EngineTextureMipMap::Copy"));
         if (destination == nullptr)
         {
             return false;
         }
         mem_alloced = 1;
-        mem_size = size;
+        mem_size = size + levels;
+        if (levels != 0)
+        {
+            std::memcpy(destination + size, data + dataBytes, levels);
+        }
     }
     if (tiling)
     {
@@ -376,12 +383,13 @@ bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32
         std::memcpy(destination, data, size);
     }
     memory_address = ToConsole(destination);
-    DCFlushRange(destination, size);
+    DCFlushRange(destination, destination != data ? mem_size : size);
     return true;
 }
 
 bool EngineTextureMipMap::Set(u32 nPSM, u32 w, u32 h, u32 dataBytes, void* texture_data, u32 clut_psm, u32 cw,
-                              u32 ch, void* clut_data, u32 pFlags, u32 mipmaplevels, u32 clutBytes)
+                              u32 ch, void* clut_data, u32 pFlags, u32 mipmaplevels, u32 clutBytes,
+                              u32 levelBytes)
 {
     if (pFlags & TEXFLAG_CLUT32)
     {
@@ -433,7 +441,7 @@ bool EngineTextureMipMap::Set(u32 nPSM, u32 w, u32 h, u32 dataBytes, void* textu
     is_compressed = data != nullptr && dataBytes >= 2 && data[0] == 'M' && data[1] == 'G';
     NoMipMapLevels = static_cast<u8>(mipmaplevels & 15);
     is_palettized = IsPalettized(PSM);
-    if (data != nullptr && !ConvertTexels(PSM, dataBytes, data, pFlags))
+    if (data != nullptr && !ConvertTexels(PSM, dataBytes, data, pFlags, levelBytes))
     {
         if (ownInPlace)
         {

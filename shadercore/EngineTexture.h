@@ -89,10 +89,12 @@ public:
     void Init(u32 level);
     // Describes and converts an image (see the texture manager). dataBytes is
     // what may be read (and, in place, written) at texture_data; false when the
-    // image needs more, or memory for it cannot be had.
+    // image needs more, or memory for it cannot be had. levelBytes follow the
+    // base's dataBytes and hold its further levels as stored: a base copied to
+    // memory of its own takes them along, where the processor reads them.
     [[nodiscard]] bool Set(u32 nPSM, u32 width, u32 height, u32 dataBytes, void* texture_data, u32 clut_psm,
                            u32 cw, u32 ch, void* clut_data, u32 pFlags, u32 mipmaplevels,
-                           u32 clutBytes = 0xFFFFFFFFu);
+                           u32 clutBytes = 0xFFFFFFFFu, u32 levelBytes = 0);
     [[nodiscard]] bool SetClut(EngineTextureMipMap& owner, void* clut_data, u32 w, u32 h, u32 psm, u32 pFlags,
                                u32 clutBytes = 0xFFFFFFFFu);
     static u32 CalculatePitch(u32 psm, u32 width);
@@ -110,7 +112,7 @@ public:
     [[nodiscard]] bool HasFlag(u32 loadFlag) const { return ((u32{flags} << 16) & loadFlag) != 0; }
 
 private:
-    [[nodiscard]] bool ConvertTexels(u32 format, u32 dataBytes, u8* data, u32 pFlags);
+    [[nodiscard]] bool ConvertTexels(u32 format, u32 dataBytes, u8* data, u32 pFlags, u32 levelBytes);
 };
 
 class EngineTexture : public EngineTextureMipMap, public cPloskAssetClient

@@ -855,10 +855,16 @@ bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* d
                                                  TEXFLAG_IN_PLACE | TEXFLAG_TILE;
                 const u32 clutBytes =
                     image.pClut != nullptr ? static_cast<u32>(image.ClutInfo.GetEntryBytes()) : 0;
+                // The levels of a lone image follow its base in the file.
+                u32 levelBytes = 0;
+                for (u32 level = 1; shape.ImageCount == 1 && level < levels; ++level)
+                {
+                    levelBytes += image.LevelRoom[level];
+                }
                 hTex->ReleaseTextureData();
                 ok = hTex->Set(image.Info.Tag.GetPSM(), w, h, image.LevelRoom[0], image.pTexture[0],
                                image.ClutInfo.Tag.GetPSM(), image.ClutInfo.Width, image.ClutInfo.Height,
-                               image.pClut, flags, levels, clutBytes);
+                               image.pClut, flags, levels, clutBytes, levelBytes);
                 if (ok && hTex->HasFlag(TEXFLAG_TILED) && hTex->memory_address != 0 &&
                     hTex->Texels() == image.pTexture[0])
                 {

@@ -268,6 +268,39 @@ TEST_F(TextureManager, ShapeFilesTwiddledInPlaceOrTiledInPlace)
     }
 }
 
+TEST_F(TextureManager, ACopiedImageKeepsTheLevelsStoredAfterIt)
+{
+    // An 8 x 8 image with a 4 x 4 level after it: the processor reads the
+    // level right after the base, so a base copied to memory of its own takes
+    // the levels with it, as they were stored.
+    std::vector<u8> texels(128 + 32);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<u8>(i * 7 + 3);
+    for (const u32 twiddled : {sSHAPE_DESCRIPTOR::kTwiddledBit, 0u})
+    {
+        SCOPED_TRACE(twiddled);
+        const std::vector<u8> bytes =
+            ShapeWriter(1).Entry(0).Image(0x14, 8, 8, texels, twiddled | 1u << 12).Bytes();
+        // Texels 40 bytes in: on a boundary with a lead of 24, off it with 32.
+        for (const u32 lead : {24u, 32u})
+        {
+            SCOPED_TRACE(lead);
+            ConsoleBytes file(bytes, lead);
+            EngineTexture* t = Named(lead == 24 ? (twiddled != 0 ? "mip_on_tw" : "mip_on")
+                                                : (twiddled != 0 ? "mip_off_tw" : "mip_off"),
+                                     SHAPEFILETYPE);
+            ASSERT_TRUE(t->OnLoad(file.data(), file.size(), nullptr));
+            EXPECT_EQ(t->NoMipMapLevels, 2);
+            EXPECT_EQ(t->mem_alloced != 0, lead != 24);
+            if (t->mem_alloced)
+                EXPECT_GE(t->mem_size, 160u);
+            EXPECT_EQ(std::memcmp(t->Texels() + 128, texels.data() + 128, 32), 0);
+            if (twiddled != 0)
+                EXPECT_EQ(std::memcmp(t->Texels(), texels.data(), 128), 0);
+        }
+    }
+}
+
 TEST_F(TextureManager, PalettesFromShapeFilesAndMemory)
 {
     // 8-bit older code: its palette turns it into the 8-bit index format.
