@@ -81,6 +81,8 @@ public:
 
 private:
     // The generated palette as 16 RGB5A3 entries (big-endian), which the
-    // texture reads when the file carries no palette.
-    u8 mGeneratedClut[32] = {};
+    // texture reads when the file carries no palette: as many entries as the
+    // texture takes for its sheet (256 for an 8-bit one), those past the 16
+    // clear.
+    u8 mGeneratedClut[256 * 2] = {};
 };

@@ -281,6 +281,30 @@ TEST_F(Fonts, AFileWithoutAPaletteHandsItsColoursAsSixteenBitEntries)
     EXPECT_EQ(damaged.fonttexture_id, -1) << "no texture for a font that failed";
 }
 
+TEST_F(Fonts, AnEightBitSheetWithoutAPaletteGetsAllItsEntriesAndReadsNothingPastTheFont)
+{
+    FontWriter w;
+    w.palette = false;
+    w.sheetType = 0x19;
+    std::vector<u8> file = w.Write();
+    // The font in a block whose bytes after it are marked: the texture's 256
+    // entries are the 16 colours, then clear, whatever follows the font.
+    alignas(FONT) u8 block[sizeof(FONT) + 512];
+    std::memset(block, 0xAB, sizeof block);
+    FONT* font = new (block) FONT;
+    ASSERT_TRUE(font->Load("EightBit", file.data(), 0, "FE", 0, static_cast<u32>(file.size())));
+    const EngineTexture* t = EngineTextureManager::FromHandle(font->fonttexture_id);
+    ASSERT_NE(t, nullptr);
+    const EngineTextureMipMap* pal = t->GetPalette(0);
+    ASSERT_NE(pal, nullptr);
+    ASSERT_EQ(u32{pal->width} * pal->height, 256u);
+    EXPECT_EQ(LoadBE16(pal->Texels()), 0x0FFF);
+    EXPECT_EQ(LoadBE16(pal->Texels() + 30), 0xFFFF);
+    for (u32 i = 16; i < 256; ++i)
+        ASSERT_EQ(LoadBE16(pal->Texels() + i * 2), 0u) << i;
+    font->~FONT();
+}
+
 // Sheet and palette are used in place only where the graphics processor reads
 // them: in console memory, each from a 32-byte boundary. Elsewhere the texture
 // holds copies on boundaries, with the file's texels and entries.

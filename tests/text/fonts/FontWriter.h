@@ -13,7 +13,7 @@ namespace FontTest
 {
 
 // A "FntG" writer: characters of 12 or 16 bytes, kerning pairs, and a 4-bit
-// 16 x 8 sheet with or without a palette block.
+// or 8-bit 16 x 8 sheet with or without a palette block.
 struct FontWriter
 {
     struct Char
@@ -31,6 +31,8 @@ struct FontWriter
     std::vector<u32> kerns = {0x0041FF42}; // 'A' then 'B' closer by one
     u32 lineHeight = 10;
     bool twiddled = true;
+    // 0x18 a 4-bit sheet, 0x19 an 8-bit one.
+    u8 sheetType = 0x18;
     // Texels and palette entries on 32-byte boundaries of the file, where the
     // graphics processor reads them in place; false: the palette block right
     // after the texels, its entries 16 bytes off a boundary.
@@ -43,7 +45,7 @@ struct FontWriter
         const u32 kerntbl = chartbl + static_cast<u32>(chars.size()) * recordSize;
         const auto dataOn32 = [](u32 at) { return ((at + 16 + 31) & ~31u) - 16; };
         const u32 shape = dataOn32(kerntbl + 4 + static_cast<u32>(kerns.size()) * 4);
-        const u32 texels = 16 * 8 / 2;
+        const u32 texels = sheetType == 0x19 ? 16 * 8 : 16 * 8 / 2;
         const u32 clut = alignedData ? dataOn32(shape + 16 + texels) : shape + 16 + texels;
         std::vector<u8> f(palette ? clut + 16 + 32 : shape + 16 + texels, 0);
         std::memcpy(f.data(), "FntG", 4);
@@ -74,7 +76,7 @@ struct FontWriter
         Bytes::StoreBE32(&f[kerntbl], static_cast<u32>(kerns.size()));
         for (size_t i = 0; i < kerns.size(); ++i)
             Bytes::StoreBE32(&f[kerntbl + 4 + i * 4], kerns[i]);
-        Bytes::StoreBE32(&f[shape], 0x18u << 24 | (palette ? clut - shape : 0));
+        Bytes::StoreBE32(&f[shape], u32{sheetType} << 24 | (palette ? clut - shape : 0));
         Bytes::StoreBE16(&f[shape + 4], 16);
         Bytes::StoreBE16(&f[shape + 6], 8);
         Bytes::StoreBE32(&f[shape + 12], twiddled ? 1u << 29 : 0);
