@@ -620,8 +620,8 @@ long EngineTextureManager::_Register_Texture_Direct(const char* name, unsigned l
     }
     if (tex->refcount == 0)
     {
-        const u32 cw = PSM == 9 ? 16 : 8;
-        const u32 ch = PSM == 9 ? 16 : 2;
+        const u32 cw = DirectPaletteWidth(static_cast<u32>(PSM));
+        const u32 ch = DirectPaletteHeight(static_cast<u32>(PSM));
         if (!tex->Set(static_cast<u32>(PSM), static_cast<u32>(width), static_cast<u32>(height), 0xFFFFFFFFu,
                       tex_data, static_cast<u32>(clut_PSM), cw, ch, clut, static_cast<u32>(flags),
                       static_cast<u32>(miplevels)))

@@ -54,6 +54,10 @@ public:
                                          void* tex_data, void* clut, unsigned long PSM,
                                          unsigned long clut_PSM, unsigned long flags,
                                          unsigned long miplevels);
+    // The palette entries a texture registered from memory reads at its clut:
+    // 16 x 16 for an 8-bit indexed image (format 9), 8 x 2 for any other.
+    [[nodiscard]] static constexpr u32 DirectPaletteWidth(u32 psm) { return psm == 9 ? 16 : 8; }
+    [[nodiscard]] static constexpr u32 DirectPaletteHeight(u32 psm) { return psm == 9 ? 16 : 2; }
     static long Register_TextureUnBound(const char* name, unsigned long levels);
     // Drops one reference; true (and th = -1) when the texture was queued for
     // release.

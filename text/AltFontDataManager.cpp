@@ -1,5 +1,6 @@
 #include "text/AltFontDataManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -97,6 +98,11 @@ Font::~Font()
     DeInit();
 }
 
+u32 Font::TextureFlags(const u8* image)
+{
+    return (Bytes::LoadBE32(image + 12) & kImageSeenFlag) != 0 ? kTextureFlagsSeen : kTextureFlagsFirst;
+}
+
 eFontStatus Font::Check(const u8* data, u32 size) const
 {
     if (size < kHeaderSize)
@@ -114,17 +120,24 @@ eFontStatus Font::Check(const u8* data, u32 size) const
         return kFontBadImage;
     }
     const u32 tag = Bytes::LoadBE32(data + shape);
+    u64 paletteEntries = kRampEntries;
     if (iFontGraphics* graphics = GetFontGraphics())
     {
-        const u64 texels = u64{Bytes::LoadBE16(data + shape + 4)} * Bytes::LoadBE16(data + shape + 6);
-        const u64 bytes = (texels * graphics->GetBitsPerTexel(tag) + 7) / 8;
-        if (!Bytes::InRange(size, u64{shape} + kImageDescriptorSize, bytes))
+        const u16 width = Bytes::LoadBE16(data + shape + 4);
+        const u16 height = Bytes::LoadBE16(data + shape + 6);
+        const u64 texels = u64{width} * height;
+        // As the file's bits give them and as the texture Init registers
+        // reads (and, tiling in place, writes) them.
+        const u64 bits = (texels * graphics->GetBitsPerTexel(tag) + 7) / 8;
+        const u64 read = graphics->GetTextureBytes(tag, width, height, TextureFlags(data + shape));
+        if (!Bytes::InRange(size, u64{shape} + kImageDescriptorSize, std::max(bits, read)))
         {
             return kFontBadImage;
         }
+        paletteEntries = std::max<u64>(paletteEntries, graphics->GetPaletteEntries(tag));
     }
     const u32 palette = tag & 0xFFFFFFu;
-    if (palette != 0 && !Bytes::InRange(size, u64{shape} + palette + kPaletteBlockHeader, kRampEntries * 2))
+    if (palette != 0 && !Bytes::InRange(size, u64{shape} + palette + kPaletteBlockHeader, paletteEntries * 2))
     {
         return kFontBadPalette;
     }
@@ -178,11 +191,10 @@ int Font::Init(const char* name, void* data, u32 size)
     twidth = Bytes::LoadBE16(bytes + shape + 4);
     theight = Bytes::LoadBE16(bytes + shape + 6);
     const u32 imageFlags = Bytes::LoadBE32(bytes + shape + 12);
-    u32 textureFlags = kTextureFlagsSeen;
+    const u32 textureFlags = TextureFlags(bytes + shape);
     if ((imageFlags & kImageSeenFlag) == 0)
     {
         Bytes::StoreBE32(bytes + shape + 12, imageFlags | kImageSeenFlag);
-        textureFlags = kTextureFlagsFirst;
     }
     fonttexture_id = kInvalidTextureHandle;
     if (iFontGraphics* graphics = GetFontGraphics())

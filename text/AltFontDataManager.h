@@ -124,6 +124,9 @@ public:
 
 private:
     [[nodiscard]] eFontStatus Check(const u8* data, u32 size) const;
+    // The texture flags of the image block at image: tiled in place at its
+    // first registration, used as it is after.
+    [[nodiscard]] static u32 TextureFlags(const u8* image);
     [[nodiscard]] bool FindCharacter(u32 code, CHARACTER& out) const;
 
     u32 m_CharacterCount = 0;

@@ -42,6 +42,11 @@ public:
     // (the first word of its descriptor); 0 bits for a tag that is no image.
     virtual u32 GetPSM(u32 tag) = 0;
     virtual u32 GetBitsPerTexel(u32 tag) = 0;
+    // What a texture over such an image (RegisterTexture with these flags)
+    // reads at its pixels and, tiling them in place, writes there; and the
+    // palette entries it reads with them. A file must hold both.
+    virtual u64 GetTextureBytes(u32 tag, u16 width, u16 height, u32 flags) = 0;
+    virtual u32 GetPaletteEntries(u32 tag) = 0;
 
     // A texture over image data in memory; kInvalidTextureHandle on failure.
     virtual s32 RegisterTexture(const char* name, u16 width, u16 height, const u8* pixels, const u8* palette,

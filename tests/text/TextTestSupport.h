@@ -71,6 +71,11 @@ public:
     void RemoveGlyph(char* code) override { Log(std::string("RemoveGlyph ") + code); }
     u32 GetPSM(u32 tag) override { return (tag >> 24) == 0x18 ? 8 : 0; }
     u32 GetBitsPerTexel(u32 tag) override { return (tag >> 24) == 0x18 ? 4 : 0; }
+    u64 GetTextureBytes(u32 tag, u16 width, u16 height, u32) override
+    {
+        return (u64{width} * height * GetBitsPerTexel(tag) + 7) / 8;
+    }
+    u32 GetPaletteEntries(u32) override { return 16; }
     s32 RegisterTexture(const char* name, u16 width, u16 height, const u8* pixels, const u8* palette,
                         u32 pixelFormat, u32 paletteFormat, u32 flags, u32 mipLevels) override
     {

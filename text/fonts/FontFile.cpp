@@ -5,6 +5,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "shadercore/EngineTexture.h"
+#include "shadercore/EngineTextureManager.h"
 
 using Bytes::InRange;
 using Bytes::LoadBE16;
@@ -24,7 +25,9 @@ s32 BlockLink(const u8* block)
 // 256 for an 8-bit indexed sheet; 32-bit entries take four bytes.
 u64 PaletteBytesRead(const sSHAPE_DESCRIPTOR& image, const sSHAPE_CLUT_DESCRIPTOR& clut)
 {
-    const u64 entries = image.Tag.GetPSM() == 9 ? 256 : 16;
+    const u32 psm = image.Tag.GetPSM();
+    const u64 entries =
+        u64{EngineTextureManager::DirectPaletteWidth(psm)} * EngineTextureManager::DirectPaletteHeight(psm);
     return std::max(clut.GetEntryBytes(), entries * (clut.Tag.GetPSM() == 6 ? 4 : 2));
 }
 

@@ -66,6 +66,17 @@ u32 cFontGraphicsAdapter::GetBitsPerTexel(u32 tag)
     return t.GetCategory() == SHAPE_CATEGORY_IMAGE ? t.GetBitsPerTexel() : 0;
 }
 
+u64 cFontGraphicsAdapter::GetTextureBytes(u32 tag, u16 width, u16 height, u32 flags)
+{
+    return EngineTextureMipMap::TexelBytes(GetPSM(tag), width, height, flags);
+}
+
+u32 cFontGraphicsAdapter::GetPaletteEntries(u32 tag)
+{
+    const u32 psm = GetPSM(tag);
+    return EngineTextureManager::DirectPaletteWidth(psm) * EngineTextureManager::DirectPaletteHeight(psm);
+}
+
 s32 cFontGraphicsAdapter::RegisterTexture(const char* name, u16 width, u16 height, const u8* pixels,
                                           const u8* palette, u32 pixelFormat, u32 paletteFormat, u32 flags,
                                           u32 mipLevels)

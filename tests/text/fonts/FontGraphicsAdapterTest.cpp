@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "foundation/core/ByteReader.h"
+#include "foundation/memory/GlobalAllocator.h"
 
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -11,6 +15,7 @@
 #include "tests/filesys/LocaleWriter.h"
 #include "tests/shadercore/SceneTestSupport.h"
 #include "tests/text/fonts/FontWriter.h"
+#include "text/AltFontDataManager.h"
 #include "text/FontAssetHandlers.h"
 #include "text/FontGraphics.h"
 #include "text/fonts/CustomGlyphSet.h"
@@ -129,3 +134,56 @@ TEST_F(FontGraphicsAdapterTest, PixelFormatsAndBitsComeFromTheBlockTable)
 }
 
 } // namespace
+
+// The texture the second font registry makes over a font's sheet reads (and,
+// tiled in place, writes) what the sheet's format takes, and its palette the
+// entries the sheet takes: a file holding less is refused, nothing written.
+TEST_F(FontGraphicsAdapterTest, TheAltFontRefusesASheetOrPaletteSmallerThanItsTextureTakes)
+{
+    struct Case
+    {
+        const char* what;
+        u8 sheetType;
+        u16 width;
+        bool palette;
+    };
+    const Case cases[] = {
+        // Four bits a texel by the block table, but 32-bit texels to the texture.
+        {"a sheet whose format takes more than its bits", 0x10, 16, true},
+        // Tiled in 8 x 8 blocks: 12 x 8 texels at the file's end, 16 x 8 tiled.
+        {"a sheet narrower than its blocks", 0x18, 12, false},
+        // 256 entries for an 8-bit sheet; the block holds 16.
+        {"an 8-bit sheet with a palette of 16", 0x19, 16, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FontTest::FontWriter w;
+        w.sheetType = c.sheetType;
+        w.twiddled = false; // tiled at the first registration
+        w.palette = c.palette;
+        std::vector<u8> file = w.Write();
+        const u32 shape = Bytes::LoadBE32(&file[28]);
+        Bytes::StoreBE16(&file[shape + 4], c.width);
+        if (!c.palette)
+            file.resize(shape + 16 + c.width * 8 / 2);
+        // Console memory on a boundary, where the texture tiles in place, with
+        // marked bytes after the file.
+        const u32 guard = 1024;
+        KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+        u8* block = static_cast<u8*>(heap.Alloc(static_cast<u32>(file.size()) + guard, "test", 0, 32, 0));
+        ASSERT_NE(block, nullptr);
+        std::memcpy(block, file.data(), file.size());
+        std::memset(block + file.size(), 0xCD, guard);
+        KESTRA::alt::Font font;
+        EXPECT_EQ(font.Init("Fonts\\Narrow.ttf", block, static_cast<u32>(file.size())), 0);
+        EXPECT_NE(font.m_Status, KESTRA::alt::kFontOk);
+        EXPECT_EQ(std::memcmp(block, file.data(), file.size()), 0) << "the file is untouched";
+        u32 marked = 0;
+        for (u32 i = 0; i < guard; ++i)
+            marked += block[file.size() + i] == 0xCD ? 1 : 0;
+        EXPECT_EQ(marked, guard) << "nothing past the file is written";
+        font.DeInit();
+        heap.Free(block, static_cast<u32>(file.size()) + guard);
+    }
+}
