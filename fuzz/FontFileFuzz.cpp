@@ -1,12 +1,18 @@
 // The bitmap font file reader over untrusted bytes: an opened file has every
 // record, kerning pair and palette entry read and every character looked up,
-// then loads as a layout font that lays out a fixed text with all its markup.
+// then loads as a layout font that lays out and builds a fixed text with all
+// its markup, with and without its kerning. The bytes are also taken by the
+// second font registry, whose texture over the sheet is made through the
+// graphics adapter.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz/FontLayoutSupport.h"
+#include "shadercore/PrimitiveBuilder.h"
+#include "text/AltFontDataManager.h"
 #include "text/fonts/FontFile.h"
+#include "text/fonts/FontGraphicsAdapter.h"
 #include "text/fonts/VrelFont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -55,9 +61,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             info.cliprect = {0.0f, 0.0f, 40.0f, 400.0f};
             info.justification = static_cast<int>(size % 3);
             KESTRA::RFW::SLineBreakInfo breaks[64];
-            sum += font.GetFormatInfo(info, breaks, 64);
+            // Laid out and built as strips, then again with the file's
+            // kerning pairs read (indices and counts from the records).
+            for (const bool kern : {false, true})
+            {
+                font.m_Kern = kern;
+                KESTRA::RFW::RenderInfo request = info;
+                sum += font.GetFormatInfo(request, breaks, 64);
+                PRIMITIVE_BUILDER strips;
+                strips.Begin(KESTRA::RFW::cVrelFont::kFormatText, 0, PBT_STATIC);
+                sum += font.ConstructPrimitives(strips, request, false);
+                (void)strips.End();
+            }
             sum += static_cast<u32>(font.GetFontHeight());
             font.UnLoad();
+            EngineTextureManager::GarbageCollect();
+        }
+    }
+    if (StartFontManagers())
+    {
+        // Init marks the image and writes its palette ramp into the file.
+        static const bool s_bInstalled = []
+        {
+            KESTRA::RFW::InstallFontGraphics();
+            return true;
+        }();
+        (void)s_bInstalled;
+        std::vector<u8> copy = file;
+        KESTRA::alt::Font alt;
+        if (alt.Init("Fonts\\fuzz.ttf", copy.data(), static_cast<u32>(copy.size())) != 0)
+        {
+            KESTRA::alt::CHARACTER c;
+            sum += alt.GetUniCharacter('A', c) ? c.width : 0u;
+            alt.DeInit();
             EngineTextureManager::GarbageCollect();
         }
     }

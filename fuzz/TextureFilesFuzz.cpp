@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!EngineTextureManager::IsInitialised() && !EngineTextureManager::Init(&s_Texels, &s_Texels))
         return 0;
     // Loaded assets lie in console memory; the manager may tile them in place.
+    // A block of exactly the input, so a read past it is caught.
     const u32 n = static_cast<u32>(size);
-    u8* file = static_cast<u8*>(heap.Alloc(n + 32, "fuzz", 0, 32, 0));
+    u8* file = static_cast<u8*>(heap.Alloc(n != 0 ? n : 1, "fuzz", 0, 32, 0));
     if (file == nullptr)
         return 0;
     if (n != 0)
@@ -72,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)EngineTextureManager::UnRegister_Texture(handle);
         EngineTextureManager::GarbageCollect();
     }
-    heap.Free(file, n + 32);
+    heap.Free(file, n != 0 ? n : 1);
     return 0;
 }
