@@ -525,6 +525,16 @@ u32 cVrelFont::ConvertColour(u32 colour)
 bool cVrelFont::GetGlyphScalars(const u16* text, const u16* end, f32& sx, f32& sy, const u16** nameAt)
 {
     sx = sy = 2.0f;
+    // A field read as no finite number (a "nan" or "inf" in the text) keeps
+    // the scale it had: the layout would carry it on to the rest of the line.
+    const auto read = [](const char* field, f32& scale)
+    {
+        f32 value = scale;
+        if (std::sscanf(field, "%f", &value) == 1 && std::isfinite(value))
+        {
+            scale = value;
+        }
+    };
     if (nameAt != nullptr)
     {
         *nameAt = text;
@@ -540,7 +550,7 @@ bool cVrelFont::GetGlyphScalars(const u16* text, const u16* end, f32& sx, f32& s
     {
         if (*p == ',' && !comma)
         {
-            std::sscanf(field, "%f", &sx);
+            read(field, sx);
             comma = true;
             used = 0;
             std::memset(field, 0, sizeof(field));
@@ -549,7 +559,7 @@ bool cVrelFont::GetGlyphScalars(const u16* text, const u16* end, f32& sx, f32& s
         {
             if (comma)
             {
-                std::sscanf(field, "%f", &sy);
+                read(field, sy);
             }
             if (nameAt != nullptr)
             {

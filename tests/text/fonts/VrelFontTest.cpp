@@ -315,6 +315,19 @@ TEST(VrelFontHelpers, ColoursHexAndScalesFollowTheirRules)
     EXPECT_EQ(sx, 2.0f) << "without the comma both stay 2";
     EXPECT_EQ(sy, 2.0f);
     EXPECT_FALSE(cVrelFont::GetGlyphScalars(noComma.data() + 3, noComma.data() + 7, sx, sy));
+    // A scale that is no finite number keeps its 2; the other is read.
+    const struct
+    {
+        const char16_t* text;
+        f32 sx, sy;
+    } unreadable[] = {{u":nan,3:n", 2.0f, 3.0f}, {u":1.5,-inf:n", 1.5f, 2.0f}, {u":inf,nan:n", 2.0f, 2.0f}};
+    for (const auto& c : unreadable)
+    {
+        const std::vector<u16> t = Text(c.text);
+        EXPECT_TRUE(cVrelFont::GetGlyphScalars(t.data(), t.data() + t.size() - 2, sx, sy));
+        EXPECT_EQ(sx, c.sx) << std::u16string(c.text).size();
+        EXPECT_EQ(sy, c.sy) << std::u16string(c.text).size();
+    }
 }
 
 // The glyph set: names copied, slots reused with their old texture and
@@ -565,8 +578,8 @@ TEST_F(VrelFontPrimitives, MirroredAndUnmeasurableCustomGlyphsAreCutSafely)
         {u"AAAA\\[:-2,1:star]", 0, 15, 1, 15, 8, 4096 * 5 / 12, 4096},
         {u"AAAA\\[:-2,1:star]", 12, 100, 1, 20, 12, 0, 4096 * 8 / 12},
         {u"AAAA\\[:-2,1:star]", 0, 8, 0, 0, 0, 0, 0},
-        {u"\\[:inf,1:star]", 0, 100, 0, 0, 0, 0, 0},
-        {u"\\[:nan,1:star]", 0, 100, 0, 0, 0, 0, 0},
+        {u"\\[:3e38,1:star]", 0, 100, 0, 0, 0, 0, 0},
+        {u"\\[:-3e38,1:star]", 0, 100, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
