@@ -277,6 +277,21 @@ u64 EngineTextureMipMap::TexelBytes(u32 nPSM, u32 w, u32 h, u32 pFlags)
     return (pFlags & TEXFLAG_IN_PLACE) != 0 && tiled > read ? tiled : read;
 }
 
+u64 EngineTextureMipMap::CompressedBytes(const u8* data, u64 available)
+{
+    if (data == nullptr || available < 2 || data[0] != 'M' || data[1] != 'G')
+    {
+        return 0;
+    }
+    return available < 8 ? available + 1 : ((u64{LoadBE32(data + 4)} >> 12) + 63) & ~u64{63};
+}
+
+u64 EngineTextureMipMap::TexelBytes(u32 nPSM, u32 w, u32 h, u32 pFlags, const u8* data, u64 available)
+{
+    const u64 compressed = CompressedBytes(data, available);
+    return compressed != 0 ? compressed : TexelBytes(nPSM, w, h, pFlags);
+}
+
 bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32 pFlags, u32 levelBytes)
 {
     const bool inPlace = (pFlags & TEXFLAG_IN_PLACE) != 0;
@@ -285,11 +300,7 @@ bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32
         // A compressed ("MG") block keeps its own size in its second word. It
         // is kept as it is, in place or copied, and not decoded here: no data
         // of this program has such blocks.
-        if (dataBytes < 8)
-        {
-            return false;
-        }
-        const u64 size = ((u64{LoadBE32(data + 4)} >> 12) + 63) & ~u64{63};
+        const u64 size = CompressedBytes(data, dataBytes);
         if (size > dataBytes)
         {
             return false;
@@ -438,7 +449,7 @@ bool EngineTextureMipMap::Set(u32 nPSM, u32 w, u32 h, u32 dataBytes, void* textu
     has_alpha = 0;
     no_palettes = 0;
     max_palettes = static_cast<u8>((pFlags & TEXFLAG_PALETTE_COUNT) ? (pFlags & 0xFF) : 1);
-    is_compressed = data != nullptr && dataBytes >= 2 && data[0] == 'M' && data[1] == 'G';
+    is_compressed = CompressedBytes(data, dataBytes) != 0;
     NoMipMapLevels = static_cast<u8>(mipmaplevels & 15);
     is_palettized = IsPalettized(PSM);
     if (data != nullptr && !ConvertTexels(PSM, dataBytes, data, pFlags, levelBytes))

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/core/ByteReader.h"
+#include "shadercore/EngineTexture.h"
 #include "shadercore/PlatformTrace.h"
 
 using namespace Bytes;
@@ -305,9 +306,9 @@ bool cSHAPE_FILE::Load(void* shape_data, u32 size)
                 }
                 // A compressed block carries its own size in its second word.
                 const u64 baseStart = u64(pos) + 16;
-                if (baseStart + 8 <= size && file[baseStart] == 'M' && file[baseStart + 1] == 'G')
+                if (const u64 mg = EngineTextureMipMap::CompressedBytes(file + baseStart, size - baseStart);
+                    mg != 0)
                 {
-                    const u64 mg = ((u64{LoadBE32(file + baseStart + 4)} >> 12) + 63) & ~u64{63};
                     if (mg > size - baseStart)
                     {
                         return fail();

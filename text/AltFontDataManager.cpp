@@ -129,7 +129,9 @@ eFontStatus Font::Check(const u8* data, u32 size) const
         // As the file's bits give them and as the texture Init registers
         // reads (and, tiling in place, writes) them.
         const u64 bits = (texels * graphics->GetBitsPerTexel(tag) + 7) / 8;
-        const u64 read = graphics->GetTextureBytes(tag, width, height, TextureFlags(data + shape));
+        const u64 read = graphics->GetTextureBytes(tag, width, height, TextureFlags(data + shape),
+                                                   data + shape + kImageDescriptorSize,
+                                                   size - (u64{shape} + kImageDescriptorSize));
         if (!Bytes::InRange(size, u64{shape} + kImageDescriptorSize, std::max(bits, read)))
         {
             return kFontBadImage;

@@ -43,9 +43,11 @@ public:
     virtual u32 GetPSM(u32 tag) = 0;
     virtual u32 GetBitsPerTexel(u32 tag) = 0;
     // What a texture over such an image (RegisterTexture with these flags)
-    // reads at its pixels and, tiling them in place, writes there; and the
-    // palette entries it reads with them. A file must hold both.
-    virtual u64 GetTextureBytes(u32 tag, u16 width, u16 height, u32 flags) = 0;
+    // reads at its pixels (available bytes there) and, tiling them in place,
+    // writes there; and the palette entries it reads with them. A file must
+    // hold both.
+    virtual u64 GetTextureBytes(u32 tag, u16 width, u16 height, u32 flags, const u8* pixels,
+                                u64 available) = 0;
     virtual u32 GetPaletteEntries(u32 tag) = 0;
 
     // A texture over image data in memory; kInvalidTextureHandle on failure.

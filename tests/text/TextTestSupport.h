@@ -71,7 +71,7 @@ public:
     void RemoveGlyph(char* code) override { Log(std::string("RemoveGlyph ") + code); }
     u32 GetPSM(u32 tag) override { return (tag >> 24) == 0x18 ? 8 : 0; }
     u32 GetBitsPerTexel(u32 tag) override { return (tag >> 24) == 0x18 ? 4 : 0; }
-    u64 GetTextureBytes(u32 tag, u16 width, u16 height, u32) override
+    u64 GetTextureBytes(u32 tag, u16 width, u16 height, u32, const u8*, u64) override
     {
         return (u64{width} * height * GetBitsPerTexel(tag) + 7) / 8;
     }

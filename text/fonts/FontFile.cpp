@@ -107,9 +107,13 @@ bool FontFileView::Open(const u8* file, u32 size)
 
 bool FontFileView::SheetFits(u32 textureFlags) const
 {
+    if (!IsOpen())
+    {
+        return false;
+    }
     const u32 room = mSize - (mShape + sSHAPE_DESCRIPTOR::kSize);
-    return IsOpen() && EngineTextureMipMap::TexelBytes(mImage.Tag.GetPSM(), mImage.Width, mImage.Height,
-                                                       textureFlags) <= room;
+    return EngineTextureMipMap::TexelBytes(mImage.Tag.GetPSM(), mImage.Width, mImage.Height, textureFlags,
+                                           Texels(), room) <= room;
 }
 
 FONTCHARACTER FontFileView::Character(u32 i) const

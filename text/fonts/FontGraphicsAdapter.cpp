@@ -66,9 +66,10 @@ u32 cFontGraphicsAdapter::GetBitsPerTexel(u32 tag)
     return t.GetCategory() == SHAPE_CATEGORY_IMAGE ? t.GetBitsPerTexel() : 0;
 }
 
-u64 cFontGraphicsAdapter::GetTextureBytes(u32 tag, u16 width, u16 height, u32 flags)
+u64 cFontGraphicsAdapter::GetTextureBytes(u32 tag, u16 width, u16 height, u32 flags, const u8* pixels,
+                                          u64 available)
 {
-    return EngineTextureMipMap::TexelBytes(GetPSM(tag), width, height, flags);
+    return EngineTextureMipMap::TexelBytes(GetPSM(tag), width, height, flags, pixels, available);
 }
 
 u32 cFontGraphicsAdapter::GetPaletteEntries(u32 tag)

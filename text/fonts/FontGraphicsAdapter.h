@@ -21,7 +21,7 @@ public:
     void RemoveGlyph(char* code) override;
     u32 GetPSM(u32 tag) override;
     u32 GetBitsPerTexel(u32 tag) override;
-    u64 GetTextureBytes(u32 tag, u16 width, u16 height, u32 flags) override;
+    u64 GetTextureBytes(u32 tag, u16 width, u16 height, u32 flags, const u8* pixels, u64 available) override;
     u32 GetPaletteEntries(u32 tag) override;
     s32 RegisterTexture(const char* name, u16 width, u16 height, const u8* pixels, const u8* palette,
                         u32 pixelFormat, u32 paletteFormat, u32 flags, u32 mipLevels) override;

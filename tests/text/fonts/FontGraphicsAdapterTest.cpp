@@ -146,6 +146,8 @@ TEST_F(FontGraphicsAdapterTest, TheAltFontRefusesASheetOrPaletteSmallerThanItsTe
         u8 sheetType;
         u16 width;
         bool palette;
+        // Texels starting "MG", taken as a compressed block of this size.
+        u32 compressed = 0;
     };
     const Case cases[] = {
         // Four bits a texel by the block table, but 32-bit texels to the texture.
@@ -154,6 +156,7 @@ TEST_F(FontGraphicsAdapterTest, TheAltFontRefusesASheetOrPaletteSmallerThanItsTe
         {"a sheet narrower than its blocks", 0x18, 12, false},
         // 256 entries for an 8-bit sheet; the block holds 16.
         {"an 8-bit sheet with a palette of 16", 0x19, 16, true},
+        {"texels taken as a compressed block larger than the file", 0x18, 16, false, 1024},
     };
     for (const Case& c : cases)
     {
@@ -167,6 +170,12 @@ TEST_F(FontGraphicsAdapterTest, TheAltFontRefusesASheetOrPaletteSmallerThanItsTe
         Bytes::StoreBE16(&file[shape + 4], c.width);
         if (!c.palette)
             file.resize(shape + 16 + c.width * 8 / 2);
+        if (c.compressed != 0)
+        {
+            file[shape + 16] = 'M';
+            file[shape + 17] = 'G';
+            Bytes::StoreBE32(&file[shape + 20], c.compressed << 12);
+        }
         // Console memory on a boundary, where the texture tiles in place, with
         // marked bytes after the file.
         const u32 guard = 1024;

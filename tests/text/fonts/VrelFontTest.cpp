@@ -196,9 +196,13 @@ TEST_F(VrelFont, ASheetThatDoesNotFitItsFileLoadsNothingAndTouchesNothingPastIt)
         u16 width, height;
         bool twiddled;
         bool loads;
+        // Texels starting "MG", taken as a compressed block of this size.
+        u32 compressed = 0;
     };
     const Case cases[] = {
         {"4-bit 16 x 8, tiled now: exactly its file", 0x18, 16, 8, false, true},
+        {"texels taken as a compressed block of 64 bytes", 0x18, 16, 8, true, true, 64},
+        {"texels taken as a compressed block of 1024 bytes", 0x18, 16, 8, true, false, 1024},
         {"4-bit 14 x 9 tiled now writes 16 x 16", 0x18, 14, 9, false, false},
         {"4-bit 14 x 9 already tiled reads 16 x 16", 0x18, 14, 9, true, false},
         {"32-bit 1 x 16 tiled now writes 4 x 16", 0x80, 1, 16, false, false},
@@ -214,6 +218,12 @@ TEST_F(VrelFont, ASheetThatDoesNotFitItsFileLoadsNothingAndTouchesNothingPastIt)
         file[shape] = c.type;
         Bytes::StoreBE16(&file[shape + 4], c.width);
         Bytes::StoreBE16(&file[shape + 6], c.height);
+        if (c.compressed != 0)
+        {
+            file[shape + 16] = 'M';
+            file[shape + 17] = 'G';
+            Bytes::StoreBE32(&file[shape + 20], c.compressed << 12);
+        }
         const u32 size = static_cast<u32>(file.size());
         ASSERT_EQ(size, shape + 16 + 64) << c.what;
         file.resize(size + 256, 0xA5);
