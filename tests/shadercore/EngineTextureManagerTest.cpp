@@ -293,10 +293,14 @@ TEST_F(TextureManager, ACopiedImageKeepsTheLevelsStoredAfterIt)
             EXPECT_EQ(t->NoMipMapLevels, 2);
             EXPECT_EQ(t->mem_alloced != 0, lead != 24);
             if (t->mem_alloced)
+            {
                 EXPECT_GE(t->mem_size, 160u);
+            }
             EXPECT_EQ(std::memcmp(t->Texels() + 128, texels.data() + 128, 32), 0);
             if (twiddled != 0)
+            {
                 EXPECT_EQ(std::memcmp(t->Texels(), texels.data(), 128), 0);
+            }
         }
     }
 }
