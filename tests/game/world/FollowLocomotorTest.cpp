@@ -185,4 +185,18 @@ TEST_F(FollowLocomotor, BadScriptValuesAreHeldAsTheBlueprintsAre)
     EXPECT_TRUE(follow.IsAtRest());
 }
 
+// A follower with no leader does not move, and is at rest whatever at-rest
+// speed a script wrote.
+TEST_F(FollowLocomotor, AFollowerWithNoLeaderHoldsAScriptsAtRestSpeedToo)
+{
+    auto* b = Blueprint();
+    b->m_FollowEntity = ELFHASH::BuildHash("Nobody");
+    AddBlueprint("PrintFollower", {b});
+    m_Follower = Create("PrintFollower", "Follower", cVector(0, 0, 0));
+    auto& follow = *ModuleOf<ModuleLocomotorFollow>(m_Follower, KindOf::KINDOF_LOCOMOTORFOLLOW);
+    ASSERT_TRUE(follow.SetKilnishModuleData(Hash("ModuleLocomotorFollowSet"), 9, FloatBits(-1.0f)));
+    Step();
+    EXPECT_TRUE(follow.IsAtRest());
+}
+
 } // namespace

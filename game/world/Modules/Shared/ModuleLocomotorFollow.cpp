@@ -74,12 +74,13 @@ bool ModuleLocomotorFollow::IsAtRest() const
 
 void ModuleLocomotorFollow::DoUpdateLocomotor(const cTime& now)
 {
+    // Scripts may have changed the settings since the last step; held before
+    // anything else, so a follower that does not move is still at rest.
+    HoldSettings();
     const ManagerEntity* manager = ManagerEntity::GetSingleton();
     const Entity* followed = manager != nullptr ? manager->FindEntity(m_FollowEntity) : nullptr;
     if (!IsActivated() || followed == nullptr || followed == &m_Entity || m_PreviousFrame.m_Ticks == 0)
         return;
-    // Scripts may have changed the settings since the last step.
-    HoldSettings();
     const f32 dt = static_cast<f32>((now - m_PreviousFrame).m_Ticks) * 0.00025f;
     if (!(dt > 0.0f))
         return;
