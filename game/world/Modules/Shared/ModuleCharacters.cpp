@@ -54,6 +54,17 @@ Tenz::cTQPlayerState* CurrentPlayer(Tenz::cTQCGameState& state)
     return state.GetPlayer(state.GetCurrentPlayerIdx());
 }
 
+// The current player while still in the game (not bankrupt, not inactive), or
+// null: the one whose avatar is the active one.
+Tenz::cTQPlayerState* ActiveCurrentPlayer(Tenz::cTQCGameState* state)
+{
+    Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
+    if (player == nullptr || player->GetPlayerStatus() == ePS_Bankrupt ||
+        player->GetPlayerStatus() == ePS_Inactive)
+        return nullptr;
+    return player;
+}
+
 // The property the player stands on, or null.
 cTQPropertyTile* PropertyUnder(const Tenz::cTQPlayerState& player)
 {
@@ -317,10 +328,9 @@ void ModuleAICharacterBase::UpdateCameraLookAt()
     }
     Tenz::cTQCGameState* state = RunningGame();
     const ManagerMrTenzCameo* cameo = ManagerMrTenzCameo::GetSingleton();
-    Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
+    Tenz::cTQPlayerState* player = ActiveCurrentPlayer(state);
     if (player != nullptr && !InTowerCameo() && cameo != nullptr && cameo->m_InIntroRoll &&
-        state->m_State == eTQCState::INTRO_ROLLDICE && player->GetPlayerStatus() != ePS_Bankrupt &&
-        player->GetPlayerStatus() != ePS_Inactive)
+        state->m_State == eTQCState::INTRO_ROLLDICE)
     {
         const Entity* avatar = AvatarOfToken(player->GetTokenID());
         if (avatar != nullptr && std::strcmp(avatar->GetName().c_str(), m_Entity.GetName().c_str()) != 0)
@@ -400,10 +410,8 @@ s32 ModuleAICharacterAvatar::Update(const cTime& time)
     if (!IsActivated())
         return 0;
     Tenz::cTQCGameState* state = RunningGame();
-    Tenz::cTQPlayerState* player = state != nullptr ? CurrentPlayer(*state) : nullptr;
-    // The active avatar: that of a current player still in the game.
-    if (player != nullptr && player->GetPlayerStatus() != ePS_Bankrupt &&
-        player->GetPlayerStatus() != ePS_Inactive && AvatarOfToken(player->GetTokenID()) == &m_Entity)
+    Tenz::cTQPlayerState* player = ActiveCurrentPlayer(state);
+    if (player != nullptr && AvatarOfToken(player->GetTokenID()) == &m_Entity)
     {
         bool bored = false;
         const ManagerEntity* manager = ManagerEntity::GetSingleton();
