@@ -377,8 +377,9 @@ const LightLanes& LightLanesNow()
 
 // Each light's term of a group for the vertex (view position, normal): what
 // its diffuse function and attenuation make of it, before its colour.
+template <u32 diffuseFn, u32 attnFn>
 [[gnu::always_inline]] inline Lanes LightTerms(const LightLanes::Group& g, const float view[3],
-                                               const float normal[3], u32 diffuseFn, u32 attnFn)
+                                               const float normal[3])
 {
     const Lanes zero = SplatLanes(0.0f);
     const Lanes n0 = SplatLanes(normal[0]), n1 = SplatLanes(normal[1]), n2 = SplatLanes(normal[2]);
@@ -386,7 +387,7 @@ const LightLanes& LightLanesNow()
     // function and the spotlight: without either (a specular channel, say)
     // they are not worked out.
     Lanes L0 = zero, L1 = zero, L2 = zero, dist2 = zero, dist = zero;
-    if (diffuseFn != GX_DF_NONE || attnFn == GX_AF_SPOT)
+    if constexpr (diffuseFn != GX_DF_NONE || attnFn == GX_AF_SPOT)
     {
         L0 = g.pos[0] - SplatLanes(view[0]);
         L1 = g.pos[1] - SplatLanes(view[1]);
@@ -399,13 +400,16 @@ const LightLanes& LightLanesNow()
         L2 = Pick(away, L2 / dist, L2);
     }
     Lanes d = SplatLanes(1.0f);
-    if (diffuseFn != GX_DF_NONE)
+    if constexpr (diffuseFn != GX_DF_NONE)
     {
         d = n0 * L0 + n1 * L1 + n2 * L2;
-        d = diffuseFn == GX_DF_CLAMP ? Pick(d < zero, zero, d) : d;
+        if constexpr (diffuseFn == GX_DF_CLAMP)
+        {
+            d = Pick(d < zero, zero, d);
+        }
     }
     Lanes attn = SplatLanes(1.0f);
-    if (attnFn == GX_AF_SPOT)
+    if constexpr (attnFn == GX_AF_SPOT)
     {
         const Lanes c = -(L0 * g.dir[0] + L1 * g.dir[1] + L2 * g.dir[2]);
         Lanes spot = g.a[0] + g.a[1] * c + g.a[2] * c * c;
@@ -413,7 +417,7 @@ const LightLanes& LightLanesNow()
         const Lanes den = g.k[0] + g.k[1] * dist + g.k[2] * dist2;
         attn = Pick(den > zero, spot / den, zero);
     }
-    else if (attnFn == GX_AF_SPEC)
+    else if constexpr (attnFn == GX_AF_SPEC)
     {
         // The direction word holds the half-angle vector.
         Lanes c = n0 * g.dir[0] + n1 * g.dir[1] + n2 * g.dir[2];
@@ -433,10 +437,33 @@ struct ChannelLighting
     bool lighting;
     bool unlitFromVertex; // unlit: the material is the vertex colour (one control says)
     u32 lit, diffuseFn, attnFn, first, end;
+    // The lit lights by group, as lanes in light order, and the diffuse and
+    // attenuation functions as the terms take them (a reserved diffuse value
+    // works as the sign, a reserved attenuation as none).
+    u32 litCount[kLightGroups];
+    u8 litLanes[kLightGroups][kLanes];
+    u32 termDiffuseFn, termAttnFn;
     // The material and ambient registers' channels (0 outside first..end),
     // and the lanes a vertex colour stands in for.
     Lanes material, ambient;
     LaneMask materialFromVertex, ambientFromVertex;
+    // Some lane's material or ambient is the vertex colour.
+    bool readsVertexColour;
+};
+
+// What a lit part gave the last vertex it lit in a draw, by that vertex's
+// normal: a part with no diffuse function and no spotlight reads of the vertex
+// only its normal (and its colour, where the controls take the material or
+// ambient from it), so a vertex of the same normal is given the same colour.
+struct NormalLit
+{
+    float normal[3]; // compared bit for bit
+    Lanes lit4;
+    bool valid = false;
+};
+struct LitMemo
+{
+    NormalLit part[2][2];
 };
 
 // A draw's vertex lighting: by colour channel, the parts lit (none: the
@@ -463,6 +490,20 @@ ChannelLighting ChannelLightingOf(u32 chan, u32 parts)
     c.attnFn = (ctrl >> 9) & 3; // GXAttnFn
     c.first = (parts & 1) ? 0 : 3;
     c.end = (parts & 2) ? 4 : 3;
+    for (u32 g = 0; g < kLightGroups; ++g)
+    {
+        c.litCount[g] = 0;
+        for (u32 k = 0; k < kLanes; ++k)
+        {
+            c.litLanes[g][k] = 0;
+            if ((c.lit >> (g * kLanes + k)) & 1)
+            {
+                c.litLanes[g][c.litCount[g]++] = static_cast<u8>(k);
+            }
+        }
+    }
+    c.termDiffuseFn = c.diffuseFn == GX_DF_NONE || c.diffuseFn == GX_DF_CLAMP ? c.diffuseFn : u32{GX_DF_SIGN};
+    c.termAttnFn = c.attnFn == GX_AF_SPEC || c.attnFn == GX_AF_SPOT ? c.attnFn : u32{GX_AF_NONE};
     for (u32 i = 0; i < 4; ++i)
     {
         const bool inside = i >= c.first && i < c.end;
@@ -471,6 +512,12 @@ ChannelLighting ChannelLightingOf(u32 chan, u32 parts)
         c.ambient[i] = inside ? float((amb >> (24 - 8 * i)) & 255) : 0.0f;
         c.materialFromVertex[i] = inside && (own & 1) ? -1 : 0;
         c.ambientFromVertex[i] = inside && ((own >> 6) & 1) ? -1 : 0;
+    }
+    c.readsVertexColour = false;
+    for (u32 i = 0; i < 4; ++i)
+    {
+        c.readsVertexColour =
+            c.readsVertexColour || c.materialFromVertex[i] != 0 || c.ambientFromVertex[i] != 0;
     }
     return c;
 }
@@ -506,16 +553,45 @@ const VertexLighting& VertexLightingNow()
     return s_Lighting;
 }
 
-// The lit channels l.first..l.end of channel chan (l.lighting set). Colour
-// and alpha at once only where the two controls light alike (the same lights,
-// diffuse and attenuation functions): each light's term is then the same for
-// the two, and each channel's sum gathers the same terms in the same order as
-// it would alone. Every light's term is worked out in its own lane, each step
-// the single operation one light alone would take, so a lane holds that
-// light's term bit for bit; the sum then adds the lit ones in light order.
-void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan,
-           const ChannelLighting& l, const LightLanes& lights, float* out)
+// A lit part's channels l.first..l.end.
+void StoreLit(const Lanes& lit4, const ChannelLighting& l, float* out)
 {
+    if (l.first == 0)
+    {
+        out[0] = lit4[0];
+        out[1] = lit4[1];
+        out[2] = lit4[2];
+    }
+    if (l.end == 4)
+    {
+        out[3] = lit4[3];
+    }
+}
+
+// The lit channels l.first..l.end of channel chan (l.lighting set), by the
+// part's diffuse and attenuation functions. Colour and alpha at once only
+// where the two controls light alike (the same lights, diffuse and
+// attenuation functions): each light's term is then the same for the two, and
+// each channel's sum gathers the same terms in the same order as it would
+// alone. Every light's term is worked out in its own lane, each step the
+// single operation one light alone would take, so a lane holds that light's
+// term bit for bit; the sum then adds the lit ones in light order. A part
+// whose terms read only the normal gives a vertex of the draw's last normal
+// what it gave that normal.
+template <u32 diffuseFn, u32 attnFn>
+void LightAs(const RawVertex& rv, const float view[3], const float normal[3], u32 chan,
+             const ChannelLighting& l, const LightLanes& lights, float* out, NormalLit& memo)
+{
+    constexpr bool kByNormal = diffuseFn == GX_DF_NONE && attnFn != GX_AF_SPOT;
+    const bool byNormal = kByNormal && !(rv.hasClr[chan] && l.readsVertexColour);
+    if (byNormal)
+    {
+        if (memo.valid && std::memcmp(memo.normal, normal, sizeof memo.normal) == 0)
+        {
+            StoreLit(memo.lit4, l, out);
+            return;
+        }
+    }
     // The material (ambient) of each channel, the vertex colour's where the
     // control says so; the vectors are built from the four values at once (a
     // vector loaded from four separate stores waits for them).
@@ -528,33 +604,60 @@ void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 
     }
     for (u32 g = 0; g < kLightGroups; ++g)
     {
-        const u32 inGroup = (l.lit >> (g * kLanes)) & ((1u << kLanes) - 1);
-        if (inGroup == 0)
+        const u32 count = l.litCount[g];
+        if (count == 0)
         {
             continue;
         }
-        const Lanes term = LightTerms(lights.group[g], view, normal, l.diffuseFn, l.attnFn);
-        for (u32 k = 0; k < kLanes; ++k)
+        const Lanes term = LightTerms<diffuseFn, attnFn>(lights.group[g], view, normal);
+        for (u32 j = 0; j < count; ++j)
         {
-            if (!(inGroup & (1u << k)))
-            {
-                continue;
-            }
+            const u32 k = l.litLanes[g][j];
             sum += SplatLanes(term[k]) * lights.colourLanes[g * kLanes + k];
         }
     }
     const Lanes top = SplatLanes(255.0f), zero = SplatLanes(0.0f);
     const Lanes v = Pick(sum > top, top, Pick(sum < zero, zero, sum));
     const Lanes lit4 = material * v / top;
-    for (u32 i = l.first; i < l.end; ++i)
+    StoreLit(lit4, l, out);
+    if (byNormal)
     {
-        out[i] = lit4[i];
+        std::memcpy(memo.normal, normal, sizeof memo.normal);
+        memo.lit4 = lit4;
+        memo.valid = true;
+    }
+}
+
+// Kept out of line, so that a transform with no lit part keeps its code lean.
+[[gnu::noinline]] void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan,
+                             const ChannelLighting& l, const LightLanes& lights, float* out, NormalLit& memo)
+{
+    switch (l.termDiffuseFn * 3 + l.termAttnFn)
+    {
+    case GX_DF_NONE * 3 + GX_AF_SPEC:
+        return LightAs<GX_DF_NONE, GX_AF_SPEC>(rv, view, normal, chan, l, lights, out, memo);
+    case GX_DF_NONE * 3 + GX_AF_SPOT:
+        return LightAs<GX_DF_NONE, GX_AF_SPOT>(rv, view, normal, chan, l, lights, out, memo);
+    case GX_DF_NONE * 3 + GX_AF_NONE:
+        return LightAs<GX_DF_NONE, GX_AF_NONE>(rv, view, normal, chan, l, lights, out, memo);
+    case GX_DF_SIGN * 3 + GX_AF_SPEC:
+        return LightAs<GX_DF_SIGN, GX_AF_SPEC>(rv, view, normal, chan, l, lights, out, memo);
+    case GX_DF_SIGN * 3 + GX_AF_SPOT:
+        return LightAs<GX_DF_SIGN, GX_AF_SPOT>(rv, view, normal, chan, l, lights, out, memo);
+    case GX_DF_SIGN * 3 + GX_AF_NONE:
+        return LightAs<GX_DF_SIGN, GX_AF_NONE>(rv, view, normal, chan, l, lights, out, memo);
+    case GX_DF_CLAMP * 3 + GX_AF_SPEC:
+        return LightAs<GX_DF_CLAMP, GX_AF_SPEC>(rv, view, normal, chan, l, lights, out, memo);
+    case GX_DF_CLAMP * 3 + GX_AF_SPOT:
+        return LightAs<GX_DF_CLAMP, GX_AF_SPOT>(rv, view, normal, chan, l, lights, out, memo);
+    default:
+        return LightAs<GX_DF_CLAMP, GX_AF_NONE>(rv, view, normal, chan, l, lights, out, memo);
     }
 }
 
 // Transforms one vertex; false for coordinates that are not numbers or too
 // large. A vertex it accepts has every field written.
-bool Transform(const RawVertex& rv, const VertexLighting& lighting, Vertex& out)
+bool Transform(const RawVertex& rv, const VertexLighting& lighting, LitMemo& memo, Vertex& out)
 {
     const State& s = S();
     const u32 pn = rv.pnmtx % 64 > 61 ? 0 : rv.pnmtx % 64;
@@ -618,7 +721,7 @@ bool Transform(const RawVertex& rv, const VertexLighting& lighting, Vertex& out)
             const ChannelLighting& l = lighting.part[c][k];
             if (l.lighting)
             {
-                Light(rv, view, normal, c, l, *lighting.lights, out.colour[c]);
+                Light(rv, view, normal, c, l, *lighting.lights, out.colour[c], memo.part[c][k]);
                 continue;
             }
             // Unlit, a channel is its material; an unlit part is the colour
@@ -1106,12 +1209,13 @@ Step Draw(Reader& r, const Reader& start, u8 command)
     Assembly assembly(primitive);
     const RawVertex defaults = VertexDefaults();
     const VertexLighting& lighting = VertexLightingNow();
+    LitMemo memo;
     for (u32 i = 0; i < count; ++i)
     {
         RawVertex rv = defaults;
         Vertex v; // every field written by a transform that accepts it
-        const bool ok =
-            DecodeVertex(r, layouts, present, presentCount, windows, true, rv) && Transform(rv, lighting, v);
+        const bool ok = DecodeVertex(r, layouts, present, presentCount, windows, true, rv) &&
+                        Transform(rv, lighting, memo, v);
         if (!ok)
         {
             v = Vertex{}; // kept as a corner that is not there, never drawn
@@ -1248,6 +1352,7 @@ void DecodeRun(u32 begin, u32 end)
         RunDraw& d = s_pRun[k];
         Reader r = d.mVertices;
         const FormatLayout& fl = *d.mLayout;
+        LitMemo memo;
         for (u32 i = 0; i < d.mCount; ++i)
         {
             RawVertex rv = s_RunDefaults;
@@ -1256,7 +1361,7 @@ void DecodeRun(u32 begin, u32 end)
             // looked up here.
             s_pRunOk[d.mFirst + i] =
                 DecodeVertex(r, fl.mAttr, fl.mPresent, fl.mPresentCount, d.mWindows, false, rv) &&
-                Transform(rv, s_RunLighting, v);
+                Transform(rv, s_RunLighting, memo, v);
             if (!s_pRunOk[d.mFirst + i])
             {
                 v = Vertex{};
