@@ -628,32 +628,15 @@ void LightAs(const RawVertex& rv, const float view[3], const float normal[3], u3
     }
 }
 
-// Kept out of line, so that a transform with no lit part keeps its code lean.
-[[gnu::noinline]] void Light(const RawVertex& rv, const float view[3], const float normal[3], u32 chan,
-                             const ChannelLighting& l, const LightLanes& lights, float* out, NormalLit& memo)
-{
-    switch (l.termDiffuseFn * 3 + l.termAttnFn)
-    {
-    case GX_DF_NONE * 3 + GX_AF_SPEC:
-        return LightAs<GX_DF_NONE, GX_AF_SPEC>(rv, view, normal, chan, l, lights, out, memo);
-    case GX_DF_NONE * 3 + GX_AF_SPOT:
-        return LightAs<GX_DF_NONE, GX_AF_SPOT>(rv, view, normal, chan, l, lights, out, memo);
-    case GX_DF_NONE * 3 + GX_AF_NONE:
-        return LightAs<GX_DF_NONE, GX_AF_NONE>(rv, view, normal, chan, l, lights, out, memo);
-    case GX_DF_SIGN * 3 + GX_AF_SPEC:
-        return LightAs<GX_DF_SIGN, GX_AF_SPEC>(rv, view, normal, chan, l, lights, out, memo);
-    case GX_DF_SIGN * 3 + GX_AF_SPOT:
-        return LightAs<GX_DF_SIGN, GX_AF_SPOT>(rv, view, normal, chan, l, lights, out, memo);
-    case GX_DF_SIGN * 3 + GX_AF_NONE:
-        return LightAs<GX_DF_SIGN, GX_AF_NONE>(rv, view, normal, chan, l, lights, out, memo);
-    case GX_DF_CLAMP * 3 + GX_AF_SPEC:
-        return LightAs<GX_DF_CLAMP, GX_AF_SPEC>(rv, view, normal, chan, l, lights, out, memo);
-    case GX_DF_CLAMP * 3 + GX_AF_SPOT:
-        return LightAs<GX_DF_CLAMP, GX_AF_SPOT>(rv, view, normal, chan, l, lights, out, memo);
-    default:
-        return LightAs<GX_DF_CLAMP, GX_AF_NONE>(rv, view, normal, chan, l, lights, out, memo);
-    }
-}
+// By the terms' diffuse function (none, sign, clamp) and attenuation (spec,
+// spot, none).
+using LightFn = void (*)(const RawVertex&, const float[3], const float[3], u32, const ChannelLighting&,
+                         const LightLanes&, float*, NormalLit&);
+constexpr LightFn kLightAs[3][3] = {
+    {LightAs<GX_DF_NONE, GX_AF_SPEC>, LightAs<GX_DF_NONE, GX_AF_SPOT>, LightAs<GX_DF_NONE, GX_AF_NONE>},
+    {LightAs<GX_DF_SIGN, GX_AF_SPEC>, LightAs<GX_DF_SIGN, GX_AF_SPOT>, LightAs<GX_DF_SIGN, GX_AF_NONE>},
+    {LightAs<GX_DF_CLAMP, GX_AF_SPEC>, LightAs<GX_DF_CLAMP, GX_AF_SPOT>, LightAs<GX_DF_CLAMP, GX_AF_NONE>},
+};
 
 // Transforms one vertex; false for coordinates that are not numbers or too
 // large. A vertex it accepts has every field written.
@@ -721,7 +704,8 @@ bool Transform(const RawVertex& rv, const VertexLighting& lighting, LitMemo& mem
             const ChannelLighting& l = lighting.part[c][k];
             if (l.lighting)
             {
-                Light(rv, view, normal, c, l, *lighting.lights, out.colour[c], memo.part[c][k]);
+                kLightAs[l.termDiffuseFn][l.termAttnFn](rv, view, normal, c, l, *lighting.lights,
+                                                        out.colour[c], memo.part[c][k]);
                 continue;
             }
             // Unlit, a channel is its material; an unlit part is the colour
