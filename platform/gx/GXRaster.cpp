@@ -1991,6 +1991,81 @@ struct Edges
     }
 };
 
+// Edges::Span row after row from dy = 0 down, without a division a row: each
+// sloped edge carries ⌊−v / |stepX|⌋ as a quotient and a remainder in
+// [0, |stepX|), and a row's step adds a fixed quotient and remainder to them.
+// Edges with stepX > 0 bound a run on the left, those with stepX < 0 on the
+// right; a level edge (stepX = 0) keeps or empties a whole row.
+class RowSpans
+{
+public:
+    RowSpans(const Edges& edges, s32 last) : mLast(last)
+    {
+        for (u32 e = 0; e < 3; ++e)
+        {
+            const s64 sx = edges.stepX[e];
+            const s64 neg = -(edges.at[e] + edges.bias[e]), negStep = -edges.stepY[e];
+            if (sx == 0)
+            {
+                mLevel[mLevels] = neg;
+                mLevelStep[mLevels++] = negStep;
+                continue;
+            }
+            Sloped& k = mSloped[mSlopedCount++];
+            k.left = sx > 0;
+            k.divisor = sx > 0 ? sx : -sx;
+            k.quot = Edges::FloorDiv(neg, k.divisor);
+            k.rem = neg - k.quot * k.divisor;
+            k.quotStep = Edges::FloorDiv(negStep, k.divisor);
+            k.remStep = negStep - k.quotStep * k.divisor;
+        }
+    }
+    // The covered run [lo, hi] of this row within [0, last] (false when
+    // empty), then moves to the next row.
+    bool Next(s64& lo, s64& hi)
+    {
+        lo = 0;
+        hi = mLast;
+        bool some = true;
+        for (u32 e = 0; e < mLevels; ++e)
+        {
+            some = some && mLevel[e] < 0; // v > 0 along the whole row
+            mLevel[e] += mLevelStep[e];
+        }
+        for (u32 e = 0; e < mSlopedCount; ++e)
+        {
+            Sloped& k = mSloped[e];
+            if (k.left)
+            {
+                lo = std::max(lo, k.quot + 1);
+            }
+            else
+            {
+                hi = std::min(hi, -k.quot - 1);
+            }
+            k.quot += k.quotStep;
+            k.rem += k.remStep;
+            if (k.rem >= k.divisor)
+            {
+                k.rem -= k.divisor;
+                ++k.quot;
+            }
+        }
+        return some && lo <= hi;
+    }
+
+private:
+    struct Sloped
+    {
+        s64 quot, rem, quotStep, remStep, divisor;
+        bool left;
+    };
+    Sloped mSloped[3];
+    s64 mLevel[3], mLevelStep[3];
+    u32 mSlopedCount = 0, mLevels = 0;
+    s32 mLast;
+};
+
 // ---- eight pixels at once --------------------------------------------------------
 //
 // A row of up to eight pixels is shaded together: each lane does what one
@@ -2918,11 +2993,11 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
     };
 
     // Nothing per pixel: one colour for every covered pixel, and one depth
-    // where a flat triangle's depth test always passes.
+    // where a flat triangle's depth test always passes, written a tile's row
+    // of lanes at a time (the general ways shade such triangles as any other).
     const bool flatZ = p.zOn && p.zFunc == GX_ALWAYS && p.fogType == GX_FOG_NONE && IsConstant(tri.z) &&
                        done == nullptr && !g_bGeneralPaths;
-    if (!p.anyMap && colourConst && (!needZ || flatZ) && (p.blend & 3) == 0 &&
-        (!p.dither || !g_bGeneralPaths))
+    if (!p.anyMap && colourConst && (!needZ || flatZ) && (p.blend & 3) == 0 && !g_bGeneralPaths)
     {
         const u32 zValue = u32(Clamp(ToS32(ConstantValue(tri.z)), 0, 0xFFFFFF));
         const bool zFill = needZ && p.zUpdate;
@@ -2944,78 +3019,64 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
                 WriteMasks(p, c, dx, dy, keep, dithered[dy][dx]);
             }
         }
-        const u32 column0 = u32(x0 - p.offX); // frame-buffer column of row[0]
+        // The colour written by lane, by frame-buffer row: a tile starts on
+        // a multiple of the pattern's four columns.
+        static_assert(kTile == 4 * kLanes && kEfbW % kTile == 0,
+                      "a tile's rows are four whole rows of lanes");
+        VU rowValue[4];
+        for (u32 dy = 0; dy < 4; ++dy)
+        {
+            rowValue[dy] = VU{} + value;
+            for (u32 l = 0; l < kLanes && p.dither; ++l)
+            {
+                rowValue[dy][l] = dithered[dy][l & 3];
+            }
+        }
+        const s32 column = x0 - p.offX - ex0; // tile column of x0
+        const u32 fullSpan = u32(((u64{1} << (w + 1)) - 1) << column);
+        RowSpans spans(edges, w);
         for (s32 py = y0; py <= y1; ++py)
         {
-            u32* row = g_pEfbColour + efb(x0, py);
             s64 lo = 0, hi = w;
-            if (!full && !edges.Span(py - y0, w, lo, hi))
+            u32 span = fullSpan; // bit b: tile column b
+            if (!full)
             {
-                continue;
+                if (!spans.Next(lo, hi))
+                {
+                    continue;
+                }
+                span = u32(((u64{1} << (hi - lo + 1)) - 1) << (lo + column));
             }
-            const u32* pattern = dithered[u32(py - p.offY) & 3];
-            auto valueAt = [&](s64 i) { return p.dither ? pattern[(column0 + u32(i)) & 3] : value; };
             if (done != nullptr)
             {
-                const s32 column = x0 - p.offX - ex0; // of row[0]
                 u32& d = doneRow(py);
-                const u32 span = u32(((u64{1} << (hi - lo + 1)) - 1) << (lo + column));
-                const u32 taken = d & span;
+                const u32 left = span & ~d;
                 d |= span;
-                if (taken == span)
-                {
-                    continue;
-                }
-                if (taken != 0)
-                {
-                    // Only the pixels left (bit b is row[b - column]).
-                    for (u32 left = span & ~taken; left != 0; left &= left - 1)
-                    {
-                        const s64 i = s64(__builtin_ctz(left)) - column;
-                        row[i] = (row[i] & keep) | valueAt(i);
-                    }
-                    continue;
-                }
+                span = left;
             }
-            if (zFill)
+            if (zFill) // never with done rows (flatZ)
             {
                 u32* depth = g_pEfbDepth + efb(x0, py);
                 std::fill(depth + lo, depth + hi + 1, zValue);
             }
-            if (keep == 0 && !p.dither)
+            // The tile's four rows of lanes, those the span touches written.
+            u32* tileRow = g_pEfbColour + u32(py - p.offY) * kEfbW + u32(ex0);
+            const VU lanes = rowValue[u32(py - p.offY) & 3];
+            const bool replace = keep == 0;
+            for (u32 at = 0; at < kTile; at += kLanes)
             {
-                std::fill(row + lo, row + hi + 1, value);
-                continue;
-            }
-            if (p.dither)
-            {
-                // Eight pixels at a time: the pattern's period divides eight,
-                // so one row of lanes serves the whole span.
-                s64 i = lo;
-                if (hi - lo + 1 >= s64(kLanes))
+                const u32 write = (span >> at) & 255;
+                if (write == 255 && replace)
                 {
-                    VU lanes;
-                    for (u32 l = 0; l < kLanes; ++l)
-                    {
-                        lanes[l] = pattern[(column0 + u32(i) + l) & 3];
-                    }
-                    for (; i + s64(kLanes) - 1 <= hi; i += kLanes)
-                    {
-                        VU stored;
-                        std::memcpy(&stored, row + i, sizeof stored);
-                        stored = (stored & keep) | lanes;
-                        std::memcpy(row + i, &stored, sizeof stored);
-                    }
+                    std::memcpy(tileRow + at, &lanes, sizeof lanes);
                 }
-                for (; i <= hi; ++i)
+                else if (write != 0)
                 {
-                    row[i] = (row[i] & keep) | pattern[(column0 + u32(i)) & 3];
+                    VU stored;
+                    std::memcpy(&stored, tileRow + at, sizeof stored);
+                    stored = (VU)Select(LaneMask(write), (VS)((stored & keep) | lanes), (VS)stored);
+                    std::memcpy(tileRow + at, &stored, sizeof stored);
                 }
-                continue;
-            }
-            for (s64 i = lo; i <= hi; ++i)
-            {
-                row[i] = (row[i] & keep) | value;
             }
         }
         return;

@@ -6,6 +6,7 @@
 // way.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "tests/platform/gx/GXTestScene.h"
@@ -751,3 +752,109 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
     }
 }
 } // namespace
+
+// Triangles of one colour written as fills of their covered pixels: a clear,
+// triangles of every kind of edge across the tiles (level, upright, slivers,
+// one on a tile's edge, one of a pixel) and a frame of thin quads, as an
+// overwriting run drawn last first, under each write setting a fill must
+// honour, and settings that must not take it.
+TEST_F(GXFastPaths, FlatFillsGiveTheGeneralPixels)
+{
+    struct Case
+    {
+        const char* mName;
+        GXPixelFmt mFormat;
+        bool mDither, mColourUpdate, mAlphaUpdate, mDstAlpha;
+        bool mZCompare, mZUpdate;
+        GXCompare mZFunc, mAlphaFunc;
+        GXBlendMode mBlend;
+        bool mScissor;
+    };
+    constexpr GXPixelFmt k8 = GX_PF_RGB8_Z24, k6 = GX_PF_RGBA6_Z24;
+    const Case cases[] = {
+        {"8-bit, every channel", k8, false, true, true, false, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE,
+         false},
+        {"8-bit, dither asked", k8, true, true, true, false, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE,
+         false},
+        {"8-bit, colour kept", k8, false, false, true, false, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE,
+         false},
+        {"6-bit dithered", k6, true, true, true, false, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE,
+         false},
+        {"6-bit dithered, alpha kept", k6, true, true, false, false, false, false, GX_ALWAYS, GX_ALWAYS,
+         GX_BM_NONE, false},
+        {"6-bit dithered, colour kept", k6, true, false, true, false, false, false, GX_ALWAYS, GX_ALWAYS,
+         GX_BM_NONE, false},
+        {"6-bit plain", k6, false, true, true, false, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE, false},
+        {"destination alpha", k6, true, true, true, true, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE,
+         false},
+        {"scissored mid-tile", k6, true, true, true, false, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE,
+         true},
+        {"depth always, written", k8, false, true, true, false, true, true, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE,
+         false},
+        {"depth always, kept", k6, true, true, true, false, true, false, GX_ALWAYS, GX_ALWAYS, GX_BM_NONE,
+         false},
+        {"depth less", k8, false, true, true, false, true, true, GX_LESS, GX_ALWAYS, GX_BM_NONE, false},
+        {"alpha test failing", k8, false, true, true, false, false, false, GX_ALWAYS, GX_LESS, GX_BM_NONE,
+         false},
+        {"alpha test passing", k6, true, true, true, false, false, false, GX_ALWAYS, GX_GREATER, GX_BM_NONE,
+         false},
+        {"blended", k8, false, true, true, false, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_BLEND, false},
+        {"logic operation", k6, true, true, true, false, false, false, GX_ALWAYS, GX_ALWAYS, GX_BM_LOGIC,
+         false},
+    };
+    const auto settings = [](const Case& c)
+    {
+        GXSetPixelFmt(c.mFormat, GX_ZC_LINEAR);
+        GXSetDither(c.mDither);
+        GXSetColorUpdate(c.mColourUpdate);
+        GXSetAlphaUpdate(c.mAlphaUpdate);
+        GXSetDstAlpha(c.mDstAlpha, 0x5A);
+        GXSetZMode(c.mZCompare, c.mZFunc, c.mZUpdate);
+        GXSetAlphaCompare(c.mAlphaFunc, 0x50, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetBlendMode(c.mBlend, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_XOR);
+        if (c.mScissor)
+        {
+            GXSetScissor(37, 13, 101, 77);
+        }
+        else
+        {
+            GXSetScissor(0, 0, 640, 528);
+        }
+    };
+    GXHostSetThreads(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        ExpectSameBothWays(0, 0, 200, 140,
+                           [&](u8*)
+                           {
+                               settings(c);
+                               Quad(3.5f, 2.25f, 190.75f, 130.5f, 0x2050807Fu, 0.25f);
+                               const float triangles[][6] = {
+                                   {40.5f, 10.25f, 150.75f, 20.5f, 100.25f, 120.75f}, // sloped every way
+                                   {12.0f, 64.0f, 33.0f, 64.0f, 60.0f, 100.0f},       // a level top
+                                   {20.0f, 40.0f, 70.5f, 90.0f, 5.0f, 90.0f},         // a level bottom
+                                   {95.5f, 31.0f, 96.5f, 31.0f, 95.75f, 110.0f},      // a sliver
+                                   {64.0f, 33.0f, 64.0f, 95.0f, 128.0f, 64.0f},   // upright on a tile's edge
+                                   {70.2f, 70.2f, 71.1f, 70.4f, 70.5f, 71.3f},    // a pixel
+                                   {160.0f, 5.0f, 199.0f, 70.0f, 130.0f, 139.0f}, // across the tiles' right
+                               };
+                               GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * std::size(triangles));
+                               for (u32 t = 0; t < std::size(triangles); ++t)
+                               {
+                                   for (u32 v = 0; v < 3; ++v)
+                                   {
+                                       GXPosition3f32(triangles[t][2 * v], triangles[t][2 * v + 1], -0.5f);
+                                       GXColor1u32(0x8241C3FFu ^ (t * 0x1F3D5900u) ^ (t & 1 ? 0xC0u : 0u));
+                                   }
+                               }
+                               GXEnd();
+                               // A frame of quads a pixel or two wide.
+                               Quad(3.5f, 2.25f, 190.75f, 4.25f, 0x10E0306Fu, 0.75f);
+                               Quad(3.5f, 128.5f, 190.75f, 130.5f, 0x10E0306Fu, 0.75f);
+                               Quad(3.5f, 2.25f, 4.5f, 130.5f, 0x10E0306Fu, 0.75f);
+                               Quad(189.75f, 2.25f, 190.75f, 130.5f, 0x10E0306Fu, 0.75f);
+                           });
+    }
+    settings(cases[0]);
+}
