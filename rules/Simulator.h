@@ -426,6 +426,9 @@ public:
     // free-parking pot when (and only when) the money is paid.
     bool PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nextState, ePTS nextStateIfBankrupt,
                           ePTS nextStateIfInactivePlayerBankrupt);
+    // Adds a paid charge to the free-parking pot, held at the largest sum it
+    // can hold (a resumed game's pot and a house rule's charges may be large).
+    void CreditFreeParking(s32 amount);
 
     // ---- Jail
     void PlayerJail(u32 player);

@@ -298,10 +298,7 @@ void cTQCSimulator::ProcessSettleDebt(const cPacketHandler::sPacket& packet)
     if (debtPaid)
     {
         if (m_MoneyTransaction.m_bCreditsFreeParking)
-        {
-            m_pGameState->m_TaxBucket += m_MoneyTransaction.m_Amount;
-            sBoardVersion::Bump();
-        }
+            CreditFreeParking(m_MoneyTransaction.m_Amount);
         if (m_MoneyTransaction.m_TileId != -1)
         {
             cTQPropertyTile* property = PropertyOnSquare(m_pGameState->GetTile(m_MoneyTransaction.m_TileId));

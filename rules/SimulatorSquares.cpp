@@ -379,13 +379,16 @@ bool cTQCSimulator::PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nex
     const bool paid = Pay(payer, m_pGameState->GetBanker(), amount, nextState, nextStateIfBankrupt,
                           nextStateIfInactivePlayerBankrupt, true, true, false);
     if (paid)
-    {
-        m_pGameState->m_TaxBucket = SaturatingAdd(m_pGameState->m_TaxBucket, amount);
-        sBoardVersion::Bump();
-    }
+        CreditFreeParking(amount);
     else
         m_MoneyTransaction.m_bCreditsFreeParking = true; // the settlement credits the pot when it pays
     return paid;
+}
+
+void cTQCSimulator::CreditFreeParking(s32 amount)
+{
+    m_pGameState->m_TaxBucket = SaturatingAdd(m_pGameState->m_TaxBucket, amount);
+    sBoardVersion::Bump();
 }
 
 void cTQCSimulator::PlayerPayTax(u32 player)

@@ -39,6 +39,18 @@ TEST(HouseRuleLimits, TaxesAndThePotHoldToTheirWord)
     EXPECT_EQ(table.game.state.m_TaxBucket, INT_MAX);
     EXPECT_EQ(p.m_MetricsAmountPaidInTaxes[0], INT_MAX);
     EXPECT_EQ(p.m_MetricsAmountPaidInTaxes[1], INT_MAX);
+
+    // A payer short of the tax raises the money and settles through the
+    // accounts: the settlement credits the pot and holds it the same way.
+    table.game.state.m_TaxBucket = INT_MAX - 10;
+    p.SetMoney(50);
+    table.sim.PlayerPayTax(0);
+    EXPECT_EQ(table.game.state.m_TaxBucket, INT_MAX - 10);
+    p.SetMoney(150);
+    table.sim.ProcessSettleDebt(
+        FlowTest::Packet(TenuraTransactionType::SETTLE_DEBT, {0, Tenz::cTQCSimulator::kBankerWireId, 100}));
+    EXPECT_EQ(p.GetMoney(), 50);
+    EXPECT_EQ(table.game.state.m_TaxBucket, INT_MAX);
 }
 
 // Whole rounds by rule sets at their limits (the table's seats take no part in
