@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -935,6 +936,16 @@ TEST_F(AIClient, SquareBenefits)
     game.rules.mCollectRentInJail = true;
     client.m_Evaluator.m_fSquareProbability[1] = 1.0f;
     EXPECT_EQ(client.LandingOnSquareBenefit(30), 2 - 50);
+
+    // Stored charges at the ends of the range: the expected gain saturates.
+    game.rules.mSalary = INT_MAX;
+    game.rules.mSalaryMultiplierOnGo = 2;
+    game.rules.mBailAmount = game.rules.mLuxuryTaxAmount = game.rules.mIncomeTaxAmount = INT_MIN;
+    game.rules.mIncomeTaxPercent = INT_MAX;
+    for (const s32 square : {0, 30, 38, 4})
+        EXPECT_EQ(client.LandingOnSquareBenefit(square), INT_MAX) << square;
+    game.rules.mCollectRentInJail = false;
+    EXPECT_EQ(client.LandingOnSquareBenefit(30), INT_MAX);
 }
 
 TEST_F(AIClient, BonusDieChoosesTheBestSquareAndKeepsTheEarlierOnTies)

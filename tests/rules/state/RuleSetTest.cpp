@@ -1,3 +1,4 @@
+#include <climits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,25 @@ TEST(RuleTemplates, ATemplateReplacesTheRulesBeforeIt)
         EXPECT_EQ(changed.state.GetNumHotelsLeft(), fresh.state.GetNumHotelsLeft());
         EXPECT_EQ(changed.OnSquare(39).m_LockLevel, fresh.OnSquare(39).m_LockLevel);
         EXPECT_EQ(std::string(changed.rules.mRulesName), std::string(fresh.rules.mRulesName));
+    }
+}
+
+TEST(RuleSetValues, TheStartSquaresSalaryHoldsToTheRange)
+{
+    // A stored set may hold any salary and multiplier: the product saturates
+    // rather than wrapping.
+    const struct
+    {
+        s32 salary;
+        u8 multiplier;
+        s32 onGo;
+    } cases[] = {{200, 2, 400}, {INT_MAX, 2, INT_MAX}, {INT_MIN, 255, INT_MIN}, {INT_MAX, 0, 0}, {-7, 1, -7}};
+    for (const auto& c : cases)
+    {
+        cTenuraProfile::ClassicRuleSet rules;
+        rules.mSalary = c.salary;
+        rules.mSalaryMultiplierOnGo = c.multiplier;
+        EXPECT_EQ(rules.SalaryOnGo(), c.onGo) << c.salary << " x " << int{c.multiplier};
     }
 }
 
