@@ -1,5 +1,7 @@
 #include "rules/state/TQBoardSaveData.h"
 
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "rules/state/Money.h"
@@ -374,7 +376,7 @@ bool cTQBoardSaveData::RestoreCurrentRuleSet(cTenuraProfile::ClassicRuleSet& r) 
     if (!option(s.mUseSpeedDie, SPEEDDIE_OFF) || !option(s.mEvenlyBuildHouses, CITIES_BUILD) ||
         !option(s.mPropertiesOnBankrupt, PROPBANKRUPT_BANK) || !option(s.mWinCondition, WIN_MOSTTENURIES) ||
         s.mHotelLockLevel < 1 || s.mHotelLockLevel > cTQPropertyTile::kTopLevel ||
-        cTenuraProfileRecords::FindNegativeCharge(s, nullptr) != nullptr)
+        cTenuraProfileRecords::FindNegativeCharge(s) != nullptr)
         return false;
     CopyRuleFields(r, s);
     return true;
@@ -497,6 +499,22 @@ bool cTQBoardSaveData::Serialise(Bytes::ByteWriter& out) const
     return out.ok();
 }
 
+namespace
+{
+// The rules' eight words as the record stores them, first to last.
+constexpr std::string_view kRuleWords[] = {"mStartCash",        "mSalary",          "mIncomeTaxAmount",
+                                           "mIncomeTaxPercent", "mLuxuryTaxAmount", "mFreeParkingPayout",
+                                           "mBailAmount",       "mNumTotalWorth"};
+
+u32 RuleWordIndex(std::string_view field)
+{
+    u32 i = 0;
+    while (i + 1 < std::size(kRuleWords) && kRuleWords[i] != field)
+        ++i;
+    return i;
+}
+} // namespace
+
 const char* cTQBoardSaveData::FindInvalidField(u32* offset) const
 {
     constexpr s32 kLastSeat = static_cast<s32>(kNumPlayers) - 1;
@@ -545,9 +563,8 @@ const char* cTQBoardSaveData::FindInvalidField(u32* offset) const
         check(InRange(r.mPropertiesOnBankrupt, 0, PROPBANKRUPT_BANK), "mPropertiesOnBankrupt", kRules + 36);
         check(InRange(r.mWinCondition, 0, WIN_MOSTTENURIES), "mWinCondition", kRules + 38);
         check(InRange(r.mHotelLockLevel, 1, cTQPropertyTile::kTopLevel), "mHotelLockLevel", kRules + 60);
-        u32 word = 0;
-        if (const char* charge = cTenuraProfileRecords::FindNegativeCharge(r, &word))
-            check(false, charge, kRules + 4 * word);
+        if (const char* charge = cTenuraProfileRecords::FindNegativeCharge(r))
+            check(false, charge, kRules + 4 * RuleWordIndex(charge));
     }
     if (field != nullptr && offset != nullptr)
         *offset = at;

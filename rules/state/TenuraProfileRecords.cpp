@@ -246,7 +246,7 @@ const char* cTenuraProfileRecords::ClassicRuleSet::FindInvalidField(u32* offset)
         field = "mWinCondition";
     else if (mHotelLockLevel < 1 || mHotelLockLevel > 5)
         field = "mHotelLockLevel";
-    else if (const char* charge = FindNegativeCharge(*this, nullptr))
+    else if (const char* charge = FindNegativeCharge(*this))
         field = charge;
     else if (!Terminated(mRulesName, kNameLength))
     {

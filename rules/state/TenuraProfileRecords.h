@@ -122,26 +122,20 @@ public:
     };
 
     // The first charge of a set of rule values (the income tax as an amount
-    // or as a percentage, the luxury tax, the jail fine) that is negative, and
-    // its index among the set's eight words (start cash 0, salary 1, income
-    // tax 2, percentage 3, luxury tax 4, free parking 5, fine 6, worth 7); null
-    // when none. No player pays a negative charge (the payment would wait for
-    // ever), so a stored set holding one is refused.
-    template <class Rules> [[nodiscard]] static const char* FindNegativeCharge(const Rules& r, u32* word)
+    // or as a percentage, the luxury tax, the jail fine) that is negative, by
+    // its field's name; null when none. No player pays a negative charge (the
+    // payment would wait for ever), so a stored set holding one is refused.
+    template <class Rules> [[nodiscard]] static const char* FindNegativeCharge(const Rules& r)
     {
-        const char* field = nullptr;
-        u32 at = 0;
         if (r.mIncomeTaxAmount < 0)
-            field = "mIncomeTaxAmount", at = 2;
-        else if (r.mIncomeTaxPercent < 0)
-            field = "mIncomeTaxPercent", at = 3;
-        else if (r.mLuxuryTaxAmount < 0)
-            field = "mLuxuryTaxAmount", at = 4;
-        else if (r.mBailAmount < 0)
-            field = "mBailAmount", at = 6;
-        if (field != nullptr && word != nullptr)
-            *word = at;
-        return field;
+            return "mIncomeTaxAmount";
+        if (r.mIncomeTaxPercent < 0)
+            return "mIncomeTaxPercent";
+        if (r.mLuxuryTaxAmount < 0)
+            return "mLuxuryTaxAmount";
+        if (r.mBailAmount < 0)
+            return "mBailAmount";
+        return nullptr;
     }
 
     // One game set-up: the seats.
