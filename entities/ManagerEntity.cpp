@@ -432,6 +432,17 @@ Entity* ManagerEntity::FindFlaggedEntity(u32 entityId) const
     return nullptr;
 }
 
+u32 ManagerEntity::CountFlaggedEntities(u32 entityId) const
+{
+    u32 count = 0;
+    for (const TableEntry& entry : m_Entities[entityId & kBucketMask])
+    {
+        if (entry.id == entityId && entry.pEntity->IsFlagged())
+            ++count;
+    }
+    return count;
+}
+
 u32 ManagerEntity::FindEntityIdByName(const char* name) const
 {
     if (name == nullptr)
@@ -465,26 +476,25 @@ void ManagerEntity::AddDeletionToList(u32 entityId)
 
 void ManagerEntity::DeleteFlaggedEntities()
 {
-    // An id leaves the list once no entity of it is flagged any more (deleted,
-    // gone by another path, or its flag cleared); entities flagged during the
-    // walk (by death handlers) are appended and looked at in this walk too.
-    size_t i = 0;
-    while (i < m_DeletionList.size())
+    // The walk looks at the ids listed when it begins, each for no more
+    // entities than it had flagged then: an entity flagged during the walk (by
+    // a death handler) waits for the next walk, so a handler that makes and
+    // flags a new entity each time cannot keep this one going. An id leaves the
+    // list once no entity of it is flagged any more (deleted, gone by another
+    // path, or its flag cleared).
+    const size_t listed = m_DeletionList.size();
+    for (size_t i = 0; i < listed && i < m_DeletionList.size(); ++i)
     {
         const u32 id = m_DeletionList[i];
-        Entity* flagged = FindFlaggedEntity(id);
-        if (flagged == nullptr)
+        for (u32 left = CountFlaggedEntities(id); left > 0; --left)
         {
-            m_DeletionList.erase(m_DeletionList.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
+            Entity* flagged = FindFlaggedEntity(id);
+            if (flagged == nullptr || !flagged->IsFlaggedForDeletion())
+                break;
+            DeleteEntity(flagged, true);
         }
-        if (!flagged->IsFlaggedForDeletion())
-        {
-            ++i;
-            continue;
-        }
-        DeleteEntity(flagged, true);
     }
+    std::erase_if(m_DeletionList, [&](u32 id) { return FindFlaggedEntity(id) == nullptr; });
 }
 
 bool ManagerEntity::DeleteEntity(Entity* entity, bool broadcastDeathMessage)

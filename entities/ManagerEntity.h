@@ -240,6 +240,7 @@ private:
     // Lets go of a deleted entity's reference to its blueprint.
     void ReleaseBlueprint(u32 blueprintId);
     [[nodiscard]] Entity* FindFlaggedEntity(u32 entityId) const;
+    [[nodiscard]] u32 CountFlaggedEntities(u32 entityId) const;
     [[nodiscard]] EntityRefCache* FindRecord(u32 id) const;
     // Copies the bucket's first entry into m_BucketFront.
     void RefreshBucketFront(u32 bucket);

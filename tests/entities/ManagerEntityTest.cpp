@@ -164,6 +164,35 @@ TEST_F(Manager, AFlaggedEntityGoesAtTheNextStepWithABroadcastDeath)
     EXPECT_EQ(m_Manager->FindEntity(later), nullptr);
 }
 
+// A death handler that makes and flags a new entity at once: each walk ends,
+// and what it flagged goes at the next one.
+TEST_F(Manager, AnEntityFlaggedDuringTheWalkGoesAtTheNextOne)
+{
+    ModuleScript watcher = Module("W");
+    watcher.messageIds = {M::MESSAGE_ENTITY_DEATH};
+    u32 made = 0;
+    watcher.onMessage = [&](const Message&, Entity&)
+    {
+        if (made >= 100) // without a bound the walk would go on for ever
+            return;
+        ++made;
+        const u32 next = m_Manager->CreateEntity("Box", nullptr, nullptr, true, true, false);
+        m_Manager->FlagEntityForDelete(next, 0);
+    };
+    AddBlueprint("Watcher", {watcher});
+    AddBlueprint("Box", {Module("B")});
+    Create("Watcher", "watcher");
+    m_Manager->FlagEntityForDelete(Create("Box", "box"), 0);
+    for (u32 step = 1; step <= 3; ++step)
+    {
+        Step();
+        EXPECT_EQ(Lines("W:msg91").size(), step);
+        EXPECT_EQ(made, step);
+        EXPECT_EQ(m_Manager->GetDeletionList().size(), 1u);
+    }
+
+}
+
 // Flagging, clearing and deleting by other paths leave no ids behind.
 TEST_F(Manager, TheDeletionListStaysBounded)
 {
