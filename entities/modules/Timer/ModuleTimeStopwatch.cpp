@@ -209,6 +209,7 @@ s32 ModuleTimeAlarm::IsAlarmTriggered()
             return 0;
         m_WhenTriggeredID = m_Timer.SetTimeStamp();
         m_Timer.Stop();
+        m_EndEffectOwed = true;
     }
     cTime since;
     // quirk: the 2 answers for 20 ms after going off, so with 40-ms steps exactly one update sees it.
@@ -222,8 +223,13 @@ s32 ModuleTimeAlarm::Update(const cTime& time)
     if (!IsActivated())
         return 0;
     ModuleTimeStopwatch::Update(time);
-    if (IsAlarmTriggered() == 2)
+    // Once for each going off: with steps of 20 ms or less a second update
+    // still finds the alarm just gone off.
+    if (IsAlarmTriggered() == 2 && m_EndEffectOwed)
+    {
+        m_EndEffectOwed = false;
         RunEffectBlueprint(m_Entity, AlarmData().TimerEndFX, AlarmData().m_Seed);
+    }
     return 0;
 }
 

@@ -101,6 +101,9 @@ public:
     f32 m_AlarmSeconds;
 
 protected:
+    // Set when the alarm goes off, cleared when the update runs the end effect.
+    bool m_EndEffectOwed = false;
+
     void ForgetTrigger() override { m_WhenTriggeredID = 0xFFFFFFFFu; }
 
 private:

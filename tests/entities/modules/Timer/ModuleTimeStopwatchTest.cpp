@@ -106,6 +106,37 @@ TEST_F(StopwatchTest, TheAlarmGoesOffStrictlyAfterItsTime)
     EXPECT_FLOAT_EQ(alarm->GetTime_Seconds(), 1.0f) << "frozen at the alarm time";
 }
 
+// Short steps see "just gone off" in more than one update; the end effect still
+// runs once for each going off.
+TEST_F(StopwatchTest, TheEndEffectRunsOnceWhateverTheStep)
+{
+    for (const u32 stepMs : {1u, 10u, 16u, 20u})
+    {
+        SCOPED_TRACE(stepMs);
+        const std::string name = "Alarm" + std::to_string(stepMs);
+        ModuleTimeAlarm* alarm = Place<ModuleTimeAlarm>(Alarm(0, 0.0f, 1.0f), name.c_str());
+        const int before = m_EndFx->m_Runs;
+        const s32 until = NowMs() + 1200;
+        while (NowMs() < until)
+        {
+            m_Manager->SimUpdate(KESTRA::Clocks::m_GameClock[0]);
+            Advance(stepMs);
+        }
+        EXPECT_EQ(alarm->IsAlarmTriggered(), 1);
+        EXPECT_EQ(m_EndFx->m_Runs, before + 1);
+
+        alarm->ResetAlarmSeconds(0.5f);
+        alarm->StartTimer();
+        const s32 again = NowMs() + 700;
+        while (NowMs() < again)
+        {
+            m_Manager->SimUpdate(KESTRA::Clocks::m_GameClock[0]);
+            Advance(stepMs);
+        }
+        EXPECT_EQ(m_EndFx->m_Runs, before + 2) << "once more after a reset";
+    }
+}
+
 TEST_F(StopwatchTest, ACountDownAlarmOfThirtySecondsGoesOffBelowZeroAndReadsZero)
 {
     ModuleTimeAlarm* alarm = Place<ModuleTimeAlarm>(Alarm(1, 30.0f, 30.0f));
