@@ -280,14 +280,16 @@ inline bool Entity::HandleMessage(const Message& message, u32 sender)
         return false;
     // The index names the id's first module (an id's first entry never
     // changes once made), so it is called without reading the map; the rest
-    // are walked by position: a module registering during the walk does not
-    // disturb it, and the walk never reads past the map.
-    const MessageIndexEntry first = m_MessageFirst[slot];
-    if (first.pModule == nullptr)
+    // are walked by position, read after the call: a module registering
+    // during it (which moves later entries and may move the index's base)
+    // does not disturb the walk, and the walk never reads past the map.
+    ModuleBase* const first = m_MessageFirst[slot].pModule;
+    if (first == nullptr)
         return false;
-    const bool handled = first.pModule->HandleMessage(message, sender);
+    const bool handled = first->HandleMessage(message, sender);
     // Laid out for the usual case: further entries follow, of other ids.
-    const size_t next = first.position + 1u;
+    const size_t next =
+        m_MessageFirst[static_cast<u32>(id) - static_cast<u32>(m_MessageFirstBase)].position + 1u;
     if (next < m_MessageMap.size()) [[likely]]
     {
         if (m_MessageMap[next].first == id) [[unlikely]]

@@ -180,6 +180,46 @@ TEST_F(MessageWorld, EachIdReachesItsOwnModulesWhateverTheOrderOfRegistration)
     }
 }
 
+// A module registering for lower ids while it handles a message moves the
+// entries after them: every module of the message is still called once.
+TEST_F(MessageWorld, ARegistrationDuringHandlingCallsNoModuleTwice)
+{
+    ModuleScript a = Module("A");
+    a.messageIds = {40};
+    bool registered = false;
+    a.onMessage = [&](const Message& message, Entity& entity)
+    {
+        if (registered || message.GetId() != 40)
+            return;
+        registered = true;
+        ModuleBase* self = entity.GetModuleVectorRef().front();
+        entity.DoRegisterForMessage(10, self); // inside the index's range
+        entity.DoRegisterForMessage(5, self);  // below it
+    };
+    ModuleScript b = Module("B");
+    b.messageIds = {20, 40};
+    AddBlueprint("Growing", {a, b});
+    const u32 growing = Create("Growing", "growing");
+
+    const struct
+    {
+        s32 id;
+        std::vector<std::string> log;
+    } cases[] = {
+        {40, {"A:msg40@1", "B:msg40@1"}},
+        {40, {"A:msg40@1", "B:msg40@1"}},
+        {5, {"A:msg5@1"}},
+        {10, {"A:msg10@1"}},
+        {20, {"B:msg20@1"}},
+    };
+    for (const auto& row : cases)
+    {
+        m_Log.clear();
+        EXPECT_TRUE(m_Manager->SendMessageToEntity(growing, MessageDataDrivenNoData(row.id), 1)) << row.id;
+        EXPECT_EQ(m_Log, row.log) << row.id;
+    }
+}
+
 // An entity takes 65,535 registrations and refuses the next: the ones it holds
 // keep reaching their module (220 sits at the last position the index can
 // name; one more 214 before it would have pushed it past).
