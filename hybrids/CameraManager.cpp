@@ -203,23 +203,28 @@ void CameraManager::UpdateRendererCamera(KESTRA::Clocks::Timeline timeline, bool
     CameraShotState state = m_Director.m_OutputState;
     const cVector streaming =
         state.m_UseStreamingPosition ? state.m_StreamingPosition : state.m_TargetPosition;
+    cMatrix view;
     const cVector previousRight = m_ViewMatrix.xa;
-    state.BuildViewMatrix(m_ViewMatrix, &previousRight);
-    m_InvViewMatrixStale = true;
-
-    YXZoneManager::It()->SetTrackedPosition(streaming);
-    if (sListenerHook != nullptr)
-        sListenerHook(Direction(m_ViewMatrix.wa), Direction(m_ViewMatrix.za), Direction(m_ViewMatrix.ya));
-
+    state.BuildViewMatrix(view, &previousRight);
     sCameraUpdate update{};
-    BuildCameraUpdate(m_ViewMatrix, shot, state.m_Fov, update);
+    BuildCameraUpdate(view, shot, state.m_Fov, update);
     update.CutFlag = cut;
+    // A step whose record is not finite is held back whole: the view, the
+    // listener and streaming keep the last finite one.
     if (!Finite(update))
     {
         Trace::Line(Trace::kHybrids, "camera record of shot \"%s\" not sent: a value is not finite",
                     shot != nullptr ? shot->m_Name.c_str() : "");
         return;
     }
+    m_ViewMatrix = view;
+    m_InvViewMatrixStale = true;
+
+    if (Finite(streaming))
+        YXZoneManager::It()->SetTrackedPosition(streaming);
+    if (sListenerHook != nullptr)
+        sListenerHook(Direction(m_ViewMatrix.wa), Direction(m_ViewMatrix.za), Direction(m_ViewMatrix.ya));
+
     if (shot != nullptr)
         shot->m_SkipRenderInterpolation = false;
     if (cut)

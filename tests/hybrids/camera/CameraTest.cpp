@@ -309,20 +309,40 @@ TEST_F(Cameras, ACutFlipsTheShownCameraAndTheHiddenOneTrailsAStep)
         << "streaming tracks the target";
 }
 
-// A record that is not finite is not sent, and the step leaves the cut it
-// asked for to the next record that is sent.
+int s_ListenerCalls = 0;
+cVector s_ListenerPosition;
+void CountListener(const cVector& position, const cVector&, const cVector&)
+{
+    ++s_ListenerCalls;
+    s_ListenerPosition = position;
+}
+
+// A record that is not finite is not sent, the view, the listener and
+// streaming keep the last finite one, and the step leaves the cut it asked
+// for to the next record that is sent.
 TEST_F(Cameras, ACutWhoseRecordIsNotSentIsMadeByTheNextRecord)
 {
     TestShot a("A");
     a.LookFrom(cVector(1, 0, 0), cVector(1, 0, 5));
     a.SwitchOn(4);
+    SetCameraListenerHook(&CountListener);
+    s_ListenerCalls = 0;
     Step(2);
     const u16 first = m_Manager->GetShownBridgeCamera();
+    const int heard = s_ListenerCalls;
     a.m_SkipRenderInterpolation = true;
     a.m_State.m_Position.x = NAN;
+    a.m_State.m_TargetPosition.x = NAN;
     Step();
+    SetCameraListenerHook(nullptr);
     EXPECT_EQ(m_Manager->GetShownBridgeCamera(), first) << "nothing sent, nothing flipped";
     EXPECT_EQ(Shown().Pos.x, 1.0f);
+    EXPECT_EQ(m_Manager->GetViewMatrix().wa.x, 1.0f);
+    EXPECT_EQ(m_Manager->GetViewPosition(false)->x, 1.0f);
+    EXPECT_EQ(m_Manager->GetInvViewMatrix().wa.x, -1.0f);
+    EXPECT_EQ(s_ListenerCalls, heard) << "the listener keeps the last view";
+    EXPECT_EQ(s_ListenerPosition.x, 1.0f);
+    EXPECT_TRUE(SameVector(YXZoneManager::It()->GetTrackedPosition(), 1, 0, 5)) << "streaming too";
     a.m_State.m_Position.x = 4.0f;
     a.m_State.m_TargetPosition.x = 4.0f;
     Step();
