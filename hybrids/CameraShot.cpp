@@ -1,5 +1,6 @@
 #include "hybrids/CameraShot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/loop/Clocks.h"
@@ -148,11 +149,17 @@ CameraShotState* CameraDirector::CallMeSpielberg(f32 step)
     else if (m_pManager != nullptr)
     {
         // By index with the count read again: an update may unregister shots.
-        for (s32 i = 0; i < m_pManager->GetNumActiveShots() && m_pCurrentShot != nullptr; ++i)
+        for (s32 i = 0; i < m_pManager->GetNumActiveShots() && m_pCurrentShot != nullptr;)
         {
             CameraShotBase* shot = m_pManager->GetShotByID(i);
-            if (shot != m_pCurrentShot && shot->IsUpdateAlways())
-                (void)shot->UpdateShotState();
+            if (shot == m_pCurrentShot || !shot->IsUpdateAlways())
+            {
+                ++i;
+                continue;
+            }
+            const CameraShotBase* following = m_pManager->GetShotByID(i + 1);
+            (void)shot->UpdateShotState();
+            i = IndexAfterUpdate(i, shot, following);
         }
     }
     if (m_pCurrentShot != nullptr)
@@ -267,18 +274,50 @@ CameraShotBase* CameraDirector::SearchUpdatingFrom(s32 first, LatestOn latest)
         CameraShotBase* shot = shots[i];
         if ((shot->IsUpdateAlways() || shot->IsInTransition()) && shot != m_pCurrentShot)
         {
+            const CameraShotBase* following = i + 1 < count ? shots[i + 1] : nullptr;
             (void)shot->UpdateShotState();
             // The update may have unregistered shots or made one current: a
-            // shot that moved is not weighed this step.
+            // shot that moved is not weighed this step, and the walk goes on
+            // at the one that followed it.
             count = m_pManager->GetNumActiveShots();
             searching = m_pCurrentShot == nullptr;
             if (i >= count || shots[i] != shot)
+            {
+                i = IndexAfterUpdate(i, shot, following) - 1;
                 continue;
+            }
         }
         if (searching && shot->IsOn())
             latest.Weigh(shot->GetOnTime(), shot);
     }
     return m_pCurrentShot != nullptr ? nullptr : latest.Found();
+}
+
+s32 CameraDirector::IndexAfterUpdate(s32 at, const CameraShotBase* updated,
+                                     const CameraShotBase* following) const
+{
+    // Shots leave the table (the later ones moving down, in order) or join it
+    // at its end, so a shot that stayed is at or below where it was.
+    const s32 count = m_pManager->GetNumActiveShots();
+    const auto find = [&](const CameraShotBase* shot, s32 from)
+    {
+        for (s32 j = std::min(from, count - 1); j >= 0; --j)
+        {
+            if (m_pManager->GetShotByID(j) == shot)
+                return j;
+        }
+        return -1;
+    };
+    if (following != nullptr)
+    {
+        if (const s32 j = find(following, at + 1); j >= 0)
+            return j;
+    }
+    // It was the last, or it left too: on after the updated shot, or from its
+    // place when that left as well.
+    if (const s32 j = find(updated, at); j >= 0)
+        return j + 1;
+    return std::min(at, count);
 }
 
 void CameraDirector::ProcessShake()

@@ -174,4 +174,8 @@ private:
     // The search from that table index on, updating shots on the way; latest
     // holds what the walk weighed before it.
     CameraShotBase* SearchUpdatingFrom(s32 first, LatestOn latest);
+    // Where a walk by index goes on after an update of `updated`, which was at
+    // `at` with `following` after it (null: it was the last).
+    [[nodiscard]] s32 IndexAfterUpdate(s32 at, const CameraShotBase* updated,
+                                       const CameraShotBase* following) const;
 };

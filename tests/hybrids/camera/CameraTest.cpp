@@ -500,6 +500,35 @@ TEST_F(Cameras, AShotThatUnregistersMidStepLeavesTheStepToTheNextOne)
     EXPECT_EQ(static_cast<u32>(always->m_Updates), updates) << "unregistered: not updated";
 }
 
+// An update that unregisters an earlier shot moves the later ones down a
+// place: the walks still reach the shot that followed the updated one.
+TEST_F(Cameras, AShotUnregisteringAnEarlierOneSkipsNone)
+{
+    TestShot gone("Gone"), always("Always"), next("Next"), current("Current");
+    always.SetUpdateAlways(true);
+    next.SetUpdateAlways(true);
+    current.SwitchOn(800);
+    Step();
+    ASSERT_EQ(m_Manager->GetDirector().m_pCurrentShot, &current);
+    const int before = next.m_Updates;
+    always.m_OnUpdate = [&] { m_Manager->UnRegisterShot(&gone); };
+    Step();
+    EXPECT_EQ(next.m_Updates, before + 1) << "the update-always walk";
+
+    // The search for a new shot weighs the one that moved into the freed place.
+    ASSERT_TRUE(m_Manager->RegisterShot(&gone));
+    m_Manager->UnRegisterShot(&current);
+    next.SetUpdateAlways(false);
+    TestShot latest("Latest", false);
+    latest.SwitchOn(1200);
+    m_Manager->UnRegisterShot(&always);
+    ASSERT_TRUE(m_Manager->RegisterShot(&always));
+    ASSERT_TRUE(m_Manager->RegisterShot(&latest)); // Next, Gone, Always, Latest
+    always.m_OnUpdate = [&] { m_Manager->UnRegisterShot(&gone); };
+    m_Manager->GetDirector().m_pCurrentShot = nullptr;
+    EXPECT_EQ(m_Manager->GetDirector().FindMostRecentlyActivatedShotThatIsOn(), &latest);
+}
+
 TEST_F(Cameras, ShotStatesBuildTheirViews)
 {
     CameraShotState state;
