@@ -1,6 +1,7 @@
 // The input module through the remote library's twin: records and their edge
 // flags, the pause and menu holds, the player map, histories, rumble, battery
 // icons, the connection window and the pointer kept off in play.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,29 @@ TEST_F(Module, RumbleRunsForItsSeconds)
     mInput.StopAllRumble();
     EXPECT_FALSE(WPADHostMotorOn(1));
     EXPECT_FLOAT_EQ(mInput.GetRumbleSecondsLeft(2), 1.0f);
+}
+
+// Times that are not finite: not a number ends at the next step, infinity is
+// the rumble no timer stops; neither keeps asking for steps.
+TEST_F(Module, RumbleTimesThatAreNotFinite)
+{
+    Connect(1);
+    Step();
+    mInput.StopAllRumble(); // the rumble units outlive a test
+    EXPECT_TRUE(mInput.DoRumble(1, NAN, 1.0f));
+    EXPECT_TRUE(WPADHostMotorOn(1));
+    Step(2);
+    EXPECT_FALSE(WPADHostMotorOn(1));
+    EXPECT_EQ(mInput.GetRumbleSecondsLeft(1), 0.0f);
+    Step(2);
+    EXPECT_FALSE(mInput.WantsNextStep());
+    EXPECT_TRUE(mInput.DoRumble(1, INFINITY, 1.0f));
+    Step(50);
+    EXPECT_TRUE(WPADHostMotorOn(1));
+    EXPECT_FALSE(mInput.WantsNextStep());
+    cTime at;
+    EXPECT_FALSE(mInput.NextOwnWork(at));
+    mInput.StopAllRumble();
 }
 
 TEST_F(Module, NextWorkComesFromNoticesOpenWindowsAndTimedRumbles)
