@@ -213,6 +213,8 @@ private:
     bool mbEnableIntention = true;
     eBatteryStatus mBatteryStatus = kBatteryStatusUnknown;
     WPADInfo mPadInfo{};
+    // Disconnections reported so far (by the connection callback).
+    std::atomic<u32> mnDisconnections{0};
 };
 
 } // namespace Jx::Input

@@ -42,6 +42,16 @@ void Feedback::SetStrength(f32 value)
     Update();
 }
 
+void Feedback::FollowDisconnections(u32 count)
+{
+    if (count == mnDisconnections)
+        return;
+    mnDisconnections = count;
+    mbMotorOn = false;
+    mfStrength = 0.0f;
+    mnMotorOnCount = 0;
+}
+
 void Feedback::Update()
 {
     ++mnFrame;

@@ -21,6 +21,10 @@ public:
     bool SetState(u32 state, f32 value);
     // One frame of the cycle.
     void Update();
+    // Given the remote's count of disconnections: the library stops the motor
+    // of a remote that goes, so after a new one the unit starts again from off
+    // (strength 0, motor off) and the next strength asked reaches the remote.
+    void FollowDisconnections(u32 count);
 
     u16 GetIndex() const { return mnIndex; }
     void SetIndex(u16 index) { mnIndex = index; }
@@ -39,6 +43,7 @@ private:
     u16 mnMotorTotalCount = 0;
     bool mbMotorOn = false;
     f32 mfStrength = 0.0f;
+    u32 mnDisconnections = 0;
 };
 
 } // namespace Jx::Input

@@ -410,6 +410,7 @@ void InputMan::OnConnect(s32 channel, s32 reason)
     else if (reason == WPAD_DISCONNECTED)
     {
         c.Reset(Controller::kTypeNone);
+        c.mnDisconnections.fetch_add(1, std::memory_order_release);
     }
     // Without a ring the remote is there but cannot be read: unavailable.
     const bool available = connected && c.mpStatusIn != nullptr;
@@ -517,6 +518,7 @@ void InputMan::PollDevices()
         c.Update();
     for (u32 i = 0; i < kDeviceCount; ++i)
     {
+        mFeedback[i].FollowDisconnections(mController[i].mnDisconnections.load(std::memory_order_acquire));
         mMouse[i].mbAvailable = mController[i].IsAvailable();
         const cVector& pos = mController[i].mLastValidDPDPos;
         mMouse[i].SetPosition(static_cast<s32>(std::isfinite(pos.x()) ? std::trunc(pos.x()) : 0.0f),

@@ -452,6 +452,25 @@ TEST_F(Module, RumbleTimesThatAreNotFinite)
     mInput.StopAllRumble();
 }
 
+// The library stops a lost remote's motor: once back, the next rumble asked
+// reaches it, whatever its strength.
+TEST_F(Module, ARemoteBackFromADisconnectionRumblesAgain)
+{
+    Connect(1);
+    Step();
+    mInput.StopAllRumble(); // the rumble units outlive a test
+    EXPECT_TRUE(mInput.DoRumble(1, 0.0f, 1.0f));
+    EXPECT_TRUE(WPADHostMotorOn(1));
+    WPADHostDisconnect(1);
+    Step();
+    EXPECT_FALSE(WPADHostMotorOn(1));
+    EXPECT_EQ(mInput.GetRumbleStrength(1), 0.0f) << "the unit knows its motor is off";
+    Connect(1);
+    Step();
+    EXPECT_TRUE(mInput.DoRumble(1, 0.0f, 1.0f));
+    EXPECT_TRUE(WPADHostMotorOn(1));
+}
+
 TEST_F(Module, NextWorkComesFromNoticesOpenWindowsAndTimedRumbles)
 {
     const auto next = [this]() -> s32
