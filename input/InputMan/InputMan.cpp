@@ -226,17 +226,22 @@ bool InputMan::Init(Jx::Allocator::ICoreAllocator* allocator)
     WPADRegisterAllocator(&AllocHook, &FreeHook);
     WPADInit();
     // The remote library comes up at once on this console; one that does not
-    // within a second is a failure the caller handles.
+    // within a second is a failure the caller handles. The wait is also
+    // bounded by its looks (one a millisecond): a stepped clock nobody moves
+    // on would never end a wait on time alone, so there it only yields.
     const OSTime start = OSGetTime();
-    while (WPADGetStatus() != WPAD_STATE_ENABLED)
+    for (OSTime looks = 0; WPADGetStatus() != WPAD_STATE_ENABLED; ++looks)
     {
-        if (OSGetTime() - start >= kReadyWait)
+        if (OSGetTime() - start >= kReadyWait || looks >= kReadyWait / OSMillisecondsToTicks(1))
         {
             WPADShutdown();
             mbInitialized = false;
             return false;
         }
-        OSSleepTicks(OSMillisecondsToTicks(1));
+        if (OSIsClockStepped())
+            OSYieldThread();
+        else
+            OSSleepTicks(OSMillisecondsToTicks(1));
     }
     for (u32 i = 0; i < kDeviceCount; ++i)
     {

@@ -686,6 +686,12 @@ TEST_F(Package, InitGivesUpAfterASecondWithoutTheLibrary)
     init.join();
     EXPECT_EQ(result.load(), 0);
     EXPECT_EQ(WPADGetStatus(), WPAD_STATE_DISABLED) << "the library is shut down again";
+
+    // On a stepped clock nobody moves on, the wait ends by its looks.
+    const OSTime before = OSGetTime();
+    EXPECT_FALSE(mMan.Init(&mAlloc));
+    EXPECT_EQ(OSGetTime(), before);
+    EXPECT_EQ(WPADGetStatus(), WPAD_STATE_DISABLED);
 }
 
 TEST_F(Package, WithoutARingAControllerStaysUnavailable)
