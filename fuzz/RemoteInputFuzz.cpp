@@ -91,12 +91,8 @@ alignas(InputManManager) unsigned char s_ModuleBytes[sizeof(InputManManager)];
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_Once = []
-    {
-        OSUseSteppedClock(true);
-        return true;
-    }();
-    (void)s_Once;
+    // Time moves only as the input says, from the first run on.
+    [[maybe_unused]] static const bool s_Stepped = (OSUseSteppedClock(true), true);
     if (size > 4096)
         return 0;
     // A fresh package and library for each input, so that a finding comes

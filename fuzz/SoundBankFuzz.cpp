@@ -24,12 +24,8 @@ void Ignore(const char*, void*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_Once = []
-    {
-        OSUseSteppedClock(true);
-        return true;
-    }();
-    (void)s_Once;
+    // Time moves only as the input says, from the first run on.
+    [[maybe_unused]] static const bool s_Stepped = (OSUseSteppedClock(true), true);
     if (size < 4 || size > (1u << 20))
         return 0;
     const u32 bankSize = (u32{data[0]} << 24) | (u32{data[1]} << 16) | (u32{data[2]} << 8) | u32{data[3]};
