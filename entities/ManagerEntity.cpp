@@ -432,6 +432,16 @@ Entity* ManagerEntity::FindFlaggedEntity(u32 entityId) const
     return nullptr;
 }
 
+Entity* ManagerEntity::FindDueEntity(u32 entityId) const
+{
+    for (const TableEntry& entry : m_Entities[entityId & kBucketMask])
+    {
+        if (entry.id == entityId && entry.pEntity->IsFlaggedForDeletion())
+            return entry.pEntity;
+    }
+    return nullptr;
+}
+
 u32 ManagerEntity::CountFlaggedEntities(u32 entityId) const
 {
     u32 count = 0;
@@ -486,12 +496,13 @@ void ManagerEntity::DeleteFlaggedEntities()
     for (size_t i = 0; i < listed && i < m_DeletionList.size(); ++i)
     {
         const u32 id = m_DeletionList[i];
+        // Each due one, whatever the due times of those flagged before it.
         for (u32 left = CountFlaggedEntities(id); left > 0; --left)
         {
-            Entity* flagged = FindFlaggedEntity(id);
-            if (flagged == nullptr || !flagged->IsFlaggedForDeletion())
+            Entity* due = FindDueEntity(id);
+            if (due == nullptr)
                 break;
-            DeleteEntity(flagged, true);
+            DeleteEntity(due, true);
         }
     }
     std::erase_if(m_DeletionList, [&](u32 id) { return FindFlaggedEntity(id) == nullptr; });

@@ -241,6 +241,8 @@ private:
     void ReleaseBlueprint(u32 blueprintId);
     [[nodiscard]] Entity* FindFlaggedEntity(u32 entityId) const;
     [[nodiscard]] u32 CountFlaggedEntities(u32 entityId) const;
+    // The first entity of the id that is flagged and due.
+    [[nodiscard]] Entity* FindDueEntity(u32 entityId) const;
     [[nodiscard]] EntityRefCache* FindRecord(u32 id) const;
     // Copies the bucket's first entry into m_BucketFront.
     void RefreshBucketFront(u32 bucket);

@@ -193,6 +193,35 @@ TEST_F(Manager, AnEntityFlaggedDuringTheWalkGoesAtTheNextOne)
 
 }
 
+// Two flagged entities of one name: the later one goes when it is due, not
+// when the first one is.
+TEST_F(Manager, EachFlaggedEntityOfANameGoesWhenItIsDue)
+{
+    ModuleScript watcher = Module("W");
+    watcher.messageIds = {M::MESSAGE_ENTITY_DEATH};
+    AddBlueprint("Watcher", {watcher});
+    AddBlueprint("Slow", {Module("S")});
+    ModuleScript quick = Updating("Q");
+    quick.onUpdate = [](Entity& self) { self.FlagForDeletion(true, 0); };
+    AddBlueprint("Quick", {quick});
+    Create("Watcher", "watcher");
+    const u32 id = Create("Slow", "twin");
+    Entity* slow = m_Manager->FindEntity(id);
+    ASSERT_TRUE(m_Manager->FlagEntityForDelete(id, 1000));
+    ASSERT_EQ(Create("Quick", "TWIN"), id);
+    Step(); // the quick one flags itself
+    Step();
+    EXPECT_EQ(Lines("W:msg91").size(), 1u) << "the quick one went";
+    EXPECT_EQ(m_Manager->FindEntity(id), slow);
+    m_Log.clear();
+    Step();
+    EXPECT_TRUE(Lines("Q:update").empty());
+    for (int i = 0; i < 25; ++i)
+        Step();
+    EXPECT_EQ(m_Manager->FindEntity(id), nullptr) << "the slow one at its own time";
+    EXPECT_TRUE(m_Manager->GetDeletionList().empty());
+}
+
 // Flagging, clearing and deleting by other paths leave no ids behind.
 TEST_F(Manager, TheDeletionListStaysBounded)
 {
