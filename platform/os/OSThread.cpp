@@ -170,7 +170,8 @@ bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* 
     thread->m_bLockstepStarted = false;
     thread->m_bBesideMain = false;
     thread->m_pHost = nullptr;
-    if (RefuseThisThread())
+    // Priorities run from 0 (highest) to 31, as OSSetThreadPriority takes them.
+    if (priority < 0 || priority > 31 || RefuseThisThread())
     {
         return false;
     }

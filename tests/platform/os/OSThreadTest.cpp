@@ -45,8 +45,15 @@ TEST(OSThread, ReportsAThreadTheHostCannotMake)
     EXPECT_FALSE(OSCreateThread(&refused, &Double, &value, nullptr, 16 * 1024, 10, 0));
     EXPECT_FALSE(OSJoinThread(&refused, nullptr));
     EXPECT_FALSE(OSCreateThread(&refused, &Double, &value, nullptr, 16 * 1024, 10, 0));
+    OSTestRefuseThreads(0);
+    // A priority outside 0-31 is refused as OSSetThreadPriority refuses it.
+    for (const s32 priority : {-1, 32, 1000})
+    {
+        EXPECT_FALSE(OSCreateThread(&refused, &Double, &value, nullptr, 16 * 1024, priority, 0)) << priority;
+        EXPECT_FALSE(OSJoinThread(&refused, nullptr));
+    }
     OSThread made;
-    ASSERT_TRUE(OSCreateThread(&made, &Double, &value, nullptr, 16 * 1024, 10, 0));
+    ASSERT_TRUE(OSCreateThread(&made, &Double, &value, nullptr, 16 * 1024, 31, 0));
     OSResumeThread(&made);
     ASSERT_TRUE(OSJoinThread(&made, nullptr));
     EXPECT_EQ(value, 2);
