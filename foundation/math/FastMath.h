@@ -115,7 +115,8 @@ inline float NormalizeAngle(float a)
     float r = a - std::trunc(a / kMath2Pi) * kMath2Pi;
     if (r < 0.0f)
         r += kMath2Pi;
-    return r;
+    // A tiny negative remainder rounds up to 2pi itself: the same angle as 0.
+    return r < kMath2Pi ? r : 0.0f;
 }
 
 // The signed shortest turn from a to b, in (-pi, pi].

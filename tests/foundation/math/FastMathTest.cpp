@@ -91,6 +91,13 @@ TEST(FastMath, AngleHelpers)
     EXPECT_NEAR(NormalizeAngle(7.0f), 7.0f - kMath2Pi, 1e-5f);
     EXPECT_NEAR(NormalizeAngle(-20.0f), -20.0f + 4.0f * kMath2Pi, 1e-5f);
     EXPECT_EQ(NormalizeAngle(1.0f), 1.0f);
+    // Remainders that round to 2pi itself come out as 0: always below 2pi.
+    for (float a : {-1e-8f, -1e-30f, 2.0f * kMath2Pi - 1e-7f, -3.0f * kMath2Pi + 1e-7f})
+    {
+        EXPECT_GE(NormalizeAngle(a), 0.0f) << a;
+        EXPECT_LT(NormalizeAngle(a), kMath2Pi) << a;
+    }
+    EXPECT_EQ(NormalizeAngle(-1e-8f), 0.0f);
 
     EXPECT_NEAR(MinimumAngleDiffence(0.1f, 6.2f), -0.1831853f, 1e-5f);
     EXPECT_NEAR(MinimumAngleDiffence(6.2f, 0.1f), 0.1831853f, 1e-5f);
