@@ -151,11 +151,14 @@ public:
         m_Pos += n;
         return true;
     }
-    // Moves forward to the next multiple of align (a power of two) from the start.
+    // Moves forward to the next multiple of align (a power of two) from the
+    // start; any other alignment (0 among them) fails the reader.
     bool align(std::size_t alignment)
     {
-        std::size_t next = (m_Pos + alignment - 1) & ~(alignment - 1);
-        return next <= m_Data.size() ? seek(next) : fail();
+        if (alignment == 0 || (alignment & (alignment - 1)) != 0)
+            return fail();
+        const std::size_t rest = m_Pos & (alignment - 1);
+        return skip(rest == 0 ? 0 : alignment - rest);
     }
 
     // Each read returns 0 once the reader has failed.

@@ -47,6 +47,28 @@ TEST(ByteReader, RangesThatDoNotFitFail)
     EXPECT_TRUE(r.skip(7));
     EXPECT_FALSE(r.skip(4));
 
+    // Alignments: a power of two moves on to its next multiple; any other
+    // fails, as does one whose next multiple is past the end.
+    const struct
+    {
+        std::size_t from, alignment;
+        bool ok;
+        std::size_t to;
+    } aligns[] = {
+        {3, 4, true, 4},  {4, 4, true, 4},    {9, 8, false, 0},           {10, 1, true, 10},
+        {3, 0, false, 0}, {3, 3, false, 0},   {1, std::size_t{1} << 63, false, 0},
+        {0, 1u << 20, true, 0},
+    };
+    for (const auto& row : aligns)
+    {
+        ByteReader a(data);
+        ASSERT_TRUE(a.seek(row.from));
+        EXPECT_EQ(a.align(row.alignment), row.ok) << row.from << " " << row.alignment;
+        EXPECT_EQ(a.ok(), row.ok);
+        if (row.ok)
+            EXPECT_EQ(a.tell(), row.to);
+    }
+
     u32 v = 7;
     EXPECT_FALSE(Bytes::be32(data, 7, v));
     EXPECT_EQ(v, 7u);
