@@ -2995,8 +2995,8 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
     // Nothing per pixel: one colour for every covered pixel, and one depth
     // where a flat triangle's depth test always passes, written a tile's row
     // of lanes at a time (the general ways shade such triangles as any other).
-    const bool flatZ = p.zOn && p.zFunc == GX_ALWAYS && p.fogType == GX_FOG_NONE && IsConstant(tri.z) &&
-                       done == nullptr && !g_bGeneralPaths;
+    const bool flatZ =
+        p.zOn && p.zFunc == GX_ALWAYS && p.fogType == GX_FOG_NONE && IsConstant(tri.z) && done == nullptr;
     if (!p.anyMap && colourConst && (!needZ || flatZ) && (p.blend & 3) == 0 && !g_bGeneralPaths)
     {
         const u32 zValue = u32(Clamp(ToS32(ConstantValue(tri.z)), 0, 0xFFFFFF));

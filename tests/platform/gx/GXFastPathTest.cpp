@@ -812,13 +812,17 @@ TEST_F(GXFastPaths, FlatFillsGiveTheGeneralPixels)
         GXSetZMode(c.mZCompare, c.mZFunc, c.mZUpdate);
         GXSetAlphaCompare(c.mAlphaFunc, 0x50, GX_AOP_AND, GX_ALWAYS, 0);
         GXSetBlendMode(c.mBlend, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_XOR);
+        // The scissored row moves its origin too, so the dither's phase is
+        // taken from where a pixel lands in the frame.
         if (c.mScissor)
         {
             GXSetScissor(37, 13, 101, 77);
+            GXSetScissorBoxOffset(-5, 3);
         }
         else
         {
             GXSetScissor(0, 0, 640, 528);
+            GXSetScissorBoxOffset(0, 0);
         }
     };
     GXHostSetThreads(2);
