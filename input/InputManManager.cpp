@@ -524,7 +524,8 @@ bool InputManManager::DoRumble(s32 controller, f32 seconds, f32 strength)
     // quirk: 0 seconds starts a rumble no timer stops (as does an infinite
     // time); a time that is not a number ends at the next step, as one of 0
     // or less past does.
-    m_RumbleTimer[controller] = std::isnan(seconds) ? -1.0f : (std::isinf(seconds) && seconds > 0.0f ? 0.0f : seconds);
+    m_RumbleTimer[controller] =
+        std::isnan(seconds) ? -1.0f : (std::isinf(seconds) && seconds > 0.0f ? 0.0f : seconds);
     feedback->SetState(0, strength);
     return true;
 }

@@ -190,7 +190,6 @@ TEST_F(Manager, AnEntityFlaggedDuringTheWalkGoesAtTheNextOne)
         EXPECT_EQ(made, step);
         EXPECT_EQ(m_Manager->GetDeletionList().size(), 1u);
     }
-
 }
 
 // Two flagged entities of one name: the later one goes when it is due, not

@@ -55,8 +55,13 @@ TEST(ByteReader, RangesThatDoNotFitFail)
         bool ok;
         std::size_t to;
     } aligns[] = {
-        {3, 4, true, 4},  {4, 4, true, 4},    {9, 8, false, 0},           {10, 1, true, 10},
-        {3, 0, false, 0}, {3, 3, false, 0},   {1, std::size_t{1} << 63, false, 0},
+        {3, 4, true, 4},
+        {4, 4, true, 4},
+        {9, 8, false, 0},
+        {10, 1, true, 10},
+        {3, 0, false, 0},
+        {3, 3, false, 0},
+        {1, std::size_t{1} << 63, false, 0},
         {0, 1u << 20, true, 0},
     };
     for (const auto& row : aligns)
