@@ -505,13 +505,16 @@ TEST_F(Bridge, AReadDeliversNoMoreThanOneValueOfTheReadersType)
         cPruvoReader* reader = PRUVO::ReaderCreate(nullptr, "n", path.c_str(), r.readerType, T(1), 0);
         ASSERT_NE(reader, nullptr);
         std::vector<u8> out(512, 0xCD);
-        ASSERT_TRUE(PRUVO::ReaderUpdate(reader, out.data(), T(10))) << r.type << " " << r.varSize;
+        EXPECT_TRUE(PRUVO::ReaderUpdate(reader, out.data(), T(10))) << r.type << " " << r.varSize;
+        // Compared whole, so a failing row still lets go of its reader and
+        // writer and the rows after it start clean.
         const u32 at = r.element != nullptr ? 64 : 0;
-        for (u32 i = 0; i < out.size(); ++i)
+        std::vector<u8> want(out.size(), 0xCD);
+        for (u32 i = 0; i < r.delivered; ++i)
         {
-            const u8 want = i < r.delivered ? static_cast<u8>(at + i + 1) : 0xCD;
-            ASSERT_EQ(out[i], want) << r.type << " " << r.varSize << " byte " << i;
+            want[i] = static_cast<u8>(at + i + 1);
         }
+        EXPECT_EQ(out, want) << r.type << " " << r.varSize;
         PRUVO::ReaderDestroy(reader, T(1));
         PRUVO::WriterDestroy(w, T(1));
     }
