@@ -71,7 +71,9 @@ TEST(ByteReader, RangesThatDoNotFitFail)
         EXPECT_EQ(a.align(row.alignment), row.ok) << row.from << " " << row.alignment;
         EXPECT_EQ(a.ok(), row.ok);
         if (row.ok)
+        {
             EXPECT_EQ(a.tell(), row.to);
+        }
     }
 
     u32 v = 7;
