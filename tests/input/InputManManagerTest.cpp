@@ -469,6 +469,7 @@ TEST_F(Module, ARemoteBackFromADisconnectionRumblesAgain)
     Step();
     EXPECT_TRUE(mInput.DoRumble(1, 0.0f, 1.0f));
     EXPECT_TRUE(WPADHostMotorOn(1));
+    mInput.StopAllRumble();
 }
 
 TEST_F(Module, NextWorkComesFromNoticesOpenWindowsAndTimedRumbles)
