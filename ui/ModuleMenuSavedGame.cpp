@@ -177,6 +177,9 @@ void ModuleMenuSavedGame::ReadRemotes(bool pressesOnly)
     const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
     if (input == nullptr)
         return;
+    // One answer a step, from the first remote that gives one: a press on
+    // another remote in the same step was made before the screen it would
+    // answer (the delete question, or the list behind it) was up.
     for (u32 c = 0; c < Jx::Input::InputManManager::kControllerCount && m_IsUp; ++c)
     {
         const Jx::Input::ControllerState& state = input->GetControllerState(c);
@@ -189,7 +192,9 @@ void ModuleMenuSavedGame::ReadRemotes(bool pressesOnly)
                 ConfirmYesSelected();
             else if (pressesOnly && pressed(kSlotDecline))
                 ConfirmNoSelected();
-            continue;
+            else
+                continue;
+            return;
         }
         if (pressesOnly && pressed(kSlotLeft))
             m_Highlighted = NextInUse(-1);
@@ -201,6 +206,9 @@ void ModuleMenuSavedGame::ReadRemotes(bool pressesOnly)
             PickSlot(m_Highlighted);
         else if (pressed(kSlotDecline))
             GoBack();
+        else
+            continue;
+        return;
     }
 }
 

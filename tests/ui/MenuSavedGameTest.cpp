@@ -67,6 +67,19 @@ protected:
         static_cast<void>(m_Menu.SimUpdate(cTime{}));
         m_Input.SetControllerState(0, Jx::Input::ControllerState{});
     }
+    // One step with remote 0 pressing first and remote 1 second (each turned
+    // on on this step).
+    void PressTwo(u32 first, u32 second)
+    {
+        Jx::Input::ControllerState a, b;
+        a.mState[first] = b.mState[second] = 1.0f;
+        a.mChangedOn[first] = b.mChangedOn[second] = true;
+        m_Input.SetControllerState(0, a);
+        m_Input.SetControllerState(1, b);
+        static_cast<void>(m_Menu.SimUpdate(cTime{}));
+        m_Input.SetControllerState(0, Jx::Input::ControllerState{});
+        m_Input.SetControllerState(1, Jx::Input::ControllerState{});
+    }
     bool AutoSaveOption()
     {
         return (m_Profiles.GetSlot()->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) != 0;
@@ -220,6 +233,26 @@ TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
     SaveGameIn(3, 4);
     m_Menu.DeleteSavedFile(3);
     EXPECT_TRUE(Slot().GetSaveDataIndexed(3)->m_InUse);
+}
+
+// A step takes one answer: a second remote's press in the same step answers
+// nothing that was not up when it was made.
+TEST_F(SavedGameMenu, TwoRemotesPressingInOneStepGiveOneAnswer)
+{
+    SaveGameIn(0, 2);
+    SaveGameIn(1, 4);
+    m_Menu.InitialSetup();
+    PressTwo(12, 14); // minus on one, accept on the other
+    EXPECT_EQ(m_Menu.m_SlotSelected, 0) << "the question is up";
+    EXPECT_TRUE(Slot().GetSaveDataIndexed(0)->m_InUse) << "and not answered yet";
+    EXPECT_TRUE(m_Menu.IsUp());
+    PressTwo(15, 15); // no on both
+    EXPECT_EQ(m_Menu.m_SlotSelected, ModuleMenuSavedGame::kNoSlot);
+    EXPECT_TRUE(m_Menu.IsUp()) << "the second no came before the list was back";
+    EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
+    PressTwo(11, 14); // right on one, accept on the other: a move is no answer
+    EXPECT_FALSE(m_Menu.IsUp());
+    EXPECT_EQ(m_MemCard.m_LoadProfileGame, 1);
 }
 
 } // namespace
