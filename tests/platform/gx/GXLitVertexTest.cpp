@@ -224,17 +224,21 @@ TEST_F(GXLitVertices, AreLitAsTheGeneralRuleLightsThem)
                               d.mChannel ? GX_COLOR1A1 : GX_COLOR0A0);
                 LitQuad(column, row, 0x9070B0E0u, pass == 1, pass == 2);
                 // Something lighting reads, written with the controls left
-                // as they are: the next square is drawn with them.
+                // as they are: the next square is drawn with them. Each write
+                // changes what it writes (a light is moved further and given
+                // another colour each pass; the material of the channel lit
+                // is another column's than it held).
                 if (column % 3 == pass)
                 {
                     LightSetUp moved = kLights[column % 8];
-                    moved.mPos[0] += 25.0f;
-                    moved.mColour.g = u8(moved.mColour.g ^ 0x5A);
+                    moved.mPos[0] += 25.0f * float(pass + 1);
+                    moved.mColour.g = u8(moved.mColour.g ^ (0x5A + 0x11 * pass));
                     LoadLight(column % 8, moved);
                 }
                 else if (column % 3 == (pass + 1) % 3)
                 {
-                    GXSetChanMatColor(GX_COLOR0A0, GXColor{u8(0x80 + column * 8), 0xE0, 0x60, 0xC0});
+                    GXSetChanMatColor(d.mChannel ? GX_COLOR1A1 : GX_COLOR0A0,
+                                      GXColor{u8(0x80 + column * 8), 0xE0, 0x60, 0xC0});
                 }
                 else
                 {
@@ -282,5 +286,5 @@ TEST_F(GXLitVertices, AreLitAsTheGeneralRuleLightsThem)
     }
     GXHostSetThreads(0);
     EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(hashes[0], 8951092210094995038ull);
+    EXPECT_EQ(hashes[0], 17666174056553594460ull);
 }
