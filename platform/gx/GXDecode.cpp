@@ -504,6 +504,7 @@ ChannelLighting ChannelLightingOf(u32 chan, u32 parts)
     }
     c.termDiffuseFn = c.diffuseFn == GX_DF_NONE || c.diffuseFn == GX_DF_CLAMP ? c.diffuseFn : u32{GX_DF_SIGN};
     c.termAttnFn = c.attnFn == GX_AF_SPEC || c.attnFn == GX_AF_SPOT ? c.attnFn : u32{GX_AF_NONE};
+    c.readsVertexColour = false;
     for (u32 i = 0; i < 4; ++i)
     {
         const bool inside = i >= c.first && i < c.end;
@@ -512,10 +513,6 @@ ChannelLighting ChannelLightingOf(u32 chan, u32 parts)
         c.ambient[i] = inside ? float((amb >> (24 - 8 * i)) & 255) : 0.0f;
         c.materialFromVertex[i] = inside && (own & 1) ? -1 : 0;
         c.ambientFromVertex[i] = inside && ((own >> 6) & 1) ? -1 : 0;
-    }
-    c.readsVertexColour = false;
-    for (u32 i = 0; i < 4; ++i)
-    {
         c.readsVertexColour =
             c.readsVertexColour || c.materialFromVertex[i] != 0 || c.ambientFromVertex[i] != 0;
     }
