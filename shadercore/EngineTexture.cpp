@@ -1,5 +1,6 @@
 #include "shadercore/EngineTexture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -279,7 +280,7 @@ u64 EngineTextureMipMap::TexelBytes(u32 nPSM, u32 w, u32 h, u32 pFlags)
 
 u64 EngineTextureMipMap::CompressedBytes(const u8* data, u64 available)
 {
-    if (data == nullptr || available < 2 || data[0] != 'M' || data[1] != 'G')
+    if (data == nullptr || available < kCompressedMarkBytes || data[0] != 'M' || data[1] != 'G')
     {
         return 0;
     }
@@ -288,8 +289,14 @@ u64 EngineTextureMipMap::CompressedBytes(const u8* data, u64 available)
 
 u64 EngineTextureMipMap::TexelBytes(u32 nPSM, u32 w, u32 h, u32 pFlags, const u8* data, u64 available)
 {
+    if (data == nullptr)
+    {
+        return TexelBytes(nPSM, w, h, pFlags);
+    }
+    // Set reads the first two bytes of any texels to tell a compressed block,
+    // however few the texels are.
     const u64 compressed = CompressedBytes(data, available);
-    return compressed != 0 ? compressed : TexelBytes(nPSM, w, h, pFlags);
+    return std::max<u64>(kCompressedMarkBytes, compressed != 0 ? compressed : TexelBytes(nPSM, w, h, pFlags));
 }
 
 bool EngineTextureMipMap::ConvertTexels(u32 format, u32 dataBytes, u8* data, u32 pFlags, u32 levelBytes)

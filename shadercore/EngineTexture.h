@@ -104,13 +104,15 @@ public:
     // keeps as it is without converting it.
     [[nodiscard]] static u64 TexelBytes(u32 nPSM, u32 width, u32 height, u32 pFlags);
     // The bytes Set takes at texels given as data (available bytes there):
-    // CompressedBytes for a compressed block, else TexelBytes.
+    // CompressedBytes for a compressed block, else TexelBytes; never fewer
+    // than the kCompressedMarkBytes Set reads to tell a compressed block.
     [[nodiscard]] static u64 TexelBytes(u32 nPSM, u32 width, u32 height, u32 pFlags, const u8* data,
                                         u64 available);
     // Texels beginning "MG" are a compressed block, whatever the format, kept
     // as they are: its size, bits 12 to 31 of its second word rounded up to
     // 64 (more than available when that word is cut off); 0 for other texels.
     [[nodiscard]] static u64 CompressedBytes(const u8* data, u64 available);
+    static constexpr u64 kCompressedMarkBytes = 2;
     void ReleaseTextureData();
     void Release();
 

@@ -157,6 +157,8 @@ TEST_F(FontGraphicsAdapterTest, TheAltFontRefusesASheetOrPaletteSmallerThanItsTe
         // 256 entries for an 8-bit sheet; the block holds 16.
         {"an 8-bit sheet with a palette of 16", 0x19, 16, true},
         {"texels taken as a compressed block larger than the file", 0x18, 16, false, 1024},
+        // No texels at the file's end; "MG" and a size just past it.
+        {"no texels, a compressed block past the file", 0x18, 0, false, 0x40404},
     };
     for (const Case& c : cases)
     {
@@ -168,31 +170,29 @@ TEST_F(FontGraphicsAdapterTest, TheAltFontRefusesASheetOrPaletteSmallerThanItsTe
         std::vector<u8> file = w.Write();
         const u32 shape = Bytes::LoadBE32(&file[28]);
         Bytes::StoreBE16(&file[shape + 4], c.width);
-        if (!c.palette)
-            file.resize(shape + 16 + c.width * 8 / 2);
+        const u32 size = c.palette ? static_cast<u32>(file.size()) : shape + 16 + c.width * 8 / 2;
+        // Console memory on a boundary, where the texture tiles in place, with
+        // marked bytes after the file.
+        const u32 guard = 1024;
+        file.resize(size);
+        file.resize(size + guard, 0xCD);
         if (c.compressed != 0)
         {
             file[shape + 16] = 'M';
             file[shape + 17] = 'G';
             Bytes::StoreBE32(&file[shape + 20], c.compressed << 12);
         }
-        // Console memory on a boundary, where the texture tiles in place, with
-        // marked bytes after the file.
-        const u32 guard = 1024;
         KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-        u8* block = static_cast<u8*>(heap.Alloc(static_cast<u32>(file.size()) + guard, "test", 0, 32, 0));
+        u8* block = static_cast<u8*>(heap.Alloc(static_cast<u32>(file.size()), "test", 0, 32, 0));
         ASSERT_NE(block, nullptr);
         std::memcpy(block, file.data(), file.size());
-        std::memset(block + file.size(), 0xCD, guard);
         KESTRA::alt::Font font;
-        EXPECT_EQ(font.Init("Fonts\\Narrow.ttf", block, static_cast<u32>(file.size())), 0);
+        EXPECT_EQ(font.Init("Fonts\\Narrow.ttf", block, size), 0);
         EXPECT_NE(font.m_Status, KESTRA::alt::kFontOk);
-        EXPECT_EQ(std::memcmp(block, file.data(), file.size()), 0) << "the file is untouched";
-        u32 marked = 0;
-        for (u32 i = 0; i < guard; ++i)
-            marked += block[file.size() + i] == 0xCD ? 1 : 0;
-        EXPECT_EQ(marked, guard) << "nothing past the file is written";
+        EXPECT_EQ(std::memcmp(block, file.data(), size), 0) << "the file is untouched";
+        EXPECT_EQ(std::memcmp(block + size, file.data() + size, guard), 0)
+            << "nothing past the file is written";
         font.DeInit();
-        heap.Free(block, static_cast<u32>(file.size()) + guard);
+        heap.Free(block, static_cast<u32>(file.size()));
     }
 }

@@ -198,11 +198,15 @@ TEST_F(VrelFont, ASheetThatDoesNotFitItsFileLoadsNothingAndTouchesNothingPastIt)
         bool loads;
         // Texels starting "MG", taken as a compressed block of this size.
         u32 compressed = 0;
+        // The texel bytes in the file; "MG" is written where the texels start
+        // even past its end.
+        u32 texelBytes = 64;
     };
     const Case cases[] = {
         {"4-bit 16 x 8, tiled now: exactly its file", 0x18, 16, 8, false, true},
         {"texels taken as a compressed block of 64 bytes", 0x18, 16, 8, true, true, 64},
         {"texels taken as a compressed block of 1024 bytes", 0x18, 16, 8, true, false, 1024},
+        {"no texels at the file's end, \"MG\" past it", 0x18, 0, 8, true, false, 0x40404, 0},
         {"4-bit 14 x 9 tiled now writes 16 x 16", 0x18, 14, 9, false, false},
         {"4-bit 14 x 9 already tiled reads 16 x 16", 0x18, 14, 9, true, false},
         {"32-bit 1 x 16 tiled now writes 4 x 16", 0x80, 1, 16, false, false},
@@ -215,6 +219,10 @@ TEST_F(VrelFont, ASheetThatDoesNotFitItsFileLoadsNothingAndTouchesNothingPastIt)
         w.twiddled = c.twiddled;
         std::vector<u8> file = w.Write();
         const u32 shape = LoadBE32(&file[28]);
+        ASSERT_EQ(file.size(), shape + 16 + 64) << c.what;
+        const u32 size = shape + 16 + c.texelBytes;
+        file.resize(size);
+        file.resize(size + 256, 0xA5);
         file[shape] = c.type;
         Bytes::StoreBE16(&file[shape + 4], c.width);
         Bytes::StoreBE16(&file[shape + 6], c.height);
@@ -224,13 +232,11 @@ TEST_F(VrelFont, ASheetThatDoesNotFitItsFileLoadsNothingAndTouchesNothingPastIt)
             file[shape + 17] = 'G';
             Bytes::StoreBE32(&file[shape + 20], c.compressed << 12);
         }
-        const u32 size = static_cast<u32>(file.size());
-        ASSERT_EQ(size, shape + 16 + 64) << c.what;
-        file.resize(size + 256, 0xA5);
+        const std::vector<u8> past(file.begin() + size, file.end());
         cVrelFont font;
         EXPECT_EQ(font.Load("Tight", file.data(), size, "FE"), c.loads) << c.what;
         EXPECT_EQ(font.IsLoaded(), c.loads) << c.what;
-        EXPECT_EQ(std::vector<u8>(file.begin() + size, file.end()), std::vector<u8>(256, 0xA5)) << c.what;
+        EXPECT_EQ(std::vector<u8>(file.begin() + size, file.end()), past) << c.what;
         font.UnLoad();
         EngineTextureManager::GarbageCollect();
     }
