@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/os/OSTypes.h"
+#include "shadercore/EngineTextureManager.h"
 #include "text/fonts/FontFile.h"
 
 struct ARGB
@@ -80,9 +81,13 @@ public:
     FontFileView mView;
 
 private:
+    // The most palette entries a texture reads: an 8-bit indexed sheet's.
+    static constexpr u32 kIndexed8 = 9;
+    static constexpr u32 kGeneratedEntries = EngineTextureManager::DirectPaletteWidth(kIndexed8) *
+                                             EngineTextureManager::DirectPaletteHeight(kIndexed8);
+
     // The generated palette as 16 RGB5A3 entries (big-endian), which the
     // texture reads when the file carries no palette: as many entries as the
-    // texture takes for its sheet (256 for an 8-bit one), those past the 16
-    // clear.
-    u8 mGeneratedClut[256 * 2] = {};
+    // texture takes for any sheet, those past the 16 clear.
+    u8 mGeneratedClut[kGeneratedEntries * 2] = {};
 };
