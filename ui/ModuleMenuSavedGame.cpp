@@ -177,38 +177,43 @@ void ModuleMenuSavedGame::ReadRemotes(bool pressesOnly)
     const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
     if (input == nullptr)
         return;
-    // One answer a step, from the first remote that gives one: a press on
-    // another remote in the same step was made before the screen it would
-    // answer (the delete question, or the list behind it) was up.
+    // The first remote pressing any of the menu's buttons is the one it hears
+    // this step: a press on another remote in the same step was made before
+    // the screen it would answer (the delete question, or the list behind it
+    // with its highlight) was up. That remote's own move and answer combine.
     for (u32 c = 0; c < Jx::Input::InputManManager::kControllerCount && m_IsUp; ++c)
     {
         const Jx::Input::ControllerState& state = input->GetControllerState(c);
         const auto pressed = [&state, pressesOnly](u32 slot)
         { return state.mState[slot] != 0.0f && (state.mChangedOn[slot] || !pressesOnly); };
+        const bool left = pressesOnly && pressed(kSlotLeft);
+        const bool right = pressesOnly && pressed(kSlotRight);
+        const bool remove = pressesOnly && pressed(kSlotDelete);
+        const bool accept = pressed(kSlotAccept);
+        const bool decline = pressed(kSlotDecline);
         if (m_SlotSelected != kNoSlot)
         {
-            // The delete confirmation is up.
-            if (pressesOnly && pressed(kSlotAccept))
+            // The delete confirmation is up: only its yes and no act.
+            if (pressesOnly && accept)
                 ConfirmYesSelected();
-            else if (pressesOnly && pressed(kSlotDecline))
+            else if (pressesOnly && decline)
                 ConfirmNoSelected();
-            else
-                continue;
-            return;
         }
-        if (pressesOnly && pressed(kSlotLeft))
-            m_Highlighted = NextInUse(-1);
-        if (pressesOnly && pressed(kSlotRight))
-            m_Highlighted = NextInUse(1);
-        if (pressesOnly && pressed(kSlotDelete))
-            DeleteOptionSelected(m_Highlighted);
-        else if (pressed(kSlotAccept))
-            PickSlot(m_Highlighted);
-        else if (pressed(kSlotDecline))
-            GoBack();
         else
-            continue;
-        return;
+        {
+            if (left)
+                m_Highlighted = NextInUse(-1);
+            if (right)
+                m_Highlighted = NextInUse(1);
+            if (remove)
+                DeleteOptionSelected(m_Highlighted);
+            else if (accept)
+                PickSlot(m_Highlighted);
+            else if (decline)
+                GoBack();
+        }
+        if (left || right || remove || accept || decline)
+            return;
     }
 }
 

@@ -12,10 +12,12 @@
 // the decline button goes back; either button already held as the menu opens
 // counts as pressed. The minus button asks to delete the highlighted saved
 // game: accept then deletes it (and saves the profile at once), decline keeps
-// it. A step takes one answer, from the lowest remote giving one: a press on
-// another remote in that step came before the screen it would answer. Picking
-// queues SAVEDGAME_SAVESLOT_SELECTED, going back SAVEDGAME_CANCEL. A menu with no saved game in it has
-// nothing to pick, and goes back as it opens. Each call the movie would receive is written to the scene log.
+// it. The first remote pressing any of these buttons in a step is the one the
+// menu hears, its move and its answer together; a press on another remote in
+// that step came before the screen (or the highlight) it would answer. Picking
+// queues SAVEDGAME_SAVESLOT_SELECTED, going back SAVEDGAME_CANCEL. A menu with
+// no saved game in it has nothing to pick, and goes back as it opens. Each
+// call the movie would receive is written to the scene log.
 // Main thread only.
 #pragma once
 

@@ -235,8 +235,8 @@ TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
     EXPECT_TRUE(Slot().GetSaveDataIndexed(3)->m_InUse);
 }
 
-// A step takes one answer: a second remote's press in the same step answers
-// nothing that was not up when it was made.
+// A step hears one remote: a second remote's press in the same step answers
+// nothing that was not up (or highlighted) when it was made.
 TEST_F(SavedGameMenu, TwoRemotesPressingInOneStepGiveOneAnswer)
 {
     SaveGameIn(0, 2);
@@ -250,9 +250,14 @@ TEST_F(SavedGameMenu, TwoRemotesPressingInOneStepGiveOneAnswer)
     EXPECT_EQ(m_Menu.m_SlotSelected, ModuleMenuSavedGame::kNoSlot);
     EXPECT_TRUE(m_Menu.IsUp()) << "the second no came before the list was back";
     EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
-    PressTwo(11, 14); // right on one, accept on the other: a move is no answer
+    PressTwo(11, 14); // right on one, accept on the other
+    EXPECT_EQ(m_Menu.GetHighlightedSlot(), 1);
+    EXPECT_TRUE(m_Menu.IsUp()) << "the accept was for the highlight before the move";
+    EXPECT_EQ(m_MemCard.m_LoadProfileGame, -1);
+    // One remote's own move and answer still go together.
+    Press({9, 14}); // left and accept
     EXPECT_FALSE(m_Menu.IsUp());
-    EXPECT_EQ(m_MemCard.m_LoadProfileGame, 1);
+    EXPECT_EQ(m_MemCard.m_LoadProfileGame, 0);
 }
 
 } // namespace
