@@ -499,12 +499,21 @@ void Entity::HandleOwnMessage(s32 id, const Message& message)
     }
 }
 
-bool Entity::HandleFurtherModules(s32 id, size_t from, const Message& message, u32 sender)
+bool Entity::HandleFurtherModules(s32 id, size_t called, const Message& message, u32 sender)
 {
-    // By position, reading the map after each call.
+    // An id's entries are contiguous and a new one of the id goes at their
+    // end, so the next one to call is the called-th after the id's first,
+    // whose position is read again before each call: a call may have
+    // registered entries before it.
     bool handled = false;
-    for (size_t i = from; i < m_MessageMap.size() && m_MessageMap[i].first == id; ++i)
+    for (;; ++called)
+    {
+        const size_t i =
+            m_MessageFirst[static_cast<u32>(id) - static_cast<u32>(m_MessageFirstBase)].position + called;
+        if (i >= m_MessageMap.size() || m_MessageMap[i].first != id)
+            break;
         handled |= m_MessageMap[i].second->HandleMessage(message, sender);
+    }
     return handled;
 }
 

@@ -209,9 +209,9 @@ private:
     void IndexMessageEntry(s32 id, size_t position, ModuleBase* module);
     // What the entity does itself with the ids it acts on before its modules.
     [[gnu::cold]] void HandleOwnMessage(s32 id, const Message& message);
-    // The walk past an id's first module, from position from on (most ids
-    // have one module: out of line).
-    [[gnu::noinline]] bool HandleFurtherModules(s32 id, size_t from, const Message& message, u32 sender);
+    // The walk past an id's first called entries (most ids have one module:
+    // out of line).
+    [[gnu::noinline]] bool HandleFurtherModules(s32 id, size_t called, const Message& message, u32 sender);
     static constexpr bool IsEntityOwnMessage(s32 id);
 
     u32 m_TYPE_ID = 0;
@@ -280,9 +280,10 @@ inline bool Entity::HandleMessage(const Message& message, u32 sender)
         return false;
     // The index names the id's first module (an id's first entry never
     // changes once made), so it is called without reading the map; the rest
-    // are walked by position, read after the call: a module registering
-    // during it (which moves later entries and may move the index's base)
-    // does not disturb the walk, and the walk never reads past the map.
+    // are walked by how many of the id's entries have been called, the
+    // position read again after each call: a module registering during one
+    // (which moves later entries and may move the index's base) does not
+    // disturb the walk, and the walk never reads past the map.
     ModuleBase* const first = m_MessageFirst[slot].pModule;
     if (first == nullptr)
         return false;
@@ -293,7 +294,7 @@ inline bool Entity::HandleMessage(const Message& message, u32 sender)
     if (next < m_MessageMap.size()) [[likely]]
     {
         if (m_MessageMap[next].first == id) [[unlikely]]
-            return HandleFurtherModules(id, next, message, sender) || handled;
+            return HandleFurtherModules(id, 1, message, sender) || handled;
     }
     return handled;
 }

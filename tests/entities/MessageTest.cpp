@@ -181,42 +181,53 @@ TEST_F(MessageWorld, EachIdReachesItsOwnModulesWhateverTheOrderOfRegistration)
 }
 
 // A module registering for lower ids while it handles a message moves the
-// entries after them: every module of the message is still called once.
+// entries after them: every module of the message is still called once,
+// whichever of them registers.
 TEST_F(MessageWorld, ARegistrationDuringHandlingCallsNoModuleTwice)
 {
-    ModuleScript a = Module("A");
-    a.messageIds = {40};
-    bool registered = false;
-    a.onMessage = [&](const Message& message, Entity& entity)
+    const char* const names[] = {"A", "B", "C"};
+    const char* const blueprints[] = {"GrowingA", "GrowingB", "GrowingC"}; // names are kept, not copied
+    bool registered[3] = {}; // outlives the loop, as the entities do
+    for (size_t registrar = 0; registrar < 3; ++registrar)
     {
-        if (registered || message.GetId() != 40)
-            return;
-        registered = true;
-        ModuleBase* self = entity.GetModuleVectorRef().front();
-        entity.DoRegisterForMessage(10, self); // inside the index's range
-        entity.DoRegisterForMessage(5, self);  // below it
-    };
-    ModuleScript b = Module("B");
-    b.messageIds = {20, 40};
-    AddBlueprint("Growing", {a, b});
-    const u32 growing = Create("Growing", "growing");
+        SCOPED_TRACE(names[registrar]);
+        std::vector<ModuleScript> scripts;
+        for (const char* name : names)
+            scripts.push_back(Module(name));
+        scripts[0].messageIds = {40};
+        scripts[1].messageIds = {20, 40};
+        scripts[2].messageIds = {40};
+        scripts[registrar].onMessage = [&registered, registrar](const Message& message, Entity& entity)
+        {
+            if (registered[registrar] || message.GetId() != 40)
+                return;
+            registered[registrar] = true;
+            ModuleBase* self = entity.GetModuleVectorRef()[registrar];
+            entity.DoRegisterForMessage(30, self); // inside the index's range
+            entity.DoRegisterForMessage(5, self);  // below it
+        };
+        AddBlueprint(blueprints[registrar], std::move(scripts));
+        const u32 growing = Create(blueprints[registrar], blueprints[registrar]);
 
-    const struct
-    {
-        s32 id;
-        std::vector<std::string> log;
-    } cases[] = {
-        {40, {"A:msg40@1", "B:msg40@1"}},
-        {40, {"A:msg40@1", "B:msg40@1"}},
-        {5, {"A:msg5@1"}},
-        {10, {"A:msg10@1"}},
-        {20, {"B:msg20@1"}},
-    };
-    for (const auto& row : cases)
-    {
-        m_Log.clear();
-        EXPECT_TRUE(m_Manager->SendMessageToEntity(growing, MessageDataDrivenNoData(row.id), 1)) << row.id;
-        EXPECT_EQ(m_Log, row.log) << row.id;
+        const std::string self = names[registrar];
+        const struct
+        {
+            s32 id;
+            std::vector<std::string> log;
+        } cases[] = {
+            {40, {"A:msg40@1", "B:msg40@1", "C:msg40@1"}},
+            {40, {"A:msg40@1", "B:msg40@1", "C:msg40@1"}},
+            {5, {self + ":msg5@1"}},
+            {30, {self + ":msg30@1"}},
+            {20, {"B:msg20@1"}},
+        };
+        for (const auto& row : cases)
+        {
+            m_Log.clear();
+            EXPECT_TRUE(m_Manager->SendMessageToEntity(growing, MessageDataDrivenNoData(row.id), 1))
+                << row.id;
+            EXPECT_EQ(m_Log, row.log) << row.id;
+        }
     }
 }
 
