@@ -116,7 +116,8 @@ inline float NormalizeAngle(float a)
     if (r < 0.0f)
         r += kMath2Pi;
     // A tiny negative remainder rounds up to 2pi itself: the same angle as 0.
-    return r < kMath2Pi ? r : 0.0f;
+    // Not a number (an infinite angle gives one) stays not a number.
+    return r >= kMath2Pi ? 0.0f : r;
 }
 
 // The signed shortest turn from a to b, in (-pi, pi].

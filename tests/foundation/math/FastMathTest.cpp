@@ -98,6 +98,10 @@ TEST(FastMath, AngleHelpers)
         EXPECT_LT(NormalizeAngle(a), kMath2Pi) << a;
     }
     EXPECT_EQ(NormalizeAngle(-1e-8f), 0.0f);
+    // An angle that is not a number, or infinite, is not one after either.
+    for (float a : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()})
+        EXPECT_TRUE(std::isnan(NormalizeAngle(a))) << a;
 
     EXPECT_NEAR(MinimumAngleDiffence(0.1f, 6.2f), -0.1831853f, 1e-5f);
     EXPECT_NEAR(MinimumAngleDiffence(6.2f, 0.1f), 0.1831853f, 1e-5f);
