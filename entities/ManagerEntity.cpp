@@ -486,12 +486,14 @@ void ManagerEntity::AddDeletionToList(u32 entityId)
 
 void ManagerEntity::DeleteFlaggedEntities()
 {
-    // The walk looks at the ids listed when it begins, each for no more
-    // entities than it had flagged then: an entity flagged during the walk (by
-    // a death handler) waits for the next walk, so a handler that makes and
-    // flags a new entity each time cannot keep this one going. An id leaves the
-    // list once no entity of it is flagged any more (deleted, gone by another
-    // path, or its flag cleared).
+    // The walk looks at the ids listed when it begins, each once, for no more
+    // entities than it has flagged when the walk reaches it: an entity flagged
+    // during the walk (by a death handler) under an id not listed then, or one
+    // already walked, waits for the next walk (one under a listed id not yet
+    // reached goes in this one), so a handler that makes and flags a new
+    // entity each time cannot keep this one going. An id leaves the list once
+    // no entity of it is flagged any more (deleted, gone by another path, or
+    // its flag cleared).
     const size_t listed = m_DeletionList.size();
     for (size_t i = 0; i < listed && i < m_DeletionList.size(); ++i)
     {
