@@ -597,19 +597,36 @@ void KyvAnimationTarget::TickIntervalTimers(long nMilliseconds)
     }
 }
 
+namespace
+{
+
+// The instance a clip shows, or null: an emptied clip holds one of no
+// character, which shows nothing.
+const KyvCharacterInst* ShownInstance(const KyvValue* v)
+{
+    if (!v || v->GetKind() != KyvVFT_CharacterInstHandle)
+        return nullptr;
+    const KyvCIH* clip = static_cast<const KyvCIH*>(v);
+    return clip->GetType() == KyvCIH::kLevelHolder ? nullptr : clip->GetCharacterInst();
+}
+
+} // namespace
+
+// Timers belong to what a clip shows, not to the handle naming it: those of
+// the same instance go, and so do those whose clip shows nothing any more.
 void KyvAnimationTarget::RemoveTimerFunctions(KyvCIH* pAnimCIH)
 {
-    if (!pAnimCIH)
+    const KyvCharacterInst* inst = ShownInstance(pAnimCIH);
+    if (!inst)
         return;
     for (s32 i = 0; i < miMaxIntervalTimers; ++i)
     {
         KyvIntervalTimer& t = maIntervalTimers[i];
         if (!t.bValid || !t.pCBFunction || !t.pCBFunction->isScriptFunction())
             continue;
-        KyvValue* own = static_cast<KyvScriptFunctionBase*>(t.pCBFunction)->mpCIH;
-        const KyvCIH* clip =
-            own && own->GetKind() == KyvVFT_CharacterInstHandle ? static_cast<KyvCIH*>(own) : nullptr;
-        if (!clip || clip == pAnimCIH)
+        const KyvCharacterInst* own =
+            ShownInstance(static_cast<KyvScriptFunctionBase*>(t.pCBFunction)->mpCIH);
+        if (!own || own == inst)
             t.Cancel();
     }
 }

@@ -176,4 +176,46 @@ TEST_F(ActionQueueTest, ATimerOfAGoneClipCancelsItself)
     EXPECT_EQ(target.Timer(0)->bValid, 0);
 }
 
+// A clip's timers go with what the clip shows: a second handle to the same
+// instance takes them too, and a clip emptied since loses them as well.
+TEST_F(ActionQueueTest, RemovingAClipsTimersFollowsItsInstance)
+{
+    RunWith("DefineFunction \"t\" {\n}\n",
+            [](KyvCIH* root) { KyvCIH::Create(root, 1, KyvCIH::kSprite, "s")->Release(); });
+    KyvCIH* s = static_cast<KyvCIH*>(Member(Root(), "s"));
+    KyvValue* t = Member(Root(), "t");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(t, nullptr);
+    // The same function as the child's own.
+    KyvValue* u = static_cast<KyvScriptFunctionBase*>(t)->Duplicate(s);
+    ASSERT_NE(u, nullptr);
+    u->AddRef();
+    KyvAnimationTarget& target = *gpKyvAnimationTarget;
+    target.AddIntervalTimer(t, nullptr, 0.0f, nullptr, 0);
+    target.AddIntervalTimer(u, nullptr, 0.0f, nullptr, 0);
+    // A handle that shows nothing takes no timers.
+    KyvCIH* alias = KyvCIH::Create(nullptr, nullptr);
+    target.RemoveTimerFunctions(alias);
+    EXPECT_EQ(target.Timer(0)->bValid, 1);
+    EXPECT_EQ(target.Timer(1)->bValid, 1);
+    // The same instance through another handle: the root's timer goes, the
+    // live child's stays.
+    KyvCharacterInst* own = alias->mpCharacterInst;
+    alias->mpCharacterInst = Root()->mpCharacterInst;
+    target.RemoveTimerFunctions(alias);
+    alias->mpCharacterInst = own;
+    alias->Release();
+    EXPECT_EQ(target.Timer(0)->bValid, 0);
+    EXPECT_EQ(target.Timer(1)->bValid, 1);
+    // Once the child is emptied, as unloading its movie does, its timer goes
+    // with the next clip's.
+    s->SetCharacterInst(KyvCharacterInst::CreateCharacterInst(KyvCharacter()), true);
+    EXPECT_EQ(target.Timer(1)->bValid, 1);
+    target.AddIntervalTimer(t, nullptr, 0.0f, nullptr, 0);
+    target.RemoveTimerFunctions(Root());
+    EXPECT_EQ(target.Timer(0)->bValid, 0);
+    EXPECT_EQ(target.Timer(1)->bValid, 0);
+    u->Release();
+}
+
 } // namespace
