@@ -11,6 +11,7 @@
 #include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvScriptFunction.h"
+#include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Render/KyvRenderItem.h"
 
@@ -191,6 +192,50 @@ TEST_F(ClipTickTest, ASeekKeepsScriptDrivenTransformsAndScriptClips)
     for (KyvCIH* c = s->FirstChild(); c; c = c->mpNext)
         children.push_back(std::to_string(c->GetDepth()) + ":" + c->mName.c_str());
     EXPECT_EQ(children, (std::vector<std::string>{"1:a", "2:dyn", "16389:high"}));
+}
+
+TEST_F(ClipTickTest, ASeekToAPlacementWhoseCharacterIsGoneRemovesTheClipThere)
+{
+    // Frame 1 places id 2, an import its library does not export, over "a";
+    // "b" is only moved.
+    Control move = Control::Place(2, -1);
+    move.flags = 1;
+    KyvAsm::Movie m = Movie(4, {Place(1, 1, "s")});
+    m.characters[1].kind = kSprite;
+    m.characters[1].frames = {{Place(1, 3, "a"), Place(2, 3, "b")}, {Place(1, 2, "gone"), move}, {}};
+    m.characters[3].kind = kShape;
+    m.imports.push_back({"lib", "Gone", 2});
+    ASSERT_TRUE(harness.disc.Add("lib", KyvAsm::NewMovie()));
+    ASSERT_TRUE(harness.disc.Add("main", m));
+    KyvLoadAnimation("main", "_level0");
+    ScriptHarness::Pump();
+    KyvLoader* loader = GetTargetSim()->GetLoader();
+    ASSERT_TRUE(harness.disc.Complete(loader->findFile("main").get(), "main"));
+    ScriptHarness::Pump();
+    ASSERT_TRUE(harness.disc.Complete(loader->findFile("lib").get(), "lib"));
+    ScriptHarness::Pump();
+    ScriptHarness::Pump();
+    KyvCIH* root = ScriptHarness::Clip(0);
+    ASSERT_NE(root, nullptr);
+    KyvCIH* s = Child(root, "s");
+    ASSERT_NE(s, nullptr);
+    s->SetIsPlaying(false);
+    const std::pair<s32, s32> seeks[] = {{2, 1}, {0, 2}};
+    for (const auto& [from, to] : seeks)
+    {
+        s->jumpToFrame(0);
+        PlayTo(s, from);
+        KyvCIH* b = Child(s, "b");
+        ASSERT_NE(b, nullptr);
+        // quirk: playing frame 1 places nothing and keeps "a"; a seek removes it
+        ASSERT_NE(Child(s, "a"), nullptr);
+        s->jumpToFrame(to);
+        std::vector<std::string> children;
+        for (KyvCIH* c = s->FirstChild(); c; c = c->mpNext)
+            children.push_back(std::to_string(c->GetDepth()) + ":" + c->mName.c_str());
+        EXPECT_EQ(children, (std::vector<std::string>{"2:b"})) << from << " -> " << to;
+        EXPECT_EQ(Child(s, "b"), b) << from << " -> " << to;
+    }
 }
 
 // A member function set by frame 0's script: member of clip, tracing text,

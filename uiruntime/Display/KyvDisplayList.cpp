@@ -943,22 +943,26 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
             removeObject(live);
             continue;
         }
+        // An entry that names a character places one, even when the id no
+        // longer resolves (an id past the table, a missing import): the clip
+        // there goes and nothing takes its place. Only a move keeps it.
+        const bool placesCharacter = e.nCharacterID != -1;
         const KyvCharacter c = EntryCharacter(e, pParent);
         const bool animation = live->AnimationInst() != nullptr;
         bool stays = animation || e.nFrame == live->mnCreatedOnFrame;
-        if (stays && c.IsValid() && !animation)
+        if (stays && placesCharacter && !animation)
         {
             const KyvCharacterInst* inst = live->mpCharacterInst;
             const KyvRenderItem* item = inst ? inst->GetRenderItem() : nullptr;
             const KyvCharacter shown = item   ? item->mpCharacter
                                        : inst ? inst->GetCharacterConst()
                                               : KyvCharacter();
-            stays = inst && c.GetType() == inst->mnCharInstType && shown == c;
+            stays = c.IsValid() && inst && c.GetType() == inst->mnCharInstType && shown == c;
         }
-        if (stays || !c.IsValid())
+        if (stays || !placesCharacter)
         {
             keep(live);
-            Reapply(live, e, c.IsValid());
+            Reapply(live, e, placesCharacter);
             continue;
         }
         removeObject(live);
