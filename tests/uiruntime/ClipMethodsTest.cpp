@@ -8,7 +8,6 @@
 
 #include "tests/uiruntime/DisplayFixture.h"
 #include "uiruntime/KyvClipMethods.h"
-#include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Movie/KyvTarget.h"
 
@@ -160,17 +159,8 @@ TEST_F(ClipMethodsTest, AttachMovieFindsASymbolImportedFromALibraryMovie)
                            "Push \"w\"\nGetVariable\nPush 3 \"a\" \"WIDGET\" 4 \"_root\"\nGetVariable\n"
                            "Push \"attachMovie\"\nCallMethod\nTrace\n" +
                            Trace("a.tag") + Trace("a._x") + Call("a", "getDepth") + "End\n")});
-    ASSERT_TRUE(harness.disc.Add("widgets", library));
-    ASSERT_TRUE(harness.disc.Add("main", main));
-    KyvLoadAnimation("main", "_level0");
-    ScriptHarness::Pump();
-    KyvLoader* loader = GetTargetSim()->GetLoader();
-    ASSERT_TRUE(harness.disc.Complete(loader->findFile("main").get(), "main"));
-    ScriptHarness::Pump();
-    ASSERT_TRUE(harness.disc.Complete(loader->findFile("widgets").get(), "widgets"));
-    ScriptHarness::Pump();
+    ASSERT_TRUE(harness.LoadWithLibrary("main", main, "widgets", library));
     root = ScriptHarness::Clip(0);
-    ASSERT_NE(root, nullptr);
     ScriptHarness::Lines();
     ScriptHarness::Step({{0, 1}});
     KyvRunQueuedActions();

@@ -11,7 +11,6 @@
 #include "uiruntime/KyvUserFunctions.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 #include "uiruntime/KyvValue/KyvScriptFunction.h"
-#include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieLayout.h"
 #include "uiruntime/Render/KyvRenderItem.h"
 
@@ -205,19 +204,8 @@ TEST_F(ClipTickTest, ASeekToAPlacementWhoseCharacterIsGoneRemovesTheClipThere)
     m.characters[1].frames = {{Place(1, 3, "a"), Place(2, 3, "b")}, {Place(1, 2, "gone"), move}, {}};
     m.characters[3].kind = kShape;
     m.imports.push_back({"lib", "Gone", 2});
-    ASSERT_TRUE(harness.disc.Add("lib", KyvAsm::NewMovie()));
-    ASSERT_TRUE(harness.disc.Add("main", m));
-    KyvLoadAnimation("main", "_level0");
-    ScriptHarness::Pump();
-    KyvLoader* loader = GetTargetSim()->GetLoader();
-    ASSERT_TRUE(harness.disc.Complete(loader->findFile("main").get(), "main"));
-    ScriptHarness::Pump();
-    ASSERT_TRUE(harness.disc.Complete(loader->findFile("lib").get(), "lib"));
-    ScriptHarness::Pump();
-    ScriptHarness::Pump();
-    KyvCIH* root = ScriptHarness::Clip(0);
-    ASSERT_NE(root, nullptr);
-    KyvCIH* s = Child(root, "s");
+    ASSERT_TRUE(harness.LoadWithLibrary("main", m, "lib", KyvAsm::NewMovie()));
+    KyvCIH* s = Child(ScriptHarness::Clip(0), "s");
     ASSERT_NE(s, nullptr);
     s->SetIsPlaying(false);
     const std::pair<s32, s32> seeks[] = {{2, 1}, {0, 2}};

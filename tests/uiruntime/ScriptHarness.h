@@ -13,6 +13,7 @@
 #include "uiruntime/KyvActionInterpreter.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvCIH.h"
+#include "uiruntime/Movie/KyvLoader.h"
 #include "uiruntime/Movie/KyvMovieFrames.h"
 #include "uiruntime/Movie/KyvTarget.h"
 
@@ -58,6 +59,24 @@ public:
             return false;
         Pump();
         return Clip(level) && Clip(level)->GetFile() == file.get();
+    }
+    // Loads a movie on level 0 with the library its imports name: the movie's
+    // file completes first, then the library's.
+    bool LoadWithLibrary(const std::string& name, const KyvAsm::Movie& m, const std::string& library,
+                         const KyvAsm::Movie& lib)
+    {
+        if (!disc.Add(library, lib) || !disc.Add(name, m))
+            return false;
+        KyvLoadAnimation(name.c_str(), "_level0");
+        Pump();
+        KyvLoader* loader = GetTargetSim()->GetLoader();
+        if (!disc.Complete(loader->findFile(name.c_str()).get(), name))
+            return false;
+        Pump();
+        if (!disc.Complete(loader->findFile(library.c_str()).get(), library))
+            return false;
+        Pump();
+        return Clip(0) != nullptr;
     }
     // One update that runs the linker once: exactly one frame of the first
     // level's movie, or an update without one.
