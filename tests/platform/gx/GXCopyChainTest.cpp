@@ -57,18 +57,7 @@ Result GXCopyChain::Chain(u8* const* copies, bool waitEach)
     GXSetZMode(true, GX_LEQUAL, true);
     // Every quad carries texture coordinates; only the textured ones read them.
     const auto quad = [](float x0, float y0, float x1, float y1, u32 rgba, float z)
-    {
-        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-        const float ss[4] = {0, 1, 1, 0}, ts[4] = {0, 0, 1, 1};
-        for (u32 v = 0; v < 4; ++v)
-        {
-            GXPosition3f32(xs[v], ys[v], -z);
-            GXColor1u32(rgba);
-            GXTexCoord2f32(ss[v], ts[v]);
-        }
-        GXEnd();
-    };
+    { TexturedQuad(x0, y0, x1, y1, rgba, z, 1.0f); };
     const auto plainStage = []
     {
         GXSetNumTexGens(0);

@@ -356,16 +356,7 @@ TEST_F(GXRaster, DrawsDrawnInBatchesGiveWhatWaitingAfterEachDrawGives)
                 }
                 GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
                 GXLoadTexObj(&obj, GX_TEXMAP0);
-                GXBegin(GX_QUADS, GX_VTXFMT1, 4);
-                const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-                const float ss[4] = {0, 2, 2, 0}, ts[4] = {0, 0, 2, 2};
-                for (u32 v = 0; v < 4; ++v)
-                {
-                    GXPosition3f32(xs[v], ys[v], -z);
-                    GXColor1u32(rgba);
-                    GXTexCoord2f32(ss[v], ts[v]);
-                }
-                GXEnd();
+                TexturedQuad(x0, y0, x1, y1, rgba, z, 2.0f);
             }
             if (waitEach)
             {

@@ -67,6 +67,22 @@ protected:
         GXSetVtxAttrFmt(GX_VTXFMT1, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
     }
 
+    // A rectangle of pixels [x0, x1) × [y0, y1) at depth z in format 1, its
+    // texture coordinates running 0 to st across it.
+    static void TexturedQuad(float x0, float y0, float x1, float y1, u32 rgba, float z, float st)
+    {
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+        const float ss[4] = {0, st, st, 0}, ts[4] = {0, 0, st, st};
+        for (u32 v = 0; v < 4; ++v)
+        {
+            GXPosition3f32(xs[v], ys[v], -z);
+            GXColor1u32(rgba);
+            GXTexCoord2f32(ss[v], ts[v]);
+        }
+        GXEnd();
+    }
+
     // A rectangle of pixels [x0, x1) × [y0, y1) at depth z (0 near, 1 far).
     static void Quad(float x0, float y0, float x1, float y1, u32 rgba, float z = 0.5f)
     {
