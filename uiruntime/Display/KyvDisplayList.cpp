@@ -944,8 +944,9 @@ void KyvDisplayList::mergeState(const KyvPseudoDisplayList& pseudo, KyvCIH* pPar
             continue;
         }
         // An entry that names a character places one, even when the id no
-        // longer resolves (an id past the table, a missing import): the clip
-        // there goes and nothing takes its place. Only a move keeps it.
+        // longer resolves (an import whose library lacks the export): the clip
+        // there goes and nothing takes its place. Only a move keeps it (an
+        // animation stays in any case, below).
         const bool placesCharacter = e.nCharacterID != -1;
         const KyvCharacter c = EntryCharacter(e, pParent);
         const bool animation = live->AnimationInst() != nullptr;
