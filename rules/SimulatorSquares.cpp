@@ -1,6 +1,8 @@
 // Movement round the board, the salary, the square actions and the taxes.
 #include "rules/Simulator.h"
 
+#include "foundation/core/FloatToInt.h"
+
 namespace Tenz
 {
 
@@ -366,11 +368,7 @@ s32 cTQCSimulator::GetIncomeTaxPercentAmount(u32 player) const
     const f32 amount =
         static_cast<f32>(p->GetTotalWorth()) * (0.01f * static_cast<f32>(rules->mIncomeTaxPercent)) + 0.5f;
     // A stored rule set may hold any percentage: the tax is held to the 32-bit range.
-    if (amount >= 2147483648.0f)
-        return INT32_MAX;
-    if (amount <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<s32>(amount);
+    return FloatToS32(amount);
 }
 
 bool cTQCSimulator::PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nextState,
