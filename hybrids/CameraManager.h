@@ -11,7 +11,8 @@
 // and the hidden one the previous record; viewport 0 shows the shown camera
 // unless the framework's director camera has taken over. Without a current
 // shot zone streaming tracks no zone and nothing is sent. A record with a
-// value that is not finite is not sent (on the hybrids trace). A manager built
+// value that is not finite is not sent (on the hybrids trace), and the view,
+// the listener and streaming keep the last finite record. A manager built
 // before the render-data bridge starts has no bridge cameras and sends
 // nothing. The services layer creates it after the render framework's
 // start-up; each level opening calls Clean. Main thread only.

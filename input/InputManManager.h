@@ -120,8 +120,9 @@ public:
     // which 1, the remote's for any other value (above 3: the last one).
     [[nodiscard]] const cVector* GetAccelHistory(u32 controller, u32 which) const;
 
-    // Rumbles controller c at the strength for the seconds (0: until stopped);
-    // false for a controller outside 0-3.
+    // Rumbles controller c at the strength for the seconds (0 or infinite:
+    // until stopped; not a number: ends at the next step); false for a
+    // controller outside 0-3.
     bool DoRumble(s32 controller, f32 seconds, f32 strength);
     // Every rumble off (the timers run on).
     void StopAllRumble();

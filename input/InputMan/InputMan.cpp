@@ -227,8 +227,9 @@ bool InputMan::Init(Jx::Allocator::ICoreAllocator* allocator)
     WPADInit();
     // The remote library comes up at once on this console; one that does not
     // within a second is a failure the caller handles. The wait is also
-    // bounded by its looks (one a millisecond): a stepped clock nobody moves
-    // on would never end a wait on time alone, so there it only yields.
+    // bounded by its looks (a second's worth of one a millisecond on a real
+    // clock): a stepped clock nobody moves on would never end a wait on time
+    // alone, so there it only yields.
     const OSTime start = OSGetTime();
     for (OSTime looks = 0; WPADGetStatus() != WPAD_STATE_ENABLED; ++looks)
     {

@@ -65,8 +65,9 @@ inline OSThread* OSGetCurrentThread()
     return self ? self : OSDetail::MakeCurrentThread();
 }
 
-// Makes a thread that starts suspended (OSResumeThread starts it). False when
-// the host cannot make one. stackTop is ignored: the host owns the stack.
+// Makes a thread that starts suspended (OSResumeThread starts it). False for a
+// priority outside 0-31 and when the host cannot make one. stackTop is
+// ignored: the host owns the stack.
 [[nodiscard]] bool OSCreateThread(OSThread* thread, OSThreadFunc entry, void* argument, void* stackTop,
                                   u32 stackSize, s32 priority, u16 attributes);
 // Test knob: the next count calls of OSCreateThread fail as when the host has no

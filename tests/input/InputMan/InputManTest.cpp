@@ -680,7 +680,8 @@ TEST_F(Package, InitGivesUpAfterASecondWithoutTheLibrary)
     WPADHostSetStatusNeverReady(true);
     std::atomic<int> result{-1};
     std::thread init([&] { result = mMan.Init(&mAlloc) ? 1 : 0; });
-    // The wait follows platform time: move it on until Init answers.
+    // The wait ends by platform time or by its looks, whichever comes first:
+    // move the clock on until Init answers.
     while (result.load() < 0)
         OSAdvanceClock(OSMillisecondsToTicks(100));
     init.join();
