@@ -81,12 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (StartFontManagers())
     {
         // Init marks the image and writes its palette ramp into the file.
-        static const bool s_bInstalled = []
-        {
-            KESTRA::RFW::InstallFontGraphics();
-            return true;
-        }();
-        (void)s_bInstalled;
+        [[maybe_unused]] static const bool s_bInstalled = (KESTRA::RFW::InstallFontGraphics(), true);
         std::vector<u8> copy = file;
         KESTRA::alt::Font alt;
         if (alt.Init("Fonts\\fuzz.ttf", copy.data(), static_cast<u32>(copy.size())) != 0)

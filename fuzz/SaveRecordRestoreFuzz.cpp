@@ -5,6 +5,7 @@
 // reader takes and whose rules restore must go into a game that fits it or be
 // refused whole; a game it goes into must save a record that reads again, with
 // each player's square, status and properties as restored.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

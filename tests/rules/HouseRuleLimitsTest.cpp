@@ -2,6 +2,7 @@
 // house rules come back from flash, and every value its reader takes must
 // play without a wrapped amount (the sanitizer build stops at one).
 #include <climits>
+#include <utility>
 
 #include "tests/rules/ScriptedGameTable.h"
 

@@ -751,7 +751,6 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
             });
     }
 }
-} // namespace
 
 // Triangles of one colour written as fills of their covered pixels: a clear,
 // triangles of every kind of edge across the tiles (level, upright, slivers,
@@ -862,3 +861,5 @@ TEST_F(GXFastPaths, FlatFillsGiveTheGeneralPixels)
     }
     settings(cases[0]);
 }
+
+} // namespace

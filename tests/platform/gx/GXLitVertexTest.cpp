@@ -286,5 +286,7 @@ TEST_F(GXLitVertices, AreLitAsTheGeneralRuleLightsThem)
     }
     GXHostSetThreads(0);
     EXPECT_EQ(hashes[0], hashes[1]);
+    // The hash the lighting gave before its per-draw set-up and memo (the
+    // general per-vertex loop); renewed only with a change to the table.
     EXPECT_EQ(hashes[0], 17666174056553594460ull);
 }

@@ -133,8 +133,6 @@ TEST_F(FontGraphicsAdapterTest, PixelFormatsAndBitsComeFromTheBlockTable)
     a.LoadVrelFont(-1, "x", nullptr, 0, "FE"); // out of range: nothing
 }
 
-} // namespace
-
 // The texture the second font registry makes over a font's sheet reads (and,
 // tiled in place, writes) what the sheet's format takes, and its palette the
 // entries the sheet takes: a file holding less is refused, nothing written.
@@ -196,3 +194,5 @@ TEST_F(FontGraphicsAdapterTest, TheAltFontRefusesASheetOrPaletteSmallerThanItsTe
         heap.Free(block, static_cast<u32>(file.size()));
     }
 }
+
+} // namespace

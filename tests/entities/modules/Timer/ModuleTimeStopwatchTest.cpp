@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "entities/Enums/FXParams.h"
 #include "entities/KilnorMessage.h"
 #include "entities/modules/ModuleEvents.h"
