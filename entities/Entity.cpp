@@ -508,8 +508,7 @@ bool Entity::HandleFurtherModules(s32 id, size_t called, const Message& message,
     bool handled = false;
     for (;; ++called)
     {
-        const size_t i =
-            m_MessageFirst[static_cast<u32>(id) - static_cast<u32>(m_MessageFirstBase)].position + called;
+        const size_t i = m_MessageFirst[IndexSlot(id)].position + called;
         if (i >= m_MessageMap.size() || m_MessageMap[i].first != id)
             break;
         handled |= m_MessageMap[i].second->HandleMessage(message, sender);

@@ -212,6 +212,12 @@ private:
     // The walk past an id's first called entries (most ids have one module:
     // out of line).
     [[gnu::noinline]] bool HandleFurtherModules(s32 id, size_t called, const Message& message, u32 sender);
+    // The slot of an id in the index (at or past its size: none), read again
+    // after any call: a registration may move the index's base.
+    [[nodiscard]] u32 IndexSlot(s32 id) const
+    {
+        return static_cast<u32>(id) - static_cast<u32>(m_MessageFirstBase);
+    }
     static constexpr bool IsEntityOwnMessage(s32 id);
 
     u32 m_TYPE_ID = 0;
@@ -275,7 +281,7 @@ inline bool Entity::HandleMessage(const Message& message, u32 sender)
         HandleOwnMessage(id, message);
     // An id past the index has no module registered; an id inside it is one
     // a message can carry, so its bit can be read unchecked.
-    const u32 slot = static_cast<u32>(id) - static_cast<u32>(m_MessageFirstBase);
+    const u32 slot = IndexSlot(id);
     if (slot >= m_MessageFirst.size() || !m_MessageBitSet[static_cast<size_t>(id)])
         return false;
     // The index names the id's first module (an id's first entry never
@@ -289,8 +295,7 @@ inline bool Entity::HandleMessage(const Message& message, u32 sender)
         return false;
     const bool handled = first->HandleMessage(message, sender);
     // Laid out for the usual case: further entries follow, of other ids.
-    const size_t next =
-        m_MessageFirst[static_cast<u32>(id) - static_cast<u32>(m_MessageFirstBase)].position + 1u;
+    const size_t next = m_MessageFirst[IndexSlot(id)].position + 1u;
     if (next < m_MessageMap.size()) [[likely]]
     {
         if (m_MessageMap[next].first == id) [[unlikely]]
