@@ -58,6 +58,10 @@ public:
     // 16 x 16 for an 8-bit indexed image (format 9), 8 x 2 for any other.
     [[nodiscard]] static constexpr u32 DirectPaletteWidth(u32 psm) { return psm == 9 ? 16 : 8; }
     [[nodiscard]] static constexpr u32 DirectPaletteHeight(u32 psm) { return psm == 9 ? 16 : 2; }
+    [[nodiscard]] static constexpr u32 DirectPaletteEntries(u32 psm)
+    {
+        return DirectPaletteWidth(psm) * DirectPaletteHeight(psm);
+    }
     static long Register_TextureUnBound(const char* name, unsigned long levels);
     // Drops one reference; true (and th = -1) when the texture was queued for
     // release.

@@ -83,8 +83,7 @@ public:
 private:
     // The most palette entries a texture reads: an 8-bit indexed sheet's.
     static constexpr u32 kIndexed8 = 9;
-    static constexpr u32 kGeneratedEntries = EngineTextureManager::DirectPaletteWidth(kIndexed8) *
-                                             EngineTextureManager::DirectPaletteHeight(kIndexed8);
+    static constexpr u32 kGeneratedEntries = EngineTextureManager::DirectPaletteEntries(kIndexed8);
 
     // The generated palette as 16 RGB5A3 entries (big-endian), which the
     // texture reads when the file carries no palette: as many entries as the

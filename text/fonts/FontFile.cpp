@@ -25,9 +25,7 @@ s32 BlockLink(const u8* block)
 // 256 for an 8-bit indexed sheet; 32-bit entries take four bytes.
 u64 PaletteBytesRead(const sSHAPE_DESCRIPTOR& image, const sSHAPE_CLUT_DESCRIPTOR& clut)
 {
-    const u32 psm = image.Tag.GetPSM();
-    const u64 entries =
-        u64{EngineTextureManager::DirectPaletteWidth(psm)} * EngineTextureManager::DirectPaletteHeight(psm);
+    const u64 entries = EngineTextureManager::DirectPaletteEntries(image.Tag.GetPSM());
     return std::max(clut.GetEntryBytes(), entries * (clut.Tag.GetPSM() == 6 ? 4 : 2));
 }
 

@@ -74,8 +74,7 @@ u64 cFontGraphicsAdapter::GetTextureBytes(u32 tag, u16 width, u16 height, u32 fl
 
 u32 cFontGraphicsAdapter::GetPaletteEntries(u32 tag)
 {
-    const u32 psm = GetPSM(tag);
-    return EngineTextureManager::DirectPaletteWidth(psm) * EngineTextureManager::DirectPaletteHeight(psm);
+    return EngineTextureManager::DirectPaletteEntries(GetPSM(tag));
 }
 
 s32 cFontGraphicsAdapter::RegisterTexture(const char* name, u16 width, u16 height, const u8* pixels,
