@@ -19,8 +19,8 @@ const char* OSGetHostSetting(const char* name);
 bool OSHostSettingOn(const char* name);
 
 // The next word at or after p of a setting's list of words parted by commas or
-// spaces (TENURA_TRACE, TENURA_FLASH_FAULT): its start, with its length in *length; null at the
-// list's end.
+// spaces (TENURA_TRACE, TENURA_FLASH_FAULT): its start, with its length in
+// *length; null at the list's end.
 const char* OSHostNextWord(const char* p, std::size_t* length);
 
 // Whether the host trace (TENURA_TRACE, its words read by OSHostNextWord, as
