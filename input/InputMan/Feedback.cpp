@@ -47,6 +47,11 @@ void Feedback::FollowDisconnections(u32 count)
     if (count == mnDisconnections)
         return;
     mnDisconnections = count;
+    MotorStopped();
+}
+
+void Feedback::MotorStopped()
+{
     mbMotorOn = false;
     mfStrength = 0.0f;
     mnMotorOnCount = 0;

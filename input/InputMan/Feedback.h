@@ -22,9 +22,12 @@ public:
     // One frame of the cycle.
     void Update();
     // Given the remote's count of disconnections: the library stops the motor
-    // of a remote that goes, so after a new one the unit starts again from off
-    // (strength 0, motor off) and the next strength asked reaches the remote.
+    // of a remote that goes (MotorStopped after a new one).
     void FollowDisconnections(u32 count);
+    // The library stopped the motor (a remote gone, the library started
+    // again): the unit starts again from off, so the next strength asked
+    // reaches the remote.
+    void MotorStopped();
 
     u16 GetIndex() const { return mnIndex; }
     void SetIndex(u16 index) { mnIndex = index; }

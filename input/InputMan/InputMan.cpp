@@ -248,6 +248,7 @@ bool InputMan::Init(Jx::Allocator::ICoreAllocator* allocator)
     {
         mWeightForRunningAvgInstances[i] = mWeightForRunningAvgEnterDeadZone;
         mFeedback[i].SetIndex(static_cast<u16>(i));
+        mFeedback[i].MotorStopped(); // the library starts with every motor off
         mController[i].mpInputMan = this;
         mController[i].mnIndex = i;
         mController[i].Init();

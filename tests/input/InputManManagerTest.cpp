@@ -435,7 +435,6 @@ TEST_F(Module, RumbleTimesThatAreNotFinite)
 {
     Connect(1);
     Step();
-    mInput.StopAllRumble(); // the rumble units outlive a test
     EXPECT_TRUE(mInput.DoRumble(1, NAN, 1.0f));
     EXPECT_TRUE(WPADHostMotorOn(1));
     Step(2);
@@ -458,7 +457,6 @@ TEST_F(Module, ARemoteBackFromADisconnectionRumblesAgain)
 {
     Connect(1);
     Step();
-    mInput.StopAllRumble(); // the rumble units outlive a test
     EXPECT_TRUE(mInput.DoRumble(1, 0.0f, 1.0f));
     EXPECT_TRUE(WPADHostMotorOn(1));
     WPADHostDisconnect(1);
@@ -467,6 +465,25 @@ TEST_F(Module, ARemoteBackFromADisconnectionRumblesAgain)
     EXPECT_EQ(mInput.GetRumbleStrength(1), 0.0f) << "the unit knows its motor is off";
     Connect(1);
     Step();
+    EXPECT_TRUE(mInput.DoRumble(1, 0.0f, 1.0f));
+    EXPECT_TRUE(WPADHostMotorOn(1));
+    mInput.StopAllRumble();
+}
+
+// The library starts again with every motor off, and so do the rumble units:
+// the first rumble asked after a restart reaches the remote.
+TEST_F(Module, ARestartedPackageRumblesFromOff)
+{
+    Connect(1);
+    Step();
+    EXPECT_TRUE(mInput.DoRumble(1, 0.0f, 1.0f));
+    EXPECT_TRUE(WPADHostMotorOn(1));
+    mInput.DeInit();
+    ASSERT_EQ(mInput.Init(), eCALL_SUCCESS);
+    Connect(1);
+    Step();
+    EXPECT_FALSE(WPADHostMotorOn(1));
+    EXPECT_EQ(mInput.GetRumbleStrength(1), 0.0f) << "the unit knows its motor is off";
     EXPECT_TRUE(mInput.DoRumble(1, 0.0f, 1.0f));
     EXPECT_TRUE(WPADHostMotorOn(1));
     mInput.StopAllRumble();
