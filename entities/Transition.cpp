@@ -20,7 +20,9 @@ void Transition::StartTransition(const cTime& startTime, s32 durationMs, f32 fro
 void Transition::Update(const cTime& now)
 {
     const s32 ticks = static_cast<s32>(static_cast<u32>(now.m_Ticks) - static_cast<u32>(m_StartTime.m_Ticks));
-    const s32 elapsed = ticks >> 2;
+    // A time before the start holds the start (the curve is not followed
+    // backwards, nor a duration of 0 divided by).
+    const s32 elapsed = ticks < 0 ? 0 : ticks >> 2;
     if (elapsed < m_Duration)
     {
         f32 p = static_cast<f32>(elapsed) / static_cast<f32>(m_Duration);

@@ -55,6 +55,20 @@ TEST(Transition, ANewTransitionIsUnderWayAndAZeroDurationEndsAtOnce)
     EXPECT_FLOAT_EQ(t.GetCurrentValue(), 9.0f);
 }
 
+TEST(Transition, AnUpdateBeforeTheStartHoldsTheStart)
+{
+    for (const s32 duration : {1000, 0})
+    {
+        Transition t;
+        t.StartTransition(Ms(10000), duration, cVector(1, 2, 3), cVector(5, 6, 7));
+        t.Update(Ms(9000));
+        SCOPED_TRACE(duration);
+        EXPECT_FLOAT_EQ(t.GetPcntComplete(), duration > 0 ? 0.0f : 1.0f);
+        EXPECT_FLOAT_EQ(t.GetCurrentPoint().x, duration > 0 ? 1.0f : 5.0f);
+        EXPECT_FLOAT_EQ(t.GetCurrentPoint().z, duration > 0 ? 3.0f : 7.0f);
+    }
+}
+
 TEST(Transition, StartingAfterAnEndedTransitionReportsDoneUntilTheNextUpdate)
 {
     Transition t;
