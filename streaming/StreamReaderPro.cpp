@@ -67,9 +67,22 @@ bool StreamReaderPro::Parse(const void* data, int length)
     return true;
 }
 
+template <class Walk> bool StreamReaderPro::Descend(Chunk* chunk, Walk walk)
+{
+    if (mDepth == kMaxNesting)
+    {
+        return Reject(peTooDeep);
+    }
+    ++mDepth;
+    const bool walked =
+        (this->*walk)(chunk->mpStart + kChunkHeaderSize, static_cast<int>(chunk->mSize - kChunkHeaderSize));
+    --mDepth;
+    return walked;
+}
+
 bool StreamReaderPro::Parse(Chunk* chunk)
 {
-    return Parse(chunk->mpStart + kChunkHeaderSize, static_cast<int>(chunk->mSize - kChunkHeaderSize));
+    return Descend(chunk, static_cast<bool (StreamReaderPro::*)(const void*, int)>(&StreamReaderPro::Parse));
 }
 
 bool StreamReaderPro::ParseBackwards(const void* data, int length)
@@ -110,8 +123,8 @@ bool StreamReaderPro::ParseBackwards(const void* data, int length)
 
 bool StreamReaderPro::ParseBackwards(Chunk* chunk)
 {
-    return ParseBackwards(chunk->mpStart + kChunkHeaderSize,
-                          static_cast<int>(chunk->mSize - kChunkHeaderSize));
+    return Descend(
+        chunk, static_cast<bool (StreamReaderPro::*)(const void*, int)>(&StreamReaderPro::ParseBackwards));
 }
 
 void OOPChunkedStreamReaderBase::Reset()

@@ -12,7 +12,8 @@
 // address of its target inside the bundle (the bundle lives in console memory),
 // written back big-endian; the unload walk reads those addresses. Every chunk
 // size, offset, data range and name is checked against the bundle before use:
-// a chunk smaller than its header or reaching past its parent, an offset or
+// a chunk smaller than its header or reaching past its parent, containers
+// nested more than kMaxNesting deep, an offset or
 // range outside the bundle, a name not terminated inside the bundle, or more
 // than kMaxAssets assets rejects the bundle (ParseData answers false, GetError
 // says why, and an asset list built so far is dropped). An unknown chunk is
@@ -49,9 +50,13 @@ public:
         peTooManyAssets = 3, // more than kMaxAssets in one bundle
         peBadBundle = 4,     // not in console memory, or empty
         peTooManyChunks = 5, // more sibling chunks than a backward walk can hold
+        peTooDeep = 6,       // containers nested more than kMaxNesting deep
     };
 
     static constexpr u32 kMaxBackwardChunks = 4096;
+    // Containers inside containers: a bundle nests two (the stream, its
+    // groups); each level is a walk inside the one before.
+    static constexpr u32 kMaxNesting = 8;
 
     static constexpr u32 kChunkHeaderSize = 8;
 
@@ -71,6 +76,11 @@ protected:
     // Records the first error and stops the walk (answers false).
     bool Reject(eParseError error);
     eParseError mError = peNone;
+
+private:
+    // Walks a chunk's contents one level further in.
+    template <class Walk> bool Descend(Chunk* chunk, Walk walk);
+    u32 mDepth = 0;
 };
 
 // Group header of the assets that follow it ("GHDR"), decoded.

@@ -238,6 +238,42 @@ TEST(BundleReader, MoreAssetsThanTheListHoldsRejectTheBundle)
     EXPECT_EQ(reader->GetError(), StreamReaderPro::peBadBundle);
 }
 
+// Chunks nested inside each other, depth levels of the given kinds around one
+// asset bundle's worth of padding: what a damaged bundle can hold in a few
+// bytes a level.
+std::vector<u8> Nested(u32 depth, const char* outer, const char* inner)
+{
+    std::vector<u8> b(std::size_t(depth) * 8 + 8);
+    for (u32 i = 0; i <= depth; ++i)
+    {
+        std::memcpy(b.data() + 8 * i, i == depth ? "PADD" : i == 0 ? outer : inner, 4);
+        Bytes::StoreBE32(b.data() + 8 * i + 4, u32(b.size() - 8 * i));
+    }
+    return b;
+}
+
+TEST(BundleReader, ChunksNestedTooDeepRejectTheBundleInBothWalks)
+{
+    // Real bundles nest two containers (a stream, its groups); a damaged one
+    // can nest as many as its size allows, and each level is a walk inside
+    // the one before.
+    for (u32 depth : {StreamReaderPro::kMaxNesting, StreamReaderPro::kMaxNesting + 1, 200000u})
+    {
+        for (const char* inner : {"STRM", "AGRP"})
+        {
+            SCOPED_TRACE(testing::Message() << depth << " " << inner);
+            BundleWrite::ConsoleBytes bundle(Nested(depth, "STRM", inner));
+            const bool fits = depth <= StreamReaderPro::kMaxNesting;
+            auto load = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+            EXPECT_EQ(load->ParseData(bundle.data(), int(bundle.size()), true), fits);
+            EXPECT_EQ(load->GetError(), fits ? StreamReaderPro::peNone : StreamReaderPro::peTooDeep);
+            auto unload = std::make_unique<Recorder<OOPChunkedStreamReaderBaseNoFixUp>>();
+            EXPECT_EQ(unload->ParseData(bundle.data(), int(bundle.size()), true), fits);
+            EXPECT_EQ(unload->GetError(), fits ? StreamReaderPro::peNone : StreamReaderPro::peTooDeep);
+        }
+    }
+}
+
 // Counts the handler calls of one extension in order.
 class CallLog final : public cPloskAssetHandler
 {
