@@ -47,16 +47,30 @@ bool StreamReaderPro::Reject(eParseError error)
 
 bool StreamReaderPro::Parse(const void* data, int length)
 {
+    return WalkForward(data, length, 0xFFFFFFFFu);
+}
+
+bool StreamReaderPro::ParseCapped(const void* data, int length)
+{
+    return WalkForward(data, length, kMaxBackwardChunks);
+}
+
+bool StreamReaderPro::WalkForward(const void* data, int length, u32 maxChunks)
+{
     const u8* p = static_cast<const u8*>(data);
     const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
     std::size_t at = 0;
-    while (at < size)
+    for (u32 count = 0; at < size; ++count)
     {
         Chunk chunk;
         if (!ReadChunk(p + at, size - at, chunk))
         {
             // A size of 0 would never advance; a size past the parent reads outside it.
             return Reject(peBadChunkSize);
+        }
+        if (count == maxChunks)
+        {
+            return Reject(peTooManyChunks);
         }
         if (!OnChunk(&chunk))
         {
@@ -121,6 +135,11 @@ bool StreamReaderPro::ParseBackwards(const void* data, int length)
     return true;
 }
 
+bool StreamReaderPro::ParseWalkableBack(Chunk* chunk)
+{
+    return Descend(chunk, &StreamReaderPro::ParseCapped);
+}
+
 bool StreamReaderPro::ParseBackwards(Chunk* chunk)
 {
     return Descend(
@@ -182,7 +201,9 @@ bool OOPChunkedStreamReaderBase::OnChunk(Chunk* chunk)
             // Unloading takes the groups of a bundle last first.
             return ParseBackwards(chunk);
         }
-        return Parse(chunk);
+        // A bundle is only loaded when its unload walk can take every asset
+        // out again.
+        return ParseWalkableBack(chunk);
     case kAGRP:
         return Parse(chunk);
     case kGHDR:

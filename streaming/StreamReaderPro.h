@@ -13,11 +13,12 @@
 // written back big-endian; the unload walk reads those addresses. Every chunk
 // size, offset, data range and name is checked against the bundle before use:
 // a chunk smaller than its header or reaching past its parent, containers
-// nested more than kMaxNesting deep, an offset or
-// range outside the bundle, a name not terminated inside the bundle, or more
-// than kMaxAssets assets rejects the bundle (ParseData answers false, GetError
-// says why, and an asset list built so far is dropped). An unknown chunk is
-// traced and skipped by its size.
+// nested more than kMaxNesting deep, a stream of more chunks than the unload
+// walk can take last first (kMaxBackwardChunks), an offset or range outside
+// the bundle, a name not terminated inside the bundle, or more than kMaxAssets
+// assets rejects the bundle (ParseData answers false, GetError says why, and
+// an asset list built so far is dropped). So every bundle that loads also
+// unloads. An unknown chunk is traced and skipped by its size.
 //
 // Main thread only. The bundle must stay where it is while a reader holds it.
 #pragma once
@@ -66,9 +67,13 @@ public:
     // Forward walk of the chunks in [data, data + length).
     bool Parse(const void* data, int length);
     bool Parse(Chunk* chunk);
-    // The same chunks, last first.
+    // The same chunks, last first; at most kMaxBackwardChunks of them.
     bool ParseBackwards(const void* data, int length);
     bool ParseBackwards(Chunk* chunk);
+    // A forward walk of a chunk's contents that refuses what a backward walk
+    // would (more than kMaxBackwardChunks chunks), so whatever it accepts can
+    // be walked back.
+    bool ParseWalkableBack(Chunk* chunk);
 
     [[nodiscard]] eParseError GetError() const { return mError; }
 
@@ -80,6 +85,8 @@ protected:
 private:
     // Walks a chunk's contents one level further in.
     template <class Walk> bool Descend(Chunk* chunk, Walk walk);
+    bool ParseCapped(const void* data, int length);
+    bool WalkForward(const void* data, int length, u32 maxChunks);
     u32 mDepth = 0;
 };
 

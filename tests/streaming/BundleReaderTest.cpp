@@ -274,6 +274,36 @@ TEST(BundleReader, ChunksNestedTooDeepRejectTheBundleInBothWalks)
     }
 }
 
+TEST(BundleReader, ABundleLoadsOnlyWhenItsUnloadWalkCanTakeEveryAssetOut)
+{
+    // The unload walk lists a stream's chunks to visit them last first; the
+    // load walk must refuse a stream with more than that list holds, or its
+    // assets would stay registered over a buffer that is reused.
+    for (u32 padding : {StreamReaderPro::kMaxBackwardChunks - 2, StreamReaderPro::kMaxBackwardChunks - 1})
+    {
+        SCOPED_TRACE(padding);
+        std::vector<u8> raw = BundleWrite::Write(TwoGroups()); // a stream of two groups
+        for (u32 i = 0; i < padding; ++i)
+        {
+            const u8 padd[8] = {'P', 'A', 'D', 'D', 0, 0, 0, 8};
+            raw.insert(raw.end(), padd, padd + 8);
+        }
+        Bytes::StoreBE32(raw.data() + 4, u32(raw.size()));
+        BundleWrite::ConsoleBytes bundle(raw);
+        const bool fits = padding + 2 <= StreamReaderPro::kMaxBackwardChunks;
+        auto load = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+        ASSERT_EQ(load->ParseData(bundle.data(), int(bundle.size()), false), fits);
+        if (!fits)
+        {
+            EXPECT_EQ(load->GetError(), StreamReaderPro::peTooManyChunks);
+            continue;
+        }
+        auto unload = std::make_unique<Recorder<OOPChunkedStreamReaderBaseNoFixUp>>();
+        EXPECT_TRUE(unload->ParseData(bundle.data(), int(bundle.size()), false));
+        EXPECT_EQ(unload->mSeen.size(), load->mSeen.size());
+    }
+}
+
 // Counts the handler calls of one extension in order.
 class CallLog final : public cPloskAssetHandler
 {
