@@ -24,6 +24,8 @@ u8* s_pBlock = nullptr;
 const u8* s_pBundle = nullptr;
 u32 s_Size = 0;
 volatile u8 s_Sink = 0;
+u32 s_Loaded = 0;
+u32 s_Unloaded = 0;
 
 void Inspect(const ResourceHeader* r)
 {
@@ -44,13 +46,18 @@ public:
         if (group != nullptr && group->mTypename != nullptr)
             s_Sink = s_Sink + u8(std::strlen(group->mTypename));
         Inspect(resource);
+        ++s_Loaded;
     }
 };
 
 class Unloader final : public OOPChunkedStreamReaderBaseNoFixUp
 {
 public:
-    void OnResource(const GroupHeader*, const ResourceHeader* resource) override { Inspect(resource); }
+    void OnResource(const GroupHeader*, const ResourceHeader* resource) override
+    {
+        Inspect(resource);
+        ++s_Unloaded;
+    }
 };
 
 Loader s_Loader;
@@ -69,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(bundle, data, size);
     s_pBundle = bundle;
     s_Size = u32(size);
-    if (s_Loader.ParseData(bundle, int(size), true))
+    s_Loaded = 0;
+    const bool loaded = s_Loader.ParseData(bundle, int(size), true);
+    if (loaded)
     {
         while (!s_Loader.ProcessAssets(1000, true, nullptr))
         {
@@ -82,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     Check(!s_Loader.IsBusy());
-    (void)s_Unloader.ParseData(bundle, int(size), false);
+    // The stream's unload walk: a bundle that loaded gives every asset back.
+    s_Unloaded = 0;
+    const bool unloaded = s_Unloader.ParseData(bundle, int(size), false);
+    Check(!loaded || (unloaded && s_Unloaded == s_Loaded));
     return 0;
 }
