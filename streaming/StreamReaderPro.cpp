@@ -1,5 +1,6 @@
 #include "streaming/StreamReaderPro.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/core/Trace.h"
@@ -27,6 +28,30 @@ bool ReadChunk(const u8* p, std::size_t remaining, Chunk& chunk)
     chunk.mSize = Bytes::LoadBE32(p + 4);
     chunk.mpStart = p;
     return chunk.mSize >= StreamReaderPro::kChunkHeaderSize && chunk.mSize <= remaining;
+}
+
+// Calls take(from, to) with the contents of every "DATA" chunk in [from, to)
+// of a walked bundle and in its containers, in address order.
+template <class Take> void ForEachDataChunk(const u8* bundle, u32 from, u32 to, u32 depth, Take& take)
+{
+    for (u32 at = from; at < to;)
+    {
+        Chunk chunk;
+        if (!ReadChunk(bundle + at, to - at, chunk))
+        {
+            return;
+        }
+        if ((chunk.mMagic == kSTRM || chunk.mMagic == kAGRP) && depth < StreamReaderPro::kMaxNesting)
+        {
+            ForEachDataChunk(bundle, at + StreamReaderPro::kChunkHeaderSize, at + chunk.mSize, depth + 1,
+                             take);
+        }
+        else if (chunk.mMagic == kDATA)
+        {
+            take(at + StreamReaderPro::kChunkHeaderSize, at + chunk.mSize);
+        }
+        at += chunk.mSize;
+    }
 }
 
 // True when a zero-terminated text starts at offset of a buffer of size bytes.
@@ -173,7 +198,11 @@ bool OOPChunkedStreamReaderBase::ParseData(void* data, int size, bool buildAsset
     }
     mData = static_cast<u8*>(data);
     mSize = static_cast<u32>(size);
-    mBuildAssetList = buildAssetList;
+    // Handlers work on their assets' bytes in place: loading lists every asset
+    // first and hands none over unless all their bytes lie in data chunks, so
+    // no handler writes over the headers and names the unload walk reads.
+    const bool fixesUp = FixesUp();
+    mBuildAssetList = buildAssetList || fixesUp;
     mAssetList.assetCount = 0;
     mAssetIndex = 0;
     const bool walked = Parse(data, size);
@@ -182,11 +211,56 @@ bool OOPChunkedStreamReaderBase::ParseData(void* data, int size, bool buildAsset
         Reset();
         return Reject(peBadChunkSize);
     }
+    if (fixesUp && !AssetsInDataChunks())
+    {
+        Reset();
+        return Reject(peBadOffset);
+    }
     if (!buildAssetList)
     {
+        while (!ProcessAssets(~0u, true, nullptr))
+        {
+        }
         Reset();
     }
     return true;
+}
+
+bool OOPChunkedStreamReaderBase::AssetsInDataChunks() const
+{
+    struct Range
+    {
+        u32 start;
+        u32 end;
+    };
+    Range ranges[kMaxAssets];
+    const u32 count = static_cast<u32>(mAssetList.assetCount);
+    for (u32 i = 0; i < count; ++i)
+    {
+        ResourceHeader resource;
+        if (!ReadResourceHeader(mAssetList.assetEntry[i].mResourceHeader, resource))
+        {
+            return false;
+        }
+        const u32 start = static_cast<u32>(static_cast<const u8*>(resource.mpData) - mData);
+        ranges[i] = Range{start, start + resource.mDataSize};
+    }
+    std::sort(ranges, ranges + count, [](const Range& a, const Range& b) { return a.start < b.start; });
+    // The data chunks come in address order: each asset, by its start, must
+    // lie wholly in the one it starts in (no bytes may sit at its end).
+    u32 next = 0;
+    bool inside = true;
+    auto take = [&](u32 from, u32 to)
+    {
+        for (; next < count &&
+               (ranges[next].start < to || (ranges[next].start == to && ranges[next].end == to));
+             ++next)
+        {
+            inside = inside && ranges[next].start >= from && ranges[next].end <= to;
+        }
+    };
+    ForEachDataChunk(mData, 0, mSize, 0, take);
+    return inside && next == count;
 }
 
 bool OOPChunkedStreamReaderBase::OnChunk(Chunk* chunk)

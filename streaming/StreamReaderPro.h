@@ -15,8 +15,9 @@
 // a chunk smaller than its header or reaching past its parent, containers
 // nested more than kMaxNesting deep, a stream of more chunks than the unload
 // walk can take last first (kMaxBackwardChunks), an offset or range outside
-// the bundle, a name not terminated inside the bundle, or more than kMaxAssets
-// assets rejects the bundle (ParseData answers false, GetError says why, and
+// the bundle, asset bytes that do not lie in one "DATA" chunk (loading; the
+// handlers work on them in place), a name not terminated inside the bundle,
+// or more than kMaxAssets assets rejects the bundle (ParseData answers false, GetError says why, and
 // an asset list built so far is dropped). So every bundle that loads also
 // unloads. An unknown chunk is traced and skipped by its size.
 //
@@ -143,8 +144,10 @@ public:
     virtual void OnResource(const GroupHeader* group, const ResourceHeader* resource) = 0;
 
     // Sets the bundle, empties the list and walks it. With buildAssetList the
-    // assets are listed for ProcessAssets; without, OnResource runs during the
-    // walk. False when the bundle was rejected (then nothing is listed).
+    // assets are listed for ProcessAssets; without, OnResource runs for each
+    // before ParseData returns (during the walk when it does not fix up; after
+    // the whole bundle was checked when it does). False when the bundle was
+    // rejected (then nothing is listed or handed over).
     [[nodiscard]] bool ParseData(void* data, int size, bool buildAssetList);
 
     // Hands listed assets to OnResource for about maxMilliseconds (at least
@@ -168,6 +171,8 @@ protected:
     bool FixUpGroup(u32 offset);
     bool AddAsset(u32 resourceOffset);
     bool Deliver(const AssetEntry& entry);
+    // Whether the bytes of every listed asset lie in one "DATA" chunk.
+    bool AssetsInDataChunks() const;
 
     virtual bool FixesUp() const { return true; }
 

@@ -380,4 +380,80 @@ TEST(BundleReader, BundlesLoadIntoTheAssetManagerAndUnloadInTwoPhases)
     gPloskAssetList.Init();
 }
 
+// Works on its bytes in place, as relocating handlers do.
+class Scribbler final : public cPloskAssetHandler
+{
+public:
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    bool Init(void* data, u32 size, const cPloskFileIdentifier*) override
+    {
+        std::memset(data, 'x', size);
+        return true;
+    }
+};
+
+// The offset of the first chunk with this magic in a bundle.
+u32 FindChunk(const std::vector<u8>& b, const char* magic)
+{
+    for (u32 at = 0; at + 4 <= b.size(); at += 4)
+        if (std::memcmp(b.data() + at, magic, 4) == 0)
+            return at;
+    ADD_FAILURE() << magic;
+    return 0;
+}
+
+TEST(BundleReader, AssetBytesMustLieInADataChunkSoTheUnloadWalkReadsWhatTheLoadWalkRead)
+{
+    SteppedClock stepped; // the hand-over budget below is never reached
+    gPloskAssetManager.Init(nullptr);
+    gPloskAssetList.Init();
+    Scribbler scribbler;
+    gPloskAssetManager.AssetHandlerAdd(&scribbler, "BNK");
+    const std::vector<u8> good = BundleWrite::Write({Group{"Banks", 16, {MakeAsset("Bank", "BNK", 40, 1)}}});
+    const u32 header = FindChunk(good, "ASET") + 8;
+    const u32 strs = FindChunk(good, "STRS");
+    const u32 data = FindChunk(good, "DATA");
+    struct Case
+    {
+        const char* what;
+        u32 offset;
+        u32 size;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"in its data chunk", data + 8, 40, true},
+        {"no bytes at its data chunk's start", data + 8, 0, true},
+        {"over the names", strs + 8, Bytes::LoadBE32(good.data() + strs + 4) - 8, false},
+        {"over its own header", header, 32, false},
+        {"from its data chunk's header on", data, 48, false},
+        {"past its data chunk", data + 8, 41, false},
+        {"no bytes outside a data chunk", strs, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<u8> raw = good;
+        Bytes::StoreBE32(raw.data() + header + 16, c.offset);
+        Bytes::StoreBE32(raw.data() + header + 20, c.size);
+        BundleWrite::ConsoleBytes bundle(raw);
+        const bool loaded = VOQ::reader.ParseData(bundle.data(), int(bundle.size()), true);
+        EXPECT_EQ(loaded, c.loads);
+        if (!loaded)
+        {
+            EXPECT_EQ(VOQ::reader.GetError(), StreamReaderPro::peBadOffset);
+            continue;
+        }
+        EXPECT_TRUE(VOQ::reader.ProcessAssets(3, true, nullptr));
+        EXPECT_EQ(gPloskAssetList.mCount, 1u);
+        for (u32 phase : {0u, 1u})
+        {
+            auto unload = std::make_unique<PloskStreamUnloader>(phase);
+            EXPECT_TRUE(unload->ParseData(bundle.data(), int(bundle.size()), false));
+        }
+        EXPECT_EQ(gPloskAssetList.mCount, 0u);
+    }
+    gPloskAssetManager.Init(nullptr);
+    gPloskAssetList.Init();
+}
+
 } // namespace
