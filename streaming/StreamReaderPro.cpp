@@ -247,8 +247,10 @@ bool OOPChunkedStreamReaderBase::AssetsInDataChunks() const
     }
     std::sort(ranges, ranges + count, [](const Range& a, const Range& b) { return a.start < b.start; });
     // The data chunks come in address order: each asset, by its start, must
-    // lie wholly in the one it starts in (no bytes may sit at its end).
+    // lie wholly in the one it starts in (no bytes may sit at its end), and no
+    // two assets may share bytes, or one handler would rewrite the other's.
     u32 next = 0;
+    u32 taken = 0; // where the bytes of the assets so far end
     bool inside = true;
     auto take = [&](u32 from, u32 to)
     {
@@ -256,7 +258,9 @@ bool OOPChunkedStreamReaderBase::AssetsInDataChunks() const
                (ranges[next].start < to || (ranges[next].start == to && ranges[next].end == to));
              ++next)
         {
-            inside = inside && ranges[next].start >= from && ranges[next].end <= to;
+            const Range& r = ranges[next];
+            inside = inside && r.start >= from && r.end <= to && (r.start == r.end || r.start >= taken);
+            taken = r.end > taken ? r.end : taken;
         }
     };
     ForEachDataChunk(mData, 0, mSize, 0, take);

@@ -452,6 +452,21 @@ TEST(BundleReader, AssetBytesMustLieInADataChunkSoTheUnloadWalkReadsWhatTheLoadW
         }
         EXPECT_EQ(gPloskAssetList.mCount, 0u);
     }
+
+    // Two assets over the same bytes: each handler would rewrite the other's.
+    std::vector<u8> shared = BundleWrite::Write(
+        {Group{"Banks", 16, {MakeAsset("A", "BNK", 40, 1), MakeAsset("B", "BNK", 40, 2)}}});
+    const u32 second = FindChunk(shared, "ASET") + 8 + 40;
+    for (u32 from : {0u, 39u})
+    {
+        SCOPED_TRACE(from);
+        Bytes::StoreBE32(shared.data() + second + 16,
+                         Bytes::LoadBE32(shared.data() + second - 40 + 16) + from);
+        Bytes::StoreBE32(shared.data() + second + 20, 1);
+        BundleWrite::ConsoleBytes bundle(shared);
+        EXPECT_FALSE(VOQ::reader.ParseData(bundle.data(), int(bundle.size()), true));
+        EXPECT_EQ(VOQ::reader.GetError(), StreamReaderPro::peBadOffset);
+    }
     gPloskAssetManager.Init(nullptr);
     gPloskAssetList.Init();
 }
