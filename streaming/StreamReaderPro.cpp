@@ -199,8 +199,9 @@ bool OOPChunkedStreamReaderBase::ParseData(void* data, int size, bool buildAsset
     mData = static_cast<u8*>(data);
     mSize = static_cast<u32>(size);
     // Handlers work on their assets' bytes in place: loading lists every asset
-    // first and hands none over unless all their bytes lie in data chunks, so
-    // no handler writes over the headers and names the unload walk reads.
+    // first and hands none over unless all their bytes lie in data chunks,
+    // apart from each other and from the names, so no handler writes over the
+    // headers and names the unload walk reads.
     const bool fixesUp = FixesUp();
     mBuildAssetList = buildAssetList || fixesUp;
     mAssetList.assetCount = 0;
@@ -264,7 +265,37 @@ bool OOPChunkedStreamReaderBase::AssetsInDataChunks() const
         }
     };
     ForEachDataChunk(mData, 0, mSize, 0, take);
-    return inside && next == count;
+    if (!inside || next != count)
+    {
+        return false;
+    }
+    // Nor may a name the unload walk reads (terminator included) lie in any
+    // asset's bytes. The assets with bytes now lie apart in address order.
+    Range* const end =
+        std::remove_if(ranges, ranges + count, [](const Range& r) { return r.start == r.end; });
+    auto clear = [&](const char* name)
+    {
+        const u32 from = static_cast<u32>(reinterpret_cast<const u8*>(name) - mData);
+        const u32 to = from + static_cast<u32>(std::strlen(name)) + 1;
+        // The last asset starting before the name ends is the only one that
+        // can reach into it.
+        const Range* after =
+            std::lower_bound(ranges, end, to, [](const Range& r, u32 at) { return r.start < at; });
+        return after == ranges || (after - 1)->end <= from;
+    };
+    for (u32 i = 0; i < count; ++i)
+    {
+        const AssetEntry& entry = mAssetList.assetEntry[i];
+        ResourceHeader resource;
+        GroupHeader group;
+        if (!ReadResourceHeader(entry.mResourceHeader, resource) || !clear(resource.mFilename) ||
+            (entry.mGroupHeader != kNoGroup && (!ReadGroupHeader(entry.mGroupHeader, group) ||
+                                                (group.mTypename != nullptr && !clear(group.mTypename)))))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool OOPChunkedStreamReaderBase::OnChunk(Chunk* chunk)

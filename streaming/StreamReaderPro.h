@@ -15,12 +15,13 @@
 // a chunk smaller than its header or reaching past its parent, containers
 // nested more than kMaxNesting deep, a stream of more chunks than the unload
 // walk can take last first (kMaxBackwardChunks), an offset or range outside
-// the bundle, asset bytes that do not lie in one "DATA" chunk or that two
-// assets share (loading; the handlers work on them in place), a name not
-// terminated inside the bundle, or more than kMaxAssets assets rejects the
-// bundle (ParseData answers false, GetError says why, and an asset list built
-// so far is dropped). So every bundle that loads also unloads. An unknown
-// chunk is traced and skipped by its size.
+// the bundle, asset bytes that do not lie in one "DATA" chunk, that two
+// assets share or that hold an asset's name or a group's type name (loading;
+// the handlers work on them in place), a name not terminated inside the
+// bundle, or more than kMaxAssets assets rejects the bundle (ParseData answers
+// false, GetError says why, and an asset list built so far is dropped). So
+// every bundle that loads also unloads while each handler writes only its own
+// asset's bytes. An unknown chunk is traced and skipped by its size.
 //
 // Main thread only. The bundle must stay where it is while a reader holds it.
 #pragma once
@@ -173,7 +174,7 @@ protected:
     bool AddAsset(u32 resourceOffset);
     bool Deliver(const AssetEntry& entry);
     // Whether the bytes of every listed asset lie in one "DATA" chunk, apart
-    // from every other asset's.
+    // from every other asset's and from every listed name and type name.
     bool AssetsInDataChunks() const;
 
     virtual bool FixesUp() const { return true; }

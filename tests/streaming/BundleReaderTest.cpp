@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/core/Trace.h"
@@ -413,12 +414,15 @@ TEST(BundleReader, AssetBytesMustLieInADataChunkSoTheUnloadWalkReadsWhatTheLoadW
     const u32 header = FindChunk(good, "ASET") + 8;
     const u32 strs = FindChunk(good, "STRS");
     const u32 data = FindChunk(good, "DATA");
+    const u32 group = FindChunk(good, "GHDR") + 8;
     struct Case
     {
         const char* what;
         u32 offset;
         u32 size;
         bool loads;
+        u32 nameAt = 0; // where the asset's name ("Bank.BNK") is moved, 0 to keep it
+        u32 typeAt = 0; // the same for the group's type name ("Banks")
     };
     const Case cases[] = {
         {"in its data chunk", data + 8, 40, true},
@@ -428,6 +432,10 @@ TEST(BundleReader, AssetBytesMustLieInADataChunkSoTheUnloadWalkReadsWhatTheLoadW
         {"from its data chunk's header on", data, 48, false},
         {"past its data chunk", data + 8, 41, false},
         {"no bytes outside a data chunk", strs, 0, false},
+        {"its name just before its bytes", data + 17, 31, true, data + 8},
+        {"its name in its bytes", data + 8, 40, false, data + 8 + 20},
+        {"its name's terminator on its first byte", data + 16, 32, false, data + 8},
+        {"its group's type name in its bytes", data + 8, 40, false, 0, data + 8 + 20},
     };
     for (const Case& c : cases)
     {
@@ -435,6 +443,16 @@ TEST(BundleReader, AssetBytesMustLieInADataChunkSoTheUnloadWalkReadsWhatTheLoadW
         std::vector<u8> raw = good;
         Bytes::StoreBE32(raw.data() + header + 16, c.offset);
         Bytes::StoreBE32(raw.data() + header + 20, c.size);
+        for (auto [field, at] : {std::pair{header + 24, c.nameAt}, std::pair{group + 4, c.typeAt}})
+        {
+            if (at != 0)
+            {
+                const char* text =
+                    reinterpret_cast<const char*>(good.data() + Bytes::LoadBE32(good.data() + field));
+                std::memcpy(raw.data() + at, text, std::strlen(text) + 1);
+                Bytes::StoreBE32(raw.data() + field, at);
+            }
+        }
         BundleWrite::ConsoleBytes bundle(raw);
         const bool loaded = VOQ::reader.ParseData(bundle.data(), int(bundle.size()), true);
         EXPECT_EQ(loaded, c.loads);
