@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -302,6 +303,48 @@ TEST(BundleReader, ABundleLoadsOnlyWhenItsUnloadWalkCanTakeEveryAssetOut)
         auto unload = std::make_unique<Recorder<OOPChunkedStreamReaderBaseNoFixUp>>();
         EXPECT_TRUE(unload->ParseData(bundle.data(), int(bundle.size()), false));
         EXPECT_EQ(unload->mSeen.size(), load->mSeen.size());
+    }
+}
+
+TEST(BundleReader, WriterMadeBundlesWithEmptyAssetsLoadAndUnload)
+{
+    // The writer gives an empty asset an empty data chunk: its bytes start
+    // where the next chunk does.
+    struct Case
+    {
+        const char* what;
+        std::vector<Group> groups;
+    };
+    const Case cases[] = {
+        {"an empty asset before another",
+         {Group{"Banks", 16, {MakeAsset("E", "BNK", 0, 0), MakeAsset("A", "BNK", 40, 1)}}}},
+        {"an empty asset ending a group before another",
+         {Group{"Banks", 16, {MakeAsset("A", "BNK", 40, 1), MakeAsset("E", "BNK", 0, 0)}},
+          Group{"Maps", 4, {MakeAsset("B", "MAP", 5, 2)}}}},
+    };
+    auto sized = [](const std::vector<Seen>& seen)
+    {
+        std::vector<std::string> out;
+        for (const Seen& s : seen)
+            out.push_back(s.file + " " + std::to_string(s.size));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BundleWrite::ConsoleBytes bundle(BundleWrite::Write(c.groups));
+        auto load = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
+        EXPECT_TRUE(load->ParseData(bundle.data(), int(bundle.size()), false));
+        auto unload = std::make_unique<Recorder<OOPChunkedStreamReaderBaseNoFixUp>>();
+        EXPECT_TRUE(unload->ParseData(bundle.data(), int(bundle.size()), false));
+        std::vector<std::string> written;
+        for (const Group& g : c.groups)
+            for (const BundleWrite::Asset& a : g.assets)
+                written.push_back(a.name + " " + std::to_string(a.data.size()));
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(sized(load->mSeen), written);
+        EXPECT_EQ(sized(unload->mSeen), written);
     }
 }
 
