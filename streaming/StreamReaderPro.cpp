@@ -388,13 +388,22 @@ bool OOPChunkedStreamReaderBase::FixUpResource(u32 offset)
     const u32 nameOffset = Bytes::LoadBE32(h + 24);
     const u32 extraOffset = Bytes::LoadBE32(h + 28);
     // Everything is checked before any field is written.
-    if (dataOffset >= mSize || dataSize > mSize - dataOffset || !TerminatedAt(mData, mSize, nameOffset) ||
+    if (dataOffset > mSize || dataSize > mSize - dataOffset || !TerminatedAt(mData, mSize, nameOffset) ||
         (extraOffset != 0 && extraOffset >= mSize))
     {
         return false;
     }
-    return mImage.FixUp(offset + 16, false) && mImage.FixUp(offset + 24, false) &&
-           mImage.FixUp(offset + 28, true);
+    if (dataOffset == mSize)
+    {
+        // An empty asset in the bundle's last chunk starts just past its end,
+        // which the fix-up takes for no target.
+        Bytes::StoreBE32(mData + offset + 16, mImage.base() + mSize);
+    }
+    else if (!mImage.FixUp(offset + 16, false))
+    {
+        return false;
+    }
+    return mImage.FixUp(offset + 24, false) && mImage.FixUp(offset + 28, true);
 }
 
 bool OOPChunkedStreamReaderBase::ReadGroupHeader(u32 offset, GroupHeader& out) const

@@ -309,7 +309,7 @@ TEST(BundleReader, ABundleLoadsOnlyWhenItsUnloadWalkCanTakeEveryAssetOut)
 TEST(BundleReader, WriterMadeBundlesWithEmptyAssetsLoadAndUnload)
 {
     // The writer gives an empty asset an empty data chunk: its bytes start
-    // where the next chunk does.
+    // where the next chunk does, or just past the bundle's end.
     struct Case
     {
         const char* what;
@@ -321,6 +321,9 @@ TEST(BundleReader, WriterMadeBundlesWithEmptyAssetsLoadAndUnload)
         {"an empty asset ending a group before another",
          {Group{"Banks", 16, {MakeAsset("A", "BNK", 40, 1), MakeAsset("E", "BNK", 0, 0)}},
           Group{"Maps", 4, {MakeAsset("B", "MAP", 5, 2)}}}},
+        {"an empty asset ending the bundle",
+         {Group{"Banks", 16, {MakeAsset("A", "BNK", 40, 1), MakeAsset("E", "BNK", 0, 0)}}}},
+        {"only an empty asset", {Group{"Banks", 16, {MakeAsset("E", "BNK", 0, 0)}}}},
     };
     auto sized = [](const std::vector<Seen>& seen)
     {
