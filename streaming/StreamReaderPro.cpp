@@ -72,7 +72,7 @@ bool StreamReaderPro::Reject(eParseError error)
 
 bool StreamReaderPro::Parse(const void* data, int length)
 {
-    return WalkForward(data, length, 0xFFFFFFFFu);
+    return WalkForward(data, length, kUncapped);
 }
 
 bool StreamReaderPro::ParseCapped(const void* data, int length)
@@ -106,7 +106,7 @@ bool StreamReaderPro::WalkForward(const void* data, int length, u32 maxChunks)
     return true;
 }
 
-template <class Walk> bool StreamReaderPro::Descend(Chunk* chunk, Walk walk)
+bool StreamReaderPro::Descend(Chunk* chunk, RangeWalk walk)
 {
     if (mDepth == kMaxNesting)
     {
@@ -121,7 +121,7 @@ template <class Walk> bool StreamReaderPro::Descend(Chunk* chunk, Walk walk)
 
 bool StreamReaderPro::Parse(Chunk* chunk)
 {
-    return Descend(chunk, static_cast<bool (StreamReaderPro::*)(const void*, int)>(&StreamReaderPro::Parse));
+    return Descend(chunk, &StreamReaderPro::Parse);
 }
 
 bool StreamReaderPro::ParseBackwards(const void* data, int length)
@@ -167,8 +167,7 @@ bool StreamReaderPro::ParseWalkableBack(Chunk* chunk)
 
 bool StreamReaderPro::ParseBackwards(Chunk* chunk)
 {
-    return Descend(
-        chunk, static_cast<bool (StreamReaderPro::*)(const void*, int)>(&StreamReaderPro::ParseBackwards));
+    return Descend(chunk, &StreamReaderPro::ParseBackwards);
 }
 
 void OOPChunkedStreamReaderBase::Reset()

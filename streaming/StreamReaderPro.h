@@ -86,8 +86,12 @@ protected:
     eParseError mError = peNone;
 
 private:
+    // A walk of the chunks in a range, as Parse(data, length) is.
+    using RangeWalk = bool (StreamReaderPro::*)(const void* data, int length);
+    static constexpr u32 kUncapped = 0xFFFFFFFFu; // no limit on a walk's chunks
+
     // Walks a chunk's contents one level further in.
-    template <class Walk> bool Descend(Chunk* chunk, Walk walk);
+    bool Descend(Chunk* chunk, RangeWalk walk);
     bool ParseCapped(const void* data, int length);
     bool WalkForward(const void* data, int length, u32 maxChunks);
     u32 mDepth = 0;

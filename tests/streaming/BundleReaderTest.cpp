@@ -131,7 +131,7 @@ TEST(BundleReader, HandOverIsBoundedByTheMillisecondBudgetButAlwaysMovesOn)
     EXPECT_EQ(processed, 0u);
     stepped.reset();
 
-    // Without a list the assets are handed over during the walk.
+    // Without a list the assets are handed over before ParseData returns.
     BundleWrite::ConsoleBytes again(BundleWrite::Write(TwoGroups()));
     auto direct = std::make_unique<Recorder<OOPChunkedStreamReaderBase>>();
     ASSERT_TRUE(direct->ParseData(again.data(), int(again.size()), false));
