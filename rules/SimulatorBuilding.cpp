@@ -638,6 +638,14 @@ void cTQCSimulator::ProcessBuildHouses(const cPacketHandler::sPacket& packet)
 
 void cTQCSimulator::PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageChange, bool refused)
 {
+    // A seat raising a debt automatically whose change is refused would only
+    // ask for the same again (its choice is the same on the same board): the
+    // raising ends there, and the debt is settled with what it holds.
+    if (refused && owner.m_ePlayerState == eTQPlayerTurnState::GENERATE_CASH)
+    {
+        SetPlayerReady(static_cast<u32>(owner.GetPlayerID()), true);
+        return;
+    }
     if (owner.GetPlayerType() == ePT_Human)
     {
         (void)owner.SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);

@@ -366,4 +366,45 @@ TEST_F(BuildingTest, AComputerSeatsRefusedChangeEndsItsCheckInsteadOfAskingAgain
     EXPECT_FALSE(sim.m_SimPlayers[0].m_bReady);
 }
 
+// Raising a debt automatically, a seat whose group sale is refused would only
+// ask for the same sale again (the choice is the same on the same board): its
+// raising ends, and the settlement decides. Here the light-blue group is split
+// by a trade that moved its buildings, so seat 0 can sell no single house and
+// the sale of the whole group would strip seat 1's square too. A person
+// raises automatically when no overlay lets him raise the money by hand.
+TEST_F(BuildingTest, ARefusedSaleEndsTheAutomaticRaisingOfADebt)
+{
+    game.rules.mTradeImproved = true;
+    game.Give(0, 8);
+    game.Give(0, 9);
+    for (u32 property : {kBrownA, kBrownB, kStation})
+        Prop(property).SetMortgaged(true);
+    MakeLocal(0);
+    for (const Tenz::eTQPlayerType type : {Tenz::ePT_AI, Tenz::ePT_Human})
+    {
+        SCOPED_TRACE(type);
+        Prop(kLightA).SetLevel(3); // seat 1's
+        Prop(kLightB).SetLevel(2);
+        Prop(kLightC).SetLevel(2);
+        P(0).SetPlayerType(type);
+        P(0).SetMoney(10);
+        (void)sim.Pay(&P(0), &P(1), 150, eTQPlayerTurnState::START_ACCOUNTS, eTQPlayerTurnState::BANKRUPT,
+                      eTQPlayerTurnState::ACCOUNTS, true, type == Tenz::ePT_AI, false);
+        if (type == Tenz::ePT_Human)
+            sim.PlayerAccounts(0); // no overlay: the money is raised automatically
+        ASSERT_EQ(P(0).m_ePlayerState, eTQPlayerTurnState::GENERATE_CASH);
+        (void)ClientTypes(0);
+
+        Send(Packet(TenuraTransactionType::BUY_SELL_HOUSE_SET, {0, kLightB, 1, 0u}));
+        EXPECT_EQ(Prop(kLightA).GetLevel(), 3);
+        EXPECT_EQ(Prop(kLightB).GetLevel(), 2);
+        EXPECT_EQ(P(0).m_ePlayerState, eTQPlayerTurnState::GENERATE_CASH);
+        EXPECT_EQ(ClientTypes(0), std::vector<u32>{});
+        EXPECT_TRUE(sim.m_SimPlayers[0].m_bReady);
+        sim.PlayerGenerateCash(0);
+        EXPECT_EQ(P(0).m_ePlayerState, eTQPlayerTurnState::SETTLE_DEBT);
+        sim.m_MoneyTransaction.Reset();
+    }
+}
+
 } // namespace
