@@ -68,6 +68,34 @@ TEST_F(Table, APlayerShortOfTheCollectionRaisesItAndTheRoundGoesOn)
     EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
 }
 
+// A player who cannot raise his share of a collection goes bankrupt out of
+// turn to the collector; the collector's round then goes on with the next
+// player in play.
+TEST_F(Table, APlayerBankruptByTheCollectionPaysWhatHeHasAndTheRoundGoesOn)
+{
+    P(2).m_ePlayerType = Tenz::ePT_AI;
+    P(2).SetMoney(20);
+    sim.m_CardPlayer = 0;
+    sim.m_CardValue = 50;
+    (void)P(0).SetTurnState(CARD_COLLECT_EVERYONE);
+    RunCardRound(sim, P(0), CARD_COLLECT_EVERYONE); // seat 1 pays, seat 2 has nothing to raise
+    EXPECT_EQ(P(0).m_ePlayerState, WAIT);
+    ASSERT_EQ(P(2).m_ePlayerState, BANKRUPT);
+    EXPECT_EQ(sim.GetInactiveAccountsPlayer(), 2);
+
+    sim.RunTurnStateStep(2); // bankrupt
+    ASSERT_EQ(P(2).m_ePlayerState, POST_BANKRUPT);
+    sim.RunTurnStateStep(2); // the hand-over
+    EXPECT_EQ(P(2).GetPlayerStatus(), ePS_Bankrupt);
+    EXPECT_EQ(P(2).GetMoney(), 0);
+    EXPECT_EQ(sim.GetInactiveAccountsPlayer(), -1);
+    ASSERT_EQ(P(0).m_ePlayerState, CARD_COLLECT_EVERYONE);
+    RunCardRound(sim, P(0), CARD_COLLECT_EVERYONE);
+    EXPECT_EQ(P(3).GetMoney(), 1450);
+    EXPECT_EQ(P(0).GetMoney(), 1500 + 50 + 20 + 50);
+    EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
+}
+
 TEST_F(Table, TheNearestStationCardDoublesTheRent)
 {
     game.Give(1, 15);
