@@ -263,8 +263,12 @@ void cTQCSimulator::PlayerCardCollectEveryone(u32 player)
         (void)p->SetTurnState(eTQPlayerTurnState::START_ACCOUNTS);
         return;
     }
-    if (!Pay(m_pGameState->GetPlayer(m_CardPlayer), p, m_CardValue, eTQPlayerTurnState::CARD_COLLECT_EVERYONE,
-             eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::CARD_COLLECT_EVERYONE, true, true, false))
+    // A player left owing raises the money (or goes bankrupt) out of turn; a
+    // refused amount (a negative one) leaves nobody owing.
+    cTQPlayerState* other = m_pGameState->GetPlayer(m_CardPlayer);
+    if (!Pay(other, p, m_CardValue, eTQPlayerTurnState::CARD_COLLECT_EVERYONE, eTQPlayerTurnState::BANKRUPT,
+             eTQPlayerTurnState::CARD_COLLECT_EVERYONE, true, true, false) &&
+        other && HasPendingDebt(*other))
         SetInactivePlayer(m_CardPlayer);
 }
 

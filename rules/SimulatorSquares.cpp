@@ -378,7 +378,7 @@ bool cTQCSimulator::PayToFreeParking(cTQPlayerState* payer, s32 amount, ePTS nex
                           nextStateIfInactivePlayerBankrupt, true, true, false);
     if (paid)
         CreditFreeParking(amount);
-    else
+    else if (payer && HasPendingDebt(*payer))
         m_MoneyTransaction.m_bCreditsFreeParking = true; // the settlement credits the pot when it pays
     return paid;
 }

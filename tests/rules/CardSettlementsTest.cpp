@@ -96,6 +96,47 @@ TEST_F(Table, APlayerBankruptByTheCollectionPaysWhatHeHasAndTheRoundGoesOn)
     EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
 }
 
+// Cards whose amounts come from damaged board data may be negative. A payment
+// refuses a negative amount, so such a card moves no money; it also leaves
+// nobody owing: no player is left raising money out of turn, and no later
+// settlement credits the free-parking pot with a charge that was never made.
+TEST_F(Table, ACardOfANegativeAmountLeavesNoDebtBehind)
+{
+    cTQCard card;
+    card.m_Value = -50;
+    for (const CardType::CardType type : {CardType::FINE, CardType::GAMBLE, CardType::REPAIR,
+                                          CardType::PAYOTHERPLAYERS, CardType::COLLECTOTHERPLAYERS})
+    {
+        SCOPED_TRACE(type);
+        card.m_CardType = type;
+        game.Give(0, 1);
+        Prop(0).SetLevel(1); // one house, for the repairs
+        P(0).m_pCurrentCard = &card;
+        (void)P(0).SetTurnState(CARD_EFFECT);
+        for (int step = 0; step < 8 && P(0).m_ePlayerState == CARD_EFFECT; ++step)
+            sim.PlayerCardEffect(0);
+        RunCardRound(sim, P(0), P(0).m_ePlayerState);
+        EXPECT_EQ(P(0).m_ePlayerState, START_ACCOUNTS);
+        EXPECT_EQ(sim.GetInactiveAccountsPlayer(), -1);
+        EXPECT_EQ(SeatMoney(), 4 * 1500);
+        EXPECT_EQ(game.state.m_TaxBucket, 0);
+
+        // A later rent on credit, settled: the owner is paid, the pot is not.
+        P(2).SetMoney(20);
+        (void)sim.Pay(&P(2), &P(1), 100, START_ACCOUNTS, BANKRUPT, ACCOUNTS, true, true, false);
+        P(2).SetMoney(120);
+        Tenz::cPacketHandler::sPacket settle = Packet(TenuraTransactionType::SETTLE_DEBT, {2, 1, 100});
+        (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &settle);
+        EXPECT_EQ(P(1).GetMoney(), 1600);
+        EXPECT_EQ(game.state.m_TaxBucket, 0);
+        for (s32 i = 0; i < 4; ++i)
+            P(i).SetMoney(1500);
+        game.state.m_TaxBucket = 0;
+        sim.m_MoneyTransaction.Reset();
+        sim.SetInactivePlayer(-1);
+    }
+}
+
 TEST_F(Table, TheNearestStationCardDoublesTheRent)
 {
     game.Give(1, 15);
