@@ -2,6 +2,7 @@
 #include "rules/Simulator.h"
 
 #include "foundation/core/cTime.h"
+#include "rules/state/Money.h"
 #include "rules/state/TQCCardDeck.h"
 
 namespace Tenz
@@ -198,10 +199,12 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
     }
     case CardType::REPAIR:
     {
-        const s32 amount = card->m_Value * p->GetNumHouses() + card->m_SecondaryValue * p->GetNumHotels();
+        // The charges come from the board's data: the bill is held to the range.
+        const s32 amount = SaturateS32(static_cast<s64>(card->m_Value) * p->GetNumHouses() +
+                                       static_cast<s64>(card->m_SecondaryValue) * p->GetNumHotels());
         if (amount >= 1)
         {
-            p->m_MetricsPropertyRepairFees += amount;
+            p->m_MetricsPropertyRepairFees = SaturatingAdd(p->m_MetricsPropertyRepairFees, amount);
             (void)PayToFreeParking(p, amount, eTQPlayerTurnState::START_ACCOUNTS,
                                    eTQPlayerTurnState::BANKRUPT, eTQPlayerTurnState::ACCOUNTS);
             react("Sad");

@@ -137,6 +137,28 @@ TEST_F(Table, ACardOfANegativeAmountLeavesNoDebtBehind)
     }
 }
 
+// A repairs bill from damaged board data is held to the range of the money: a
+// charge per house of 2^30 on two houses bills the most there is, not a
+// wrapped (negative) amount that would bill nothing.
+TEST_F(Table, TheRepairsBillHoldsToTheRange)
+{
+    cTQCard card;
+    card.m_CardType = CardType::REPAIR;
+    card.m_Value = 0x40000000;
+    game.Give(0, 1);
+    game.Give(0, 3);
+    Prop(0).SetLevel(1);
+    Prop(1).SetLevel(1);
+    P(0).m_MetricsPropertyRepairFees = 100;
+    P(0).m_pCurrentCard = &card;
+    (void)P(0).SetTurnState(CARD_EFFECT);
+    sim.PlayerCardEffect(0);
+    EXPECT_EQ(P(0).m_MetricsPropertyRepairFees, 0x7fffffff);
+    EXPECT_EQ(sim.m_MoneyTransaction.m_pPayer, &P(0));
+    EXPECT_EQ(sim.m_MoneyTransaction.m_Amount, 0x7fffffff);
+    EXPECT_EQ(P(0).GetMoney(), 1500);
+}
+
 TEST_F(Table, TheNearestStationCardDoublesTheRent)
 {
     game.Give(1, 15);
