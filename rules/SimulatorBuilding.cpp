@@ -11,6 +11,7 @@
 #include "rules/Simulator.h"
 
 #include "rules/TransactionHelper.h"
+#include "rules/state/Money.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -295,7 +296,8 @@ s32 SellOneBuilding(const sTQPresenter& presenter, cTQPlayerState& owner, cTQPro
         const bool hotel = before >= property.m_LockLevel;
         const s32 cost = hotel ? property.GetHotelCost() : property.GetHouseCost();
         ++owner.m_MetricsNumberHousesSold;
-        owner.m_MetricsLossesFromSellingAndMortgaging += cost - refund;
+        owner.m_MetricsLossesFromSellingAndMortgaging =
+            SaturatingAdd(owner.m_MetricsLossesFromSellingAndMortgaging, static_cast<s64>(cost) - refund);
         ReportChange(presenter, owner, property,
                      hotel ? ePropertyChange::SoldHotel : ePropertyChange::SoldHouse, toSquare);
     }
@@ -313,8 +315,9 @@ bool ApplyMortgageChange(const sTQPresenter& presenter, const cTenuraProfile::Cl
     property.m_Mortgaged = mortgage;
     sBoardVersion::BumpHoldings();
     if (apply && !mortgage)
-        owner.m_MetricsLossesFromSellingAndMortgaging +=
-            property.GetUnMortgageValue(rules.mMortgageRate) - property.m_MortgageValue;
+        owner.m_MetricsLossesFromSellingAndMortgaging = SaturatingAdd(
+            owner.m_MetricsLossesFromSellingAndMortgaging,
+            static_cast<s64>(property.GetUnMortgageValue(rules.mMortgageRate)) - property.m_MortgageValue);
     if (apply)
         ReportChange(presenter, owner, property,
                      mortgage ? ePropertyChange::Mortgaged : ePropertyChange::UnMortgaged, toSquare);

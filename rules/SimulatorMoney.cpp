@@ -345,8 +345,8 @@ void cTQCSimulator::PayRent(u32 payerId, cTQTile* tile, s32 rent)
 
     owner->MetricsUpdateAmountCollectedInRentForProperty(property->m_PropertyIndex, rent);
     owner->MetricsUpdateAmountCollectedInRentFromPlayer(payer->GetPlayerID(), rent);
-    owner->m_MetricsTotalRentCollected += rent;
-    payer->m_MetricsAmountPaidInRent += rent;
+    owner->m_MetricsTotalRentCollected = SaturatingAdd(owner->m_MetricsTotalRentCollected, rent);
+    payer->m_MetricsAmountPaidInRent = SaturatingAdd(payer->m_MetricsAmountPaidInRent, rent);
 
     (void)Pay(payer, owner, rent, eTQPlayerTurnState::START_ACCOUNTS, eTQPlayerTurnState::BANKRUPT,
               eTQPlayerTurnState::ACCOUNTS, true, true, false);

@@ -199,6 +199,39 @@ TEST_F(Table, DealingAllPropertiesToThreeSeats)
     EXPECT_EQ(P(0).GetNumOwnedProperties() + P(1).GetNumOwnedProperties() + P(2).GetNumOwnedProperties(), 28);
 }
 
+// The totals a resumed game brings back may stand anywhere in their range: a
+// rent, a lifted mortgage or a building sold adds to them up to the top of the
+// range, never past it.
+TEST_F(Table, RentAndLossTotalsHoldToTheRange)
+{
+    constexpr s32 kTop = 0x7fffffff;
+    game.Give(1, 25);
+    game.Give(1, 1);
+    game.Give(1, 3);
+    game.Give(1, 5);
+    game.OnSquare(5).SetMortgaged(true);
+    game.OnSquare(1).SetLevel(1);
+    P(1).m_MetricsTotalRentCollected = kTop - 10;
+    P(0).m_MetricsAmountPaidInRent = kTop - 10;
+    P(1).m_MetricsLossesFromSellingAndMortgaging = kTop - 1;
+    P(0).SetCurrentTile(game.state.GetTile(25));
+    P(0).m_iDieValue = 7;
+    sim.PlayerPayRent(0); // two stations: 50
+    EXPECT_EQ(P(0).GetMoney(), 1450);
+    EXPECT_EQ(P(1).m_MetricsTotalRentCollected, kTop);
+    EXPECT_EQ(P(0).m_MetricsAmountPaidInRent, kTop);
+
+    Tenz::cPacketHandler::sPacket lift = Packet(TenuraTransactionType::PROPERTY_MORTGAGED, {2, 0u});
+    (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &lift); // interest 10
+    EXPECT_FALSE(game.OnSquare(5).m_Mortgaged);
+    EXPECT_EQ(P(1).m_MetricsLossesFromSellingAndMortgaging, kTop);
+    P(1).m_MetricsLossesFromSellingAndMortgaging = kTop - 1;
+    Tenz::cPacketHandler::sPacket sell = Packet(TenuraTransactionType::HOUSE_BOUGHT_SOLD, {1, 0, 1, 0u});
+    (void)sim.ProcessTransaction(Tenz::kFirstSimulatorID, &sell); // a loss of 25
+    EXPECT_EQ(game.OnSquare(1).GetLevel(), 0);
+    EXPECT_EQ(P(1).m_MetricsLossesFromSellingAndMortgaging, kTop);
+}
+
 } // namespace
 
 namespace
