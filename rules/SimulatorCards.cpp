@@ -190,9 +190,11 @@ void cTQCSimulator::PlayerCardEffect(u32 player)
     }
     case CardType::MOVEBACK:
     {
-        s32 destination = from - card->m_Value;
-        if (destination < 0)
-            destination += kBoardSize; // a step back past the start square stays on the board
+        // A step back past the start square stays on the board, and so does a
+        // step of any length the board's data gives (a move backwards never
+        // passes the start square).
+        const s64 back = (static_cast<s64>(from) - card->m_Value) % kBoardSize;
+        const s32 destination = static_cast<s32>(back < 0 ? back + kBoardSize : back);
         DetermineGoodBadAnimation(destination, player);
         DoGotoMove(player, destination, true);
         break;

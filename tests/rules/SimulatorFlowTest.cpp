@@ -361,6 +361,33 @@ TEST_F(FlowTable, ACardMoveToTheStartSquarePaysDoubleSalary)
     EXPECT_EQ(P(0).GetMoney(), 1400);
 }
 
+// A step back of any length (the board's data gives it) ends on the board and,
+// being a move backwards, never passes the start square for the salary.
+TEST_F(FlowTable, AStepBackOfAnyLengthStaysOnTheBoardWithoutSalary)
+{
+    game.rules.mSalary = 200;
+    const struct
+    {
+        s32 back, from, to;
+    } cases[] = {{3, 7, 4}, {10, 2, 32}, {-10, 35, 5}, {INT32_MIN, 7, 15}, {INT32_MAX, 7, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.back);
+        cTQCard card;
+        card.m_CardType = CardType::MOVEBACK;
+        card.m_Value = c.back;
+        P(0).SetMoney(1000);
+        PutOn(0, c.from);
+        P(0).m_pCurrentCard = &card;
+        scene.ticks = 12000;
+        (void)P(0).SetTurnState(S::CARD_EFFECT);
+        Run(2); // the effect, the move back
+        EXPECT_EQ(P(0).GetCurrentTile()->GetTileID(), static_cast<u32>(c.to));
+        EXPECT_FALSE(P(0).m_bExpectsSalary);
+        EXPECT_FALSE(P(0).m_bHasPassedGo);
+    }
+}
+
 TEST_F(FlowTable, FreeParkingPaysThePotOrTheFixedPayoutAndEmptiesThePot)
 {
     const struct
