@@ -8,6 +8,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTenura.h"
 
+using Tenz::SaturateNonNegative;
 using Tenz::SaturateS32;
 
 void cTQPropertyTile::Create()
@@ -172,7 +173,9 @@ bool cTQPropertyTile::CanTrade() const
 
 s32 cTQPropertyTile::GetUnMortgageValue(s32 ratePercent) const
 {
-    return SaturateS32(m_MortgageValue + static_cast<s64>(ratePercent) * m_MortgageValue / 100);
+    // A rate below -100 percent (a stored rule set may hold one) makes the lift
+    // free; the bank never pays the owner to lift a mortgage.
+    return SaturateNonNegative(m_MortgageValue + static_cast<s64>(ratePercent) * m_MortgageValue / 100);
 }
 
 bool cTQPropertyTile::AddBuilding()

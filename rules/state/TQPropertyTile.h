@@ -82,7 +82,7 @@ public:
     [[nodiscard]] bool CanTrade() const;
 
     // The cost of lifting the mortgage: the mortgage value plus ratePercent of it
-    // (integer division).
+    // (integer division), never below nothing.
     [[nodiscard]] s32 GetUnMortgageValue(s32 ratePercent) const;
 
     // One level up while below level 5; false at level 5.

@@ -284,6 +284,10 @@ TEST(MortgageTest, MortgagingLiftingAndTrading)
     EXPECT_EQ(p.GetUnMortgageValue(10), 60);
     EXPECT_EQ(p.GetUnMortgageValue(0), 55);
     EXPECT_EQ(p.GetUnMortgageValue(25), 68);
+    // A negative rate is a discount, down to a free lift; never a payment.
+    EXPECT_EQ(p.GetUnMortgageValue(-50), 28);
+    for (s32 rate : {-100, -200, -32768})
+        EXPECT_EQ(p.GetUnMortgageValue(rate), 0) << rate;
     // At each template's own rate.
     struct Case
     {
