@@ -187,7 +187,19 @@ void cTQCDealer::BeginGameState()
         return;
     SetAllSimulatorsReady(false);
     if (m_pGameState->m_bGameStarted)
+    {
+        // A resumed game begins with the player its record names; a record
+        // naming one out of the game (damaged) begins with the next in play.
+        const u32 numPlayers = m_pGameState->GetNumPlayers();
+        for (u32 step = 0; step < numPlayers; ++step)
+        {
+            const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(m_ActivePlayer));
+            if (p != nullptr && p->GetPlayerStatus() != ePS_Bankrupt && p->GetPlayerStatus() != ePS_Inactive)
+                break;
+            m_ActivePlayer = m_ActivePlayer + 1 >= numPlayers ? 0 : m_ActivePlayer + 1;
+        }
         BeginNextRound();
+    }
     else
         SendSimpleMessage(TenuraTransactionType::INTRO_INTRO);
     SetAllSimulatorsReady(false);

@@ -212,6 +212,28 @@ TEST_F(DealerTable, BankruptAndInactiveSeatsAreSkippedAndNeverListed)
     EXPECT_EQ(round.playerIDs[0], 3u);
 }
 
+// A resumed game begins with the player its record names; a record naming a
+// player out of the game (damaged) begins with the next player in play.
+TEST_F(DealerTable, AResumedGameBeginsWithTheNextPlayerInPlay)
+{
+    game.state.m_bGameStarted = true;
+    P(1).m_CurrentPlayerStatus = ePS_Bankrupt;
+    P(2).m_CurrentPlayerStatus = ePS_Inactive;
+    for (const u32 current : {0u, 1u, 2u})
+    {
+        SCOPED_TRACE(current);
+        game.state.m_CurrentPlayer = static_cast<s32>(current);
+        dealer.m_ActivePlayer = current;
+        const auto sent = Step(eTQCState::BEGIN_GAME);
+        ASSERT_EQ(Types(sent), std::vector<u32>{T::C_BEGIN_ROUND});
+        Tenz::TransactionHelper::sCBeginRound round;
+        ASSERT_EQ(Tenz::TransactionHelper::Get(sent[0].mData, round), Tenz::ePayloadResult::Ok);
+        ASSERT_EQ(round.numPlayers, 1u);
+        EXPECT_EQ(round.playerIDs[0], current == 0 ? 0u : 3u);
+        dealer.m_eState = Tenz::cTQCDealer::eGSSS_Ready;
+    }
+}
+
 TEST_F(DealerTable, ARoundLimitEndsTheGameTheSecondTimeTheTurnReturnsToTheFirstPlayer)
 {
     game.rules.mMaxNumTurns = 2;
