@@ -194,7 +194,7 @@ void cTQCDealer::BeginGameState()
         for (u32 step = 0; step < numPlayers; ++step)
         {
             const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(m_ActivePlayer));
-            if (p != nullptr && p->GetPlayerStatus() != ePS_Bankrupt && p->GetPlayerStatus() != ePS_Inactive)
+            if (p != nullptr && p->IsInPlay())
                 break;
             m_ActivePlayer = m_ActivePlayer + 1 >= numPlayers ? 0 : m_ActivePlayer + 1;
         }
@@ -315,10 +315,7 @@ void cTQCDealer::BeginNextRound()
     for (u32 i = 0; i < numPlayers && i < cTQGameState::kNumSeats; ++i)
     {
         const cTQPlayerState* player = m_pGameState->GetPlayer(static_cast<s32>(i));
-        if (player == nullptr)
-            continue;
-        const ePlayerStatus status = player->GetPlayerStatus();
-        if (status == ePS_Bankrupt || status == ePS_Inactive)
+        if (player == nullptr || !player->IsInPlay())
             continue;
         round.playerIDs[listed++] = i;
     }
@@ -380,9 +377,8 @@ void cTQCDealer::EndTurnState()
     cTQPlayerState* p = m_pGameState->GetPlayer(current);
     const bool triple =
         m_pSimulator != nullptr && m_pSimulator->IsSpeedDieRoll(m_ActivePlayer) && p->WasTripleRolled();
-    const ePlayerStatus status = p->GetPlayerStatus();
-    const bool inPlay = status != ePS_Inactive && status != ePS_Bankrupt;
-    const bool inJail = p->m_bInJail || status == ePS_InJail;
+    const bool inPlay = p->IsInPlay();
+    const bool inJail = p->m_bInJail || p->GetPlayerStatus() == ePS_InJail;
     cTQPlayerState* chosen = p;
     if (!triple && p->WasDoubleRolled() && p->GetNumDoublesRolled() < 3 && inPlay && !inJail &&
         !p->m_bJailEscape)
@@ -410,8 +406,7 @@ void cTQCDealer::EndTurnState()
                 }
             }
             const cTQPlayerState* candidate = m_pGameState->GetPlayer(static_cast<s32>(index));
-            if (candidate != nullptr && candidate->GetPlayerStatus() != ePS_Inactive &&
-                candidate->GetPlayerStatus() != ePS_Bankrupt)
+            if (candidate != nullptr && candidate->IsInPlay())
                 break;
         } while (index != m_ActivePlayer);
         m_ActivePlayer = index;

@@ -16,10 +16,7 @@ namespace
 
 bool InGame(const cTQPlayerState* player)
 {
-    if (!player || player->IsBanker())
-        return false;
-    const ePlayerStatus status = player->GetPlayerStatus();
-    return status != ePS_Bankrupt && status != ePS_Inactive;
+    return player && !player->IsBanker() && player->IsInPlay();
 }
 
 // The numbers 0 to size-1 drawn without repeats, refilled when empty.

@@ -643,7 +643,8 @@ void cTQCSimulator::PropertyChangeFollowUp(cTQPlayerState& owner, bool mortgageC
 {
     // A seat raising a debt automatically whose change is refused would only
     // ask for the same again (its choice is the same on the same board): the
-    // raising ends there, and the debt is settled with what it holds.
+    // raising ends there and the settlement decides (a person whose raising
+    // the screens show raises the rest by hand).
     if (refused && owner.m_ePlayerState == eTQPlayerTurnState::GENERATE_CASH)
     {
         SetPlayerReady(static_cast<u32>(owner.GetPlayerID()), true);

@@ -348,8 +348,7 @@ s32 cTQCSimulator::GetNextInStartPlayer(s32 from) const
         if (index == from)
             return from;
         const cTQPlayerState* p = m_pGameState->GetPlayer(index);
-        if ((m_PlayersInStartRoll >> index & 1u) != 0 && p != nullptr &&
-            p->GetPlayerStatus() != ePS_Inactive && p->GetPlayerStatus() != ePS_Bankrupt)
+        if ((m_PlayersInStartRoll >> index & 1u) != 0 && p != nullptr && p->IsInPlay())
             return index;
     }
     return from;

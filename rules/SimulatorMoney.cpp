@@ -396,8 +396,7 @@ void cTQCSimulator::DealOutProperties(s32 count)
     s32 n = 0;
     for (s32 i = 0; i < seats && i < static_cast<s32>(cTQGameState::kNumSeats); ++i)
     {
-        const ePlayerStatus status = m_pGameState->GetPlayer(i)->GetPlayerStatus();
-        if (status != ePS_Bankrupt && status != ePS_Inactive)
+        if (m_pGameState->GetPlayer(i)->IsInPlay())
             eligible[n++] = i;
     }
     if (n == 0)

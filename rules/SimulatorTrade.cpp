@@ -40,10 +40,7 @@ constexpr s32 kAchievementThreeGroups = 17;
 
 bool InGame(const cTQPlayerState* player)
 {
-    if (!player || player->IsBanker())
-        return false;
-    const ePlayerStatus status = player->GetPlayerStatus();
-    return status != ePS_Bankrupt && status != ePS_Inactive;
+    return player && !player->IsBanker() && player->IsInPlay();
 }
 
 bool OwnsAll(cTQCGameState& game, const cTQPlayerState& player, u32 list)

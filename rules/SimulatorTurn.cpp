@@ -180,8 +180,7 @@ void cTQCSimulator::PlayerEndTurn(u32 player)
         (void)summary->ShowSummary(p, nullptr);
     if (m_Presenter.m_pPropertyManagement != nullptr)
         m_Presenter.m_pPropertyManagement->ClearPortfolio();
-    const ePlayerStatus status = p->GetPlayerStatus();
-    const bool inPlay = status != ePS_Inactive && status != ePS_Bankrupt;
+    const bool inPlay = p->IsInPlay();
     iTQPresenterGameScene* scene = m_Presenter.m_pScene;
     if (m_ConciergeId != -1 && inPlay)
     {
@@ -219,7 +218,7 @@ void cTQCSimulator::PlayerEndTurn(u32 player)
         const s32 tile =
             p->GetCurrentTile() != nullptr ? static_cast<s32>(p->GetCurrentTile()->GetTileID()) : -1;
         scene->TriggerEvent(eTQE_EndTileProcessing, player, tile, false);
-        if (scene->HasHud() && !(p->m_bInJail || status == ePS_InJail))
+        if (scene->HasHud() && !(p->m_bInJail || p->GetPlayerStatus() == ePS_InJail))
             scene->ShowDoubles(player, 0);
         scene->ShowBonusDieDisplay(player, 0);
     }
@@ -242,7 +241,7 @@ u32 cTQCSimulator::GetNextPlayer(u32 from) const
     {
         index = index + 1 >= n ? 0 : index + 1;
         const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(index));
-        if (p != nullptr && p->GetPlayerStatus() != ePS_Inactive && p->GetPlayerStatus() != ePS_Bankrupt)
+        if (p != nullptr && p->IsInPlay())
             return index;
     }
     return from;

@@ -154,6 +154,11 @@ public:
     [[nodiscard]] s32 GetMoney() const override { return m_Money; }
     [[nodiscard]] sPropertyChoiceInfo& GetPropertyChoiceInfo() override { return m_PropertyChoiceInfo; }
     [[nodiscard]] ePlayerStatus GetPlayerStatus() const override { return m_CurrentPlayerStatus; }
+    // Still playing: neither bankrupt nor out of the game.
+    [[nodiscard]] bool IsInPlay() const
+    {
+        return m_CurrentPlayerStatus != ePS_Bankrupt && m_CurrentPlayerStatus != ePS_Inactive;
+    }
     [[nodiscard]] s32 GetTurnsInJail() const override { return m_TurnsInJail; }
     [[nodiscard]] s32 GetTimesSentToJail() const override { return m_TimesSentToJail; }
     [[nodiscard]] s32 GetNumGetOutOfJailCards() const override { return m_NumGetOutOfJailCards; }
