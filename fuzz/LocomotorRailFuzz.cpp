@@ -5,7 +5,7 @@
 // then messages 143 and 154 to 160 with arbitrary payloads (or none), script
 // calls and steps on the stepped clock. Nothing may crash or hang, while
 // every float read is finite and moderate the entity's world matrix stays
-// finite, and with no controller the side-to-side offset stays 0.
+// finite, and with no controller the side-to-side offset stays 0 always.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -276,9 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (in.Moderate())
                     FuzzCheck(FuzzFinite(entity->GetWorldMatrix()));
                 // No controller is installed: the sticks read zero and the
-                // side offset never leaves the path.
-                if (in.Moderate())
-                    FuzzCheck(module->m_CurrSideOffset == 0.0f);
+                // side offset never leaves the path, whatever the blueprint's
+                // speeds and distances.
+                FuzzCheck(module->m_CurrSideOffset == 0.0f);
             }
             break;
         }

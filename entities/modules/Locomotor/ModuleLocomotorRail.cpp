@@ -563,8 +563,9 @@ void ModuleLocomotorRail::AddPlayerOffsets(cMatrix& matrix)
     const f32 x = input != nullptr ? input->GetAnalogX(1) : 0.0f;
     f32 y = input != nullptr ? input->GetAnalogY(1) : 0.0f;
     // A distance given negative limits as its size does (a reversed range
-    // would throw the offset to its far end).
-    const f32 limit = std::fabs(b.m_SideToSideDistance);
+    // would throw the offset to its far end); one that is not a number allows
+    // no offset.
+    const f32 limit = std::isnan(b.m_SideToSideDistance) ? 0.0f : std::fabs(b.m_SideToSideDistance);
     m_CurrSideOffset = std::clamp(m_CurrSideOffset + (x / 30.0f) * b.m_SideToSideSpeed, -limit, limit);
     const bool ducking = input != nullptr && input->GetOldInputValue(0, kDuckInputValue) != 0;
     m_CurrDuckOffset = ducking ? -b.m_DuckDistance : 0.0f;
@@ -598,6 +599,13 @@ void ModuleLocomotorRail::AddPlayerOffsets(cMatrix& matrix)
         m_CurrSideOffset = side;
         m_CurrDuckOffset = duck;
     }
+    // Damaged blueprint values (a speed or distance that is not a finite
+    // number) give no offset: a NaN kept here would hold the rider off its
+    // path for good.
+    if (!std::isfinite(m_CurrSideOffset))
+        m_CurrSideOffset = 0.0f;
+    if (!std::isfinite(m_CurrDuckOffset))
+        m_CurrDuckOffset = 0.0f;
     cMatrix turn;
     turn.BuildIdentity();
     turn.BuildRotateY(1.5708f);

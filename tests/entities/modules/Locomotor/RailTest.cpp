@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
@@ -367,6 +369,60 @@ TEST_F(RailTest, ANegativeSideToSideDistanceLimitsByItsSize)
     for (int i = 0; i < 60; ++i)
         Step();
     EXPECT_FLOAT_EQ(rail.m_CurrSideOffset, -4.0f);
+    SetRailControllerInput(nullptr);
+}
+
+// Player offsets from damaged blueprint values (a speed or distance that is
+// not a finite number) count as none: the rider stays on the path instead of
+// taking a NaN position that no later step would clear.
+TEST_F(RailTest, PlayerOffsetsFromNonFiniteBlueprintValuesCountAsNone)
+{
+    struct Case
+    {
+        bool eightWay;
+        f32 speed, distance, duck;
+        f32 x, y;
+        s32 duckButton;
+    };
+    const f32 inf = std::numeric_limits<f32>::infinity();
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const Case cases[] = {
+        {false, inf, 10.0f, 5.0f, 0.0f, 0.0f, 0}, // the stick at rest: 0 x inf
+        {false, nan, 10.0f, 5.0f, 1.0f, 0.0f, 0},
+        {false, 10.0f, nan, 5.0f, 1.0f, 0.0f, 0}, // no limit to keep the offset in
+        {false, 10.0f, 10.0f, nan, 0.0f, 0.0f, 1},
+        {true, 10.0f, nan, 5.0f, 1.0f, 0.0f, 0},
+        {true, 10.0f, 10.0f, inf, 0.0f, 1.0f, 0},
+    };
+    ScriptedSticks sticks;
+    SetRailControllerInput(&sticks);
+    const u32 line = Line("DamagedLane", 1000.0f);
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        auto* blueprint = Rail<BlueprintModuleLocomotorRail>(line, 0.0f);
+        blueprint->m_UseSideToSide = !c.eightWay;
+        blueprint->m_UseEightWayMovement = c.eightWay;
+        blueprint->m_SideToSideSpeed = c.speed;
+        blueprint->m_SideToSideDistance = c.distance;
+        blueprint->m_DuckDistance = c.duck;
+        const std::string name = "Damaged" + std::to_string(n++);
+        const u32 id = Rider(name.c_str(), blueprint);
+        ModuleLocomotorRail& rail = RailOf(id);
+        rail.m_CurrentT = 0.5f;
+        sticks.x = c.x;
+        sticks.y = c.y;
+        sticks.duck = c.duckButton;
+        for (int i = 0; i < 3; ++i)
+            Step();
+        EXPECT_TRUE(Finite(EntityOf(id).GetWorldMatrix())) << name;
+        EXPECT_TRUE(std::isfinite(rail.m_CurrSideOffset) && std::isfinite(rail.m_CurrDuckOffset)) << name;
+        sticks = ScriptedSticks();
+        Step();
+        EXPECT_NEAR(EntityOf(id).GetPosition().x, 500.0f, 1e-2f) << name;
+        EXPECT_EQ(EntityOf(id).GetPosition().y, 0.0f) << name;
+        EXPECT_EQ(EntityOf(id).GetPosition().z, 0.0f) << name;
+    }
     SetRailControllerInput(nullptr);
 }
 
