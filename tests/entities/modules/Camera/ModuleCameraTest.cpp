@@ -18,10 +18,11 @@ class CameraTest : public World
 {
 protected:
     // A camera entity at `at` looking along +z, in the world once created.
-    ModuleCamera* Place(const char* name, const cVector& at, f32 fov = 35.0f)
+    ModuleCamera* Place(const char* name, const cVector& at, f32 fov = 35.0f, bool streamAtTarget = false)
     {
         auto* camera = static_cast<BlueprintModuleCamera*>(BlueprintModuleCamera::Construct());
         camera->FOV = fov;
+        camera->AllowStreamAtTarget = streamAtTarget;
         camera->NearPlane = 0.25f;
         camera->FarPlane = 300.0f;
         AddBlueprint(name, {camera});
@@ -94,6 +95,38 @@ TEST_F(CameraTest, APlacedCameraIsCurrentAndSwitchingMakesAnotherCurrent)
     first->Deactivate();
     EXPECT_EQ(director.m_pCurrentShot, nullptr);
     EXPECT_EQ(m_Cameras.GetShotByName("FirstCamera"), nullptr);
+}
+
+// A camera that may stream at its target does so while it has one, at the
+// origin once the target is gone; one that may not, or has no target,
+// streams at its own position.
+TEST_F(CameraTest, TheWorldStreamsAtTheTargetOnlyWhenAllowedAndAtTheOriginOnceTheTargetIsGone)
+{
+    AddBlueprint("Mark", {});
+    const u32 mark = Create("Mark", "Mark", cVector(7, 8, 9));
+    ModuleCamera* follower = Place("FollowCamera", cVector(1, 2, 3), 35.0f, true);
+    ModuleCamera* fixed = Place("FixedCamera", cVector(4, 5, 6));
+    ASSERT_NE(follower, nullptr);
+    ASSERT_NE(fixed, nullptr);
+
+    EXPECT_TRUE(follower->UpdateShotState().m_UseStreamingPosition) << "no target yet";
+    follower->SetTarget(mark);
+    fixed->SetTarget(mark);
+    const CameraShotState& following = follower->UpdateShotState();
+    EXPECT_FALSE(following.m_UseStreamingPosition);
+    EXPECT_EQ(following.m_TargetPosition.x, 7.0f);
+    EXPECT_EQ(following.m_TargetPosition.z, 9.0f);
+    EXPECT_EQ(following.m_StreamingPosition.x, 1.0f) << "its own position is kept all the same";
+    const CameraShotState& fixedState = fixed->UpdateShotState();
+    EXPECT_TRUE(fixedState.m_UseStreamingPosition) << "the blueprint does not allow it";
+    EXPECT_EQ(fixedState.m_StreamingPosition.y, 5.0f);
+
+    ASSERT_TRUE(m_Manager->DeleteEntity(mark, true, false));
+    const CameraShotState& lost = follower->UpdateShotState();
+    EXPECT_FALSE(lost.m_UseStreamingPosition);
+    EXPECT_EQ(lost.m_TargetPosition.x, 0.0f);
+    EXPECT_EQ(lost.m_TargetPosition.y, 0.0f);
+    EXPECT_EQ(lost.m_TargetPosition.z, 0.0f);
 }
 
 // A zoom runs over game time from the field of view that stands; the camera
