@@ -271,7 +271,10 @@ void ModuleLocomotorRail::ContinueRailTimes()
 
 f32 ModuleLocomotorRail::GetCurrentLocomotorSpeed()
 {
-    if (m_IsAtEndOfSpline && !m_LoopingSpline && m_TargetSpeed > 0.0f)
+    // A forward speed holds a rail at the far end of its path; at the start
+    // (where the end mark is set too) it sets the rail off, as a restart at 0
+    // or a speed given before the first move expects.
+    if (m_IsAtEndOfSpline && !m_LoopingSpline && m_TargetSpeed > 0.0f && m_CurrentT >= 1.0f)
         return 0.0f;
     if (m_Accelerating)
     {

@@ -215,6 +215,29 @@ TEST_F(RailTest, AStandingRailNeverNearsAnEndAndAPastEndTargetStops)
     EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 4.0f);
 }
 
+// Standing at the start of a non-looping path is no end to stop at: a rail
+// given a speed there sets off, and so does one restarted at 0 from its end.
+TEST_F(RailTest, ARailGivenASpeedAtTheStartOfItsPathSetsOff)
+{
+    const u32 line = Line("Start", 10.0f);
+    const u32 id = Rider("Starter", Rail<BlueprintModuleLocomotorRail>(line, 2.0f));
+    ModuleLocomotorRail& rail = RailOf(id);
+    Step();
+    ASSERT_EQ(rail.m_CurrentT, 0.0f) << "the first step after attaching takes no time";
+    SendData<ChangeFloat, KilnorMessage::MESSAGE_LOCOMOTION_RAILCHANGESPEED>(id, {5.0f, 0});
+    for (int i = 0; i < 5; ++i)
+        Step();
+    EXPECT_NEAR(EntityOf(id).GetPosition().x, 5.0f * 0.04f * 5.0f, 1e-3f) << "five steps of 40 ms at 5";
+
+    rail.m_CurrentT = 1.0f;
+    Step();
+    EXPECT_EQ(rail.GetCurrentLocomotorSpeed(), 0.0f) << "the far end holds it";
+    SendData<f32, KilnorMessage::MESSAGE_LOCOMOTION_RAILRESTART>(id, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    EXPECT_NEAR(EntityOf(id).GetPosition().x, 5.0f * 0.04f * 2.0f, 1e-3f) << "restarted at 0, it runs again";
+}
+
 TEST_F(RailTest, ConstantVelocityKeepsTheSpeedOnUnevenSegmentsAndCapsTheAttempts)
 {
     // Segments of 1 and 9: uniform T would run nine times as fast on the second.
