@@ -71,6 +71,7 @@ ModuleLocomotorRail::ModuleLocomotorRail(BlueprintModuleLocomotorRail* blueprint
     SetTransitionValue(m_ContinueStopTransition, 1.0f);
     SetTransitionValue(m_OverrideContinueStopTransition, 1.0f);
     m_OldWorld.BuildIdentity();
+    m_RailMatrix = GetLocomotorWorld();
     if (blueprint->m_Tethered && !blueprint->m_TetheredToObject.empty())
     {
         const ManagerEntity* manager = ManagerEntity::GetSingleton();
@@ -639,8 +640,9 @@ void ModuleLocomotorRail::DoUpdateLocomotor(const cTime& now)
         const BlueprintModuleLocomotorRail& b = RailBlueprint();
         m_Now = now;
         const f32 t = m_IsTethered ? ComputeTetheredT() : ComputeConstantT();
-        cMatrix rail = GetLocomotorWorld();
+        cMatrix rail = m_RailMatrix;
         ComputeRailMatrix(t, rail);
+        m_RailMatrix = rail;
         m_MoveDirection = rail.za;
         if (b.m_UseSideToSide || b.m_UseEightWayMovement)
             AddPlayerOffsets(rail);

@@ -220,6 +220,11 @@ public:
     f32 m_LocomotorSpeed;
     bool m_LoopingSpline;
     bool m_ReversingSpline;
+    // The rail's own matrix of the last update, before the player offsets,
+    // banking and the entity's scale: where the path gives no facing (a path
+    // of one point, a level facing along a vertical stretch) the next update
+    // keeps its orientation, so none of those is applied twice.
+    cMatrix m_RailMatrix;
 
 protected:
     // The milliseconds since the previous update (0 before one).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
@@ -493,6 +494,42 @@ TEST_F(RailTest, ARollingRailWithoutARadiusDoesNotRoll)
         else
             EXPECT_NEAR(ball.m_RotationAngle, -3.0f * 0.4f / 0.5f, 1e-4f) << "three rolled steps of 0.4";
     }
+}
+
+// Where the path gives no facing (a path of one point) the rail keeps the
+// orientation it had; the entity's scale goes on top of that once, not once
+// more every step.
+TEST_F(RailTest, APathWithoutAFacingKeepsTheScaleOfTheEntity)
+{
+    const u32 point = SplineEntity("Dot", {cVector(3, 0, 0)});
+    auto blueprint = std::make_unique<Blueprint>(SmallString(std::string("Giant")));
+    blueprint->AddBlueprintModule(Rail<BlueprintModuleLocomotorRail>(point, 1.0f));
+    cMatrix doubled;
+    doubled.BuildIdentity();
+    doubled.xa.x = doubled.ya.y = doubled.za.z = 2.0f;
+    blueprint->SetInitialMatrix(doubled);
+    m_Manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+    const u32 id = Create("Giant", "Giant");
+    for (int i = 0; i < 10; ++i)
+        Step();
+    const cMatrix& m = EntityOf(id).GetWorldMatrix();
+    EXPECT_NEAR(m.xa.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(m.ya.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(m.za.z, 2.0f, 1e-4f);
+    EXPECT_EQ(m.wa.x, 0.0f) << "a path without a segment leaves the rider where it stood";
+
+    // The same for the player's side offset: it stays within its distance.
+    ScriptedSticks sticks;
+    SetRailControllerInput(&sticks);
+    auto* sideways = Rail<BlueprintModuleLocomotorRail>(point, 1.0f);
+    sideways->m_UseSideToSide = true;
+    const u32 strafer = Rider("Strafer", sideways);
+    sticks.x = 1.0f;
+    for (int i = 0; i < 40; ++i)
+        Step();
+    const cVector at = EntityOf(strafer).GetPosition();
+    EXPECT_NEAR(std::sqrt(at.x * at.x + at.z * at.z), 10.0f, 1e-3f);
+    SetRailControllerInput(nullptr);
 }
 
 // After a long roll (days at the board's speeds) the ball still turns by each
