@@ -635,6 +635,7 @@ void ModuleLocomotorRail::DoUpdateLocomotor(const cTime& now)
     }
     if (m_LastUpdateTime.m_Ticks == 0)
         m_LastUpdateTime = now;
+    m_PlacedFromPath = false;
     if (IsActivated() && GetDataSplineModule() != nullptr)
     {
         const BlueprintModuleLocomotorRail& b = RailBlueprint();
@@ -653,6 +654,7 @@ void ModuleLocomotorRail::DoUpdateLocomotor(const cTime& now)
         SetWorldMatrix(scale * rail);
         m_OldWorld = GetLocomotorWorld();
         m_OldWorldSet = true;
+        m_PlacedFromPath = true;
     }
     m_bFirstTime = false;
     m_LastUpdateTime = now;
@@ -949,7 +951,9 @@ void ModuleLocomotorRailRolling::DoUpdateLocomotor(const cTime& now)
     ModuleLocomotorRail::DoUpdateLocomotor(now);
     const cVector position = GetPosition();
     // A ball without a radius (the default) does not roll.
-    if (IsActivated() && m_LastTime.m_Ticks != 0 && m_BallRadius > 1.0e-6f && std::isfinite(m_BallRadius))
+    const bool rolls =
+        IsActivated() && m_LastTime.m_Ticks != 0 && m_BallRadius > 1.0e-6f && std::isfinite(m_BallRadius);
+    if (rolls)
     {
         const cVector d = position - m_LastPosition;
         const f32 distance = std::sqrt(d % d);
@@ -957,6 +961,11 @@ void ModuleLocomotorRailRolling::DoUpdateLocomotor(const cTime& now)
         // otherwise grow it until a step's turn is lost in its rounding.
         if (distance > 0.0f)
             m_RotationAngle = std::fmod(m_RotationAngle - distance / m_BallRadius, 2.0f * kPi);
+    }
+    // The roll turns the matrix the rail made this update; a rail that made
+    // none (its path gone) left the ball turned as it was.
+    if (rolls && m_PlacedFromPath)
+    {
         cMatrix roll;
         roll.BuildIdentity();
         roll.BuildRotateX(m_RotationAngle);

@@ -225,6 +225,8 @@ public:
     // of one point, a level facing along a vertical stretch) the next update
     // keeps its orientation, so none of those is applied twice.
     cMatrix m_RailMatrix;
+    // The last update placed the entity from its path.
+    bool m_PlacedFromPath = false;
 
 protected:
     // The milliseconds since the previous update (0 before one).

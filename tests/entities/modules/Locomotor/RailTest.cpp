@@ -532,6 +532,30 @@ TEST_F(RailTest, APathWithoutAFacingKeepsTheScaleOfTheEntity)
     SetRailControllerInput(nullptr);
 }
 
+// A ball whose path goes away stands where it was, turned as it was: its roll
+// is not turned again at every step.
+TEST_F(RailTest, ABallWhosePathGoesAwayStopsTurning)
+{
+    const u32 line = Line("Gone", 100.0f);
+    auto* blueprint = Rail<BlueprintModuleLocomotorRailRolling>(line, 10.0f);
+    blueprint->m_BallRadius = 0.5f;
+    const u32 id = Rider("Orphan", blueprint);
+    for (int i = 0; i < 4; ++i)
+        Step();
+    ASSERT_TRUE(m_Manager->DeleteEntity(line, false, false));
+    Step();
+    const cMatrix before = EntityOf(id).GetWorldMatrix();
+    for (int i = 0; i < 3; ++i)
+        Step();
+    const cMatrix& after = EntityOf(id).GetWorldMatrix();
+    for (const auto& [a, b] : {std::pair{&before.ya, &after.ya}, std::pair{&before.za, &after.za}})
+    {
+        EXPECT_NEAR(a->y, b->y, 1e-5f);
+        EXPECT_NEAR(a->z, b->z, 1e-5f);
+    }
+    EXPECT_EQ(after.wa.x, before.wa.x);
+}
+
 // After a long roll (days at the board's speeds) the ball still turns by each
 // step's distance over its radius: the angle stays within a turn.
 TEST_F(RailTest, ALongRollKeepsTurningTheBall)
