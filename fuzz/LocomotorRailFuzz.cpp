@@ -1,11 +1,12 @@
 // Rail locomotors from arbitrary bytes: a path entity (a spline, a matrix
 // spline or a ribbon of points from the input: duplicates, NaN and infinities
 // included), a rail, matrix rail or rolling rail whose attributes come from the
-// input (speeds, attempts, tethering, bank factor, ribbon and orient types),
-// then messages 143 and 154 to 160 with arbitrary payloads (or none), script
-// calls and steps on the stepped clock. Nothing may crash or hang, while
-// every float read is finite and moderate the entity's world matrix stays
-// finite, and with no controller the side-to-side offset stays 0 always.
+// input (speeds, attempts, tethering, bank factor, ribbon and orient types) on
+// a rider of scale 1, 2, 0.5 or 3, then messages 143 and 154 to 160 with
+// arbitrary payloads (or none), script calls and steps on the stepped clock.
+// Nothing may crash or hang, while every float read is finite and moderate the
+// entity's world matrix stays finite, and with no controller the side-to-side
+// offset stays 0 always.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -91,10 +92,14 @@ struct World
         SetScriptHost(nullptr);
         ModuleLocomotorRail::ms_RailSpeedMultiplier = 1.0f;
     }
-    u32 Make(const char* name, BlueprintModuleBase* module, const cVector& at)
+    u32 Make(const char* name, BlueprintModuleBase* module, const cVector& at, f32 scale = 1.0f)
     {
         auto blueprint = std::make_unique<Blueprint>(SmallString(std::string(name)));
         blueprint->AddBlueprintModule(module);
+        cMatrix scaled;
+        scaled.BuildIdentity();
+        scaled.xa.x = scaled.ya.y = scaled.za.z = scale;
+        blueprint->SetInitialMatrix(scaled);
         manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
         cMatrix m;
         m.BuildTranslation(at);
@@ -167,7 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rail->m_SideToSideSpeed = in.Float();
     rail->m_SideToSideDistance = in.Float();
     rail->m_DuckDistance = in.Float();
-    const u32 rider = w.Make("Rider", rail, in.Vector());
+    // The rider's blueprint scale, from bits the path's shape leaves.
+    constexpr f32 kScales[] = {1.0f, 2.0f, 0.5f, 3.0f};
+    const u32 rider = w.Make("Rider", rail, in.Vector(), kScales[(shape >> 3) & 3]);
     Entity* entity = w.manager->FindEntity(rider);
     FuzzCheck(entity != nullptr);
     auto* module = dynamic_cast<ModuleLocomotorRail*>(
