@@ -40,6 +40,21 @@ cVector Direction(const cMatrix& m, const cVector& v)
     return out;
 }
 
+bool SameRow(const cVector& a, const cVector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+bool SameAxes(const cMatrix& a, const cMatrix& b)
+{
+    return SameRow(a.xa, b.xa) && SameRow(a.ya, b.ya) && SameRow(a.za, b.za);
+}
+
+bool FiniteRow(const cVector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
 // The unit vector of v; false (out untouched) for a vector too short to have one.
 bool Unit(const cVector& v, cVector& out, f32 minLength = 1.0e-12f)
 {
@@ -620,6 +635,37 @@ void ModuleLocomotorRail::AddPlayerOffsets(cMatrix& matrix)
     matrix.SetTrans(matrix.wa + s);
 }
 
+void ModuleLocomotorRail::TakeOutsideWorld()
+{
+    const cMatrix& world = GetLocomotorWorld();
+    // A matrix from outside that is not finite is not taken: the rail keeps
+    // its own.
+    if (!FiniteRow(world.xa) || !FiniteRow(world.ya) || !FiniteRow(world.za) || !FiniteRow(world.wa))
+        return;
+    if (!m_HasWrittenWorld)
+    {
+        m_RailMatrix = world;
+        return;
+    }
+    if (!SameAxes(world, m_WrittenWorld))
+    {
+        // A new orientation carries the entity's scale, as the rail wrote it:
+        // the rail's own matrix does not. An axis whose scale cannot be divided
+        // out (a scale of zero) stays the rail's. A move alone keeps the rail's
+        // axes, without the banking or roll put on them.
+        const cVector& scale = m_Entity.GetScale();
+        const f32 by[3] = {scale.x, scale.y, scale.z};
+        for (int i = 0; i < 3; ++i)
+        {
+            const cVector axis = world[i] * (1.0f / by[i]);
+            if (FiniteRow(axis))
+                m_RailMatrix[i] = axis;
+        }
+    }
+    if (!SameRow(world.wa, m_WrittenWorld.wa))
+        m_RailMatrix.wa = world.wa;
+}
+
 void ModuleLocomotorRail::DoUpdateLocomotor(const cTime& now)
 {
     m_ContinueStopTransition.Update(now);
@@ -641,6 +687,7 @@ void ModuleLocomotorRail::DoUpdateLocomotor(const cTime& now)
         const BlueprintModuleLocomotorRail& b = RailBlueprint();
         m_Now = now;
         const f32 t = m_IsTethered ? ComputeTetheredT() : ComputeConstantT();
+        TakeOutsideWorld();
         cMatrix rail = m_RailMatrix;
         ComputeRailMatrix(t, rail);
         m_RailMatrix = rail;
@@ -652,6 +699,7 @@ void ModuleLocomotorRail::DoUpdateLocomotor(const cTime& now)
         cMatrix scale;
         scale.BuildScale(m_Entity.GetScale());
         SetWorldMatrix(scale * rail);
+        NoteWrittenWorld();
         m_OldWorld = GetLocomotorWorld();
         m_OldWorldSet = true;
         m_PlacedFromPath = true;
@@ -975,6 +1023,7 @@ void ModuleLocomotorRailRolling::DoUpdateLocomotor(const cTime& now)
         world = roll * world;
         world.SetTrans(position);
         SetWorldMatrix(world);
+        NoteWrittenWorld();
     }
     m_LastTime = now;
     m_LastPosition = position;

@@ -225,10 +225,24 @@ public:
     // of one point, a level facing along a vertical stretch) the next update
     // keeps its orientation, so none of those is applied twice.
     cMatrix m_RailMatrix;
+    // The locomotor world as the rail (and a rolling ball's roll) last left
+    // it; a locomotor world that differs at the next update was set from
+    // outside (a teleport, the world a container held it at) and is taken in.
+    cMatrix m_WrittenWorld;
+    // The rail has placed the entity at least once: before that the locomotor
+    // world is the entity's placement, without its scale.
+    bool m_HasWrittenWorld = false;
     // The last update placed the entity from its path.
     bool m_PlacedFromPath = false;
 
 protected:
+    // Notes the locomotor world as this rail's own (after the rail, or a
+    // rolling ball's roll, wrote it).
+    void NoteWrittenWorld()
+    {
+        m_WrittenWorld = GetLocomotorWorld();
+        m_HasWrittenWorld = true;
+    }
     // The milliseconds since the previous update (0 before one).
     [[nodiscard]] s32 ElapsedMsecs() const { return (m_Now - m_LastUpdateTime).m_Ticks / 4; }
     // The spline the rail runs on: the spline module's, or the ribbon's guide.
@@ -236,6 +250,10 @@ protected:
 
 private:
     void AddPlayerOffsets(cMatrix& matrix);
+    // Takes a locomotor world set from outside since the rail's last write
+    // into the rail's own matrix, so a teleport sticks where the path places
+    // nothing.
+    void TakeOutsideWorld();
 };
 
 class BlueprintModuleLocomotorRailMatrix : public BlueprintModuleLocomotorRail

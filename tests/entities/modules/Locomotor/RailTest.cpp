@@ -496,27 +496,98 @@ TEST_F(RailTest, ARollingRailWithoutARadiusDoesNotRoll)
     }
 }
 
-// Where the path gives no facing (a path of one point) the rail keeps the
-// orientation it had; the entity's scale goes on top of that once, not once
-// more every step.
-TEST_F(RailTest, APathWithoutAFacingKeepsTheScaleOfTheEntity)
+// Where the path places nothing (a path of one point, a matrix rail on a
+// spline of vector nodes or of none) the rail keeps the matrix it had: the
+// entity's scale goes on top of that once, not once more every step, and a
+// teleport from outside (a move, a new matrix read off the entity) sticks.
+TEST_F(RailTest, APathThatPlacesNothingKeepsTheScaleAndATeleport)
 {
+    struct Case
+    {
+        const char* name;
+        KindOf::KindOf kind;
+        u32 path;
+    };
     const u32 point = SplineEntity("Dot", {cVector(3, 0, 0)});
-    auto blueprint = std::make_unique<Blueprint>(SmallString(std::string("Giant")));
-    blueprint->AddBlueprintModule(Rail<BlueprintModuleLocomotorRail>(point, 1.0f));
+    const Case cases[] = {
+        {"OnADot", KindOf::KINDOF_LOCOMOTOR_RAIL, point},
+        {"OnVectors", KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX, Line("Vectors", 100.0f)},
+        {"OnNothing", KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX,
+         Make("NoNodes", {BlueprintModuleDataSpline::Construct()})},
+        {"BallOnADot", KindOf::KINDOF_LOCOMOTOR_RAIL_ROLLING, point},
+    };
     cMatrix doubled;
     doubled.BuildIdentity();
     doubled.xa.x = doubled.ya.y = doubled.za.z = 2.0f;
-    blueprint->SetInitialMatrix(doubled);
-    m_Manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
-    const u32 id = Create("Giant", "Giant");
-    for (int i = 0; i < 10; ++i)
+    // A quarter turn about y at scale 2, as a script would write it back.
+    const cMatrix turned(cVector(0, 0, -2, 0), cVector(0, 2, 0, 0), cVector(2, 0, 0, 0),
+                         cVector(-4, 1, 2, 1));
+    const auto axesOfTwo = [](const cMatrix& m)
+    {
+        for (const cVector* axis : {&m.xa, &m.ya, &m.za})
+            EXPECT_NEAR(std::sqrt(*axis % *axis), 2.0f, 1e-4f);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool ball = c.kind == KindOf::KINDOF_LOCOMOTOR_RAIL_ROLLING;
+        BlueprintModuleLocomotorRail* rail = nullptr;
+        if (ball)
+        {
+            auto* rolling = Rail<BlueprintModuleLocomotorRailRolling>(c.path, 1.0f);
+            rolling->m_BallRadius = 0.5f;
+            rail = rolling;
+        }
+        else if (c.kind == KindOf::KINDOF_LOCOMOTOR_RAIL_MATRIX)
+        {
+            rail = Rail<BlueprintModuleLocomotorRailMatrix>(c.path, 1.0f);
+        }
+        else
+        {
+            rail = Rail<BlueprintModuleLocomotorRail>(c.path, 1.0f);
+        }
+        auto blueprint = std::make_unique<Blueprint>(SmallString(std::string(c.name)));
+        blueprint->AddBlueprintModule(rail);
+        blueprint->SetInitialMatrix(doubled);
+        m_Manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+        const u32 id = Create(c.name, c.name, cVector(5, 0, 0));
+        auto& locomotor = Loco<ModuleLocomotorRail>(id, c.kind);
+        for (int i = 0; i < 10; ++i)
+            Step();
+        const cMatrix& m = EntityOf(id).GetWorldMatrix();
+        EXPECT_NEAR(m.xa.x, 2.0f, 1e-4f);
+        EXPECT_NEAR(m.ya.y, 2.0f, 1e-4f);
+        EXPECT_NEAR(m.za.z, 2.0f, 1e-4f);
+        EXPECT_EQ(m.wa.x, 5.0f) << "the rider stays where it stood";
+
+        locomotor.SetPosition(cVector(50, 7, 0));
+        for (int i = 0; i < 3; ++i)
+            Step();
+        const cVector moved = EntityOf(id).GetPosition();
+        EXPECT_EQ(moved.x, 50.0f) << "the move sticks";
+        EXPECT_EQ(moved.y, 7.0f);
+        axesOfTwo(EntityOf(id).GetWorldMatrix());
+
+        locomotor.SetWorldMatrix(turned);
         Step();
-    const cMatrix& m = EntityOf(id).GetWorldMatrix();
-    EXPECT_NEAR(m.xa.x, 2.0f, 1e-4f);
-    EXPECT_NEAR(m.ya.y, 2.0f, 1e-4f);
-    EXPECT_NEAR(m.za.z, 2.0f, 1e-4f);
-    EXPECT_EQ(m.wa.x, 0.0f) << "a path without a segment leaves the rider where it stood";
+        const cMatrix settled = EntityOf(id).GetWorldMatrix();
+        for (int i = 0; i < 3; ++i)
+            Step();
+        const cMatrix& after = EntityOf(id).GetWorldMatrix();
+        axesOfTwo(after);
+        EXPECT_EQ(after.wa.x, -4.0f) << "the new matrix sticks";
+        EXPECT_EQ(after.wa.z, 2.0f);
+        for (const auto& [a, b] : {std::pair{&settled.xa, &after.xa}, std::pair{&settled.za, &after.za}})
+        {
+            EXPECT_NEAR(a->x, b->x, 1e-5f) << "and stands as it was put";
+            EXPECT_NEAR(a->z, b->z, 1e-5f);
+        }
+        // A ball turns by its roll over the teleport's distance.
+        if (!ball)
+        {
+            EXPECT_NEAR(after.xa.z, -2.0f, 1e-5f) << "turned as it was put";
+        }
+    }
 
     // The same for the player's side offset: it stays within its distance.
     ScriptedSticks sticks;
