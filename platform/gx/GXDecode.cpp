@@ -1611,9 +1611,22 @@ Step ExecuteOne(Reader& r, bool inCall)
             r.Skip(4 * n);
             break;
         }
-        for (u32 i = 0; i < n; ++i)
+        // In place, unless the words run round the end of the ring.
+        if (u64{r.mPos} + 4 * u64{n} <= r.mSize)
         {
-            s.xf[address + i] = r.U32();
+            const u8* words = r.mBase + r.mPos;
+            for (u32 i = 0; i < n; ++i)
+            {
+                s.xf[address + i] = Be32(words + 4 * i);
+            }
+            r.Skip(4 * n);
+        }
+        else
+        {
+            for (u32 i = 0; i < n; ++i)
+            {
+                s.xf[address + i] = r.U32();
+            }
         }
         ++g_StateWrites;
         break;
