@@ -1,11 +1,13 @@
-// Transform-register loads read from the ring wherever they lie in it: a
-// position-matrix load that starts at each byte short of the ring's end (its
-// header or its words running round it, or ending just at it) moves its square
-// as a load in the ring's middle does.
+// Transform-register loads read from the ring wherever they lie in it: a load
+// that starts at each byte short of the ring's end (its header or its words
+// running round it, or ending just at it) does what a load in the ring's middle
+// does. A position-matrix load moves its square; a load ending in a material
+// colour gives its square every byte of that colour, alpha included.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "platform/gx/GXCommands.h"
 #include "tests/platform/gx/GXTestScene.h"
 
 namespace
@@ -48,26 +50,39 @@ u32 SquareColour(u32 k)
 {
     return 0x204060FFu + k * 0x03050700u;
 }
+
+constexpr u32 kRing = 4096;
+
+// A ring of kRing bytes followed by 64 guard bytes of 0x7F, so that a read
+// past the ring's end shows: a whole matrix word of them is a float that moves
+// a square off the picture, and any byte of them in a colour word is a value
+// no square's colour has. (A matrix word's low bytes alone would not show.)
+u8* GuardedRing()
+{
+    static u8* s_pRing = static_cast<u8*>(GXTestAlloc(kRing + 64));
+    std::memset(s_pRing + kRing, 0x7F, 64);
+    return s_pRing;
+}
+
+// Where a load starts: kBytes short of the ring's end (ending at it) to the
+// ring's start for the first kBytes + 1 squares, then two in the ring's middle.
+u32 LoadStart(u32 k, u32 kBytes)
+{
+    return k <= kBytes ? (kRing - kBytes + k) % kRing : kRing / 2 + k;
+}
 } // namespace
 
 TEST_F(GXRegisterLoads, RunRoundTheRingsEndIntact)
 {
-    constexpr u32 kRing = 4096;
     constexpr u32 kLoadBytes = 5 + 12 * 4; // header and a 3 × 4 matrix
-    // Past the ring's end, words no matrix could take (a read there shows).
-    static u8* s_pRing = static_cast<u8*>(GXTestAlloc(kRing + 64));
-    std::memset(s_pRing + kRing, 0x7F, 64);
-    mFifo = Start(s_pRing, kRing);
+    mFifo = Start(GuardedRing(), kRing);
     GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
     GXSetDither(false);
     Quad(0, 0, 640, 528, 0x000000FFu);
-    // Starting kLoadBytes short of the end (ending at it) to starting at the
-    // ring's start; the last two are loads in the middle.
     constexpr u32 kSquares = kLoadBytes + 1 + 2;
     for (u32 k = 0; k < kSquares; ++k)
     {
-        const u32 at = k <= kLoadBytes ? (kRing - kLoadBytes + k) % kRing : kRing / 2 + k;
-        ASSERT_TRUE(PadTo(at, kRing)) << "square " << k;
+        ASSERT_TRUE(PadTo(LoadStart(k, kLoadBytes), kRing)) << "square " << k;
         const GXMtx34 move = {
             {1, 0, 0, float(k % 16) * 20.0f}, {0, 1, 0, float(k / 16) * 20.0f}, {0, 0, 1, 0}};
         GXLoadPosMtxImm(move, GX_PNMTX0);
@@ -80,5 +95,39 @@ TEST_F(GXRegisterLoads, RunRoundTheRingsEndIntact)
         // Inside the square its colour; in the gap before it, nothing drawn.
         EXPECT_EQ(Rgb(x + 10, y + 10), SquareColour(k) | 0xFF) << "square " << k;
         EXPECT_EQ(Rgb(x + 1, y + 10), 0x000000FFu) << "square " << k << " moved left";
+    }
+}
+
+TEST_F(GXRegisterLoads, ColourLoadRunRoundTheRingsEndIntact)
+{
+    // Channel 0's ambient colours and then its material colour, the last word
+    // the one that runs round the end for the loads starting 1-3 bytes short
+    // of it.
+    constexpr u32 kWords = 3;
+    constexpr u32 kLoadBytes = 5 + kWords * 4;
+    static_assert(GXXF::kMaterial == GXXF::kAmbient + kWords - 1);
+    // Every byte differs from square to square and from the guard bytes.
+    const auto material = [](u32 k) { return 0x10305020u + k * 0x01010101u; };
+    mFifo = Start(GuardedRing(), kRing);
+    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+    GXSetDither(false);
+    Quad(0, 0, 640, 528, 0x000000FFu);
+    // The square's colour and alpha from the material register; the alpha
+    // compare lets a pixel through only with the alpha the load gave.
+    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
+    constexpr u32 kSquares = kLoadBytes + 1 + 2;
+    for (u32 k = 0; k < kSquares; ++k)
+    {
+        ASSERT_TRUE(PadTo(LoadStart(k, kLoadBytes), kRing)) << "square " << k;
+        const u32 words[kWords] = {0x01020304u, 0x05060708u, material(k)};
+        GXHostWriteXF(static_cast<u16>(GXXF::kAmbient), words, kWords);
+        GXSetAlphaCompare(GX_EQUAL, static_cast<u8>(material(k)), GX_AOP_AND, GX_ALWAYS, 0);
+        const float x = float(k % 16) * 20.0f, y = float(k / 16) * 20.0f;
+        Quad(x + 2, y + 2, x + 18, y + 18, 0xFFFFFFFFu);
+        GXFlush();
+    }
+    for (u32 k = 0; k < kSquares; ++k)
+    {
+        EXPECT_EQ(Rgb((k % 16) * 20 + 10, (k / 16) * 20 + 10), material(k) | 0xFF) << "square " << k;
     }
 }
