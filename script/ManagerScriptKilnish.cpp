@@ -206,7 +206,7 @@ void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size)
         }
         else
         {
-            m_GlobalScripts.Add(std::move(script));
+            m_GlobalScripts.Add(std::move(script), m_NextPlace++);
         }
         if (consumed <= 0)
             break;
@@ -256,6 +256,7 @@ void ManagerScriptKilnish::ClearScripts()
     // Every script goes, the borrowers with their lenders: no table is read again.
     m_ClonedScripts.Clear();
     m_GlobalScripts.Clear();
+    m_NextPlace = 0;
     m_BlueprintScripts.clear();
     m_KindOfScripts.clear();
     m_GlobalVars.clear();
@@ -304,7 +305,7 @@ void ManagerScriptKilnish::CloneForEntity(const ScriptKilnish& templateScript, c
         return;
     auto clone = std::make_unique<ScriptKilnish>(m_Services);
     if (templateScript.CloneScript(*clone, entity.GetId(), entity.GetName().c_str()))
-        m_ClonedScripts.Add(std::move(clone));
+        m_ClonedScripts.Add(std::move(clone), m_NextPlace++);
 }
 
 void ManagerScriptKilnish::CreateAllScriptsForEntity(Entities::Entity& entity)
@@ -383,7 +384,7 @@ s32 ManagerScriptKilnish::FindInstance(u32 nameHash) const
     {
         const ScriptPlaces::Slot& slot = m_ClonedScripts.SlotAt(i);
         if (slot.script != nullptr && slot.script->GetNameHash() == nameHash)
-            return GlobalCount() + static_cast<s32>(slot.place);
+            return static_cast<s32>(slot.place);
     }
     return -1;
 }
@@ -392,9 +393,9 @@ ScriptKilnish* ManagerScriptKilnish::GetScript(s32 id) const
 {
     if (id < 0)
         return nullptr;
-    if (id < GlobalCount())
-        return m_GlobalScripts.Find(static_cast<u32>(id));
-    return m_ClonedScripts.Find(static_cast<u32>(id - GlobalCount()));
+    if (ScriptKilnish* global = m_GlobalScripts.Find(static_cast<u32>(id)))
+        return global;
+    return m_ClonedScripts.Find(static_cast<u32>(id));
 }
 
 void ManagerScriptKilnish::ActivateScript(s32 id)

@@ -4,15 +4,17 @@
 //
 // Four populations: global scripts (one instance each), blueprint and kind-of
 // templates (never run themselves) and the instances cloned from templates for
-// entities. Script ids: 0 .. G-1 name the places of the global scripts, G ..
-// G+C-1 the places of the instances, -1 none. A script that goes (an unloaded
-// global, the instance of a deleted entity) leaves its place empty, so an id a
-// module, a state machine or another script still holds names nothing (GetScript
-// null, calls do nothing) instead of a later script; only ClearScripts gives
-// the places again. GetScriptCount counts the places, empty ones included. Adding
-// global scripts while instances exist moves the instances' ids up. Empty
-// places cost nothing: the step, the look-ups and an entity's creation and
-// deletion walk the live scripts only (ScriptPlaces.h).
+// entities. Script ids are places, given from 0 in the order the global
+// scripts and instances are added, -1 none: with the globals loaded before any
+// instance, 0 .. G-1 name the globals and G .. G+C-1 the instances. A script
+// keeps its id while others come and go: globals loaded while instances exist
+// take the next ids, and a script that goes (an unloaded global, the instance
+// of a deleted entity) leaves its place empty, so an id a module, a state
+// machine or another script still holds names nothing (GetScript null, calls
+// do nothing) instead of another script; only ClearScripts gives the places
+// again. GetScriptCount counts the places, empty ones included. Empty places
+// cost nothing: the step, the look-ups and an entity's creation and deletion
+// walk the live scripts only (ScriptPlaces.h).
 //
 // String literals keep their addresses for the manager's whole life: a native
 // may hand a literal's text to a message while a handler registers another.
@@ -98,10 +100,7 @@ public:
     {
         return static_cast<u32>(m_GlobalScripts.SlotCount() + m_ClonedScripts.SlotCount());
     }
-    [[nodiscard]] s32 GetScriptCount() const
-    {
-        return static_cast<s32>(m_GlobalScripts.PlaceCount() + m_ClonedScripts.PlaceCount());
-    }
+    [[nodiscard]] s32 GetScriptCount() const { return static_cast<s32>(m_NextPlace); }
     void ActivateScript(s32 id);
     void DeactivateScript(s32 id);
     void HaltScriptExecution(s32 id);
@@ -189,7 +188,6 @@ private:
     void CompactPlaces();
     // The id of the first instance with the name hash, or -1.
     [[nodiscard]] s32 FindInstance(u32 nameHash) const;
-    [[nodiscard]] s32 GlobalCount() const { return static_cast<s32>(m_GlobalScripts.PlaceCount()); }
 
     Services m_Services{*this};
     bool m_StartUp = true;
@@ -202,6 +200,8 @@ private:
     u32 m_Walking = 0;
     ScriptPlaces m_GlobalScripts;
     ScriptPlaces m_ClonedScripts;
+    // The place (id) the next global script or instance gets.
+    u32 m_NextPlace = 0;
     ScriptList m_BlueprintScripts;
     ScriptList m_KindOfScripts;
     std::vector<GlobalVar> m_GlobalVars;

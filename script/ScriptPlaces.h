@@ -1,9 +1,10 @@
 // The places of one population of scripts (the global scripts, or the entity
-// instances), from which the script manager makes script ids.
+// instances); a place is a script id.
 //
-// A place is given once: the n-th script added gets place n, and no later
-// script gets it again, so an id made from a place names its script or,
-// after the script has gone, nothing. Emptying a place leaves a null slot;
+// The script manager gives the places, each once and in rising order, from
+// one count over both populations: a script keeps its id while others come and
+// go, and an id names its script or, after the script has gone, nothing.
+// Emptying a place leaves a null slot;
 // Compact drops the null slots, so that walks and look-ups cost what the
 // live scripts cost, not every place ever given. Slots keep place order, and
 // a place is found by a binary search. Compact moves slots: no walk by slot
@@ -28,18 +29,15 @@ public:
         std::unique_ptr<ScriptKilnish> script;
     };
 
-    // Places given since the last Clear, empty ones included.
-    [[nodiscard]] u32 PlaceCount() const { return m_NextPlace; }
     // The slots, live ones and those emptied since the last Compact.
     [[nodiscard]] std::size_t SlotCount() const { return m_Slots.size(); }
     [[nodiscard]] Slot& SlotAt(std::size_t i) { return m_Slots[i]; }
     [[nodiscard]] const Slot& SlotAt(std::size_t i) const { return m_Slots[i]; }
 
-    // Answers the script's place.
-    u32 Add(std::unique_ptr<ScriptKilnish> script)
+    // Adds the script at place, which is above every place given before.
+    void Add(std::unique_ptr<ScriptKilnish> script, u32 place)
     {
-        m_Slots.push_back(Slot{m_NextPlace, std::move(script)});
-        return m_NextPlace++;
+        m_Slots.push_back(Slot{place, std::move(script)});
     }
     // The script at a place, or null (never given, or emptied).
     [[nodiscard]] ScriptKilnish* Find(u32 place) const
@@ -57,17 +55,15 @@ public:
         std::erase_if(m_Slots, [](const Slot& slot) { return slot.script == nullptr; });
         m_Emptied = 0;
     }
-    // Every script goes and the places are given from 0 again.
+    // Every script goes.
     void Clear()
     {
         m_Slots.clear();
-        m_NextPlace = 0;
         m_Emptied = 0;
     }
 
 private:
     std::vector<Slot> m_Slots;
-    u32 m_NextPlace = 0;
     u32 m_Emptied = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,13 @@ protected:
         return std::string("NAME \"") + name + "\"\nDEFFP FUNCTION#0 \"Record\"\nDEFI INT#9 \"1\"\n" +
                frequency + "\nDEFI INT#1 \"" + std::to_string(value) +
                "\"\nCODE\nPUSHARG INT#1\nCALL INT#0 FUNCTION#0\n";
+    }
+    // A template of the blueprint "Square" that runs every frame with the
+    // recorder in FUNCTION#0 and INT#0 as its result.
+    static std::string SquareTemplate(const char* name, const char* declarations, const char* code)
+    {
+        return std::string("NAME \"") + name + "\"\nDEFBL BLUEPRINT#3 \"Square\"\nCTXTB BLUEPRINT#3\n" +
+               declarations + "DEFFP FUNCTION#0 \"Record\"\nDEFI INT#9 \"1\"\nEVERYF INT#9\nCODE\n" + code;
     }
     void ScriptStep()
     {
@@ -165,6 +173,47 @@ TEST_F(ScriptManagerTest, BlueprintTemplatesMakeOneInstancePerEntity)
     s_Calls.clear();
     ScriptStep();
     EXPECT_EQ(s_Calls, (std::vector<s32>{static_cast<s32>(tile07), static_cast<s32>(tile09)}));
+}
+
+TEST_F(ScriptManagerTest, AnInstanceKeepsItsIdWhenGlobalScriptsLoadAfterIt)
+{
+    // The instance names itself (resolved once, then kept in its register) and
+    // records that id each step.
+    AddBlueprint("Square", {EntityTest::Module("S")});
+    const u32 tile = Create("Square", "Tile07");
+    LoadAsset(
+        SquareTemplate("Self", "DEFSCR SCRIPT#0 \"Self\"\n", "PUSHARG SCRIPT#0\nCALL INT#0 FUNCTION#0\n"));
+    LoadAsset(Recorder("Early", "RUNONCALL", 1));
+    ScriptStep();
+    ScriptStep();
+    ASSERT_EQ(s_Calls.size(), 1u);
+    const s32 own = s_Calls[0];
+    ASSERT_NE(own, -1);
+    EXPECT_EQ(m_Scripts->GetBlueprintScriptIdByName(tile, "Self"), own);
+    const s32 early = m_Scripts->GetScriptIdByName("Early");
+
+    // Global scripts loaded while the instance lives take ids of their own; the
+    // ids held before name what they named.
+    LoadAsset(Recorder("Late", "RUNONCALL", 2) + Recorder("Later", "RUNONCALL", 3));
+    ScriptStep();
+    ScriptStep();
+    EXPECT_EQ(s_Calls, (std::vector<s32>{own, own}));
+    EXPECT_EQ(m_Scripts->GetBlueprintScriptIdByName(tile, "Self"), own);
+    ASSERT_NE(m_Scripts->GetScript(own), nullptr);
+    EXPECT_STREQ(m_Scripts->GetScript(own)->GetName(), "SelfTile07");
+    EXPECT_EQ(m_Scripts->GetScriptIdByName("Early"), early);
+    const s32 late = m_Scripts->GetScriptIdByName("Late");
+    const s32 later = m_Scripts->GetScriptIdByName("Later");
+    EXPECT_EQ(std::set<s32>({own, early, late, later}).size(), 4u) << "every script has an id of its own";
+    EXPECT_EQ(m_Scripts->GetScriptCount(), 4);
+    for (const s32 id : {own, early, late, later})
+        EXPECT_LT(id, m_Scripts->GetScriptCount());
+
+    // An id that names nothing any more stays empty when more scripts load.
+    s_Calls.clear();
+    ASSERT_TRUE(m_Manager->DeleteEntity(tile, false, false));
+    LoadAsset(Recorder("Last", "EVERYF INT#9", 4));
+    EXPECT_EQ(m_Scripts->GetScript(own), nullptr);
 }
 
 TEST_F(ScriptManagerTest, UnloadingKeepsInstancesAndKindTemplatesCloneAlike)
@@ -298,9 +347,8 @@ TEST_F(ScriptManagerTest, AnUnresolvedTemplateStillClonesInstancesThatNeverRun)
     // are made all the same and wait for it too.
     AddBlueprint("Square", {EntityTest::Module("S")});
     const u32 tile = Create("Square", "Tile01");
-    LoadAsset("NAME \"Lost\"\nDEFBL BLUEPRINT#3 \"Square\"\nCTXTB BLUEPRINT#3\nDEFSCR SCRIPT#0 \"Nowhere\"\n"
-              "DEFFP FUNCTION#0 \"Record\"\nDEFI INT#9 \"1\"\nEVERYF INT#9\nCODE\nPUSHARG INT#9\n"
-              "CALL INT#0 FUNCTION#0\n");
+    LoadAsset(
+        SquareTemplate("Lost", "DEFSCR SCRIPT#0 \"Nowhere\"\n", "PUSHARG INT#9\nCALL INT#0 FUNCTION#0\n"));
     const s32 id = m_Scripts->GetBlueprintScriptIdByName(tile, "Lost");
     ASSERT_NE(id, -1);
     ScriptStep();
