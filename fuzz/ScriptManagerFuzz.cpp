@@ -1,12 +1,14 @@
 // Compiled-script assets from arbitrary bytes, run by the real script manager:
 // up to three assets loaded as the asset handler loads them, stepped, one of
 // them unloaded while its scripts may be waiting, lending registers by
-// reference or running nested, stepped again, then everything cleared. Natives
-// record, write their arguments and run scripts by value and by reference.
+// reference or running nested, stepped again, then everything cleared. The
+// third asset may instead load after the first steps, while the others' scripts
+// wait or hold the ids they resolved. Natives record, write their arguments and
+// run scripts by value and by reference.
 //
-// Input: byte 0 picks the asset to unload (mod 4; 3 unloads none), bytes 1 and 2
-// the lengths of the first two assets (each mod what is left); the rest is the
-// assets back to back.
+// Input: byte 0 picks the asset to unload (bits 0-1, mod 4; 3 unloads none) and
+// whether the third asset loads late (bit 2); bytes 1 and 2 the lengths of the
+// first two assets (each mod what is left); the rest is the assets back to back.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -94,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     const u32 unload = data[0] & 3u;
+    const bool lateThird = (data[0] & 4u) != 0;
     std::vector<std::vector<u8>> assets;
     std::size_t at = 3;
     for (u32 k = 0; k < 3; ++k)
@@ -109,13 +112,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         ManagerScriptKilnish scripts;
         scripts.Init();
-        for (std::vector<u8>& asset : assets)
-            scripts.LoadScripts(asset.data(), static_cast<u32>(asset.size()));
+        for (std::size_t k = 0; k < assets.size(); ++k)
+        {
+            if (k < 2 || !lateThird)
+                scripts.LoadScripts(assets[k].data(), static_cast<u32>(assets[k].size()));
+        }
         scripts.StreamLoaded(PlatformResource::GetCurrentContext());
         Steps(scripts, 0, 4);
+        u32 step = 4;
+        if (lateThird)
+        {
+            scripts.LoadScripts(assets[2].data(), static_cast<u32>(assets[2].size()));
+            scripts.StreamLoaded(PlatformResource::GetCurrentContext());
+            Steps(scripts, step, 4);
+            step += 4;
+        }
         if (unload < assets.size())
             scripts.UnloadScripts(assets[unload].data(), static_cast<u32>(assets[unload].size()));
-        Steps(scripts, 4, 40);
+        Steps(scripts, step, 40);
         scripts.ClearScripts();
     }
     return 0;
