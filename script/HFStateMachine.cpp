@@ -5,8 +5,10 @@
 #include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/core/ElfHash.h"
+#include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
 #include "script/ManagerScriptKilnish.h"
+#include "script/ScriptKilnish.h"
 
 namespace
 {
@@ -14,6 +16,15 @@ namespace
 cTime ActiveGameClock()
 {
     return KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline];
+}
+
+using Budget = Script::ScriptKilnish::SharedBudget;
+
+// Spends one unit of the machine call's budget for a state change or a
+// transition test; false stops the machine.
+bool SpendUnit()
+{
+    return Budget::Spend("state machine");
 }
 
 // Raises one depth for the life of a transition test.
@@ -49,8 +60,9 @@ HFState::~HFState() = default;
 
 void HFState::RunScript(s32 phase, const cTime& time)
 {
+    const Budget budget;
     Script::ManagerScriptKilnish* scripts = Script::ManagerScriptKilnish::GetSingleton();
-    if (m_ScriptID == -1 || scripts == nullptr)
+    if (m_ScriptID == -1 || scripts == nullptr || Budget::Spent())
         return;
     s32 values[2] = {phase, m_pOwnerEntity != nullptr ? static_cast<s32>(m_pOwnerEntity->GetId()) : -1};
     scripts->ExecuteScript(m_ScriptID, time, values, 2);
@@ -87,6 +99,17 @@ StateReturnType HFState::Update(const cTime& time)
 
 void HFState::CreateChildMachine()
 {
+    s32 depth = 1;
+    for (const HFStateMachineScriptedBase* m = m_pParentMachine; m != nullptr;
+         m = m->GetOwnerState() != nullptr ? m->GetOwnerState()->m_pParentMachine : nullptr)
+    {
+        if (++depth > kMaxMachineNesting)
+        {
+            Trace::Line(Trace::kScripts, "state %s: machines nest %d deep, no child machine",
+                        m_StateName.c_str(), kMaxMachineNesting);
+            return;
+        }
+    }
     m_pChildMachine = std::make_unique<HFStateMachineScriptedBase>();
     m_pChildMachine->SetOwnerState(this);
 }
@@ -102,6 +125,8 @@ StateReturnType HFState::TestTransitions(s32 answerWhenNone)
     // By index: a test may run scripts that add transitions.
     for (std::size_t i = 0; i < m_Transitions.size(); ++i)
     {
+        if (!SpendUnit())
+            return STATE_FAILURE;
         const TransitionInfo t = m_Transitions[i];
         if (t.m_TestFunc != nullptr && t.m_TestFunc(this, t.m_pUserData, t.m_pScriptID))
         {
@@ -115,6 +140,7 @@ StateReturnType HFState::TestTransitions(s32 answerWhenNone)
 
 StateReturnType HFState::CheckForTransitions(s32 status)
 {
+    const Budget budget;
     const DepthGuard guard(HFTransitionDepth::GetSingleton()->transitions);
     if (guard.TooDeep())
         return STATE_FAILURE;
@@ -125,6 +151,7 @@ StateReturnType HFState::CheckForTransitions(s32 status)
 
 StateReturnType HFState::CheckForSleepTransitions(s32 remaining)
 {
+    const Budget budget;
     const DepthGuard guard(HFTransitionDepth::GetSingleton()->sleepTransitions);
     if (guard.TooDeep())
         return STATE_FAILURE;
@@ -302,6 +329,9 @@ StateReturnType HFStateMachineScriptedBase::AfterStateCall(HFState* called, Stat
 
 StateReturnType HFStateMachineScriptedBase::InternalSetState(s32 id)
 {
+    const Budget budget;
+    if (!SpendUnit())
+        return STATE_FAILURE;
     m_SleepTill = 0;
     HFState* next = nullptr;
     if (id == kHFStateNone)
@@ -325,6 +355,7 @@ StateReturnType HFStateMachineScriptedBase::InternalSetState(s32 id)
 
 StateReturnType HFStateMachineScriptedBase::UpdateStateMachine(const cTime& time)
 {
+    const Budget budget;
     if (!m_DefaultStateInitialized)
         return STATE_FAILURE;
     if (m_bStateIsDone)
@@ -378,6 +409,7 @@ StateReturnType HFStateMachineScriptedBase::ResetToDefaultState()
 
 void HFStateMachineScriptedBase::Clear()
 {
+    const Budget budget;
     if (m_CurrentState != nullptr)
         m_CurrentState->onExit(STATE_EXIT_CLEAR);
     m_CurrentState = nullptr;

@@ -11,6 +11,11 @@
 // transitions at once, so a chain of states whose conditions hold passes within
 // one call; chains stop after kMaxTransitionDepth - 1 changes with STATE_FAILURE
 // (the depth is counted in HFTransitionDepth and dropped on every return).
+// The outermost machine call (an update, a change, a reset, a clear, a
+// transition test) opens one script line budget, shared by every script it runs
+// and by nested machines; each state change and transition test spends one line
+// of it too, and a machine whose budget is spent stops with STATE_FAILURE (a
+// trace line says so once). Machines nest at most kMaxMachineNesting deep.
 // A machine's states are destroyed with it, and a state's child machine with the
 // state. Main thread only, inside the entity update.
 #pragma once
@@ -74,6 +79,10 @@ enum StateExitType : s32
     STATE_EXIT_CLEAR = 1,
 };
 
+// Machines nested in states, counting the outermost: a state that deep gets no
+// child machine.
+inline constexpr s32 kMaxMachineNesting = 20;
+
 class HFState
 {
 public:
@@ -94,6 +103,8 @@ public:
     virtual void onExit(StateExitType kind);
     virtual StateReturnType Update(const cTime& time);
     virtual const std::string& GetName() const { return m_StateName; }
+    // Gives the state an empty child machine, none when its machine already
+    // nests kMaxMachineNesting deep (a trace line says so).
     virtual void CreateChildMachine();
     virtual void LoadPostProcess() {}
 

@@ -149,6 +149,25 @@ public:
     static void SetLineBudget(u32 lines);
     static u32 GetLineBudget();
 
+    // One line budget shared by every pass run while a scope is open, and by
+    // the caller's own units (a state machine's changes and transition tests):
+    // the outermost scope opened outside any pass starts a full budget, a pass
+    // started inside it takes no budget of its own, and a scope opened inside a
+    // pass shares that pass's budget.
+    class SharedBudget
+    {
+    public:
+        SharedBudget();
+        ~SharedBudget();
+        SharedBudget(const SharedBudget&) = delete;
+        SharedBudget& operator=(const SharedBudget&) = delete;
+        // Spends one line; false when none is left (a trace line says so once
+        // per outermost scope, naming what).
+        static bool Spend(const char* what);
+        // Whether the budget is spent (only meaningful inside a scope).
+        static bool Spent();
+    };
+
     // Reads one script from the start of the buffer and answers the bytes it
     // consumed: 0 for a null or empty buffer (the script is then invalid), else
     // between 1 and size.

@@ -25,6 +25,10 @@ constinit u32 s_LineBudget = ScriptKilnish::kDefaultLineBudget;
 // and every pass nested in it.
 constinit u32 s_PassDepth = 0;
 constinit u32 s_LinesLeft = 0;
+// Shared-budget scopes open now, and whether the outermost one has said that its
+// budget is spent.
+constinit u32 s_SharedScopes = 0;
+constinit bool s_SharedSpentTold = false;
 
 // The argument-list entries past the pushed ones point here: one register of one
 // element each, set to -1 before every call. One more than the list, so that
@@ -104,6 +108,42 @@ void ScriptKilnish::SetLineBudget(u32 lines)
 u32 ScriptKilnish::GetLineBudget()
 {
     return s_LineBudget;
+}
+
+ScriptKilnish::SharedBudget::SharedBudget()
+{
+    if (s_SharedScopes == 0)
+    {
+        s_SharedSpentTold = false;
+        if (s_PassDepth == 0)
+            s_LinesLeft = s_LineBudget;
+    }
+    ++s_SharedScopes;
+}
+
+ScriptKilnish::SharedBudget::~SharedBudget()
+{
+    --s_SharedScopes;
+}
+
+bool ScriptKilnish::SharedBudget::Spend(const char* what)
+{
+    if (s_LinesLeft == 0)
+    {
+        if (!s_SharedSpentTold)
+        {
+            s_SharedSpentTold = true;
+            Trace::Line(Trace::kScripts, "%s: line budget of %u lines spent, stopped", what, s_LineBudget);
+        }
+        return false;
+    }
+    --s_LinesLeft;
+    return true;
+}
+
+bool ScriptKilnish::SharedBudget::Spent()
+{
+    return s_LinesLeft == 0;
 }
 
 void ScriptKilnish::BudgetSpent()
@@ -484,10 +524,11 @@ inline __attribute__((always_inline)) bool ScriptKilnish::RunLine(const Line& li
 bool ScriptKilnish::ExecuteLine(const Line& line, u32& lineNum, const cTime& aTime, RegisterSlot** stackArg,
                                 s32& topArg)
 {
-    u32 linesLeft = s_PassDepth == 0 ? s_LineBudget : s_LinesLeft;
+    const bool shared = s_PassDepth != 0 || s_SharedScopes != 0;
+    u32 linesLeft = shared ? s_LinesLeft : s_LineBudget;
     const RegisterView view{m_Registers.data(), static_cast<u32>(m_Registers.size())};
     const bool more = RunLine(line, lineNum, aTime, stackArg, topArg, linesLeft, view);
-    if (s_PassDepth != 0)
+    if (shared)
         s_LinesLeft = linesLeft;
     return more;
 }
@@ -500,7 +541,7 @@ void ScriptKilnish::Execute(const cTime& aTime)
                     s_PassDepth);
         return;
     }
-    if (s_PassDepth == 0)
+    if (s_PassDepth == 0 && s_SharedScopes == 0)
         s_LinesLeft = s_LineBudget;
     ++s_PassDepth;
     ++m_PassesRunning;

@@ -9,6 +9,7 @@
 #include "foundation/core/ElfHash.h"
 #include "script/FSMState.h"
 #include "script/HFStateMachine.h"
+#include "script/ScriptKilnish.h"
 
 namespace
 {
@@ -279,6 +280,62 @@ TEST_F(HFStateMachineTest, ATakenNameKeepsTheFirstState)
     m.DefineState(Id("Missing"), -1, true, nullptr);
     EXPECT_TRUE(m.m_DoneStates.empty());
     EXPECT_EQ(m.GetDefaultStateId(), kHFStateNone);
+}
+
+// Machines nested in the A state of each level, every test holding: each
+// level's chain of changes starts again inside the parent's, so the changes of
+// one call grow combinatorially with the nesting unless the call's budget
+// stops them.
+TEST_F(HFStateMachineTest, NestedMachinesStopWhenTheCallsBudgetIsSpent)
+{
+    static u32 s_Tests = 0;
+    const HFTransitionTest always = [](HFState*, void*, s32)
+    {
+        ++s_Tests;
+        return true;
+    };
+    HFStateMachineScriptedBase* level = &m;
+    for (s32 depth = 0; depth < 6; ++depth)
+    {
+        level->CreateState("A", -1, new HFState(nullptr, "A", -1));
+        level->CreateState("B", -1, new HFState(nullptr, "B", -1));
+        const StateConditionInfo toB[] = {{always, Id("B"), nullptr, -1}, kStateConditionEnd};
+        const StateConditionInfo toA[] = {{always, Id("A"), nullptr, -1}, kStateConditionEnd};
+        level->DefineState(Id("A"), -1, false, toB);
+        level->DefineState(Id("B"), -1, false, toA);
+        HFState* a = level->InternalGetState(Id("A"));
+        a->CreateChildMachine();
+        level = a->GetChildMachine();
+    }
+    constexpr u32 kBudget = 1000;
+    Script::ScriptKilnish::SetLineBudget(kBudget);
+    for (s32 call = 0; call < 3; ++call)
+    {
+        s_Tests = 0;
+        const StateReturnType r = call == 0 ? m.InitDefaultState() : m.UpdateStateMachine(now);
+        EXPECT_EQ(r, STATE_FAILURE) << call;
+        // Every call gets a budget of its own, and stays within it.
+        EXPECT_GT(s_Tests, 0u) << call;
+        EXPECT_LE(s_Tests, kBudget) << call;
+    }
+    Script::ScriptKilnish::SetLineBudget(0);
+}
+
+TEST_F(HFStateMachineTest, MachinesNestAtMostTwentyDeep)
+{
+    s32 levels = 1;
+    for (HFStateMachineScriptedBase* level = &m; levels < 30; ++levels)
+    {
+        level->CreateState("S", -1, new HFState(nullptr, "S", -1));
+        HFState* s = level->InternalGetState(Id("S"));
+        s->CreateChildMachine();
+        if (s->GetChildMachine() == nullptr)
+            break;
+        level = s->GetChildMachine();
+    }
+    EXPECT_EQ(levels, kMaxMachineNesting);
+    EXPECT_NE(m.CreateChildState("S", "T", -1, new HFState(nullptr, "T", -1)), -1)
+        << "the top still takes states";
 }
 
 TEST(FSMState, DefaultsAndPlaceholders)

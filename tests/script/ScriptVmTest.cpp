@@ -1,5 +1,6 @@
 // The script machine: instructions, jumps, calls, waits, frequencies, limits and
 // cloning.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
+#include "script/HFStateMachine.h"
 #include "script/ManagerScriptKilnish.h"
 #include "tests/script/ScriptTestWorld.h"
 
@@ -268,13 +271,32 @@ TEST_F(ScriptVm, JumpToAnUnfilledLabelRestartsAtLineZero)
 
 std::vector<std::string> s_Trace;
 
+// Collects the scripts channel's trace lines while it lives.
+struct TraceCapture
+{
+    TraceCapture()
+    {
+        s_Trace.clear();
+        Trace::SetChannels(Trace::kScripts);
+        Trace::SetSink([](Trace::Channel, const char* text, void*) { s_Trace.emplace_back(text); }, nullptr);
+    }
+    ~TraceCapture()
+    {
+        Trace::SetSink(nullptr, nullptr);
+        Trace::SetChannels(0);
+    }
+    TraceCapture(const TraceCapture&) = delete;
+    TraceCapture& operator=(const TraceCapture&) = delete;
+};
+
+// Counts in INT#1 without end, two lines an increment.
+const char* const kSpin = "NAME \"Spin\"\nDEFI INT#9 \"0\"\nVARDECL INT#1\nCODE\nLABEL INT#5\n"
+                          "INCRI (INT#1, INT#9)\nJUMP INT#5\n";
+
 TEST_F(ScriptVm, LoopWithoutWaitIsHaltedByTheLineBudget)
 {
-    s_Trace.clear();
-    Trace::SetChannels(Trace::kScripts);
-    Trace::SetSink([](Trace::Channel, const char* text, void*) { s_Trace.emplace_back(text); }, nullptr);
-    ScriptKilnish& s = m_World.Load("NAME \"Spin\"\nDEFI INT#9 \"0\"\nVARDECL INT#1\nCODE\nLABEL INT#5\n"
-                                    "INCRI (INT#1, INT#9)\nJUMP INT#5\n");
+    const TraceCapture trace;
+    ScriptKilnish& s = m_World.Load(kSpin);
     s.m_Registers[1]->values[0] = 0;
     ScriptKilnish::SetLineBudget(3000);
     s.Execute(cTime(0u));
@@ -286,8 +308,55 @@ TEST_F(ScriptVm, LoopWithoutWaitIsHaltedByTheLineBudget)
     // The next pass starts again at line 0 with a fresh budget.
     s.Execute(cTime(0u));
     EXPECT_EQ(Reg(s, RT_INT, 1), 3000);
-    Trace::SetSink(nullptr, nullptr);
-    Trace::SetChannels(0);
+}
+
+// One state-machine call shares one budget among the scripts it runs and its
+// own changes and tests: a cycle whose every entry spins stops once it is spent.
+TEST_F(ScriptVm, AMachineCallSharesOneLineBudgetAmongItsScripts)
+{
+    const TraceCapture trace;
+    ScriptKilnish& spin = m_World.Load(kSpin);
+    spin.m_Registers[1]->values[0] = 0;
+    struct Spinning final : HFState
+    {
+        Spinning(const char* name, ScriptKilnish& script) : HFState(nullptr, name, -1), m_Script(script) {}
+        StateReturnType onEnter() override
+        {
+            m_Script.Execute(cTime(0u));
+            return STATE_CONTINUE;
+        }
+        ScriptKilnish& m_Script;
+    };
+    const auto id = [](const char* name) { return static_cast<s32>(ELFHASH::BuildHash(name)); };
+    const HFTransitionTest always = [](HFState*, void*, s32) { return true; };
+    HFStateMachineScriptedBase m;
+    m.CreateState("A", -1, new Spinning("A", spin));
+    m.CreateState("B", -1, new Spinning("B", spin));
+    const StateConditionInfo toB[] = {{always, id("B"), nullptr, -1}, kStateConditionEnd};
+    const StateConditionInfo toA[] = {{always, id("A"), nullptr, -1}, kStateConditionEnd};
+    m.DefineState(id("A"), -1, false, toB);
+    m.DefineState(id("B"), -1, false, toA);
+    ScriptKilnish::SetLineBudget(3000);
+
+    EXPECT_EQ(m.InitDefaultState(), STATE_FAILURE);
+    // Two lines an increment: one pass's worth, not one for each of the chain's
+    // twenty entries.
+    EXPECT_GT(Reg(spin, RT_INT, 1), 0);
+    EXPECT_LE(Reg(spin, RT_INT, 1), 1500);
+    EXPECT_EQ(m.GetCurrentState()->GetName(), "A");
+    const auto told = []
+    {
+        return std::count_if(s_Trace.begin(), s_Trace.end(),
+                             [](const std::string& line) { return line.starts_with("state machine:"); });
+    };
+    EXPECT_EQ(told(), 1);
+    // The next call starts a budget of its own.
+    spin.m_Registers[1]->values[0] = 0;
+    EXPECT_EQ(m.UpdateStateMachine(cTime(0u)), STATE_FAILURE);
+    EXPECT_GT(Reg(spin, RT_INT, 1), 0);
+    EXPECT_LE(Reg(spin, RT_INT, 1), 1500);
+    EXPECT_EQ(told(), 2);
+    ScriptKilnish::SetLineBudget(0);
 }
 
 // Hostile scripts: every step's pass ends within the line budget, however much
