@@ -1,13 +1,15 @@
 // Scripted hierarchical state machines from arbitrary bytes: a compiled-script
 // asset loaded by the real script manager gives the state and condition
-// scripts, and a program of up to 16 operations builds a machine of up to eight states,
-// nested machines in them with up to eight states each, done states and
+// scripts, and a program of up to 64 operations builds a machine of up to
+// eight states, machines nested in them (and in their states, as deep as the
+// child states' eight names allow) with up to eight states each, done states and
 // transitions whose conditions are those scripts, then enters, updates, resets,
 // changes state and clears it in any order. Natives let the scripts do the same
 // to the machine while it runs them: change its state during an entry, an
 // update, an exit or a transition test, reset or clear it, define states and
 // add transitions to the state whose transitions are being tested, and mark it
-// done. Nothing may crash, read freed memory or leave a transition depth raised.
+// done. Nothing may crash, read freed memory or leave a transition depth raised,
+// and no operation may test more transitions than its calls' line budgets allow.
 //
 // Input: bytes 0 and 1 the asset's length (big-endian, mod what is left), then
 // the asset, then the operations.
@@ -30,16 +32,22 @@ namespace
 using namespace Script;
 
 constexpr u32 kStates = 8;
-// What one input may do. A change of state runs the exit, entry and condition
-// scripts, each outside any other pass with a line budget of its own, and an
-// entry resets the state's nested machine, whose own chain of changes shares
-// the depth of 20: one update may run a few hundred passes, and each change a
-// script asks for nests more. So a state takes a few transitions, a pass a few
-// lines, and the scripts' calls that change the machine are counted.
-constexpr std::size_t kMaxTransitions = 3;
-constexpr u32 kLineBudget = 20;
-constexpr u32 kOperations = 16;
-constexpr u32 kMachineCalls = 32;
+// What one input may do. Every machine call shares one line budget among the
+// scripts it runs, its changes and its transition tests, so the work of one
+// operation is bounded by the budget, not by these limits; the transitions a
+// state takes only keep the lists' memory small.
+constexpr std::size_t kMaxTransitions = 4096;
+constexpr u32 kLineBudget = 4000;
+constexpr u32 kOperations = 64;
+
+// Transition tests run since the operation began.
+u32 s_Tests = 0;
+
+bool CountedTest(HFState* state, void* userData, s32 conditionScriptId)
+{
+    ++s_Tests;
+    return ScriptedTransitionTest(state, userData, conditionScriptId);
+}
 
 bool HasRoom(const HFStateMachineScriptedBase& machine, s32 id)
 {
@@ -48,14 +56,10 @@ bool HasRoom(const HFStateMachineScriptedBase& machine, s32 id)
 }
 
 HFStateMachineScriptedBase* s_Machine = nullptr;
-u32 s_MachineCalls = 0;
 
-// The machine the scripts' natives may change, while their calls last.
+// The machine the scripts' natives may change.
 HFStateMachineScriptedBase* Changeable()
 {
-    if (s_Machine == nullptr || s_MachineCalls >= kMachineCalls)
-        return nullptr;
-    ++s_MachineCalls;
     return s_Machine;
 }
 
@@ -129,7 +133,7 @@ s32 MachineDefine(RegisterSlot** args)
     if (!HasRoom(*s_Machine, id))
         return 0;
     const StateConditionInfo conditions[] = {
-        {&ScriptedTransitionTest, Target(static_cast<u32>(args[1]->Get(0))), nullptr, args[2]->Get(0)},
+        {&CountedTest, Target(static_cast<u32>(args[1]->Get(0))), nullptr, args[2]->Get(0)},
         kStateConditionEnd};
     s_Machine->DefineState(id, -1, (word & 8u) != 0, conditions);
     return 1;
@@ -160,10 +164,20 @@ std::vector<StateConditionInfo> Conditions(FuzzInput& in, const ManagerScriptKil
         s32 target = Target(word);
         if (machine != s_Machine && word % 5 < 2)
             target = machine->FindState(ChildName(word >> 3));
-        list.push_back({&ScriptedTransitionTest, target, nullptr, ScriptId(in, scripts)});
+        list.push_back({&CountedTest, target, nullptr, ScriptId(in, scripts)});
     }
     list.push_back(kStateConditionEnd);
     return list;
+}
+
+// The state an operation works on: the root state named by k, or (bit 4) the
+// first state named by k in the nested machines, so machines nest deeper.
+HFState* Owner(HFStateMachineScriptedBase& machine, u32 k)
+{
+    if ((k & 16u) == 0)
+        return machine.InternalGetState(machine.FindState(RootName(k)));
+    HFStateMachineScriptedBase* holder = machine.FindParentMachine(ChildName(k));
+    return holder != nullptr ? holder->InternalGetState(holder->FindState(ChildName(k))) : nullptr;
 }
 
 void Run(FuzzInput& in, ManagerScriptKilnish& scripts, HFStateMachineScriptedBase& machine)
@@ -173,6 +187,7 @@ void Run(FuzzInput& in, ManagerScriptKilnish& scripts, HFStateMachineScriptedBas
     {
         const u8 kind = in.Byte();
         const u32 k = in.Byte();
+        s_Tests = 0;
         switch (kind % 11)
         {
         case 0:
@@ -183,7 +198,7 @@ void Run(FuzzInput& in, ManagerScriptKilnish& scripts, HFStateMachineScriptedBas
             break;
         }
         case 1:
-            if (HFState* state = machine.InternalGetState(machine.FindState(RootName(k))))
+            if (HFState* state = Owner(machine, k))
             {
                 if (state->GetChildMachine() == nullptr)
                     state->CreateChildMachine();
@@ -193,7 +208,10 @@ void Run(FuzzInput& in, ManagerScriptKilnish& scripts, HFStateMachineScriptedBas
         {
             const std::string child = ChildName(in.Byte());
             const s32 script = ScriptId(in, scripts);
-            machine.CreateChildState(RootName(k), child, script, new HFState(nullptr, child, script));
+            HFState* owner = Owner(machine, k);
+            if (owner != nullptr && owner->m_pParentMachine != nullptr)
+                owner->m_pParentMachine->CreateChildState(owner->GetName(), child, script,
+                                                          new HFState(nullptr, child, script));
             break;
         }
         case 3:
@@ -206,15 +224,15 @@ void Run(FuzzInput& in, ManagerScriptKilnish& scripts, HFStateMachineScriptedBas
         }
         case 4:
         {
-            const HFState* parent = machine.InternalGetState(machine.FindState(RootName(k)));
+            const HFState* parent = Owner(machine, k);
             const HFStateMachineScriptedBase* child = parent != nullptr ? parent->GetChildMachine() : nullptr;
             if (child == nullptr)
                 break;
             const std::string name = ChildName(in.Byte());
             const std::vector<StateConditionInfo> list = Conditions(in, scripts, child);
             if (HasRoom(*child, child->FindState(name)))
-                machine.DefineChild(machine.FindState(RootName(k)), child->FindState(name), -1, (k & 8u) != 0,
-                                    list.data());
+                parent->m_pParentMachine->DefineChild(parent->m_pParentMachine->FindState(parent->GetName()),
+                                                      child->FindState(name), -1, (k & 8u) != 0, list.data());
             break;
         }
         case 5:
@@ -236,6 +254,11 @@ void Run(FuzzInput& in, ManagerScriptKilnish& scripts, HFStateMachineScriptedBas
             machine.Clear();
             break;
         }
+        // One budget for the operation's machine call; a step also gives each
+        // script's pass one of its own, and their natives may call the machine.
+        const u32 calls =
+            kind % 11 == 6 || kind % 11 == 7 ? 1 + static_cast<u32>(scripts.GetScriptCount()) : 1;
+        FUZZ_CHECK(s_Tests <= calls * kLineBudget);
         // Every guard has dropped its depth again.
         FUZZ_CHECK(HFTransitionDepth::GetSingleton()->transitions == 0);
         FUZZ_CHECK(HFTransitionDepth::GetSingleton()->sleepTransitions == 0);
@@ -270,7 +293,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         HFStateMachineScriptedBase machine;
         s_Machine = &machine;
-        s_MachineCalls = 0;
         FuzzInput in(data + 2 + length, left - length);
         Run(in, scripts, machine);
         machine.Clear();
