@@ -793,6 +793,11 @@ enum : u8
     kBankOne = 32,
     kBankHalf = 36,
     kBankSize = 40,
+    // The lanes' bank goes on with the raster colours by colour and channel
+    // (unswapped), then each stage's constant.
+    kLaneRas = 40,
+    kLaneKonst = 48,
+    kLaneBankSize = 48 + 16 * 4,
 };
 
 struct StageInfo
@@ -1251,6 +1256,11 @@ enum LaneForm : u8
     kMulBCAddD, // d + b·c' (a is zero)
     kLerpAB,    // the lerp alone (d is zero)
 
+    // The same two unscaled, under a clamp (either keeps 0..255) they never
+    // reach: b·c' and the lerp stay within 0..255 · 256.
+    kMulBCWithin,
+    kLerpABWithin,
+
     // In general, with what vanishes of the lerp:
     kLerpNone, // a and b, or a and c, are zero: the lerp is 0
     kLerpB,    // a is zero: b·c'
@@ -1299,11 +1309,9 @@ struct Prepared
     u32 laneRegsRead;
     u8 rasRead[2];
     // The lanes' stages worked out once for the run (LaneStages): by stage,
-    // its live channels' arithmetic in channel order and the texture, raster
-    // and constant channels its arguments read.
+    // its live channels' arithmetic in channel order.
     LaneOp laneOp[16][4];
     u8 laneOps[16];
-    u8 laneChannels[16][3];
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
@@ -1573,22 +1581,12 @@ void LaneStages(Prepared& p)
     for (u32 st = 0; st < p.stages; ++st)
     {
         const StageInfo& g = p.stage[st];
-        u8 channels[3] = {}; // texture, raster, constant
         u32 n = 0;
         for (u32 ch = 0; ch < 4; ++ch)
         {
             if (!((p.laneLive[st] >> ch) & 1))
             {
                 continue;
-            }
-            for (u32 k = 0; k < 4; ++k)
-            {
-                const u8 index = g.arg[k][ch];
-                for (u32 bank = 0; bank < 3; ++bank)
-                {
-                    const u32 base = kBankTex + 4 * bank;
-                    channels[bank] |= index >= base && index < base + 4 ? u8(1u << (index - base)) : 0;
-                }
             }
             LaneOp& o = p.laneOp[st][n++];
             o.a = g.arg[0][ch];
@@ -1619,6 +1617,24 @@ void LaneStages(Prepared& p)
             o.bias = g.bias[ch];
             o.lo = g.lo[ch];
             o.hi = g.hi[ch];
+            // The lanes read a raster channel from the row's colours, swapped
+            // here, and a constant from the stage's own.
+            for (u8* index : {&o.a, &o.b, &o.c, &o.d})
+            {
+                if (*index >= kBankRas && *index < kBankKonst)
+                {
+                    *index = g.chan < 2 ? u8(kLaneRas + g.chan * 4 + g.rasSwap.map[*index - kBankRas])
+                                        : u8(kBankZero);
+                }
+                else if (*index >= kBankKonst && *index < kBankZero)
+                {
+                    *index = u8(kLaneKonst + st * 4 + (*index - kBankKonst));
+                }
+            }
+            if (o.up == 0 && o.lo <= 0 && o.hi >= 255)
+            {
+                o.form = o.form == kMulBC ? kMulBCWithin : o.form == kLerpAB ? kLerpABWithin : o.form;
+            }
             if (!g.compare && o.form == kCopyD && o.d == o.dest && o.up == 0 &&
                 (o.lo != 0 || ((narrow >> o.d) & 1)))
             {
@@ -1628,11 +1644,6 @@ void LaneStages(Prepared& p)
             narrow = o.lo == 0 ? narrow | 1u << o.dest : narrow & ~(1u << o.dest);
         }
         p.laneOps[st] = u8(n);
-        for (u32 bank = 0; bank < 3; ++bank)
-        {
-            // The general ways and a compare stage fill every channel.
-            p.laneChannels[st][bank] = g_bGeneralPaths || g.compare ? 0xF : channels[bank];
-        }
     }
 }
 
@@ -2512,12 +2523,11 @@ void LaneAsPixel(const LaneInputs& in, u32 lane, u32 gens, bool lods, PixelInput
 // constant) filled once.
 struct LaneCombiner
 {
-    VS bank[kBankSize];
-    VS initial[16];       // the registers at the first stage
-    VS stageConst[16][8]; // by stage: its constant, then its raster colour
-    u32 regsRead;         // reset for each row (Prepared's laneRegsRead)
-    const u8* reads;      // by stage (Prepared's)
-    const u8* live;       // by stage (Prepared's)
+    VS bank[kLaneBankSize];
+    VS initial[16];  // the registers at the first stage
+    u32 regsRead;    // reset for each row (Prepared's laneRegsRead)
+    const u8* reads; // by stage (Prepared's)
+    const u8* live;  // by stage (Prepared's)
     bool rasConst;
 
     void Setup(const Prepared& p, bool constantRaster, const Rgba* ras)
@@ -2549,14 +2559,18 @@ struct LaneCombiner
         }
         for (u32 st = 0; st < p.stages; ++st)
         {
-            const StageInfo& g = p.stage[st];
             for (u32 k = 0; k < 4 && (reads[st] & 4); ++k)
             {
-                stageConst[st][k] = Splat(g.konst[k]);
+                bank[kLaneKonst + st * 4 + k] = Splat(p.stage[st].konst[k]);
             }
-            for (u32 k = 0; k < 4 && (reads[st] & 2) && rasConst; ++k)
+        }
+        // The raster colours: the constant ones, else zero where no row
+        // writes them (as in a row's inputs).
+        for (u32 c = 0; c < 2; ++c)
+        {
+            for (u32 ch = 0; ch < 4; ++ch)
             {
-                stageConst[st][4 + k] = Splat(g.chan < 2 ? ras[g.chan].c[g.rasSwap.map[k]] : 0);
+                bank[kLaneRas + c * 4 + ch] = Splat(rasConst ? ras[c].c[ch] : 0);
             }
         }
     }
@@ -2570,35 +2584,34 @@ struct LaneCombiner
             const u32 i = u32(__builtin_ctz(bits));
             bank[i] = initial[i];
         }
+        for (u32 c = 0; c < 2 && !rasConst; ++c)
+        {
+            for (u32 bits = p.rasRead[c]; bits != 0; bits &= bits - 1)
+            {
+                const u32 ch = u32(__builtin_ctz(bits));
+                bank[kLaneRas + c * 4 + ch] = in.ras[c][ch];
+            }
+        }
         for (u32 st = 0; st < p.stages; ++st)
         {
             const StageInfo& g = p.stage[st];
-            const u8* channels = p.laneChannels[st];
+            // All four channels of the texture, one or more of them read.
             for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
             {
-                if ((channels[0] >> k) & 1)
-                {
-                    bank[kBankTex + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
-                }
-            }
-            for (u32 k = 0; k < 4 && (reads[st] & 2); ++k)
-            {
-                if ((channels[1] >> k) & 1)
-                {
-                    bank[kBankRas + k] = rasConst     ? stageConst[st][4 + k]
-                                         : g.chan < 2 ? in.ras[g.chan][g.rasSwap.map[k]]
-                                                      : Splat(0);
-                }
-            }
-            for (u32 k = 0; k < 4 && (reads[st] & 4); ++k)
-            {
-                if ((channels[2] >> k) & 1)
-                {
-                    bank[kBankKonst + k] = stageConst[st][k];
-                }
+                bank[kBankTex + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
             }
             if (g_bGeneralPaths || g.compare)
             {
+                // The stage's arguments as they name them, from the row's inputs
+                // and the stage itself.
+                for (u32 k = 0; k < 4 && (reads[st] & 2); ++k)
+                {
+                    bank[kBankRas + k] = g.chan < 2 ? in.ras[g.chan][g.rasSwap.map[k]] : Splat(0);
+                }
+                for (u32 k = 0; k < 4 && (reads[st] & 4); ++k)
+                {
+                    bank[kBankKonst + k] = Splat(g.konst[k]);
+                }
                 Stage(g, st, st + 1 == p.stages, out);
             }
             else
@@ -2649,6 +2662,18 @@ struct LaneCombiner
                 const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
                 const VS v = ((((a << 8) + (b - a) * (c - (c == 255))) << o.up) + 128) >> 8;
                 bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+                continue;
+            }
+            case kMulBCWithin:
+            {
+                const VS c = bank[o.c] & 255;
+                bank[o.dest] = ((bank[o.b] & 255) * (c - (c == 255)) + 128) >> 8;
+                continue;
+            }
+            case kLerpABWithin:
+            {
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                bank[o.dest] = ((a << 8) + (b - a) * (c - (c == 255)) + 128) >> 8;
                 continue;
             }
             case kLerpNone:
