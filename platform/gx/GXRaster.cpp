@@ -2664,6 +2664,7 @@ struct LaneCombiner
                 bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
                 continue;
             }
+            // kMulBC and kLerpAB unscaled with no clamp: keep each pair in step.
             case kMulBCWithin:
             {
                 const VS c = bank[o.c] & 255;
