@@ -87,6 +87,15 @@ ICardResult MapShortRead(s32 result)
     }
 }
 
+// An open's answer about one name that says nothing of the storage: the file
+// is gone, its name is none the flash holds, or its data cannot be a console
+// file's.
+bool IsTheFilesOwnFault(s32 result)
+{
+    return result == NAND_RESULT_NO_FILE || result == NAND_RESULT_DATA || result == NAND_RESULT_AUTH ||
+           result == NAND_RESULT_INVALID_NAME;
+}
+
 } // namespace
 
 bool REVDriver::mMounted = false;
@@ -770,14 +779,28 @@ ICardResult REVDriver::FindNext()
         {
             continue;
         }
+        // A file that is gone or is no console file is passed over (its
+        // length, when it is longer than a console file could be, is 0); a
+        // storage that cannot say ends the scan with its failure, so that a
+        // save is never taken for missing or, with a length of 0, damaged.
         NANDFileInfo probe;
-        if (NANDOpen(name, &probe, NAND_ACCESS_READ) != NAND_RESULT_OK)
+        if (const s32 opened = NANDOpen(name, &probe, NAND_ACCESS_READ); opened != NAND_RESULT_OK)
         {
-            continue;
+            if (IsTheFilesOwnFault(opened))
+            {
+                continue;
+            }
+            FreeListing();
+            return MapPlain(opened);
         }
         u32 size = 0;
-        NANDGetLength(&probe, &size);
+        const s32 measured = NANDGetLength(&probe, &size);
         NANDClose(&probe);
+        if (measured != NAND_RESULT_OK && measured != NAND_RESULT_DATA)
+        {
+            FreeListing();
+            return MapPlain(measured);
+        }
         if (mpFindInfo != nullptr)
         {
             mpFindInfo->fileName = name;

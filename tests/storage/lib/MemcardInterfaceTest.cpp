@@ -614,6 +614,46 @@ TEST_F(Interface, ALoadTheLibraryRetriesRunsAgain)
 namespace
 {
 
+// The load's search opens and measures the file. When the storage cannot
+// answer, the load ends with that failure. Before, the save went on as a file
+// of length 0, failed the header test and was shown as corrupt data with its
+// delete offered, which the player's yes carried out.
+TEST_F(Interface, ALoadWhoseSearchFailsOrMissesTheFileNeverOffersTheSavesDelete)
+{
+    static const struct
+    {
+        NANDCall call;
+        s32 fault;
+        const char* last;
+    } rows[] = {{NANDCall::Open, NAND_RESULT_HOST, "failed 1 7"},
+                {NANDCall::GetLength, NAND_RESULT_HOST, "failed 1 7"},
+                {NANDCall::GetLength, NAND_RESULT_CORRUPT, "failed 1 5"},
+                {NANDCall::GetLength, NAND_RESULT_NO_STORAGE, "failed 1 1"}};
+    SaveNow();
+    BootUp(); // the save description
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(row.call) << " " << row.fault);
+        for (const bool faulty : {true, false})
+        {
+            if (faulty)
+                NANDTestFailCall(row.call, 1, row.fault);
+            game.log.clear();
+            // Go on past the ready question, then delete and confirm whatever is offered.
+            game.answers = {CHOICE_OPTION1, CHOICE_OPTION2, CHOICE_OPTION2, CHOICE_OPTION1};
+            std::fill(game.bodyBuffer.begin(), game.bodyBuffer.end(), 0);
+            ASSERT_TRUE(iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile",
+                                    nullptr, nullptr));
+            Run();
+            const std::string last = faulty ? row.last : "loaded VORLAINE0";
+            EXPECT_EQ(game.log.back(), last) << Joined();
+            if (last == "loaded VORLAINE0")
+                EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
+            EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
+        }
+    }
+}
+
 // The container is the one save format: a title description naming any other
 // still saves (a format check once left such a save never ending).
 TEST_F(Interface, ASaveGivenATitleDescriptionIsWritten)

@@ -170,6 +170,53 @@ TEST(REVDriver, ScansSkipBannerNamesAndStayInsideTheListing)
     EXPECT_EQ(f.driver->FindFirst(CardID{}, &found), CR_DAMAGED);
 }
 
+// Each name of a scan is opened and measured: a file that is gone or is no
+// console file is passed over (or listed with no length), while a storage that
+// cannot answer for a file ends the scan with its failure and frees the
+// listing, never leaving a save to look missing or empty.
+TEST(REVDriver, AScanEndsWithTheStoragesFailureAndPassesOverAFilesOwn)
+{
+    static const struct
+    {
+        NANDCall call;
+        s32 fault;
+        ICardResult first;
+        std::vector<std::pair<std::string, int>> listed;
+    } rows[] = {
+        {NANDCall::Open, NAND_RESULT_HOST, CR_ERROR, {}},
+        {NANDCall::Open, NAND_RESULT_CORRUPT, CR_DAMAGED, {}},
+        {NANDCall::Open, NAND_RESULT_NO_STORAGE, CR_NOCARD, {}},
+        {NANDCall::Open, NAND_RESULT_NO_FILE, CR_SUCCESS, {{"B", 32768}}},
+        {NANDCall::Open, NAND_RESULT_DATA, CR_SUCCESS, {{"B", 32768}}},
+        {NANDCall::GetLength, NAND_RESULT_HOST, CR_ERROR, {}},
+        {NANDCall::GetLength, NAND_RESULT_CORRUPT, CR_DAMAGED, {}},
+        {NANDCall::GetLength, NAND_RESULT_NO_STORAGE, CR_NOCARD, {}},
+        {NANDCall::GetLength, NAND_RESULT_NO_FILE, CR_ERROR, {}},
+        {NANDCall::GetLength, NAND_RESULT_DATA, CR_SUCCESS, {{"A", 0}, {"B", 32768}}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(row.call) << " " << row.fault);
+        DriverFixture f;
+        f.flash.Put("A", std::vector<u8>(16384));
+        f.flash.Put("B", std::vector<u8>(32768));
+        FindInfoStruct found;
+        NANDTestFailCall(row.call, 1, row.fault);
+        std::vector<std::pair<std::string, int>> seen;
+        ICardResult r = f.driver->FindFirst(CardID{}, &found);
+        EXPECT_EQ(r, row.first);
+        for (; r == CR_SUCCESS; r = f.driver->FindNext())
+            seen.emplace_back(found.fileName, found.fileSize);
+        EXPECT_EQ(seen, row.listed);
+        EXPECT_EQ(f.driver->FindNext(), CR_NOFILE) << "the scan ended";
+        EXPECT_EQ(f.allocator.LiveBlocks(), 1u) << "the sector buffer only";
+        seen.clear();
+        for (r = f.driver->FindFirst(CardID{}, &found); r == CR_SUCCESS; r = f.driver->FindNext())
+            seen.emplace_back(found.fileName, found.fileSize);
+        EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"A", 16384}, {"B", 32768}}));
+    }
+}
+
 TEST(REVDriver, TwentyThousandFilesOverflowNoListing)
 {
     DriverFixture f(TestFlash::Kind::Simulated, 131072);
