@@ -208,6 +208,7 @@ void MemcardInterfaceImpl::Load(const char* entryName, char* header, char* body,
     mTaskStatus = TASK_CONTINUE;
     mFileHeader.Clear();
     mFileSize = 0;
+    mFileSizeKnown = false;
     mSearchFailure = Message{};
     mFileInfo = FileInfo{};
     mFileInfo.fileName = mEntryName[0];
@@ -536,10 +537,18 @@ void MemcardInterfaceImpl::ProcessSave(const Message& message)
     }
 }
 
+u32 MemcardInterfaceImpl::FlashLength() const
+{
+    // A file the search did not see is held to the length its header names:
+    // the checksums and the bounds of the buffers still decide, and a good
+    // save is never taken for damaged because the storage missed it once.
+    return mFileSizeKnown ? mFileSize : mFileHeader.mFileSize;
+}
+
 void MemcardInterfaceImpl::ReadAfterFileHeader()
 {
     mFileHeader.Read(std::span<const u8>(mRawFileHeader, kFileHeaderSize));
-    if (!IsFileHeaderValid(mFileHeader, mFileSize))
+    if (!IsFileHeaderValid(mFileHeader, FlashLength()))
     {
         FinishTransfer(UMSG_READ_COMPLETE);
         return;
@@ -594,6 +603,7 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         break;
     case LMSG_FILE_INFO:
         mFileSize = message.info.fileInfo.fileSize > 0 ? static_cast<u32>(message.info.fileInfo.fileSize) : 0;
+        mFileSizeKnown = true;
         break;
     case LMSG_FIND_FILE_DONE:
         if (message.mTaskResult == Vrelmc::RESULT_FAILED)
@@ -654,7 +664,7 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         bool good = false;
         if (mTaskStatus == TASK_CONTINUE)
         {
-            good = mDataFormat == FORMAT_LAYER2 ? IsLoadedDataValid(mFileHeader, mFileSize, mUserHeader,
+            good = mDataFormat == FORMAT_LAYER2 ? IsLoadedDataValid(mFileHeader, FlashLength(), mUserHeader,
                                                                     mMaxHeaderSize, mUserBody, mMaxBodySize)
                                                 : mIGame->CheckLoadedData(mUserBody) == 0;
         }

@@ -615,9 +615,11 @@ namespace
 {
 
 // The load's search opens and measures the file. When the storage cannot
-// answer, the load ends with that failure. Before, the save went on as a file
-// of length 0, failed the header test and was shown as corrupt data with its
-// delete offered, which the player's yes carried out.
+// answer, the load ends with that failure; when the search misses the file
+// (the mount failing, or the probe finding no file), the file is held to the
+// length its header names and a good save loads. Before, the save went on as
+// a file of length 0, failed the header test and was shown as corrupt data
+// with its delete offered, which the player's yes carried out.
 TEST_F(Interface, ALoadWhoseSearchFailsOrMissesTheFileNeverOffersTheSavesDelete)
 {
     static const struct
@@ -628,7 +630,9 @@ TEST_F(Interface, ALoadWhoseSearchFailsOrMissesTheFileNeverOffersTheSavesDelete)
     } rows[] = {{NANDCall::Open, NAND_RESULT_HOST, "failed 1 7"},
                 {NANDCall::GetLength, NAND_RESULT_HOST, "failed 1 7"},
                 {NANDCall::GetLength, NAND_RESULT_CORRUPT, "failed 1 5"},
-                {NANDCall::GetLength, NAND_RESULT_NO_STORAGE, "failed 1 1"}};
+                {NANDCall::GetLength, NAND_RESULT_NO_STORAGE, "failed 1 1"},
+                {NANDCall::Open, NAND_RESULT_NO_FILE, "loaded VORLAINE0"},
+                {NANDCall::GetAvailableArea, NAND_RESULT_HOST, "loaded VORLAINE0"}};
     SaveNow();
     BootUp(); // the save description
     for (const auto& row : rows)
