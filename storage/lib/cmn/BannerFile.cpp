@@ -102,6 +102,12 @@ bool WriteBannerFile(const REVSaveBanner* banner)
                 NANDHostAbandon(&file); // no part of a banner is ever committed
             }
         }
+        else
+        {
+            // The name made for the banner goes too: left, it would answer
+            // every later save that the banner is there.
+            NANDDelete(kBannerFile);
+        }
     }
     Vrelmc::FreeMemSize(record, sizeof(NANDBanner));
     return written;

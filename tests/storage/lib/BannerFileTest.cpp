@@ -129,6 +129,7 @@ TEST(BannerFile, WrittenOnceAndNeverAfterAFailure)
         {"create fails", [] { NANDTestFailCall(NANDCall::Create, 1, NAND_RESULT_CORRUPT); }},
         {"short write", [] { NANDTestShortWrite(1); }},
         {"close fails", [] { NANDTestFailCall(NANDCall::Close, 1, NAND_RESULT_CORRUPT); }},
+        {"open fails", [] { NANDTestFailCall(NANDCall::Open, 1, NAND_RESULT_CORRUPT); }},
     };
     for (const Row& row : rows)
     {
@@ -137,6 +138,10 @@ TEST(BannerFile, WrittenOnceAndNeverAfterAFailure)
         row.knob();
         EXPECT_FALSE(VrelmcIface::WriteBannerFile(&pictures.save)) << row.name;
         EXPECT_FALSE(f.flash.Has("banner.bin")) << row.name;
+        // The next save's try writes it: a failure leaves no name behind.
+        NANDTestClearFaults();
+        EXPECT_TRUE(VrelmcIface::WriteBannerFile(&pictures.save)) << row.name;
+        EXPECT_EQ(f.flash.Get("banner.bin").size(), 61600u) << row.name;
     }
     DriverFixture tight(TestFlash::Kind::Simulated, 61599);
     Pictures pictures(8);
