@@ -100,14 +100,20 @@ eWrite WriteFile(const char* name, const u8* bytes, u32 size)
     NANDFileInfo file{};
     if (NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
         return eWrite::Failed;
+    // Without the file's length neither the room nor a longer file's tail can
+    // be told: nothing is written.
     u32 length = 0;
-    const bool measured = NANDGetLength(&file, &length) == NAND_RESULT_OK;
-    if (measured && BlocksOf(size) > BlocksOf(length) && !HasRoom(BlocksOf(size) - BlocksOf(length), 0))
+    if (NANDGetLength(&file, &length) != NAND_RESULT_OK)
+    {
+        (void)NANDHostAbandon(&file);
+        return eWrite::Failed;
+    }
+    if (BlocksOf(size) > BlocksOf(length) && !HasRoom(BlocksOf(size) - BlocksOf(length), 0))
     {
         (void)NANDHostAbandon(&file);
         return eWrite::NoRoom;
     }
-    if (measured && length > size && NANDHostEmpty(&file) != NAND_RESULT_OK)
+    if (length > size && NANDHostEmpty(&file) != NAND_RESULT_OK)
     {
         (void)NANDHostAbandon(&file);
         return eWrite::Failed;

@@ -203,27 +203,50 @@ TEST_F(ProfileSaveTask, TheKeptCopyIsTheWholeRefusedFileOrALine)
     }
 }
 
-// The old file stays whatever it is, a saved body or a longer file.
+// The old file stays whatever it is, a saved body or a longer file, when a
+// write fails or the flash cannot give the file's length; the next save is
+// made. Before, a save without the length went over a longer file without
+// emptying it first, kept the old tail and answered true with a file every
+// later boot refused.
 TEST_F(ProfileSaveTask, AFailedWriteKeepsTheOldFile)
 {
-    for (const bool longer : {false, true})
+    static const struct
     {
-        SCOPED_TRACE(longer ? "a longer file" : "a saved body");
-        std::vector<u8> old = Body(1);
-        if (longer)
-            old.assign(30000, 7);
-        flash.Put("profile.tqsd", old);
-        setenv("TENURA_FLASH_FAULT", "write-fail@1000", 1);
-        flash.Restart();
-        g_Profile.body = Body(2);
-        ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
-        const std::string lines = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(lines.find("could not be written"), std::string::npos) << lines;
-        unsetenv("TENURA_FLASH_FAULT");
-        flash.Restart();
-        EXPECT_EQ(flash.Get("profile.tqsd"), old);
-        EXPECT_TRUE(flash.Sim().Names(".trash").empty());
+        const char* name;
+        const char* setting; // TENURA_FLASH_FAULT, or none
+        bool noLength;
+    } faults[] = {{"a write fails", "write-fail@1000", false}, {"no length", nullptr, true}};
+    for (const auto& fault : faults)
+    {
+        for (const bool longer : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message()
+                         << fault.name << (longer ? ", a longer file" : ", a saved body"));
+            std::vector<u8> old = Body(1);
+            if (longer)
+                old.assign(30000, 7);
+            flash.Put("profile.tqsd", old);
+            if (fault.setting != nullptr)
+                setenv("TENURA_FLASH_FAULT", fault.setting, 1);
+            flash.Restart();
+            if (fault.noLength)
+                NANDTestFailCall(NANDCall::GetLength, 1, NAND_RESULT_HOST);
+            g_Profile.body = Body(2);
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+            const std::string lines = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(lines.find("could not be written"), std::string::npos) << lines;
+            unsetenv("TENURA_FLASH_FAULT");
+            flash.Restart();
+            EXPECT_EQ(flash.Get("profile.tqsd"), old);
+            EXPECT_TRUE(flash.Sim().Names(".trash").empty());
+            EXPECT_TRUE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE))
+                << "the next save is made";
+            flash.Restart();
+            g_Profile.body = Body(0);
+            EXPECT_TRUE(Task_SaveLoad::BootRead());
+            EXPECT_EQ(g_Profile.body, Body(2));
+        }
     }
 }
 
