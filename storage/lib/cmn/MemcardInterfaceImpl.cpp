@@ -208,7 +208,6 @@ void MemcardInterfaceImpl::Load(const char* entryName, char* header, char* body,
     mTaskStatus = TASK_CONTINUE;
     mFileHeader.Clear();
     mFileSize = 0;
-    mFileSizeKnown = false;
     mSearchFailure = Message{};
     mFileInfo = FileInfo{};
     mFileInfo.fileName = mEntryName[0];
@@ -537,18 +536,10 @@ void MemcardInterfaceImpl::ProcessSave(const Message& message)
     }
 }
 
-u32 MemcardInterfaceImpl::FlashLength() const
-{
-    // A file the search did not see is held to the length its header names:
-    // the checksums and the bounds of the buffers still decide, and a good
-    // save is never taken for damaged because the storage missed it once.
-    return mFileSizeKnown ? mFileSize : mFileHeader.mFileSize;
-}
-
 void MemcardInterfaceImpl::ReadAfterFileHeader()
 {
     mFileHeader.Read(std::span<const u8>(mRawFileHeader, kFileHeaderSize));
-    if (!IsFileHeaderValid(mFileHeader, FlashLength()))
+    if (!IsFileHeaderValid(mFileHeader, mFileSize))
     {
         FinishTransfer(UMSG_READ_COMPLETE);
         return;
@@ -603,7 +594,6 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         break;
     case LMSG_FILE_INFO:
         mFileSize = message.info.fileInfo.fileSize > 0 ? static_cast<u32>(message.info.fileInfo.fileSize) : 0;
-        mFileSizeKnown = true;
         break;
     case LMSG_FIND_FILE_DONE:
         if (message.mTaskResult == Vrelmc::RESULT_FAILED)
@@ -611,8 +601,8 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         mIMemcard->Unmount(mActiveCard);
         break;
     case LMSG_UNMOUNT_DONE:
-        // Without the file's length on flash a good save would fail the
-        // header test: the storage's failure ends the load instead.
+        // A search the storage could not answer ends the load with that
+        // failure, not with a later step's.
         if (mSearchFailure.mMsg != LMSG_NONE)
             EndStep(mSearchFailure, mEntryName[0]);
         else
@@ -620,6 +610,10 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         break;
     case LMSG_OPEN_FILE_DONE:
         mFilehandle = message.info.openResult.fileHandle;
+        // The header is held to the length the open measured: the search
+        // can miss a file that is there (a mount or a probe failing once),
+        // and a padded or cut file is damaged on every path.
+        mFileSize = message.info.openResult.fileLength;
         break;
     case LMSG_READ_READY:
         if (mDataFormat == FORMAT_LAYER2)
@@ -664,7 +658,7 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         bool good = false;
         if (mTaskStatus == TASK_CONTINUE)
         {
-            good = mDataFormat == FORMAT_LAYER2 ? IsLoadedDataValid(mFileHeader, FlashLength(), mUserHeader,
+            good = mDataFormat == FORMAT_LAYER2 ? IsLoadedDataValid(mFileHeader, mFileSize, mUserHeader,
                                                                     mMaxHeaderSize, mUserBody, mMaxBodySize)
                                                 : mIGame->CheckLoadedData(mUserBody) == 0;
         }

@@ -102,9 +102,6 @@ public:
     Vrelmc::StartGameInfo mStartGameInfo;
     char mEntryName[kEntryNameSlots][kEntryNameLength + 1] = {};
     u32 mFileSize = 0;
-    // Whether the load's search gave mFileSize: a file it missed (a mount or
-    // a probe that failed once) has no flash length to hold the header to.
-    bool mFileSizeKnown = false;
     // The end of a load's search that could not read the listing (LMSG_NONE:
     // the search answered).
     Vrelmc::Message mSearchFailure;
@@ -147,7 +144,6 @@ private:
     void WriteUserHeaderOrOn();
     void WriteUserBodyOrFinish();
     void ReadAfterFileHeader();
-    u32 FlashLength() const;
 
     void ProcessBootupCheck(const Vrelmc::Message& message);
     void ProcessSave(const Vrelmc::Message& message);

@@ -416,6 +416,7 @@ struct Message
         {
             OpenFileDescriptor* fileHandle = nullptr;
             char* fileName = nullptr;
+            u32 fileLength = 0; // the file's length on flash, as the open measured it
         };
         struct ReadResult
         {

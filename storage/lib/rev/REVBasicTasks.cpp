@@ -132,6 +132,7 @@ void REVInterface::UpdateTaskOpen()
     {
         mTaskMsg.info.openResult.fileHandle = handle;
         mTaskMsg.info.openResult.fileName = task.mFileInfo != nullptr ? task.mFileInfo->fileName : nullptr;
+        mTaskMsg.info.openResult.fileLength = handle != nullptr ? D()->GetFileLength(handle) : 0;
     }
     End(task);
 }

@@ -200,6 +200,12 @@ REVFileDescriptor* REVDriver::Record(OpenFileDescriptor* handle)
     return nullptr;
 }
 
+u32 REVDriver::GetFileLength(OpenFileDescriptor* handle)
+{
+    const REVFileDescriptor* file = Record(handle);
+    return file != nullptr ? file->length : 0;
+}
+
 REVFileDescriptor* REVDriver::FindFreeFileDescriptor()
 {
     for (REVFileDescriptor& file : mFileDescriptors)

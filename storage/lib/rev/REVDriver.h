@@ -185,6 +185,9 @@ public:
     ICardResult ReadFile(OpenFileDescriptor* handle, void* data, int size, int* read);
     ICardResult Seek(OpenFileDescriptor* handle, int offset, SeekFrom from);
     ICardResult CloseFile(OpenFileDescriptor* handle);
+    // The length on flash an open file had when it was opened; 0 for a
+    // handle that is not open.
+    u32 GetFileLength(OpenFileDescriptor* handle);
     ICardResult DeleteFile(const CardID& card, const FileInfo* info);
     ICardResult SetAttributes(const CardID& card, const char* fileName, FileAttribute attribute);
     // A scan for pattern begins, or a load of that file is coming: a pattern

@@ -205,6 +205,7 @@ ICardResult OpenFlowFile(TaskTrc& flow, const FileInfo& info, FileOpenMode mode,
         REVInterface::mTaskMsg.Set(LMSG_OPEN_FILE_DONE, RESULT_SUCCESS, STATUS_OK);
         REVInterface::mTaskMsg.info.openResult.fileHandle = handle;
         REVInterface::mTaskMsg.info.openResult.fileName = info.fileName;
+        REVInterface::mTaskMsg.info.openResult.fileLength = driver->GetFileLength(handle);
     }
     return opened;
 }

@@ -203,6 +203,7 @@ TEST(BasicTasks, MessagesCarryTheirDetailsAndTheCountsStayInTheMessage)
     ASSERT_TRUE(f.Next(message));
     ASSERT_NE(message.info.openResult.fileHandle, nullptr);
     EXPECT_STREQ(message.info.openResult.fileName, "VORLAINE0");
+    EXPECT_EQ(message.info.openResult.fileLength, 32768u) << "the length on flash";
     OpenFileDescriptor* handle = message.info.openResult.fileHandle;
     u8 bytes[100];
     f.core->Read(handle, bytes, 100);
@@ -233,6 +234,7 @@ TEST(BasicTasks, MessagesCarryTheirDetailsAndTheCountsStayInTheMessage)
     ASSERT_TRUE(f.Next(message));
     EXPECT_EQ(message.mCardStatus, STATUS_ENTRY_NOT_FOUND);
     EXPECT_EQ(message.info.openResult.fileHandle, nullptr);
+    EXPECT_EQ(message.info.openResult.fileLength, 0u);
 }
 
 TEST(BasicTasks, FindPostsEveryMatchingFileInListingOrderThenItsEnd)

@@ -617,7 +617,7 @@ namespace
 // The load's search opens and measures the file. When the storage cannot
 // answer, the load ends with that failure; when the search misses the file
 // (the mount failing, or the probe finding no file), the file is held to the
-// length its header names and a good save loads. Before, the save went on as
+// length its open measured and a good save loads. Before, the save went on as
 // a file of length 0, failed the header test and was shown as corrupt data
 // with its delete offered, which the player's yes carried out.
 TEST_F(Interface, ALoadWhoseSearchFailsOrMissesTheFileNeverOffersTheSavesDelete)
@@ -654,6 +654,40 @@ TEST_F(Interface, ALoadWhoseSearchFailsOrMissesTheFileNeverOffersTheSavesDelete)
             if (last == "loaded VORLAINE0")
                 EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
             EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
+        }
+    }
+}
+
+// A good container padded or cut to another length is damaged whether or not
+// the load's search saw the file: the header is held to the length the open
+// measured. Before, a search that missed the file left the header's own
+// length standing, and the padded file loaded as good while the cut ones
+// showed as a storage error.
+TEST_F(Interface, APaddedOrCutSaveIsDamagedEvenWhenTheSearchMissedIt)
+{
+    SaveNow();
+    BootUp(); // the save description
+    const std::vector<u8> good = SaveFixture::Container(header, body);
+    std::vector<u8> padded = good;
+    padded.resize(good.size() + 16384, 0);
+    const std::vector<u8> shapes[] = {padded, std::vector<u8>(good.begin(), good.begin() + 16384),
+                                      std::vector<u8>(good.begin(), good.end() - 100)};
+    for (const std::vector<u8>& shape : shapes)
+    {
+        for (const bool missed : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << shape.size() << (missed ? " missed" : " seen"));
+            flash.Put("VORLAINE0", shape);
+            if (missed)
+                NANDTestFailCall(NANDCall::Open, 1, NAND_RESULT_NO_FILE);
+            game.log.clear();
+            // Go on past the ready question, then delete and confirm whatever is offered.
+            game.answers = {CHOICE_OPTION1, CHOICE_OPTION2, CHOICE_OPTION2, CHOICE_OPTION1};
+            ASSERT_TRUE(iface->Load(name, game.headerBuffer.data(), game.bodyBuffer.data(), u"Profile",
+                                    nullptr, nullptr));
+            Run();
+            EXPECT_EQ(game.log.back(), "failed 1 10") << Joined();
+            EXPECT_FALSE(flash.Has("VORLAINE0")) << "the damaged file went at the player's word";
         }
     }
 }
