@@ -1,19 +1,23 @@
 // Flash failures from the bytes while the game-facing interface runs requests
 // over a good save: up to five of save, boot-up check, load, delete, find
 // entries and the autosave switch, the library core on the manual thread and
-// each question answered as the bytes say. Each request arms up to four
-// failing calls (kind, which call, result), a short write, a failing commit
-// step and space-answer bits, may have the storage taken out for a while and
-// may be met by a second request part-way, which is refused. After every request it has ended and the save
-// file is whole: what it was, or the new save after a save (the new one when the game heard the save was
-// made). A load the game heard as done holds exactly the file's parts. The save is gone only after a delete
-// or where the flash itself called some data bad; otherwise a clean boot-up check loads it at the end.
+// each question answered as the bytes say. Every input starts with autosave
+// off. Each request arms up to four failing calls (kind, which call, result),
+// a short write, a failing commit step and space-answer bits, may have the
+// storage taken out for a while and may be met by a second request part-way,
+// which is refused. After every request it has ended and the save file is
+// whole: what it was, or the new save after a save (the new one when the game
+// heard the save was made). A load the game heard as done holds exactly the
+// file's parts. The save is gone only after a delete or where the flash
+// answered that some data is bad; otherwise a clean boot-up check loads it at
+// the end.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fuzz/FuzzCorpus.h"
@@ -96,19 +100,16 @@ constexpr s32 kResults[] = {NAND_RESULT_HOST,    NAND_RESULT_CORRUPT,     NAND_R
                             NAND_RESULT_BUSY,    NAND_RESULT_NO_SPACE,    NAND_RESULT_EXISTS,
                             NAND_RESULT_REFUSED, NAND_RESULT_INVALID_NAME};
 
-// Arms one phase's failures; true when one of them is the flash calling data
-// bad (the one answer that may cost the save).
-bool ArmFaults(FuzzInput& in)
+// Arms one phase's failures.
+void ArmFaults(FuzzInput& in)
 {
     NANDTestClearFaults();
-    bool dataCalledBad = false;
     const u32 count = in.Byte() % 5;
     for (u32 i = 0; i < count; ++i)
     {
         const auto call = static_cast<NANDCall>(in.Byte() % static_cast<u8>(NANDCall::kCount));
         const u32 nth = 1 + in.Byte() % 24;
         const s32 result = kResults[in.Byte() % std::size(kResults)];
-        dataCalledBad = dataCalledBad || result == NAND_RESULT_DATA || result == NAND_RESULT_AUTH;
         NANDTestFailCall(call, nth, result);
     }
     const u8 extra = in.Byte();
@@ -118,15 +119,29 @@ bool ArmFaults(FuzzInput& in)
         NANDTestFailCommitStep(static_cast<NANDCommitStep>(step - 1), (extra & 0x40) != 0 ? EIO : ENOSPC);
     if ((extra & 0x80) != 0)
         NANDTestSetCheckBits(in.Byte() & 0x0F);
-    return dataCalledBad;
+}
+
+// Whether a flash call since the call log was started answered that a file's
+// data is bad (the one answer that may cost the save).
+bool DataCalledBad()
+{
+    for (const std::string& line : NANDTestCallLog())
+    {
+        const std::size_t at = line.find(" = ");
+        if (at == std::string::npos)
+            continue;
+        const long result = std::strtol(line.c_str() + at + 3, nullptr, 10);
+        if (result == NAND_RESULT_DATA || result == NAND_RESULT_AUTH)
+            return true;
+    }
+    return false;
 }
 
 // Frames until the library is idle again, each question answered by the next
-// bit of the bytes (option 1 or 2) for sixteen questions, then the first option
-// that is no retry; on
-// frame interloperAt the interloper asks for another request, which must be
-// refused while this one runs; from frame removedAt for removedFor frames the
-// storage is out.
+// bit of the bytes (option 1 or 2) for sixteen questions, then the first
+// option that is no retry; on frame interloperAt, while this request runs,
+// the interloper asks for another request, which must be refused; from frame
+// removedAt for removedFor frames the storage is out.
 template <typename Interloper>
 void Run(MemcardInterface& iface, Game& game, FuzzInput& in, int interloperAt, Interloper interloper,
          int removedAt = -1, int removedFor = 0)
@@ -134,7 +149,8 @@ void Run(MemcardInterface& iface, Game& game, FuzzInput& in, int interloperAt, I
     u32 bits = 0, left = 0, answered = 0;
     for (int frame = 0; frame < 6000; ++frame)
     {
-        if (frame == interloperAt && interloper())
+        // An autosave switched off ends at once: nothing is left to refuse.
+        if (frame == interloperAt && !iface.mImpl->GetTaskManager()->IsIdle() && interloper())
             std::abort(); // a second request taken while one runs
         if (frame == removedAt)
             NANDTestRemoveStorage(true);
@@ -216,6 +232,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NANDHostUseFileOps(sim.get());
     NANDTestClearFaults();
     NANDInit();
+    // The interface lives for the whole run: an earlier input's autosave is
+    // switched off, so that every input starts alike.
+    static const uint8_t s_Yes[16] = {};
+    if (!s_Interface->SetAutosave(AUTOSAVE_DISABLE, 0, nullptr, nullptr, REV_FLASHMEMORY_PORT))
+        std::abort(); // a request refused with none running
+    {
+        FuzzInput yes(s_Yes, sizeof s_Yes);
+        Run(*s_Interface, s_Game, yes, -1, [] { return false; });
+    }
     FuzzInput in(data, size);
 
     SaveGameSupport::SaveRequests requests;
@@ -235,8 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool present = true;
     for (int request = 0; request < 5 && in.More(); ++request)
     {
-        const u8 kind = in.Byte() % 6;
-        const bool dataCalledBad = ArmFaults(in);
+        const u8 raw = in.Byte();
+        const u8 kind = raw % 6;
+        ArmFaults(in);
         const int interloperAt = in.Byte() % 8 == 0 ? in.Byte() % 64 : -1;
         const u8 removal = in.Byte();
         const int removedAt = removal % 4 == 0 ? in.Byte() % 64 : -1;
@@ -265,14 +291,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             asked = s_Interface->FindEntries(pattern, nullptr);
             break;
         default:
-            asked = s_Interface->SetAutosave((kind & 8) != 0 ? AUTOSAVE_DISABLE : AUTOSAVE_ENABLE, 1,
+            asked = s_Interface->SetAutosave((raw & 0x80) != 0 ? AUTOSAVE_DISABLE : AUTOSAVE_ENABLE, 1,
                                              requests.reqs, name, REV_FLASHMEMORY_PORT);
             break;
         }
         if (!asked)
             std::abort(); // a request refused with none running
+        NANDTestSetCallLog(true);
         Run(*s_Interface, s_Game, in, interloperAt, interloper, removedAt, removedFor);
         NANDTestClearFaults();
+        const bool dataCalledBad = DataCalledBad();
+        NANDTestSetCallLog(false);
         const bool wasPresent = present;
         present = sim->GetFile("VORLAINE0", file);
         if (present && file != s_Old && file != s_New)
@@ -293,7 +322,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s_Game.Clear();
         if (!s_Interface->BootupCheck(&requests.params, 1, &requests.entry))
             std::abort();
-        static const uint8_t s_Yes[16] = {};
         FuzzInput yes(s_Yes, sizeof s_Yes); // option 1 to the first sixteen questions
         Run(*s_Interface, s_Game, yes, -1, [] { return false; });
         if (!s_Game.bootupDone || !s_Game.loaded)
