@@ -89,6 +89,7 @@ bool HasRoom(u32 blocks, u32 files)
 eWrite WriteFile(const char* name, const u8* bytes, u32 size)
 {
     NANDStatus status{};
+    bool created = false;
     if (NANDGetStatus(name, &status) == NAND_RESULT_NO_FILE)
     {
         if (!HasRoom(BlocksOf(size), 1))
@@ -96,10 +97,18 @@ eWrite WriteFile(const char* name, const u8* bytes, u32 size)
         const s32 made = NANDCreate(name, kOwnerReadWrite, 0);
         if (made != NAND_RESULT_OK && made != NAND_RESULT_EXISTS)
             return eWrite::Failed;
+        created = made == NAND_RESULT_OK;
     }
     NANDFileInfo file{};
     if (NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
+    {
+        // The name made for this write goes too: left, it would tell the
+        // next write that the file is there, and its room check would leave
+        // the file out.
+        if (created)
+            (void)NANDDelete(name);
         return eWrite::Failed;
+    }
     // Without the file's length neither the room nor a longer file's tail can
     // be told: nothing is written.
     u32 length = 0;

@@ -302,6 +302,29 @@ TEST_F(ProfileSaveTask, ASaveTheFlashHasNoRoomForWritesNothingAndStopsSaving)
     EXPECT_FALSE(flash.Has("profile.tqsd"));
 }
 
+// A first save whose open fails after its create leaves no name behind. The
+// name left made the next save take the file for there: with no file slot
+// free it skipped the room check for the file and wrote past the limit.
+TEST_F(ProfileSaveTask, AFirstSaveWhoseOpenFailsLeavesNoNameBehind)
+{
+    NANDTestFailCall(NANDCall::Open, 1, NAND_RESULT_HOST);
+    g_Profile.body = Body(1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
+    NANDStatus status{};
+    EXPECT_EQ(NANDGetStatus("profile.tqsd", &status), NAND_RESULT_NO_FILE);
+
+    NANDQuotas quotas;
+    quotas.homeFiles = 0;
+    NANDTestSetQuotas(quotas);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE)) << "no file slot is free";
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no room"), std::string::npos);
+    EXPECT_EQ(g_Profile.stops, 1u);
+    EXPECT_FALSE(flash.Has("profile.tqsd"));
+}
+
 TEST_F(ProfileSaveTask, DisabledOrWithoutHooksItDoesNothing)
 {
     Task_SaveLoad::SetEnabled(false);
