@@ -810,7 +810,7 @@ ICardResult REVDriver::FindNext()
         if (mpFindInfo != nullptr)
         {
             mpFindInfo->fileName = name;
-            mpFindInfo->fileSize = static_cast<int>(size);
+            mpFindInfo->fileSize = measured == NAND_RESULT_OK ? static_cast<int>(size) : 0;
             mpFindInfo->userDataOffset = 0;
             mpFindInfo->time = 0;
         }
