@@ -652,7 +652,9 @@ TEST_F(Interface, ALoadWhoseSearchFailsOrMissesTheFileNeverOffersTheSavesDelete)
             const std::string last = faulty ? row.last : "loaded VORLAINE0";
             EXPECT_EQ(game.log.back(), last) << Joined();
             if (last == "loaded VORLAINE0")
+            {
                 EXPECT_EQ(0, std::memcmp(game.bodyBuffer.data(), body.data(), kBodySize));
+            }
             EXPECT_EQ(flash.Get("VORLAINE0"), SaveFixture::Container(header, body));
         }
     }
