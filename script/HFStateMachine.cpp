@@ -389,7 +389,9 @@ StateReturnType HFStateMachineScriptedBase::UpdateStateMachine(const cTime& time
 
 StateReturnType HFStateMachineScriptedBase::InitDefaultState()
 {
-    if (m_DefaultStateInitialized)
+    // On a spent budget the machine stays unentered, so a later call enters it.
+    const Budget budget;
+    if (m_DefaultStateInitialized || Budget::Spent())
         return STATE_FAILURE;
     m_DefaultStateInitialized = true;
     if (m_DefaultStateID == kHFStateNone)

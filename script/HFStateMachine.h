@@ -15,7 +15,8 @@
 // transition test) opens one script line budget, shared by every script it runs
 // and by nested machines; each state change and transition test spends one line
 // of it too, and a machine whose budget is spent stops with STATE_FAILURE (a
-// trace line says so once). Machines nest at most kMaxMachineNesting deep.
+// trace line says so once per call). Machines nest at most kMaxMachineNesting
+// deep.
 // A machine's states are destroyed with it, and a state's child machine with the
 // state. Main thread only, inside the entity update.
 #pragma once

@@ -282,43 +282,84 @@ TEST_F(HFStateMachineTest, ATakenNameKeepsTheFirstState)
     EXPECT_EQ(m.GetDefaultStateId(), kHFStateNone);
 }
 
-// Machines nested in the A state of each level, every test holding: each
-// level's chain of changes starts again inside the parent's, so the changes of
-// one call grow combinatorially with the nesting unless the call's budget
-// stops them.
+// Machines nested in the A state of each level, every A to B and B to A test
+// holding, behind a row's count of tests that fail: each level's chain of
+// changes starts again inside the parent's, so the changes of one call grow
+// combinatorially with the nesting unless the call's budget stops them. Each
+// change and each test spends one unit of it.
 TEST_F(HFStateMachineTest, NestedMachinesStopWhenTheCallsBudgetIsSpent)
 {
     static u32 s_Tests = 0;
+    static u32 s_Changes = 0;
+    struct Counted final : HFState
+    {
+        explicit Counted(const char* name) : HFState(nullptr, name, -1) {}
+        StateReturnType onEnter() override
+        {
+            ++s_Changes;
+            return HFState::onEnter();
+        }
+    };
     const HFTransitionTest always = [](HFState*, void*, s32)
     {
         ++s_Tests;
         return true;
     };
-    HFStateMachineScriptedBase* level = &m;
-    for (s32 depth = 0; depth < 6; ++depth)
+    const HFTransitionTest never = [](HFState*, void*, s32)
     {
-        level->CreateState("A", -1, new HFState(nullptr, "A", -1));
-        level->CreateState("B", -1, new HFState(nullptr, "B", -1));
-        const StateConditionInfo toB[] = {{always, Id("B"), nullptr, -1}, kStateConditionEnd};
-        const StateConditionInfo toA[] = {{always, Id("A"), nullptr, -1}, kStateConditionEnd};
-        level->DefineState(Id("A"), -1, false, toB);
-        level->DefineState(Id("B"), -1, false, toA);
-        HFState* a = level->InternalGetState(Id("A"));
-        a->CreateChildMachine();
-        level = a->GetChildMachine();
-    }
-    constexpr u32 kBudget = 1000;
-    Script::ScriptKilnish::SetLineBudget(kBudget);
-    for (s32 call = 0; call < 3; ++call)
+        ++s_Tests;
+        return false;
+    };
+    for (const u32 failing : {0u, 50u})
     {
-        s_Tests = 0;
-        const StateReturnType r = call == 0 ? m.InitDefaultState() : m.UpdateStateMachine(now);
-        EXPECT_EQ(r, STATE_FAILURE) << call;
-        // Every call gets a budget of its own, and stays within it.
-        EXPECT_GT(s_Tests, 0u) << call;
-        EXPECT_LE(s_Tests, kBudget) << call;
+        HFStateMachineScriptedBase top;
+        HFStateMachineScriptedBase* level = &top;
+        for (s32 depth = 0; depth < 6; ++depth)
+        {
+            level->CreateState("A", -1, new Counted("A"));
+            level->CreateState("B", -1, new Counted("B"));
+            std::vector<StateConditionInfo> toB(failing, {never, Id("B"), nullptr, -1});
+            std::vector<StateConditionInfo> toA(failing, {never, Id("A"), nullptr, -1});
+            toB.insert(toB.end(), {{always, Id("B"), nullptr, -1}, kStateConditionEnd});
+            toA.insert(toA.end(), {{always, Id("A"), nullptr, -1}, kStateConditionEnd});
+            level->DefineState(Id("A"), -1, false, toB.data());
+            level->DefineState(Id("B"), -1, false, toA.data());
+            HFState* a = level->InternalGetState(Id("A"));
+            a->CreateChildMachine();
+            level = a->GetChildMachine();
+        }
+        constexpr u32 kBudget = 1000;
+        Script::ScriptKilnish::SetLineBudget(kBudget);
+        for (s32 call = 0; call < 3; ++call)
+        {
+            s_Tests = 0;
+            s_Changes = 0;
+            const StateReturnType r = call == 0 ? top.InitDefaultState() : top.UpdateStateMachine(now);
+            EXPECT_EQ(r, STATE_FAILURE) << failing << " " << call;
+            // Every call gets a budget of its own, and stays within it.
+            EXPECT_GT(s_Tests, failing) << failing << " " << call;
+            EXPECT_LE(s_Tests + s_Changes, kBudget) << failing << " " << call;
+        }
+        Script::ScriptKilnish::SetLineBudget(0);
     }
-    Script::ScriptKilnish::SetLineBudget(0);
+}
+
+// A machine first entered on a spent budget is not marked entered, so that a
+// later call enters it.
+TEST_F(HFStateMachineTest, AMachineEnteredOnASpentBudgetIsEnteredLater)
+{
+    Build(m, {{"A", false, {}}});
+    {
+        const Script::ScriptKilnish::SharedBudget budget;
+        while (Script::ScriptKilnish::SharedBudget::Spend("test"))
+        {
+        }
+        EXPECT_EQ(m.InitDefaultState(), STATE_FAILURE);
+        EXPECT_EQ(m.GetCurrentState(), nullptr);
+    }
+    EXPECT_EQ(m.InitDefaultState(), STATE_CONTINUE);
+    ASSERT_NE(m.GetCurrentState(), nullptr);
+    EXPECT_EQ(m.GetCurrentState()->GetName(), "A");
 }
 
 TEST_F(HFStateMachineTest, MachinesNestAtMostTwentyDeep)

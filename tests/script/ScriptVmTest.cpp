@@ -310,53 +310,129 @@ TEST_F(ScriptVm, LoopWithoutWaitIsHaltedByTheLineBudget)
     EXPECT_EQ(Reg(s, RT_INT, 1), 3000);
 }
 
+// A state whose entry counts itself and runs a script from a zeroed counter
+// register (a position in the script's registers).
+struct RunningState final : HFState
+{
+    RunningState(const char* name, ScriptKilnish& script, std::size_t counter)
+        : HFState(nullptr, name, -1), m_Script(script), m_Counter(counter)
+    {
+    }
+    StateReturnType onEnter() override
+    {
+        ++s_Entries;
+        m_Script.m_Registers[m_Counter]->values[0] = 0;
+        m_Script.Execute(cTime(0u));
+        return STATE_CONTINUE;
+    }
+    ScriptKilnish& m_Script;
+    std::size_t m_Counter;
+    static inline u32 s_Entries = 0;
+};
+
+s32 StateId(const char* name)
+{
+    return static_cast<s32>(ELFHASH::BuildHash(name));
+}
+
+// States A and B of m, each changing to the other; every test holds and is
+// counted in s_Tests.
+u32 s_Tests = 0;
+void BuildCycle(HFStateMachineScriptedBase& m, HFState* a, HFState* b)
+{
+    const HFTransitionTest always = [](HFState*, void*, s32)
+    {
+        ++s_Tests;
+        return true;
+    };
+    m.CreateState("A", -1, a);
+    m.CreateState("B", -1, b);
+    const StateConditionInfo toB[] = {{always, StateId("B"), nullptr, -1}, kStateConditionEnd};
+    const StateConditionInfo toA[] = {{always, StateId("A"), nullptr, -1}, kStateConditionEnd};
+    m.DefineState(StateId("A"), -1, false, toB);
+    m.DefineState(StateId("B"), -1, false, toA);
+}
+
 // One state-machine call shares one budget among the scripts it runs and its
-// own changes and tests: a cycle whose every entry spins stops once it is spent.
+// own changes and tests: a cycle whose every entry runs a script stops once it
+// is spent, one pass's worth, not one for each of the chain's nineteen entries.
 TEST_F(ScriptVm, AMachineCallSharesOneLineBudgetAmongItsScripts)
 {
-    const TraceCapture trace;
-    ScriptKilnish& spin = m_World.Load(kSpin);
-    spin.m_Registers[1]->values[0] = 0;
-    struct Spinning final : HFState
+    struct Row
     {
-        Spinning(const char* name, ScriptKilnish& script) : HFState(nullptr, name, -1), m_Script(script) {}
-        StateReturnType onEnter() override
+        const char* name;
+        const char* script;
+        // The counter register's position, and the most entries one call makes.
+        std::size_t counter;
+        u32 entries;
+    };
+    const Row rows[] = {
+        // Two lines an increment without end: the first entry spends it all.
+        {"spin", kSpin, 1, 1},
+        // 400 lines an entry at a budget of 3000: about seven entries.
+        {"bounded",
+         "NAME \"Count\"\nDEFI INT#9 \"0\"\nDEFI INT#2 \"133\"\nVARDECL INT#1\nCODE\n"
+         "LABEL INT#5\nINCRI (INT#1, INT#9)\nLESSI INT#0 (INT#1, INT#9) (INT#2, INT#9)\n"
+         "JUMPT (INT#0, INT#9) INT#5\n",
+         2, 8},
+    };
+    for (const Row& row : rows)
+    {
+        const TraceCapture trace;
+        ScriptKilnish& script = m_World.Load(row.script);
+        HFStateMachineScriptedBase m;
+        BuildCycle(m, new RunningState("A", script, row.counter), new RunningState("B", script, row.counter));
+        ScriptKilnish::SetLineBudget(3000);
+        const auto told = []
         {
-            m_Script.Execute(cTime(0u));
-            return STATE_CONTINUE;
+            return std::count_if(s_Trace.begin(), s_Trace.end(),
+                                 [](const std::string& line) { return line.starts_with("state machine:"); });
+        };
+        for (s32 call = 0; call < 2; ++call)
+        {
+            // Each call starts a budget of its own.
+            RunningState::s_Entries = 0;
+            EXPECT_EQ(call == 0 ? m.InitDefaultState() : m.UpdateStateMachine(cTime(0u)), STATE_FAILURE)
+                << row.name << call;
+            EXPECT_GE(RunningState::s_Entries, 1u) << row.name << call;
+            EXPECT_LE(RunningState::s_Entries, row.entries) << row.name << call;
+            EXPECT_EQ(told(), call + 1) << row.name << call;
         }
-        ScriptKilnish& m_Script;
-    };
-    const auto id = [](const char* name) { return static_cast<s32>(ELFHASH::BuildHash(name)); };
-    const HFTransitionTest always = [](HFState*, void*, s32) { return true; };
-    HFStateMachineScriptedBase m;
-    m.CreateState("A", -1, new Spinning("A", spin));
-    m.CreateState("B", -1, new Spinning("B", spin));
-    const StateConditionInfo toB[] = {{always, id("B"), nullptr, -1}, kStateConditionEnd};
-    const StateConditionInfo toA[] = {{always, id("A"), nullptr, -1}, kStateConditionEnd};
-    m.DefineState(id("A"), -1, false, toB);
-    m.DefineState(id("B"), -1, false, toA);
-    ScriptKilnish::SetLineBudget(3000);
+        ScriptKilnish::SetLineBudget(0);
+    }
+}
 
-    EXPECT_EQ(m.InitDefaultState(), STATE_FAILURE);
-    // Two lines an increment: one pass's worth, not one for each of the chain's
-    // twenty entries.
-    EXPECT_GT(Reg(spin, RT_INT, 1), 0);
-    EXPECT_LE(Reg(spin, RT_INT, 1), 1500);
-    EXPECT_EQ(m.GetCurrentState()->GetName(), "A");
-    const auto told = []
-    {
-        return std::count_if(s_Trace.begin(), s_Trace.end(),
-                             [](const std::string& line) { return line.starts_with("state machine:"); });
-    };
-    EXPECT_EQ(told(), 1);
-    // The next call starts a budget of its own.
-    spin.m_Registers[1]->values[0] = 0;
-    EXPECT_EQ(m.UpdateStateMachine(cTime(0u)), STATE_FAILURE);
-    EXPECT_GT(Reg(spin, RT_INT, 1), 0);
-    EXPECT_LE(Reg(spin, RT_INT, 1), 1500);
-    EXPECT_EQ(told(), 2);
-    ScriptKilnish::SetLineBudget(0);
+// A native that updates a machine shares the calling pass's budget: a pass
+// looping on it makes at most one budget's tests in all, not one per call.
+TEST_F(ScriptVm, ANativeUpdatingAMachineSharesThePasssBudget)
+{
+    static HFStateMachineScriptedBase* s_Machine = nullptr;
+    static u32 s_Updates = 0;
+    constexpr u32 kBudget = 3000;
+    IntrinsicInfo update{"Update", [](RegisterSlot**)
+                         {
+                             // Far past one budget's tests the native stops, so
+                             // that a budget renewed on every call still ends.
+                             ++s_Updates;
+                             if (s_Tests <= 10 * kBudget)
+                                 (void)s_Machine->UpdateStateMachine(cTime(0u));
+                             return 1;
+                         }};
+    RegisterIntrinsic(update);
+    HFStateMachineScriptedBase m;
+    BuildCycle(m, new HFState(nullptr, "A", -1), new HFState(nullptr, "B", -1));
+    (void)m.InitDefaultState();
+    s_Machine = &m;
+    s_Tests = 0;
+    s_Updates = 0;
+    ScriptKilnish& s = m_World.Load("DEFFP FUNCTION#1 \"Update\"\nCODE\nLABEL INT#5\nCALL INT#0 FUNCTION#1\n"
+                                    "JUMP INT#5\n");
+    ScriptKilnish::SetLineBudget(kBudget);
+    s.Execute(cTime(0u));
+    EXPECT_GT(s_Updates, 1u);
+    EXPECT_GT(s_Tests, 0u);
+    EXPECT_LE(s_Tests + 2 * s_Updates, kBudget);
+    s_Machine = nullptr;
 }
 
 // Hostile scripts: every step's pass ends within the line budget, however much
