@@ -401,7 +401,10 @@ StateReturnType HFStateMachineScriptedBase::InitDefaultState()
 
 StateReturnType HFStateMachineScriptedBase::ResetToDefaultState()
 {
-    if (!m_DefaultStateInitialized)
+    // On a spent budget the reset changes nothing: it would leave the machine
+    // entered with no state.
+    const Budget budget;
+    if (!m_DefaultStateInitialized || Budget::Spent())
         return STATE_FAILURE;
     m_bStateIsDone = false;
     m_CurrentState = nullptr;

@@ -144,8 +144,9 @@ public:
     ScriptKilnish(const ScriptKilnish&) = delete;
     ScriptKilnish& operator=(const ScriptKilnish&) = delete;
 
-    // The line budget of every pass (a setting: benchmarks raise it); 0 restores
-    // the default.
+    // The line budget of every pass outside a shared scope, and of each
+    // outermost shared scope (a setting: benchmarks raise it); 0 restores the
+    // default.
     static void SetLineBudget(u32 lines);
     static u32 GetLineBudget();
 

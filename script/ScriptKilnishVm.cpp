@@ -21,8 +21,8 @@ namespace
 {
 
 constinit u32 s_LineBudget = ScriptKilnish::kDefaultLineBudget;
-// Passes running now, and the lines the outermost of them has left for itself
-// and every pass nested in it.
+// Passes running now, and the lines the outermost of them (or the outermost
+// shared scope open) has left for itself and everything nested in it.
 constinit u32 s_PassDepth = 0;
 constinit u32 s_LinesLeft = 0;
 // Shared-budget scopes open now, and whether the outermost one has said that its

@@ -360,6 +360,17 @@ TEST_F(HFStateMachineTest, AMachineEnteredOnASpentBudgetIsEnteredLater)
     EXPECT_EQ(m.InitDefaultState(), STATE_CONTINUE);
     ASSERT_NE(m.GetCurrentState(), nullptr);
     EXPECT_EQ(m.GetCurrentState()->GetName(), "A");
+    // A reset on a spent budget leaves the machine where it was.
+    {
+        const Script::ScriptKilnish::SharedBudget budget;
+        while (Script::ScriptKilnish::SharedBudget::Spend("test"))
+        {
+        }
+        EXPECT_EQ(m.ResetToDefaultState(), STATE_FAILURE);
+        ASSERT_NE(m.GetCurrentState(), nullptr);
+        EXPECT_EQ(m.GetCurrentState()->GetName(), "A");
+    }
+    EXPECT_NE(m.UpdateStateMachine(cTime{0u}), STATE_FAILURE);
 }
 
 TEST_F(HFStateMachineTest, MachinesNestAtMostTwentyDeep)
