@@ -48,8 +48,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Game s_Game;
-    MemcardInterface* const s_Interface = SaveGameSupport::Interface(s_Game, &Text);
-    if (s_Interface == nullptr)
+    MemcardInterface* const memcard = SaveGameSupport::Interface(s_Game, &Text);
+    if (memcard == nullptr)
         return 0;
     auto sim = std::make_unique<NANDHost::SimFileOps>();
     sim->PutFile("VORLAINE0", std::vector<u8>(data, data + size));
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     SaveGameSupport::SaveRequests requests;
     s_Game.done = false;
-    if (!s_Interface->BootupCheck(&requests.params, 1, &requests.entry))
+    if (!memcard->BootupCheck(&requests.params, 1, &requests.entry))
         std::abort();
     MessageChoices next = CHOICE_OPTION1;
     for (int frame = 0; frame < 4000 && !s_Game.done; ++frame)
@@ -66,13 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (s_Game.question)
         {
             s_Game.question = false;
-            s_Interface->MessageDone(next);
+            memcard->MessageDone(next);
             next = next == CHOICE_OPTION1 ? CHOICE_OPTION2 : CHOICE_OPTION1;
         }
-        s_Interface->Update(1000);
+        memcard->Update(1000);
         Vrelmc::REVInterface::RunOnePass();
     }
-    if (!s_Game.done || !s_Interface->mImpl->GetTaskManager()->IsIdle())
+    if (!s_Game.done || !memcard->mImpl->GetTaskManager()->IsIdle())
         std::abort();
     NANDHostUseFileOps(nullptr);
     return 0;

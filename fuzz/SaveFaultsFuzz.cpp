@@ -220,12 +220,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Game s_Game;
-    MemcardInterface* const s_Interface = SaveGameSupport::Interface(s_Game, &Text);
+    MemcardInterface* const memcard = SaveGameSupport::Interface(s_Game, &Text);
     static const std::vector<u8> s_OldHeader = Bytes(kHeaderSize, 1), s_OldBody = Bytes(kBodySize, 2);
     static std::vector<u8> s_NewHeader = Bytes(kHeaderSize, 3), s_NewBody = Bytes(kBodySize, 4);
     static const std::vector<u8> s_Old = SaveFixture::Container(s_OldHeader, s_OldBody);
     static const std::vector<u8> s_New = SaveFixture::Container(s_NewHeader, s_NewBody);
-    if (s_Interface == nullptr)
+    if (memcard == nullptr)
         return 0;
     auto sim = std::make_unique<NANDHost::SimFileOps>();
     sim->PutFile("VORLAINE0", s_Old);
@@ -235,11 +235,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The interface lives for the whole run: an earlier input's autosave is
     // switched off, so that every input starts alike.
     static const uint8_t s_Yes[16] = {};
-    if (!s_Interface->SetAutosave(AUTOSAVE_DISABLE, 0, nullptr, nullptr, REV_FLASHMEMORY_PORT))
+    if (!memcard->SetAutosave(AUTOSAVE_DISABLE, 0, nullptr, nullptr, REV_FLASHMEMORY_PORT))
         std::abort(); // a request refused with none running
     {
         FuzzInput yes(s_Yes, sizeof s_Yes);
-        Run(*s_Interface, s_Game, yes, -1, [] { return false; });
+        Run(*memcard, s_Game, yes, -1, [] { return false; });
     }
     FuzzInput in(data, size);
 
@@ -267,38 +267,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const u8 removal = in.Byte();
         const int removedAt = removal % 4 == 0 ? in.Byte() % 64 : -1;
         const int removedFor = removedAt >= 0 ? 1 + in.Byte() % 48 : 0;
-        const auto interloper = [&] { return s_Interface->FindEntries(pattern, nullptr); };
+        const auto interloper = [&] { return memcard->FindEntries(pattern, nullptr); };
         s_Game.Clear();
         const std::vector<u8> before = present ? file : std::vector<u8>{};
         bool asked = false;
         switch (request == 0 ? 1 : kind)
         {
         case 0:
-            asked = s_Interface->Save(name, reinterpret_cast<char*>(s_NewHeader.data()),
-                                      reinterpret_cast<char*>(s_NewBody.data()), &requests.saveInfo, nullptr);
+            asked = memcard->Save(name, reinterpret_cast<char*>(s_NewHeader.data()),
+                                  reinterpret_cast<char*>(s_NewBody.data()), &requests.saveInfo, nullptr);
             break;
         case 1:
-            asked = s_Interface->BootupCheck(&requests.params, 1, &requests.entry);
+            asked = memcard->BootupCheck(&requests.params, 1, &requests.entry);
             break;
         case 2:
-            asked = s_Interface->Load(name, s_Game.headerBuffer.data(), s_Game.bodyBuffer.data(), u"Profile",
-                                      nullptr, nullptr);
+            asked = memcard->Load(name, s_Game.headerBuffer.data(), s_Game.bodyBuffer.data(), u"Profile",
+                                  nullptr, nullptr);
             break;
         case 3:
-            asked = s_Interface->Delete(name, u"Profile");
+            asked = memcard->Delete(name, u"Profile");
             break;
         case 4:
-            asked = s_Interface->FindEntries(pattern, nullptr);
+            asked = memcard->FindEntries(pattern, nullptr);
             break;
         default:
-            asked = s_Interface->SetAutosave((raw & 0x80) != 0 ? AUTOSAVE_DISABLE : AUTOSAVE_ENABLE, 1,
-                                             requests.reqs, name, REV_FLASHMEMORY_PORT);
+            asked = memcard->SetAutosave((raw & 0x80) != 0 ? AUTOSAVE_DISABLE : AUTOSAVE_ENABLE, 1,
+                                         requests.reqs, name, REV_FLASHMEMORY_PORT);
             break;
         }
         if (!asked)
             std::abort(); // a request refused with none running
         NANDTestSetCallLog(true);
-        Run(*s_Interface, s_Game, in, interloperAt, interloper, removedAt, removedFor);
+        Run(*memcard, s_Game, in, interloperAt, interloper, removedAt, removedFor);
         NANDTestClearFaults();
         const bool dataCalledBad = DataCalledBad();
         NANDTestSetCallLog(false);
@@ -320,10 +320,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (present)
     {
         s_Game.Clear();
-        if (!s_Interface->BootupCheck(&requests.params, 1, &requests.entry))
+        if (!memcard->BootupCheck(&requests.params, 1, &requests.entry))
             std::abort();
         FuzzInput yes(s_Yes, sizeof s_Yes); // option 1 to the first sixteen questions
-        Run(*s_Interface, s_Game, yes, -1, [] { return false; });
+        Run(*memcard, s_Game, yes, -1, [] { return false; });
         if (!s_Game.bootupDone || !s_Game.loaded)
             std::abort(); // a whole save on a working flash that does not load
         loadedIsTheFile();
