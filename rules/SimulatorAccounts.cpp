@@ -31,7 +31,7 @@ void cTQCSimulator::PlayerStartAccounts(u32 playerId)
     if (m_Presenter.m_pScene)
         m_Presenter.m_pScene->ClearGameMessage();
     const ePlayerStatus status = player->GetPlayerStatus();
-    if (status == ePS_Bankrupt || status == ePS_Inactive)
+    if (!player->IsInPlay())
     {
         (void)player->SetTurnState(eTQPlayerTurnState::END_TURN);
         return;

@@ -181,8 +181,8 @@ void cTQCSimulator::EndAuction()
     cTQPropertyTile* property = PropertyOnSquare(m_pGameState->GetTile(static_cast<s32>(end.m_TileId)));
     cTQPlayerState* starter = m_pGameState->GetPlayer(static_cast<s32>(end.m_StartPlayerIndex));
     // Only an unowned property can be sold, and only to a seat still in the game.
-    if (winner && (!property || !property->GetOwner() || !property->GetOwner()->IsBanker() ||
-                   winner->GetPlayerStatus() == ePS_Bankrupt || winner->GetPlayerStatus() == ePS_Inactive))
+    if (winner &&
+        (!property || !property->GetOwner() || !property->GetOwner()->IsBanker() || !winner->IsInPlay()))
         winner = nullptr;
 
     m_IsAuctionScreenTriggered = false;

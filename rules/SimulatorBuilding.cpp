@@ -145,8 +145,7 @@ cTQPlayerState* ManagingSeat(cTQCGameState* game, u32 playerId)
     cTQPlayerState* player = game->GetPlayer(static_cast<s32>(playerId));
     if (!player || player->IsBanker())
         return nullptr;
-    const ePlayerStatus status = player->GetPlayerStatus();
-    if (status == ePS_Bankrupt || status == ePS_Inactive)
+    if (!player->IsInPlay())
         return nullptr;
     return player;
 }

@@ -449,8 +449,7 @@ void cTQCSimulator::DealOutProperties(s32 count)
             cTQPlayerState* player = m_pGameState->GetPlayer(seat);
             if (!player)
                 continue;
-            const ePlayerStatus status = player->GetPlayerStatus();
-            if (status == ePS_Bankrupt || status == ePS_Inactive)
+            if (!player->IsInPlay())
                 continue;
             (void)player->BuyProperty(m_pGameState->GetProperty(list[0]), false, true, false);
             CheckTakingSides(static_cast<u32>(seat), m_pGameState->GetProperty(list[0]));

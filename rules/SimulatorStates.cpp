@@ -45,7 +45,7 @@ void cTQCSimulator::StateBeginGame()
         if (p == nullptr)
             continue;
         const ePlayerStatus status = p->GetPlayerStatus();
-        if (status == ePS_Bankrupt || status == ePS_Inactive)
+        if (!p->IsInPlay())
         {
             if (scene != nullptr)
                 scene->HideToken(i);

@@ -197,7 +197,7 @@ void cTQCSimulator::PlayerEndTurn(u32 player)
         for (u32 i = 0; i < m_pGameState->GetNumPlayers(); ++i)
         {
             cTQPlayerState* q = m_pGameState->GetPlayer(static_cast<s32>(i));
-            if (q == nullptr || q->GetPlayerStatus() == ePS_Inactive || q->GetPlayerStatus() == ePS_Bankrupt)
+            if (q == nullptr || !q->IsInPlay())
                 continue;
             // Every player in play is examined; the turn's end is still shown.
             if (rules->mNumTotalWorth != -1 && q->GetTotalWorth() >= rules->mNumTotalWorth)

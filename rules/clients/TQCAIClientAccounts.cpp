@@ -619,8 +619,7 @@ void cTQCSquareEvaluator::CollectStarts(s32 playerId)
     for (s32 i = 0; i < static_cast<s32>(m_pGameState->GetNumPlayers()); ++i)
     {
         const cTQPlayerState* other = m_pGameState->GetPlayer(i);
-        if (other == nullptr || other->GetPlayerID() == playerId ||
-            other->GetPlayerStatus() == ePS_Bankrupt || other->GetPlayerStatus() == ePS_Inactive ||
+        if (other == nullptr || other->GetPlayerID() == playerId || !other->IsInPlay() ||
             other->GetCurrentTile() == nullptr)
             continue;
         m_Starts.push_back(static_cast<s32>(other->GetCurrentTile()->GetTileID()) % kNumSquares);

@@ -269,7 +269,7 @@ f32 cTQCGameState::GetGameCompletedProportion(s32& outLeader, s32 playerId) cons
     for (s32 i = 0; i < seats; ++i)
     {
         const cTQPlayerState* p = GetPlayer(i);
-        if (!p || p->GetPlayerStatus() == ePS_Bankrupt || p->GetPlayerStatus() == ePS_Inactive)
+        if (!p || !p->IsInPlay())
             continue;
         ++inPlay;
         // On equal values a player other than playerId takes the place.

@@ -204,7 +204,7 @@ s32 cTQGameState::GetTotalGOJCardsInPlay() const
     for (s32 i = 0; i < static_cast<s32>(m_uiNumPlayers); ++i)
     {
         const cTQPlayerState* p = GetPlayer(i);
-        if (p && p->GetPlayerStatus() != ePS_Bankrupt && p->GetPlayerStatus() != ePS_Inactive)
+        if (p && p->IsInPlay())
             total = SaturatingAdd(total, p->GetNumGetOutOfJailCards());
     }
     return total;
