@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (in.More())
     {
         player.Evaluate(in.Raw());
-        if (!IsFiniteMatrix(player.GetAnimatedMatrix()))
+        if (!player.GetAnimatedMatrix().IsFinite())
             std::abort();
     }
     return 0;

@@ -24,7 +24,7 @@ void Check(const CameraShotState& s)
 {
     if (!Finite(s.m_Position) || !Finite(s.m_TargetPosition) || !std::isfinite(s.m_Fov) ||
         !std::isfinite(s.m_NearClipDistance) || !std::isfinite(s.m_FarClipDistance) ||
-        !IsFiniteMatrix(s.m_ViewMatrix))
+        !s.m_ViewMatrix.IsFinite())
         std::abort();
 }
 
@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)orbit.Intro(state, t);
         // Seed lens values may be anything finite; the camera values written
         // must be finite.
-        if (!Finite(state.m_Position) || !Finite(state.m_TargetPosition) ||
-            !IsFiniteMatrix(state.m_ViewMatrix))
+        if (!Finite(state.m_Position) || !Finite(state.m_TargetPosition) || !state.m_ViewMatrix.IsFinite())
             std::abort();
     }
     camera.DeInit();

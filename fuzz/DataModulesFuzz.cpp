@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             const cVector p = regionModule->GetRandomPointInRegion();
             if (in.Moderate())
-                FuzzCheck(FuzzFinite(p));
+                FuzzCheck(p.IsFinite());
             break;
         }
         case 4:
@@ -282,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 w.Step();
                 const CameraShotState& state = cameraModule->UpdateShotState();
                 if (in.Moderate())
-                    FuzzCheck(std::isfinite(state.m_Fov) && FuzzFinite(state.m_ViewMatrix));
+                    FuzzCheck(std::isfinite(state.m_Fov) && state.m_ViewMatrix.IsFinite());
             }
             break;
         }

@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 w.Step();
                 if (in.Moderate())
-                    FuzzCheck(FuzzFinite(entity->GetWorldMatrix()));
+                    FuzzCheck(entity->GetWorldMatrix().IsFinite());
                 // No controller is installed: the sticks read zero and the
                 // side offset never leaves the path, whatever the blueprint's
                 // speeds and distances.
@@ -292,6 +292,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     w.Step();
     if (in.Moderate())
-        FuzzCheck(FuzzFinite(entity->GetWorldMatrix()));
+        FuzzCheck(entity->GetWorldMatrix().IsFinite());
     return 0;
 }

@@ -42,16 +42,6 @@ inline void FuzzCheck(bool ok)
         std::abort();
 }
 
-inline bool FuzzFinite(const cVector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
-inline bool FuzzFinite(const cMatrix& m)
-{
-    return FuzzFinite(m.xa) && FuzzFinite(m.ya) && FuzzFinite(m.za) && FuzzFinite(m.wa);
-}
-
 // The event handler and main loop opened once, the stepped clock on, and the
 // in-game clock at 10 s: what a target sets before it builds its world.
 inline void StartModuleFuzzClock()

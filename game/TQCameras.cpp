@@ -283,7 +283,7 @@ bool cTQAnimatedCameraPath::Intro(CameraShotState& state, f32 seconds)
     const f32 blend = 0.5f * t;
     if (mStartingData.hasStartMatrix && blend < 1.0f)
         m = CameraMatrixLerp(mStartingData.mStartMatrix, m, blend);
-    if (IsFiniteMatrix(m))
+    if (m.IsFinite())
         state.m_ViewMatrix = m;
     if (mpCamPlugin != nullptr)
         SetLens(state, mpCamPlugin->m_State.m_Fov, mpCamPlugin->m_State.m_NearClipDistance,

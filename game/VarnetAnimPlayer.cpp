@@ -15,11 +15,6 @@ constexpr f32 kProbe = 0.1f;
 constexpr f32 kSpeedStep = 0.01f;
 constexpr f32 kStillSpeed = 0.001f;
 
-bool FiniteVector(const cVector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 f32 Distance(const cVector& a, const cVector& b)
 {
     const cVector d = a - b;
@@ -50,11 +45,6 @@ f32 FirstKeyValue(const animCurve* curve)
 }
 
 } // namespace
-
-bool IsFiniteMatrix(const cMatrix& m)
-{
-    return FiniteVector(m.xa) && FiniteVector(m.ya) && FiniteVector(m.za) && FiniteVector(m.wa);
-}
 
 animKey CustomAnimCurve::CreateKey(f32 fromValue, f32 fromTime, const animKey& otherKey, bool reverse)
 {
@@ -202,7 +192,7 @@ cVector VarnetAnimPlayer::MainPositionAt(f32 t)
     (void)m_AnimPlayer.Evaluate(t, loops);
     const cVector position = m_AnimatedMatrix.wa;
     // A probe that overflows leaves the matrix as it was.
-    if (!IsFiniteMatrix(m_AnimatedMatrix))
+    if (!m_AnimatedMatrix.IsFinite())
         m_AnimatedMatrix = before;
     return position;
 }
@@ -230,7 +220,7 @@ void VarnetAnimPlayer::SetAnim(AnimAssetClient* anim, const cMatrix* lpFromCamer
         m_AnimPlayer.DetachAnimation();
         return;
     }
-    if (lpFromCamera == nullptr || !IsFiniteMatrix(*lpFromCamera))
+    if (lpFromCamera == nullptr || !lpFromCamera->IsFinite())
         return;
     const cMatrix& from = *lpFromCamera;
     s32 joinKey = 0;
@@ -253,8 +243,7 @@ void VarnetAnimPlayer::SetAnim(AnimAssetClient* anim, const cMatrix* lpFromCamer
 void VarnetAnimPlayer::SetDestination(const cMatrix& toCamera, f32 lOutroSpeedMul)
 {
     m_OutroAnimPlayer.DetachAnimation();
-    if (m_AnimPlayer.m_TransformChannel == nullptr || m_AnimationAsset == nullptr ||
-        !IsFiniteMatrix(toCamera))
+    if (m_AnimPlayer.m_TransformChannel == nullptr || m_AnimationAsset == nullptr || !toCamera.IsFinite())
         return;
     const animCurve* first = m_AnimationAsset->GetCurveAt(0);
     if (first == nullptr || first->numKeys <= 0)
@@ -287,7 +276,7 @@ void VarnetAnimPlayer::Evaluate(f32 timeSeconds)
         (void)m_OutroAnimPlayer.Evaluate(t - (intro + main - s), loops);
     else
         (void)m_AnimPlayer.Evaluate(s + (t - intro), loops);
-    if (!IsFiniteMatrix(m_AnimatedMatrix))
+    if (!m_AnimatedMatrix.IsFinite())
         m_AnimatedMatrix = before;
 }
 

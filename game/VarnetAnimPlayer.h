@@ -12,9 +12,6 @@
 #include "hybrids/AnimCurves.h"
 #include "platform/os/OSTypes.h"
 
-// Every component of the matrix finite.
-[[nodiscard]] bool IsFiniteMatrix(const cMatrix& m);
-
 // A curve of exactly two keys.
 class CustomAnimCurve
 {

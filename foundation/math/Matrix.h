@@ -146,6 +146,8 @@ public:
     cMatrix Invert4x4() const;
     // Gram-Schmidt on the axes, z first; the translation row is kept.
     void Normalise();
+    // Whether every component of every row is a finite number.
+    bool IsFinite() const { return xa.IsFinite() && ya.IsFinite() && za.IsFinite() && wa.IsFinite(); }
 
 private:
     static constexpr cVector cMatrix::*kRows[4] = {&cMatrix::xa, &cMatrix::ya, &cMatrix::za, &cMatrix::wa};

@@ -131,6 +131,12 @@ public:
     // RecipLength makes of it.
     static float RecipOf(float length) { return length == 0.0f ? 0.0f : 1.0f / length; }
 
+    // Whether all four components are finite numbers.
+    bool IsFinite() const
+    {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
+    }
+
     // Exact comparison of x, y and z; w is ignored.
     bool operator==(const cVector& v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const cVector& v) const { return !(*this == v); }

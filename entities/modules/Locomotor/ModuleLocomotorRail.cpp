@@ -50,11 +50,6 @@ bool SameAxes(const cMatrix& a, const cMatrix& b)
     return SameRow(a.xa, b.xa) && SameRow(a.ya, b.ya) && SameRow(a.za, b.za);
 }
 
-bool FiniteRow(const cVector& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
-}
-
 // The unit vector of v; false (out untouched) for a vector too short to have one.
 bool Unit(const cVector& v, cVector& out, f32 minLength = 1.0e-12f)
 {
@@ -640,7 +635,7 @@ void ModuleLocomotorRail::TakeOutsideWorld()
     const cMatrix& world = GetLocomotorWorld();
     // A matrix from outside that is not finite is not taken: the rail keeps
     // its own.
-    if (!FiniteRow(world.xa) || !FiniteRow(world.ya) || !FiniteRow(world.za) || !FiniteRow(world.wa))
+    if (!world.IsFinite())
         return;
     if (!m_HasWrittenWorld)
     {
@@ -658,7 +653,7 @@ void ModuleLocomotorRail::TakeOutsideWorld()
         for (int i = 0; i < 3; ++i)
         {
             const cVector axis = world[i] * (1.0f / by[i]);
-            if (FiniteRow(axis))
+            if (axis.IsFinite())
                 m_RailMatrix[i] = axis;
         }
     }
