@@ -797,7 +797,7 @@ enum : u8
     // (unswapped), then each stage's constant.
     kLaneRas = 40,
     kLaneKonst = 48,
-    kLaneBankSize = 48 + 16 * 4,
+    kLaneBankSize = kLaneKonst + 16 * 4,
 };
 
 struct StageInfo

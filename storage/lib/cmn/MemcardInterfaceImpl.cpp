@@ -588,12 +588,8 @@ void MemcardInterfaceImpl::ProcessLoad(const Message& message)
         }
         else
         {
-            mFileSize = 0;
             mIMemcard->Unmount(mActiveCard);
         }
-        break;
-    case LMSG_FILE_INFO:
-        mFileSize = message.info.fileInfo.fileSize > 0 ? static_cast<u32>(message.info.fileInfo.fileSize) : 0;
         break;
     case LMSG_FIND_FILE_DONE:
         if (message.mTaskResult == Vrelmc::RESULT_FAILED)

@@ -101,7 +101,7 @@ public:
     CardInfo mCardInfo;
     Vrelmc::StartGameInfo mStartGameInfo;
     char mEntryName[kEntryNameSlots][kEntryNameLength + 1] = {};
-    u32 mFileSize = 0;
+    u32 mFileSize = 0; // the loaded file's length on flash, as its open measured it
     // The end of a load's search that could not read the listing (LMSG_NONE:
     // the search answered).
     Vrelmc::Message mSearchFailure;
