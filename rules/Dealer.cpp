@@ -190,14 +190,9 @@ void cTQCDealer::BeginGameState()
     {
         // A resumed game begins with the player its record names; a record
         // naming one out of the game (damaged) begins with the next in play.
-        const u32 numPlayers = m_pGameState->GetNumPlayers();
-        for (u32 step = 0; step < numPlayers; ++step)
-        {
-            const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(m_ActivePlayer));
-            if (p != nullptr && p->IsInPlay())
-                break;
-            m_ActivePlayer = m_ActivePlayer + 1 >= numPlayers ? 0 : m_ActivePlayer + 1;
-        }
+        const cTQPlayerState* current = m_pGameState->GetPlayer(static_cast<s32>(m_ActivePlayer));
+        if (current == nullptr || !current->IsInPlay())
+            m_ActivePlayer = m_pGameState->GetNextPlayerInPlay(m_ActivePlayer);
         BeginNextRound();
     }
     else

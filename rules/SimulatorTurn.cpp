@@ -233,18 +233,7 @@ void cTQCSimulator::PlayerEndTurn(u32 player)
 
 u32 cTQCSimulator::GetNextPlayer(u32 from) const
 {
-    const u32 n = m_pGameState->GetNumPlayers();
-    if (n == 0)
-        return from;
-    u32 index = from;
-    for (u32 step = 0; step < n; ++step)
-    {
-        index = index + 1 >= n ? 0 : index + 1;
-        const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(index));
-        if (p != nullptr && p->IsInPlay())
-            return index;
-    }
-    return from;
+    return m_pGameState->GetNextPlayerInPlay(from);
 }
 
 } // namespace Tenz

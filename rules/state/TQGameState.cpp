@@ -210,6 +210,19 @@ s32 cTQGameState::GetTotalGOJCardsInPlay() const
     return total;
 }
 
+u32 cTQGameState::GetNextPlayerInPlay(u32 from) const
+{
+    u32 index = from;
+    for (u32 step = 0; step < m_uiNumPlayers; ++step)
+    {
+        index = index + 1 >= m_uiNumPlayers ? 0 : index + 1;
+        const cTQPlayerState* p = GetPlayer(static_cast<s32>(index));
+        if (p != nullptr && p->IsInPlay())
+            return index;
+    }
+    return from;
+}
+
 bool cTQGameState::Load(const iTQBoardData& world)
 {
     // Check everything first, so that a board that does not fit changes nothing.

@@ -139,6 +139,9 @@ public:
     [[nodiscard]] bool AllExceptOnePlayerBankrupt() const;
     // Get-out-of-jail cards held by seats neither bankrupt nor inactive.
     [[nodiscard]] s32 GetTotalGOJCardsInPlay() const;
+    // The first seat after `from`, going round, that is still in play; `from`
+    // itself when no other seat is.
+    [[nodiscard]] u32 GetNextPlayerInPlay(u32 from) const;
     // The square of the board's jail, where a player sent to jail stands.
     [[nodiscard]] s32 GetJailSquare() const { return static_cast<s32>(m_JailTiles[0].GetTileID()); }
     [[nodiscard]] cTQPlayerState* GetBanker() { return &m_Banker; }
