@@ -4,6 +4,7 @@
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/ManagerGameState.h"
 #include "entities/modules/Camera/ModuleCamera.h"
+#include "entities/modules/ManagerEntityFader.h"
 #include "hybrids/CameraManager.h"
 #include "renderframework/RenderScene.h"
 #include "streaming/ZoneVisibility.h"
@@ -11,29 +12,56 @@
 namespace Entities
 {
 
+namespace
+{
+
+// A script's fade method as the fader's, or none for a value outside 1-4.
+EntityFaderMethod FadeMethodOf(s32 method)
+{
+    return method > EFADE_METHOD_NONE && method < EFADE_METHOD_TOTAL ? static_cast<EntityFaderMethod>(method)
+                                                                     : EFADE_METHOD_NONE;
+}
+
+} // namespace
+
 bool FrameworkIntrinsicWorld::AddEntityToFaderExclusionList(u32 entityId)
 {
+    if (ManagerEntityFader* fader = ManagerEntityFader::GetSingleton())
+        return fader->AddEntityToFaderExclusionList(entityId);
     return m_StandIn.AddEntityToFaderExclusionList(entityId);
 }
 
 bool FrameworkIntrinsicWorld::RemoveEntityFromFaderExclusionList(u32 entityId)
 {
+    if (ManagerEntityFader* fader = ManagerEntityFader::GetSingleton())
+        return fader->RemoveEntityFromFaderExclusionList(entityId);
     return m_StandIn.RemoveEntityFromFaderExclusionList(entityId);
 }
 
 void FrameworkIntrinsicWorld::RemoveAllEntitiesFromFaderExclusionList()
 {
-    m_StandIn.RemoveAllEntitiesFromFaderExclusionList();
+    if (ManagerEntityFader* fader = ManagerEntityFader::GetSingleton())
+        fader->RemoveAllEntitiesFromFaderExclusionList();
+    else
+        m_StandIn.RemoveAllEntitiesFromFaderExclusionList();
 }
 
 void FrameworkIntrinsicWorld::FadeAllButExclusionList(s32 method, f32 seconds)
 {
-    m_StandIn.FadeAllButExclusionList(method, seconds);
+    ManagerEntityFader* fader = ManagerEntityFader::GetSingleton();
+    if (fader == nullptr)
+        m_StandIn.FadeAllButExclusionList(method, seconds);
+    else if (const EntityFaderMethod fade = FadeMethodOf(method); fade != EFADE_METHOD_NONE)
+        (void)fader->FadeAllButExclusionList(fade, seconds);
 }
 
 void FrameworkIntrinsicWorld::FadeEntity(u32 entityId, s32 method, f32 seconds)
 {
-    m_StandIn.FadeEntity(entityId, method, seconds);
+    ManagerEntityFader* fader = ManagerEntityFader::GetSingleton();
+    if (fader == nullptr)
+        m_StandIn.FadeEntity(entityId, method, seconds);
+    else if (const EntityFaderMethod fade = FadeMethodOf(method); fade != EFADE_METHOD_NONE)
+        fader->FadeEntity(entityId, fade, seconds);
 }
 
 void FrameworkIntrinsicWorld::TriggerShake(s32 type, f32 period, const cVector& direction, f32 magnitude,

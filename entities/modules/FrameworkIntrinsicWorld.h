@@ -5,12 +5,12 @@
 // test is the sphere test of the camera of the view the effects module
 // rendered last (nothing is in view before the first render), camera shakes
 // start and stop on the camera director's shake, the view matrix is the
-// camera manager's and the active camera is the camera module made current
-// last. The rest is not built yet and keeps the stand-in's answers and
-// records: the entity fader's exclusion list and fades (the fader manager
-// holds its records but has no fades yet), and the pointer and sticks (the
-// entity input layer stands above this library: start-up's world answers them
-// from it). A manager that does not exist gets the stand-in's answer as well.
+// camera manager's, the active camera is the camera module made current last,
+// and the fades and the fade exclusion list are the entity fader's (a fade
+// method outside 1-4 fades nothing). The pointer and sticks keep the
+// stand-in's answers and records (the entity input layer stands above this
+// library: start-up's world answers them from it). A manager that does not
+// exist gets the stand-in's answer as well.
 // Start-up installs it; main thread only.
 #pragma once
 

@@ -460,7 +460,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
                                                "Mirel::Kyv::KyvManager",
                                                "ManagerScriptKilnish",
                                                "ManagerEntityUnlock",
-                                               "Entities::ManagerEntityFader",
+                                               "ManagerEntityFader",
                                                "ManagerController",
                                                "ManagerEntity",
                                                "CameraManager",
