@@ -9,6 +9,7 @@
 #include "foundation/core/ElfHash.h"
 #include "foundation/loop/Clocks.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSMemory.h"
 
 namespace Entities
 {
@@ -748,6 +749,11 @@ bool Entity::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttr
     // quirk: true whether or not a module took the write; the scripts' native
     // answers 1 for every entity it finds.
     return true;
+}
+
+u32 Entity::GetObjectIdentity() const
+{
+    return OSIsHostInConsoleMemory(this, sizeof(Entity)) ? OSHostToConsole(this) : m_Id;
 }
 
 } // namespace Entities

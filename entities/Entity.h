@@ -111,6 +111,10 @@ public:
     [[nodiscard]] Blueprint* GetBlueprint() const { return m_Blueprint; }
     [[nodiscard]] bool IsKindOf(KindOf::KindOf kind) const;
     [[nodiscard]] const KindOfBits& GetKindOfBitSet() const;
+    // A number naming this entity object among the live ones, for render-data
+    // node names: its console address (entities live in console memory), or
+    // its id should one ever live elsewhere.
+    [[nodiscard]] u32 GetObjectIdentity() const;
 
     // Modules.
     [[nodiscard]] const std::vector<ModuleBase*>& GetModuleVectorRef() const { return m_ModuleVec; }

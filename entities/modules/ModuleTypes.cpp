@@ -3,6 +3,7 @@
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/Counter/ModuleCounter.h"
+#include "entities/modules/Lights/ModuleLight.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
@@ -24,6 +25,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(LocomotorModuleTypes());
     (void)Registration::AddModuleTypes(SoundObjectModuleTypes());
     (void)Registration::AddModuleTypes(CameraModuleTypes());
+    (void)Registration::AddModuleTypes(LightModuleTypes());
 }
 
 } // namespace Entities

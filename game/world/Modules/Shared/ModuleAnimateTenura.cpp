@@ -14,7 +14,6 @@
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
-#include "platform/os/OSMemory.h"
 #include "renderframework/Pruvo/Pruvo.h"
 
 namespace Entities
@@ -474,10 +473,7 @@ s32 ModuleAnimateTenuraCharacter::Update(const cTime& time)
 
 std::string ModuleAnimateTenuraCharacter::BuildHeadLocatorNode() const
 {
-    // A 32-bit identity of the entity object: its console address (entities
-    // live in console memory); the entity id should one ever live elsewhere.
-    const u32 identity =
-        OSIsHostInConsoleMemory(&m_Entity, sizeof(Entity)) ? OSHostToConsole(&m_Entity) : m_Entity.GetId();
+    const u32 identity = m_Entity.GetObjectIdentity();
     const char* blueprint = m_Entity.GetBlueprintName();
     char node[256];
     (void)std::snprintf(node, sizeof(node), "%s//%08x//%s", blueprint != nullptr ? blueprint : "", identity,
