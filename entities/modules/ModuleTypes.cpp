@@ -8,6 +8,7 @@
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
 #include "entities/modules/Timer/ModuleTimer.h"
+#include "entities/modules/Vraner/ModuleVraner.h"
 
 namespace Entities
 {
@@ -26,6 +27,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(SoundObjectModuleTypes());
     (void)Registration::AddModuleTypes(CameraModuleTypes());
     (void)Registration::AddModuleTypes(LightModuleTypes());
+    (void)Registration::AddModuleTypes(VranerModuleTypes());
 }
 
 } // namespace Entities
