@@ -130,6 +130,7 @@ public:
     void SetPosition(const cVector& position, ModuleBase* sourceModule, bool notify);
     [[nodiscard]] const cVector& GetDirection() const { return m_World.za; }
     [[nodiscard]] const cVector& GetScale() const { return m_Scale; }
+    void SetScale(const cVector& scale) { m_Scale = scale; }
 
     // World membership and loading.
     void OnAddToWorld(bool addToWorldImmediately);

@@ -4,6 +4,7 @@
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/Counter/ModuleCounter.h"
 #include "entities/modules/Lights/ModuleLight.h"
+#include "entities/modules/Render/ModuleScaler.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
@@ -28,6 +29,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(CameraModuleTypes());
     (void)Registration::AddModuleTypes(LightModuleTypes());
     (void)Registration::AddModuleTypes(VranerModuleTypes());
+    (void)Registration::AddModuleTypes(ScalerModuleTypes());
 }
 
 } // namespace Entities

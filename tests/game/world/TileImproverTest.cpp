@@ -190,7 +190,7 @@ protected:
     {
         for (Square& s : m_Squares)
             for (u32 b : s.buildings)
-                ScalerOf(b).m_Requests = 0;
+                ScalerOf(b).m_Changing = false;
         m_Effects.clear();
     }
     // Per building of a square: 'R' raised, 'D' taken down, '.' nothing.
@@ -200,7 +200,7 @@ protected:
         for (u32 b : s.buildings)
         {
             const ModuleScaler& scaler = ScalerOf(b);
-            out += scaler.m_Requests == 0 ? '.' : scaler.m_Scale.y == 1.0f ? 'R' : 'D';
+            out += !scaler.IsChanging() ? '.' : scaler.m_ScaleTransition.m_EndPoint.y == 1.0f ? 'R' : 'D';
         }
         return out;
     }
@@ -394,11 +394,11 @@ TEST_F(Improvers, BuildingsRiseAndFallOnlyWithTheScreen)
     Square& one = Place(1);
     one.improver->ConstructBuilding(HOTEL);
     const ModuleScaler& hotel = ScalerOf(one.buildings[5]);
-    EXPECT_EQ(hotel.m_Requests, 1u);
-    EXPECT_EQ(hotel.m_Scale.x, 1.0f);
-    EXPECT_EQ(hotel.m_Scale.y, 1.0f);
-    EXPECT_EQ(hotel.m_Scale.w, 0.0f);
-    EXPECT_EQ(hotel.m_LastMsecs, 750);
+    EXPECT_TRUE(hotel.IsChanging());
+    EXPECT_EQ(hotel.m_ScaleTransition.m_EndPoint.x, 1.0f);
+    EXPECT_EQ(hotel.m_ScaleTransition.m_EndPoint.y, 1.0f);
+    EXPECT_EQ(hotel.m_ScaleTransition.m_EndPoint.w, 0.0f);
+    EXPECT_EQ(hotel.m_ScaleTransition.m_Duration, 750);
     EXPECT_EQ(m_Effects, std::vector<u32>{one.buildings[5]});
     EXPECT_TRUE(
         EntityOf(one.buildings[5])
@@ -406,8 +406,8 @@ TEST_F(Improvers, BuildingsRiseAndFallOnlyWithTheScreen)
             ->IsActivated());
     one.improver->DemolishBuilding(TWOHOUSES);
     const ModuleScaler& two = ScalerOf(one.buildings[2]);
-    EXPECT_EQ(two.m_Scale.y, 0.0f);
-    EXPECT_EQ(two.m_Scale.x, 1.0f);
+    EXPECT_EQ(two.m_ScaleTransition.m_EndPoint.y, 0.0f);
+    EXPECT_EQ(two.m_ScaleTransition.m_EndPoint.x, 1.0f);
     EXPECT_EQ(m_Effects.size(), 1u) << "no effect on the way down";
     EXPECT_EQ(one.improver->m_ViewState, BUILDINGIDLE);
 
@@ -465,7 +465,7 @@ TEST_F(Improvers, BadBlueprintValuesAndNoGame)
     Square& fast = Place(3, [](BlueprintModuleTileImprover& b) { b.m_ConstructionTime = -5; });
     EXPECT_EQ(ImproverLines(), 1u);
     fast.improver->ConstructBuilding(ONEHOUSE);
-    EXPECT_EQ(ScalerOf(fast.buildings[1]).m_LastMsecs, 0);
+    EXPECT_EQ(ScalerOf(fast.buildings[1]).m_ScaleTransition.m_Duration, 0);
     Board().SetSimulator(nullptr, nullptr);
     G().Give(0, 3);
     EXPECT_TRUE(Send(fast, KilnorMessage::MESSAGE_IMPROVER_BUYPROPERTY));

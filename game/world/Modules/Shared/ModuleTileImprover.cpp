@@ -444,7 +444,7 @@ void ModuleTileImprover::Scale(eImprovementState state, const cVector& scale, bo
                 RunEffectBlueprint(*building, fx, -1);
             if (auto* scaler = dynamic_cast<ModuleScaler*>(
                     building->FindModuleOfType(KindOf::KINDOF_SCALER, ModuleSearchType::MS_ACTIVE_ONLY, 0)))
-                scaler->OnScale(scale, m_ConstructionSpeed);
+                scaler->OnScale(scale, static_cast<u32>(m_ConstructionSpeed));
         }
     }
     if (ViewedByScreen())
