@@ -951,20 +951,22 @@ void BM_CharactersEmptyStep(benchmark::State& state)
 void BM_KzvEval(benchmark::State& state)
 {
     People people(true);
-    std::vector<ChrCntl_AnimViewInfo_s*> views;
+    // One view per character, owned by its module as the runtime's views are
+    // (no character is loaded here).
+    std::vector<ChrCntl_AnimViewInfo_s> views;
     for (ManagerEntity::iterator it(MakeKindOfBits({KindOf::KINDOF_ANIMATETENURACHARACTER}), MatchAnyBits);
          !it.end(); ++it)
     {
         auto* animation = static_cast<ModuleAnimateTenuraCharacter*>(it.GetEntity()->FindModuleOfType(
             KindOf::KINDOF_ANIMATETENURACHARACTER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
-        views.push_back(&animation->GetPrimaryView());
+        views.emplace_back().parentObject = static_cast<ModuleBase*>(animation);
     }
     for (auto _ : state)
     {
         f32 sum = 0.0f;
-        for (ChrCntl_AnimViewInfo_s* view : views)
+        for (ChrCntl_AnimViewInfo_s& view : views)
             for (s32 v = 0; v < KzvVariables::KzvVariables_TOTAL; ++v)
-                sum += ModuleAnimateGenericTenura::KzvVariableCallbackHandler(view, v);
+                sum += ModuleAnimateGenericTenura::KzvVariableCallbackHandler(&view, v);
         benchmark::DoNotOptimize(sum);
     }
     state.counters["characters"] = static_cast<double>(views.size());

@@ -28,6 +28,11 @@ Jx::Allocator::IAllocator* GetAllocator()
     return s_bInitialised ? KESTRA::GlobalAllocator::GetSingleton().GetIAllocator() : nullptr;
 }
 
+ChrCntl_ChrInfo_s* Character_FromLoadedAsset(void*, u32)
+{
+    return nullptr;
+}
+
 } // namespace Jx::KZV
 
 namespace PELK::Framework::Animation

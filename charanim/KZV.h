@@ -4,11 +4,16 @@
 // skeleton-filter and frame caches come with the runtime). The data manager
 // holds the animation banks of up to `capacity` characters and adds a
 // reference to its allocator when it has one. Main thread only.
+//
+// Character assets are not hooked up and motion banks are not loaded here
+// (see Character_FromLoadedAsset and the bank queries).
 #pragma once
 
 #include "foundation/core/Singleton.h"
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
+
+struct ChrCntl_ChrInfo_s;
 
 namespace Jx::KZV
 {
@@ -20,6 +25,12 @@ bool IsInitialised();
 // The runtime's allocator (the global allocator's option-list face), or null
 // before Initialise.
 Jx::Allocator::IAllocator* GetAllocator();
+
+// The character of a loaded character asset (`size` bytes at `data`, the
+// loader's 16-byte record first), hooked up for use; null when it cannot be
+// taken. The hook-up of an image is not built on this host: no loaded asset
+// gives a character.
+ChrCntl_ChrInfo_s* Character_FromLoadedAsset(void* data, u32 size);
 
 } // namespace Jx::KZV
 
@@ -35,6 +46,14 @@ public:
 
     Jx::Allocator::IAllocator* GetAllocator() const { return m_pAllocator; }
     unsigned int GetCapacity() const { return m_Capacity; }
+
+    // The character's motion banks. No bank is loaded on this host: none is
+    // new or unloaded, and a character's data never changes its stamp.
+    bool IsNewBankAvailable(const ChrCntl_ChrInfo_s*) const { return false; }
+    void FindAndRegisterSharedBanks(ChrCntl_ChrInfo_s*) {}
+    bool HasBankBeenUnloaded(const ChrCntl_ChrInfo_s*) const { return false; }
+    void UnloadBankChecked(ChrCntl_ChrInfo_s*) {}
+    u32 GetCharacterTimestamp(const ChrCntl_ChrInfo_s*) const { return 0; }
 
 private:
     Jx::Allocator::IAllocator* m_pAllocator;

@@ -117,7 +117,9 @@ s32 IsTransitionComplete(RegisterSlot** args)
 s32 IsTransitionLastFrame(RegisterSlot** args)
 {
     const IAnimateView* animation = Animation(args);
-    return Answer(animation != nullptr && animation->GetCurrentFrame() >= animation->GetNumFrames());
+    // Without a loaded animation (frame -1) no frame is the last.
+    return Answer(animation != nullptr && animation->GetCurrentFrame() >= 0.0f &&
+                  animation->GetCurrentFrame() >= animation->GetNumFrames());
 }
 
 s32 IsCurrentAnimationNamed(RegisterSlot** args)

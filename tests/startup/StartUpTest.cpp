@@ -22,6 +22,7 @@
 #include "entities/PauseHost.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
+#include "entities/modules/ManagerEntityFader.h"
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/core/Trace.h"
@@ -1157,12 +1158,14 @@ TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInst
     EXPECT_EQ(shell->GetNeutralShell().m_Calls, (std::vector<std::string>{"StartSelectedScreen(3)"}));
     shell->GetNeutralShell().m_Calls.clear();
 
-    // The world: the unlock fix-up reaches the unlock manager; the fader's list
-    // and the active camera are the stand-in's.
+    // The world: the unlock fix-up reaches the unlock manager, the fader's list
+    // the fader; the active camera is the stand-in's.
     EXPECT_EQ(CallNative("FixUpUnlocks").answer, 1);
     EXPECT_EQ(CallNative("EntityAddToFaderExclusionList", {0x1234}).answer, 1);
-    EXPECT_EQ(world->GetStandIn().m_Exclusions[0], 0x1234u);
+    EXPECT_TRUE(Entities::ManagerEntityFader::GetSingleton()->IsEntityExcludedFromFade(0x1234u));
+    EXPECT_EQ(world->GetStandIn().m_Exclusions[0], 0xFFFFFFFFu);
     EXPECT_EQ(CallNative("EntityRemoveFromFaderExclusionList", {0x1234}).answer, 1);
+    EXPECT_FALSE(Entities::ManagerEntityFader::GetSingleton()->IsEntityExcludedFromFade(0x1234u));
     EXPECT_EQ(static_cast<u32>(CallNative("GetCurrentActive").answer), 0xFFFFFFFFu);
     EXPECT_TRUE(world->GetStandIn().m_Calls.empty()) << "the fix-up did not go to the stand-in";
 }

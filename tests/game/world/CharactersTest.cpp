@@ -43,6 +43,15 @@ namespace K = KzvVariables;
 using CharacterBlueprints::Character;
 using CharacterBlueprints::Monitor;
 
+// A view owned by the module, as the runtime's views are (no character is
+// loaded here, so the module has none of its own).
+ChrCntl_AnimViewInfo_s ViewOf(ModuleAnimateGeneric& module)
+{
+    ChrCntl_AnimViewInfo_s view;
+    view.parentObject = static_cast<ModuleBase*>(&module);
+    return view;
+}
+
 class Characters : public ModuleTest::World
 {
 protected:
@@ -252,13 +261,16 @@ TEST_F(Characters, TheRuntimeReadsMonitorsBeforeDefaultsAndZeroForWhatIsNotOurs)
 {
     ModuleAnimateTenuraCharacter& c = SpawnCharacter("Walker", {Character(), Monitor("aim_yaw", 3)});
     c.OnStreamLoadFinished();
+    // The table is handed over as the animations are set up, which needs a
+    // loaded character; here it is asked for directly.
+    c.RegisterKZVGameVariables();
     EXPECT_EQ(ChrCntl::RegisteredTable(), ModuleAnimateGenericTenura::GetVariableCallbackTable());
     ASSERT_EQ(ChrCntl::RegisteredCount(), 28);
     EXPECT_STREQ(ChrCntl::RegisteredTable()[0].name, "NULL");
     EXPECT_EQ(ChrCntl::RegisteredTable()[0].evalFn, nullptr);
     EXPECT_STREQ(ChrCntl::RegisteredTable()[27].name, "LineUp");
 
-    ChrCntl_AnimViewInfo_s& view = c.GetPrimaryView();
+    ChrCntl_AnimViewInfo_s view = ViewOf(c);
     (void)c.SetDefaultDataInputValueByName("Happy", 1.0f);
     (void)c.SetDefaultDataInputValueByName("aim_yaw", 0.25f);
     auto* monitor = static_cast<ModulePropertyMonitor*>(EntityOf(m_LastId).FindModuleOfType(
@@ -277,7 +289,8 @@ TEST_F(Characters, TheRuntimeReadsMonitorsBeforeDefaultsAndZeroForWhatIsNotOurs)
     EXPECT_EQ(F(&view, 28), 0.0f);
     EXPECT_EQ(F(&view, -1), 0.0f);
     EXPECT_EQ(F(nullptr, K::KZV_VAR_BOOL_HAPPY), 0.0f);
-    EXPECT_EQ(F(&other->GetPrimaryView(), K::KZV_VAR_BOOL_HAPPY), 0.0f) << "a parent of another kind";
+    ChrCntl_AnimViewInfo_s otherView = ViewOf(*other);
+    EXPECT_EQ(F(&otherView, K::KZV_VAR_BOOL_HAPPY), 0.0f) << "a parent of another kind";
 }
 
 TEST_F(Characters, TheFirstBlueprintLoadedNamesTheChannelsUntilEveryInstanceIsGone)
@@ -410,12 +423,11 @@ TEST_F(Characters, BadMonitorRecordsAndVariablesAreHeldWithOneLine)
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_EQ(c.m_TenuraCharacterPropertyMonitor[1].monitorAnimState, AnimationState::ANIMATIONSTATE_NONE);
     EXPECT_EQ(c.m_TenuraCharacterPropertyMonitor[0].monitorModule, nullptr) << "seed 9 names no monitor";
-    EXPECT_EQ(ModuleAnimateGenericTenura::KzvVariableCallbackHandler(&c.GetPrimaryView(), 40), 0.0f);
+    ChrCntl_AnimViewInfo_s view = ViewOf(c);
+    EXPECT_EQ(ModuleAnimateGenericTenura::KzvVariableCallbackHandler(&view, 40), 0.0f);
     c.SetKZVBooleanVariable("Happy", true); // unmonitored: seed 9 names no monitor
     EXPECT_EQ(Default(c, K::KZV_VAR_BOOL_HAPPY), 1.0f);
-    EXPECT_EQ(
-        ModuleAnimateGenericTenura::KzvVariableCallbackHandler(&c.GetPrimaryView(), K::KZV_VAR_BOOL_HAPPY),
-        0.0f)
+    EXPECT_EQ(ModuleAnimateGenericTenura::KzvVariableCallbackHandler(&view, K::KZV_VAR_BOOL_HAPPY), 0.0f)
         << "its pair names no variable, so the runtime never reads it";
     EXPECT_EQ(c.SetDefaultDataInputValueByName(std::string(4096, 'x'), 1.0f), 0);
 }

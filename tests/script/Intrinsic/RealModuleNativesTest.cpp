@@ -380,7 +380,7 @@ TEST_F(RealModuleNativesTest, AnimationWithoutACharacter)
         {"GetAnimScale", {a}, 1, [&] { EXPECT_EQ(OutFloat(1), 2.0f); }},
         {"PauseAnimation", {a}, 1, [&] { EXPECT_TRUE(animate.IsPaused()); }},
         {"UnpauseAnimation", {a}, 1, [&] { EXPECT_FALSE(animate.IsPaused()); }},
-        {"GetNumAnimFrames", {a}, 1, [&] { EXPECT_EQ(OutFloat(1), 0.0f); }},
+        {"GetNumAnimFrames", {a}, 1, [&] { EXPECT_EQ(OutFloat(1), -1.0f); }},
         {"GetCurrentAnimFrameNumber", {a}, 1, [&] { EXPECT_EQ(OutFloat(1), -1.0f); }},
         {"GetAnimFPS", {a}, 1, [&] { EXPECT_EQ(OutFloat(1), 59.94f); }},
         {"RestartAnimation", {a}, 1, [&] { EXPECT_EQ(animate.GetCurrentAnimation(), -1); }},
@@ -392,7 +392,9 @@ TEST_F(RealModuleNativesTest, AnimationWithoutACharacter)
         {"SetAnimationState",
          {a, Text("Idle")},
          1,
-         [&] { EXPECT_EQ(animate.GetCurrentAnimationName(), nullptr); }},
+         [&] {
+             EXPECT_STREQ(animate.GetCurrentAnimationName(), "Idle") << "kept until the animations are ready";
+         }},
         // An unknown bone is the identity: the spawn stands at the entity.
         {"SpawnFromBone",
          {Id(ELFHASH::BuildHash("Prop")), -1, a, Text("Hand")},

@@ -411,13 +411,15 @@ void ModuleAnimateTenuraCharacter::PlayEmoteVO(s32 position)
 void ModuleAnimateTenuraCharacter::JumpCurrentAnimationForward()
 {
     RandomNumberManager* random = RandomNumberManager::GetSingleton();
-    if (random != nullptr && m_PrimaryView.numFrames > 0.0f)
-        m_PrimaryView.frameNum = random->NonCriticalFRand(0.0f, m_PrimaryView.numFrames);
+    if (random != nullptr && m_pCCTData != nullptr && m_pCCTData->numFrames > 0.0f)
+        m_pCCTData->frameNum = random->NonCriticalFRand(0.0f, m_pCCTData->numFrames);
 }
 
 void ModuleAnimateTenuraCharacter::OnStreamLoadFinished()
 {
-    if (!m_bIsInitialized && IsActivated())
+    // Once: the animations' initialisation needs a loaded character, so an
+    // avatar already made also counts.
+    if (!m_bIsInitialized && m_nPersonaId == -1 && IsActivated())
     {
         ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton();
         bool avatarToken = false;

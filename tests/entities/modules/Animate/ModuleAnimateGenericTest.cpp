@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "charanim/KZV.h"
 #include "entities/modules/Animate/ModuleAnimateGeneric.h"
+#include "entities/modules/ModuleEvents.h"
+#include "hybrids/CameraManager.h"
+#include "streaming/PloskAssetManager.h"
+#include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
 {
 
+using namespace ModuleTest;
 using Entities::BlueprintModuleAnimateGeneric;
 
 // A fresh blueprint, before any attribute is read into it: view culling on, a
@@ -21,6 +29,268 @@ TEST(AnimateGenericBlueprint, AttributesLeftOutKeepTheirDefaults)
     EXPECT_FALSE(blueprint->m_EnableMotion);
     EXPECT_FALSE(blueprint->m_UseTransitions);
     EXPECT_TRUE(blueprint->m_InitialAnimationName.empty());
+}
+
+// A skinned model as the animation module sees it, recording what it is asked.
+class TestSkin final : public ModuleBase, public AnimatedSkin
+{
+public:
+    using ModuleBase::ModuleBase;
+    bool HandleMessage(const Message&, u32) override { return false; }
+    void LoadPostProcess() override {}
+    void SetScale(f32 scale) override { m_Scale = scale; }
+    [[nodiscard]] bool IsSkinLoaded() const override { return m_Loaded; }
+    [[nodiscard]] const char* GetSkinModelName() const override { return "Walker.mdl"; }
+    [[nodiscard]] const char* GetSkinNodeName() const override { return "Walker//node"; }
+    void BindAnimation(ChrCntl_AnimViewInfo_s& view, const char* node) override
+    {
+        m_Bound = &view;
+        m_BoundNode = node;
+    }
+    void UpdateWorldFrame(const cMatrix&) override { ++m_Frames; }
+    void UpdateAnimation(ChrCntl_AnimViewInfo_s&) override { ++m_Writes; }
+
+    f32 m_Scale = 0.0f;
+    bool m_Loaded = true;
+    ChrCntl_AnimViewInfo_s* m_Bound = nullptr;
+    std::string m_BoundNode;
+    u32 m_Frames = 0;
+    u32 m_Writes = 0;
+};
+
+class BlueprintTestSkin final : public BlueprintModuleBase
+{
+public:
+    explicit BlueprintTestSkin(s32 seed)
+    {
+        SetKindOf(KindOf::KINDOF_RENDER);
+        SetKindOf(KindOf::KINDOF_RENDER_3D);
+        SetKindOf(KindOf::KINDOF_RENDER_3D_SKINNED);
+        m_Seed = seed;
+    }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new TestSkin(this, entity); }
+};
+
+// The generic module with its game-variable hook counted.
+class CountingAnimate final : public ModuleAnimateGeneric
+{
+public:
+    using ModuleAnimateGeneric::ModuleAnimateGeneric;
+    void RegisterKZVGameVariables() override { ++m_GameVariables; }
+    u32 m_GameVariables = 0;
+};
+
+class BlueprintCountingAnimate final : public BlueprintModuleAnimateGeneric
+{
+public:
+    ModuleBase* InstantiateModule(Entity& entity) override { return new CountingAnimate(this, entity); }
+};
+
+class Animations : public World
+{
+protected:
+    void TearDown() override
+    {
+        m_Cameras.reset();
+        World::TearDown();
+    }
+    // An entity with a skin of seed 0 and one of seed 2, and the module (seed 2).
+    CountingAnimate& Place(const std::function<void(BlueprintModuleAnimateGeneric&)>& edit = {},
+                           const cVector& at = cVector(0, 0, 0))
+    {
+        auto* blueprint = new BlueprintCountingAnimate();
+        blueprint->m_Seed = 2;
+        blueprint->m_RcbFileId.m_Data[0] = 0x5150u;
+        if (edit)
+            edit(*blueprint);
+        const std::string name = "Walker" + std::to_string(m_Placed++);
+        AddBlueprint(name.c_str(), {new BlueprintTestSkin(0), new BlueprintTestSkin(2), blueprint});
+        m_Id = Create(name.c_str(), name.c_str(), at);
+        return *ModuleOf<CountingAnimate>(m_Id, KindOf::KINDOF_ANIMATE);
+    }
+    TestSkin& Skin(u32 n) { return *static_cast<TestSkin*>(EntityOf(m_Id).GetModuleVectorRef()[n]); }
+    // Character data as the runtime hands it over: a header of a valid version.
+    ChrCntl_ChrInfo_s m_Character{0, 25, {0x77u, 0, 0, 0}};
+    std::unique_ptr<CameraManager> m_Cameras;
+    u32 m_Id = kNoEntity;
+    u32 m_Placed = 0;
+};
+
+// The client registers for the resource under the id's first word; a cleared
+// id registers nothing; replacing and refreshing take the client out first.
+TEST_F(Animations, TheResourceClientComesAndGoes)
+{
+    CountingAnimate& animate = Place();
+    EXPECT_EQ(animate.GetRenderSkinned(), static_cast<AnimatedSkin*>(&Skin(1))) << "the skin of its seed";
+    EXPECT_EQ(Skin(1).m_Scale, 1.0f) << "given the entity's scale";
+    EXPECT_TRUE(animate.m_AssetClientAdded);
+    EXPECT_EQ(animate.m_RCBClient.m_pModuleAnim, &animate);
+
+    animate.RefreshRcbResource();
+    EXPECT_FALSE(animate.m_AssetClientAdded);
+    ResourceIdentifier other;
+    other.m_Data[0] = 0x6160u;
+    animate.ReplaceRcbResource(other);
+    EXPECT_TRUE(animate.m_AssetClientAdded);
+    (void)animate.RemoveResources();
+    EXPECT_TRUE(animate.m_AssetJustRemoved);
+    animate.SetRcbResource(other);
+    EXPECT_TRUE(animate.m_AssetClientAdded) << "registered again after the removal";
+    EXPECT_FALSE(animate.m_AssetJustRemoved);
+
+    CountingAnimate& none = Place([](BlueprintModuleAnimateGeneric& b) { b.m_RcbFileId.Clear(); });
+    EXPECT_FALSE(none.m_AssetClientAdded);
+    EXPECT_EQ(none.m_RCBClient.m_pModuleAnim, nullptr);
+
+    // A loaded asset gives no character on this host: nothing is built.
+    u8 bytes[64] = {};
+    EXPECT_TRUE(animate.m_RCBClient.OnLoad(bytes, sizeof(bytes), nullptr));
+    EXPECT_FALSE(animate.AnimationsLoaded());
+}
+
+// Views are built only from a character of a valid version with the skin
+// loaded; then chained, owned by the module and bound to the skin's node.
+TEST_F(Animations, ViewsComeFromAValidCharacterOnALoadedSkin)
+{
+    CountingAnimate& animate = Place();
+    animate.LoadRCB(nullptr);
+    ChrCntl_ChrInfo_s old{0, 24, {}};
+    animate.LoadRCB(&old);
+    Skin(1).m_Loaded = false;
+    animate.LoadRCB(&m_Character);
+    EXPECT_FALSE(animate.AnimationsLoaded());
+    EXPECT_EQ(animate.GetCurrentFrame(), -1.0f);
+    EXPECT_EQ(animate.GetNumFrames(), -1.0f);
+
+    Skin(1).m_Loaded = true;
+    animate.SetAnimSpeed(0.5f);
+    animate.LoadRCB(&m_Character);
+    ASSERT_TRUE(animate.AnimationsLoaded());
+    ChrCntl_AnimViewInfo_s* view = animate.GetPrimaryView();
+    EXPECT_EQ(view->character, &m_Character);
+    EXPECT_EQ(view->parentObject, static_cast<ModuleBase*>(&animate));
+    EXPECT_STREQ(view->modelName, "Walker.mdl");
+    EXPECT_EQ(view->secondary, animate.GetSecondaryView());
+    EXPECT_EQ(Skin(1).m_Bound, view);
+    EXPECT_EQ(Skin(1).m_BoundNode, "Walker//node");
+    EXPECT_EQ(animate.GetAnimSpeed(), 0.5f) << "the speed asked for before";
+    EXPECT_EQ(animate.GetCurrentFrame(), 0.0f);
+    EXPECT_EQ(animate.GetAnimRawFPS(), 59.94f);
+
+    EXPECT_TRUE(animate.RemoveResources());
+    EXPECT_FALSE(animate.AnimationsLoaded());
+    EXPECT_EQ(animate.GetAnimSpeed(), 0.5f);
+}
+
+// A name asked for before the animations are ready is kept and started when
+// the stream finishes; once they are, an unknown name changes nothing. The
+// first stream load after the views initialises once.
+TEST_F(Animations, ANameAskedForEarlyWaitsForTheAnimations)
+{
+    CountingAnimate& animate = Place(
+        [](BlueprintModuleAnimateGeneric& b)
+        {
+            b.m_InitialAnimationName = "Idle";
+            b.m_UseTransitions = true;
+        });
+    EXPECT_STREQ(animate.GetCurrentAnimationName(), "Idle");
+    EXPECT_FALSE(animate.StartAnimationByName("Walk", true, false));
+    EXPECT_STREQ(animate.GetCurrentAnimationName(), "Walk");
+    const MessageGeneric<const char*, KilnorMessage::MESSAGE_ANIMATION_SETSTATE> run("Run");
+    EXPECT_FALSE(EntityOf(m_Id).HandleMessage(run, kNoEntity));
+    EXPECT_STREQ(animate.GetCurrentAnimationName(), "Run");
+    const MessageGeneric<const char*, KilnorMessage::MESSAGE_ANIMATION_SETSTATE> empty("");
+    (void)EntityOf(m_Id).HandleMessage(empty, kNoEntity);
+    EXPECT_STREQ(animate.GetCurrentAnimationName(), "Run") << "an empty name is ignored";
+
+    animate.OnStreamLoadFinished();
+    EXPECT_FALSE(animate.m_bIsInitialized) << "no views yet";
+    animate.LoadRCB(&m_Character);
+    animate.OnStreamLoadFinished();
+    animate.OnStreamLoadFinished();
+    EXPECT_TRUE(animate.m_bIsInitialized);
+    EXPECT_EQ(animate.m_GameVariables, 1u);
+    EXPECT_EQ(animate.GetEventHandler().GetAnimate(), &animate);
+    EXPECT_TRUE(animate.GetPrimaryView()->internalTransitions);
+    EXPECT_TRUE(animate.GetSecondaryView()->internalTransitions);
+    EXPECT_STREQ(animate.GetCurrentAnimationName(), "Run") << "the runtime knows no state: kept";
+    EXPECT_FALSE(animate.StartAnimationByName("Jump", true, false));
+    EXPECT_STREQ(animate.GetCurrentAnimationName(), "Run");
+    EXPECT_FALSE(animate.StartAnimationById(12345L, false, true));
+    EXPECT_EQ(animate.GetCurrentAnimation(), -1);
+    EXPECT_TRUE(animate.IsAnimationComplete());
+    EXPECT_TRUE(animate.IsTransitionComplete());
+    EXPECT_TRUE(animate.IsSafeToSwitchStates());
+}
+
+// Bone look-ups without data, and with data for an index at the bone count,
+// answer the identity, the zero vector and -1.
+TEST_F(Animations, BoneLookUpsWithoutDataAnswerNeutrally)
+{
+    CountingAnimate& animate = Place();
+    animate.SetScale(2.0f);
+    EXPECT_EQ(Skin(1).m_Scale, 2.0f);
+    for (const bool loaded : {false, true})
+    {
+        if (loaded)
+            animate.LoadRCB(&m_Character);
+        BoneIdentifier bone;
+        EXPECT_FALSE(animate.GetBoneIdFromName("Hand", bone));
+        EXPECT_EQ(bone.m_Index, -1);
+        cMatrix m;
+        m.wa.Set(5, 5, 5, 5);
+        EXPECT_TRUE(animate.GetRootToBoneMatrixById(BoneIdentifier{false, 0}, m));
+        EXPECT_EQ(m.wa.x, 0.0f);
+        EXPECT_EQ(m.xa.x, 1.0f);
+        cVector offset(3, 3, 3, 3);
+        EXPECT_TRUE(animate.GetRootToBoneOffsetById(BoneIdentifier{true, 0}, offset));
+        EXPECT_EQ(offset.x + offset.w, 0.0f);
+        EXPECT_EQ(animate.GetBoneIdFromName("Hand"), -1);
+    }
+}
+
+// An update with views but no animation running clears the end flag and
+// hands nothing to the skin; the view test counts the entity in view until
+// its first in-view advance, and then measures its distance from the camera.
+TEST_F(Animations, UpdatesAndTheViewTest)
+{
+    m_Cameras = std::make_unique<CameraManager>();
+    CountingAnimate& animate = Place({}, cVector(0, 0, 1001));
+    animate.LoadRCB(&m_Character);
+    animate.m_AnimWillEnd = true;
+    Step();
+    EXPECT_FALSE(animate.m_AnimWillEnd);
+    EXPECT_EQ(Skin(1).m_Writes, 0u);
+    EXPECT_EQ(animate.Update(cTime()), 0);
+    animate.m_bIAmSubordinate = true;
+    EXPECT_EQ(animate.Update(cTime()), -1) << "a subordinate sleeps";
+
+    EXPECT_TRUE(animate.IsInView()) << "before the first in-view advance";
+    animate.m_FirstKZVTickDone = true;
+    EXPECT_FALSE(animate.IsInView()) << "1001 units away";
+    CountingAnimate& near = Place({}, cVector(0, 0, 999));
+    near.m_FirstKZVTickDone = true;
+    EXPECT_TRUE(near.IsInView());
+}
+
+TEST_F(Animations, ScriptsReadTheBlueprintValues)
+{
+    CountingAnimate& animate = Place(
+        [](BlueprintModuleAnimateGeneric& b)
+        {
+            b.m_InitialAnimationName = "Wave";
+            b.m_ClippingDistance = 250.0f;
+        });
+    const s32 table = Hash("ModuleAnimateGenericGet");
+    s32 value = 0;
+    ASSERT_TRUE(animate.GetKilnishModuleData(table, 6, value));
+    EXPECT_STREQ(m_Scripts.GetStringLiteral(value), "Wave");
+    ASSERT_TRUE(animate.GetKilnishModuleData(table, 10, value));
+    EXPECT_EQ(BitsFloat(value), 250.0f);
+    ASSERT_TRUE(animate.GetKilnishModuleData(table, 3, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(animate.GetKilnishModuleData(table, 0, value)) << "the resource id";
+    EXPECT_FALSE(animate.SetKilnishModuleData(Hash("ModuleAnimateGenericSet"), 1, 0));
 }
 
 } // namespace

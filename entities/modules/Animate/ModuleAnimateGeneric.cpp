@@ -1,0 +1,564 @@
+#include "entities/modules/Animate/ModuleAnimateGeneric.h"
+
+#include <cstring>
+
+#include "charanim/KZV.h"
+#include "entities/Entity.h"
+#include "entities/KilnorMessage.h"
+#include "entities/Message.h"
+#include "entities/modules/EntityViewTest.h"
+#include "entities/modules/ModuleEvents.h"
+#include "entities/modules/ModuleSupport.h"
+#include "foundation/core/ElfHash.h"
+#include "foundation/loop/Clocks.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+
+namespace Entities
+{
+
+namespace
+{
+
+using PELK::Framework::Animation::KZVDataManager;
+
+// The character asset begins with the loader's 16-byte record.
+constexpr u32 kLoaderRecordSize = 16;
+
+KZVDataManager* Banks()
+{
+    return KZVDataManager::GetSingleton();
+}
+
+} // namespace
+
+ModuleBase* BlueprintModuleAnimateGeneric::InstantiateModule(Entity& entity)
+{
+    return new ModuleAnimateGeneric(this, entity);
+}
+
+// ---- The asset client
+
+ModuleAnimateGenericRCBAssetClient::~ModuleAnimateGenericRCBAssetClient()
+{
+    if (m_pModuleAnim != nullptr)
+        (void)m_pModuleAnim->RemoveResources();
+}
+
+bool ModuleAnimateGenericRCBAssetClient::OnLoad(void* data, u32 size, const cPloskFileIdentifier*)
+{
+    if (m_pModuleAnim != nullptr && data != nullptr && size > kLoaderRecordSize)
+        m_pModuleAnim->LoadRCB(Jx::KZV::Character_FromLoadedAsset(data, size));
+    return true;
+}
+
+bool ModuleAnimateGenericRCBAssetClient::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
+{
+    if (m_pModuleAnim != nullptr)
+        (void)m_pModuleAnim->RemoveResources();
+    return true;
+}
+
+bool ModuleAnimateGenericRCBAssetClient::OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    if (m_pModuleAnim == nullptr)
+        return true;
+    (void)m_pModuleAnim->RemoveResources();
+    return OnLoad(data, size, file);
+}
+
+// ---- The module
+
+ModuleAnimateGeneric::ModuleAnimateGeneric(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleBase(blueprint, entity)
+{
+    const BlueprintModuleAnimateGeneric& b = Data();
+    m_CurrentAnimationName = b.m_InitialAnimationName;
+    m_ResourceIdentifierRcb = b.m_RcbFileId;
+    m_Scale = entity.GetScale().y;
+    m_EnableViewConeCulling = b.m_EnableViewCull;
+    m_SubordinateWorldMatrix.BuildIdentity();
+    for (u32 i = 0; i < kBoneOffsets; ++i)
+        m_BoneOffset[i][1] = 0.1f * static_cast<f32>(i);
+}
+
+ModuleAnimateGeneric::~ModuleAnimateGeneric()
+{
+    if (m_RCBClient.m_pModuleAnim != nullptr && m_AssetClientAdded)
+        RemoveClient();
+    if (m_bIsInitialized && m_pCCTData != nullptr)
+        m_KZVEventHandler.DeInit();
+    (void)RemoveResources();
+    m_RCBClient.m_pModuleAnim = nullptr;
+}
+
+void ModuleAnimateGeneric::RemoveClient()
+{
+    gPloskAssetManager.AssetClientRemove(&m_RCBClient);
+    m_AssetClientAdded = false;
+}
+
+void ModuleAnimateGeneric::RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel)
+{
+    sleepFrames = 0;
+    channel = UpdateChannelId::CHANNEL_UPDATE_ANIMATE;
+}
+
+void ModuleAnimateGeneric::LoadPostProcess()
+{
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_ANIMATION_SETSTATE, this);
+    m_pRenderSkinned = dynamic_cast<AnimatedSkin*>(m_Entity.FindModuleOfType(
+        KindOf::KINDOF_RENDER_3D_SKINNED, ModuleSearchType::MS_FIRST_WITH_SEED, m_pBlueprint->m_Seed));
+    if (m_pRenderSkinned != nullptr)
+        m_pRenderSkinned->SetScale(m_Scale);
+    SetRcbResource(m_ResourceIdentifierRcb);
+}
+
+bool ModuleAnimateGeneric::HandleMessage(const Message& message, u32)
+{
+    if (message.GetId() == KilnorMessage::MESSAGE_ANIMATION_SETSTATE)
+    {
+        const char* const* name = GetPayload<const char*>(message);
+        if (name != nullptr && *name != nullptr && **name != '\0')
+            (void)StartAnimationByName(*name, true, false);
+    }
+    return false;
+}
+
+void ModuleAnimateGeneric::OnAddToWorld()
+{
+    if (!m_CurrentAnimationName.empty())
+        (void)StartAnimationByName(std::string(m_CurrentAnimationName), true, false);
+}
+
+void ModuleAnimateGeneric::SetRcbResource(const ResourceIdentifier& id)
+{
+    if (id.m_Data[0] == 0)
+    {
+        m_RCBClient.m_pModuleAnim = nullptr;
+        return;
+    }
+    if (m_AssetJustRemoved)
+    {
+        if (m_RCBClient.m_pModuleAnim != nullptr && m_AssetClientAdded)
+            RemoveClient();
+        m_AssetJustRemoved = false;
+    }
+    if (m_AssetClientAdded)
+        return;
+    cPloskFileIdentifier file;
+    file.SetFileName(id.m_Data[0], "RCB");
+    m_RCBClient.m_pModuleAnim = this;
+    (void)gPloskAssetManager.AssetClientAdd(&m_RCBClient, &file);
+    m_AssetClientAdded = true;
+}
+
+void ModuleAnimateGeneric::ReplaceRcbResource(const ResourceIdentifier& id)
+{
+    RefreshRcbResource();
+    SetRcbResource(id);
+}
+
+void ModuleAnimateGeneric::RefreshRcbResource()
+{
+    if (m_RCBClient.m_pModuleAnim == nullptr)
+        return;
+    m_AssetJustRemoved = false;
+    if (m_AssetClientAdded)
+        RemoveClient();
+    m_AssetClientAdded = false;
+}
+
+void ModuleAnimateGeneric::LoadRCB(ChrCntl_ChrInfo_s* chrInfo)
+{
+    if (chrInfo == nullptr || !chrInfo->ValidVersion() || m_pRenderSkinned == nullptr ||
+        !m_pRenderSkinned->IsSkinLoaded())
+        return;
+    // Data taken again (a reload or a refresh) replaces the views.
+    (void)RemoveResources();
+    m_AssetJustRemoved = false;
+    m_FirstKZVTickDone = false;
+    m_KZVTickedLastFrame = false;
+    m_pCCTData = new ChrCntl_AnimViewInfo_s();
+    ChrCntl_AnimView_Setup(m_pCCTData, chrInfo, static_cast<ModuleBase*>(this), &m_KZVEventHandler, 0,
+                           m_pRenderSkinned->GetSkinModelName());
+    m_pCCTData->m_AnimSpeed = m_AnimSpeed;
+    m_pCCTDataSecondary = new ChrCntl_AnimViewInfo_s();
+    ChrCntl_AnimView_SetupSecondary(m_pCCTDataSecondary, m_pCCTData);
+    m_pRenderSkinned->BindAnimation(*m_pCCTData, m_pRenderSkinned->GetSkinNodeName());
+    if (m_ClipNodeHash != 0)
+        SetClipNode(m_ClipNodeHash);
+}
+
+bool ModuleAnimateGeneric::RemoveResources()
+{
+    if (m_pCCTDataSecondary != nullptr)
+    {
+        ChrCntl_AnimView_Release(m_pCCTDataSecondary);
+        delete m_pCCTDataSecondary;
+        m_pCCTDataSecondary = nullptr;
+    }
+    if (m_pCCTData != nullptr)
+    {
+        m_AnimSpeed = m_pCCTData->m_AnimSpeed;
+        ChrCntl_AnimView_Release(m_pCCTData);
+        delete m_pCCTData;
+        m_pCCTData = nullptr;
+        m_Running = false;
+    }
+    m_AssetJustRemoved = true;
+    m_FirstKZVTickDone = false;
+    m_KZVTickedLastFrame = false;
+    return true;
+}
+
+void ModuleAnimateGeneric::OnStreamLoadFinished()
+{
+    if (m_pCCTData == nullptr || m_bIsInitialized)
+        return;
+    m_bIsInitialized = true;
+    ChrCntl_ChrInfo_s* character = const_cast<ChrCntl_ChrInfo_s*>(m_pCCTData->character);
+    if (KZVDataManager* banks = Banks(); banks != nullptr && banks->IsNewBankAvailable(character))
+        banks->FindAndRegisterSharedBanks(character);
+    if (m_ClipNodeBoneIdx == -1 && m_ClipNodeHash != 0)
+        SetClipNode(m_ClipNodeHash);
+    RegisterKZVEventHandlers();
+    RegisterKZVGameVariables();
+    if (!m_CurrentAnimationName.empty())
+        (void)StartAnimationByName(std::string(m_CurrentAnimationName), true, false);
+    if (Data().m_UseTransitions)
+    {
+        ChrCntl_Extensions_SetUseInternalTransitionLogic(m_pCCTData, true);
+        if (m_pCCTDataSecondary != nullptr)
+            ChrCntl_Extensions_SetUseInternalTransitionLogic(m_pCCTDataSecondary, true);
+    }
+}
+
+void ModuleAnimateGeneric::RegisterKZVEventHandlers()
+{
+    m_KZVEventHandler.Init(m_Entity, *this);
+}
+
+bool ModuleAnimateGeneric::StartAnimationById(long id, bool transitionTo, bool forceFrameZero)
+{
+    if (m_pCCTData == nullptr || !Jx::KZV::Character_IsValidStateId(m_pCCTData->character, id))
+        return false;
+    const bool started = transitionTo && m_Running && ms_EnableTransitions
+                             ? ChrCntl_Extensions_TransitionToStateById(m_pCCTData, id, true, false)
+                             : ChrCntl_Extensions_SetToStateById(m_pCCTData, id);
+    if (!started)
+    {
+        m_CurrentAnimation = -1;
+        m_Running = false;
+        return false;
+    }
+    m_CurrentAnimation = id;
+    m_Running = true;
+    m_AnimEnded = false;
+    m_AnimWillEnd = false;
+    m_IsInterruptable = false;
+    m_IsCharacterInAir = false;
+    if (forceFrameZero)
+        m_pCCTData->flags |= kOptFrameZero;
+    return true;
+}
+
+bool ModuleAnimateGeneric::StartAnimationByName(const char* name, bool transitionTo, bool forceFrameZero)
+{
+    const std::string wanted = name != nullptr ? name : "";
+    if (!m_bIsInitialized || m_pCCTData == nullptr)
+    {
+        m_CurrentAnimationName = wanted;
+        return false;
+    }
+    long id = -1;
+    if (!Jx::KZV::Character_StateIdFromName(wanted.c_str(), m_pCCTData, &id))
+        return false;
+    m_CurrentAnimationName = wanted;
+    return StartAnimationById(id, transitionTo, forceFrameZero);
+}
+
+void ModuleAnimateGeneric::ResetToInitialAnimation()
+{
+    const std::string& initial = Data().m_InitialAnimationName;
+    if (initial.empty())
+        return;
+    m_CurrentAnimationName = initial;
+    (void)StartAnimationByName(std::string(initial), true, false);
+}
+
+void ModuleAnimateGeneric::SetAnimSpeed(f32 factor)
+{
+    m_AnimSpeed = factor;
+    if (m_pCCTData != nullptr)
+        m_pCCTData->m_AnimSpeed = factor;
+}
+
+f32 ModuleAnimateGeneric::GetAnimSpeed() const
+{
+    return m_pCCTData != nullptr ? m_pCCTData->m_AnimSpeed : m_AnimSpeed;
+}
+
+void ModuleAnimateGeneric::SetScale(f32 scale)
+{
+    m_Scale = scale;
+    if (m_pRenderSkinned != nullptr)
+        m_pRenderSkinned->SetScale(scale);
+}
+
+bool ModuleAnimateGeneric::IsAnimationComplete() const
+{
+    if (m_pCCTData == nullptr || !m_Running || GetCurrentAnimationId() == -1)
+        return true;
+    return ChrCntl_Extensions_AnimEnd(m_pCCTData);
+}
+
+bool ModuleAnimateGeneric::IsTransitionComplete() const
+{
+    if (m_ClonedAnimations || !m_Running)
+        return true;
+    return m_pCCTData != nullptr &&
+           !ChrCntl_Transition_CurrentlyTransitioning(m_pCCTData, m_pCCTData->prevStateHeadIndex);
+}
+
+long ModuleAnimateGeneric::GetCurrentAnimationId() const
+{
+    if (m_pCCTData != nullptr && m_pCCTData->stateId != m_CurrentAnimation)
+    {
+        m_CurrentAnimation = m_pCCTData->stateId;
+        const char* name = Jx::KZV::Character_GetStateName(m_pCCTData->character, m_CurrentAnimation);
+        m_CurrentAnimationName = name != nullptr ? name : "";
+    }
+    return m_CurrentAnimation;
+}
+
+const char* ModuleAnimateGeneric::GetCurrentAnimationName() const
+{
+    (void)GetCurrentAnimationId();
+    return m_CurrentAnimationName.empty() ? nullptr : m_CurrentAnimationName.c_str();
+}
+
+bool ModuleAnimateGeneric::GetBoneIdFromName(const char* name, BoneIdentifier& out) const
+{
+    out.m_Index = -1;
+    if (m_pCCTData == nullptr || name == nullptr)
+        return false;
+    out.m_Index = ChrCntl_Locator_IndexFromName(m_pCCTData, name);
+    out.m_IsLocator = out.m_Index != -1;
+    if (!out.m_IsLocator)
+        out.m_Index = ChrCntl_Extensions_BoneIndexFromName(m_pCCTData, name);
+    return out.m_Index != -1;
+}
+
+bool ModuleAnimateGeneric::GetRootToBoneMatrixById(const BoneIdentifier& bone, cMatrix& out) const
+{
+    out.BuildIdentity();
+    if (m_pCCTData == nullptr || bone.m_Index < 0 || bone.m_Index >= m_pCCTData->maxBones)
+        return true;
+    float m[4][4] = {};
+    if (bone.m_IsLocator)
+    {
+        if (!ChrCntl_Locator_GetMatrix(m_pCCTData, bone.m_Index, m))
+            return true;
+    }
+    else
+    {
+        if (m_pCCTData->boneMatrices == nullptr)
+            return true;
+        std::memcpy(m, m_pCCTData->boneMatrices[bone.m_Index], sizeof(m));
+    }
+    out.xa.Set(m[0][0], m[0][1], m[0][2], 0.0f);
+    out.ya.Set(m[1][0], m[1][1], m[1][2], 0.0f);
+    out.za.Set(m[2][0], m[2][1], m[2][2], 0.0f);
+    out.wa.Set(m[3][0] * m_Scale, m[3][1] * m_Scale, m[3][2] * m_Scale, 1.0f);
+    return true;
+}
+
+bool ModuleAnimateGeneric::GetRootToBoneMatrixByName(const char* name, cMatrix& out) const
+{
+    BoneIdentifier bone;
+    (void)GetBoneIdFromName(name, bone);
+    return GetRootToBoneMatrixById(bone, out);
+}
+
+bool ModuleAnimateGeneric::GetRootToBoneOffsetById(const BoneIdentifier& bone, cVector& out) const
+{
+    out.Zero();
+    if (m_pCCTData == nullptr || bone.m_Index < 0)
+        return true;
+    float p[4] = {};
+    if (bone.m_IsLocator)
+    {
+        if (!ChrCntl_Locator_GetPosition(m_pCCTData, bone.m_Index, p))
+            return true;
+    }
+    else
+    {
+        if (m_pCCTData->boneMatrices == nullptr || bone.m_Index >= m_pCCTData->maxBones)
+            return true;
+        std::memcpy(p, m_pCCTData->boneMatrices[bone.m_Index][3], sizeof(p));
+    }
+    out.Set(p[0] * m_Scale, p[1] * m_Scale, p[2] * m_Scale, 1.0f);
+    return true;
+}
+
+void ModuleAnimateGeneric::SetClipNode(u32 clipNodeHash)
+{
+    m_ClipNodeHash = clipNodeHash;
+    m_ClipNodeBoneIdx =
+        m_pCCTData != nullptr ? ChrCntl_Extensions_BoneIndexFromHashedName(m_pCCTData, clipNodeHash) : -1;
+}
+
+void ModuleAnimateGeneric::CheckAnimTreeAndFixup()
+{
+    if (m_pCCTData == nullptr)
+        return;
+    const void* tree = Jx::KZV::Character_GetStateNode(m_pCCTData->character, m_pCCTData->stateId);
+    if (tree != m_pCCTData->animTree)
+        m_pCCTData->animTree = tree;
+}
+
+bool ModuleAnimateGeneric::IsInView()
+{
+    if (!m_FirstKZVTickDone)
+        return true;
+    const BlueprintModuleAnimateGeneric& b = Data();
+    m_InViewCone = IsPositionInView(m_Entity.GetPosition(), b.m_ClippingDistance, b.m_FrustrumClippingEnabled,
+                                    b.m_FrustrumClippingRange);
+    return m_InViewCone;
+}
+
+bool ModuleAnimateGeneric::AdvanceAndBuild(f32 seconds)
+{
+    return ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(
+        m_pCCTData, seconds, m_BoneMappingValid ? m_BoneOffset : nullptr,
+        m_BoneMappingValid ? static_cast<int>(kBoneOffsets) : 0, nullptr);
+}
+
+s32 ModuleAnimateGeneric::Update(const cTime& time)
+{
+    const s32 answer = m_bIAmSubordinate ? -1 : 0;
+    (void)ModuleBase::Update(time);
+    if (!IsActivated() || m_pCCTData == nullptr || m_ClonedAnimations)
+        return answer;
+    ChrCntl_ChrInfo_s* character = const_cast<ChrCntl_ChrInfo_s*>(m_pCCTData->character);
+    KZVDataManager* banks = Banks();
+    if (m_FirstKZVTickDone && banks != nullptr)
+    {
+        const u32 stamp = banks->GetCharacterTimestamp(character);
+        if (stamp != m_CharacterDataTimestamp)
+        {
+            m_CharacterDataTimestamp = stamp;
+            CheckAnimTreeAndFixup();
+        }
+    }
+    if (!m_Running || !AnimationsLoaded())
+    {
+        m_AnimWillEnd = false;
+        return answer;
+    }
+    bool inView = true;
+    if (m_EnableViewConeCulling && !m_ForceNoFOVCullNextFrame)
+        inView = IsInView();
+    m_CharacterInAirLastFrame = m_IsCharacterInAir;
+    const f32 step = KESTRA::Clocks::Dispatcher::GetSimRate() * KESTRA::Clocks::m_TimeSpeedup;
+    const f32 frameTime = m_Paused ? 0.0f : step;
+    if (banks != nullptr && banks->IsNewBankAvailable(character))
+        banks->FindAndRegisterSharedBanks(character);
+    m_ForceNoFOVCullNextFrame = false;
+    m_KZVTickedLastFrame = inView;
+    ChrCntl_AnimView_SetOptFlags(m_pCCTData, inView ? 0 : static_cast<long>(kOptSkipMatrices));
+    m_AnimEnded = m_AnimWillEnd;
+    m_AnimWillEnd = ChrCntl_Extensions_AnimEnd(m_pCCTData);
+    if (banks != nullptr && banks->HasBankBeenUnloaded(character))
+    {
+        if (Jx::KZV::Character_GetStateNode(character, m_pCCTData->stateId) == nullptr)
+        {
+            m_KZVTickedLastFrame = false;
+            return answer;
+        }
+        CheckAnimTreeAndFixup();
+        (void)AdvanceAndBuild(frameTime);
+        banks->UnloadBankChecked(character);
+        if (inView)
+            m_FirstKZVTickDone = true;
+    }
+    else if (AdvanceAndBuild(frameTime))
+    {
+        if (inView)
+            m_FirstKZVTickDone = true;
+    }
+    else if (ChrCntl_Extensions_TransitionToStateByIdDynamic(
+                 m_pCCTData, m_pCCTData->stateId, m_pCCTData->frameNum, -1.0f, CHRCNTL_MOTION_OUT_NONE,
+                 CHRCNTL_MOTION_IN_NONE, false) &&
+             AdvanceAndBuild(frameTime))
+    {
+        if (inView)
+            m_FirstKZVTickDone = true;
+    }
+    else
+    {
+        m_KZVTickedLastFrame = false;
+    }
+    if (AnimationsLoaded() && m_UpdateRenderer && m_pRenderSkinned != nullptr)
+    {
+        m_pRenderSkinned->UpdateWorldFrame(m_bIAmSubordinate ? m_SubordinateWorldMatrix
+                                                             : m_Entity.GetWorldMatrix());
+        m_pRenderSkinned->UpdateAnimation(*m_pCCTData);
+        m_BoneOffsetsValid = true;
+    }
+    return answer;
+}
+
+bool ModuleAnimateGeneric::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                                                s32& kilnishParam)
+{
+    static const u32 kGet = ELFHASH::BuildHash("ModuleAnimateGenericGet");
+    if (!IsTable(variableEnumTypeHash, kGet))
+        return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+    const BlueprintModuleAnimateGeneric& b = Data();
+    const auto flag = [](bool value) { return value ? 1 : 0; };
+    switch (variableEnumAttributeId)
+    {
+    case 1:
+        kilnishParam = flag(b.m_EnableMotion);
+        return true;
+    case 2:
+        kilnishParam = flag(b.m_EnablePhysicsMotion);
+        return true;
+    case 3:
+        kilnishParam = flag(b.m_EnableViewCull);
+        return true;
+    case 4:
+        kilnishParam = flag(b.m_LogKZV);
+        return true;
+    case 5:
+        kilnishParam = b.m_KZVLogChannels;
+        return true;
+    case 6:
+        kilnishParam = RegisterScriptName(b.m_InitialAnimationName);
+        return true;
+    case 7:
+        kilnishParam = flag(b.m_UseTransitions);
+        return true;
+    case 8:
+        kilnishParam = flag(b.m_FrustrumClippingEnabled);
+        return true;
+    case 9:
+        kilnishParam = FloatBits(b.m_FrustrumClippingRange);
+        return true;
+    case 10:
+        kilnishParam = FloatBits(b.m_ClippingDistance);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ModuleAnimateGeneric::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                                                s32 kilnishParam)
+{
+    return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+}
+
+} // namespace Entities
