@@ -130,30 +130,27 @@ EntityFader* ManagerEntityFader::FindSceneFader()
     return nullptr;
 }
 
-bool ManagerEntityFader::AddEntityToFaderExclusionList(u32 id)
+bool ManagerEntityFader::ReplaceFirstExclusion(u32 from, u32 to)
 {
     for (u32& entry : m_FaderExclusionVec)
     {
-        if (entry == kInvalidEntityId)
+        if (entry == from)
         {
-            entry = id;
+            entry = to;
             return true;
         }
     }
     return false;
 }
 
+bool ManagerEntityFader::AddEntityToFaderExclusionList(u32 id)
+{
+    return ReplaceFirstExclusion(kInvalidEntityId, id);
+}
+
 bool ManagerEntityFader::RemoveEntityFromFaderExclusionList(u32 id)
 {
-    for (u32& entry : m_FaderExclusionVec)
-    {
-        if (entry == id)
-        {
-            entry = kInvalidEntityId;
-            return true;
-        }
-    }
-    return false;
+    return ReplaceFirstExclusion(id, kInvalidEntityId);
 }
 
 void ManagerEntityFader::RemoveAllEntitiesFromFaderExclusionList()

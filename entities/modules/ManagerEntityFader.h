@@ -140,6 +140,8 @@ public:
     }
 
 private:
+    // Puts `to` into the first entry holding `from`; false when none does.
+    bool ReplaceFirstExclusion(u32 from, u32 to);
     // Takes a matching waiting fader or a free one and starts it; -1 when none.
     s32 StartFader(EntityFaderMethod method, f32 seconds, EntityFadeType type);
     // Links the fader to the entity's active 3-D render modules.

@@ -555,10 +555,4 @@ bool ModuleAnimateGeneric::GetKilnishModuleData(s32 variableEnumTypeHash, s32 va
     }
 }
 
-bool ModuleAnimateGeneric::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                                                s32 kilnishParam)
-{
-    return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
-}
-
 } // namespace Entities

@@ -111,8 +111,6 @@ public:
     void OnAddToWorld() override;
     bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                               s32& kilnishParam) override;
-    bool SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                              s32 kilnishParam) override;
 
     // Hooks of the game's character modules.
     virtual void RegisterKZVEventHandlers();

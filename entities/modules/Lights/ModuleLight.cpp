@@ -288,10 +288,4 @@ bool ModuleLight::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnu
     }
 }
 
-bool ModuleLight::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                                       s32 kilnishParam)
-{
-    return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
-}
-
 } // namespace Entities

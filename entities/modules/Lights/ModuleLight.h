@@ -96,7 +96,9 @@ public:
     void LoadPostProcess() override {}
     void OnAddToWorld() override;
     void OnRemoveFromWorld(Entity* entity, bool destroy) override;
-    KILNOR_SCRIPT_ACCESS_DECL;
+    // The Get table of its blueprint values; nothing is settable.
+    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                              s32& kilnishParam) override;
 
     // Colour's four bytes, each scaled by 127.5 x Intensity / 255, truncated
     // and kept to 8 bits, packed lowest byte first.

@@ -106,10 +106,4 @@ bool ModuleScaler::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEn
     return true;
 }
 
-bool ModuleScaler::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                                        s32 kilnishParam)
-{
-    return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
-}
-
 } // namespace Entities

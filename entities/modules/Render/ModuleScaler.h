@@ -46,7 +46,9 @@ public:
     bool HandleMessage(const Message& message, u32 sender) override;
     s32 Update(const cTime& time) override;
     void LoadPostProcess() override;
-    KILNOR_SCRIPT_ACCESS_DECL;
+    // The Get table of its blueprint values; nothing is settable.
+    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                              s32& kilnishParam) override;
 
     // Restarts the transition at the current game time from the scale
     // reached to newScale over msecs milliseconds.

@@ -198,10 +198,4 @@ bool ModuleVraner::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEn
     }
 }
 
-bool ModuleVraner::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
-                                        s32 kilnishParam)
-{
-    return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
-}
-
 } // namespace Entities

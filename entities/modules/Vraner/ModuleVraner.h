@@ -52,7 +52,9 @@ public:
     bool HandleMessage(const Message& message, u32 sender) override;
     void RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel) override;
     void LoadPostProcess() override;
-    KILNOR_SCRIPT_ACCESS_DECL;
+    // The Get table of its blueprint values; nothing is settable.
+    bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                              s32& kilnishParam) override;
 
     virtual void SetVranerValue(u32 value);
     [[nodiscard]] virtual u32 GetVranerValue() const { return m_Value; }
