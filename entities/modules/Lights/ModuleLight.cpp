@@ -56,6 +56,12 @@ u8 TruncatedByte(f32 value)
     return static_cast<u8>(static_cast<s64>(value) & 0xFF);
 }
 
+// A blueprint number, or the attribute's default when it is not finite.
+f32 FiniteOr(f32 value, f32 fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
 // The blueprint's local-mask kind; values past ON_WITH_RADIUS light the
 // cells at the position, as ON does.
 cLight::LocalMaskType LocalMaskOf(s32 localLight)
@@ -119,6 +125,11 @@ void ModuleLight::OnAddToWorld()
     // A second add without a removal keeps one light.
     DestroyLight();
     const BlueprintModuleLight& b = Data();
+    // Damaged numbers of the blueprint fall back to their defaults.
+    static const BlueprintModuleLight defaults;
+    const f32 radius = FiniteOr(b.m_Radius, defaults.m_Radius);
+    const f32 modulation = FiniteOr(b.m_Modulation, defaults.m_Modulation);
+    const f32 shadowLevel = FiniteOr(b.m_ShadowLevel, defaults.m_ShadowLevel);
     const cVector position = m_Entity.GetPosition();
     cVector direction(0.0f, 0.0f, 0.0f);
     (void)SafeNormalise(m_Entity.GetDirection(), direction);
@@ -136,26 +147,26 @@ void ModuleLight::OnAddToWorld()
         return;
     }
     const u32 flags =
-        (b.m_ShadowCast ? cLight::kFlagShadow : 0u) | (b.m_Modulation != 0.0f ? cLight::kFlagModulated : 0u);
+        (b.m_ShadowCast ? cLight::kFlagShadow : 0u) | (modulation != 0.0f ? cLight::kFlagModulated : 0u);
     Visibility::CellMask cells;
     if (b.m_LocalLight != LocalMaskType::OFF && Visibility::VisibilityModule::IsLevelLoaded())
     {
-        const f32 radius = b.m_LocalLight == LocalMaskType::ON_WITH_RADIUS ? b.m_Radius : 0.0f;
+        const f32 sphere = b.m_LocalLight == LocalMaskType::ON_WITH_RADIUS ? radius : 0.0f;
         cells = Visibility::VisibilityModule::CellMaskFromSphere(
-            cVector(position.x, position.y, position.z, radius));
+            cVector(position.x, position.y, position.z, sphere));
     }
     light->lightset = m_LightSet;
     light->mix_group =
         b.m_MixGroup >= LightMixGroup::LIGHTMIXGROUP_KEY && b.m_MixGroup <= LightMixGroup::LIGHTMIXGROUP_FX
             ? static_cast<cLight::MixGroup>(b.m_MixGroup)
             : cLight::MIXGROUP_FX;
-    const f32 falloffStart = 0.01f * b.m_FallOffStart * b.m_Radius;
+    const f32 falloffStart = 0.01f * FiniteOr(b.m_FallOffStart, defaults.m_FallOffStart) * radius;
     // The settings every configured kind but the ambient one takes after its
     // setter.
     const auto finish = [&]
     {
-        light->modulation = b.m_Modulation;
-        light->shadow_level = b.m_ShadowLevel;
+        light->modulation = modulation;
+        light->shadow_level = shadowLevel;
         light->localmask_type = LocalMaskOf(b.m_LocalLight);
         light->localmask = cells;
     };
@@ -164,7 +175,7 @@ void ModuleLight::OnAddToWorld()
     case LightType::AMBIENT:
         colour.w = 1.0f;
         table.SetAmbientLight(m_LightHandle, colour);
-        light->modulation = b.m_Modulation;
+        light->modulation = modulation;
         light->flags = flags;
         light->localmask_type = LocalMaskOf(b.m_LocalLight);
         light->localmask = cells;
@@ -173,16 +184,17 @@ void ModuleLight::OnAddToWorld()
         table.SetDirectionalLight(m_LightHandle, colour, -direction, flags);
         finish();
         light->position = position;
-        light->size = b.m_Radius;
+        light->size = radius;
         light->falloff_start = falloffStart;
         break;
     case LightType::POINT:
-        table.SetPointLight(m_LightHandle, colour, position, b.m_Radius, falloffStart, flags);
+        table.SetPointLight(m_LightHandle, colour, position, radius, falloffStart, flags);
         finish();
         break;
     case LightType::RIM:
         table.SetRimLight(m_LightHandle, colour, b.m_RimAsKey ? -direction : cVector(0.0f, 0.0f, 0.0f),
-                          b.m_OffsetH, b.m_OffsetV, flags);
+                          FiniteOr(b.m_OffsetH, defaults.m_OffsetH),
+                          FiniteOr(b.m_OffsetV, defaults.m_OffsetV), flags);
         finish();
         break;
     case LightType::EMISSIVE:

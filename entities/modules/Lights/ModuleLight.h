@@ -8,7 +8,9 @@
 // a light of no kind), its colour (Colour's bytes scaled by Intensity), light
 // sets, mix group, shadow and modulation settings and whether it lights only
 // the visibility cells around it. A full light table leaves the module without
-// a light. Main thread only.
+// a light. Blueprint numbers that are not finite light with their defaults; a
+// mix group past 3 is the effects group and a local-light value past 2 lights
+// the cells at the position. Main thread only.
 #pragma once
 
 #include <span>

@@ -4,9 +4,11 @@
 #include <limits>
 #include <string>
 
+#include "entities/HandlerBlueprintAsset.h"
 #include "entities/modules/Lights/ModuleLight.h"
 #include "entities/modules/ModuleEvents.h"
 #include "renderframework/Lights.h"
+#include "tests/entities/BlueprintFileWriter.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -222,6 +224,37 @@ TEST_F(Lights, ScriptsReadTheBlueprintValues)
     EXPECT_EQ(value, 1);
     EXPECT_FALSE(module.GetKilnishModuleData(table, 17, value));
     EXPECT_FALSE(module.SetKilnishModuleData(Hash("ModuleLightSet"), 4, 0));
+}
+
+// A light read from a blueprint file: its attributes land by name and type,
+// and a radius that is not a number lights with the default.
+TEST_F(Lights, ABlueprintFileLightTakesItsAttributesAndDefaultsForDamage)
+{
+    using namespace BlueprintWrite;
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    Image file =
+        Blup("Lamp01", {},
+             {{"BlueprintModuleLight",
+               1,
+               {Record("Type", "S32", Words({3})), Record("Colour", "U32", Words({0xFF0000FFu})),
+                Record("Radius", "FP32", Floats({nan})), Record("FallOffStart", "FP32", Floats({50.0f})),
+                Record("MixGroup", "LightMixGroup::LightMixGroup", Words({1})),
+                Record("LSProp", "bool", Image{0, 0, 0, 1})}}});
+    ASSERT_TRUE(g_HandlerBlueprintAsset.Init(file.data(), u32(file.size()), nullptr));
+    m_Id = Create("Lamp01", "Lamp01_A");
+    Step();
+    const ModuleLight* module = ModuleOf<ModuleLight>(m_Id, KindOf::KINDOF_LIGHT);
+    ASSERT_NE(module, nullptr);
+    const cLight& light = LightOf(*module);
+    EXPECT_EQ(light.type, cLight::ePOINT);
+    EXPECT_EQ(light.size, 100.0f);
+    EXPECT_EQ(light.falloff_start, 50.0f);
+    EXPECT_EQ(light.mix_group, cLight::MIXGROUP_FILL);
+    EXPECT_EQ(light.lightset, cLight::LIGHTSET_GLOBAL | cLight::LIGHTSET_PROP);
+    EXPECT_EQ(module->GetRGBA(), 0x7F00007Fu);
+    m_Manager->DeleteEntity(m_Id, false, false);
+    EXPECT_EQ(Table().lights, 0u);
+    EXPECT_TRUE(g_HandlerBlueprintAsset.DeInit(file.data(), 0, nullptr));
 }
 
 } // namespace
