@@ -490,9 +490,10 @@ s32 ModuleAnimateGeneric::Update(const cTime& time)
     }
     else if (ChrCntl_Extensions_TransitionToStateByIdDynamic(
                  m_pCCTData, m_pCCTData->stateId, m_pCCTData->frameNum, -1.0f, CHRCNTL_MOTION_OUT_NONE,
-                 CHRCNTL_MOTION_IN_NONE, false) &&
-             AdvanceAndBuild(frameTime))
+                 CHRCNTL_MOTION_IN_NONE, false))
     {
+        // The state entered again, the step is tried once more.
+        (void)AdvanceAndBuild(frameTime);
         if (inView)
             m_FirstKZVTickDone = true;
     }

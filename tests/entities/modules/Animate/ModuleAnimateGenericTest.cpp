@@ -273,6 +273,38 @@ TEST_F(Animations, UpdatesAndTheViewTest)
     EXPECT_TRUE(near.IsInView());
 }
 
+// A running animation (marked so by hand: the runtime here enters no state)
+// hands the skin its frame and bones every update, paused or not; out of view
+// the views skip their matrices and the first advance is not marked; the
+// runtime refusing the step leaves the frame not ticked.
+TEST_F(Animations, ARunningAnimationFeedsTheSkinEveryUpdate)
+{
+    m_Cameras = std::make_unique<CameraManager>();
+    CountingAnimate& animate = Place({}, cVector(0, 0, 1001));
+    animate.LoadRCB(&m_Character);
+    animate.m_Running = true;
+    animate.m_FirstKZVTickDone = true; // so the distance counts
+    animate.PauseAnimation();
+    Step();
+    EXPECT_EQ(Skin(1).m_Frames, 1u);
+    EXPECT_EQ(Skin(1).m_Writes, 1u);
+    EXPECT_TRUE(animate.m_BoneOffsetsValid);
+    EXPECT_EQ(animate.GetPrimaryView()->flags, ModuleAnimateGeneric::kOptSkipMatrices);
+    EXPECT_EQ(animate.GetSecondaryView()->flags, ModuleAnimateGeneric::kOptSkipMatrices) << "chained";
+    EXPECT_FALSE(animate.m_KZVTickedLastFrame);
+
+    animate.m_FirstKZVTickDone = false;
+    animate.UnpauseAnimation();
+    Step();
+    EXPECT_EQ(animate.GetPrimaryView()->flags, 0u) << "in view until the first in-view advance";
+    EXPECT_FALSE(animate.m_FirstKZVTickDone) << "the runtime advanced nothing";
+    EXPECT_EQ(Skin(1).m_Writes, 2u);
+
+    animate.m_UpdateRenderer = false;
+    Step();
+    EXPECT_EQ(Skin(1).m_Writes, 2u);
+}
+
 TEST_F(Animations, ScriptsReadTheBlueprintValues)
 {
     CountingAnimate& animate = Place(
