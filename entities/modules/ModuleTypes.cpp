@@ -5,6 +5,8 @@
 #include "entities/modules/Counter/ModuleCounter.h"
 #include "entities/modules/Lights/ModuleLight.h"
 #include "entities/modules/Render/ModuleScaler.h"
+#include "entities/modules/Emitter/ModuleEmitter.h"
+#include "entities/modules/FX/ModuleFX.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
@@ -30,6 +32,8 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(LightModuleTypes());
     (void)Registration::AddModuleTypes(VranerModuleTypes());
     (void)Registration::AddModuleTypes(ScalerModuleTypes());
+    (void)Registration::AddModuleTypes(EmitterModuleTypes());
+    (void)Registration::AddModuleTypes(EffectActionModuleTypes());
 }
 
 } // namespace Entities
