@@ -8,6 +8,7 @@
 #include "entities/MessagePayloads.h"
 #include "entities/PauseHost.h"
 #include "entities/ScriptHost.h"
+#include "entities/modules/FX/ModuleFX.h"
 #include "entities/modules/ManagerTarsk.h"
 #include "game/GameFlowStateController.h"
 #include "game/GameState.h"
@@ -20,6 +21,7 @@
 #include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
 #include "input/InputNeighbours.h"
+#include "input/game/InputModules.h"
 #include "input/game/ManagerEntityInput.h"
 #include "movies/MoviePlayerController.h"
 #include "rules/state/TQCGameState.h"
@@ -208,6 +210,34 @@ private:
 
 GameInputNeighbours s_InputNeighbours;
 
+// The effect actions' controllers: an input module's watched player and that
+// player's controller. The controllers of this program have no speaker, so a
+// speaker sound plays nowhere.
+class GameControllerActions final : public Entities::IControllerActions
+{
+public:
+    s32 GetWatchedPlayer(const Entities::ModuleBase& inputModule) const override
+    {
+        const auto* input = dynamic_cast<const Entities::ModuleInput*>(&inputModule);
+        if (input == nullptr)
+            return -1;
+        for (s32 player = PLAYER_MAX - 1; player >= 0; --player)
+        {
+            if (input->GetWatchPlayer(static_cast<PlayerNum>(player)))
+                return player;
+        }
+        return -1;
+    }
+    void Rumble(s32 player, f32 seconds, f32 strength) override
+    {
+        if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
+            (void)input->DoRumble(input->GetControllerIndexFromPlayerIndex(player), seconds, strength);
+    }
+    void PlaySpeakerSound(s32, s32) override {}
+};
+
+GameControllerActions s_ControllerActions;
+
 } // namespace
 
 void InstallEntityHosts()
@@ -218,6 +248,7 @@ void InstallEntityHosts()
     SetSceneHud(&s_SceneHud);
     Jx::Input::SetInputNeighbours(&s_InputNeighbours);
     Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
+    Entities::SetControllerActions(&s_ControllerActions);
 }
 
 } // namespace KESTRA
