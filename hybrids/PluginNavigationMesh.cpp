@@ -48,6 +48,44 @@ void ReportRefused(const cPloskFileIdentifier* file, const char* reason)
 
 } // namespace
 
+StaticNavMesh RegisterStaticNavMesh(const cPloskFileIdentifier* file, f32 upHeight, f32 height,
+                                    f32 advancedHeight, void* data, u32 size)
+{
+    StaticNavMesh mesh;
+    const char* base = BaseName(file);
+    char name[64] = {};
+    const size_t length = std::strlen(base);
+    // A name too short to hold a cell name names no zone and no cell.
+    if (length >= kStaticPrefix + kStaticSuffix)
+        std::snprintf(name, sizeof(name), "%.*s", static_cast<int>(length - kStaticPrefix - kStaticSuffix),
+                      base + kStaticPrefix);
+    const NavVisibility& visibility = GetNavVisibility();
+    if (name[0] != '\0')
+    {
+        char zone[72];
+        std::snprintf(zone, sizeof(zone), "%s%s", visibility.mpIsLevelLoaded() ? "ZONE_" : "", name);
+        mesh.m_ZoneId = static_cast<u32>(visibility.mpFindZoneIndex(zone));
+        mesh.m_CellId = static_cast<u32>(visibility.mpFindCellIndex(name));
+    }
+    const char* reason = gNavManager.RegisterNavigation(mesh.m_ZoneId, mesh.m_CellId, false, upHeight, height,
+                                                        advancedHeight, name, data, size);
+    mesh.m_SlotId = static_cast<s32>(gNavManager.FindSlotIndex(data));
+    mesh.m_Registered = reason == nullptr;
+    if (reason != nullptr)
+        ReportRefused(file, reason);
+    return mesh;
+}
+
+bool UnRegisterStaticNavMesh(const StaticNavMesh& mesh, const void* data)
+{
+    // Only the mesh this client registered: another client's mesh of the same
+    // zone and cell stays.
+    if (!mesh.m_Registered || mesh.m_SlotId == -1 || gNavManager.FindSlotIndex(data) != mesh.m_SlotId)
+        return false;
+    gNavManager.UnRegisterNavigation(mesh.m_ZoneId, mesh.m_CellId);
+    return true;
+}
+
 bool cPluginNavMeshAssetClient::OnLoad(void* data, u32 size, const cPloskFileIdentifier* file)
 {
     m_ZoneId = 0xFFFFFFFFu;
@@ -76,29 +114,13 @@ bool cPluginNavMeshAssetClient::OnLoad(void* data, u32 size, const cPloskFileIde
     }
     else
     {
-        char name[64] = {};
-        const size_t length = std::strlen(base);
-        // A name too short to hold a cell name names no zone and no cell.
-        if (length >= kStaticPrefix + kStaticSuffix)
-            std::snprintf(name, sizeof(name), "%.*s",
-                          static_cast<int>(length - kStaticPrefix - kStaticSuffix), base + kStaticPrefix);
-        const NavVisibility& visibility = GetNavVisibility();
-        if (name[0] != '\0')
-        {
-            char zone[72];
-            std::snprintf(zone, sizeof(zone), "%s%s", visibility.mpIsLevelLoaded() ? "ZONE_" : "", name);
-            m_ZoneId = static_cast<u32>(visibility.mpFindZoneIndex(zone));
-            m_CellId = static_cast<u32>(visibility.mpFindCellIndex(name));
-        }
-        else
-        {
-            m_ZoneId = 0xFFFFFFFFu;
-            m_CellId = NavigationManager::kNoCell;
-        }
-        reason = gNavManager.RegisterNavigation(m_ZoneId, m_CellId, false, m_UpHeightDistance, m_Height,
-                                                m_AdvancedHeight, name, data, size);
-        m_SlotId = static_cast<s32>(gNavManager.FindSlotIndex(data));
-        m_Registered = reason == nullptr;
+        const StaticNavMesh mesh =
+            RegisterStaticNavMesh(file, m_UpHeightDistance, m_Height, m_AdvancedHeight, data, size);
+        m_ZoneId = mesh.m_ZoneId;
+        m_CellId = mesh.m_CellId;
+        m_SlotId = mesh.m_SlotId;
+        m_Registered = mesh.m_Registered;
+        return true;
     }
     if (reason != nullptr)
         ReportRefused(file, reason);
@@ -121,10 +143,7 @@ bool cPluginNavMeshAssetClient::OnUnLoad(void* data, u32 size, const cPloskFileI
     }
     else if (m_Registered)
     {
-        // Only the mesh this client registered: another client's mesh of the
-        // same zone and cell stays.
-        if (gNavManager.FindSlotIndex(data) == m_SlotId && m_SlotId != -1)
-            gNavManager.UnRegisterNavigation(m_ZoneId, m_CellId);
+        (void)UnRegisterStaticNavMesh({m_ZoneId, m_CellId, m_SlotId, m_Registered}, data);
         m_Registered = false;
     }
     m_CellId = 0xFFFFFFFFu;

@@ -39,6 +39,21 @@ struct PluginSeedNavLock
 };
 void HybridPluginSeedNavLock_Init(HybridPluginSeed* seed);
 
+// A static mesh's registration with the navigation manager under the zone and
+// cell its file name designates (as above; zone -1 and cell 0x7FFF when none),
+// and its removal: only while the manager still holds this mesh's data in the
+// slot it was given, so another mesh of the same zone and cell stays.
+struct StaticNavMesh
+{
+    u32 m_ZoneId = 0xFFFFFFFFu;
+    u32 m_CellId = 0x7FFFu;
+    s32 m_SlotId = -1;
+    bool m_Registered = false;
+};
+StaticNavMesh RegisterStaticNavMesh(const cPloskFileIdentifier* file, f32 upHeight, f32 height,
+                                    f32 advancedHeight, void* data, u32 size);
+bool UnRegisterStaticNavMesh(const StaticNavMesh& mesh, const void* data);
+
 class cPluginNavMeshAssetClient final : public cPloskAssetClient
 {
 public:

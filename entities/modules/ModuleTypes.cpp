@@ -7,6 +7,7 @@
 #include "entities/modules/Render/ModuleScaler.h"
 #include "entities/modules/Emitter/ModuleEmitter.h"
 #include "entities/modules/FX/ModuleFX.h"
+#include "entities/modules/Navigation/ModuleNavigationMesh.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
@@ -34,6 +35,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(ScalerModuleTypes());
     (void)Registration::AddModuleTypes(EmitterModuleTypes());
     (void)Registration::AddModuleTypes(EffectActionModuleTypes());
+    (void)Registration::AddModuleTypes(NavigationModuleTypes());
 }
 
 } // namespace Entities

@@ -375,6 +375,20 @@ TEST_F(EffectActionsTest, TheActionTypesAreRegisteredAndMakeNoModule)
         ASSERT_NE(blueprint, nullptr) << type;
         EXPECT_EQ(blueprint->InstantiateModule(EntityOf(self)), nullptr) << type;
     }
+    // The emitters and the navigation mesh make modules; the emitters' base
+    // only lends its table.
+    for (const char* type :
+         {"BlueprintModuleEmitter", "BlueprintModuleEmitterTarsk", "BlueprintModuleNavigationMesh"})
+    {
+        const InfoBlueprintModule* info = ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash(type));
+        ASSERT_NE(info, nullptr) << type;
+        EXPECT_NE(info->GetConstructor(), nullptr) << type;
+    }
+    const InfoBlueprintModule* base =
+        ManagerBlueprintModule::GetModuleInfo(ELFHASH::BuildHash("BlueprintModuleEmitterBase"));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetConstructor(), nullptr);
+    EXPECT_STREQ(base->m_pMetaVars[7].m_VarName, "RepeatCount");
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#include "entities/modules/Navigation/ModuleNavigationMesh.h"
+
+#include "entities/modules/ModuleRows.h"
+#include "entities/modules/ModuleSupport.h"
+#include "hybrids/PluginNavigationMesh.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+
+namespace Entities
+{
+
+namespace
+{
+
+KILNOR_ROWS_BEGIN
+MetaBlueprintModuleVar s_VarsNavigationMesh[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleNavigationMesh),
+    KILNOR_ROW(BlueprintModuleNavigationMesh, "MeshID", m_MeshID, "ResourceIdentifier"),
+    KILNOR_END_ROW,
+};
+KILNOR_ROWS_END
+
+InfoBlueprintModule s_InfoNavigationMesh;
+
+const Registration::ModuleTypeRow kNavigationTypes[] = {
+    KILNOR_TYPE_ROW(6, 7, BlueprintModuleNavigationMesh, s_InfoNavigationMesh, s_VarsNavigationMesh),
+};
+
+} // namespace
+
+std::span<const Registration::ModuleTypeRow> NavigationModuleTypes()
+{
+    return kNavigationTypes;
+}
+
+KILNOR_MODULE_FACTORY(BlueprintModuleNavigationMesh, ModuleNavigationMesh)
+
+bool NavigationMesh::OnLoad(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    const StaticNavMesh mesh =
+        RegisterStaticNavMesh(file, m_UpHeightDistance, m_Height, m_AdvancedHeight, data, size);
+    m_ZoneId = mesh.m_ZoneId;
+    m_CellId = mesh.m_CellId;
+    m_SlotId = mesh.m_SlotId;
+    m_Registered = mesh.m_Registered;
+    return true;
+}
+
+bool NavigationMesh::OnUnLoad(void* data, u32, const cPloskFileIdentifier*)
+{
+    (void)UnRegisterStaticNavMesh({m_ZoneId, m_CellId, m_SlotId, m_Registered}, data);
+    m_Registered = false;
+    m_ZoneId = 0xFFFFFFFFu;
+    m_CellId = 0xFFFFFFFFu;
+    m_SlotId = -1;
+    return true;
+}
+
+void BlueprintModuleNavigationMesh::Init()
+{
+    if (m_ClientAdded || m_MeshID.m_Data[0] == 0)
+    {
+        if (!m_ClientAdded)
+            m_NavigationMesh.mpAsset = nullptr;
+        return;
+    }
+    cPloskFileIdentifier id;
+    id.SetFileName(m_MeshID.m_Data[0], "NAV_DATA");
+    m_ClientAdded = true;
+    (void)gPloskAssetManager.AssetClientAdd(&m_NavigationMesh, &id);
+}
+
+void BlueprintModuleNavigationMesh::DeInit()
+{
+    if (!m_ClientAdded)
+        return;
+    m_ClientAdded = false;
+    gPloskAssetManager.AssetClientRemove(&m_NavigationMesh);
+}
+
+bool ModuleNavigationMesh::GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                                                s32& kilnishParam)
+{
+    static const u32 kGet = ELFHASH::BuildHash("ModuleNavigationMeshGet");
+    if (IsTable(variableEnumTypeHash, kGet))
+        return false;
+    return ModuleBase::GetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+}
+
+bool ModuleNavigationMesh::SetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
+                                                s32 kilnishParam)
+{
+    static const u32 kSet = ELFHASH::BuildHash("ModuleNavigationMeshSet");
+    if (IsTable(variableEnumTypeHash, kSet))
+        return false;
+    return ModuleBase::SetKilnishModuleData(variableEnumTypeHash, variableEnumAttributeId, kilnishParam);
+}
+
+} // namespace Entities
