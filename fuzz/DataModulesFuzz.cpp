@@ -49,9 +49,7 @@ struct World
     }
     void Blueprint(const char* name, BlueprintModuleBase* module)
     {
-        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(std::string(name)));
-        blueprint->AddBlueprintModule(module);
-        manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+        (void)AddFuzzBlueprint(*manager, name, {module});
     }
     u32 Make(const char* blueprint, const char* name, const cMatrix& at)
     {

@@ -43,14 +43,9 @@ struct World
         effects.reset();
         manager.reset();
     }
-    u32 Blueprint(const char* name, std::vector<BlueprintModuleBase*> modules)
+    u32 Blueprint(const char* name, std::initializer_list<BlueprintModuleBase*> modules)
     {
-        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(std::string(name)));
-        for (BlueprintModuleBase* module : modules)
-            blueprint->AddBlueprintModule(module);
-        const u32 id = blueprint->GetNameHash();
-        manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
-        return id;
+        return AddFuzzBlueprint(*manager, name, modules);
     }
     u32 Make(const char* blueprint, const cVector& at)
     {

@@ -8,6 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "entities/Blueprint.h"
+#include "entities/ManagerBlueprint.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/Clocks.h"
@@ -56,6 +62,19 @@ inline void StartModuleFuzzClock()
     (void)s_Opened;
     KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
     KESTRA::Clocks::m_GameClock[0] = cTime(40000u);
+}
+
+// A blueprint of the modules (which it then owns) added to the manager's
+// blueprints; its id.
+inline u32 AddFuzzBlueprint(Entities::ManagerEntity& manager, const char* name,
+                            std::initializer_list<Entities::BlueprintModuleBase*> modules)
+{
+    auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(std::string(name)));
+    for (Entities::BlueprintModuleBase* module : modules)
+        blueprint->AddBlueprintModule(module);
+    const u32 id = blueprint->GetNameHash();
+    manager.GetBlueprintManager()->AddBlueprint(std::move(blueprint));
+    return id;
 }
 
 // One simulation step at the game clock, which then moves on 40 ms.

@@ -86,6 +86,16 @@ bool UnRegisterStaticNavMesh(const StaticNavMesh& mesh, const void* data)
     return true;
 }
 
+bool AddNavMeshFileClient(cPloskAssetClient& client, u32 nameHash)
+{
+    if (nameHash == 0)
+        return false;
+    cPloskFileIdentifier id;
+    id.SetFileName(nameHash, "NAV_DATA");
+    (void)gPloskAssetManager.AssetClientAdd(&client, &id);
+    return true;
+}
+
 bool cPluginNavMeshAssetClient::OnLoad(void* data, u32 size, const cPloskFileIdentifier* file)
 {
     m_ZoneId = 0xFFFFFFFFu;
@@ -161,13 +171,7 @@ void PluginNavigationMesh::Init(HybridPluginSeed* seed)
     mNavMeshClient.m_UpHeightDistance = s->mUpHeightDistance;
     mNavMeshClient.m_Height = s->mHeightCheck;
     mNavMeshClient.m_AdvancedHeight = s->mAdvancedHeightCheck;
-    if (m_MeshResource.m_Data[0] != 0)
-    {
-        cPloskFileIdentifier id;
-        id.SetFileName(m_MeshResource.m_Data[0], "NAV_DATA");
-        m_ClientAdded = true;
-        (void)gPloskAssetManager.AssetClientAdd(&mNavMeshClient, &id);
-    }
+    m_ClientAdded = AddNavMeshFileClient(mNavMeshClient, m_MeshResource.m_Data[0]);
 }
 
 void PluginNavigationMesh::DeInit()

@@ -53,6 +53,9 @@ struct StaticNavMesh
 StaticNavMesh RegisterStaticNavMesh(const cPloskFileIdentifier* file, f32 upHeight, f32 height,
                                     f32 advancedHeight, void* data, u32 size);
 bool UnRegisterStaticNavMesh(const StaticNavMesh& mesh, const void* data);
+// Makes client a client of the "NAV_DATA" file of that name hash; false (no
+// file asked for) for hash 0.
+bool AddNavMeshFileClient(cPloskAssetClient& client, u32 nameHash);
 
 class cPluginNavMeshAssetClient final : public cPloskAssetClient
 {

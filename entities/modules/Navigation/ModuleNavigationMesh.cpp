@@ -4,7 +4,6 @@
 #include "entities/modules/ModuleSupport.h"
 #include "hybrids/PluginNavigationMesh.h"
 #include "streaming/PloskAssetManager.h"
-#include "streaming/PloskFileIdentifier.h"
 
 namespace Entities
 {
@@ -58,16 +57,11 @@ bool NavigationMesh::OnUnLoad(void* data, u32, const cPloskFileIdentifier*)
 
 void BlueprintModuleNavigationMesh::Init()
 {
-    if (m_ClientAdded || m_MeshID.m_Data[0] == 0)
-    {
-        if (!m_ClientAdded)
-            m_NavigationMesh.mpAsset = nullptr;
+    if (m_ClientAdded)
         return;
-    }
-    cPloskFileIdentifier id;
-    id.SetFileName(m_MeshID.m_Data[0], "NAV_DATA");
-    m_ClientAdded = true;
-    (void)gPloskAssetManager.AssetClientAdd(&m_NavigationMesh, &id);
+    m_ClientAdded = AddNavMeshFileClient(m_NavigationMesh, m_MeshID.m_Data[0]);
+    if (!m_ClientAdded)
+        m_NavigationMesh.mpAsset = nullptr;
 }
 
 void BlueprintModuleNavigationMesh::DeInit()
