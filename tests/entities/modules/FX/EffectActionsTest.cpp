@@ -11,6 +11,7 @@
 #include "entities/modules/Collide/ModuleCollide.h"
 #include "entities/modules/FX/ModuleFX.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
+#include "hybrids/CameraManager.h"
 #include "platform/sound/SoundEngine.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
@@ -319,6 +320,25 @@ TEST_F(EffectActionsTest, ControllerActionsNeedAWatchedPlayer)
     speaker.Execute(EntityOf(player), 0, nullptr);
     EXPECT_EQ(controllers.m_Calls, (std::vector<std::string>{"rumble 2 0.500000 1.000000", "speaker 2 4"}));
     SetControllerActions(nullptr);
+}
+
+// The camera shake with default attributes lasts 1.4 s: its period, sustain
+// and decay are fractions of that, along the vertical.
+TEST_F(EffectActionsTest, TheCameraShakeScalesItsPhasesByItsLength)
+{
+    const u32 self = Make("Self", {new ListenerBlueprint({}, m_Heard)});
+    BlueprintModuleFXCameraShakeGeneric shake;
+    shake.Execute(EntityOf(self), 0, nullptr); // no camera manager: nothing
+    CameraManager cameras;
+    shake.Execute(EntityOf(self), 0, nullptr);
+    const CameraShake& started = cameras.GetDirector().GetShake();
+    EXPECT_TRUE(started.IsActive());
+    EXPECT_EQ(started.m_Type, 2);
+    EXPECT_NEAR(started.m_Period, 0.406f, 1e-5f);
+    EXPECT_NEAR(started.m_SustainPeriod, 0.196f, 1e-5f);
+    EXPECT_NEAR(started.m_DecayPeriod, 0.798f, 1e-5f);
+    EXPECT_FLOAT_EQ(started.m_Direction.y, 1.0f);
+    EXPECT_FLOAT_EQ(started.m_Magnitude, 0.05f);
 }
 
 // The sound action posts its event on the entity's active sound object and the
