@@ -1,6 +1,7 @@
 // The attribute tables and registration rows of the locomotors and the
 // post-process base, each in its unit at its place in the unit's list.
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "entities/modules/Locomotor/ModuleLocomotorPath.h"
 #include "entities/modules/Locomotor/ModuleLocomotorPostProcessBase.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "entities/modules/ModuleRows.h"
@@ -39,6 +40,16 @@ MetaBlueprintModuleVar s_VarsRailRolling[] = {
     KILNOR_ROW(BlueprintModuleLocomotorRailRolling, "BallRadius", m_BallRadius, "FP32"),
     KILNOR_END_ROW,
 };
+MetaBlueprintModuleVar s_VarsPath[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleLocomotorPath),
+    KILNOR_LOCOMOTOR_GENERIC_ROWS(BlueprintModuleLocomotorPath),
+    KILNOR_ROW(BlueprintModuleLocomotorPath, "DefaultPointListId", m_DefaultPointListId, "EntityID"),
+    KILNOR_ROW(BlueprintModuleLocomotorPath, "SnapToStart", m_SnapToStart, "bool"),
+    KILNOR_ROW(BlueprintModuleLocomotorPath, "AngularSpeed", m_AngularSpeed, "F32"),
+    KILNOR_ROW(BlueprintModuleLocomotorPath, "OrientUpright", m_OrientUpright, "bool"),
+    KILNOR_ROW(BlueprintModuleLocomotorPath, "LinearSpeed", m_LinearSpeed, "F32"),
+    KILNOR_END_ROW,
+};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_InfoPostProcessBase;
@@ -46,10 +57,13 @@ InfoBlueprintModule s_InfoGeneric;
 InfoBlueprintModule s_InfoRail;
 InfoBlueprintModule s_InfoRailMatrix;
 InfoBlueprintModule s_InfoRailRolling;
+InfoBlueprintModule s_InfoPath;
 
 const Registration::ModuleTypeRow kLocomotorTypes[] = {
     {1, 6, "BlueprintModuleLocomotorPostProcessBase", &s_InfoPostProcessBase, nullptr, nullptr,
      s_VarsPostProcessBase},
+    {2, 6, "BlueprintModuleLocomotorPath", &s_InfoPath, &BlueprintModuleLocomotorPath::Construct, nullptr,
+     s_VarsPath},
     {3, 7, "BlueprintModuleLocomotorRail", &s_InfoRail, &BlueprintModuleLocomotorRail::Construct, nullptr,
      s_VarsRail},
     {4, 5, "BlueprintModuleLocomotorGeneric", &s_InfoGeneric, &BlueprintModuleLocomotorGeneric::Construct,
