@@ -13,6 +13,9 @@
 namespace Entities
 {
 
+// Angles in blueprints and messages are degrees.
+inline constexpr f32 kDegreesToRadians = 0.017453292f;
+
 // A transition standing at value (as if it had run to it).
 inline void SetTransitionValue(Transition& transition, f32 value)
 {

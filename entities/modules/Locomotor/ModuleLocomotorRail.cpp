@@ -30,7 +30,6 @@ IRailControllerInput* s_ControllerInput = nullptr;
 
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kMaxBankAngle = 0.785398f;
-constexpr f32 kDegreesToRadians = 0.017453292f;
 constexpr s32 kDuckInputValue = 20;
 
 cVector Direction(const cMatrix& m, const cVector& v)
