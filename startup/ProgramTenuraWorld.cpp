@@ -6,6 +6,7 @@
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
 #include "entities/modules/FrameworkIntrinsicWorld.h"
+#include "entities/modules/Locomotor/ModuleLocomotorPostProcessKinds.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
@@ -209,6 +210,23 @@ private:
     }
 };
 
+// Whether a player's controller is connected, for the camera facing by the
+// players' pointers: false for a player outside 0-3 or before the input layer.
+class ProgramPointerPlayers final : public Entities::IPointerPlayers
+{
+public:
+    [[nodiscard]] bool IsPlayerConnected(u32 player) const override
+    {
+        const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+        if (input == nullptr || player >= Jx::Input::InputManManager::kControllerCount)
+        {
+            return false;
+        }
+        const s32 controller = input->GetControllerIndexFromPlayerIndex(static_cast<s32>(player));
+        return controller >= 0 && input->ControllerConnected(static_cast<u32>(controller));
+    }
+};
+
 // The board game's call log on the host trace (channel "game").
 void SceneLine(void*, const char* line)
 {
@@ -230,6 +248,8 @@ void InstallTenuraWorld()
     Script::SetIntrinsicWorld(&s_IntrinsicWorld);
     static ProgramRailInput s_RailInput;
     Entities::SetRailControllerInput(&s_RailInput);
+    static ProgramPointerPlayers s_PointerPlayers;
+    Entities::SetPointerPlayers(&s_PointerPlayers);
     InstallProfileServices();
     SetTenzPrintSink(&GameLine, nullptr);
 }

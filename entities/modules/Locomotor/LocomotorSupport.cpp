@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "entities/Entity.h"
+
 namespace Entities
 {
 
@@ -18,6 +20,23 @@ bool SafeLookAt(const cVector& eye, const cVector& target, const cVector& up, cM
     LookAt(eye, target, up, m);
     out = m;
     return true;
+}
+
+f32 WrapAngle(f32 angle)
+{
+    return std::isfinite(angle) ? std::fmod(angle, 6.2831853f) : 0.0f;
+}
+
+cVector WrapAngles(const cVector& angles)
+{
+    return cVector(WrapAngle(angles.x), WrapAngle(angles.y), WrapAngle(angles.z), 0.0f);
+}
+
+cVector RenderPivotOf(const Entity& entity)
+{
+    const auto* render = dynamic_cast<const IRenderPivot*>(
+        entity.FindModuleOfType(KindOf::KINDOF_RENDER_3D, ModuleSearchType::MS_ACTIVE_ONLY, kAnySeed));
+    return render != nullptr ? render->GetRenderPivot() : cVector(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 } // namespace Entities

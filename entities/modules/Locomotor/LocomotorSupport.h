@@ -1,6 +1,6 @@
 // What the locomotor modules share, the camera's transitions too: timed
-// switches that start from where they stand, and the degenerate-safe look-at
-// of a facing. Main thread only.
+// switches that start from where they stand, the degenerate-safe look-at of a
+// facing, and the pivot of an entity's 3-D render model. Main thread only.
 #pragma once
 
 #include "entities/Transition.h"
@@ -15,6 +15,12 @@ namespace Entities
 
 // Angles in blueprints and messages are degrees.
 inline constexpr f32 kDegreesToRadians = 0.017453292f;
+
+// The same turn as angle within one revolution (0 for an angle that is not a
+// number), for the matrix builders, whose fast cosine holds only for angles
+// of moderate size.
+[[nodiscard]] f32 WrapAngle(f32 angle);
+[[nodiscard]] cVector WrapAngles(const cVector& angles);
 
 // A transition standing at value (as if it had run to it).
 inline void SetTransitionValue(Transition& transition, f32 value)
@@ -34,6 +40,23 @@ inline const cTime& GameNow()
 {
     return KESTRA::Clocks::GetActiveGameClock();
 }
+
+class Entity;
+
+// What the locomotors ask of a 3-D render module (KINDOF_RENDER_3D): the pivot
+// of its model in the entity's frame (its blueprint's Pivot).
+class IRenderPivot
+{
+public:
+    [[nodiscard]] virtual cVector GetRenderPivot() const = 0;
+
+protected:
+    ~IRenderPivot() = default;
+};
+
+// The pivot of the entity's active 3-D render module; zero without one, or
+// for a module that tells no pivot.
+[[nodiscard]] cVector RenderPivotOf(const Entity& entity);
 
 // The orientation looking from eye at target with up, translation zero; false
 // (out untouched) where the facing or the up vector leaves no frame (the two

@@ -84,21 +84,22 @@ void ModuleLocomotorOrbit::DoUpdateLocomotor(const cTime& now)
     const f32 speed = GetCurrentLocomotorSpeed();
     // The angle grows by the arc travelled over the radius and is never wrapped.
     const f32 step = kTwoPi * (dt * speed / (kTwoPi * m_Radius));
-    if (std::isfinite(step) && m_Radius != 0.0f)
+    if (std::isfinite(step) && m_Radius != 0.0f && std::isfinite(m_Theta + step))
         m_Theta += step;
+    const f32 angle = WrapAngle(m_Theta);
     cMatrix turn;
     cVector offset(0.0f, 0.0f, m_Radius);
     switch (m_OrbitAxis)
     {
     case 0:
-        turn.BuildRotateX(m_Theta);
+        turn.BuildRotateX(angle);
         break;
     case 2:
-        turn.BuildRotateZ(m_Theta);
+        turn.BuildRotateZ(angle);
         offset = cVector(m_Radius, 0.0f, 0.0f);
         break;
     default:
-        turn.BuildRotateY(m_Theta);
+        turn.BuildRotateY(angle);
         break;
     }
     const cVector centre = pivot->GetPosition();
