@@ -1,11 +1,12 @@
-// The path, orbit, hop, physics and projectile locomotors and the kinds of
-// movement post-process from arbitrary bytes: a point list (points from the
+// The path, orbit, hop, physics, projectile and camera locomotors and the kinds
+// of movement post-process from arbitrary bytes: a point list (points from the
 // input, NaN and infinities included, and a byte count that may disagree with
 // them), a pivot entity, and a mover whose locomotor and up to three
 // post-processes take their attributes from the input (speeds, radii, periods,
 // thresholds, angles, axes, options and ids, zero and negative ones among
 // them), then activation, speed, offset, rotation, orientation, ride, boil and
-// pointer messages with arbitrary payloads (or none), script reads and writes,
+// pointer messages, and the camera's attachment, target, offset and bone
+// messages, with arbitrary payloads (or none), script reads and writes,
 // switches of the post-processes, moves of the pivot, deletion of the point
 // list and steps on the stepped clock. Nothing may crash or hang, and while
 // every float read is finite and moderate the mover's world matrix stays
@@ -24,6 +25,7 @@
 #include "entities/Message.h"
 #include "entities/MessagePayloads.h"
 #include "entities/modules/DataBlob/ModuleDataSpline.h"
+#include "entities/modules/Locomotor/ModuleLocomotorCameraGeneric.h"
 #include "entities/modules/Locomotor/ModuleLocomotorHop.h"
 #include "entities/modules/Locomotor/ModuleLocomotorOrbit.h"
 #include "entities/modules/Locomotor/ModuleLocomotorPath.h"
@@ -106,6 +108,23 @@ BlueprintModuleLocomotorGeneric* MakeLocomotor(ModuleFuzzInput& in, u8 kind, u32
     }
     case 3:
         return static_cast<BlueprintModuleLocomotorGeneric*>(BlueprintModuleLocomotorPhysics::Construct());
+    case 6:
+    {
+        auto* b = static_cast<BlueprintModuleLocomotorCameraGeneric*>(
+            BlueprintModuleLocomotorCameraGeneric::Construct());
+        const u8 flags = in.Byte();
+        b->m_AttachIdentifier = (flags & 1) != 0 ? pivot : in.Word();
+        b->m_TargetIdentifier = (flags & 2) != 0 ? list : in.Word();
+        b->m_AttachBone = (flags & 4) != 0 ? "Head" : "";
+        b->m_AttachOffset = in.Vector();
+        b->m_TargetOffset = in.Vector();
+        b->m_AttachOffsetRadius = in.Float();
+        b->m_TargetOffsetRadius = in.Float();
+        b->m_AttachOffsetType = static_cast<s32>(in.Word());
+        b->m_AttachOffsetOrient = static_cast<s32>(in.Word());
+        b->m_TargetOffsetOrient = static_cast<s32>(in.Word());
+        return b;
+    }
     case 4:
         return static_cast<BlueprintModuleLocomotorGeneric*>(
             BlueprintModuleLocomotorPhysicsSeparable::Construct());
@@ -258,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_Players.mask = in.Byte();
     SetPointerPlayers(&s_Players);
 
-    BlueprintModuleLocomotorGeneric* loco = MakeLocomotor(in, in.Byte() % 6, list, pivot);
+    BlueprintModuleLocomotorGeneric* loco = MakeLocomotor(in, in.Byte() % 7, list, pivot);
     GenericAttributes(in, *loco);
     std::vector<BlueprintModuleBase*> modules = {loco};
     for (u32 n = in.Byte() % 4; n > 0; --n)
@@ -278,10 +297,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     static const u32 kTables[] = {
-        ELFHASH::BuildHash("ModuleLocomotorPathGet"),    ELFHASH::BuildHash("ModuleLocomotorPathSet"),
-        ELFHASH::BuildHash("ModuleLocomotorOrbitGet"),   ELFHASH::BuildHash("ModuleLocomotorOrbitSet"),
-        ELFHASH::BuildHash("ModuleLocomotorHopGet"),     ELFHASH::BuildHash("ModuleLocomotorGenericGet"),
-        ELFHASH::BuildHash("ModuleLocomotorPhysicsGet"), ELFHASH::BuildHash("ModuleLocomotorProjectileSet"),
+        ELFHASH::BuildHash("ModuleLocomotorPathGet"),
+        ELFHASH::BuildHash("ModuleLocomotorPathSet"),
+        ELFHASH::BuildHash("ModuleLocomotorOrbitGet"),
+        ELFHASH::BuildHash("ModuleLocomotorOrbitSet"),
+        ELFHASH::BuildHash("ModuleLocomotorHopGet"),
+        ELFHASH::BuildHash("ModuleLocomotorGenericGet"),
+        ELFHASH::BuildHash("ModuleLocomotorPhysicsGet"),
+        ELFHASH::BuildHash("ModuleLocomotorProjectileSet"),
+        ELFHASH::BuildHash("ModuleLocomotorCameraGenericGet"),
+        ELFHASH::BuildHash("ModuleLocomotorCameraGenericSet"),
     };
     // The post-processes' tables, asked of every post-process of the mover.
     static const u32 kPostTables[] = {
@@ -367,8 +392,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const f32 f = in.Float();
             const u32 word = in.Word();
             const u32 id = (code & 16) != 0 ? pivot : word;
-            switch (in.Byte() % 9)
+            switch (in.Byte() % 13)
             {
+            case 9:
+                if ((code & 32) != 0)
+                    SendData<KilnorMessage::MESSAGE_CAMERA_ATTACH>(w, mover, CameraEntityData{id, word});
+                else
+                    SendData<KilnorMessage::MESSAGE_CAMERA_TARGET>(w, mover, CameraEntityData{id, word});
+                break;
+            case 10:
+            {
+                const auto path = static_cast<RotatePathType>(code & 1);
+                if ((code & 32) != 0)
+                    SendData<KilnorMessage::MESSAGE_CAMERA_ATTACH_OFFSET>(w, mover,
+                                                                          CameraOffsetData{v, f, word, path});
+                else
+                    SendData<KilnorMessage::MESSAGE_CAMERA_TARGET_OFFSET>(w, mover,
+                                                                          CameraOffsetData{v, f, word, path});
+                break;
+            }
+            case 11:
+                if ((code & 32) != 0)
+                    SendData<KilnorMessage::MESSAGE_CAMERA_CHANGE_ATTACHBONE>(w, mover,
+                                                                              (code & 64) != 0 ? "Head" : "");
+                else
+                    SendData<KilnorMessage::MESSAGE_CAMERA_TARGET_BONE>(w, mover,
+                                                                        static_cast<const char*>(nullptr));
+                break;
+            case 12:
+                SendData<KilnorMessage::MESSAGE_CAMERA_CHANGE_OFFSET_TYPE>(w, mover, static_cast<s32>(word));
+                break;
             case 0:
                 if (code % 3 == 0)
                     SendData<KilnorMessage::MESSAGE_LOCOMOTION_OFFSETRELATIVE>(w, mover,

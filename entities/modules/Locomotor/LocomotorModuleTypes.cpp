@@ -1,5 +1,6 @@
 // The attribute tables and registration rows of the locomotors and the
 // post-process base, each in its unit at its place in the unit's list.
+#include "entities/modules/Locomotor/ModuleLocomotorCameraGeneric.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/Locomotor/ModuleLocomotorHop.h"
 #include "entities/modules/Locomotor/ModuleLocomotorOrbit.h"
@@ -199,6 +200,24 @@ MetaBlueprintModuleVar s_VarsPostProcessRotate[] = {
                "RotationType::RotationType"),
     KILNOR_END_ROW,
 };
+MetaBlueprintModuleVar s_VarsCameraGeneric[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleLocomotorCameraGeneric),
+    KILNOR_LOCOMOTOR_GENERIC_ROWS(BlueprintModuleLocomotorCameraGeneric),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "TargetOffset", m_TargetOffset, "cVector"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "AttachOffset", m_AttachOffset, "cVector"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "TargetOffsetRadius", m_TargetOffsetRadius, "FP32"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "AttachOffsetRadius", m_AttachOffsetRadius, "FP32"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "AttachBone", m_AttachBone, "jxstl::string"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "TargetBone", m_TargetBone, "jxstl::string"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "AttachOffsetType", m_AttachOffsetType, "S32"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "AttachIdentifier", m_AttachIdentifier, "EntityID"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "TargetIdentifier", m_TargetIdentifier, "EntityID"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "AttachOffsetOrient", m_AttachOffsetOrient,
+               "OffsetOrientType::OffsetOrientType"),
+    KILNOR_ROW(BlueprintModuleLocomotorCameraGeneric, "TargetOffsetOrient", m_TargetOffsetOrient,
+               "OffsetOrientType::OffsetOrientType"),
+    KILNOR_END_ROW,
+};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_InfoPostProcessBase;
@@ -212,6 +231,7 @@ InfoBlueprintModule s_InfoOrbit;
 InfoBlueprintModule s_InfoPhysics;
 InfoBlueprintModule s_InfoPhysicsSeparable;
 InfoBlueprintModule s_InfoProjectile;
+InfoBlueprintModule s_InfoCameraGeneric;
 InfoBlueprintModule s_InfoPostProcessSmoother;
 InfoBlueprintModule s_InfoPostProcessBoil;
 InfoBlueprintModule s_InfoPostProcessCameraFaceDPD;
@@ -231,6 +251,8 @@ const Registration::ModuleTypeRow kLocomotorTypes[] = {
      &BlueprintModuleLocomotorPostProcessBoil::Construct, nullptr, s_VarsPostProcessBoil},
     {2, 6, "BlueprintModuleLocomotorPath", &s_InfoPath, &BlueprintModuleLocomotorPath::Construct, nullptr,
      s_VarsPath},
+    {3, 5, "BlueprintModuleLocomotorCameraGeneric", &s_InfoCameraGeneric,
+     &BlueprintModuleLocomotorCameraGeneric::Construct, nullptr, s_VarsCameraGeneric},
     {3, 6, "BlueprintModuleLocomotorPostProcessCameraFaceDPD", &s_InfoPostProcessCameraFaceDPD,
      &BlueprintModuleLocomotorPostProcessCameraFaceDPD::Construct, nullptr, s_VarsPostProcessCameraFaceDPD},
     {3, 7, "BlueprintModuleLocomotorRail", &s_InfoRail, &BlueprintModuleLocomotorRail::Construct, nullptr,
