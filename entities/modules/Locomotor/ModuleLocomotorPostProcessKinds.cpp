@@ -51,6 +51,23 @@ bool ReadFloat(f32 value, s32& out)
     return true;
 }
 
+// A table of one row (0), a field of the module read and written as it is.
+bool ReadRowZero(s32 id, s32 field, s32& out)
+{
+    if (id != 0)
+        return false;
+    out = field;
+    return true;
+}
+
+bool WriteRowZero(s32 id, s32& field, s32 value)
+{
+    if (id != 0)
+        return false;
+    field = value;
+    return true;
+}
+
 f32 NonCriticalRandom(f32 range)
 {
     RandomNumberManager* random = RandomNumberManager::GetSingleton();
@@ -835,10 +852,7 @@ bool ModuleLocomotorPostProcessOffset::GetKilnishModuleData(s32 variableEnumType
     if (!IsTable(variableEnumTypeHash, kTables.get))
         return ModuleLocomotorPostProcessBase::GetKilnishModuleData(variableEnumTypeHash,
                                                                     variableEnumAttributeId, kilnishParam);
-    if (variableEnumAttributeId != 0)
-        return false;
-    kilnishParam = m_OffsetType;
-    return true;
+    return ReadRowZero(variableEnumAttributeId, m_OffsetType, kilnishParam);
 }
 
 bool ModuleLocomotorPostProcessOffset::SetKilnishModuleData(s32 variableEnumTypeHash,
@@ -849,10 +863,7 @@ bool ModuleLocomotorPostProcessOffset::SetKilnishModuleData(s32 variableEnumType
     if (!IsTable(variableEnumTypeHash, kTables.set))
         return ModuleLocomotorPostProcessBase::SetKilnishModuleData(variableEnumTypeHash,
                                                                     variableEnumAttributeId, kilnishParam);
-    if (variableEnumAttributeId != 0)
-        return false;
-    m_OffsetType = kilnishParam;
-    return true;
+    return WriteRowZero(variableEnumAttributeId, m_OffsetType, kilnishParam);
 }
 
 // ---- rotate
@@ -927,10 +938,7 @@ bool ModuleLocomotorPostProcessRotate::GetKilnishModuleData(s32 variableEnumType
     if (!IsTable(variableEnumTypeHash, kTables.get))
         return ModuleLocomotorPostProcessBase::GetKilnishModuleData(variableEnumTypeHash,
                                                                     variableEnumAttributeId, kilnishParam);
-    if (variableEnumAttributeId != 0)
-        return false;
-    kilnishParam = m_RotationType;
-    return true;
+    return ReadRowZero(variableEnumAttributeId, m_RotationType, kilnishParam);
 }
 
 bool ModuleLocomotorPostProcessRotate::SetKilnishModuleData(s32 variableEnumTypeHash,
@@ -941,10 +949,7 @@ bool ModuleLocomotorPostProcessRotate::SetKilnishModuleData(s32 variableEnumType
     if (!IsTable(variableEnumTypeHash, kTables.set))
         return ModuleLocomotorPostProcessBase::SetKilnishModuleData(variableEnumTypeHash,
                                                                     variableEnumAttributeId, kilnishParam);
-    if (variableEnumAttributeId != 0)
-        return false;
-    m_RotationType = kilnishParam;
-    return true;
+    return WriteRowZero(variableEnumAttributeId, m_RotationType, kilnishParam);
 }
 
 } // namespace Entities

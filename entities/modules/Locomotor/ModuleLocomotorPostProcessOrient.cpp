@@ -52,6 +52,46 @@ cMatrix WithRotation(const cQuat& q, const cVector& position)
     return m;
 }
 
+// What an orientation kind found this update.
+struct Facing
+{
+    cQuat own;     // the locomotor's
+    cQuat towards; // the target's (own without a usable target)
+    bool usable;   // a target (or the point a vanished one left)
+    f32 t;         // the change of target's progress
+    f32 f;         // the kind's strength
+    bool slerpAlways;
+};
+
+// Without a usable target once the change is over the matrix keeps its own
+// facing; else the facing goes from the start towards the target by the
+// change's progress (the ends taken as they are, unless slerpAlways), then
+// by the strength from the locomotor's own.
+void FaceTowards(cMatrix& world, const Facing& facing, cQuat& current, cQuat& start, bool& startSet)
+{
+    if (!facing.usable && facing.t >= 1.0f)
+    {
+        current = facing.own;
+        return;
+    }
+    if (!startSet)
+    {
+        start = facing.own;
+        startSet = true;
+    }
+    if (facing.slerpAlways)
+        current = Slerp(start, facing.towards, facing.t >= 1.0f ? 1.0f : facing.t);
+    else if (facing.t >= 1.0f)
+        current = facing.towards;
+    else if (facing.t <= 0.0001f)
+        current = start;
+    else
+        current = Slerp(start, facing.towards, facing.t);
+    if (facing.f < 1.0f)
+        current = Slerp(facing.own, current, facing.f);
+    world = WithRotation(current, world.wa);
+}
+
 bool NoneOrZero(const cVector& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
@@ -146,25 +186,7 @@ void ModuleLocomotorPostProcessOrient::OnPostProcess(cMatrix& world, const cTime
                                      ->m_DefaultTransitionTime));
         }
     }
-    if (!usable && t >= 1.0f)
-    {
-        m_CurrentQuat = own;
-        return;
-    }
-    if (!m_StartQuatSet)
-    {
-        m_StartQuat = own;
-        m_StartQuatSet = true;
-    }
-    if (t >= 1.0f)
-        m_CurrentQuat = towards;
-    else if (t <= 0.0001f)
-        m_CurrentQuat = m_StartQuat;
-    else
-        m_CurrentQuat = Slerp(m_StartQuat, towards, t);
-    if (f < 1.0f)
-        m_CurrentQuat = Slerp(own, m_CurrentQuat, f);
-    world = WithRotation(m_CurrentQuat, p);
+    FaceTowards(world, {own, towards, usable, t, f, false}, m_CurrentQuat, m_StartQuat, m_StartQuatSet);
 }
 
 bool ModuleLocomotorPostProcessOrient::GetKilnishModuleData(s32 variableEnumTypeHash,
@@ -288,20 +310,7 @@ void ModuleLocomotorPostProcessOrientGround::OnPostProcess(cMatrix& world, const
                                  ->m_DefaultTransitionTime));
         }
     }
-    if (!usable && t >= 1.0f)
-    {
-        m_CurrentQuat = own;
-        return;
-    }
-    if (!m_StartQuatSet)
-    {
-        m_StartQuat = own;
-        m_StartQuatSet = true;
-    }
-    m_CurrentQuat = Slerp(m_StartQuat, towards, t >= 1.0f ? 1.0f : t);
-    if (f < 1.0f)
-        m_CurrentQuat = Slerp(own, m_CurrentQuat, f);
-    world = WithRotation(m_CurrentQuat, p);
+    FaceTowards(world, {own, towards, usable, t, f, true}, m_CurrentQuat, m_StartQuat, m_StartQuatSet);
 }
 
 bool ModuleLocomotorPostProcessOrientGround::GetKilnishModuleData(s32 variableEnumTypeHash,

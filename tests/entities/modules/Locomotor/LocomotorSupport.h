@@ -1,8 +1,9 @@
-// The locomotor tests' fixtures: splines built in code, a post-process that
+// The locomotor tests' fixtures: a comparison of points, splines built in code, a post-process that
 // records its calls and adds an offset scaled by its factor, scripted
 // controllers and a camera that records the field of view it is given.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,16 @@ namespace LocomotorTest
 {
 
 using namespace Entities;
+
+// Whether the x, y and z of a and b are within the tolerance of each other.
+inline ::testing::AssertionResult Near(const cVector& a, const cVector& b, f32 tolerance = 1e-4f)
+{
+    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
+        std::fabs(a.z - b.z) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not near ("
+                                         << b.x << ", " << b.y << ", " << b.z << ")";
+}
 
 // The controls of point i of a polyline: a third of the way to each
 // neighbour, so that every segment is straight and run at an even pace.

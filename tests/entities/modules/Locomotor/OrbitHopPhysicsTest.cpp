@@ -17,13 +17,6 @@ namespace
 
 using namespace LocomotorTest;
 
-void ExpectNear(const cVector& a, const cVector& b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
-
 cMatrix At(const cVector& p)
 {
     cMatrix m;
@@ -58,7 +51,7 @@ TEST_F(OrbitTest, AStandingOrbitSitsAtItsStartAngleFacingThePivot)
     const u32 id = Orbiter("Moon", pivot, 0.0f, 2.0f);
     Step();
     const cMatrix& world = EntityOf(id).GetWorldMatrix();
-    ExpectNear(world.wa, cVector(1, 2, 5));
+    EXPECT_TRUE(Near(world.wa, cVector(1, 2, 5), 1e-5f));
     EXPECT_NEAR(world.za.z, -1.0f, 1e-5f) << "looking back at the pivot";
 }
 

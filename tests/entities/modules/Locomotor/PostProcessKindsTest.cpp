@@ -15,15 +15,6 @@ namespace
 
 using namespace LocomotorTest;
 
-::testing::AssertionResult Near(const cVector& a, const cVector& b, f32 tolerance = 1e-4f)
-{
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
-        std::fabs(a.z - b.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not near ("
-                                         << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
 class PostProcessKindTest : public LocomotorWorld
 {
 protected:
