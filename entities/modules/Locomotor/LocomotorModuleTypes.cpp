@@ -1,5 +1,6 @@
-// The attribute tables and registration rows of the locomotors and the
-// post-process base, each in its unit at its place in the unit's list.
+// The attribute tables and registration rows of the locomotors, the
+// post-process base and the post-process kinds, each in its unit at its place
+// in the unit's list.
 #include "entities/modules/Locomotor/ModuleLocomotorCameraGeneric.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/Locomotor/ModuleLocomotorHop.h"

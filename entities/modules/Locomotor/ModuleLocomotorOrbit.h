@@ -5,7 +5,8 @@
 // pivot entity is missing the orbit stands where it is and its angle does not
 // advance; so does it with a radius that is zero or not a finite number, and
 // with a step that is not one (a speed read from data as NaN or infinite).
-// Main thread only.
+// The angle is never wrapped; the circle is placed by its turn within one
+// revolution. Main thread only.
 #pragma once
 
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
