@@ -88,6 +88,12 @@ public:
     // package runs the next step overwrites it); pushes its accelerations onto
     // the histories.
     void SetControllerState(u32 controller, const ControllerState& state);
+    // The same for controller c's pause record (what the pause screen reads).
+    void SetPauseControllerState(u32 controller, const ControllerState& state)
+    {
+        if (controller < kControllerCount)
+            m_PauseStates[controller] = state;
+    }
 
     // Whether the controller's remote is connected (false outside 0-3).
     [[nodiscard]] bool IsControllerConnected(s32 controller) const;

@@ -26,6 +26,7 @@
 #include "movies/MoviePlayerController.h"
 #include "rules/state/TQCGameState.h"
 #include "script/ManagerScriptKilnish.h"
+#include "ui/ModulePauseScreen.h"
 #include "ui/UIScreenManager.h"
 
 namespace KESTRA
@@ -175,9 +176,9 @@ public:
 GameSceneHud s_SceneHud;
 
 // What the input module asks of the game: the entities hear of connection
-// changes (message 15), and the board game's players decide whose battery icon
-// shows. The screens and menus it asks about do not exist yet: the neutral
-// answers stand.
+// changes (message 15), the board game's players decide whose battery icon
+// shows, and a shown pause screen takes the buttons into its records. The
+// menus it asks about do not exist yet: the neutral answers stand.
 class GameInputNeighbours final : public Jx::Input::IInputNeighbours
 {
 public:
@@ -191,6 +192,13 @@ public:
             (void)entities->BroadcastMessage(
                 Entities::MessageGeneric<Entities::ControllerChangedData, 15>(data), 0xFFFFFFFFu);
         }
+    }
+    PauseScreen GetPauseScreen() const override
+    {
+        const Entities::ModulePauseScreen* screen = Entities::ModulePauseScreen::GetModule();
+        if (screen == nullptr)
+            return PauseScreen::kNone;
+        return screen->IsActive() ? PauseScreen::kActive : PauseScreen::kInactive;
     }
     bool HasGameState() const override { return GameState() != nullptr; }
     s32 GetPlayerType(s32 player) const override

@@ -91,6 +91,7 @@
 #include "text/Locale.h"
 #include "text/StringManager.h"
 #include "text/fonts/FontGraphicsAdapter.h"
+#include "ui/ScreenModuleTypes.h"
 
 const VideoModeInfo s_VideoModeInfos[2] = {
     {512, 512, Screen::eTVSYSTEM_PAL},
@@ -773,6 +774,7 @@ void QXS::StartUp::InstallGameTypes()
     Entities::InstallInputModuleTypes();
     Entities::InstallTenuraModuleTypes();
     Entities::InstallBoardModuleTypes();
+    Entities::InstallScreenModuleTypes();
     InstallHybridTypes();
     InstallBoardHybridTypes();
     Registration::RegisterAll();

@@ -1,7 +1,13 @@
 #include "ui/UIScreenManager.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
 #include "foundation/memory/GlobalOperators.h"
 #include "ui/KyvManager.h"
+#include "ui/KyvUiHost.h"
+#include "uiruntime/KyvRuntime.h"
 
 namespace Mirel::UI
 {
@@ -13,7 +19,115 @@ class CurrentPlayerPresenter final : public Tenz::iTQPresenterScreenManager
 public:
     void SetCurrentPlayer(s32 player) override { UIScreenManager::m_CurrentPlayerIndex = player; }
 };
+// The clips the screens' calls reach, by screen id (empty: none).
+std::string s_ScreenMovies[UIScreenManager::kMaxScreens];
+
+// Appends a wide text as UTF-8, at most max bytes (whole characters only); an
+// unpaired surrogate becomes U+FFFD.
+void AppendUtf8(std::string& out, const char16_t* text, size_t max)
+{
+    for (size_t i = 0; text[i] != 0; ++i)
+    {
+        u32 c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        char bytes[4];
+        size_t n = 0;
+        if (c < 0x80)
+            bytes[n++] = static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
+            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
+            bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
+            bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        if (out.size() + n > max)
+            return;
+        out.append(bytes, n);
+    }
+}
 } // namespace
+
+void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
+{
+    if (screen < 0 || screen >= kMaxScreens)
+        return;
+    s_ScreenMovies[screen] = clipPath != nullptr ? std::string(clipPath).substr(0, kArgumentChars - 1) : "";
+}
+
+void UIScreenManager::CallKyvFunctionNoArg(s32 screen, const char* function)
+{
+    CallKyvFunction(screen, function, 0, nullptr);
+}
+
+void UIScreenManager::CallKyvFunctionMultiArgFormat(s32 screen, const char* function, const char* format, ...)
+{
+    std::string texts[kMaxArguments];
+    u32 count = 0;
+    va_list list;
+    va_start(list, format);
+    for (const char* f = format != nullptr ? format : ""; *f != 0 && count < kMaxArguments; ++f)
+    {
+        if (f[0] != '%' || f[1] == 0)
+            continue;
+        std::string& text = texts[count];
+        switch (*++f)
+        {
+        case 'd':
+            text = std::to_string(va_arg(list, int));
+            break;
+        case 's':
+            if (const char* s = va_arg(list, const char*))
+                text = std::string(s).substr(0, kArgumentChars - 1);
+            break;
+        case 'L':
+            if (const char16_t* s = va_arg(list, const char16_t*))
+                AppendUtf8(text, s, kArgumentChars - 1);
+            break;
+        default:
+            continue;
+        }
+        ++count;
+    }
+    va_end(list);
+    const char* arguments[kMaxArguments];
+    for (u32 i = 0; i < count; ++i)
+        arguments[i] = texts[i].c_str();
+    CallKyvFunction(screen, function, count, arguments);
+}
+
+void UIScreenManager::CallKyvFunction(s32 screen, const char* function, u32 count,
+                                      const char* const* arguments)
+{
+    if (function == nullptr)
+        return;
+    if (SceneLog::Wants("kyv %d %s%s"))
+    {
+        std::string line;
+        for (u32 i = 0; i < count; ++i)
+            line.append(" ").append(arguments[i]);
+        SceneLog::WriteWanted("kyv %d %s%s", static_cast<int>(screen), function, line.c_str());
+    }
+    if (screen < 0 || screen >= kMaxScreens || s_ScreenMovies[screen].empty() || !Kyv::KyvUiHost::Running())
+        return;
+    char result[kKyvCallFunctionResultSize];
+    KyvCallFunctionSized(function, result, sizeof result, s_ScreenMovies[screen].c_str(),
+                         static_cast<int>(count), arguments);
+}
 
 Tenz::iTQPresenterScreenManager* UIScreenManager::GetPresenter()
 {

@@ -2,9 +2,17 @@
 // movie runtime, whose movie manager (Mirel::Kyv::KyvManager) it creates, and
 // the UI's current player: the one the rules engine gives the on-screen
 // control (through the presenter below), 0 when no game runs. The screens come
-// with the game UI. Main thread only.
+// with the game UI.
+//
+// The screens call their movies by screen id. Every call is written to the
+// scene log ("kyv <screen> <function>" and its arguments as texts); when a
+// movie clip is bound to the screen and the movie runtime runs, the clip's
+// function of that name is called with the arguments as texts. A movie
+// lacking the function, or the clip, ignores the call: a movie is data, and
+// what it lacks costs its screen only. Main thread only.
 #pragma once
 
+#include "foundation/core/SceneLog.h"
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
 #include "rules/PresenterScreenManager.h"
@@ -29,7 +37,29 @@ public:
     // it closes nothing.
     static void CloseChapterScreens(const char* chapterName) { (void)chapterName; }
 
+    // Whether the movie runtime takes the controllers' input; a screen that
+    // reads its controller itself (the pause screen) switches it off.
+    static inline bool b_enableKyvInput = true;
+
+    static constexpr s32 kMaxScreens = 64;
+    static constexpr u32 kMaxArguments = 8;
+    static constexpr u32 kArgumentChars = 256;
+    // The clip (a path such as "_level3") whose functions screen's calls
+    // reach; null unbinds. Paths past kArgumentChars - 1 are cut.
+    static void BindScreenMovie(s32 screen, const char* clipPath);
+    static void CallKyvFunctionNoArg(s32 screen, const char* function);
+    // The arguments follow format, one conversion each: "%d" an int, "%s" a
+    // narrow text, "%L" a wide (char16_t) text, sent as UTF-8. At most
+    // kMaxArguments are taken, each cut to kArgumentChars - 1 bytes; anything
+    // else in the format is skipped. Null texts go as empty ones.
+    static void CallKyvFunctionMultiArgFormat(s32 screen, const char* function, const char* format, ...);
+    // A UI sound (the screens' clicks and warnings) by its index in the UI's
+    // sound list; it is written to the scene log (no UI sound bank is loaded).
+    static void PlaySound(s32 index) { SceneLog::Write("ui sound %d", static_cast<int>(index)); }
+
 private:
+    static void CallKyvFunction(s32 screen, const char* function, u32 count, const char* const* arguments);
+
     static inline Jx::Allocator::IAllocator* s_pAllocator = nullptr;
 };
 

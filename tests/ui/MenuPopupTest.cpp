@@ -14,10 +14,12 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/entities/EntityTestSupport.h"
+#include "tests/ui/GameWithoutABoard.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/UIScreenManager.h"
 
 using namespace Entities;
+using UiTest::GameWithoutABoard;
 
 namespace
 {
@@ -156,51 +158,6 @@ TEST_F(MenuPopup, AnAnswerHidesTheCurrentPlayersDecisionTimer)
     Popup().CloseKyvScreen();
     EXPECT_TRUE(hides.empty());
 }
-
-// A game of a person (seat 0) and three computers, without a board.
-class GameWithoutABoard final : public iTenuraWorld
-{
-public:
-    GameWithoutABoard()
-    {
-        Tenura& shell = *Tenura::GetSingleton();
-        Tenura::sbRandomNumberSeedRandom = false;
-        shell.SetWorld(this);
-        m_Profiles.SetDefaults();
-        static_cast<void>(shell.Init());
-        static_cast<void>(shell.SimUpdate(cTime(0u)));
-        cTenuraProfile::LoadData& setup = *m_Profiles.GetSlot()->mClassicGameSlot.GetLoadData(true);
-        for (s32 seat = 0; seat < 4; ++seat)
-            setup.mPlayerTypes[seat] = seat;
-        started = shell.InitGameUpdate() && shell.GetGameState() != nullptr &&
-                  shell.GetGameState()->GetNumPlayers() == 4;
-        // The seats' clients would say so as they join.
-        for (s32 seat = 0; started && seat < 4; ++seat)
-            shell.GetGameState()->GetPlayer(seat)->SetPlayerType(seat == 0 ? Tenz::ePT_Human : Tenz::ePT_AI);
-    }
-    ~GameWithoutABoard()
-    {
-        Tenura& shell = *Tenura::GetSingleton();
-        static_cast<void>(shell.Init());
-        shell.SetWorld(nullptr);
-        Tenura::sbRandomNumberSeedRandom = true;
-        Tenura::sRandomNumberSeed = 5;
-        Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
-    }
-    bool LoadBoard(Tenz::cTQCGameState&) override { return false; }
-    const TenuraSession::sServices& GetSessionServices(TenuraSession&, Tenz::cTQCGameState&) override
-    {
-        return m_Services;
-    }
-    void OnGameTornDown() override {}
-    s32 GetGameStateManagerState() const override { return 0; }
-
-    bool started = false;
-
-private:
-    TenuraSession::sServices m_Services;
-    TenuraProfileManager m_Profiles;
-};
 
 // A popup shown while a computer has the on-screen control closes by itself,
 // unanswered, once 3 s of game time have passed; a person's stays up, and so

@@ -1,0 +1,17 @@
+// The game screens' blueprint module types (the pause screen, the trade
+// screen) as rows for the start-up registration; InstallScreenModuleTypes
+// hands them to it (before Registration::RegisterAll; a second call adds
+// nothing).
+#pragma once
+
+#include <span>
+
+#include "registration/RegistrationTables.h"
+
+namespace Entities
+{
+
+std::span<const Registration::ModuleTypeRow> ScreenModuleTypes();
+void InstallScreenModuleTypes();
+
+} // namespace Entities
