@@ -34,9 +34,13 @@ public:
 
     void RegisterLocaleHandler(ILocaleHandler* handler) { m_pLocaleHandler = handler; }
     ILocaleHandler* GetLocaleHandler() const { return m_pLocaleHandler; }
+    // Whether the movies show the on-screen pointer (off until switched on).
+    [[nodiscard]] bool UseMousePointer() const { return m_bMousePointer; }
+    void EnableMousePointer(bool on) { m_bMousePointer = on; }
 
 private:
     ILocaleHandler* m_pLocaleHandler = nullptr;
+    bool m_bMousePointer = false;
 };
 
 } // namespace Mirel::Kyv

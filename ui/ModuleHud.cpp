@@ -1,6 +1,7 @@
 #include "ui/ModuleHud.h"
 
 #include "foundation/core/SceneLog.h"
+#include "ui/ModuleHudTrade.h"
 
 namespace Entities
 {
@@ -30,6 +31,17 @@ void ModuleHud::DeactivateOverlay()
     if (m_OverlayActive)
         SceneLog::Write("hud overlay off");
     m_OverlayActive = false;
+}
+
+bool ModuleHud::IsTradeScreenShowing() const
+{
+    const ModuleHudTrade* trade = ModuleHudTrade::GetModule();
+    return m_TradeScreenShowing || (trade != nullptr && trade->IsShowing());
+}
+
+void ModuleHud::HideMenu()
+{
+    SceneLog::Write("hud menu hidden");
 }
 
 void ModuleHud::ShowMessagePopup(const char* text, u32 autoDismissSeconds)

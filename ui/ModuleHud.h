@@ -19,7 +19,10 @@ public:
     void SetHudMenuButtons(s32 amount, Tenz::eTQAuctionButton auction) override;
     void ActivateOverlay() override;
     void DeactivateOverlay();
-    [[nodiscard]] bool IsTradeScreenShowing() const override { return m_TradeScreenShowing; }
+    // The turn menu's buttons are put away.
+    void HideMenu();
+    // Shown by a caller, or the trade screen is open.
+    [[nodiscard]] bool IsTradeScreenShowing() const override;
     void PressMenuPopupButton(s32 button) override;
 
     // The screens the overlay leads to: a trade screen and a menu popup.

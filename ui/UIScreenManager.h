@@ -56,6 +56,11 @@ public:
     // A UI sound (the screens' clicks and warnings) by its index in the UI's
     // sound list; it is written to the scene log (no UI sound bank is loaded).
     static void PlaySound(s32 index) { SceneLog::Write("ui sound %d", static_cast<int>(index)); }
+    // A screen's movie finished closing.
+    static void SetUiScreenFinishedClosing(s32 screen)
+    {
+        SceneLog::Write("ui screen %d closed", static_cast<int>(screen));
+    }
 
 private:
     static void CallKyvFunction(s32 screen, const char* function, u32 count, const char* const* arguments);

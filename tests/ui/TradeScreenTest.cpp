@@ -1,0 +1,465 @@
+// The trade screen on the classic board: who may trade with whom, the partner
+// list, what a side may give, the values and the trade button, the cash
+// entry, the proposal record, the answers to a received proposal, and a small
+// movie driving it through its natives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/core/SceneLog.h"
+#include "game/world/ManagerTenuraAccount.h"
+#include "rules/state/TQClassicBoard.h"
+#include "rules/state/TQPropertyTile.h"
+#include "tests/entities/EntityTestSupport.h"
+#include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/UiHostTestSupport.h"
+#include "tools/writers/KyvMovieAssembler.h"
+#include "tools/writers/KyvUnitWriter.h"
+#include "ui/KyvUiHost.h"
+#include "ui/ModuleHud.h"
+#include "ui/ModuleHudTrade.h"
+#include "ui/UIScreenManager.h"
+
+using namespace Entities;
+
+namespace
+{
+
+using Mirel::UI::UIScreenManager;
+using M = ModuleHudTrade;
+
+// Squares of the classic board: the two-street group, a street of the
+// three-street group, a station.
+constexpr s32 kBrownA = 1;
+constexpr s32 kBrownB = 3;
+constexpr s32 kLightBlue = 6;
+constexpr s32 kStation = 5;
+
+class TradeScreen : public EntityTest::World
+{
+protected:
+    void SetUp() override
+    {
+        World::SetUp();
+        ASSERT_TRUE(m_Game.started);
+        ASSERT_TRUE(Game().Load(Tenz::GetClassicBoard()));
+        m_RuleSet.SetDefaults(0);
+        Game().m_pRuleSet = &m_RuleSet;
+        for (s32 seat = 0; seat < 4; ++seat)
+        {
+            Tenz::cTQPlayerState& player = *Game().GetPlayer(seat);
+            player.m_Money = 0;
+            player.m_CurrentPlayerStatus = ePS_OnBoard;
+        }
+        Rules().mTradeImproved = false;
+        Rules().mEvenlyBuildHouses = EVEN_BUILD;
+        Rules().mBailAmount = 50;
+        Rules().mMortgageRate = 10;
+        auto blueprint = std::make_unique<Blueprint>(SmallString("Trade", SmallString::STRING_STATIC));
+        blueprint->AddBlueprintModule(new BlueprintModuleHudTrade());
+        Blueprints().AddBlueprint(std::move(blueprint));
+        ASSERT_NE(Create("Trade", "Trade"), kNoEntity);
+        ASSERT_NE(M::GetModule(), nullptr);
+        ModuleHud::GetSingleton()->Reset();
+        SceneLog::SetSink([](void* lines, const char* line)
+                          { static_cast<std::vector<std::string>*>(lines)->emplace_back(line); },
+                          &m_Lines);
+    }
+    void TearDown() override
+    {
+        SceneLog::SetSink(nullptr, nullptr);
+        m_Manager.reset();
+        EXPECT_EQ(M::GetModule(), nullptr);
+        Game().m_pRuleSet = nullptr;
+        ModuleHud::GetSingleton()->Reset();
+        UIScreenManager::m_CurrentPlayerIndex = 0;
+        World::TearDown();
+    }
+    static M& Screen() { return *M::GetModule(); }
+    static Tenz::cTQCGameState& Game() { return *Tenura::GetSingleton()->GetGameState(); }
+    cTenuraProfile::ClassicRuleSet& Rules() { return m_RuleSet; }
+    static Tenz::cTQPlayerState& Player(s32 seat) { return *Game().GetPlayer(seat); }
+    static cTQPropertyTile& Square(s32 square) { return *Game().GetProperty(Game().GetPropertyID(square)); }
+    static void Give(s32 seat, s32 square, s32 level = 0, bool mortgaged = false)
+    {
+        cTQPropertyTile& tile = Square(square);
+        tile.m_pOwnedPlayer = &Player(seat);
+        ASSERT_TRUE(Player(seat).AddProperty(&tile));
+        tile.m_PropertyCondition = level;
+        tile.m_Mortgaged = mortgaged;
+    }
+    // The screen's movie calls since the last clear.
+    std::vector<std::string> Calls() const
+    {
+        std::vector<std::string> calls;
+        for (const std::string& line : m_Lines)
+            if (line.rfind("kyv 9 ", 0) == 0)
+                calls.push_back(line.substr(6));
+        return calls;
+    }
+    bool Called(const std::string& call) const
+    {
+        for (const std::string& c : Calls())
+            if (c == call)
+                return true;
+        return false;
+    }
+    // Seat 0 proposes to seat 1 (seats 2 and 3 have nothing).
+    void OpenListWithSeatOne()
+    {
+        UIScreenManager::m_CurrentPlayerIndex = 0;
+        Screen().StartInitialTrade();
+        ASSERT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_INITIALPROPOSAL)
+            << "one partner: straight to the list";
+    }
+
+    UiTest::GameWithoutABoard m_Game;
+    cTenuraProfile::ClassicRuleSet m_RuleSet;
+    ManagerTenuraAccount m_Accounts;
+    std::vector<std::string> m_Lines;
+};
+
+TEST_F(TradeScreen, WhoMayTradeWithWhom)
+{
+    struct Case
+    {
+        const char* what;
+        s32 aMoney, aCards, aSquare;
+        s32 bMoney, bCards, bSquare;
+        ePlayerStatus bStatus;
+        bool may;
+    };
+    const Case cases[] = {
+        {"money with money", 100, 0, -1, 100, 0, -1, ePS_OnBoard, false},
+        {"money with cards", 100, 0, -1, 0, 1, -1, ePS_OnBoard, true},
+        {"cards with money", 0, 1, -1, 100, 0, -1, ePS_OnBoard, true},
+        {"cards with cards", 0, 1, -1, 0, 1, -1, ePS_OnBoard, false},
+        {"nothing", 0, 0, -1, 100, 0, kBrownA, ePS_OnBoard, false},
+        {"a property with money", 0, 0, kBrownA, 100, 0, -1, ePS_OnBoard, true},
+        {"money and cards with cards", 100, 1, -1, 0, 1, -1, ePS_OnBoard, true},
+        {"a bankrupt partner", 0, 0, kBrownA, 100, 0, -1, ePS_Bankrupt, false},
+        {"an inactive partner", 0, 0, kBrownA, 100, 0, -1, ePS_Inactive, false},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Game().Load(Tenz::GetClassicBoard()));
+        for (s32 seat : {0, 1})
+        {
+            const bool a = seat == 0;
+            Player(seat).m_Money = a ? c.aMoney : c.bMoney;
+            Player(seat).m_NumGetOutOfJailCards = a ? c.aCards : c.bCards;
+            Player(seat).m_NumOwnedProperties = 0;
+            if (const s32 square = a ? c.aSquare : c.bSquare; square >= 0)
+                Give(seat, square + seat * 2);
+        }
+        Player(1).m_CurrentPlayerStatus = c.bStatus;
+        EXPECT_EQ(M::CanPotentiallyTradeWithPlayer(0, 1), c.may) << c.what;
+    }
+    EXPECT_FALSE(M::CanPotentiallyTradeWithPlayer(0, 0));
+    EXPECT_FALSE(M::CanPotentiallyTradeWithPlayer(0, 4));
+    EXPECT_FALSE(M::CanPotentiallyTradeWithPlayer(-1, 1));
+}
+
+TEST_F(TradeScreen, ThePartnerListLeavesOutPlayersOutOfPlayAndOnePartnerGoesStraightToTheList)
+{
+    Give(0, kBrownA);
+    Player(1).m_Money = 100;
+    Player(2).m_Money = 100;
+    Player(2).m_CurrentPlayerStatus = ePS_Bankrupt;
+    Player(3).m_Money = 100;
+    Screen().StartInitialTrade();
+    EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_SELECT_TRADE_PARTNER);
+    EXPECT_TRUE(Called("SetPlayers 0 1 3 -1")) << "the bankrupt seat 2 is no partner";
+    EXPECT_TRUE(Called("SetNumPlayers 3"));
+    EXPECT_TRUE(Called("OpenScreenAsset 0"));
+    EXPECT_TRUE(ModuleHud::GetSingleton()->IsTradeScreenShowing());
+    m_Lines.clear();
+    Screen().TradingPartnerSelected(7); // no such position: nothing
+    EXPECT_TRUE(Calls().empty());
+    Screen().TradingPartnerSelected(2);
+    EXPECT_EQ(Screen().m_Receiver, 3);
+    EXPECT_TRUE(Called("OpenScreenAsset 1"));
+    Screen().BackButtonPressed(M::TENURA_TRADE_SCREEN_TRADE_LIST);
+    EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_SELECT_TRADE_PARTNER) << "back to the partner list";
+
+    // Seat 3 out of play too: one partner, the list at once; back closes.
+    Player(3).m_CurrentPlayerStatus = ePS_Inactive;
+    Screen().CloseAllTradeScreens();
+    m_Lines.clear();
+    Screen().StartInitialTrade();
+    EXPECT_EQ(Screen().m_Receiver, 1);
+    EXPECT_EQ(Screen().m_OriginalScreen, M::NUM_TENURA_TRADE_SCREENS);
+    EXPECT_FALSE(Called("OpenScreenAsset 0"));
+    Screen().BackButtonPressed(M::TENURA_TRADE_SCREEN_TRADE_LIST);
+    EXPECT_FALSE(Screen().IsShowing());
+    EXPECT_TRUE(Called("CloseScreenAsset 1"));
+    EXPECT_TRUE(ModuleHud::GetSingleton()->m_OverlayActive);
+}
+
+// Without trading of improved property a built street cannot be given, and
+// under even and free building its whole held group neither.
+TEST_F(TradeScreen, ImprovedPropertyIsUnselectableAsTheBuildRuleSays)
+{
+    struct Case
+    {
+        eBuildRules rule;
+        bool tradeImproved;
+        M::TenuraTradePropertySelection built, sameGroup;
+    };
+    for (const Case c : {Case{EVEN_BUILD, false, M::TENURA_TRADE_PROPERTY_UNSELECTABLE,
+                              M::TENURA_TRADE_PROPERTY_UNSELECTABLE},
+                         Case{FREE_BUILD, false, M::TENURA_TRADE_PROPERTY_UNSELECTABLE,
+                              M::TENURA_TRADE_PROPERTY_UNSELECTABLE},
+                         Case{CITIES_BUILD, false, M::TENURA_TRADE_PROPERTY_UNSELECTABLE,
+                              M::TENURA_TRADE_PROPERTY_NOT_SELECTED},
+                         Case{EVEN_BUILD, true, M::TENURA_TRADE_PROPERTY_NOT_SELECTED,
+                              M::TENURA_TRADE_PROPERTY_NOT_SELECTED}})
+    {
+        ASSERT_TRUE(Game().Load(Tenz::GetClassicBoard()));
+        Player(0).m_NumOwnedProperties = 0;
+        Give(0, kBrownA, 2);
+        Give(0, kBrownB);
+        Give(0, kStation);
+        Player(1).m_Money = 100;
+        Rules().mEvenlyBuildHouses = c.rule;
+        Rules().mTradeImproved = c.tradeImproved;
+        OpenListWithSeatOne();
+        EXPECT_EQ(Screen().Slot(kBrownA).selectedStatus, c.built) << c.rule << c.tradeImproved;
+        EXPECT_EQ(Screen().Slot(kBrownA).propertyState, M::TENURA_TRADE_PROPERTYSTATE_ONE_HOUSE + 1);
+        EXPECT_EQ(Screen().Slot(kBrownB).selectedStatus, c.sameGroup) << c.rule << c.tradeImproved;
+        EXPECT_EQ(Screen().Slot(kStation).selectedStatus, M::TENURA_TRADE_PROPERTY_NOT_SELECTED);
+        // The movie cannot pick what the screen ruled out.
+        Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, kBrownA, true);
+        EXPECT_EQ(Screen().Slot(kBrownA).selectedStatus, c.built == M::TENURA_TRADE_PROPERTY_UNSELECTABLE
+                                                             ? M::TENURA_TRADE_PROPERTY_UNSELECTABLE
+                                                             : M::TENURA_TRADE_PROPERTY_SELECTED);
+        Screen().CloseAllTradeScreens();
+    }
+}
+
+TEST_F(TradeScreen, TheTradeValueAndTheButtonFollowTheSelection)
+{
+    Give(0, kBrownA, 0, true);
+    Give(0, kLightBlue);
+    Player(0).m_Money = 500;
+    Player(0).m_NumGetOutOfJailCards = 1;
+    Player(1).m_Money = 500;
+    Player(1).m_NumGetOutOfJailCards = 1;
+    OpenListWithSeatOne();
+    EXPECT_EQ(Screen().Slot(kBrownA).propertyState, M::TENURA_TRADE_PROPERTYSTATE_MORTGAGED);
+    EXPECT_EQ(Screen().Slot(40).owner, M::TENURA_TRADER_PROPOSER);
+    EXPECT_EQ(Screen().Slot(41).owner, M::TENURA_TRADER_RECEIVER);
+    // A mortgaged property is worth its price less the cost of lifting it.
+    Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, kBrownA, true);
+    const cTQPropertyTile& brown = Square(kBrownA);
+    EXPECT_EQ(Screen().ComputeTradeValue(M::TENURA_TRADER_PROPOSER),
+              brown.m_Value - brown.GetUnMortgageValue(Rules().mMortgageRate));
+    // The cash it could raise no longer counts the selected street; the
+    // unselected one's mortgage value still does.
+    EXPECT_EQ(Screen().RecalculateCashAvailable(M::TENURA_TRADER_PROPOSER),
+              500 + Square(kLightBlue).m_MortgageValue);
+    Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, kBrownA, false);
+
+    struct Case
+    {
+        const char* what;
+        bool property; // side 0 gives the street
+        bool card0, card1;
+        u32 cash0, cash1;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a street for cash", true, false, false, 0, 100, true},
+        {"nothing asked for", true, false, false, 0, 0, false},
+        {"equal cash both ways", false, false, false, 100, 100, false},
+        {"a card each", false, true, true, 0, 0, false},
+        {"a card each and a street for cash", true, true, true, 0, 100, true},
+        {"a card for cash", false, true, false, 0, 100, true},
+        {"a street and cash for less cash", true, false, false, 100, 50, false},
+        {"cash for a street and less cash", true, false, false, 50, 100, true},
+    };
+    for (const Case& c : cases)
+    {
+        Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, kLightBlue, c.property);
+        Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, 40, c.card0);
+        Screen().AssetSelected(M::TENURA_TRADER_RECEIVER, 41, c.card1);
+        for (const auto& [side, cash] : {std::pair{0, c.cash0}, std::pair{1, c.cash1}})
+        {
+            Screen().AddCashPressed(side);
+            for (s32 i = 0; i < M::kNumDigits; ++i)
+                Screen().m_CashDigits[i] = static_cast<s32>(cash /
+                                                            (i == 0   ? 1
+                                                             : i == 1 ? 10
+                                                             : i == 2 ? 100
+                                                                      : 1000) %
+                                                            10);
+            Screen().CashAdded();
+        }
+        EXPECT_EQ(Screen().TradeButtonShown(), c.shown) << c.what;
+    }
+    m_Lines.clear();
+    Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, 99, true); // past the table: nothing
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(TradeScreen, TheCashEntryWrapsItsDigitsAndRefusesMoreThanThePlayerHas)
+{
+    Give(0, kBrownA);
+    Player(0).m_Money = 1200;
+    Player(1).m_Money = 100;
+    OpenListWithSeatOne();
+    Screen().AddCashPressed(M::TENURA_TRADER_PROPOSER);
+    EXPECT_TRUE(Screen().m_CashPopupShowing);
+    // Down from 0 wraps to 9: 9000 is more than 1200, refused.
+    m_Lines.clear();
+    Screen().CashValueAdjustedButton(4, 1);
+    EXPECT_EQ(Screen().m_CashDigits[3], 0);
+    EXPECT_TRUE(std::find(m_Lines.begin(), m_Lines.end(), "ui sound 14") != m_Lines.end());
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls().back().rfind("ShowCashWarning ", 0), 0u);
+    // Up to 1000, then 9 up wraps to 0 within the money.
+    Screen().CashValueAdjustedButton(4, 0);
+    EXPECT_EQ(Screen().m_CashDigits[3], 1);
+    Screen().m_CashDigits[0] = 9;
+    m_Lines.clear();
+    Screen().CashValueAdjustedButton(1, 0);
+    EXPECT_EQ(Screen().m_CashDigits[0], 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"UpdateCashValue 1 0"});
+    Screen().CashAdded();
+    EXPECT_EQ(Screen().Slot(M::kFirstCashSlot).cost, 1000u);
+    EXPECT_EQ(Screen().Slot(M::kFirstCashSlot).selectedStatus, M::TENURA_TRADE_PROPERTY_SELECTED);
+    // A cancelled entry adds nothing.
+    Screen().AddCashPressed(M::TENURA_TRADER_PROPOSER);
+    Screen().CashValueAdjustedButton(3, 0);
+    Screen().CashCancelled();
+    Screen().CashAdded();
+    EXPECT_EQ(Screen().Slot(M::kFirstCashSlot).cost, 1000u);
+    Screen().AddCashPressed(7); // no such side
+    EXPECT_EQ(Screen().m_CashEntryOwner, M::TENURA_TRADER_PROPOSER);
+}
+
+TEST_F(TradeScreen, AProposalBecomesTheAccountsRecordAndIsSent)
+{
+    Give(0, kBrownA);
+    Give(1, kStation);
+    Player(0).m_Money = 500;
+    Player(1).m_Money = 500;
+    Player(1).m_NumGetOutOfJailCards = 1;
+    OpenListWithSeatOne();
+    Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, kBrownA, true);
+    Screen().AssetSelected(M::TENURA_TRADER_RECEIVER, kStation, true);
+    Screen().AssetSelected(M::TENURA_TRADER_RECEIVER, 40, true);
+    Screen().AddCashPressed(M::TENURA_TRADER_PROPOSER);
+    Screen().CashValueAdjustedButton(3, 0);
+    Screen().CashAdded();
+    m_Lines.clear();
+    Screen().TradeProposed();
+    const TenzTradeData& record = m_Accounts.mTradeData;
+    EXPECT_EQ(record.mFromPlayerID, 0);
+    EXPECT_EQ(record.mToPlayerID, 1);
+    EXPECT_EQ(record.mFromPropertyList.m_PropertyList, 1u << Game().GetPropertyID(kBrownA));
+    EXPECT_EQ(record.mToPropertyList.m_PropertyList, 1u << Game().GetPropertyID(kStation));
+    EXPECT_EQ(record.mMoney, -100) << "the proposer pays";
+    EXPECT_EQ(record.mNumGOJ, 1) << "the receiver gives a card";
+    EXPECT_TRUE(record.mbMoneyFromPlayer);
+    EXPECT_TRUE(Called("CloseScreenAsset 1"));
+    EXPECT_FALSE(Screen().IsShowing());
+}
+
+TEST_F(TradeScreen, AReceivedProposalIsShownFromTheReceiversSideAndBackingOutOfACounterShowsItAgain)
+{
+    Give(0, kBrownA);
+    Give(1, kStation);
+    Player(0).m_Money = 500;
+    Player(1).m_Money = 500;
+    TenzTradeData offer;
+    offer.Initialise(0, 1, 1u << Game().GetPropertyID(kBrownA), 1u << Game().GetPropertyID(kStation), 200, 0,
+                     nullptr, true, false, false);
+    m_Accounts.mTradeData = offer;
+    m_Accounts.mTradeDataAsReceived = offer;
+    Screen().TradeProposalReceived(&offer);
+    EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_PROPOSAL_RECEIVED);
+    EXPECT_EQ(Screen().m_PlayerIndex[0], 1) << "side 0 is the receiver";
+    EXPECT_EQ(Screen().Slot(kStation).selectedStatus, M::TENURA_TRADE_PROPERTY_SELECTED);
+    EXPECT_EQ(Screen().Slot(M::kFirstCashSlot).cost, 200u) << "the receiver pays 200";
+    EXPECT_TRUE(Called("SetProposedPlayers 1 0"));
+    EXPECT_TRUE(Called("OpenScreenAsset 2"));
+
+    Screen().TradeCountered();
+    EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_INITIALPROPOSAL);
+    EXPECT_EQ(m_Accounts.mTradeData.mFromPlayerID, 1);
+    EXPECT_EQ(m_Accounts.mTradeData.mMoney, -200);
+    Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, kStation, false);
+    m_Lines.clear();
+    Screen().BackButtonPressed(M::TENURA_TRADE_SCREEN_TRADE_LIST);
+    EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_PROPOSAL_RECEIVED);
+    EXPECT_EQ(m_Accounts.mTradeData.mFromPlayerID, 0) << "the copy kept as received";
+    EXPECT_EQ(Screen().Slot(kStation).selectedStatus, M::TENURA_TRADE_PROPERTY_SELECTED);
+    EXPECT_TRUE(Called("OpenScreenAsset 2"));
+
+    Screen().CloseAllTradeScreens();
+    EXPECT_FALSE(Screen().IsShowing()) << "closing everything rejects a received proposal";
+    Screen().TradeProposalReceived(nullptr);
+    EXPECT_FALSE(Screen().IsShowing());
+}
+
+// A small trade movie: its frame script picks assets and steps digits through
+// the natives, with values it was never given among them.
+class TradeMovie : public TradeScreen
+{
+protected:
+    void SetUp() override
+    {
+        TradeScreen::SetUp();
+        UiHostTest::Start();
+    }
+    void TearDown() override
+    {
+        Mirel::Kyv::KyvUiHost::Stop();
+        UiHostTest::Stop();
+        TradeScreen::TearDown();
+    }
+    void Play(const std::string& script)
+    {
+        KyvAsm::Movie movie = KyvAsm::NewMovie(1);
+        movie.characters[0].frames = {{KyvAsm::Control::DoAction(script + "Stop\nEnd\n")}};
+        std::vector<u8> image, consts;
+        std::string error;
+        ASSERT_TRUE(KyvAsm::WriteMovie(movie, image, consts, &error)) << error;
+        ASSERT_TRUE(Mirel::Kyv::KyvUiHost::AddMovie("trade", image, consts, KyvUnits::WriteUnits({})));
+        ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
+        ASSERT_TRUE(Mirel::UI::UIHudTrade::RegisterExtension());
+        Mirel::Kyv::KyvUiHost::Update(0);
+        Mirel::Kyv::KyvUiHost::Load("trade");
+        for (int i = 0; i < 3; ++i)
+            Mirel::Kyv::KyvUiHost::Update(33);
+    }
+    static std::string Native(const char* native, std::initializer_list<const char*> arguments = {})
+    {
+        std::string call = "Push";
+        for (auto it = std::rbegin(arguments); it != std::rend(arguments); ++it)
+            call += std::string(" ") + *it;
+        call += " " + std::to_string(arguments.size()) + " \"UIHudTrade\"\nGetVariable\nPush \"";
+        return call + native + "\"\nCallMethodPop\n";
+    }
+};
+
+TEST_F(TradeMovie, TheMoviesChoicesReachTheScreenAndValuesItWasNotGivenDoNothing)
+{
+    Give(0, kBrownA);
+    Player(0).m_Money = 300;
+    Player(1).m_Money = 100;
+    OpenListWithSeatOne();
+    Play(Native("P1AssetSelected", {"1"}) + Native("P1AssetSelected", {"-5"}) +
+         Native("P2AssetSelected", {"4000"}) + Native("TradingPartnerSelected", {"9"}) +
+         Native("AddCashPressed", {"1"}) + Native("CashValueAdjusted", {"3", "0"}) +
+         Native("CashValueAdjusted", {"\"x\"", "0"}) + Native("CashAdded") +
+         Native("BackButtonPressed", {"5"}));
+    EXPECT_EQ(Screen().Slot(kBrownA).selectedStatus, M::TENURA_TRADE_PROPERTY_SELECTED);
+    EXPECT_EQ(Screen().Slot(M::kFirstCashSlot + 1).cost, 100u);
+    EXPECT_TRUE(Screen().TradeButtonShown());
+    EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_INITIALPROPOSAL);
+}
+
+} // namespace
