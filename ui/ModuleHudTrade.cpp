@@ -22,6 +22,7 @@
 #include "text/StringManager.h"
 #include "ui/KyvManager.h"
 #include "ui/ModuleHud.h"
+#include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
 namespace Entities
@@ -825,23 +826,25 @@ void ModuleHudTrade::ShowReceived(const TenzTradeData& record)
 
 void ModuleHudTrade::TradeAccepted()
 {
-    if (m_CurrentStatus == TENURA_TRADE_INACTIVE)
-        return;
-    RestorePointer();
-    CloseScreenAsset(TENURA_TRADE_SCREEN_TRADE_CONFIRMATION);
-    m_CurrentStatus = TENURA_TRADE_INACTIVE;
-    if (ManagerTenuraAccount* accounts = Accounts())
-        accounts->AcceptTrade();
+    Answer(true);
 }
 
 void ModuleHudTrade::TradeRejected()
+{
+    Answer(false);
+}
+
+void ModuleHudTrade::Answer(bool accept)
 {
     if (m_CurrentStatus == TENURA_TRADE_INACTIVE)
         return;
     RestorePointer();
     CloseScreenAsset(TENURA_TRADE_SCREEN_TRADE_CONFIRMATION);
     m_CurrentStatus = TENURA_TRADE_INACTIVE;
-    if (ManagerTenuraAccount* accounts = Accounts())
+    ManagerTenuraAccount* accounts = Accounts();
+    if (accounts != nullptr && accept)
+        accounts->AcceptTrade();
+    else if (accounts != nullptr)
         accounts->RejectTrade();
 }
 
@@ -982,20 +985,12 @@ namespace
 {
 
 using Entities::ModuleHudTrade;
+using ScreenNatives::IntArgument;
+using ScreenNatives::Undefined;
 
-s32 IntArgument(long index)
+template <auto Member, int Arguments> KyvValue* Forward(KyvValue* self, int count)
 {
-    return KyvExtObject::GetParam(index)->toInteger();
-}
-
-KyvValue* Undefined()
-{
-    return KyvExtObject::GetUndefinedValue();
-}
-
-ModuleHudTrade* Module()
-{
-    return ModuleHudTrade::GetModule();
+    return ScreenNatives::Forward<ModuleHudTrade, Member, Arguments>(self, count);
 }
 
 KyvValue* PlaySound(KyvValue*, int)
@@ -1010,25 +1005,9 @@ KyvValue* ScreenIsClosed(KyvValue*, int)
     return Undefined();
 }
 
-// A native that calls the module's member with the first (and second)
-// integer argument; Arguments counts how many it reads.
-template <auto Member, int Arguments> KyvValue* Forward(KyvValue*, int)
-{
-    if (ModuleHudTrade* module = Module())
-    {
-        if constexpr (Arguments == 0)
-            (module->*Member)();
-        else if constexpr (Arguments == 1)
-            (module->*Member)(IntArgument(0));
-        else
-            (module->*Member)(IntArgument(0), IntArgument(1));
-    }
-    return Undefined();
-}
-
 template <ModuleHudTrade::TenuraTrader Side, bool Selected> KyvValue* Asset(KyvValue*, int)
 {
-    if (ModuleHudTrade* module = Module())
+    if (ModuleHudTrade* module = ModuleHudTrade::GetModule())
         module->AssetSelected(Side, IntArgument(0), Selected);
     return Undefined();
 }
@@ -1038,11 +1017,7 @@ template <ModuleHudTrade::TenuraTrader Side, bool Selected> KyvValue* Asset(KyvV
 void UIHudTrade::Initialize()
 {
     using M = ModuleHudTrade;
-    static constexpr struct
-    {
-        const char* name;
-        KyvNativeFunctionPtr function;
-    } kNatives[] = {
+    static constexpr ScreenNatives::Native kNatives[] = {
         {"PlaySound", &PlaySound},
         {"TradeProposed", &Forward<&M::TradeProposed, 0>},
         {"TradingPartnerSelected", &Forward<&M::TradingPartnerSelected, 1>},
@@ -1063,14 +1038,12 @@ void UIHudTrade::Initialize()
         {"BackButtonPressed", &Forward<&M::BackButtonPressed, 1>},
         {"ScreenIsClosed", &ScreenIsClosed},
     };
-    for (const auto& native : kNatives)
-        static_cast<void>(SetFunction(native.name, CreateNewKyvFunction(native.function)));
+    ScreenNatives::SetFunctions(*this, kNatives);
 }
 
 bool UIHudTrade::RegisterExtension()
 {
-    UIHudTrade* object = new UIHudTrade();
-    return object != nullptr && KyvRegisterExtension(object);
+    return ScreenNatives::RegisterExtension<UIHudTrade>();
 }
 
 } // namespace Mirel::UI

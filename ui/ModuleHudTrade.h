@@ -177,6 +177,8 @@ private:
     void SetTradeButton();
     void SetTradeValues();
     void RefreshButtonAndValues();
+    // Accept or reject the proposal received.
+    void Answer(bool accept);
     void PopulateDataFromTenzTradeData(const TenzTradeData& record, s32 viewer);
     // The confirmation view of the record (as received or as built).
     void ShowReceived(const TenzTradeData& record);

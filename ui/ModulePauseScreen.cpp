@@ -24,6 +24,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "text/StringManager.h"
+#include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
 namespace Entities
@@ -586,20 +587,12 @@ namespace
 {
 
 using Entities::ModulePauseScreen;
+using ScreenNatives::IntArgument;
+using ScreenNatives::Undefined;
 
-s32 IntArgument(long index)
+template <auto Member, int Arguments> KyvValue* Forward(KyvValue* self, int count)
 {
-    return KyvExtObject::GetParam(index)->toInteger();
-}
-
-KyvValue* Undefined()
-{
-    return KyvExtObject::GetUndefinedValue();
-}
-
-ModulePauseScreen* Module()
-{
-    return ModulePauseScreen::GetModule();
+    return ScreenNatives::Forward<ModulePauseScreen, Member, Arguments>(self, count);
 }
 
 KyvValue* Nothing(KyvValue*, int)
@@ -607,59 +600,17 @@ KyvValue* Nothing(KyvValue*, int)
     return Undefined();
 }
 
-KyvValue* ScreenIsClosed(KyvValue*, int)
-{
-    if (ModulePauseScreen* module = Module())
-        module->ScreenIsClosed();
-    return Undefined();
-}
-
 KyvValue* ScreenIsReady(KyvValue*, int)
 {
-    if (ModulePauseScreen* module = Module())
+    if (ModulePauseScreen* module = ModulePauseScreen::GetModule())
         module->SetActive(true);
     return Undefined();
 }
 
 KyvValue* PlaySound(KyvValue*, int)
 {
-    if (Module() != nullptr)
+    if (ModulePauseScreen::GetModule() != nullptr)
         UIScreenManager::PlaySound(IntArgument(0));
-    return Undefined();
-}
-
-KyvValue* ButtonSelected(KyvValue*, int)
-{
-    if (ModulePauseScreen* module = Module())
-        module->ButtonSelected(IntArgument(0));
-    return Undefined();
-}
-
-KyvValue* OptionsSaveExit(KyvValue*, int)
-{
-    if (ModulePauseScreen* module = Module())
-        module->OptionsSaveExit();
-    return Undefined();
-}
-
-KyvValue* ToggleAdjusted(KyvValue*, int)
-{
-    if (ModulePauseScreen* module = Module())
-        module->ToggleAdjusted(IntArgument(0));
-    return Undefined();
-}
-
-KyvValue* SliderAdjusted(KyvValue*, int)
-{
-    if (ModulePauseScreen* module = Module())
-        module->SliderAdjusted(IntArgument(0));
-    return Undefined();
-}
-
-KyvValue* CancelButtonPressed(KyvValue*, int)
-{
-    if (ModulePauseScreen* module = Module())
-        module->CancelButtonPressed();
     return Undefined();
 }
 
@@ -667,32 +618,27 @@ KyvValue* CancelButtonPressed(KyvValue*, int)
 
 void UIPauseScreen::Initialize()
 {
-    static constexpr struct
-    {
-        const char* name;
-        KyvNativeFunctionPtr function;
-    } kNatives[] = {
-        {"ScreenIsClosed", &ScreenIsClosed},
+    using M = ModulePauseScreen;
+    static constexpr ScreenNatives::Native kNatives[] = {
+        {"ScreenIsClosed", &Forward<&M::ScreenIsClosed, 0>},
         {"ScreenIsReady", &ScreenIsReady},
         {"PlaySound", &PlaySound},
-        {"ButtonSelected", &ButtonSelected},
+        {"ButtonSelected", &Forward<&M::ButtonSelected, 1>},
         {"AVitemSelected", &Nothing},
-        {"PopupButtonSelected", &ButtonSelected},
-        {"OptionsSaveExit", &OptionsSaveExit},
-        {"ToggleAdjusted", &ToggleAdjusted},
-        {"SliderAdjusted", &SliderAdjusted},
-        {"CancelButtonPressed", &CancelButtonPressed},
+        {"PopupButtonSelected", &Forward<&M::ButtonSelected, 1>},
+        {"OptionsSaveExit", &Forward<&M::OptionsSaveExit, 0>},
+        {"ToggleAdjusted", &Forward<&M::ToggleAdjusted, 1>},
+        {"SliderAdjusted", &Forward<&M::SliderAdjusted, 1>},
+        {"CancelButtonPressed", &Forward<&M::CancelButtonPressed, 0>},
         {"SaveMuteStatus", &Nothing},
         {"MutePlayerAdjusted", &Nothing},
     };
-    for (const auto& native : kNatives)
-        static_cast<void>(SetFunction(native.name, CreateNewKyvFunction(native.function)));
+    ScreenNatives::SetFunctions(*this, kNatives);
 }
 
 bool UIPauseScreen::RegisterExtension()
 {
-    UIPauseScreen* object = new UIPauseScreen();
-    return object != nullptr && KyvRegisterExtension(object);
+    return ScreenNatives::RegisterExtension<UIPauseScreen>();
 }
 
 } // namespace Mirel::UI

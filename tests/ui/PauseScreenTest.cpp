@@ -7,16 +7,14 @@
 #include <vector>
 
 #include "entities/KilnorMessage.h"
-#include "foundation/core/SceneLog.h"
 #include "foundation/loop/Clocks.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "storage/ProfileSaveTask.h"
 #include "tests/entities/EntityTestSupport.h"
+#include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/UiHostTestSupport.h"
-#include "tools/writers/KyvMovieAssembler.h"
-#include "tools/writers/KyvUnitWriter.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/UIScreenManager.h"
@@ -41,13 +39,9 @@ protected:
         Blueprints().AddBlueprint(std::move(blueprint));
         ASSERT_NE(Create("Pause", "Pause"), kNoEntity);
         ASSERT_NE(ModulePauseScreen::GetModule(), nullptr);
-        SceneLog::SetSink([](void* lines, const char* line)
-                          { static_cast<std::vector<std::string>*>(lines)->emplace_back(line); },
-                          &m_Lines);
     }
     void TearDown() override
     {
-        SceneLog::SetSink(nullptr, nullptr);
         m_Manager.reset();
         EXPECT_EQ(ModulePauseScreen::GetModule(), nullptr);
         EXPECT_TRUE(UIScreenManager::b_enableKyvInput) << "the destructor gives the movies their input back";
@@ -102,7 +96,8 @@ protected:
     UiTest::GameWithoutABoard m_Game;
     Jx::Input::InputManManager m_Input;
     ManagerTenuraVrelMemCard m_MemCard;
-    std::vector<std::string> m_Lines;
+    SceneLogTest::Recorder m_Log{false};
+    std::vector<std::string>& m_Lines = m_Log.lines;
 };
 
 TEST_F(PauseScreen, OpeningFillsTheMovieAndReadyPausesTheGameUntilClosed)
@@ -367,24 +362,14 @@ protected:
     }
     void Play(const std::string& script)
     {
-        KyvAsm::Movie movie = KyvAsm::NewMovie(1);
-        movie.characters[0].frames = {{KyvAsm::Control::DoAction(script + "Stop\nEnd\n")}};
-        std::vector<u8> image, consts;
-        std::string error;
-        ASSERT_TRUE(KyvAsm::WriteMovie(movie, image, consts, &error)) << error;
-        ASSERT_TRUE(Mirel::Kyv::KyvUiHost::AddMovie("pause", image, consts, KyvUnits::WriteUnits({})));
-        ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
-        ASSERT_TRUE(Mirel::UI::UIPauseScreen::RegisterExtension());
-        Mirel::Kyv::KyvUiHost::Update(0);
-        Mirel::Kyv::KyvUiHost::Load("pause");
-        for (int i = 0; i < 3; ++i)
-            Mirel::Kyv::KyvUiHost::Update(33);
+        UiHostTest::PlayScriptMovie("pause", script, &Mirel::UI::UIPauseScreen::RegisterExtension);
         UIScreenManager::BindScreenMovie(ModulePauseScreen::kScreenId, "_level0");
     }
     static std::string CallNative(const char* native, const char* argument = nullptr)
     {
-        std::string call = argument != nullptr ? std::string("Push ") + argument + " 1" : "Push 0";
-        return call + " \"UIPauseScreen\"\nGetVariable\nPush \"" + native + "\"\nCallMethodPop\n";
+        if (argument == nullptr)
+            return UiHostTest::CallNative("UIPauseScreen", native);
+        return UiHostTest::CallNative("UIPauseScreen", native, {argument});
     }
 };
 

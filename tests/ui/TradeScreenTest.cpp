@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/core/SceneLog.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPropertyTile.h"
 #include "tests/entities/EntityTestSupport.h"
+#include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/UiHostTestSupport.h"
-#include "tools/writers/KyvMovieAssembler.h"
-#include "tools/writers/KyvUnitWriter.h"
+#include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
@@ -62,13 +61,9 @@ protected:
         ASSERT_NE(Create("Trade", "Trade"), kNoEntity);
         ASSERT_NE(M::GetModule(), nullptr);
         ModuleHud::GetSingleton()->Reset();
-        SceneLog::SetSink([](void* lines, const char* line)
-                          { static_cast<std::vector<std::string>*>(lines)->emplace_back(line); },
-                          &m_Lines);
     }
     void TearDown() override
     {
-        SceneLog::SetSink(nullptr, nullptr);
         m_Manager.reset();
         EXPECT_EQ(M::GetModule(), nullptr);
         Game().m_pRuleSet = nullptr;
@@ -117,7 +112,8 @@ protected:
     UiTest::GameWithoutABoard m_Game;
     cTenuraProfile::ClassicRuleSet m_RuleSet;
     ManagerTenuraAccount m_Accounts;
-    std::vector<std::string> m_Lines;
+    SceneLogTest::Recorder m_Log{false};
+    std::vector<std::string>& m_Lines = m_Log.lines;
 };
 
 TEST_F(TradeScreen, WhoMayTradeWithWhom)
@@ -195,6 +191,32 @@ TEST_F(TradeScreen, ThePartnerListLeavesOutPlayersOutOfPlayAndOnePartnerGoesStra
     EXPECT_FALSE(Screen().IsShowing());
     EXPECT_TRUE(Called("CloseScreenAsset 1"));
     EXPECT_TRUE(ModuleHud::GetSingleton()->m_OverlayActive);
+}
+
+// The pointer is off while a view shows and back as it was once the screen
+// closes, whichever way it closes: backing out of the partner list too.
+TEST_F(TradeScreen, ThePointerComesBackAsItWasWhenTheScreenCloses)
+{
+    Mirel::Kyv::KyvManager kyv;
+    Give(0, kBrownA);
+    Player(1).m_Money = 100;
+    Player(2).m_Money = 100;
+    for (const bool pointer : {true, false})
+    {
+        kyv.EnableMousePointer(pointer);
+        Screen().StartInitialTrade();
+        EXPECT_FALSE(kyv.UseMousePointer());
+        Screen().TradingPartnerSelected(1);
+        Screen().BackButtonPressed(M::TENURA_TRADE_SCREEN_TRADE_LIST);
+        EXPECT_FALSE(kyv.UseMousePointer());
+        Screen().BackButtonPressed(M::TENURA_TRADE_SCREEN_PLAYER_SELECT);
+        EXPECT_FALSE(Screen().IsShowing());
+        EXPECT_EQ(kyv.UseMousePointer(), pointer);
+        Screen().StartInitialTrade();
+        Screen().TradingPartnerSelected(2);
+        Screen().TradeProposed();
+        EXPECT_EQ(kyv.UseMousePointer(), pointer);
+    }
 }
 
 // Without trading of improved property a built street cannot be given, and
@@ -422,26 +444,11 @@ protected:
     }
     void Play(const std::string& script)
     {
-        KyvAsm::Movie movie = KyvAsm::NewMovie(1);
-        movie.characters[0].frames = {{KyvAsm::Control::DoAction(script + "Stop\nEnd\n")}};
-        std::vector<u8> image, consts;
-        std::string error;
-        ASSERT_TRUE(KyvAsm::WriteMovie(movie, image, consts, &error)) << error;
-        ASSERT_TRUE(Mirel::Kyv::KyvUiHost::AddMovie("trade", image, consts, KyvUnits::WriteUnits({})));
-        ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
-        ASSERT_TRUE(Mirel::UI::UIHudTrade::RegisterExtension());
-        Mirel::Kyv::KyvUiHost::Update(0);
-        Mirel::Kyv::KyvUiHost::Load("trade");
-        for (int i = 0; i < 3; ++i)
-            Mirel::Kyv::KyvUiHost::Update(33);
+        UiHostTest::PlayScriptMovie("trade", script, &Mirel::UI::UIHudTrade::RegisterExtension);
     }
     static std::string Native(const char* native, std::initializer_list<const char*> arguments = {})
     {
-        std::string call = "Push";
-        for (auto it = std::rbegin(arguments); it != std::rend(arguments); ++it)
-            call += std::string(" ") + *it;
-        call += " " + std::to_string(arguments.size()) + " \"UIHudTrade\"\nGetVariable\nPush \"";
-        return call + native + "\"\nCallMethodPop\n";
+        return UiHostTest::CallNative("UIHudTrade", native, arguments);
     }
 };
 

@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "foundation/core/Trace.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "tests/shadercore/SceneTestSupport.h"
+#include "tools/writers/KyvMovieAssembler.h"
+#include "tools/writers/KyvUnitWriter.h"
+#include "ui/KyvUiHost.h"
 
 namespace UiHostTest
 {
@@ -34,6 +39,37 @@ inline void Stop()
 {
     Trace::SetSink(nullptr, nullptr);
     Trace::SetChannels(0);
+}
+
+// Starts the runtime with a one-frame movie whose frame runs script
+// (assembler lines) after registering a screen's movie object (its
+// RegisterExtension), loads it into _level0 and plays three frames.
+inline void PlayScriptMovie(const char* name, const std::string& script, bool (*registerObject)())
+{
+    KyvAsm::Movie movie = KyvAsm::NewMovie(1);
+    movie.characters[0].frames = {{KyvAsm::Control::DoAction(script + "Stop\nEnd\n")}};
+    std::vector<u8> image, consts;
+    std::string error;
+    ASSERT_TRUE(KyvAsm::WriteMovie(movie, image, consts, &error)) << error;
+    ASSERT_TRUE(Mirel::Kyv::KyvUiHost::AddMovie(name, image, consts, KyvUnits::WriteUnits({})));
+    ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
+    ASSERT_TRUE(registerObject());
+    Mirel::Kyv::KyvUiHost::Update(0);
+    Mirel::Kyv::KyvUiHost::Load(name);
+    for (int i = 0; i < 3; ++i)
+        Mirel::Kyv::KyvUiHost::Update(33);
+}
+
+// The assembler lines of a call of object.native(arguments...) whose result
+// is dropped; the arguments are assembler items ("2", "\"text\"").
+inline std::string CallNative(const char* object, const char* native,
+                              std::initializer_list<const char*> arguments = {})
+{
+    std::string call = "Push";
+    for (auto it = std::rbegin(arguments); it != std::rend(arguments); ++it)
+        call += std::string(" ") + *it;
+    call += " " + std::to_string(arguments.size()) + " \"" + object + "\"\nGetVariable\nPush \"";
+    return call + native + "\"\nCallMethodPop\n";
 }
 
 } // namespace UiHostTest
