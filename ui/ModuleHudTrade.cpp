@@ -143,7 +143,7 @@ bool ModuleHudTrade::HandleMessage(const Message& message, u32 sender)
     (void)sender;
     if (message.GetId() == KilnorMessage::MESSAGE_KYV_TRADE_PROPOSAL)
         if (const ManagerTenuraAccount* accounts = Accounts())
-            ShowReceived(accounts->mTradeData);
+            TradeProposalReceived(&accounts->mTradeData);
     return true;
 }
 

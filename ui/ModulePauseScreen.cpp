@@ -202,25 +202,24 @@ void ModulePauseScreen::Open(const cTime& now)
     m_StickTime = now;
     const Tenura* shell = Tenura::GetSingleton();
     Tenz::cTQCGameState* game = GameState();
-    if (game != nullptr)
-    {
-        const Tenz::cTQCClient* seat =
-            shell != nullptr ? shell->GetClient(static_cast<s32>(m_LaunchPlayerIndex)) : nullptr;
-        const Tenz::cTQPlayerState* player = seat != nullptr ? seat->GetPlayer() : nullptr;
-        char playerId[24];
-        std::snprintf(playerId, sizeof playerId, "T_Player%d",
-                      static_cast<int>(player != nullptr ? player->GetPlayerID() + 1 : 1));
-        StringManager::Manager& strings = *StringManager::Manager::GetMe();
-        const char16_t* name = strings.GetString(playerId);
-        char16_t title[kTitleChars] = {};
-        if (!Tenz::Locale::Format(title, kTitleChars, strings.GetString("T_PauseScreenTitle"),
-                                  {Tenz::Locale::StringParam(name)}))
-            title[0] = 0;
-        UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPauseTitle", "%L", title);
-    }
+    if (game == nullptr)
+        return;
+    const Tenz::cTQCClient* seat =
+        shell != nullptr ? shell->GetClient(static_cast<s32>(m_LaunchPlayerIndex)) : nullptr;
+    const Tenz::cTQPlayerState* player = seat != nullptr ? seat->GetPlayer() : nullptr;
+    char playerId[24];
+    std::snprintf(playerId, sizeof playerId, "T_Player%d",
+                  static_cast<int>(player != nullptr ? player->GetPlayerID() + 1 : 1));
+    StringManager::Manager& strings = *StringManager::Manager::GetMe();
+    char16_t title[kTitleChars] = {};
+    if (!Tenz::Locale::Format(title, kTitleChars, strings.GetString("T_PauseScreenTitle"),
+                              {Tenz::Locale::StringParam(strings.GetString(playerId))}))
+        title[0] = 0;
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPauseTitle", "%L", title);
     m_IsOnline = !AllPlayersLocal();
     m_pauseScreenType = m_IsOnline ? 1 : 0;
-    if (const cTenuraProfile* profile = Profile())
+    cTenuraProfile* profile = Profile();
+    if (profile != nullptr)
     {
         m_originalMusicVolume = StoredVolume(profile->mMusicVolume);
         m_originalSfxVolume = StoredVolume(profile->mSFXVolume);
@@ -230,23 +229,18 @@ void ModulePauseScreen::Open(const cTime& now)
     }
     UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPauseType", "%d",
                                                    static_cast<int>(m_pauseScreenType));
-    if (game != nullptr)
-    {
-        // The rules of a resumed saved game are that game's.
-        char rules[Tenz::cTQBoardSaveData::kRulesNameLength + 1] = {};
-        if (const cTenuraProfile::ClassicRuleSet* set = game->GetRuleSet())
-            std::snprintf(rules, sizeof rules, "%.*s", static_cast<int>(sizeof set->mRulesName),
-                          set->mRulesName);
-        const ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
-        cTenuraProfile* profile = Profile();
-        if (memCard != nullptr && memCard->m_LoadProfileGame != -1 && profile != nullptr)
-            if (const Tenz::cTQBoardSaveData* save = profile->mClassicGameSlot.GetSaveData())
-                std::snprintf(rules, sizeof rules, "%.*s", static_cast<int>(sizeof save->mRulesName),
-                              save->mRulesName);
-        UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetGameData", "%s%d", rules,
-                                                       static_cast<int>(game->GetCurrentTurnIndex() + 1));
-        Call("OpenScreen");
-    }
+    // The rules of a resumed saved game are that game's.
+    char rules[Tenz::cTQBoardSaveData::kRulesNameLength + 1] = {};
+    if (const cTenuraProfile::ClassicRuleSet* set = game->GetRuleSet())
+        std::snprintf(rules, sizeof rules, "%.*s", static_cast<int>(sizeof set->mRulesName), set->mRulesName);
+    const ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
+    if (memCard != nullptr && memCard->m_LoadProfileGame != -1 && profile != nullptr)
+        if (const Tenz::cTQBoardSaveData* save = profile->mClassicGameSlot.GetSaveData())
+            std::snprintf(rules, sizeof rules, "%.*s", static_cast<int>(sizeof save->mRulesName),
+                          save->mRulesName);
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetGameData", "%s%d", rules,
+                                                   static_cast<int>(game->GetCurrentTurnIndex() + 1));
+    Call("OpenScreen");
 }
 
 void ModulePauseScreen::ReadInput(const cTime& now)
