@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/KilnorMessage.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPropertyTile.h"
@@ -422,6 +423,13 @@ TEST_F(TradeScreen, AReceivedProposalIsShownFromTheReceiversSideAndBackingOutOfA
 
     Screen().CloseAllTradeScreens();
     EXPECT_FALSE(Screen().IsShowing()) << "closing everything rejects a received proposal";
+    // The proposal message shows the accounts manager's record.
+    m_Accounts.mTradeData = offer;
+    static_cast<void>(m_Manager->BroadcastMessage(
+        MessageGeneric<s32, KilnorMessage::MESSAGE_KYV_TRADE_PROPOSAL>(0), kNoEntity));
+    EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_PROPOSAL_RECEIVED);
+    Screen().TradeAccepted();
+    EXPECT_FALSE(Screen().IsShowing());
     Screen().TradeProposalReceived(nullptr);
     EXPECT_FALSE(Screen().IsShowing());
 }
