@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
