@@ -157,8 +157,7 @@ s32 ModulePauseScreen::Update(const cTime& time)
         Open(time);
     if (!m_IsActive || m_IsClosing)
         return 0;
-    ReadInput(time);
-    if (m_IsActive && !m_IsClosing)
+    if (ReadInput(time) && m_IsActive && !m_IsClosing)
     {
         SetSavedDefaults();
         SetUpOptionValues();
@@ -243,12 +242,12 @@ void ModulePauseScreen::Open(const cTime& now)
     Call("OpenScreen");
 }
 
-void ModulePauseScreen::ReadInput(const cTime& now)
+bool ModulePauseScreen::ReadInput(const cTime& now)
 {
     const Tenura* shell = Tenura::GetSingleton();
     const InputManManager* input = InputManManager::GetSingleton();
     if (input == nullptr)
-        return;
+        return true;
     const Tenz::cTQCClient* seat =
         shell != nullptr ? shell->GetClient(static_cast<s32>(m_LaunchPlayerIndex)) : nullptr;
     const Tenz::cTQPlayerState* player = seat != nullptr ? seat->GetPlayer() : nullptr;
@@ -259,7 +258,7 @@ void ModulePauseScreen::ReadInput(const cTime& now)
     // connected controllers.
     if (controller < 0 || controller >= static_cast<s32>(InputManManager::kControllerCount) ||
         (input->IsActive() && !input->IsControllerConnected(controller)))
-        return;
+        return true;
     const Jx::Input::ControllerState& state = input->GetPauseControllerState(static_cast<u32>(controller));
     const f32 vertical = InputManManager::DeadBand(state.mState[INPUT_STICK_Y], kDeadBand);
     const f32 horizontal = InputManManager::DeadBand(state.mState[INPUT_STICK_X], kDeadBand);
@@ -282,14 +281,14 @@ void ModulePauseScreen::ReadInput(const cTime& now)
     else if (ButtonPressed(state, INPUT_START))
         press = BUTTONPRESSSTATE_START;
     if (press == BUTTONPRESSSTATE_INVALID)
-        return;
+        return true;
     if (press == BUTTONPRESSSTATE_BACK || press == BUTTONPRESSSTATE_START)
     {
         // The button that opened or closed the screen a moment ago does not
         // act again.
         const cTime& clock = KESTRA::Clocks::m_Clocks[0];
         if ((clock - m_EnterExitPauseTime).ToMs() < static_cast<s32>(kRepeatMs))
-            return;
+            return false;
         m_EnterExitPauseTime = clock;
     }
     m_LastButtonPress = press;
@@ -298,6 +297,7 @@ void ModulePauseScreen::ReadInput(const cTime& now)
     else
         UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "ButtonPress", "%d",
                                                        static_cast<int>(press));
+    return true;
 }
 
 void ModulePauseScreen::SetActive(bool active)

@@ -150,8 +150,9 @@ private:
     void PollPauseRequest();
     // Step 3: the movie is filled and opened.
     void Open(const cTime& now);
-    // Step 4: the pausing player's press, handed to the movie.
-    void ReadInput(const cTime& now);
+    // Step 4: the pausing player's press, handed to the movie; false when a
+    // back or start press came too soon and the frame ends here.
+    bool ReadInput(const cTime& now);
     // The profile's volume and the sound engine's parameter of the slider.
     void SetVolumeAdjustment(s32 slider, s32 value);
     // "SetPauseClose" and "CloseScreen".

@@ -187,6 +187,8 @@ TEST_F(PauseScreen, TheStickRepeatsEveryHalfSecondAndBackAndStartAreSpaced)
         Hold({ModulePauseScreen::INPUT_START});
         Frame(2000);
         EXPECT_EQ(Calls().size(), taken ? 1u : 0u) << clockMs;
+        // A dropped press ends the frame: the options are not refreshed.
+        EXPECT_EQ(m_Lines.size(), taken ? 6u : 0u) << clockMs;
     }
     // A back press while a popup is up cancels it here instead.
     Screen().ButtonSelected(1);
