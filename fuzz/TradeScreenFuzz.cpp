@@ -2,11 +2,11 @@
 // classic board's properties, buildings, mortgages, money and cards dealt to
 // four players from the first bytes, then a list of operations, each an op
 // byte and its arguments: the screen's openings (a trade, a proposal received
-// with any record), every native of its movie with arbitrary integers, the
-// closing of all views. No slot, side, digit or list position the movie
-// passes may reach past the screen's tables, and the table must stay a table:
-// owners and selections within their values, digits 0-9, cash the popup
-// entered at most 9999, the status one of the four.
+// with any record), every call its movie's natives make, with arbitrary
+// integers, and the closing of all views. No slot, side, digit or list
+// position the movie passes may reach past the screen's tables, and the table
+// must stay a table: owners, selections and states within their values,
+// digits 0-9, the status one of the four.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +16,8 @@
 #include "entities/ManagerEntity.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/loop/MainLoopLogic.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPropertyTile.h"
@@ -29,28 +31,12 @@ namespace
 
 using Entities::ModuleHudTrade;
 
-struct Reader
+// Small values most of the time, any value now and then.
+s32 Argument(FuzzInput& in)
 {
-    const uint8_t* data;
-    size_t size;
-    size_t pos = 0;
-
-    bool More() const { return pos < size; }
-    u8 Byte() { return pos < size ? data[pos++] : 0; }
-    s32 Word()
-    {
-        u32 v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = v << 8 | Byte();
-        return static_cast<s32>(v);
-    }
-    // Small values most of the time, any value now and then.
-    s32 Argument()
-    {
-        const u8 b = Byte();
-        return b < 0xF0 ? static_cast<s32>(b % 48) - 4 : Word();
-    }
-};
+    const u8 b = in.Byte();
+    return b < 0xF0 ? static_cast<s32>(b % 48) - 4 : static_cast<s32>(in.Word());
+}
 
 struct World
 {
@@ -78,7 +64,7 @@ struct World
 };
 
 // The board dealt from the bytes.
-void Deal(World& world, Reader& in)
+void Deal(World& world, FuzzInput& in)
 {
     Tenz::cTQCGameState& state = world.State();
     if (!state.Load(Tenz::GetClassicBoard()))
@@ -86,13 +72,13 @@ void Deal(World& world, Reader& in)
     world.rules.SetDefaults(in.Byte() % 6);
     world.rules.mTradeImproved = (in.Byte() & 1) != 0;
     world.rules.mEvenlyBuildHouses = static_cast<eBuildRules>(in.Byte() % 3);
-    world.rules.mBailAmount = in.Argument();
-    world.rules.mMortgageRate = static_cast<s16>(in.Argument());
+    world.rules.mBailAmount = Argument(in);
+    world.rules.mMortgageRate = static_cast<s16>(Argument(in));
     state.m_pRuleSet = &world.rules;
     for (s32 seat = 0; seat < 4; ++seat)
     {
         Tenz::cTQPlayerState& player = *state.GetPlayer(seat);
-        player.m_Money = in.Byte() < 0xF8 ? in.Byte() * 40 : in.Word();
+        player.m_Money = in.Byte() < 0xF8 ? in.Byte() * 40 : static_cast<s32>(in.Word());
         player.m_NumGetOutOfJailCards = in.Byte() % 4;
         player.m_NumOwnedProperties = 0;
         player.m_CurrentPlayerStatus = static_cast<ePlayerStatus>(in.Byte() % 4);
@@ -115,26 +101,22 @@ void Deal(World& world, Reader& in)
 
 void Check(const ModuleHudTrade& screen)
 {
-    if (screen.m_CurrentStatus < ModuleHudTrade::TENURA_TRADE_INACTIVE ||
-        screen.m_CurrentStatus > ModuleHudTrade::TENURA_TRADE_PROPOSAL_RECEIVED)
-        std::abort();
+    FUZZ_CHECK(screen.m_CurrentStatus >= ModuleHudTrade::TENURA_TRADE_INACTIVE &&
+               screen.m_CurrentStatus <= ModuleHudTrade::TENURA_TRADE_PROPOSAL_RECEIVED);
     for (s32 slot = 0; slot < ModuleHudTrade::kNumSlots; ++slot)
     {
         const ModuleHudTrade::TenuraTradeData& data = screen.Slot(slot);
-        if (data.owner < ModuleHudTrade::TENURA_TRADER_PROPOSER ||
-            data.owner > ModuleHudTrade::NUM_TENURA_TRADERS ||
-            data.selectedStatus < ModuleHudTrade::TENURA_TRADE_PROPERTY_NOT_SELECTED ||
-            data.selectedStatus > ModuleHudTrade::TENURA_TRADE_PROPERTY_UNSELECTABLE ||
-            data.propertyState < ModuleHudTrade::TENURA_TRADE_PROPERTYSTATE_UNIMPROVED ||
-            data.propertyState > ModuleHudTrade::TENURA_TRADE_PROPERTYSTATE_MORTGAGED)
-            std::abort();
+        FUZZ_CHECK(data.owner >= ModuleHudTrade::TENURA_TRADER_PROPOSER &&
+                   data.owner <= ModuleHudTrade::NUM_TENURA_TRADERS);
+        FUZZ_CHECK(data.selectedStatus >= ModuleHudTrade::TENURA_TRADE_PROPERTY_NOT_SELECTED &&
+                   data.selectedStatus <= ModuleHudTrade::TENURA_TRADE_PROPERTY_UNSELECTABLE);
+        FUZZ_CHECK(data.propertyState >= ModuleHudTrade::TENURA_TRADE_PROPERTYSTATE_UNIMPROVED &&
+                   data.propertyState <= ModuleHudTrade::TENURA_TRADE_PROPERTYSTATE_MORTGAGED);
     }
     for (const s32 digit : screen.m_CashDigits)
-        if (digit < 0 || digit > 9)
-            std::abort();
-    if (screen.m_CashEntryOwner < ModuleHudTrade::TENURA_TRADER_PROPOSER ||
-        screen.m_CashEntryOwner > ModuleHudTrade::NUM_TENURA_TRADERS)
-        std::abort();
+        FUZZ_CHECK(digit >= 0 && digit <= 9);
+    FUZZ_CHECK(screen.m_CashEntryOwner >= ModuleHudTrade::TENURA_TRADER_PROPOSER &&
+               screen.m_CashEntryOwner <= ModuleHudTrade::NUM_TENURA_TRADERS);
 }
 
 } // namespace
@@ -142,15 +124,15 @@ void Check(const ModuleHudTrade& screen)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static World world;
-    Reader in{data, size};
+    FuzzInput in(data, size);
     Deal(world, in);
     ModuleHudTrade& screen = *ModuleHudTrade::GetModule();
     screen.CloseAllTradeScreens();
     for (int op = 0; op < 96 && in.More(); ++op)
     {
         const u8 code = in.Byte() % 20;
-        const s32 a = in.Argument();
-        const s32 b = in.Argument();
+        const s32 a = Argument(in);
+        const s32 b = Argument(in);
         switch (code)
         {
         case 0:
@@ -160,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1:
         {
             TenzTradeData record;
-            record.Initialise(a % 5, b % 5, static_cast<u32>(in.Word()), static_cast<u32>(in.Word()),
-                              in.Word(), in.Argument(), nullptr, true, false, false);
+            record.Initialise(a % 5, b % 5, in.Word(), in.Word(), static_cast<s32>(in.Word()), Argument(in),
+                              nullptr, true, false, false);
             world.accounts->mTradeDataAsReceived = record;
             screen.TradeProposalReceived(&record);
             break;
