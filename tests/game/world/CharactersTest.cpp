@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/MirelAudioManager.h"
@@ -820,6 +822,231 @@ TEST_F(Characters, ABoardsCharactersShowTheirHeadsAndEmotes)
         << "the head follows its character's locator";
     EXPECT_FLOAT_EQ(m_Avatars.FindUserPersonaData(head)->m_renderMatrix[1][3],
                     ModuleAnimateTenuraCharacter::kHeadOffsetY);
+}
+
+// ---- pedestrians
+
+// A rail or orientation module of the pedestrian's entity: logs the stop,
+// continue and turn messages handed to it and its script writes.
+class MovementRecorder final : public ModuleBase
+{
+public:
+    MovementRecorder(BlueprintModuleBase* blueprint, Entity& entity, const char* name,
+                     std::vector<std::string>& log)
+        : ModuleBase(blueprint, entity), m_Name(name), m_Log(log)
+    {
+    }
+    bool HandleMessage(const Message& message, u32 sender) override
+    {
+        std::string line = m_Name + " " + std::to_string(message.GetId());
+        if (message.GetId() == KilnorMessage::MESSAGE_ORIENT_TO_TARGET)
+        {
+            const auto* turn = GetPayload<CameraEntityData>(message);
+            line += turn != nullptr ? " " + std::to_string(turn->entityId) + " " + std::to_string(turn->msecs)
+                                    : " none";
+        }
+        else if (const auto* msecs = GetPayload<s32>(message))
+            line += " " + std::to_string(*msecs);
+        EXPECT_EQ(sender, kNoEntity);
+        m_Log.push_back(line);
+        return false;
+    }
+    bool SetKilnishModuleData(s32 table, s32 index, s32 value) override
+    {
+        EXPECT_EQ(static_cast<u32>(table), ELFHASH::BuildHash("ModuleLocomotorPostProcessOrientSet"));
+        m_Log.push_back(m_Name + " set " + std::to_string(index) + " " + std::to_string(value));
+        return true;
+    }
+    void LoadPostProcess() override {}
+
+private:
+    std::string m_Name;
+    std::vector<std::string>& m_Log;
+};
+
+class MovementRecorderBlueprint final : public BlueprintModuleBase
+{
+public:
+    MovementRecorderBlueprint(KindOf::KindOf kind, const char* name, std::vector<std::string>& log)
+        : m_Name(name), m_Log(log)
+    {
+        SetKindOf(kind);
+    }
+    ModuleBase* InstantiateModule(Entity& entity) override
+    {
+        return new MovementRecorder(this, entity, m_Name, m_Log);
+    }
+
+private:
+    const char* m_Name;
+    std::vector<std::string>& m_Log;
+};
+
+// A pedestrian at the origin with a rail, an orientation and a character
+// animation whose "Idle" goes to a monitor (it is none of the game's own
+// variables); a mood comes from a character named "Cheerer".
+class Pedestrians : public Characters
+{
+protected:
+    void SetUp() override
+    {
+        Characters::SetUp();
+        auto* pedestrian =
+            static_cast<BlueprintModuleAIPedestrian*>(BlueprintModuleAIPedestrian::Construct());
+        m_Data = pedestrian;
+        m_Animation = &SpawnCharacter(
+            "Walker",
+            {pedestrian, new MovementRecorderBlueprint(KindOf::KINDOF_LOCOMOTOR_RAIL, "rail", m_Log),
+             new MovementRecorderBlueprint(KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_ORIENT, "orient", m_Log),
+             Character({{"Idle", 3}}), Monitor("Idle", 3)});
+        m_Walker = m_LastId;
+        m_Pedestrian = ModuleOf<ModuleAIPedestrian>(m_Walker, KindOf::KINDOF_AI_PEDESTRIAN);
+        ASSERT_NE(m_Pedestrian, nullptr);
+        m_Pedestrian->OnStreamLoadFinished();
+    }
+    // A mood broadcast as the avatars send it, from a character at `at`.
+    void Mood(s32 message, const cVector& at)
+    {
+        const PedestrianMessageData data{at, kCheerer};
+        (void)m_Manager->BroadcastMessage(MessageDynamic<PedestrianMessageData>(message, data), kNoEntity);
+    }
+    void Tell(s32 message) { (void)m_Manager->BroadcastMessage(MessageDataDrivenNoData(message), kNoEntity); }
+    std::vector<std::string> TakeLog() { return std::exchange(m_Log, {}); }
+    f32 Variable(s32 position) const { return Default(*m_Animation, position); }
+    f32 Idle() { return *MonitorHelpers::FindMonitor(EntityOf(m_Walker), "Idle"); }
+    // Steps until the pedestrian walks again (Forward on), for 10 s at most;
+    // answers the milliseconds since `fromMs` on the game clock.
+    s32 WalkingAfter(s32 fromMs)
+    {
+        while (Variable(K::KZV_VAR_BOOL_FORWARD) == 0.0f && NowMs() - fromMs < 10000)
+            Step();
+        return NowMs() - fromMs;
+    }
+
+    static constexpr u32 kCheerer = 0xC4EE5u;
+    static constexpr s32 kHappy = KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY;
+    static constexpr s32 kSad = KilnorMessage::MESSAGE_PEDESTRIAN_SAD;
+    static constexpr s32 kStart = KilnorMessage::MESSAGE_PEDESTRIAN_START;
+    static constexpr s32 kStop = KilnorMessage::MESSAGE_PEDESTRIAN_STOP;
+    const std::string kRailStop = "rail 158 0";
+    const std::string kRailGo = "rail 159 0";
+
+    std::vector<std::string> m_Log;
+    BlueprintModuleAIPedestrian* m_Data = nullptr;
+    ModuleAnimateTenuraCharacter* m_Animation = nullptr;
+    ModuleAIPedestrian* m_Pedestrian = nullptr;
+    u32 m_Walker = 0;
+};
+
+TEST_F(Pedestrians, AMoodWithinReachTurnsAndReactsElsewhereOnlyPauses)
+{
+    EXPECT_EQ(Variable(K::KZV_VAR_BOOL_FORWARD), 1.0f) << "walking once streamed in";
+    const std::string turn = "orient 132 " + std::to_string(kCheerer) + " 1000";
+    struct Case
+    {
+        const char* what;
+        s32 message;
+        cVector at;
+        f32 range;
+        std::vector<std::string> heard;
+        s32 reaction; // the variable set on, or -1 for idle
+    };
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const Case cases[] = {
+        {"exactly at the squared range", kHappy, cVector(10, 0, 0), 100.0f, {kRailStop}, -1},
+        {"just inside", kHappy, cVector(9.99f, 0, 0), 100.0f, {turn, kRailStop}, K::KZV_VAR_BOOL_HAPPY},
+        {"sad, in three dimensions", kSad, cVector(1, 2, -2), 9.5f, {turn, kRailStop}, K::KZV_VAR_BOOL_SAD},
+        {"a range that is not a number reaches nobody", kHappy, cVector(0, 0, 0), nan, {kRailStop}, -1},
+    };
+    for (const Case& k : cases)
+    {
+        m_Data->m_ReactionRange = k.range;
+        m_Animation->ClearKZVBooleanVariable();
+        m_Animation->SetKZVBooleanVariable("Forward", true);
+        Step();
+        TakeLog();
+        const s32 from = NowMs();
+        Mood(k.message, k.at);
+        Step();
+        EXPECT_EQ(TakeLog(), k.heard) << k.what;
+        EXPECT_EQ(Variable(K::KZV_VAR_BOOL_FORWARD), 0.0f) << k.what;
+        EXPECT_EQ(Idle(), k.reaction == -1 ? 1.0f : 0.0f) << k.what;
+        for (s32 mood : {K::KZV_VAR_BOOL_HAPPY, K::KZV_VAR_BOOL_SAD})
+            EXPECT_EQ(Variable(mood), mood == k.reaction ? 1.0f : 0.0f) << k.what;
+        EXPECT_TRUE(m_Pedestrian->m_bUpdateReactionTime) << k.what;
+        // Halted: the second mood of the frame, and any before the end, is ignored.
+        Mood(kSad, cVector(0, 0, 0));
+        Tell(kStop);
+        EXPECT_TRUE(TakeLog().empty()) << k.what;
+        // Five seconds from the update before the mood, to within a step.
+        EXPECT_NEAR(WalkingAfter(from), 5000, 40) << k.what;
+        EXPECT_EQ(TakeLog(), (std::vector<std::string>{"orient set 0 0", kRailGo})) << k.what;
+        EXPECT_FALSE(m_Pedestrian->m_bUpdateReactionTime);
+    }
+}
+
+TEST_F(Pedestrians, AStopHaltsForFiveSecondsAndAStartMeanwhileIsIgnored)
+{
+    Step();
+    const s32 from = NowMs();
+    Tell(kStop);
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{kRailStop});
+    Step();
+    EXPECT_EQ(Idle(), 1.0f);
+    for (s32 i = 0; i < 50; ++i) // two seconds
+        Step();
+    Tell(kStart);
+    EXPECT_TRUE(TakeLog().empty());
+    EXPECT_EQ(Variable(K::KZV_VAR_BOOL_FORWARD), 0.0f);
+    // The countdown stands while the pedestrian is deactivated, and those
+    // seconds are not made up afterwards.
+    m_Pedestrian->Deactivate();
+    for (s32 i = 0; i < 100; ++i)
+        Step();
+    m_Pedestrian->Activate(false);
+    EXPECT_NEAR(WalkingAfter(from), 5000 + 4000, 40);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"orient set 0 0", kRailGo}));
+
+    // Walking, a start sets it going again without a halt; a rail that is
+    // not active is stopped but not set going.
+    Tell(kStart);
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{kRailGo});
+    EXPECT_FALSE(m_Pedestrian->m_bUpdateReactionTime);
+    EntityOf(m_Walker)
+        .FindModuleOfType(KindOf::KINDOF_LOCOMOTOR_RAIL, ModuleSearchType::MS_FIRST_OF_TYPE, 0)
+        ->Deactivate();
+    Tell(kStop);
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{kRailStop});
+    (void)WalkingAfter(NowMs());
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"orient set 0 0"});
+}
+
+TEST_F(Pedestrians, AHaltBeforeTheFirstUpdateCountsFromIt)
+{
+    // The halt counts from the first update, not from time zero (which would
+    // have ended it at once).
+    const s32 from = NowMs();
+    Tell(kStop);
+    EXPECT_GE(WalkingAfter(from), 5000);
+    EXPECT_LE(WalkingAfter(from), 5000 + 80);
+}
+
+TEST_F(Characters, APedestrianAloneTakesEveryMessageAndLeavesThemToOthers)
+{
+    AddBlueprint("PrintLoner", {BlueprintModuleAIPedestrian::Construct()});
+    auto* loner = ModuleOf<ModuleAIPedestrian>(Create("PrintLoner", "Loner"), KindOf::KINDOF_AI_PEDESTRIAN);
+    loner->OnStreamLoadFinished();
+    const PedestrianMessageData near{cVector(0, 0, 0), 1};
+    EXPECT_FALSE(loner->HandleMessage(
+        MessageDynamic<PedestrianMessageData>(KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY, near), kNoEntity));
+    EXPECT_TRUE(loner->m_bUpdateReactionTime);
+    for (s32 i = 0; i < 130; ++i)
+        Step();
+    EXPECT_FALSE(loner->m_bUpdateReactionTime);
+    for (s32 id : {KilnorMessage::MESSAGE_PEDESTRIAN_STOP, KilnorMessage::MESSAGE_PEDESTRIAN_START,
+                   KilnorMessage::MESSAGE_PEDESTRIAN_SAD, KilnorMessage::MESSAGE_AVATAR_COLLECT})
+        EXPECT_FALSE(loner->HandleMessage(MessageDataDrivenNoData(id), kNoEntity)) << id;
+    EXPECT_EQ(loner->Update(KESTRA::Clocks::m_GameClock[0]), 0) << "always awake";
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
+#include "entities/MessagePayloads.h"
 #include "entities/ScriptHost.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/ModuleSupport.h"
+#include "foundation/core/ElfHash.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/CommandLine.h"
 #include "game/TQGameSceneBoard.h"
@@ -531,6 +533,152 @@ void ModuleAICharacterAvatar::SetAvatarPayStatus()
     if (avatar != nullptr && manager != nullptr)
         (void)manager->SendMessageToEntity(
             avatar->GetId(), MessageGenericNoData<KilnorMessage::MESSAGE_AVATAR_COLLECT>(), 0xFFFFFFFFu);
+}
+
+// ---- the pedestrians
+
+void ModuleAIPedestrian::LoadPostProcess()
+{
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_PEDESTRIAN_SAD, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_PEDESTRIAN_STOP, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_PEDESTRIAN_START, this);
+}
+
+void ModuleAIPedestrian::OnStreamLoadFinished()
+{
+    if (ModuleAnimateTenuraCharacter* animation = Animation(ModuleSearchType::MS_FIRST_OF_TYPE))
+    {
+        animation->SetKZVBooleanVariable("Forward", true);
+        animation->JumpCurrentAnimationForward();
+    }
+}
+
+ModuleAnimateTenuraCharacter* ModuleAIPedestrian::Animation(ModuleSearchType::ModuleSearchType search) const
+{
+    return static_cast<ModuleAnimateTenuraCharacter*>(
+        m_Entity.FindModuleOfType(KindOf::KINDOF_ANIMATETENURACHARACTER, search, 0));
+}
+
+void ModuleAIPedestrian::SendToRail(s32 message, ModuleSearchType::ModuleSearchType search)
+{
+    ModuleBase* rail = m_Entity.FindModuleOfType(KindOf::KINDOF_LOCOMOTOR_RAIL, search, 0);
+    if (rail == nullptr)
+        return;
+    if (message == KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION)
+        (void)rail->HandleMessage(MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION>(0),
+                                  kNoEntity);
+    else
+        (void)rail->HandleMessage(
+            MessageGeneric<s32, KilnorMessage::MESSAGE_LOCOMOTION_RAILCONTINUEMOTION>(0), kNoEntity);
+}
+
+void ModuleAIPedestrian::Halt()
+{
+    m_fCurReactionTime = kHaltSeconds;
+    m_bUpdateReactionTime = true;
+}
+
+void ModuleAIPedestrian::WalkOn()
+{
+    SendToRail(KilnorMessage::MESSAGE_LOCOMOTION_RAILCONTINUEMOTION, ModuleSearchType::MS_ACTIVE_ONLY);
+    if (ModuleAnimateTenuraCharacter* animation = Animation(ModuleSearchType::MS_ACTIVE_ONLY))
+    {
+        animation->SetKZVBooleanVariable("Forward", true);
+        animation->JumpCurrentAnimationForward();
+    }
+}
+
+void ModuleAIPedestrian::SetUpEntityToReact(const PedestrianMessageData& data)
+{
+    if (ModuleBase* orient = m_Entity.FindModuleOfType(KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_ORIENT,
+                                                       ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+    {
+        MessageGeneric<CameraEntityData, KilnorMessage::MESSAGE_ORIENT_TO_TARGET> turn;
+        turn.m_Data.entityId = data.dataTargetID;
+        turn.m_Data.msecs = kTurnMs;
+        (void)orient->HandleMessage(turn, kNoEntity);
+    }
+    SendToRail(KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION, ModuleSearchType::MS_FIRST_OF_TYPE);
+    Halt();
+}
+
+void ModuleAIPedestrian::StopMeTemporarily()
+{
+    SendToRail(KilnorMessage::MESSAGE_LOCOMOTION_RAILSTOPMOTION, ModuleSearchType::MS_FIRST_OF_TYPE);
+    if (ModuleAnimateTenuraCharacter* animation = Animation(ModuleSearchType::MS_ACTIVE_ONLY))
+    {
+        animation->SetKZVBooleanVariable("Forward", false);
+        animation->SetKZVBooleanVariable("Idle", true);
+    }
+    Halt();
+}
+
+bool ModuleAIPedestrian::HandleMessage(const Message& message, u32)
+{
+    if (m_fCurReactionTime > 0.0f)
+        return false;
+    switch (message.GetId())
+    {
+    case KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY:
+    case KilnorMessage::MESSAGE_PEDESTRIAN_SAD:
+    {
+        const auto* data = GetPayload<PedestrianMessageData>(message);
+        if (data == nullptr)
+            break;
+        const cVector at = m_Entity.GetPosition();
+        const f32 x = at.x - data->dataPosition.x;
+        const f32 y = at.y - data->dataPosition.y;
+        const f32 z = at.z - data->dataPosition.z;
+        // Written as "within reach" so that a range that is not a number
+        // reaches nobody.
+        if (!(x * x + y * y + z * z < PedestrianData().m_ReactionRange))
+        {
+            StopMeTemporarily();
+            break;
+        }
+        SetUpEntityToReact(*data);
+        if (ModuleAnimateTenuraCharacter* animation = Animation(ModuleSearchType::MS_ACTIVE_ONLY))
+        {
+            animation->SetKZVBooleanVariable("Forward", false);
+            animation->SetKZVBooleanVariable(
+                message.GetId() == KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY ? "Happy" : "Sad", true);
+        }
+        break;
+    }
+    case KilnorMessage::MESSAGE_PEDESTRIAN_STOP:
+        StopMeTemporarily();
+        break;
+    case KilnorMessage::MESSAGE_PEDESTRIAN_START:
+        WalkOn();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+s32 ModuleAIPedestrian::Update(const cTime& time)
+{
+    (void)ModuleBase::Update(time);
+    if (IsActivated() && m_bUpdateReactionTime && m_bHasLastTime)
+    {
+        m_fCurReactionTime -= time.GetTimeDiffSeconds(m_fLastTime);
+        if (m_fCurReactionTime <= 0.0f)
+        {
+            m_bUpdateReactionTime = false;
+            // Through the orientation's own script row (its target): 0 lets
+            // go of the character, and it turns back to the rail's facing.
+            static const u32 kOrientSet = ELFHASH::BuildHash("ModuleLocomotorPostProcessOrientSet");
+            if (ModuleBase* orient = m_Entity.FindModuleOfType(KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_ORIENT,
+                                                               ModuleSearchType::MS_ACTIVE_ONLY, 0))
+                (void)orient->SetKilnishModuleData(static_cast<s32>(kOrientSet), 0, 0);
+            WalkOn();
+        }
+    }
+    m_fLastTime = time;
+    m_bHasLastTime = true;
+    return 0;
 }
 
 // ---- the demo game

@@ -20,9 +20,9 @@
 // marker (or at the current player's avatar), plays his voice-overs and waits
 // for their end (90 s at most), lets the player skip it while registered with
 // the sequence skipper, and when its machine is done or it was skipped hides
-// the host and ends. The demo game and the pedestrians keep their blueprints'
-// settings and answer scripts that read them; they do nothing more yet. The
-// set keys of these modules take nothing. Main thread only.
+// the host and ends. The pedestrians stop and react to the characters' moods;
+// the demo game keeps the demo's set-up and starts its script. The set keys of
+// these modules take nothing. Main thread only.
 #pragma once
 
 #include <memory>
@@ -41,6 +41,8 @@
 
 namespace Entities
 {
+
+class ModuleAnimateTenuraCharacter;
 
 class BlueprintModuleAICharacterBase : public BlueprintModuleHFStateMachineAI
 {
@@ -249,13 +251,54 @@ public:
     std::unique_ptr<Tenz::cTQBoardSaveData> m_pSaveData;
 };
 
+// A passer-by walking a rail with its walking animation. When a character
+// cheers or sulks within reach (squared distance below ReactionRange) it
+// stops, turns towards the character and plays "Happy" or "Sad"; outside that
+// reach it only stands idle. Either way it is halted for five seconds of
+// active game time and ignores every message meanwhile; then it walks on,
+// facing the rail again. The stop and start messages halt it (idle, five
+// seconds as well) and set it walking; a start while halted is ignored. The
+// rail, orientation and animation modules are each optional: a missing one
+// costs only its step. Every message is left to the other modules.
 class ModuleAIPedestrian final : public ModuleBase
 {
 public:
+    static constexpr f32 kHaltSeconds = 5.0f;
+    static constexpr u32 kTurnMs = 1000;
+
     using ModuleBase::ModuleBase;
-    bool HandleMessage(const Message&, u32) override { return false; }
-    void LoadPostProcess() override {}
+    bool HandleMessage(const Message& message, u32 senderId) override;
+    void LoadPostProcess() override;
+    // Sets the walk going from a random frame, so that pedestrians do not
+    // walk in step.
+    void OnStreamLoadFinished() override;
+    // Counts a halt down while activated; always awake.
+    s32 Update(const cTime& time) override;
     KILNOR_SCRIPT_ACCESS_DECL;
+
+    // Turns towards the reacting character and halts.
+    void SetUpEntityToReact(const PedestrianMessageData& data);
+    // Halts standing idle.
+    void StopMeTemporarily();
+
+    [[nodiscard]] const BlueprintModuleAIPedestrian& PedestrianData() const
+    {
+        return *static_cast<const BlueprintModuleAIPedestrian*>(m_pBlueprint);
+    }
+
+    f32 m_fCurReactionTime = 0.0f;
+    bool m_bUpdateReactionTime = false;
+    cTime m_fLastTime;
+
+private:
+    void Halt();
+    void WalkOn();
+    void SendToRail(s32 message, ModuleSearchType::ModuleSearchType search);
+    [[nodiscard]] ModuleAnimateTenuraCharacter* Animation(ModuleSearchType::ModuleSearchType search) const;
+
+    // Whether an update has stored its time yet: the first halt counts from
+    // then, not from time zero.
+    bool m_bHasLastTime = false;
 };
 
 // A host cameo: the scripted machine that places the host, speaks through
