@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/HandlerBlueprintAsset.h"
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
 #include "game/TQGameSceneBoard.h"
@@ -17,6 +18,7 @@
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleAIPersonality.h"
 #include "game/world/Modules/Shared/ModuleCard.h"
+#include "game/world/Modules/Shared/ModuleDataSplatter.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
@@ -24,6 +26,7 @@
 #include "game/world/Modules/Shared/TokenMovement.h"
 #include "rules/state/TQPlayerState.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
+#include "tests/game/world/BoardFiles.h"
 
 namespace
 {
@@ -121,6 +124,7 @@ const TypeCase kTypes[] = {
     {"BlueprintModuleHQTower", "ModuleHQTower", KindOf::KINDOF_HQTOWER, 7},
     {"BlueprintModuleAnimateTenuraHeadquarters", "ModuleAnimateTenuraHeadquarters",
      KindOf::KINDOF_ANIMATETENURAHEADQUARTERS, 6},
+    {"BlueprintModuleDataSplatter", "ModuleDataSplatter", KindOf::KINDOF_SPLATTER, 3},
 };
 
 // Every type: registered by its name hash with a factory and its attribute
@@ -181,6 +185,53 @@ TEST_F(BoardModules, EveryTypeAnswersItsTablesAsTheRegistryNamesThem)
         Get(module, lower.c_str(), 0, &handled);
         EXPECT_EQ(handled, c.rows > 0 && table.GetRows()[0].m_Value != eScriptValue::NONE) << lower;
     }
+}
+
+// A splatter file's points load into the blueprint; scripts read only the two
+// drawing settings, and the module sleeps, its drawing switched off.
+TEST_F(BoardModules, ASplatterCarriesItsPointsAndAnswersOnlyItsDrawingSettings)
+{
+    namespace B = BoardFiles;
+    B::Image points = B::Words({2});
+    B::Append(points, B::Floats({1, 2, 3, 1, 0, 1, 0, 0}));
+    B::Append(points, B::Words({2, 1, 0xFFFFFFFFu}));
+    B::Append(points, B::Floats({-4, 0, 8, 1, 0, 0, 1, 0}));
+    B::Append(points, B::Words({0}));
+    const B::Image file =
+        B::Blup("Scatter", {},
+                {{"BlueprintModuleDataSplatter",
+                  1,
+                  {B::Record("SplatterPoints", "Splatter", points), B::Bool("DebugDraw", true),
+                   B::Record("DebugColor", "U32", B::Words({0x00FF00FFu}))}}});
+    ASSERT_TRUE(
+        g_HandlerBlueprintAsset.Init(const_cast<u8*>(file.data()), static_cast<u32>(file.size()), nullptr));
+    const u32 id = Create("Scatter", "Scatter1");
+    auto& module = *ModuleOf<ModuleDataSplatter>(id, KindOf::KINDOF_SPLATTER);
+    const std::vector<SplatterPoint*>& loaded = module.SplatterData().m_SplatterPoints.m_SplatterPointsVec;
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->m_pPosition->z, 3.0f);
+    EXPECT_EQ(loaded[0]->m_pNormal->y, 1.0f);
+    ASSERT_EQ(loaded[0]->m_NeighborCount, 2);
+    EXPECT_EQ(loaded[0]->m_pNeighbor[1], -1);
+    EXPECT_EQ(loaded[1]->m_pPosition->x, -4.0f);
+    EXPECT_EQ(loaded[1]->m_NeighborCount, 0);
+
+    bool handled = true;
+    (void)Get(module, "ModuleDataSplatterGet", 0, &handled);
+    EXPECT_FALSE(handled) << "the point list";
+    EXPECT_EQ(Get(module, "ModuleDataSplatterGet", 1), 1);
+    EXPECT_EQ(Get(module, "ModuleDataSplatterGet", 2), 0x00FF00FF);
+    for (s32 index : {0, 1, 2})
+        EXPECT_FALSE(module.SetKilnishModuleData(Hash("ModuleDataSplatterSet"), index, 0)) << index;
+    s32 sleep = 0;
+    UpdateChannelId::UpdateChannelId channel = UpdateChannelId::CHANNEL_UPDATE_RENDER;
+    module.RegisterUpdate(sleep, channel);
+    EXPECT_EQ(sleep, -1);
+    EXPECT_EQ(module.Update(KESTRA::Clocks::m_GameClock[0]), -1) << "debug drawing is never on";
+    EXPECT_FALSE(
+        module.HandleMessage(MessageDataDrivenNoData(KilnorMessage::MESSAGE_PEDESTRIAN_STOP), kNoEntity));
+    m_Manager->ClearAllEntities();
+    EXPECT_TRUE(g_HandlerBlueprintAsset.DeInit(const_cast<u8*>(file.data()), 0, nullptr));
 }
 
 TEST_F(BoardModules, KeysAndRegistrationHashesAreTheNameHashes)

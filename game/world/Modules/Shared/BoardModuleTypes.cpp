@@ -8,6 +8,7 @@
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 #include "game/world/Modules/Shared/ModuleCard.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
+#include "game/world/Modules/Shared/ModuleDataSplatter.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
 #include "game/world/Modules/Shared/ModuleHQTower.h"
 #include "game/world/Modules/Shared/ModuleLocomotorFollow.h"
@@ -69,6 +70,7 @@ BOARD_MODULE_FACTORY(BlueprintModuleLocomotorRailMatrixPreview, ModuleLocomotorR
 BOARD_MODULE_FACTORY(BlueprintModuleLocomotorRailMatrixPreviewBusChoice,
                      ModuleLocomotorRailMatrixPreviewBusChoice)
 BOARD_MODULE_FACTORY(BlueprintModuleAnimateTenuraHeadquarters, ModuleAnimateTenuraHeadquarters)
+BOARD_MODULE_FACTORY(BlueprintModuleDataSplatter, ModuleDataSplatter)
 
 void LoveHatePropGroupRecord::Construct(void* place)
 {
@@ -115,6 +117,7 @@ using TowerLevel = TowerInfoRecord;
 using TowerVraner = VranerInfoRecord;
 using Preview = BlueprintModuleLocomotorRailMatrixPreview;
 using BusChoice = BlueprintModuleLocomotorRailMatrixPreviewBusChoice;
+using Splatter = BlueprintModuleDataSplatter;
 
 KILNOR_ROWS_BEGIN
 
@@ -591,6 +594,14 @@ MetaBlueprintModuleVar s_VarsCameo[] = {
     KILNOR_END_ROW,
 };
 
+MetaBlueprintModuleVar s_VarsSplatter[] = {
+    KILNOR_BASE_ROWS(Splatter),
+    KILNOR_ROW(Splatter, "SplatterPoints", m_SplatterPoints, "SplatterPoints"),
+    KILNOR_ROW(Splatter, "DebugDraw", m_DebugDraw, "bool"),
+    KILNOR_ROW(Splatter, "DebugColor", m_DebugColor, "U32"),
+    KILNOR_END_ROW,
+};
+
 // ---- script tables
 
 #define TILE_MARKER_SCRIPT_ROWS(Name, field)                                                                 \
@@ -908,6 +919,12 @@ constexpr ScriptDataRow kScriptCameo[] = {
     SCRIPT_ROW(Cameo, "StopVOAudioEvent", m_StopVOAudioEvent, TEXT),
 };
 
+constexpr ScriptDataRow kScriptSplatter[] = {
+    SCRIPT_NO_ROW("SplatterPoints"),
+    SCRIPT_ROW(Splatter, "DebugDraw", m_DebugDraw, BOOL),
+    SCRIPT_ROW(Splatter, "DebugColor", m_DebugColor, WORD),
+};
+
 KILNOR_ROWS_END
 
 constexpr ScriptDataTable kFollowTable("ModuleLocomotorFollowGet", "ModuleLocomotorFollowSet", kScriptFollow);
@@ -964,6 +981,7 @@ constexpr ScriptDataTable kCameoTable("ModuleHFStateMachineMrTenzCameoGet",
 constexpr ScriptDataTable kTowerTable("ModuleHQTowerGet", "ModuleHQTowerSet", kScriptTower);
 constexpr ScriptDataTable kTowerAnimateTable("ModuleAnimateTenuraHeadquartersGet",
                                              "ModuleAnimateTenuraHeadquartersSet", kScriptTowerAnimate);
+constexpr ScriptDataTable kSplatterTable("ModuleDataSplatterGet", "ModuleDataSplatterSet", kScriptSplatter);
 
 constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleTile", &kTileTable},
@@ -996,6 +1014,7 @@ constexpr BoardScriptTable kScriptTables[] = {
     {"BlueprintModuleHFStateMachineMrTenzCameo", &kCameoTable},
     {"BlueprintModuleHQTower", &kTowerTable},
     {"BlueprintModuleAnimateTenuraHeadquarters", &kTowerAnimateTable},
+    {"BlueprintModuleDataSplatter", &kSplatterTable},
 };
 
 InfoBlueprintModule s_InfoTile;
@@ -1022,6 +1041,7 @@ InfoBlueprintModule s_InfoTurnSub;
 InfoBlueprintModule s_InfoCharacters[9];
 InfoBlueprintModule s_InfoTowers[4];
 InfoBlueprintModule s_InfoPreviews[2];
+InfoBlueprintModule s_InfoSplatter;
 
 // The record type's in-place factory as the registry calls it.
 void ConstructMonitorInfo(void* place)
@@ -1079,6 +1099,7 @@ const Registration::ModuleTypeRow kBoardTypes[] = {
     KILNOR_TYPE_ROW(7, 10, BlueprintModuleLocomotorRailMatrixPreview, s_InfoPreviews[0], s_VarsPreview),
     KILNOR_TYPE_ROW(8, 11, BlueprintModuleLocomotorRailMatrixPreviewBusChoice, s_InfoPreviews[1],
                     s_VarsBusChoice),
+    KILNOR_TYPE_ROW(9, 13, BlueprintModuleDataSplatter, s_InfoSplatter, s_VarsSplatter),
 };
 
 } // namespace
@@ -1126,6 +1147,7 @@ SCRIPT_MODULE_ACCESS(ModuleHFStateMachineMrTenzCameo, ModuleHFStateMachineGeneri
 SCRIPT_MODULE_ACCESS(ModuleHQTower, ModuleHFStateMachineAI, BlueprintModuleHQTower, kTowerTable)
 SCRIPT_MODULE_ACCESS(ModuleAnimateTenuraHeadquarters, ModuleAnimateGenericTenura,
                      BlueprintModuleAnimateTenuraHeadquarters, kTowerAnimateTable)
+SCRIPT_MODULE_ACCESS(ModuleDataSplatter, ModuleBase, BlueprintModuleDataSplatter, kSplatterTable)
 
 std::span<const Registration::ModuleTypeRow> BoardModuleTypes()
 {
