@@ -824,6 +824,30 @@ TEST_F(Characters, ABoardsCharactersShowTheirHeadsAndEmotes)
                     ModuleAnimateTenuraCharacter::kHeadOffsetY);
 }
 
+// ---- the demo game
+
+TEST_F(Characters, TheDemoLooksItsScriptUpOnceAndNeedsTheCommandLineToStartIt)
+{
+    (void)m_Scripts.AddScript("PlayTheDemo");
+    for (const char* name : {"PlayTheDemo", "NoSuchScript"})
+    {
+        SCOPED_TRACE(name);
+        auto* print = static_cast<BlueprintModuleAIDemoGame*>(BlueprintModuleAIDemoGame::Construct());
+        print->m_DemoScriptName = name;
+        const std::string blueprint = std::string("Print") + name;
+        AddBlueprint(blueprint.c_str(), {print});
+        m_Scripts.m_Lookups = 0;
+        // Created in a world whose streams are in: its load has finished.
+        auto* demo = ModuleOf<ModuleAIDemoGame>(Create(blueprint.c_str(), name), KindOf::KINDOF_AI_DEMOGAME);
+        demo->OnStreamLoadFinished();
+        EXPECT_TRUE(demo->m_Initialized);
+        EXPECT_EQ(m_Scripts.m_Lookups, 1) << "looked up once, found or not";
+        EXPECT_TRUE(m_Scripts.m_Runs.empty()) << "the program reads no command-line option";
+        EXPECT_TRUE(demo->HandleMessage(MessageDataDrivenNoData(KilnorMessage::MESSAGE_PEDESTRIAN_STOP), 0));
+        EXPECT_EQ(demo->Update(KESTRA::Clocks::m_GameClock[0]), -1);
+    }
+}
+
 // ---- pedestrians
 
 // A rail or orientation module of the pedestrian's entity: logs the stop,
@@ -902,7 +926,6 @@ protected:
         m_Walker = m_LastId;
         m_Pedestrian = ModuleOf<ModuleAIPedestrian>(m_Walker, KindOf::KINDOF_AI_PEDESTRIAN);
         ASSERT_NE(m_Pedestrian, nullptr);
-        m_Pedestrian->OnStreamLoadFinished();
     }
     // A mood broadcast as the avatars send it, from a character at `at`.
     void Mood(s32 message, const cVector& at)
@@ -1035,7 +1058,6 @@ TEST_F(Characters, APedestrianAloneTakesEveryMessageAndLeavesThemToOthers)
 {
     AddBlueprint("PrintLoner", {BlueprintModuleAIPedestrian::Construct()});
     auto* loner = ModuleOf<ModuleAIPedestrian>(Create("PrintLoner", "Loner"), KindOf::KINDOF_AI_PEDESTRIAN);
-    loner->OnStreamLoadFinished();
     const PedestrianMessageData near{cVector(0, 0, 0), 1};
     EXPECT_FALSE(loner->HandleMessage(
         MessageDynamic<PedestrianMessageData>(KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY, near), kNoEntity));

@@ -13,6 +13,7 @@
 #include "entities/modules/ModuleSupport.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalOperators.h"
 #include "foundation/services/CommandLine.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
@@ -684,7 +685,7 @@ s32 ModuleAIPedestrian::Update(const cTime& time)
 // ---- the demo game
 
 ModuleAIDemoGame::ModuleAIDemoGame(BlueprintModuleAIDemoGame* blueprint, Entity& entity)
-    : ModuleBase(blueprint, entity), m_pSaveData(std::make_unique<Tenz::cTQBoardSaveData>())
+    : ModuleBase(blueprint, entity), m_pSaveData(new ("cTQBoardSaveData") Tenz::cTQBoardSaveData())
 {
     // The record starts all zeros, not with a saved game's defaults.
     std::memset(static_cast<void*>(m_pSaveData.get()), 0, sizeof(Tenz::cTQBoardSaveData));

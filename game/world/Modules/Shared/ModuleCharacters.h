@@ -228,8 +228,9 @@ public:
 // The attract-mode demo game's set-up: the players' starting money and
 // squares and the properties' owners, kept in a board save record the
 // scripts fill; the demo script starts once the entity has streamed in, when
-// the command line asks for the demo. Nothing reads the record back yet: the
-// demo script drives the game through the other natives.
+// the command line asks for the demo (the program reads no command-line
+// option, so it never does). Nothing reads the record back: the demo script
+// drives the game through the other natives.
 class ModuleAIDemoGame final : public ModuleBase, public IDemoGameView
 {
 public:
