@@ -9,8 +9,10 @@
 #include <cstdio>
 
 #include "entities/Entity.h"
+#include "entities/Enums/KindOf.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
+#include "entities/ModuleBase.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/core/Trace.h"
 #include "foundation/loop/Clocks.h"
@@ -24,6 +26,7 @@
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/BoardVersion.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQPlayerState.h"
 
 cTQGameSceneBoard cTQGameSceneBoard::s_Singleton;
 
@@ -540,6 +543,37 @@ void cTQGameSceneBoard::SetAvatarAnimation(s32 player, const char* name, bool va
     ++m_AvatarAnimationCount;
     SceneLog::Write("board avatar-animation player %d %s %d", static_cast<int>(player), name ? name : "",
                     value ? 1 : 0);
+    if (iTQCharacterAnimation* animation = FindAvatarAnimation(player))
+    {
+        animation->ClearKZVBooleanVariable();
+        animation->SetCharacterAnimation(name != nullptr ? name : "", value);
+    }
+}
+
+void cTQGameSceneBoard::ClearAvatarAnimation(s32 player)
+{
+    SceneLog::Write("board avatar-clear player %d", static_cast<int>(player));
+    if (iTQCharacterAnimation* animation = FindAvatarAnimation(player))
+        animation->ClearKZVBooleanVariable();
+}
+
+iTQCharacterAnimation* cTQGameSceneBoard::FindAvatarAnimation(s32 player)
+{
+    if (m_pGameState == nullptr || player < -1 || player > 3)
+        return nullptr;
+    const s32 seat = player == -1 ? static_cast<s32>(m_pGameState->GetCurrentPlayerIdx()) : player;
+    const Tenz::cTQPlayerState* state = m_pGameState->GetPlayer(seat);
+    const cTQGameSceneToken* token =
+        state != nullptr && state->IsInPlay() ? GetToken(state->GetTokenID()) : nullptr;
+    Entities::Entity* avatar = token != nullptr ? token->GetAvatarEntity() : nullptr;
+    // Only a character that is a player's avatar.
+    if (avatar == nullptr ||
+        avatar->FindModuleOfType(Entities::KindOf::KINDOF_AI_CHARACTERAVATAR,
+                                 Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed) == nullptr)
+        return nullptr;
+    return dynamic_cast<iTQCharacterAnimation*>(
+        avatar->FindModuleOfType(Entities::KindOf::KINDOF_ANIMATETENURACHARACTER,
+                                 Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed));
 }
 
 namespace

@@ -311,9 +311,11 @@ public:
     void DisableDiceShaking();
     [[nodiscard]] s32 GetDiceShakingPlayer() const { return m_DiceShakingPlayer; }
 
-    // Sets (value true) or lowers a named animation input of a player's avatar
-    // (-1: the player on turn). Without avatars the board keeps the last
-    // request and counts them.
+    // Lowers every animation input of a seat's avatar (-1: the player on
+    // turn) and sets (value true) or lowers the named one; the clear only
+    // lowers them all. A seat outside 0-3, a player out of play, or a token,
+    // avatar or character animation missing leaves the avatars as they are.
+    // The board keeps the last set request and counts them.
     struct sAvatarAnimationRequest
     {
         s32 m_Player = -1;
@@ -321,11 +323,14 @@ public:
         bool m_bValue = false;
     };
     void SetAvatarAnimation(s32 player, const char* name, bool value);
+    void ClearAvatarAnimation(s32 player);
     [[nodiscard]] const sAvatarAnimationRequest& GetLastAvatarAnimation() const
     {
         return m_LastAvatarAnimation;
     }
     [[nodiscard]] u32 GetAvatarAnimationCount() const { return m_AvatarAnimationCount; }
+    // The character animation of a seat's avatar as above, or null.
+    [[nodiscard]] iTQCharacterAnimation* FindAvatarAnimation(s32 player);
 
     // The scene's token of a token id, or null. The tokens are placed with the
     // board's entities (the game shell's); until then the scene has none.

@@ -30,6 +30,17 @@ Tenz::iTQSceneEntity* cTQGameSceneToken::GetSceneEntity() const
     return world != nullptr && m_EntityId != kNoEntity ? world->FindEntityById(m_EntityId) : nullptr;
 }
 
+Entities::Entity* cTQGameSceneToken::GetAvatarEntity() const
+{
+    Entities::Entity* entity = GetTokenEntity();
+    auto* token = entity != nullptr ? dynamic_cast<iTQTokenAvatar*>(entity->FindModuleOfType(
+                                          Entities::KindOf::KINDOF_TOKEN,
+                                          Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed))
+                                    : nullptr;
+    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+    return token != nullptr && entities != nullptr ? entities->FindEntity(token->GetAvatar()) : nullptr;
+}
+
 void cTQGameSceneToken::Init(u32 entityId)
 {
     m_EntityId = entityId;
@@ -53,11 +64,7 @@ void cTQGameSceneToken::DeactivateSkinnedModels()
         Entities::MakeKindOfBits({Entities::KindOf::KINDOF_RENDER_3D_SKINNED});
     static_cast<void>(entity->ChangeModuleActivation(skinned, Entities::ModuleActivationType::DEACTIVATE_ALL,
                                                      Entities::kAnySeed));
-    auto* token = dynamic_cast<iTQTokenAvatar*>(entity->FindModuleOfType(
-        Entities::KindOf::KINDOF_TOKEN, Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed));
-    const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
-    if (Entities::Entity* avatar =
-            token != nullptr && entities != nullptr ? entities->FindEntity(token->GetAvatar()) : nullptr)
+    if (Entities::Entity* avatar = GetAvatarEntity())
         static_cast<void>(avatar->ChangeModuleActivation(
             skinned, Entities::ModuleActivationType::DEACTIVATE_ALL, Entities::kAnySeed));
 }

@@ -37,6 +37,18 @@ protected:
     ~iTQTokenAvatar() = default;
 };
 
+// A character's animation module as the board scene asks it: its boolean
+// animation inputs all lowered, or one set by name.
+class iTQCharacterAnimation
+{
+public:
+    virtual void SetCharacterAnimation(const char* name, bool on) = 0;
+    virtual void ClearKZVBooleanVariable() = 0;
+
+protected:
+    ~iTQCharacterAnimation() = default;
+};
+
 class cTQGameSceneToken
 {
 public:
@@ -69,6 +81,9 @@ public:
     // The token's entity as the scene draws it (the board world's view), or
     // null.
     [[nodiscard]] Tenz::iTQSceneEntity* GetSceneEntity() const;
+    // The entity of the character standing for the token (through the token
+    // entity's token module), or null.
+    [[nodiscard]] Entities::Entity* GetAvatarEntity() const;
 
     // Binds the token to its entity, hidden with its avatar off.
     void Init(u32 entityId);

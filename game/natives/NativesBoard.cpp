@@ -373,9 +373,10 @@ s32 AnimatePlayersAtHQ(RegisterSlot**)
     return 1;
 }
 
-// The board scene's avatars, whose animations the idle clears, are not built.
 s32 IdlePlayersAtHQ(RegisterSlot**)
 {
+    for (s32 p = 0; p < PlayerCount(); ++p)
+        Board().ClearAvatarAnimation(p);
     return 1;
 }
 

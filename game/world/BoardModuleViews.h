@@ -6,6 +6,7 @@
 // keeps one copies it). Main thread only.
 #pragma once
 
+#include "game/TQGameSceneToken.h"
 #include "platform/os/OSTypes.h"
 
 namespace Entities
@@ -39,12 +40,11 @@ protected:
     ~IAvatarCharacterView() = default;
 };
 
-// A character's animation flags (KINDOF_ANIMATETENURACHARACTER).
-class ITenuraCharacterAnimationView
+// A character's animation flags (KINDOF_ANIMATETENURACHARACTER): what the
+// board scene asks of it, and for the natives the bone the dice are held at.
+class ITenuraCharacterAnimationView : public iTQCharacterAnimation
 {
 public:
-    virtual void SetCharacterAnimation(const char* name, bool on) = 0;
-    virtual void ClearKZVBooleanVariable() = 0;
     // The bone the dice are held at (its blueprint's name; may be empty).
     [[nodiscard]] virtual const char* GetDiceBoneName() const = 0;
 

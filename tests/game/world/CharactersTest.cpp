@@ -679,6 +679,46 @@ TEST_F(AvatarGame, MoodsFollowTheSquareTheCurrentPlayerReached)
     cTQGameSceneBoard::GetSingleton()->SetSimulator(nullptr, &m_Game.state);
 }
 
+// The board scene reaches a seat's avatar through its token: a request lowers
+// every input first, a clear only lowers them; a seat outside 0-3 or a player
+// out of play reaches nobody.
+TEST_F(AvatarGame, TheBoardSceneSetsAndClearsASeatsAvatarAnimation)
+{
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    ModuleAnimateTenuraCharacter* animations[2];
+    for (s32 p = 0; p < 2; ++p)
+        animations[p] =
+            ModuleOf<ModuleAnimateTenuraCharacter>(m_Avatars[p], KindOf::KINDOF_ANIMATETENURACHARACTER);
+    const auto inputs = [&](s32 p)
+    {
+        return std::vector<f32>{Default(*animations[p], K::KZV_VAR_BOOL_HAPPY),
+                                Default(*animations[p], K::KZV_VAR_BOOL_SAD),
+                                Default(*animations[p], K::KZV_VAR_BOOL_THINKING)};
+    };
+    using V = std::vector<f32>;
+    board.SetAvatarAnimation(1, "Happy", true);
+    EXPECT_EQ(inputs(1), (V{1, 0, 0}));
+    board.SetAvatarAnimation(1, "Sad", true);
+    EXPECT_EQ(inputs(1), (V{0, 1, 0})) << "the earlier input is lowered";
+    board.SetAvatarAnimation(-1, "Thinking", true);
+    EXPECT_EQ(inputs(0), (V{0, 0, 1})) << "the player on turn";
+    board.ClearAvatarAnimation(1);
+    EXPECT_EQ(inputs(1), (V{0, 0, 0}));
+    board.SetAvatarAnimation(1, "Happy", true);
+    for (s32 seat : {4, -2, 2})
+    {
+        board.SetAvatarAnimation(seat, "Sad", true);
+        board.ClearAvatarAnimation(seat);
+    }
+    const ePlayerStatus was = m_Game.Player(1).m_CurrentPlayerStatus;
+    m_Game.Player(1).m_CurrentPlayerStatus = ePS_Bankrupt;
+    board.SetAvatarAnimation(1, "Sad", true);
+    board.ClearAvatarAnimation(1);
+    m_Game.Player(1).m_CurrentPlayerStatus = was;
+    EXPECT_EQ(inputs(1), (V{1, 0, 0})) << "no seat, no player or one out of play: untouched";
+    EXPECT_EQ(inputs(0), (V{0, 0, 1}));
+}
+
 TEST_F(AvatarGame, RentAndTaxTellTheOwnersAvatarToCollect)
 {
     m_Game.Give(1, 1);

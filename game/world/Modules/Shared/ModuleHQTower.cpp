@@ -187,6 +187,7 @@ void ModuleHQTower::SetHQAvatarAnimation(s32 player)
 {
     const ManagerHQTowers* towers = Towers();
     cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.ClearAvatarAnimation(player);
     board.SetAvatarAnimation(player, "InJail", false);
     s32 mood = 0;
     if (towers != nullptr && towers->PlayerIsInLead(player))
