@@ -7,10 +7,10 @@
 // the rules' records and offered to the rules' board load, and the board's
 // entities take a sequence of messages from the input's last bytes, each
 // after changing one property of a live classic game, with the
-// property-management screen present: the improvers' 30-46, the skip (29)
-// and a sound's end (262) to every entity that listens, and a skip forced
-// through the sequence skipper to the entity it registered last. The skipper
-// takes a step with the modules. The characters load over the avatar library
+// property-management screen present: the improvers' 30-46, the skip (29),
+// a sound's end (262) and the pedestrians' stop and start (64, 63) to every
+// entity that listens, and a skip forced through the sequence skipper to the
+// entity it registered last. The skipper takes a step with the modules. The characters load over the avatar library
 // stand-in (three stored avatars): each character module ends its stream load
 // (so it may take a head), switches a named input from the input's bytes,
 // answers the animation runtime for a few variables and publishes its head;
@@ -115,18 +115,19 @@ Entities::ManagerSequenceSkipper& Skipper()
     return s_Skipper;
 }
 
-// One message of the sequence: 30-46, 29 or 262 to every entity listening;
+// One message of the sequence: 30-46, 29, 262 or the pedestrians' stop and
+// start to every entity listening;
 // or the skipper's forced skip after registering the entities that listen
 // for 29 (and one id naming nothing, taken off again).
 void SendOneMessage(Entities::ManagerEntity& manager, uint8_t what)
 {
     using namespace Entities::KilnorMessage;
-    const u32 choice = what % 20u;
-    if (choice < 19)
+    constexpr s32 kOthers[] = {MESSAGE_SKIP_SEQUENCE, MESSAGE_AUDIO_EVENT_COMPLETE, MESSAGE_PEDESTRIAN_STOP,
+                               MESSAGE_PEDESTRIAN_START};
+    const u32 choice = what % 22u;
+    if (choice < 21)
     {
-        const s32 id = choice < 17    ? static_cast<s32>(30 + choice)
-                       : choice == 17 ? MESSAGE_SKIP_SEQUENCE
-                                      : MESSAGE_AUDIO_EVENT_COMPLETE;
+        const s32 id = choice < 17 ? static_cast<s32>(30 + choice) : kOthers[choice - 17];
         static_cast<void>(manager.BroadcastMessage(Entities::MessageDataDrivenNoData(id), 0));
         return;
     }
