@@ -10,16 +10,14 @@
 // property-management screen present: the improvers' 30-46, the skip (29),
 // a sound's end (262) and the pedestrians' stop and start (64, 63) to every
 // entity that listens, and a skip forced through the sequence skipper to the
-// entity it registered last. The skipper takes a step with the modules. The characters load over the avatar library
-// stand-in (three stored avatars): each character module ends its stream load
-// (so it may take a head), switches a named input from the input's bytes,
-// answers the animation runtime for a few variables and publishes its head;
-// each avatar sets its mood and pay status in the live game; then the avatar
-// renderer places and draws the heads and the menu's preview characters.
-// Each host cameo is started (host sequences skipped or not, from the input),
-// speaks, is paused and resumed, steps with the characters watching it, and is
-// polled to its end or forced to end. The towers are set up over a live game
-// and take its worths, sequences, bankruptcies and steps.
+// entity it registered last. The skipper takes a step with the modules. The characters load over the avatar
+// library stand-in (three stored avatars): each character module ends its stream load (so it may take a
+// head), switches a named input from the input's bytes, answers the animation runtime for a few variables and
+// publishes its head; each avatar sets its mood and pay status in the live game; then the avatar renderer
+// places and draws the heads and the menu's preview characters. Each host cameo is started (host sequences
+// skipped or not, from the input), speaks, is paused and resumed, steps with the characters watching it, and
+// is polled to its end or forced to end. The towers are set up over a live game and take its worths,
+// sequences, bankruptcies and steps.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

@@ -340,6 +340,7 @@ u32 cTQGameScene::GetTokenEntity(s32 tokenId) const
 void cTQGameScene::PlayAvatarAnimation(s32 player, const char* animation)
 {
     SceneLog::Write("scene avatar %d %s", static_cast<int>(player), animation != nullptr ? animation : "");
+    cTQGameSceneBoard::GetSingleton()->AnimateAvatar(player, animation, true);
 }
 
 void cTQGameScene::SetAvatarEmotion(u32 player, s32 emotion)

@@ -543,6 +543,11 @@ void cTQGameSceneBoard::SetAvatarAnimation(s32 player, const char* name, bool va
     ++m_AvatarAnimationCount;
     SceneLog::Write("board avatar-animation player %d %s %d", static_cast<int>(player), name ? name : "",
                     value ? 1 : 0);
+    AnimateAvatar(player, name, value);
+}
+
+void cTQGameSceneBoard::AnimateAvatar(s32 player, const char* name, bool value)
+{
     if (iTQCharacterAnimation* animation = FindAvatarAnimation(player))
     {
         animation->ClearKZVBooleanVariable();

@@ -324,6 +324,9 @@ public:
     };
     void SetAvatarAnimation(s32 player, const char* name, bool value);
     void ClearAvatarAnimation(s32 player);
+    // The avatar's side of SetAvatarAnimation alone, neither kept, counted nor
+    // logged (for a caller that logs the request itself).
+    void AnimateAvatar(s32 player, const char* name, bool value);
     [[nodiscard]] const sAvatarAnimationRequest& GetLastAvatarAnimation() const
     {
         return m_LastAvatarAnimation;

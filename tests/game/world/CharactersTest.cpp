@@ -15,6 +15,7 @@
 #include "audio/MirelAudioManager.h"
 #include "charanim/ChrCntl.h"
 #include "entities/HandlerBlueprintAsset.h"
+#include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerMrTenzCameo.h"
@@ -717,6 +718,10 @@ TEST_F(AvatarGame, TheBoardSceneSetsAndClearsASeatsAvatarAnimation)
     m_Game.Player(1).m_CurrentPlayerStatus = was;
     EXPECT_EQ(inputs(1), (V{1, 0, 0})) << "no seat, no player or one out of play: untouched";
     EXPECT_EQ(inputs(0), (V{0, 0, 1}));
+
+    Tenz::cTQGameScene scene;
+    scene.PlayAvatarAnimation(-1, "Sad");
+    EXPECT_EQ(inputs(0), (V{0, 1, 0})) << "the rules' reactions come through the board";
 }
 
 TEST_F(AvatarGame, RentAndTaxTellTheOwnersAvatarToCollect)
