@@ -346,6 +346,8 @@ void cTQGameScene::PlayAvatarAnimation(s32 player, const char* animation)
 void cTQGameScene::SetAvatarEmotion(u32 player, s32 emotion)
 {
     SceneLog::Write("scene emotion %u %d", static_cast<unsigned>(player), static_cast<int>(emotion));
+    // The mood is the avatar's of the player on turn (the one the rules name).
+    cTQGameSceneBoard::GetSingleton()->SetActiveAvatarEmotion(emotion);
 }
 
 void cTQGameScene::TriggerAudioEvent(s32 event)

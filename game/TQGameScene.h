@@ -10,9 +10,9 @@
 // resting one WORLD, a die flying to its corner or to the side FLYING, one at
 // its corner (also while dealing or turning to a value) AT_CORNER.
 // There is no heads-up display here (HasHud answers false). An avatar
-// animation goes to the board's avatars (player -1: the one on turn);
-// everything else, the entity messages among it, is only written to the scene
-// log.
+// animation goes to the board's avatars (player -1: the one on turn), a mood
+// to the avatar of the player on turn; everything else, the entity messages
+// among it, is only written to the scene log.
 // Main thread only.
 #pragma once
 

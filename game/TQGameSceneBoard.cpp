@@ -546,9 +546,28 @@ void cTQGameSceneBoard::SetAvatarAnimation(s32 player, const char* name, bool va
     AnimateAvatar(player, name, value);
 }
 
+namespace
+{
+
+iTQCharacterAnimation* CharacterAnimation(Entities::Entity* avatar)
+{
+    return avatar != nullptr ? dynamic_cast<iTQCharacterAnimation*>(avatar->FindModuleOfType(
+                                   Entities::KindOf::KINDOF_ANIMATETENURACHARACTER,
+                                   Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed))
+                             : nullptr;
+}
+
+Entities::ModuleBase* AvatarModule(Entities::Entity& avatar)
+{
+    return avatar.FindModuleOfType(Entities::KindOf::KINDOF_AI_CHARACTERAVATAR,
+                                   Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed);
+}
+
+} // namespace
+
 void cTQGameSceneBoard::AnimateAvatar(s32 player, const char* name, bool value)
 {
-    if (iTQCharacterAnimation* animation = FindAvatarAnimation(player))
+    if (iTQCharacterAnimation* animation = CharacterAnimation(FindAvatar(player)))
     {
         animation->ClearKZVBooleanVariable();
         animation->SetCharacterAnimation(name != nullptr ? name : "", value);
@@ -558,11 +577,18 @@ void cTQGameSceneBoard::AnimateAvatar(s32 player, const char* name, bool value)
 void cTQGameSceneBoard::ClearAvatarAnimation(s32 player)
 {
     SceneLog::Write("board avatar-clear player %d", static_cast<int>(player));
-    if (iTQCharacterAnimation* animation = FindAvatarAnimation(player))
+    if (iTQCharacterAnimation* animation = CharacterAnimation(FindAvatar(player)))
         animation->ClearKZVBooleanVariable();
 }
 
-iTQCharacterAnimation* cTQGameSceneBoard::FindAvatarAnimation(s32 player)
+void cTQGameSceneBoard::SetActiveAvatarEmotion(s32 emotion)
+{
+    Entities::Entity* avatar = FindAvatar(-1);
+    if (auto* mood = avatar != nullptr ? dynamic_cast<iTQAvatarEmotion*>(AvatarModule(*avatar)) : nullptr)
+        mood->SetEmotion(emotion);
+}
+
+Entities::Entity* cTQGameSceneBoard::FindAvatar(s32 player)
 {
     if (m_pGameState == nullptr || player < -1 || player > 3)
         return nullptr;
@@ -571,14 +597,7 @@ iTQCharacterAnimation* cTQGameSceneBoard::FindAvatarAnimation(s32 player)
     const cTQGameSceneToken* token =
         state != nullptr && state->IsInPlay() ? GetToken(state->GetTokenID()) : nullptr;
     Entities::Entity* avatar = token != nullptr ? token->GetAvatarEntity() : nullptr;
-    // Only a character that is a player's avatar.
-    if (avatar == nullptr ||
-        avatar->FindModuleOfType(Entities::KindOf::KINDOF_AI_CHARACTERAVATAR,
-                                 Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed) == nullptr)
-        return nullptr;
-    return dynamic_cast<iTQCharacterAnimation*>(
-        avatar->FindModuleOfType(Entities::KindOf::KINDOF_ANIMATETENURACHARACTER,
-                                 Entities::ModuleSearchType::MS_FIRST_OF_TYPE, Entities::kAnySeed));
+    return avatar != nullptr && AvatarModule(*avatar) != nullptr ? avatar : nullptr;
 }
 
 namespace

@@ -327,13 +327,16 @@ public:
     // The avatar's side of SetAvatarAnimation alone, neither kept, counted nor
     // logged (for a caller that logs the request itself).
     void AnimateAvatar(s32 player, const char* name, bool value);
+    // Sets the mood of the avatar of the player on turn (as above).
+    void SetActiveAvatarEmotion(s32 emotion);
     [[nodiscard]] const sAvatarAnimationRequest& GetLastAvatarAnimation() const
     {
         return m_LastAvatarAnimation;
     }
     [[nodiscard]] u32 GetAvatarAnimationCount() const { return m_AvatarAnimationCount; }
-    // The character animation of a seat's avatar as above, or null.
-    [[nodiscard]] iTQCharacterAnimation* FindAvatarAnimation(s32 player);
+    // The avatar character of a seat as above (an entity with the avatar
+    // module), or null.
+    [[nodiscard]] Entities::Entity* FindAvatar(s32 player);
 
     // The scene's token of a token id, or null. The tokens are placed with the
     // board's entities (the game shell's); until then the scene has none.

@@ -49,6 +49,17 @@ protected:
     ~iTQCharacterAnimation() = default;
 };
 
+// A player's avatar character module as the board scene asks it: its mood
+// (0 neutral, 1 happy, 2 sad).
+class iTQAvatarEmotion
+{
+public:
+    virtual void SetEmotion(s32 emotion) = 0;
+
+protected:
+    ~iTQAvatarEmotion() = default;
+};
+
 class cTQGameSceneToken
 {
 public:

@@ -722,6 +722,9 @@ TEST_F(AvatarGame, TheBoardSceneSetsAndClearsASeatsAvatarAnimation)
     Tenz::cTQGameScene scene;
     scene.PlayAvatarAnimation(-1, "Sad");
     EXPECT_EQ(inputs(0), (V{0, 1, 0})) << "the rules' reactions come through the board";
+    scene.SetAvatarEmotion(1, 2);
+    EXPECT_EQ(Avatar(0).m_Emotion, 2) << "the mood is the avatar's on turn";
+    EXPECT_EQ(Avatar(1).m_Emotion, 0);
 }
 
 TEST_F(AvatarGame, RentAndTaxTellTheOwnersAvatarToCollect)

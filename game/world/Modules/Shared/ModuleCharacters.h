@@ -180,7 +180,9 @@ private:
     void UpdateCameraLookAt_MrTenz();
 };
 
-class ModuleAICharacterAvatar final : public ModuleAICharacterBase, public IAvatarCharacterView
+class ModuleAICharacterAvatar final : public ModuleAICharacterBase,
+                                      public IAvatarCharacterView,
+                                      public iTQAvatarEmotion
 {
 public:
     ModuleAICharacterAvatar(BlueprintModuleAICharacterAvatar* blueprint, Entity& entity)
@@ -201,6 +203,7 @@ public:
     void StartMovementSequence() override;
     void EndMovementSequence() override;
     [[nodiscard]] bool HasReceivedSkipRequest() const override { return m_ReceivedSkipRequest; }
+    void SetEmotion(s32 emotion) override { m_Emotion = emotion; }
     void CheckToSkipMovement();
     void SkipMovement(s32 player, s32 square);
 
