@@ -10,6 +10,31 @@
 namespace Entities
 {
 
+namespace EntityFaderMethod
+{
+enum EntityFaderMethod : s32
+{
+    EFADE_METHOD_NONE = 0,
+    EFADE_METHOD_ALPHAFADING_IN = 1,
+    EFADE_METHOD_ALPHAFADING_OUT = 2,
+    EFADE_METHOD_FADING_TO_COLOR = 3,
+    EFADE_METHOD_FADING_FROM_COLOR = 4,
+    EFADE_METHOD_TOTAL = 5,
+};
+} // namespace EntityFaderMethod
+
+// One fade as the 3-D render modules read it: its method and how far it has
+// gone (0 unfaded, 1 fully faded).
+class EntityFader
+{
+public:
+    [[nodiscard]] EntityFaderMethod::EntityFaderMethod GetFaderMethod() const { return m_FadeMethod; }
+    [[nodiscard]] f32 GetFadePercent() const { return m_FadePercentage; }
+
+    EntityFaderMethod::EntityFaderMethod m_FadeMethod = EntityFaderMethod::EFADE_METHOD_NONE;
+    f32 m_FadePercentage = 0.0f;
+};
+
 class ManagerEntityFader final : public iModule, public BasicSingleton<ManagerEntityFader>
 {
 public:
@@ -32,6 +57,18 @@ public:
 
     const Fader& GetFader(u32 index) const { return m_Faders[index < kFaderCount ? index : 0]; }
     u32 GetEntityId(u32 index) const { return m_EntityIds[index < kEntityIdCount ? index : 0]; }
+    // The scene fade a new 3-D render module joins; null while none waits or
+    // runs (this manager starts none yet).
+    [[nodiscard]] EntityFader* FindSceneFader() { return nullptr; }
+    [[nodiscard]] bool IsEntityExcludedFromFade(u32 id) const
+    {
+        for (u32 held : m_EntityIds)
+        {
+            if (held == id)
+                return true;
+        }
+        return false;
+    }
 
 private:
     Fader m_Faders[kFaderCount];

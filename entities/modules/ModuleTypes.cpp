@@ -3,6 +3,8 @@
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/Counter/ModuleCounter.h"
+#include "entities/modules/Render/ModuleRender3DNonSkinned.h"
+#include "entities/modules/Render/ModuleRenderBase.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
@@ -24,6 +26,8 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(LocomotorModuleTypes());
     (void)Registration::AddModuleTypes(SoundObjectModuleTypes());
     (void)Registration::AddModuleTypes(CameraModuleTypes());
+    (void)Registration::AddModuleTypes(RenderModuleTypes());
+    (void)Registration::AddModuleTypes(RenderMeshModuleTypes());
 }
 
 } // namespace Entities
