@@ -3,6 +3,8 @@
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/Counter/ModuleCounter.h"
+#include "entities/modules/Render/ModuleRender2DLetterBox.h"
+#include "entities/modules/Render/ModuleRender2DSprite.h"
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
 #include "entities/modules/Render/ModuleRenderBase.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
@@ -28,6 +30,8 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(CameraModuleTypes());
     (void)Registration::AddModuleTypes(RenderModuleTypes());
     (void)Registration::AddModuleTypes(RenderMeshModuleTypes());
+    (void)Registration::AddModuleTypes(Render2DModuleTypes());
+    (void)Registration::AddModuleTypes(LetterBoxModuleTypes());
 }
 
 } // namespace Entities
