@@ -6,6 +6,7 @@
 #include "entities/modules/Render/ModuleRender2DLetterBox.h"
 #include "entities/modules/Render/ModuleRender2DSprite.h"
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
+#include "entities/modules/Render/ModuleRender3DSprite.h"
 #include "entities/modules/Render/ModuleRenderBase.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
@@ -32,6 +33,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(RenderMeshModuleTypes());
     (void)Registration::AddModuleTypes(Render2DModuleTypes());
     (void)Registration::AddModuleTypes(LetterBoxModuleTypes());
+    (void)Registration::AddModuleTypes(Render3DSpriteModuleTypes());
 }
 
 } // namespace Entities

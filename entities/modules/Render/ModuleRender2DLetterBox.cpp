@@ -114,9 +114,9 @@ bool ModuleRender2DLetterBox::HandleMessage(const Message& message, u32)
     const s32 id = message.GetId();
     if (id != KilnorMessage::MESSAGE_LETTERBOX_ON && id != KilnorMessage::MESSAGE_LETTERBOX_OFF)
         return false;
-    if (const u32* msecs = GetPayload<u32>(message))
-        m_OnOffTransition.StartTransition(m_Now, static_cast<s32>(*msecs),
-                                          m_OnOffTransition.GetCurrentValue(),
+    // The slide's milliseconds, as the script natives send them.
+    if (const s32* msecs = GetPayload<s32>(message))
+        m_OnOffTransition.StartTransition(m_Now, *msecs, m_OnOffTransition.GetCurrentValue(),
                                           id == KilnorMessage::MESSAGE_LETTERBOX_ON ? 1.0f : 0.0f);
     return false;
 }

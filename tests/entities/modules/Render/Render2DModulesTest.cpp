@@ -49,9 +49,9 @@ protected:
         AddBlueprint(name, {blueprint});
         return ModuleOf<ModuleRender2DLetterBox>(Create(name, name), KindOf::KINDOF_RENDER_2D_LETTTERBOX);
     }
-    static void Slide(ModuleRender2DLetterBox& box, s32 id, u32 msecs)
+    static void Slide(ModuleRender2DLetterBox& box, s32 id, s32 msecs)
     {
-        MessageDynamic<u32> message(id, msecs);
+        MessageDynamic<s32> message(id, msecs);
         (void)box.GetEntity().HandleMessage(message, kNoEntity);
     }
     static cTime At(u32 ms) { return cTime(ms * 4); }
