@@ -8,6 +8,7 @@
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
 #include "entities/modules/Render/ModuleRender3DSprite.h"
 #include "entities/modules/Render/ModuleRenderBase.h"
+#include "entities/modules/Render/ModuleRenderFog.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
@@ -34,6 +35,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(Render2DModuleTypes());
     (void)Registration::AddModuleTypes(LetterBoxModuleTypes());
     (void)Registration::AddModuleTypes(Render3DSpriteModuleTypes());
+    (void)Registration::AddModuleTypes(RenderSceneModuleTypes());
 }
 
 } // namespace Entities
