@@ -21,7 +21,6 @@
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "entities/MessagePayloads.h"
-#include "entities/ScriptHost.h"
 #include "entities/modules/Render/ModuleRender2DLetterBox.h"
 #include "entities/modules/Render/ModuleRender2DSprite.h"
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
@@ -41,21 +40,6 @@ namespace
 
 using namespace Entities;
 
-class FuzzScriptHost final : public IScriptHost
-{
-public:
-    void CreateAllScriptsForEntity(Entity&) override {}
-    void DestroyAllScriptsForEntity(Entity&) override {}
-    void CreateScriptForEntity(Entity&, s32, s32) override {}
-    s32 GetScriptIdByName(const char*) const override { return -1; }
-    s32 GetScriptIdByHash(u32) const override { return -1; }
-    bool ExecuteScript(s32, const cTime&, s32*, u32) override { return false; }
-    s32 RegisterStringLiteral(const char*) override { return 0; }
-    const char* GetStringLiteral(s32 id) const override { return id == 0 ? "Movie" : ""; }
-    void BeginSimulation() override {}
-    void StopSimulation() override {}
-};
-
 // The bridge and the model managers on the global allocator, the entity
 // manager with the registered module types.
 struct World
@@ -63,7 +47,6 @@ struct World
     World()
     {
         StartModuleFuzzClock();
-        SetScriptHost(&scripts);
         Jx::Allocator::ITaggedAllocator* heap = &KESTRA::GlobalAllocator::GetSingleton();
         FuzzCheck(TarskSmallAlloc::Init(heap, 65536, 4096));
         FuzzCheck(cPruvoModule::GetSingleton()->PreInit(heap) == eCALL_SUCCESS);
@@ -79,11 +62,9 @@ struct World
         (void)cModelInstanceManager::GetSingleton()->PostDeInit();
         cPruvoModule::GetSingleton()->PostDeInit();
         TarskSmallAlloc::DeInit();
-        SetScriptHost(nullptr);
         ModuleRender2DLetterBox::m_ActiveLetterBoxCount = 0;
     }
 
-    FuzzScriptHost scripts;
     std::unique_ptr<ManagerEntity> manager;
 };
 

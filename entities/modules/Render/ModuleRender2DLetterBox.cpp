@@ -22,10 +22,8 @@ using B = BlueprintModuleRender2DLetterBox;
 
 KILNOR_ROWS_BEGIN
 MetaBlueprintModuleVar s_VarsLetterBox[] = {
-    KILNOR_BASE_ROWS(B),
-    KILNOR_ROW(B, "GroupLayer", m_GroupLayer, "S32"),
-    KILNOR_ROW(B, "Pivot", m_Pivot, "cVector"),
-    KILNOR_ROW(B, "LayerNumber", m_LayerNumber, "S32"),
+    // The data files set no layer number of a letterbox.
+    KILNOR_RENDER_ROWS(B),
     KILNOR_ROW(B, "Style", m_Style, "S32"),
     KILNOR_ROW(B, "InitialOn", m_InitialOn, "bool"),
     KILNOR_END_ROW,

@@ -23,10 +23,7 @@ using B = BlueprintModuleRender2DSprite;
 #define KILNOR_TEXTURE_ROW(n) KILNOR_ROW(B, "TextureName" #n, m_TextureName[n], "jxstl::string")
 KILNOR_ROWS_BEGIN
 MetaBlueprintModuleVar s_VarsSprite[] = {
-    KILNOR_BASE_ROWS(B),
-    KILNOR_ROW(B, "GroupLayer", m_GroupLayer, "S32"),
-    KILNOR_ROW(B, "Pivot", m_Pivot, "cVector"),
-    KILNOR_ROW(B, "LayerNumber", m_LayerNumber, "S32"),
+    KILNOR_RENDER_2D_ROWS(B),
     KILNOR_ROW(B, "Size", m_Size, "cVector"),
     KILNOR_ROW(B, "TextureName", m_TextureName[0], "jxstl::string"),
     KILNOR_TEXTURE_ROW(1),

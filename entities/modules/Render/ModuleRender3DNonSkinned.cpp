@@ -24,20 +24,6 @@ using B = BlueprintModuleRender3DNonSkinned;
 using BS = BlueprintModuleRender3DNonSkinnedSeparable;
 
 KILNOR_ROWS_BEGIN
-#define KILNOR_RENDER_3D_ROWS(T)                                                                             \
-    KILNOR_BASE_ROWS(T), KILNOR_ROW(T, "GroupLayer", m_GroupLayer, "S32"),                                   \
-        KILNOR_ROW(T, "Pivot", m_Pivot, "cVector"),                                                          \
-        KILNOR_ROW(T, "TintTextureIdx", m_TintTextureIdx, "U32"),                                            \
-        KILNOR_ROW(T, "TintMaxColors", m_TintMaxColors, "U32"),                                              \
-        KILNOR_ROW(T, "TintColors", m_TintColors, "KilnorArray< ColorTints::ColorTints >"),                  \
-        KILNOR_ROW(T, "UseLightModulationMap", m_UseLightModulationMap, "bool"),                             \
-        KILNOR_ROW(T, "ShadowScale", m_ShadowScale, "FP32"),                                                 \
-        KILNOR_ROW(T, "ShadowsType", m_ShadowsType, "ShadowsType::ShadowsType"),                             \
-        KILNOR_ROW(T, "ShadowHeightOffset", m_ShadowHeightOffset, "FP32"),                                   \
-        KILNOR_ROW(T, "ShadowUsesRayCast", m_ShadowUsesRayCast, "bool"),                                     \
-        KILNOR_ROW(T, "ShadowRayCastTopOffset", m_ShadowRayCastTopOffset, "FP32"),                           \
-        KILNOR_ROW(T, "ShadowRayCastBottomOffset", m_ShadowRayCastBottomOffset, "FP32"),                     \
-        KILNOR_ROW(T, "ShadowModifyOpacity", m_ShadowModifyOpacity, "bool")
 #define KILNOR_NONSKINNED_ROWS(T)                                                                            \
     KILNOR_RENDER_3D_ROWS(T), KILNOR_ROW(T, "ModelId", m_ModelId, "ResourceIdentifier"),                     \
         KILNOR_ROW(T, "SpecularLevel", m_SpecularLevel, "FP32"),                                             \
@@ -58,7 +44,6 @@ MetaBlueprintModuleVar s_VarsSeparable[] = {
     KILNOR_END_ROW,
 };
 #undef KILNOR_NONSKINNED_ROWS
-#undef KILNOR_RENDER_3D_ROWS
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_InfoNonSkinned;

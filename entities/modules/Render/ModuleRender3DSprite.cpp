@@ -27,20 +27,7 @@ using BM = BlueprintModuleRender3DMovie;
 
 KILNOR_ROWS_BEGIN
 #define KILNOR_SPRITE_3D_ROWS(T)                                                                             \
-    KILNOR_BASE_ROWS(T), KILNOR_ROW(T, "GroupLayer", m_GroupLayer, "S32"),                                   \
-        KILNOR_ROW(T, "Pivot", m_Pivot, "cVector"),                                                          \
-        KILNOR_ROW(T, "TintTextureIdx", m_TintTextureIdx, "U32"),                                            \
-        KILNOR_ROW(T, "TintMaxColors", m_TintMaxColors, "U32"),                                              \
-        KILNOR_ROW(T, "TintColors", m_TintColors, "KilnorArray< ColorTints::ColorTints >"),                  \
-        KILNOR_ROW(T, "UseLightModulationMap", m_UseLightModulationMap, "bool"),                             \
-        KILNOR_ROW(T, "ShadowScale", m_ShadowScale, "FP32"),                                                 \
-        KILNOR_ROW(T, "ShadowsType", m_ShadowsType, "ShadowsType::ShadowsType"),                             \
-        KILNOR_ROW(T, "ShadowHeightOffset", m_ShadowHeightOffset, "FP32"),                                   \
-        KILNOR_ROW(T, "ShadowUsesRayCast", m_ShadowUsesRayCast, "bool"),                                     \
-        KILNOR_ROW(T, "ShadowRayCastTopOffset", m_ShadowRayCastTopOffset, "FP32"),                           \
-        KILNOR_ROW(T, "ShadowRayCastBottomOffset", m_ShadowRayCastBottomOffset, "FP32"),                     \
-        KILNOR_ROW(T, "ShadowModifyOpacity", m_ShadowModifyOpacity, "bool"),                                 \
-        KILNOR_ROW(T, "Size", m_Size, "cVector"),                                                            \
+    KILNOR_RENDER_3D_ROWS(T), KILNOR_ROW(T, "Size", m_Size, "cVector"),                                      \
         KILNOR_ROW(T, "TextureName", m_TextureName, "jxstl::string")
 MetaBlueprintModuleVar s_VarsSprite3D[] = {
     KILNOR_SPRITE_3D_ROWS(B),

@@ -24,35 +24,18 @@ namespace
 {
 
 KILNOR_ROWS_BEGIN
-#define KILNOR_RENDER_ROWS(T)                                                                                \
-    KILNOR_BASE_ROWS(T), KILNOR_ROW(T, "GroupLayer", m_GroupLayer, "S32"),                                   \
-        KILNOR_ROW(T, "Pivot", m_Pivot, "cVector")
 MetaBlueprintModuleVar s_VarsRenderBase[] = {
     KILNOR_RENDER_ROWS(BlueprintModuleRenderBase),
     KILNOR_END_ROW,
 };
 MetaBlueprintModuleVar s_VarsRender2DBase[] = {
-    KILNOR_RENDER_ROWS(BlueprintModuleRender2DBase),
-    KILNOR_ROW(BlueprintModuleRender2DBase, "LayerNumber", m_LayerNumber, "S32"),
+    KILNOR_RENDER_2D_ROWS(BlueprintModuleRender2DBase),
     KILNOR_END_ROW,
 };
-using B3 = BlueprintModuleRender3DBase;
 MetaBlueprintModuleVar s_VarsRender3DBase[] = {
-    KILNOR_RENDER_ROWS(B3),
-    KILNOR_ROW(B3, "TintTextureIdx", m_TintTextureIdx, "U32"),
-    KILNOR_ROW(B3, "TintMaxColors", m_TintMaxColors, "U32"),
-    KILNOR_ROW(B3, "TintColors", m_TintColors, "KilnorArray< ColorTints::ColorTints >"),
-    KILNOR_ROW(B3, "UseLightModulationMap", m_UseLightModulationMap, "bool"),
-    KILNOR_ROW(B3, "ShadowScale", m_ShadowScale, "FP32"),
-    KILNOR_ROW(B3, "ShadowsType", m_ShadowsType, "ShadowsType::ShadowsType"),
-    KILNOR_ROW(B3, "ShadowHeightOffset", m_ShadowHeightOffset, "FP32"),
-    KILNOR_ROW(B3, "ShadowUsesRayCast", m_ShadowUsesRayCast, "bool"),
-    KILNOR_ROW(B3, "ShadowRayCastTopOffset", m_ShadowRayCastTopOffset, "FP32"),
-    KILNOR_ROW(B3, "ShadowRayCastBottomOffset", m_ShadowRayCastBottomOffset, "FP32"),
-    KILNOR_ROW(B3, "ShadowModifyOpacity", m_ShadowModifyOpacity, "bool"),
+    KILNOR_RENDER_3D_ROWS(BlueprintModuleRender3DBase),
     KILNOR_END_ROW,
 };
-#undef KILNOR_RENDER_ROWS
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_InfoRenderBase;

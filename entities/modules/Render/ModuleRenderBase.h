@@ -28,6 +28,26 @@
 #include "hybrids/PluginRender.h"
 #include "registration/RegistrationTables.h"
 
+// The attribute rows of the render bases, first in the table of every render
+// module type (with ModuleRows.h): the render base's, the 2-D base's and the
+// 3-D base's, each with the rows of the bases below it.
+#define KILNOR_RENDER_ROWS(T)                                                                                \
+    KILNOR_BASE_ROWS(T), KILNOR_ROW(T, "GroupLayer", m_GroupLayer, "S32"),                                   \
+        KILNOR_ROW(T, "Pivot", m_Pivot, "cVector")
+#define KILNOR_RENDER_2D_ROWS(T) KILNOR_RENDER_ROWS(T), KILNOR_ROW(T, "LayerNumber", m_LayerNumber, "S32")
+#define KILNOR_RENDER_3D_ROWS(T)                                                                             \
+    KILNOR_RENDER_ROWS(T), KILNOR_ROW(T, "TintTextureIdx", m_TintTextureIdx, "U32"),                         \
+        KILNOR_ROW(T, "TintMaxColors", m_TintMaxColors, "U32"),                                              \
+        KILNOR_ROW(T, "TintColors", m_TintColors, "KilnorArray< ColorTints::ColorTints >"),                  \
+        KILNOR_ROW(T, "UseLightModulationMap", m_UseLightModulationMap, "bool"),                             \
+        KILNOR_ROW(T, "ShadowScale", m_ShadowScale, "FP32"),                                                 \
+        KILNOR_ROW(T, "ShadowsType", m_ShadowsType, "ShadowsType::ShadowsType"),                             \
+        KILNOR_ROW(T, "ShadowHeightOffset", m_ShadowHeightOffset, "FP32"),                                   \
+        KILNOR_ROW(T, "ShadowUsesRayCast", m_ShadowUsesRayCast, "bool"),                                     \
+        KILNOR_ROW(T, "ShadowRayCastTopOffset", m_ShadowRayCastTopOffset, "FP32"),                           \
+        KILNOR_ROW(T, "ShadowRayCastBottomOffset", m_ShadowRayCastBottomOffset, "FP32"),                     \
+        KILNOR_ROW(T, "ShadowModifyOpacity", m_ShadowModifyOpacity, "bool")
+
 class cModelRender;
 
 namespace Entities
