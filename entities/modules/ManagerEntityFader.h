@@ -10,8 +10,6 @@
 namespace Entities
 {
 
-namespace EntityFaderMethod
-{
 enum EntityFaderMethod : s32
 {
     EFADE_METHOD_NONE = 0,
@@ -21,18 +19,31 @@ enum EntityFaderMethod : s32
     EFADE_METHOD_FADING_FROM_COLOR = 4,
     EFADE_METHOD_TOTAL = 5,
 };
-} // namespace EntityFaderMethod
 
 // One fade as the 3-D render modules read it: its method and how far it has
 // gone (0 unfaded, 1 fully faded).
 class EntityFader
 {
 public:
-    [[nodiscard]] EntityFaderMethod::EntityFaderMethod GetFaderMethod() const { return m_FadeMethod; }
+    [[nodiscard]] EntityFaderMethod GetFaderMethod() const { return m_FadeMethod; }
     [[nodiscard]] f32 GetFadePercent() const { return m_FadePercentage; }
 
-    EntityFaderMethod::EntityFaderMethod m_FadeMethod = EntityFaderMethod::EFADE_METHOD_NONE;
+    EntityFaderMethod m_FadeMethod = EFADE_METHOD_NONE;
     f32 m_FadePercentage = 0.0f;
+};
+
+// What a 3-D render module offers the fader manager: the fader it follows (or
+// null). RemoveEntityFader drops the link and lets the module put its model's
+// fade back as the fade's end requires.
+class EntityFadeLink
+{
+public:
+    [[nodiscard]] virtual EntityFader* GetEntityFader() const = 0;
+    virtual void SetEntityFader(EntityFader* fader) = 0;
+    virtual void RemoveEntityFader() = 0;
+
+protected:
+    ~EntityFadeLink() = default;
 };
 
 class ManagerEntityFader final : public iModule, public BasicSingleton<ManagerEntityFader>

@@ -334,8 +334,7 @@ void ModuleRender3DNonSkinned::SetHideShadowsFlag(bool hide)
 
 void ModuleRender3DNonSkinned::RemoveEntityFader()
 {
-    if (m_pEntityFader != nullptr &&
-        m_pEntityFader->GetFaderMethod() == EntityFaderMethod::EFADE_METHOD_ALPHAFADING_IN)
+    if (m_pEntityFader != nullptr && m_pEntityFader->GetFaderMethod() == EFADE_METHOD_ALPHAFADING_IN)
     {
         for (DynamicMesh* mesh : {&m_DynamicMesh, &m_MeshSubordinate})
         {

@@ -23,6 +23,7 @@
 #include "entities/ManagerBlueprint.h"
 #include "entities/ModuleBase.h"
 #include "entities/Utilities/KilnorArray.h"
+#include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleDeclare.h"
 #include "foundation/math/Matrix.h"
 #include "hybrids/PluginRender.h"
@@ -52,8 +53,6 @@ class cModelRender;
 
 namespace Entities
 {
-
-class EntityFader;
 
 namespace ColorTints
 {
@@ -164,7 +163,7 @@ public:
     KILNOR_SCRIPT_ACCESS_DECL;
 };
 
-class ModuleRender3DBase : public ModuleRenderBase
+class ModuleRender3DBase : public ModuleRenderBase, public EntityFadeLink
 {
 public:
     // Tint shader types the tinted material takes.
@@ -181,7 +180,7 @@ public:
     void OnAddToWorld() override;
     KILNOR_SCRIPT_ACCESS_DECL;
 
-    virtual void RemoveEntityFader() { m_pEntityFader = nullptr; }
+    void RemoveEntityFader() override { m_pEntityFader = nullptr; }
     virtual void SetShadow(u32 type) { m_ShadowsType = type; }
     virtual void SetHideShadowsFlag(bool hide) { m_HideShadows = hide; }
     [[nodiscard]] virtual bool GetHideShadowsFlag() const { return m_HideShadows; }
@@ -189,8 +188,8 @@ public:
     virtual cModelRender* GetModelRender() = 0;
     virtual void UpdateModMapLighting(u32 colour) = 0;
 
-    void SetEntityFader(EntityFader* fader) { m_pEntityFader = fader; }
-    [[nodiscard]] EntityFader* GetEntityFader() const { return m_pEntityFader; }
+    void SetEntityFader(EntityFader* fader) override { m_pEntityFader = fader; }
+    [[nodiscard]] EntityFader* GetEntityFader() const override { return m_pEntityFader; }
     // Tint table entry colorIdx of the material of texture slot materialIdx.
     void SetColor(u32 materialIdx, u32 colorIdx, u32 aValue);
 

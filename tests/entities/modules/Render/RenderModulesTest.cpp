@@ -436,12 +436,12 @@ TEST_F(RenderModules, AFadeInEndsUnfadedAndAFadeOutEndsAtItsLastLevel)
 {
     struct Case
     {
-        EntityFaderMethod::EntityFaderMethod method;
+        EntityFaderMethod method;
         f32 levelAfter;
         bool enabledAfter;
     };
-    for (const Case c : {Case{EntityFaderMethod::EFADE_METHOD_ALPHAFADING_IN, 0.0f, false},
-                         Case{EntityFaderMethod::EFADE_METHOD_ALPHAFADING_OUT, 0.25f, true}})
+    for (const Case c :
+         {Case{EFADE_METHOD_ALPHAFADING_IN, 0.0f, false}, Case{EFADE_METHOD_ALPHAFADING_OUT, 0.25f, true}})
     {
         const std::string name = "Faded" + std::to_string(c.method);
         ModuleRender3DNonSkinned* mesh = Mesh(name.c_str(), Defaults);
