@@ -411,6 +411,40 @@ TEST_F(RenderModules, VisibilityFollowsActivationWhateverAScriptSet)
     EXPECT_EQ(HiddenWord(*mesh), 1u);
 }
 
+// A teleport write fills both samples of the model's locator, so nothing is
+// interpolated from the old place; a normal write keeps the one before.
+TEST_F(RenderModules, OnlyTheFrameAfterATeleportIsWrittenWithoutInterpolation)
+{
+    ModuleRender3DNonSkinned* mesh = Mesh("Jumper", Defaults);
+    ASSERT_NE(mesh, nullptr);
+    const cPruvoVar* locator = mesh->m_DynamicMesh.m_pModel->mpLocatorReader->mpVar;
+    ASSERT_NE(locator, nullptr);
+    // The x of the older and the newer sample.
+    auto samples = [locator]
+    {
+        const u32 newest = locator->mIndex ^ 1;
+        const auto x = [locator](u32 i) { return static_cast<const cMatrix*>(locator->mpData[i])->wa.x; };
+        return std::pair<f32, f32>{x(newest ^ 1), x(newest)};
+    };
+    auto moveTo = [mesh](f32 x)
+    {
+        cMatrix m = mesh->GetEntity().GetWorldMatrix();
+        m.wa.x = x;
+        mesh->GetEntity().SetWorldMatrix(m, nullptr, false);
+    };
+    Step();
+    moveTo(10);
+    Step();
+    EXPECT_EQ(samples(), (std::pair<f32, f32>{0, 10}));
+    moveTo(20);
+    mesh->OnTeleport();
+    Step();
+    EXPECT_EQ(samples(), (std::pair<f32, f32>{20, 20}));
+    moveTo(30);
+    Step();
+    EXPECT_EQ(samples(), (std::pair<f32, f32>{20, 30}));
+}
+
 TEST_F(RenderModules, AModelBeyondTheClippingDistanceKeepsItsLastFrame)
 {
     CameraManager cameras; // the view at the origin
