@@ -3,11 +3,17 @@
 #include "entities/ManagerEntityUnlock.h"
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/Counter/ModuleCounter.h"
-#include "entities/modules/Lights/ModuleLight.h"
-#include "entities/modules/Render/ModuleScaler.h"
 #include "entities/modules/Emitter/ModuleEmitter.h"
 #include "entities/modules/FX/ModuleFX.h"
+#include "entities/modules/Lights/ModuleLight.h"
 #include "entities/modules/Navigation/ModuleNavigationMesh.h"
+#include "entities/modules/Render/ModuleRender2DLetterBox.h"
+#include "entities/modules/Render/ModuleRender2DSprite.h"
+#include "entities/modules/Render/ModuleRender3DNonSkinned.h"
+#include "entities/modules/Render/ModuleRender3DSprite.h"
+#include "entities/modules/Render/ModuleRenderBase.h"
+#include "entities/modules/Render/ModuleRenderFog.h"
+#include "entities/modules/Render/ModuleScaler.h"
 #include "entities/modules/Sound/ModuleSoundObject.h"
 #include "entities/modules/Spawner/ModuleSpawner.h"
 #include "entities/modules/Timer/ModuleTimeStopwatch.h"
@@ -36,6 +42,12 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(EmitterModuleTypes());
     (void)Registration::AddModuleTypes(EffectActionModuleTypes());
     (void)Registration::AddModuleTypes(NavigationModuleTypes());
+    (void)Registration::AddModuleTypes(RenderModuleTypes());
+    (void)Registration::AddModuleTypes(RenderMeshModuleTypes());
+    (void)Registration::AddModuleTypes(Render2DModuleTypes());
+    (void)Registration::AddModuleTypes(LetterBoxModuleTypes());
+    (void)Registration::AddModuleTypes(Render3DSpriteModuleTypes());
+    (void)Registration::AddModuleTypes(RenderSceneModuleTypes());
 }
 
 } // namespace Entities

@@ -80,6 +80,9 @@ public:
         return loaded_ok && (evenWhilePreparing || mPrepareState == -1);
     }
     bool IsDrawable() const { return mDrawEnableFlag && mPrepareState == -1; }
+    // The model's materials, and the animated-material slot of one (0 for none).
+    u32 GetMaterialCount() const { return mMaterials; }
+    u16 GetMaterialSlot(u16 index) const { return SlotOf(index); }
     FileGeomModelGroup GetModel() const;
     u32 GetSubmodels() const;
     const Bytes::ConsoleImage& GetImage() const { return mImage; }
