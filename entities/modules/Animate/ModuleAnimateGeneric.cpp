@@ -84,7 +84,9 @@ ModuleAnimateGeneric::ModuleAnimateGeneric(BlueprintModuleBase* blueprint, Entit
 
 ModuleAnimateGeneric::~ModuleAnimateGeneric()
 {
-    if (m_RCBClient.m_pModuleAnim != nullptr && m_AssetClientAdded)
+    // A client still linked (a cleared id unhooks only the module) must not
+    // outlive the module in its asset's list.
+    if (m_RCBClient.mpAsset != nullptr)
         RemoveClient();
     if (m_bIsInitialized && m_pCCTData != nullptr)
         m_KZVEventHandler.DeInit();

@@ -9,6 +9,7 @@
 #include "entities/modules/ModuleEvents.h"
 #include "hybrids/CameraManager.h"
 #include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -146,6 +147,28 @@ TEST_F(Animations, TheResourceClientComesAndGoes)
     u8 bytes[64] = {};
     EXPECT_TRUE(animate.m_RCBClient.OnLoad(bytes, sizeof(bytes), nullptr));
     EXPECT_FALSE(animate.AnimationsLoaded());
+}
+
+// A cleared id after registration unhooks only the module from its client; the
+// entity's deletion still takes the client out of the asset's list, so the
+// asset's next client is linked beside no dead one.
+TEST_F(Animations, ADeletedModuleLeavesNoClientWithItsAsset)
+{
+    const auto edit = [](BlueprintModuleAnimateGeneric& b) { b.m_RcbFileId.m_Data[0] = 0x7170u; };
+    CountingAnimate& animate = Place(edit);
+    ASSERT_TRUE(animate.m_AssetClientAdded);
+    animate.SetRcbResource(ResourceIdentifier());
+    EXPECT_EQ(animate.m_RCBClient.m_pModuleAnim, nullptr);
+    ASSERT_TRUE(m_Manager->DeleteEntity(m_Id, false, false));
+    Step();
+    Step();
+
+    cPloskFileIdentifier file;
+    file.SetFileName(0x7170u, "RCB");
+    cPloskAssetClient next;
+    ASSERT_TRUE(gPloskAssetManager.AssetClientAdd(&next, &file));
+    EXPECT_EQ(next.mpNext, nullptr) << "the only client";
+    gPloskAssetManager.AssetClientRemove(&next);
 }
 
 // Views are built only from a character of a valid version with the skin
