@@ -151,8 +151,8 @@ void ModuleAnimateGeneric::SetRcbResource(const ResourceIdentifier& id)
     cPloskFileIdentifier file;
     file.SetFileName(id.m_Data[0], "RCB");
     m_RCBClient.m_pModuleAnim = this;
-    (void)gPloskAssetManager.AssetClientAdd(&m_RCBClient, &file);
-    m_AssetClientAdded = true;
+    // A refused client (no record could be made) is tried again next time.
+    m_AssetClientAdded = gPloskAssetManager.AssetClientAdd(&m_RCBClient, &file);
 }
 
 void ModuleAnimateGeneric::ReplaceRcbResource(const ResourceIdentifier& id)

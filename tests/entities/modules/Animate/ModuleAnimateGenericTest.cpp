@@ -139,6 +139,16 @@ TEST_F(Animations, TheResourceClientComesAndGoes)
     EXPECT_TRUE(animate.m_AssetClientAdded) << "registered again after the removal";
     EXPECT_FALSE(animate.m_AssetJustRemoved);
 
+    // With no record to be had the client is refused, and registers on the next try.
+    animate.RefreshRcbResource();
+    cPloskAssetList* const assets = gPloskAssetManager.mpAssets;
+    gPloskAssetManager.mpAssets = nullptr;
+    animate.SetRcbResource(other);
+    gPloskAssetManager.mpAssets = assets;
+    EXPECT_FALSE(animate.m_AssetClientAdded);
+    animate.SetRcbResource(other);
+    EXPECT_TRUE(animate.m_AssetClientAdded);
+
     CountingAnimate& none = Place([](BlueprintModuleAnimateGeneric& b) { b.m_RcbFileId.Clear(); });
     EXPECT_FALSE(none.m_AssetClientAdded);
     EXPECT_EQ(none.m_RCBClient.m_pModuleAnim, nullptr);
