@@ -191,14 +191,15 @@ public:
     TENURA_VIEW_END(ISoundObjectView)
 };
 
-// An animated material (KINDOF_VRANER): its blueprint's variable name and seed.
+// An animated material (KINDOF_VRANER): its blueprint's variable name and seed,
+// and its 32-bit state value (a script's integer, bit for bit).
 class IVranerView
 {
 public:
     [[nodiscard]] virtual const char* GetVarName() const = 0;
     [[nodiscard]] virtual s32 GetSeed() const = 0;
-    [[nodiscard]] virtual s32 GetVranerValue() const = 0;
-    virtual void SetVranerValue(s32 value) = 0;
+    [[nodiscard]] virtual u32 GetVranerValue() const = 0;
+    virtual void SetVranerValue(u32 value) = 0;
 
     TENURA_VIEW_END(IVranerView)
 };

@@ -344,7 +344,7 @@ s32 VranerGetState(RegisterSlot** args)
     {
         const auto* vraner = dynamic_cast<const IVranerView*>(it->second);
         if (vraner != nullptr && vraner->GetVarName() != nullptr && name == vraner->GetVarName())
-            return vraner->GetVranerValue();
+            return static_cast<s32>(vraner->GetVranerValue());
     }
     return -1;
 }
@@ -355,7 +355,7 @@ s32 VranerSetStateWithSeed(RegisterSlot** args)
     IVranerView* vraner = entity != nullptr ? VranerWithSeed(entity, Int(args, 1)) : nullptr;
     if (vraner == nullptr)
         return 0;
-    vraner->SetVranerValue(Int(args, 2));
+    vraner->SetVranerValue(static_cast<u32>(Int(args, 2)));
     return 1;
 }
 
@@ -365,7 +365,7 @@ s32 VranerGetStateWithSeed(RegisterSlot** args)
     if (entity == nullptr)
         return 0;
     const IVranerView* vraner = VranerWithSeed(entity, Int(args, 1));
-    return vraner != nullptr ? vraner->GetVranerValue() : -1;
+    return vraner != nullptr ? static_cast<s32>(vraner->GetVranerValue()) : -1;
 }
 
 s32 SetHideShadowsFlag(RegisterSlot** args)

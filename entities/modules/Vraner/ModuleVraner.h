@@ -22,6 +22,7 @@
 #include "entities/modules/ModuleDeclare.h"
 #include "foundation/services/ResourceIdentifier.h"
 #include "registration/RegistrationTables.h"
+#include "script/Intrinsic/ActionModuleViews.h"
 
 class cPruvoWriter;
 
@@ -42,7 +43,7 @@ public:
     bool m_UseRGBATint = false;
 };
 
-class ModuleVraner : public ModuleBase
+class ModuleVraner : public ModuleBase, public Script::IVranerView
 {
 public:
     ModuleVraner(BlueprintModuleBase* blueprint, Entity& entity);
@@ -56,8 +57,12 @@ public:
     bool GetKilnishModuleData(s32 variableEnumTypeHash, s32 variableEnumAttributeId,
                               s32& kilnishParam) override;
 
-    virtual void SetVranerValue(u32 value);
-    [[nodiscard]] virtual u32 GetVranerValue() const { return m_Value; }
+    // The script natives reach the module through its view: the blueprint's
+    // variable name and seed, and the state value.
+    [[nodiscard]] const char* GetVarName() const override { return Data().m_VarName.c_str(); }
+    [[nodiscard]] s32 GetSeed() const override { return m_pBlueprint->m_Seed; }
+    void SetVranerValue(u32 value) override;
+    [[nodiscard]] u32 GetVranerValue() const override { return m_Value; }
     virtual void SetVranerRGBATint(u32 rgba, bool use);
     [[nodiscard]] virtual u32 GetVranerRGBATint() const { return m_RGBATint; }
     // New writers for the name under the model's node (an empty name: no

@@ -285,11 +285,11 @@ public:
 
     const char* GetVarName() const override { return m_Answers.varName; }
     s32 GetSeed() const override { return m_pBlueprint->m_Seed; }
-    s32 GetVranerValue() const override { return m_Answers.vranerValue; }
-    void SetVranerValue(s32 v) override
+    u32 GetVranerValue() const override { return static_cast<u32>(m_Answers.vranerValue); }
+    void SetVranerValue(u32 v) override
     {
-        m_Answers.vranerValue = v;
-        Log("SetVranerValue " + std::to_string(v));
+        m_Answers.vranerValue = static_cast<s32>(v);
+        Log("SetVranerValue " + std::to_string(m_Answers.vranerValue));
     }
 
     void SetHideShadowsFlag(bool h) override

@@ -1,6 +1,6 @@
 // The entity action natives on the framework's own interaction modules: each
 // table row calls a native on real locomotors, rails, collision bodies,
-// containers, animation modules and bodies, and states its answer and what
+// containers, animation modules, animated materials and bodies, and states its answer and what
 // the modules hold afterwards.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
 #include "entities/modules/Locomotor/ModuleLocomotorPostProcessBase.h"
 #include "entities/modules/Locomotor/ModuleLocomotorRail.h"
+#include "entities/modules/Vraner/ModuleVraner.h"
 #include "foundation/core/ElfHash.h"
 #include "script/Intrinsic/ActionModuleViews.h"
 #include "script/Intrinsic/IntrinsicArgs.h"
@@ -408,6 +409,26 @@ TEST_F(RealModuleNativesTest, AnimationWithoutACharacter)
          }},
         {"GetAnimSpeed", {kMissing, F(3)}, 0, [&] { EXPECT_EQ(OutFloat(1), 3.0f); }},
         {"SetAnimSpeed", {kMissing, F(3)}, 1, nullptr},
+    });
+}
+
+// The state natives find the animated material by its variable name or its
+// seed; a script's integer is its value bit for bit.
+TEST_F(RealModuleNativesTest, AnimatedMaterialState)
+{
+    auto* blueprint = static_cast<BlueprintModuleVraner*>(BlueprintModuleVraner::Construct());
+    blueprint->m_VarName = "Glow";
+    blueprint->m_Seed = 2;
+    blueprint->m_Value = 3;
+    const u32 sign = Make("Sign", {blueprint});
+    const auto& vraner = Module<ModuleVraner>(sign, KindOf::KINDOF_VRANER);
+    const s32 v = Id(sign);
+
+    Run({
+        {"VranerGetState", {v, Text("Glow")}, 3, nullptr},
+        {"VranerSetStateWithSeed", {v, 2, -2}, 1, [&] { EXPECT_EQ(vraner.GetVranerValue(), 0xFFFFFFFEu); }},
+        {"VranerGetStateWithSeed", {v, 2}, -2, nullptr},
+        {"VranerGetState", {v, Text("Dim")}, -1, nullptr},
     });
 }
 
