@@ -21,9 +21,13 @@ public:
     [[nodiscard]] virtual bool IsSkinLoaded() const = 0;
     [[nodiscard]] virtual const char* GetSkinModelName() const = 0;
     [[nodiscard]] virtual const char* GetSkinNodeName() const = 0;
+    // The view is lent for the call only: the animation module deletes it when
+    // its resources go or its character is loaded again, and says nothing, so
+    // the skin keeps no pointer to it (nor into it) once the call returns.
     virtual void BindAnimation(ChrCntl_AnimViewInfo_s& view, const char* node) = 0;
     virtual void UpdateWorldFrame(const cMatrix& world) = 0;
-    // The view's bones and blend shapes, not in the teleport form.
+    // The view's bones and blend shapes, not in the teleport form; the view is
+    // lent for the call only, as in BindAnimation.
     virtual void UpdateAnimation(ChrCntl_AnimViewInfo_s& view) = 0;
 
 protected:
