@@ -8,12 +8,23 @@
 namespace Entities
 {
 
+namespace
+{
+
+// The duration a fader keeps for a request: one that is not a number would
+// never be reached, so such a fade ends on its first running step, as one of
+// 0 seconds does.
+f32 KeptSeconds(f32 seconds)
+{
+    return std::isnan(seconds) ? 0.0f : seconds;
+}
+
+} // namespace
+
 void EntityFader::Start(EntityFaderMethod method, f32 seconds, EntityFadeType type)
 {
     m_FadeMethod = method;
-    // A duration that is not a number would never be reached: such a fade
-    // ends on its first running step, as one of 0 seconds does.
-    m_FadeSeconds = std::isnan(seconds) ? 0.0f : seconds;
+    m_FadeSeconds = KeptSeconds(seconds);
     m_FadeType = type;
     m_FadeState = EFADE_STATE_WAITING;
     m_FadePercentage = IsFadeIn() ? 1.0f : 0.0f;
@@ -186,8 +197,8 @@ s32 ManagerEntityFader::FindFirstMatchingFader(EntityFaderMethod method, f32 sec
     for (u32 i = 0; i < kFaderCount; ++i)
     {
         const EntityFader& fader = m_EntityFaders[i];
-        if (fader.m_FadeMethod == method && fader.m_FadeSeconds == seconds && fader.m_FadeType == type &&
-            fader.m_FadeState == EFADE_STATE_WAITING)
+        if (fader.m_FadeMethod == method && fader.m_FadeSeconds == KeptSeconds(seconds) &&
+            fader.m_FadeType == type && fader.m_FadeState == EFADE_STATE_WAITING)
             return static_cast<s32>(i);
     }
     return -1;

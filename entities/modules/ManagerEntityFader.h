@@ -70,7 +70,7 @@ public:
     f32 m_FadeSecondsRemaining = 0.0f;
     f32 m_FadeSecondsElapsed = 0.0f;
     f32 m_FadePercentage = 0.0f;
-    s32 m_RefCount = 0; // requests that started or joined the fader; never reset
+    u32 m_RefCount = 0; // requests that started or joined the fader; never reset
     u32 m_FaderID = 0;
     EntityFadeType m_FadeType = EFADE_TYPE_SCENE;
 };

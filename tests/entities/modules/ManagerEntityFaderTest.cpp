@@ -118,13 +118,17 @@ TEST_F(Fades, AFadeWaitsOneStepRunsItsDurationAndEndsOneStepLater)
     }
 }
 
+// Requests of such a duration in one step share their fader, as any do.
 TEST_F(Fades, ADurationOfZeroOrNotANumberFinishesOnTheFirstRunningStep)
 {
     const u32 id = Create("Faded", "Quick");
+    const u32 other = Create("Faded", "Quicker");
     for (const f32 seconds : {0.0f, -1.0f, std::numeric_limits<f32>::quiet_NaN()})
     {
         m_Fader->FadeEntity(id, EFADE_METHOD_ALPHAFADING_OUT, seconds);
+        m_Fader->FadeEntity(other, EFADE_METHOD_ALPHAFADING_OUT, seconds);
         const EntityFader& fader = m_Fader->GetFader(0);
+        EXPECT_EQ(Model(other).m_pFader, &fader) << seconds;
         FadeStep();
         EXPECT_EQ(fader.m_FadeState, EFADE_STATE_RUNNING);
         FadeStep();
@@ -133,6 +137,7 @@ TEST_F(Fades, ADurationOfZeroOrNotANumberFinishesOnTheFirstRunningStep)
         FadeStep();
         EXPECT_EQ(fader.m_FadeState, EFADE_STATE_NONE);
         EXPECT_EQ(Model(id).m_pFader, nullptr);
+        EXPECT_EQ(Model(other).m_pFader, nullptr);
     }
 }
 
@@ -147,7 +152,7 @@ TEST_F(Fades, FadersAreSharedWithinAStepAndRunOut)
     m_Fader->FadeEntity(b, EFADE_METHOD_ALPHAFADING_OUT, 1.0f);
     m_Fader->FadeEntity(c, EFADE_METHOD_ALPHAFADING_OUT, 1.5f);
     EXPECT_EQ(Model(a).m_pFader, Model(b).m_pFader);
-    EXPECT_EQ(Model(a).m_pFader->m_RefCount, 2);
+    EXPECT_EQ(Model(a).m_pFader->m_RefCount, 2u);
     EXPECT_NE(Model(c).m_pFader, Model(a).m_pFader);
     FadeStep();
     m_Fader->FadeEntity(c, EFADE_METHOD_ALPHAFADING_OUT, 1.0f);
