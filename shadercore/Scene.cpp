@@ -791,13 +791,8 @@ u8* Scene::StreamCopy(const void* from, u32 bytes, u32 align)
     return p;
 }
 
-u8* Scene::Add_Matrix(const f32 matrix[4][4])
+void Scene::StoreMatrix(u8* out, const f32 matrix[4][4])
 {
-    u8* p = StreamAlloc(64, 32);
-    if (p == nullptr)
-    {
-        return nullptr;
-    }
     f32 m[3][4];
     for (u32 c = 0; c < 4; ++c)
     {
@@ -805,7 +800,17 @@ u8* Scene::Add_Matrix(const f32 matrix[4][4])
         m[1][c] = matrix[c][1];
         m[2][c] = -matrix[c][2];
     }
-    StoreMtx34(p, m);
+    StoreMtx34(out, m);
+}
+
+u8* Scene::Add_Matrix(const f32 matrix[4][4])
+{
+    u8* p = StreamAlloc(64, 32);
+    if (p == nullptr)
+    {
+        return nullptr;
+    }
+    StoreMatrix(p, matrix);
     return p;
 }
 

@@ -102,6 +102,9 @@ public:
     // Stores an engine matrix (rows right, up, at, position) in the stream as
     // the processor's 3 × 4 matrix (row 2 negated), 64 bytes; null when refused.
     static u8* Add_Matrix(const f32 matrix[4][4]);
+    // The same 3 x 4 form written at `out` (48 bytes), for a block the caller
+    // reserved.
+    static void StoreMatrix(u8* out, const f32 matrix[4][4]);
     static u32 GetRefusedWrites();
     // The scene memory given to Init (null when Init was given a block).
     static Jx::Allocator::ITaggedAllocator* GetSceneMem();

@@ -36,6 +36,7 @@
 #include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Models/ModelPropManager.h"
 #include "renderframework/Models/ModelRender.h"
+#include "renderframework/Models/ModelSkinManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/Pruvo/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
@@ -47,6 +48,7 @@
 #include "tests/renderframework/FrameGoldenSupport.h"
 #include "tests/renderframework/ModelCrowd.h"
 #include "tests/renderframework/ModelTestSupport.h"
+#include "tests/renderframework/SkinTestSupport.h"
 #include "tools/writers/ZdfrWriter.h"
 
 namespace
@@ -526,6 +528,24 @@ const Case kCases[] = {
                                                     sizeof(cMatrix), true, false);
          const cMatrix at = Placed(cVector(1.0f, 0.5f, 6.0f, 1.0f), -0.7f, 0.5f);
          PRUVO::WriterUpdateForTeleport(writer, &at, t);
+     }},
+    // A skinned model posed by two bones: the base block stands turned
+    // before the camera and the arm on the second bone leans over to the
+    // side.
+    {{"skin_two_bones", 0xa9073c63f38fce51ull, 0xf449b909e1fcf117ull, 2},
+     [](World& w)
+     {
+         w.LoadModel("skin", SkinTest::TwoBoneModel());
+         const cTime t = cTime::FromMs(100);
+         static SkinTest::Identifier s_Identifier("demo_skin");
+         static SkinTest::BoneWriter s_Bones({"ROOT", "ARM1"}, t);
+         const cMatrix at = Placed(cVector(0.0f, -0.6f, 4.0f, 1), 0.6f);
+         s_Bones.Pose(at, SkinTest::Posed(at, 0.7f));
+         cModelSkinManager* skins = cModelSkinManager::GetSingleton();
+         cModelSkin* skin = skins->Create(s_Identifier.c_str(), 0);
+         ASSERT_NE(skin, nullptr);
+         skins->SetNode(skin, SkinTest::kNode, SkinTest::kBones, SkinTest::kBlends, t);
+         EXPECT_TRUE(skin->mModel.IsDrawable());
      }},
     // The model benchmark's frame.
     {{"crowd", 0x7d4fad945cc2c77eull, ModelCrowd::kPicture, ModelCrowd::kCount},

@@ -1,0 +1,218 @@
+#include "renderframework/Models/ModelSkinData.h"
+
+#include "foundation/core/ByteReader.h"
+#include "shadercore/Scene.h"
+
+namespace ModelSkin
+{
+namespace
+{
+const char* const kFaultText[] = {
+    "no fault",
+    "the model has no bone map",
+    "a level's palette table is missing or outside the block",
+    "a multi-bone entry's tables are missing or outside the block",
+    "a palette or multi-bone entry names a bone that does not exist",
+    "a primitive's bone list lies outside the block",
+    "a primitive's bone list names an entry past its level's palette",
+    "a rigid skin has more sub-models than bones",
+};
+static_assert(sizeof(kFaultText) / sizeof(kFaultText[0]) == static_cast<u32>(eFault::kCount));
+
+const u8* At(const Bytes::ConsoleImage& image, u32 address, u32 bytes)
+{
+    return image.Contains(address, bytes) ? image.bytes().data() + (address - image.base()) : nullptr;
+}
+
+// The palette table and the multi-bone tables of a level.
+eFault CheckPalette(const Bytes::ConsoleImage& image, const SBoneMapping& map, const sLayout& l, u32 size)
+{
+    const u8* palette = At(image, map.pBonePaletteIndex(), 2 * size);
+    if (palette == nullptr)
+    {
+        return eFault::kPaletteTable;
+    }
+    const u8* index = At(image, map.pMultiBoneIndex(), 4 * l.multiBones);
+    const u8* weight = At(image, map.pMultiBoneWeight(), 16 * l.multiBones);
+    for (u32 j = 0; j < size; ++j)
+    {
+        const u32 k = Bytes::LoadBE16(palette + 2 * j);
+        if (k < l.realBones)
+        {
+            continue;
+        }
+        if (k - l.realBones >= l.multiBones)
+        {
+            return eFault::kBoneIndex;
+        }
+        if (index == nullptr || weight == nullptr)
+        {
+            return eFault::kMultiBoneTables;
+        }
+        for (u32 b = 0; b < 4; ++b)
+        {
+            if (index[4 * (k - l.realBones) + b] >= l.realBones)
+            {
+                return eFault::kBoneIndex;
+            }
+        }
+    }
+    return eFault::kNone;
+}
+
+// Every bone list the draw of the level hands over, against its palette.
+eFault CheckBoneLists(const Bytes::ConsoleImage& image, const FileGeomModelGroup& group, u32 level, u32 size)
+{
+    for (u32 g = 0; g < group.submodels(); ++g)
+    {
+        const FileGeomLODGroup lodGroup = ModelFile::Resolve(image, group.submodel(), g);
+        if (!lodGroup || lodGroup.lods() <= level)
+        {
+            continue;
+        }
+        const FileGeom geom = ModelFile::Resolve(image, lodGroup.lod(), level);
+        for (u32 p = 0; geom && p < geom.prims(); ++p)
+        {
+            const FilePrim prim = ModelFile::Resolve(image, geom.prim(), p);
+            if (!prim || prim.bone_ref() == 0)
+            {
+                continue;
+            }
+            const u8* head = At(image, prim.bone_ref(), 1);
+            const u8* list = head != nullptr ? At(image, prim.bone_ref(), 1u + head[0]) : nullptr;
+            if (list == nullptr)
+            {
+                return eFault::kBoneList;
+            }
+            for (u32 k = 0; k < list[0]; ++k)
+            {
+                if (list[1 + k] >= size)
+                {
+                    return eFault::kBoneListIndex;
+                }
+            }
+        }
+    }
+    return eFault::kNone;
+}
+} // namespace
+
+const char* FaultText(eFault fault)
+{
+    const u32 i = static_cast<u32>(fault);
+    return i < static_cast<u32>(eFault::kCount) ? kFaultText[i] : "unknown fault";
+}
+
+void Inspect(const Bytes::ConsoleImage& image, const FileGeomModelGroup& group, u32 levels, sLayout& out)
+{
+    out = sLayout{};
+    const SBoneMapping map = group ? ModelFile::Resolve(image, group.pBoneMap()) : SBoneMapping();
+    if (!map)
+    {
+        out.firstFault = eFault::kNoBoneMap;
+        return;
+    }
+    out.realBones = map.realBones();
+    out.multiBones = map.multiBones();
+    out.subModels = group.submodels();
+    out.rigidOk = out.subModels <= out.realBones && out.realBones <= ModelFile::kMaxBones;
+    auto fail = [&](eFault fault, u32 level)
+    {
+        if (out.firstFault == eFault::kNone)
+        {
+            out.firstFault = fault;
+            out.faultLevel = level;
+        }
+    };
+    if (!out.rigidOk)
+    {
+        fail(eFault::kRigidBones, 0);
+    }
+    for (u32 l = 0; l < kLevels; ++l)
+    {
+        const u32 size = map.BonePaletteSizeForLOD(l);
+        out.paletteSize[l] = static_cast<u16>(size);
+        if (size == 0 || out.realBones > ModelFile::kMaxBones)
+        {
+            continue;
+        }
+        eFault fault = CheckPalette(image, map, out, size);
+        if (fault == eFault::kNone)
+        {
+            fault = CheckBoneLists(image, group, levels < 2 ? 0u : l, size);
+        }
+        if (fault != eFault::kNone)
+        {
+            fail(fault, l);
+            continue;
+        }
+        out.levelOk = static_cast<u8>(out.levelOk | (1u << l));
+    }
+}
+
+void BoneKey(const char* name, char out[kNameLength + 1])
+{
+    u32 n = 0;
+    for (const char* c = name; c != nullptr && *c != '\0' && n < kNameLength; ++c)
+    {
+        char k = *c;
+        if (k >= 'a' && k <= 'z')
+        {
+            k = static_cast<char>(k - 'a' + 'A');
+        }
+        if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9') || k == '_')
+        {
+            out[n++] = k;
+        }
+    }
+    out[n] = '\0';
+}
+
+bool PaletteEntry(const Bytes::ConsoleImage& image, const SBoneMapping& map, const sLayout& layout, u32 lod,
+                  u32 j, const cMatrix* boneMatrices, cMatrix& out)
+{
+    if (!layout.LevelOk(lod) || j >= layout.paletteSize[lod])
+    {
+        return false;
+    }
+    const u8* palette = At(image, map.pBonePaletteIndex(), 2 * layout.paletteSize[lod]);
+    const u32 k = Bytes::LoadBE16(palette + 2 * j);
+    if (k < layout.realBones)
+    {
+        out = boneMatrices[k];
+        return true;
+    }
+    const u32 m = k - layout.realBones;
+    const u8* index = At(image, map.pMultiBoneIndex(), 4 * layout.multiBones) + 4 * m;
+    const u8* weight = At(image, map.pMultiBoneWeight(), 16 * layout.multiBones) + 16 * m;
+    cMatrix sum;
+    for (cVector* axis : {&sum.xa, &sum.ya, &sum.za, &sum.wa})
+    {
+        axis->Set(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    for (u32 b = 0; b < 4; ++b)
+    {
+        const f32 w = Bytes::BitsToFloat(Bytes::LoadBE32(weight + 4 * b));
+        const cMatrix& bone = boneMatrices[index[b]];
+        sum.xa = sum.xa + bone.xa * w;
+        sum.ya = sum.ya + bone.ya * w;
+        sum.za = sum.za + bone.za * w;
+        sum.wa = sum.wa + bone.wa * w;
+    }
+    out = sum;
+    return true;
+}
+
+void StoreEntry(u8* at, const cMatrix& m)
+{
+    f32 rows[4][4];
+    for (int r = 0; r < 4; ++r)
+    {
+        rows[r][0] = m[r].x;
+        rows[r][1] = m[r].y;
+        rows[r][2] = m[r].z;
+        rows[r][3] = m[r].w;
+    }
+    Scene::StoreMatrix(at, rows);
+}
+} // namespace ModelSkin

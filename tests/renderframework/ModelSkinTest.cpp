@@ -1,0 +1,419 @@
+// Skinned models: the two-bone model through the asset manager, posed by a
+// bone variable of the render-data bridge and drawn by the module pass into
+// record-only frames; the checks of what a skin reads of its model block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/Vraners/Vraner.h"
+#include "foundation/core/ByteReader.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
+#include "foundation/modules/ModuleManager.h"
+#include "platform/os/OSMemory.h"
+#include "renderframework/FogMapRender.h"
+#include "renderframework/LayerManager.h"
+#include "renderframework/Models/ModelAssetManager.h"
+#include "renderframework/Models/ModelInstanceManager.h"
+#include "renderframework/Models/ModelSkinManager.h"
+#include "renderframework/Pruvo/PruvoModule.h"
+#include "renderframework/RenderFrameWork.h"
+#include "renderframework/Vraners/VranerRender_SC.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "tests/renderframework/ModelTestSupport.h"
+#include "tests/renderframework/SkinTestSupport.h"
+#include "tests/shadercore/SceneTestSupport.h"
+
+namespace
+{
+using SM = cModelSkinManager;
+using SkinTest::Translation;
+
+// A palette entry as the processor reads it, back to its translation.
+cVector EntryTranslation(u32 address)
+{
+    const u8* p = static_cast<const u8*>(OSConsoleToHost(address));
+    auto f = [p](u32 word) { return Bytes::BitsToFloat(Bytes::LoadBE32(p + 4 * word)); };
+    return cVector(f(3), f(7), -f(11), 1.0f);
+}
+
+bool Near(const cVector& a, const cVector& b)
+{
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f && std::fabs(a.z - b.z) < 1e-4f;
+}
+
+class Skins : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+        SceneTest::StartScene();
+        Scene::WaitRender(true);
+        ASSERT_EQ(cModelAssetManager::GetSingleton()->Init(), eCALL_SUCCESS);
+        cFogMapRender::GetSingleton()->Init();
+        VRANERS::AppInit(&heap);
+        VRANERS::SetpRenderer(&gVranerRender_SC);
+        cModelRender::AppInit(&heap);
+        cModelRender::gbShouldPrepareAsync = false;
+        ASSERT_EQ(cModelInstanceManager::GetSingleton()->PreInit(&heap), eCALL_SUCCESS);
+        ASSERT_TRUE(TarskSmallAlloc::Init(&heap, 65536, 4096));
+        ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&heap), eCALL_SUCCESS);
+        ASSERT_EQ(skins->PreInit(&heap), eCALL_SUCCESS);
+    }
+    void TearDown() override
+    {
+        if (Scene::in_scene.load())
+        {
+            Scene::End(false);
+        }
+        while (skins->GetSkins() != nullptr)
+        {
+            skins->Destroy(skins->GetSkins());
+        }
+        while (skins->GetHiddenSkins() != nullptr)
+        {
+            skins->Destroy(skins->GetHiddenSkins());
+        }
+        writers.clear();
+        for (ModelTest::LoadedAsset& a : assets)
+        {
+            a.Unload();
+        }
+        skins->PostDeInit();
+        cPruvoModule::GetSingleton()->PostDeInit();
+        TarskSmallAlloc::DeInit();
+        cModelInstanceManager::GetSingleton()->PostDeInit();
+        ASSERT_EQ(cModelAssetManager::GetSingleton()->DeInit(), eCALL_SUCCESS);
+        cModelRender::gbShouldPrepareAsync = true;
+    }
+
+    void Load(const std::string& name, const RpmWriter::Model& m, RpmWriter::Layout* layout = nullptr)
+    {
+        std::vector<u8> block = RpmWriter::Write(m, layout);
+        if (edit)
+        {
+            edit(block);
+        }
+        assets.emplace_back().Load(name, "Jx3", block);
+        ASSERT_TRUE(assets.back().loaded);
+    }
+    // A skin of the file, on the node of the bone writer.
+    cModelSkin* Make(const std::string& file, const char* node = SkinTest::kNode)
+    {
+        identifiers.emplace_back(file);
+        cModelSkin* skin = skins->Create(identifiers.back().c_str(), 0);
+        EXPECT_NE(skin, nullptr);
+        skins->SetNode(skin, node, SkinTest::kBones, SkinTest::kBlends, t);
+        return skin;
+    }
+    SkinTest::BoneWriter& Bones(const std::vector<const char*>& names = {"ROOT", "ARM1"},
+                                const char* node = SkinTest::kNode)
+    {
+        return *writers.emplace_back(std::make_unique<SkinTest::BoneWriter>(names, t, node));
+    }
+
+    // One record-only frame of the module pass, the main view's camera at
+    // the origin looking down +z.
+    void Frame()
+    {
+        ASSERT_TRUE(Scene::Begin());
+        view.mRegionHandle = RenderRegionManager::Create("skins", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
+        RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
+        LayerManager::UpdateLayerMapping();
+        sCameraUpdate record = cRenderFrameWork::FallbackCamera();
+        record.Pos = cVector(0, 0, 0, 1);
+        view.mViewType = RENDERVIEW_FULL;
+        cRenderFrameWork::GetMe()->ViewInit(view, &record);
+        view.mWorldIndex = 0;
+        cModuleManager::GetMe()->Render(view, t);
+    }
+
+    // The skinned records of the skin's material in this frame's region.
+    std::vector<const Scene::PrimitiveParameters*> Records(const cModelSkin* skin) const
+    {
+        std::vector<const Scene::PrimitiveParameters*> out;
+        const cModelRender& model = skin->mModel;
+        if (model.vraner == nullptr)
+        {
+            return out;
+        }
+        const short material = EngineHandle(VRANERS::GetBaseMaterial(model.vraner[0]));
+        const long r = view.mRegionHandle;
+        if (material < 0 || (Scene::RenderRegionList_MaterialMask[material] & (1u << r)) == 0)
+        {
+            return out;
+        }
+        for (const Scene::PrimitiveParameters* p = RenderRegionManager::PrimitiveList_list[r].start[material];
+             p != nullptr && out.size() < 1000;
+             p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
+                              : nullptr)
+        {
+            if ((p->flags & 0x01u) != 0)
+            {
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+
+    SM* skins = SM::GetSingleton();
+    const cTime t = cTime::FromMs(100);
+    std::deque<ModelTest::LoadedAsset> assets;
+    std::deque<SkinTest::Identifier> identifiers;
+    std::vector<std::unique_ptr<SkinTest::BoneWriter>> writers;
+    std::function<void(std::vector<u8>&)> edit;
+    sRenderView view;
+};
+
+TEST(SkinBoneNames, AreMatchedInTheVariablesSpelling)
+{
+    const struct
+    {
+        const char* model;
+        const char* key;
+    } cases[] = {
+        {"Arm-1", "ARM1"},
+        {"spine_02", "SPINE_02"},
+        {"l.hand (twist)", "LHANDTWIST"},
+        {"", ""},
+        {"abcdefghijklmnopqrstuvwxyz0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
+        {"\xC3\xA9t\xC3\xA9", "T"},
+    };
+    for (const auto& c : cases)
+    {
+        char key[ModelSkin::kNameLength + 1];
+        ModelSkin::BoneKey(c.model, key);
+        EXPECT_STREQ(key, c.key) << c.model;
+    }
+}
+
+TEST_F(Skins, TwoBonesPoseTheirPartsThroughThePalette)
+{
+    Load("demo_skin", SkinTest::TwoBoneModel());
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0.5f, -0.5f, 5.0f);
+    bones.Pose(at, SkinTest::Posed(at, 0.5f));
+    cModelSkin* skin = Make("demo_skin");
+    ASSERT_TRUE(skin->mModel.IsDrawable());
+    EXPECT_EQ(skin->mLightingType, SM::eNONE); // the model is not lit
+    EXPECT_EQ(skin->mLightSet, u32{cLight::LIGHTSET_PEOPLE | cLight::LIGHTSET_CREATURE});
+    Frame();
+    EXPECT_TRUE(skins->IsBoneRemapValid(skin));
+    EXPECT_EQ(skin->mMismatchFlag, 0u) << "lower case and the hyphen are matched";
+    EXPECT_EQ(skin->mIdxRemap[1], 1u);
+    EXPECT_EQ(skins->GetCollected(), 1u);
+    const auto records = Records(skin);
+    ASSERT_EQ(records.size(), 2u);
+    // Both parts share one palette; entry j is bone j seen from the camera
+    // (the view's render matrix at the origin looking down +z is the
+    // identity here but for the processor's negated z).
+    EXPECT_EQ(records[0]->matref3, records[1]->matref3);
+    const cMatrix render = view.mRenderMat;
+    const std::vector<cMatrix> posed = SkinTest::Posed(at, 0.5f);
+    const cModelRender& model = skin->mModel;
+    const SBoneMapping map = ModelFile::Resolve(model.GetImage(), model.GetModel().pBoneMap());
+    for (u32 j = 0; j < 2; ++j)
+    {
+        const cMatrix expected = map.aModel2Bone(j) * posed[j] * render;
+        EXPECT_TRUE(Near(EntryTranslation(records[0]->matref3 + 64 * j), expected.wa)) << "entry " << j;
+    }
+    // The clip bounds follow the bones: the turned arm's end lies inside.
+    const cVector tip = (Translation(0, 1.0f, 0) * posed[1]).wa;
+    EXPECT_TRUE(skin->mCurrClipBounds.contains(skin->mCurrClipLocation.Invert4x3().Apply(tip)));
+}
+
+TEST_F(Skins, BonesTheVariableDoesNotHoldTakeBoneZero)
+{
+    Load("demo_skin", SkinTest::TwoBoneModel());
+    // One bone in the variable; its count claims far more than it holds.
+    SkinTest::BoneWriter& bones = Bones({"ROOT"});
+    const cMatrix at = Translation(0, 0, 6);
+    bones.Pose(at, {at}, 1000);
+    cModelSkin* skin = Make("demo_skin");
+    Frame();
+    EXPECT_EQ(skin->BoneCount(), 1u) << "the count is held to the variable";
+    EXPECT_NE(skin->mMismatchFlag, 0u) << "ARM1 is not in the variable";
+    const auto records = Records(skin);
+    ASSERT_EQ(records.size(), 2u);
+    const cVector base = EntryTranslation(records[0]->matref3);
+    const cVector arm = EntryTranslation(records[0]->matref3 + 64);
+    EXPECT_TRUE(Near(base, (at * view.mRenderMat).wa));
+    EXPECT_TRUE(Near(arm, (Translation(0, -0.5f, 0) * at * view.mRenderMat).wa));
+}
+
+// The checks of what a skin reads of its block: each edit leaves a block
+// the model check takes, and the skin refuses the level and draws nothing.
+TEST_F(Skins, ABoneMapASkinCannotReadIsNotDrawn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(RpmWriter::Model&)> model;
+        std::function<void(std::vector<u8>&, const RpmWriter::Layout&)> block;
+        ModelSkin::eFault fault;
+    };
+    const Case cases[] = {
+        {"sound", {}, {}, ModelSkin::eFault::kNone},
+        {"bone list past the palette",
+         [](RpmWriter::Model& m) {
+             m.groups[1].levels[0].prims[0].bone_ref = {2, 1, 2};
+         },
+         {},
+         ModelSkin::eFault::kBoneListIndex},
+        {"palette of one for two lists",
+         [](RpmWriter::Model& m) { m.boneMap.paletteSizeForLOD[0] = 1; },
+         {},
+         ModelSkin::eFault::kBoneListIndex},
+        {"no palette table",
+         {},
+         [](std::vector<u8>& b, const RpmWriter::Layout& l) { RpmWriter::Put32(b, l.boneMap + 20, 0); },
+         ModelSkin::eFault::kPaletteTable},
+        {"multi-bone entry without its tables",
+         [](RpmWriter::Model& m)
+         {
+             m.boneMap.multiBones = 1;
+             m.boneMap.palette = {0, 2};
+         },
+         {},
+         ModelSkin::eFault::kMultiBoneTables},
+    };
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0, 0, 6);
+    bones.Pose(at, SkinTest::Posed(at, 0.0f));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RpmWriter::Model m = SkinTest::TwoBoneModel();
+        if (c.model)
+        {
+            c.model(m);
+        }
+        RpmWriter::Layout layout;
+        (void)RpmWriter::Write(m, &layout);
+        edit = [&](std::vector<u8>& b)
+        {
+            if (c.block)
+            {
+                c.block(b, layout);
+            }
+        };
+        const std::string file = std::string("skin_") + std::to_string(assets.size());
+        Load(file, m);
+        cModelSkin* skin = Make(file);
+        ASSERT_TRUE(skin->mModel.IsDrawable()) << "the model check takes the block";
+        EXPECT_EQ(skin->mLayout.firstFault, c.fault);
+        Frame();
+        EXPECT_EQ(Records(skin).size(), c.fault == ModelSkin::eFault::kNone ? 2u : 0u);
+        Scene::End(false);
+        skins->Destroy(skin);
+    }
+}
+
+TEST(SkinPalette, AMultiBoneEntryIsTheWeightedSumOfItsBones)
+{
+    RpmWriter::Model m = SkinTest::TwoBoneModel();
+    m.boneMap.multiBones = 1;
+    m.boneMap.multiIndex = {0, 1, 1, 1};
+    m.boneMap.multiWeight = {0.25f, 0.75f, 0.0f, 0.0f};
+    m.boneMap.palette = {2, 1};
+    SceneTest::StartScene();
+    ModelTest::ConsoleBlock block(RpmWriter::Write(m));
+    ModelFile::sRefusal refusal;
+    ASSERT_TRUE(FileGeomModelHeader::Load(block.data(), block.size(), &refusal))
+        << ModelFile::CheckText(refusal.mCheck);
+    const Bytes::ConsoleImage image = ModelFile::Image(block.data(), block.size());
+    const FileGeomModelHeader header(block.data());
+    const FileGeomModelGroup group = ModelFile::Resolve(image, header.model());
+    ModelSkin::sLayout layout;
+    ModelSkin::Inspect(image, group, 1, layout);
+    ASSERT_TRUE(layout.LevelOk(0));
+    const SBoneMapping map = ModelFile::Resolve(image, group.pBoneMap());
+    const cMatrix bones[2] = {Translation(4, 0, 0), Translation(0, 8, 0)};
+    cMatrix entry;
+    ASSERT_TRUE(ModelSkin::PaletteEntry(image, map, layout, 0, 0, bones, entry));
+    EXPECT_TRUE(Near(entry.wa, cVector(1, 6, 0, 1)));
+    ASSERT_TRUE(ModelSkin::PaletteEntry(image, map, layout, 0, 1, bones, entry));
+    EXPECT_TRUE(Near(entry.wa, cVector(0, 8, 0, 1)));
+    EXPECT_FALSE(ModelSkin::PaletteEntry(image, map, layout, 0, 2, bones, entry)) << "past the palette";
+    EXPECT_FALSE(ModelSkin::PaletteEntry(image, map, layout, 1, 0, bones, entry)) << "a level of no palette";
+}
+
+TEST_F(Skins, ClipScaleFadeAndLightingSettings)
+{
+    Load("demo_skin", SkinTest::TwoBoneModel());
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0, 0, 6);
+    bones.Pose(at, SkinTest::Posed(at, 0.0f));
+    cModelSkin* skin = Make("demo_skin");
+    Frame();
+    const cVector plain = skin->mCurrClipBounds.size();
+    const cVector centre = skin->mCurrClipBounds.center();
+    Scene::End(false);
+
+    skins->SetClipScale(skin, 2.0f);
+    Frame();
+    EXPECT_TRUE(Near(skin->mCurrClipBounds.size(), plain * 2.0f));
+    EXPECT_TRUE(Near(skin->mCurrClipBounds.center(), centre));
+    Scene::End(false);
+
+    // Only eFLAT is taken.
+    skins->SetLightingType(skin, SM::eNONE);
+    skins->SetLightingType(skin, SM::eLIT);
+    EXPECT_EQ(skin->mLightingType, SM::eNONE);
+
+    // A fade that leaves no alpha is not collected at all.
+    skins->SetFadeEnable(skin, true);
+    skins->SetFadeLevel(skin, 0.999f);
+    Frame();
+    EXPECT_EQ(skins->GetCollected(), 0u);
+    Scene::End(false);
+    skins->SetFadeLevel(skin, 0.5f);
+    Frame();
+    EXPECT_EQ(skins->GetCollected(), 1u);
+    Scene::End(false);
+
+    // Hidden skins are not drawn; a null skin is ignored.
+    skins->SetHiddenFlag(skin, 1);
+    Frame();
+    EXPECT_EQ(skins->GetCollected(), 0u);
+    skins->SetHiddenFlag(static_cast<cModelSkin*>(nullptr), 1);
+    skins->SetFadeLevel(nullptr, 1.0f);
+}
+
+TEST_F(Skins, AtMost256SkinsAreDrawnInAView)
+{
+    Load("demo_skin", SkinTest::TwoBoneModel());
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0, 0, 6);
+    bones.Pose(at, SkinTest::Posed(at, 0.0f));
+    std::vector<cModelSkin*> made;
+    for (u32 i = 0; i < 257; ++i)
+    {
+        made.push_back(Make("demo_skin"));
+        ASSERT_NE(made.back(), nullptr);
+    }
+    Frame();
+    EXPECT_EQ(skins->GetCollected(), 256u);
+    // The list is newest first: the first skin made is the one left out.
+    EXPECT_EQ(Records(made.back()).size(), 2u);
+}
+
+TEST_F(Skins, ASkinWithoutItsVariableIsSkipped)
+{
+    Load("demo_skin", SkinTest::TwoBoneModel());
+    cModelSkin* skin = Make("demo_skin", "skins/nobody");
+    Frame();
+    EXPECT_EQ(skins->GetCollected(), 0u);
+    EXPECT_FALSE(skins->IsBoneRemapValid(skin));
+    EXPECT_EQ(skins->GetBoneName(skin, 1), std::string("Arm-1"));
+    EXPECT_EQ(skins->GetBoneName(skin, 2), nullptr);
+}
+} // namespace
