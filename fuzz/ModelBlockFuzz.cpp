@@ -17,6 +17,7 @@
 #include "effects/Vraners/Vraner.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/math/Matrix.h"
+#include "fuzz/ModelBlockSupport.h"
 #include "platform/os/OSMemory.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/LayerManager.h"
@@ -55,23 +56,10 @@ struct World
 
 World* Start()
 {
-    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    if (!EngineTextureManager::Init(&heap, &heap))
+    if (!StartModelWorld(kSceneBytes))
     {
         return nullptr;
     }
-    EngineMaterialManager::Init(nullptr);
-    if (!OpenHostScene(kSceneBytes, 2, "scene", false))
-    {
-        return nullptr;
-    }
-    Scene::SetWaitStep(&StepOneMillisecond);
-    cFogMapRender::GetSingleton()->Init();
-    VRANERS::AppInit(&heap);
-    VRANERS::SetpRenderer(&gVranerRender_SC);
-    cModelRender::AppInit(&heap);
-    cModelRender::gbShouldPrepareAsync = false;
-
     static World w;
     const short fogMaterial = LayerManager::_Register_Material(-1, LayerManager::GROUP_DEFAULT_FOG, 9, 0, 0,
                                                                LayerManager::LT_OPAQUE, nullptr);
@@ -184,20 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    const u32 n = static_cast<u32>(size);
-    u8* block = static_cast<u8*>(heap.Alloc(n == 0 ? 32 : n, "fuzzed model", 0, 32, 0));
+    const FuzzedModelBlock fuzzed(data, size, "fuzzed model");
+    u8* const block = fuzzed.data();
+    const u32 n = fuzzed.size();
     if (block == nullptr)
     {
         return 0;
-    }
-    if (n != 0)
-    {
-        std::memcpy(block, data, n);
-    }
-    if (n >= 8)
-    {
-        Bytes::StoreBE32(block + 4, n);
     }
     std::vector<u8> delivered(block, block + n);
     if (!cFileGeomRelocator::Singleton.DoRelocate(block, n, 0, false))
@@ -207,7 +187,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             std::abort();
         }
-        heap.Free(block, n == 0 ? 32 : n);
         return 0;
     }
     {
@@ -227,7 +206,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         model.Clean();
     }
-    heap.Free(block, n == 0 ? 32 : n);
     EngineTextureManager::GarbageCollect();
     EngineMaterialManager::GarbageCollect();
     return 0;

@@ -16,6 +16,7 @@
 #include "foundation/core/ByteReader.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"
+#include "fuzz/ModelBlockSupport.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/Models/FileGeom.h"
@@ -52,22 +53,11 @@ struct World
 World* Start()
 {
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    if (!EngineTextureManager::Init(&heap, &heap))
-    {
-        return nullptr;
-    }
-    EngineMaterialManager::Init(nullptr);
-    if (!OpenHostScene(kSceneBytes, 2, "scene", false) || !TarskSmallAlloc::Init(&heap, 65536, 4096) ||
+    if (!StartModelWorld(kSceneBytes) || !TarskSmallAlloc::Init(&heap, 65536, 4096) ||
         !PRUVO::AppInit(&heap) || !cPruvoDefaultTypes::Init(&heap) || !nRenderFrameWorkTypes::Register())
     {
         return nullptr;
     }
-    Scene::SetWaitStep(&StepOneMillisecond);
-    cFogMapRender::GetSingleton()->Init();
-    VRANERS::AppInit(&heap);
-    VRANERS::SetpRenderer(&gVranerRender_SC);
-    cModelRender::AppInit(&heap);
-    cModelRender::gbShouldPrepareAsync = false;
     static World w;
     w.bones.mOrigin.BuildTranslation(cVector(0, 0, 5, 1));
     for (u32 i = 0; i < cSkinBones::kMaxBones; ++i)
@@ -134,22 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-    const u32 n = static_cast<u32>(size);
-    u8* block = static_cast<u8*>(heap.Alloc(n == 0 ? 32 : n, "fuzzed skin", 0, 32, 0));
-    if (block == nullptr)
-    {
-        return 0;
-    }
-    if (n != 0)
-    {
-        std::memcpy(block, data, n);
-    }
-    if (n >= 8)
-    {
-        Bytes::StoreBE32(block + 4, n);
-    }
-    if (cFileGeomRelocator::Singleton.DoRelocate(block, n, 0, false))
+    const FuzzedModelBlock fuzzed(data, size, "fuzzed skin");
+    u8* const block = fuzzed.data();
+    const u32 n = fuzzed.size();
+    if (block != nullptr && cFileGeomRelocator::Singleton.DoRelocate(block, n, 0, false))
     {
         cModelSkin* skin = new cModelSkin();
         skin->Init();
@@ -173,7 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         skin->DeInit();
         delete skin;
     }
-    heap.Free(block, n == 0 ? 32 : n);
     EngineTextureManager::GarbageCollect();
     EngineMaterialManager::GarbageCollect();
     return 0;

@@ -76,9 +76,8 @@ void CalcShadowCasterBounds(const cBound& in, const cMatrix& m, const cVector& a
     out.update(high);
 }
 
-u64* AddFrameMatrix(const cMatrix& m)
+void MatrixRows(const cMatrix& m, f32 rows[4][4])
 {
-    f32 rows[4][4];
     for (int r = 0; r < 4; ++r)
     {
         rows[r][0] = m[r].x;
@@ -86,6 +85,12 @@ u64* AddFrameMatrix(const cMatrix& m)
         rows[r][2] = m[r].z;
         rows[r][3] = m[r].w;
     }
+}
+
+u64* AddFrameMatrix(const cMatrix& m)
+{
+    f32 rows[4][4];
+    MatrixRows(m, rows);
     return Scene::in_scene.load() ? reinterpret_cast<u64*>(Scene::Add_Matrix(rows)) : nullptr;
 }
 

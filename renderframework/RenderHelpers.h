@@ -31,6 +31,9 @@ s32 RenderRegionsLeft();
 // processor's 3 x 4 matrix; null outside a frame or when the frame's stream
 // is full.
 u64* AddFrameMatrix(const cMatrix& m);
+// The matrix as the scene's matrix writers take it: rows x, y, z and
+// translation of four floats each.
+void MatrixRows(const cMatrix& m, f32 rows[4][4]);
 
 // Each component as trunc(128 * c) held to 0-255, x in the low byte up to w in
 // the high byte (128 is one).

@@ -8,10 +8,10 @@
 #include "foundation/core/FloatToInt.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/math/Colour8.h"
-#include "platform/os/OSThread.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/Lights.h"
+#include "renderframework/Models/ModelCommon.h"
 #include "renderframework/RenderHelpers.h"
 #include "renderframework/RenderScene.h"
 #include "renderframework/ShadowRender.h"
@@ -40,14 +40,7 @@ namespace
 {
 constexpr f32 kMoved = 0.00001f;
 
-// The manager's plain setters: a null instance is ignored.
-template <typename T, typename V> void SetField(cModelInstance* ins, T cModelInstance::*field, V value)
-{
-    if (ins != nullptr)
-    {
-        ins->*field = value;
-    }
-}
+using ModelCommon::SetField;
 constexpr u32 kFogEnableFlag = 0x01000000u;
 constexpr u32 kModelKindWorld = 1;
 constexpr u32 kModelKindCharacter = 4;
@@ -142,12 +135,8 @@ void cModelInstance::Init()
 
 void cModelInstance::DeInit()
 {
-    if (mShadowPrepass)
-    {
-        ShadowRender::GetSingleton()->ReleaseShadowPrepass(mShadowPrepassResolveMaterial,
-                                                           mShadowPrepassMaterial, mShadowPrepassTexture);
-        mShadowPrepass = false;
-    }
+    ModelCommon::ReleaseShadowPrepass(mShadowPrepass, mShadowPrepassResolveMaterial, mShadowPrepassMaterial,
+                                      mShadowPrepassTexture);
 }
 
 bool cModelInstance::OnLoad(void* apData, u32 aSize, const cPloskFileIdentifier* apID)
@@ -165,13 +154,8 @@ bool cModelInstance::OnLoad(void* apData, u32 aSize, const cPloskFileIdentifier*
 
 bool cModelInstance::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
 {
-    // A frame in flight may still read the block: wait for it first, at a
-    // safe point of the main thread.
-    if (cModelRender::IsPrepareComplete() && !Scene::IsComplete(mModel.mSceneID))
-    {
-        OSCheckSuspend();
-        Scene::WaitRender(false);
-    }
+    // A frame in flight may still read the block.
+    ModelCommon::WaitForLastDraw(mModel);
     mModel.Clean();
     if (mpFadeModel != nullptr)
     {
@@ -196,22 +180,9 @@ void cModelInstance::ValidateModelSettings()
     if (mLightingType != cModelInstanceManager::eFLAT)
     {
         mLightingType =
-            (group.flags() & 1u) != 0 ? cModelInstanceManager::eLIT : cModelInstanceManager::eNONE;
+            ModelCommon::GroupIsLit(group) ? cModelInstanceManager::eLIT : cModelInstanceManager::eNONE;
     }
-    u32 sets = mLightSet & cLight::LIGHTSET_TARGET;
-    switch (group.type())
-    {
-    case 2:
-    case 3:
-        sets |= cLight::LIGHTSET_PROP;
-        break;
-    case kModelKindCharacter:
-        sets |= cLight::LIGHTSET_PEOPLE | cLight::LIGHTSET_CREATURE;
-        break;
-    default:
-        break;
-    }
-    mLightSet = sets;
+    mLightSet = ModelCommon::LightSetOf(mLightSet, group.type());
 }
 
 void cModelInstance::SetLocator(const cMatrix& aMat)
@@ -232,19 +203,9 @@ void cModelInstance::SetLocator(const cMatrix& aMat)
 
 void cModelInstance::SetShadowType(cModelInstanceManager::eShadowType aType)
 {
-    ShadowRender* shadows = ShadowRender::GetSingleton();
-    if (mShadowType == cModelInstanceManager::ePROJECTED && aType != cModelInstanceManager::ePROJECTED &&
-        mShadowPrepass)
-    {
-        shadows->ReleaseShadowPrepass(mShadowPrepassResolveMaterial, mShadowPrepassMaterial,
-                                      mShadowPrepassTexture);
-        mShadowPrepass = false;
-    }
-    else if (aType == cModelInstanceManager::ePROJECTED && !mShadowPrepass)
-    {
-        mShadowPrepass = shadows->SetupShadowPrepass(mShadowPrepassResolveMaterial, mShadowPrepassMaterial,
-                                                     mShadowPrepassTexture);
-    }
+    ModelCommon::ChangeShadowPrepass(
+        mShadowType == cModelInstanceManager::ePROJECTED, aType == cModelInstanceManager::ePROJECTED,
+        mShadowPrepass, mShadowPrepassResolveMaterial, mShadowPrepassMaterial, mShadowPrepassTexture);
     mShadowType = aType;
 }
 
@@ -393,10 +354,9 @@ const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMa
             mLightingType != cModelInstanceManager::eNONE ? cLights::LOCALLIGHT_DYNAMIC
                                                           : cLights::LOCALLIGHT_PRELIT,
             mask, mModel.bounds_xyz16 != nullptr ? &modelXform : nullptr, manager->mpDebugTarget == this);
-        const s32 next = changed || mShadowType == cModelInstanceManager::ePROJECTED
-                             ? static_cast<s32>(sModelInstanceFXLightUpdateInterval)
-                             : static_cast<s32>(sModelInstanceLightUpdateInterval);
-        mLightUpdateCounter = mLightUpdateCounter < 0 ? mLightUpdateCounter + next : next;
+        mLightUpdateCounter = ModelCommon::NextLightCount(
+            mLightUpdateCounter, changed || mShadowType == cModelInstanceManager::ePROJECTED,
+            sModelInstanceFXLightUpdateInterval, sModelInstanceLightUpdateInterval);
         mLastLightUpdatePosition = centre;
         mLastShadowDir = shadowDir;
         mLastShadowLevel = shadowLevel;
@@ -490,32 +450,12 @@ eCallResult cModelInstanceManager::Init()
 
 void cModelInstanceManager::LinkHead(cModelInstance* apIns)
 {
-    cModelInstance*& head = apIns->mHiddenFlag != 0 ? mpHiddenInstances : mpInstances;
-    apIns->mpPrev = nullptr;
-    apIns->mpNext = head;
-    if (head != nullptr)
-    {
-        head->mpPrev = apIns;
-    }
-    head = apIns;
+    ModelCommon::LinkHead(apIns->mHiddenFlag != 0 ? mpHiddenInstances : mpInstances, apIns);
 }
 
 void cModelInstanceManager::Unlink(cModelInstance* apIns)
 {
-    cModelInstance*& head = apIns->mHiddenFlag != 0 ? mpHiddenInstances : mpInstances;
-    if (apIns->mpPrev != nullptr)
-    {
-        apIns->mpPrev->mpNext = apIns->mpNext;
-    }
-    else if (head == apIns)
-    {
-        head = apIns->mpNext;
-    }
-    if (apIns->mpNext != nullptr)
-    {
-        apIns->mpNext->mpPrev = apIns->mpPrev;
-    }
-    apIns->mpNext = apIns->mpPrev = nullptr;
+    ModelCommon::Unlink(apIns->mHiddenFlag != 0 ? mpHiddenInstances : mpInstances, apIns);
 }
 
 cModelInstance* cModelInstanceManager::Make(const cPloskFileIdentifier& id, const char* name, long aBaseLayer,
@@ -573,12 +513,7 @@ void cModelInstanceManager::Destroy(cModelInstance* apIns)
     }
     gPloskAssetManager.AssetClientRemove(apIns);
     Unlink(apIns);
-    if (apIns->mpFadeModel != nullptr)
-    {
-        apIns->mpFadeModel->~cModelRender();
-        mpBaseAllocator->Free(apIns->mpFadeModel, sizeof(cModelRender));
-        apIns->mpFadeModel = nullptr;
-    }
+    ModelCommon::FreeFadeModel(mpBaseAllocator, apIns->mpFadeModel);
     apIns->DeInit();
     if (mpActiveInstance == apIns)
     {
@@ -747,31 +682,13 @@ void cModelInstanceManager::SetFadeEnable(cModelInstance* apIns, bool aOn)
     }
     if (aOn && apIns->mpFadeModel == nullptr)
     {
-        void* block =
-            mpBaseAllocator != nullptr
-                ? mpBaseAllocator->Alloc(sizeof(cModelRender), "ModelInstanceManager::FadeEnable", 0, 16, 0)
-                : nullptr;
-        if (block == nullptr)
-        {
-            return;
-        }
-        cModelRender* fade = new (block) cModelRender();
-        fade->Init(apIns->mModel.name, LayerManager::GROUP_DEFAULT_FADE, 3, cModelRender::eTYPE_FADE, false);
-        apIns->mpFadeModel = fade;
-        if (apIns->IsLoaded())
-        {
-            const u32 saved = PlatformResource::GetCurrentContext();
-            PlatformResource::SetCurrentContext(apIns->mModel.mContext);
-            fade->BuildModel(apIns->mpData, apIns->mSize, apIns->mModel.name, nullptr);
-            PlatformResource::SetCurrentContext(saved);
-        }
+        apIns->mpFadeModel =
+            ModelCommon::MakeFadeModel(mpBaseAllocator, "ModelInstanceManager::FadeEnable", apIns->mModel, 3,
+                                       apIns->IsLoaded() ? apIns->mpData : nullptr, apIns->mSize, nullptr);
     }
-    else if (!aOn && apIns->mpFadeModel != nullptr)
+    else if (!aOn)
     {
-        apIns->mpFadeModel->Clean();
-        apIns->mpFadeModel->~cModelRender();
-        mpBaseAllocator->Free(apIns->mpFadeModel, sizeof(cModelRender));
-        apIns->mpFadeModel = nullptr;
+        ModelCommon::FreeFadeModel(mpBaseAllocator, apIns->mpFadeModel);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "renderframework/Models/ModelSkinData.h"
 
 #include "foundation/core/ByteReader.h"
+#include "renderframework/RenderHelpers.h"
 #include "shadercore/Scene.h"
 
 namespace ModelSkin
@@ -206,13 +207,7 @@ bool PaletteEntry(const Bytes::ConsoleImage& image, const SBoneMapping& map, con
 void StoreEntry(u8* at, const cMatrix& m)
 {
     f32 rows[4][4];
-    for (int r = 0; r < 4; ++r)
-    {
-        rows[r][0] = m[r].x;
-        rows[r][1] = m[r].y;
-        rows[r][2] = m[r].z;
-        rows[r][3] = m[r].w;
-    }
+    MatrixRows(m, rows);
     Scene::StoreMatrix(at, rows);
 }
 } // namespace ModelSkin

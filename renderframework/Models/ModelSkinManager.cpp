@@ -7,12 +7,13 @@
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/loop/Clocks.h"
 #include "foundation/modules/ModuleManager.h"
 #include "platform/os/OSCache.h"
 #include "platform/os/OSMemory.h"
-#include "platform/os/OSThread.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/Models/ModelCommon.h"
 #include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
 #include "renderframework/RenderHelpers.h"
@@ -24,7 +25,6 @@
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/PlatformTrace.h"
 #include "shadercore/RenderRegionManager.h"
-#include "streaming/PlatformResource.h"
 #include "streaming/PloskAssetManager.h"
 
 u32 sModelSkinLightUpdateInterval = 100;
@@ -49,14 +49,7 @@ cMatrix Identity()
     return m;
 }
 
-// The manager's plain setters: a null skin is ignored.
-template <typename T, typename V> void SetField(cModelSkin* skin, T cModelSkin::*field, V value)
-{
-    if (skin != nullptr)
-    {
-        skin->*field = value;
-    }
-}
+using ModelCommon::SetField;
 
 SBoneMapping BoneMap(const cModelRender& model)
 {
@@ -132,10 +125,9 @@ void DestroyReader(cPruvoReader*& reader, const cTime& time)
     }
 }
 
-cTime RenderTime(KESTRA::Clocks::Timeline timeline)
+cTime RenderTime(u32 timeline)
 {
-    return KESTRA::Clocks::m_GameRenderClock[static_cast<u32>(timeline) < 2 ? static_cast<u32>(timeline)
-                                                                            : 0u];
+    return KESTRA::Clocks::m_GameRenderClock[timeline < 2 ? timeline : 0u];
 }
 
 // The skins collected for the view being drawn.
@@ -182,13 +174,8 @@ bool cModelSkinAsset::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
     {
         return true;
     }
-    // A frame in flight may still read the block: wait for it first, at a
-    // safe point of the main thread.
-    if (cModelRender::IsPrepareComplete() && !Scene::IsComplete(base->mModel.mSceneID))
-    {
-        OSCheckSuspend();
-        Scene::WaitRender(false);
-    }
+    // A frame in flight may still read the block.
+    ModelCommon::WaitForLastDraw(base->mModel);
     base->mModel.Clean();
     if (base->mpFadeModel != nullptr)
     {
@@ -464,12 +451,8 @@ void cModelSkin::DeInit()
     mClipNodeIndex = 0;
     mCurrBlends.BuildZero();
     mCurrAnimBlends.BuildZero();
-    if (mShadowPrepass)
-    {
-        ShadowRender::GetSingleton()->ReleaseShadowPrepass(mShadowPrepassResolveMaterial,
-                                                           mShadowPrepassMaterial, mShadowPrepassTexture);
-        mShadowPrepass = false;
-    }
+    ModelCommon::ReleaseShadowPrepass(mShadowPrepass, mShadowPrepassResolveMaterial, mShadowPrepassMaterial,
+                                      mShadowPrepassTexture);
 }
 
 long cModelSkin::SetBaseLayer(const char* apGroupName, long aBaseLayer)
@@ -599,18 +582,9 @@ void cModelSkin::SetShadowLocator(const char* apNodeName, const char* apElementN
 
 void cModelSkin::SetShadowType(cModelSkinManager::eShadowType aType)
 {
-    ShadowRender* shadows = ShadowRender::GetSingleton();
-    if (mShadowType == SM::ePROJECTED && aType != SM::ePROJECTED && mShadowPrepass)
-    {
-        shadows->ReleaseShadowPrepass(mShadowPrepassResolveMaterial, mShadowPrepassMaterial,
-                                      mShadowPrepassTexture);
-        mShadowPrepass = false;
-    }
-    else if (aType == SM::ePROJECTED && !mShadowPrepass)
-    {
-        mShadowPrepass = shadows->SetupShadowPrepass(mShadowPrepassResolveMaterial, mShadowPrepassMaterial,
-                                                     mShadowPrepassTexture);
-    }
+    ModelCommon::ChangeShadowPrepass(mShadowType == SM::ePROJECTED, aType == SM::ePROJECTED, mShadowPrepass,
+                                     mShadowPrepassResolveMaterial, mShadowPrepassMaterial,
+                                     mShadowPrepassTexture);
     mShadowType = aType;
 }
 
@@ -623,22 +597,9 @@ void cModelSkin::ValidateModelSettings()
     const FileGeomModelGroup group = mModel.GetModel();
     if (mLightingType != SM::eFLAT)
     {
-        mLightingType = (group.flags() & 1u) != 0 ? SM::eLIT : SM::eNONE;
+        mLightingType = ModelCommon::GroupIsLit(group) ? SM::eLIT : SM::eNONE;
     }
-    u32 sets = mLightSet & cLight::LIGHTSET_TARGET;
-    switch (group.type())
-    {
-    case 2:
-    case 3:
-        sets |= cLight::LIGHTSET_PROP;
-        break;
-    case 4:
-        sets |= cLight::LIGHTSET_PEOPLE | cLight::LIGHTSET_CREATURE;
-        break;
-    default:
-        break;
-    }
-    mLightSet = sets;
+    mLightSet = ModelCommon::LightSetOf(mLightSet, group.type());
     mRigidAnimationFlag = group.type() == 3;
     if (mpNodeName != nullptr && mpPruvoBoneReader != nullptr)
     {
@@ -798,10 +759,9 @@ const cSceneLights* cModelSkin::UpdateLighting(sRenderView& aView, cVector& shad
         updateLightCellMask ? &mLightCellMask : nullptr, &position, mLightSet,
         mLightingType != SM::eNONE ? cLights::LOCALLIGHT_DYNAMIC : cLights::LOCALLIGHT_PRELIT, mask, nullptr,
         SM::GetSingleton()->mpDebugTarget == this);
-    const s32 next = changed || mShadowType == SM::ePROJECTED
-                         ? static_cast<s32>(sModelSkinFXLightUpdateInterval)
-                         : static_cast<s32>(sModelSkinLightUpdateInterval);
-    mLightUpdateCounter = mLightUpdateCounter < 0 ? mLightUpdateCounter + next : next;
+    mLightUpdateCounter =
+        ModelCommon::NextLightCount(mLightUpdateCounter, changed || mShadowType == SM::ePROJECTED,
+                                    sModelSkinFXLightUpdateInterval, sModelSkinLightUpdateInterval);
     mLastLightUpdatePosition = position;
     mLastShadowDir = shadowDir;
     mLastShadowLevel = shadowLevel;
@@ -823,13 +783,7 @@ void cModelSkinSubordinate::Init()
 void cModelSkinSubordinate::AttachParent(cModelSkin& parent)
 {
     mpParent = &parent;
-    mpPrev = nullptr;
-    mpNext = parent.mpSubordinates;
-    if (mpNext != nullptr)
-    {
-        mpNext->mpPrev = this;
-    }
-    parent.mpSubordinates = this;
+    ModelCommon::LinkHead(parent.mpSubordinates, this);
     mAsset.mpSkinBase = this;
     mAsset.mpSkin = nullptr;
     mAsset.mppPruvoBoneReader = &parent.mpPruvoBoneReader;
@@ -839,20 +793,8 @@ void cModelSkinSubordinate::DetachParent()
 {
     if (mpParent != nullptr)
     {
-        if (mpPrev != nullptr)
-        {
-            mpPrev->mpNext = mpNext;
-        }
-        else if (mpParent->mpSubordinates == this)
-        {
-            mpParent->mpSubordinates = mpNext;
-        }
-        if (mpNext != nullptr)
-        {
-            mpNext->mpPrev = mpPrev;
-        }
+        ModelCommon::Unlink(mpParent->mpSubordinates, this);
     }
-    mpNext = mpPrev = nullptr;
     mpParent = nullptr;
     mAsset.mppPruvoBoneReader = nullptr;
     mResolvedFlag = 0;
@@ -908,32 +850,12 @@ eCallResult cModelSkinManager::PostDeInit()
 
 void cModelSkinManager::LinkHead(cModelSkin* apSkin)
 {
-    cModelSkin*& head = apSkin->mHiddenFlag != 0 ? mpHiddenSkins : mpSkins;
-    apSkin->mpPrev = nullptr;
-    apSkin->mpNext = head;
-    if (head != nullptr)
-    {
-        head->mpPrev = apSkin;
-    }
-    head = apSkin;
+    ModelCommon::LinkHead(apSkin->mHiddenFlag != 0 ? mpHiddenSkins : mpSkins, apSkin);
 }
 
 void cModelSkinManager::Unlink(cModelSkin* apSkin)
 {
-    cModelSkin*& head = apSkin->mHiddenFlag != 0 ? mpHiddenSkins : mpSkins;
-    if (apSkin->mpPrev != nullptr)
-    {
-        apSkin->mpPrev->mpNext = apSkin->mpNext;
-    }
-    else if (head == apSkin)
-    {
-        head = apSkin->mpNext;
-    }
-    if (apSkin->mpNext != nullptr)
-    {
-        apSkin->mpNext->mpPrev = apSkin->mpPrev;
-    }
-    apSkin->mpNext = apSkin->mpPrev = nullptr;
+    ModelCommon::Unlink(apSkin->mHiddenFlag != 0 ? mpHiddenSkins : mpSkins, apSkin);
 }
 
 cModelSkin* cModelSkinManager::Create(const char* apModelName, unsigned long aBaseLayer)
@@ -994,13 +916,7 @@ void cModelSkinManager::Destroy(cModelSkin* apSkin)
     }
     gPloskAssetManager.AssetClientRemove(&apSkin->mAsset);
     Unlink(apSkin);
-    if (apSkin->mpFadeModel != nullptr)
-    {
-        apSkin->mpFadeModel->Clean();
-        apSkin->mpFadeModel->~cModelRender();
-        mpBaseAllocator->Free(apSkin->mpFadeModel, sizeof(cModelRender));
-        apSkin->mpFadeModel = nullptr;
-    }
+    ModelCommon::FreeFadeModel(mpBaseAllocator, apSkin->mpFadeModel);
     apSkin->DeInit();
     if (mpDebugTarget == apSkin)
     {
@@ -1150,32 +1066,14 @@ void cModelSkinManager::SetFadeEnable(cModelSkin* apSkin, bool aOn)
     }
     if (aOn && apSkin->mpFadeModel == nullptr)
     {
-        void* block =
-            mpBaseAllocator != nullptr
-                ? mpBaseAllocator->Alloc(sizeof(cModelRender), "ModelSkinManager::FadeEnable", 0, 16, 0)
-                : nullptr;
-        if (block == nullptr)
-        {
-            return;
-        }
-        cModelRender* fade = new (block) cModelRender();
-        fade->Init(apSkin->mModel.name, LayerManager::GROUP_DEFAULT_FADE, 1, cModelRender::eTYPE_FADE, false);
-        apSkin->mpFadeModel = fade;
-        if (apSkin->mAsset.IsLoaded())
-        {
-            const u32 saved = PlatformResource::GetCurrentContext();
-            PlatformResource::SetCurrentContext(apSkin->mModel.mContext);
-            fade->BuildModel(apSkin->mAsset.mpData, apSkin->mAsset.mSize, apSkin->mModel.name,
-                             apSkin->mpPruvoBoneReader);
-            PlatformResource::SetCurrentContext(saved);
-        }
+        const cModelSkinAsset& asset = apSkin->mAsset;
+        apSkin->mpFadeModel = ModelCommon::MakeFadeModel(
+            mpBaseAllocator, "ModelSkinManager::FadeEnable", apSkin->mModel, 1,
+            asset.IsLoaded() ? asset.mpData : nullptr, asset.mSize, apSkin->mpPruvoBoneReader);
     }
-    else if (!aOn && apSkin->mpFadeModel != nullptr)
+    else if (!aOn)
     {
-        apSkin->mpFadeModel->Clean();
-        apSkin->mpFadeModel->~cModelRender();
-        mpBaseAllocator->Free(apSkin->mpFadeModel, sizeof(cModelRender));
-        apSkin->mpFadeModel = nullptr;
+        ModelCommon::FreeFadeModel(mpBaseAllocator, apSkin->mpFadeModel);
     }
 }
 

@@ -27,7 +27,6 @@
 #pragma once
 
 #include "foundation/core/cTime.h"
-#include "foundation/loop/Clocks.h"
 #include "foundation/math/Bound.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/modules/Module.h"
@@ -255,7 +254,7 @@ public:
     s32 mSpecularLevel = 0;
     cModelSkinManager::eLightingType mLightingType = cModelSkinManager::eNONE;
     cModelSkinManager::eShadowType mShadowType = cModelSkinManager::eNOSHADOW;
-    KESTRA::Clocks::Timeline mTimeline{};
+    u32 mTimeline = 0; // the game clock it is drawn on
     cSceneLights mSceneLights;
     const cSkinBones* mpCurrBones = nullptr;
     u32 mCurrBoneCount = 0;
