@@ -71,11 +71,13 @@ World* Start()
     return &w;
 }
 
-void Pose(cModelSkin& skin, World& w, u32 held)
+void Pose(cModelSkin& skin, World& w, u32 held, u32 small)
 {
     const cTime t = cTime::FromMs(100);
-    cPruvoWriter* writer = PRUVO::WriterCreate(nullptr, kNode, "BONESTACK", "cSkinBones", t,
-                                               cSkinBones::GetSize(held), true, true);
+    // Without bones the variable may be smaller than the record's head.
+    const u32 bytes = held == 0 ? 4 + small % 128 : cSkinBones::GetSize(held);
+    cPruvoWriter* writer =
+        PRUVO::WriterCreate(nullptr, kNode, "BONESTACK", "cSkinBones", t, bytes, true, true);
     PRUVO::WriterDefineArray(writer, "BONES", held < kNames ? held : kNames, "cMatrix", kBoneNames);
     // The count may claim more than the variable holds.
     w.bones.mCount = held * 3;
@@ -142,10 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)skin->mModel.ContinuePrepare();
         }
         // The held bones from the input's length: none, some, all.
-        Pose(*skin, *s_pWorld, n % (cSkinBones::kMaxBones + 1));
+        Pose(*skin, *s_pWorld, n % (cSkinBones::kMaxBones + 1), n);
         // A static skin takes the origin.
         skin->mAnimateFlag = false;
-        Pose(*skin, *s_pWorld, 1);
+        Pose(*skin, *s_pWorld, 1, n);
         skin->mAsset.mpData = nullptr;
         (void)skin->mAsset.OnUnLoad(block, 0, &id);
         skin->DeInit();

@@ -68,17 +68,23 @@ const char* NodeName(const cModelRender& model, u32 address)
     return address != 0 ? ModelFile::ResolveText(model.GetImage(), address) : nullptr;
 }
 
-// The bones the bone reader's value holds this frame: its count held to
-// the variable's size past the reader's offset.
-u32 HeldBones(const cPruvoReader* reader, const cSkinBones& bones)
+// The bone data of the frame and the bones it holds (its count held to the
+// variable's size past the reader's offset); null when the value is too
+// small for the record's head.
+const cSkinBones* ReadBones(cPruvoReader* reader, const cTime& time, u32& count)
 {
-    const cPruvoVar* var = reader != nullptr ? reader->mpVar : nullptr;
-    if (var == nullptr || var->mSize < reader->mOffset)
+    count = 0;
+    const void* data = PRUVO::ReaderUpdateGetpIdata(reader, time);
+    const cPruvoVar* var = data != nullptr ? reader->mpVar : nullptr;
+    if (var == nullptr || var->mSize < reader->mOffset ||
+        var->mSize - reader->mOffset < cSkinBones::GetSize(0))
     {
-        return 0;
+        return nullptr;
     }
+    const cSkinBones* bones = static_cast<const cSkinBones*>(data);
     const u32 capacity = cSkinBones::GetCapacity(var->mSize - reader->mOffset);
-    return bones.mCount < capacity ? bones.mCount : capacity;
+    count = bones->mCount < capacity ? bones->mCount : capacity;
+    return bones;
 }
 
 // Bone `index` of the bone data: bone 0 when the data does not hold it, the
@@ -626,14 +632,12 @@ bool cModelSkin::Update(cSkinBlendShapes& apBlends, cSkinBlendShapes& apAnimBlen
     if (!mAnimateFlag || !map)
     {
         // The static path: the pose is the bone data's origin.
-        const cSkinBones* bones =
-            static_cast<const cSkinBones*>(PRUVO::ReaderUpdateGetpIdata(mpPruvoBoneReader, aTime));
+        const cSkinBones* bones = ReadBones(mpPruvoBoneReader, aTime, mCurrBoneCount);
         if (!mAsset.IsLoaded() || bones == nullptr || (!mRigidAnimationFlag && !map))
         {
             return false;
         }
         mpCurrBones = bones;
-        mCurrBoneCount = HeldBones(mpPruvoBoneReader, *bones);
         mCurrClipLocation = AnimatedBone(*bones, mCurrBoneCount, 0);
         mCurrClipLocation.wa.w = 1.0f;
         mCurrClipLocation.xa.w = mCurrClipLocation.ya.w = mCurrClipLocation.za.w = 0.0f;
@@ -642,8 +646,7 @@ bool cModelSkin::Update(cSkinBlendShapes& apBlends, cSkinBlendShapes& apAnimBlen
         return true;
     }
     // The read comes first: it finds the variable whose names are matched.
-    const cSkinBones* bones =
-        static_cast<const cSkinBones*>(PRUVO::ReaderUpdateGetpIdata(mpPruvoBoneReader, aTime));
+    const cSkinBones* bones = ReadBones(mpPruvoBoneReader, aTime, mCurrBoneCount);
     if (mResolvedFlag == 0)
     {
         // Names are matched once the variable has been written: a variable
@@ -656,7 +659,6 @@ bool cModelSkin::Update(cSkinBlendShapes& apBlends, cSkinBlendShapes& apAnimBlen
         mResolvedFlag = 1;
     }
     mpCurrBones = bones;
-    mCurrBoneCount = bones != nullptr ? HeldBones(mpPruvoBoneReader, *bones) : 0u;
     if (PRUVO::ReaderUpdate(mpPruvoBlendShapeReader, &apAnimBlends, aTime))
     {
         MapBlends(apAnimBlends, apBlends);

@@ -136,8 +136,10 @@ protected:
         cModuleManager::GetMe()->Render(view, t);
     }
 
-    // The skinned records of the skin's material in this frame's region.
-    std::vector<const Scene::PrimitiveParameters*> Records(const cModelSkin* skin) const
+    // The skinned records (or all) of the model's material in this frame's
+    // region.
+    std::vector<const Scene::PrimitiveParameters*> Records(const cModelSkinBase* skin,
+                                                           bool skinned = true) const
     {
         std::vector<const Scene::PrimitiveParameters*> out;
         const cModelRender& model = skin->mModel;
@@ -156,7 +158,7 @@ protected:
              p = p->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(p->next))
                               : nullptr)
         {
-            if ((p->flags & 0x01u) != 0)
+            if (!skinned || (p->flags & 0x01u) != 0)
             {
                 out.push_back(p);
             }
@@ -415,5 +417,91 @@ TEST_F(Skins, ASkinWithoutItsVariableIsSkipped)
     EXPECT_FALSE(skins->IsBoneRemapValid(skin));
     EXPECT_EQ(skins->GetBoneName(skin, 1), std::string("Arm-1"));
     EXPECT_EQ(skins->GetBoneName(skin, 2), nullptr);
+    Scene::End(false);
+
+    // A bone variable too small for the record's head is not read.
+    cPruvoWriter* tiny =
+        PRUVO::WriterCreate(nullptr, "skins/tiny", SkinTest::kBones, "cSkinBones", t, 8, true, true);
+    const u32 head[2] = {3, 0};
+    PRUVO::WriterUpdateForTeleport(tiny, head, t);
+    (void)Make("demo_skin", "skins/tiny");
+    Frame();
+    EXPECT_EQ(skins->GetCollected(), 0u);
+    Scene::End(false);
+    PRUVO::WriterDestroy(tiny, t);
+}
+
+// A hat on the arm's bone: one box at the arm's top, its own bone map naming
+// only that bone.
+RpmWriter::Model HatModel()
+{
+    RpmWriter::Model m;
+    m.type = 4;
+    m.flags = 1;
+    const cBound box = RpmWriter::Box(-0.2f, 1.5f, -0.2f, 0.2f, 1.7f, 0.2f);
+    m.bounds = box;
+    m.textures = {"demo_hat"};
+    m.materials = {RpmWriter::Material{}};
+    const u32 faces[6] = {0xFFFF00FFu, 0x808000FFu, 0xFFFF00FFu, 0x808000FFu, 0xFFFF00FFu, 0x808000FFu};
+    RpmWriter::Level level;
+    level.bounds = box;
+    RpmWriter::Prim prim;
+    prim.bounds = box;
+    prim.primitive = RpmWriter::BoxPrimitive(box, faces);
+    prim.bone_ref = {1, 0};
+    level.prims.push_back(prim);
+    level.base_prims = 1;
+    RpmWriter::LodGroup g;
+    g.bounds = box;
+    g.levels.push_back(level);
+    m.groups.push_back(g);
+    m.hasBoneMap = true;
+    m.boneMap.names = {"arm-1"};
+    m.boneMap.parents = {0};
+    m.boneMap.model2bone = {Translation(0, -1.5f, 0)};
+    m.boneMap.palette = {0};
+    m.boneMap.paletteSizeForLOD[0] = 1;
+    return m;
+}
+
+TEST_F(Skins, SubordinatesFollowALitSkinsBonesAndNotARigidOnes)
+{
+    RpmWriter::Model lit = SkinTest::TwoBoneModel();
+    lit.flags = 1;
+    Load("lit_skin", lit);
+    Load("hat", HatModel());
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0, 0, 6);
+    const std::vector<cMatrix> posed = SkinTest::Posed(at, 0.4f);
+    bones.Pose(at, posed);
+    cModelSkin* skin = Make("lit_skin");
+    ASSERT_EQ(skin->mLightingType, SM::eLIT);
+    identifiers.emplace_back("hat");
+    cModelSkinSubordinate* hat = skins->CreateSubordinate(identifiers.back().c_str(), *skin, "hat");
+    ASSERT_NE(hat, nullptr);
+    ASSERT_TRUE(hat->mModel.IsDrawable());
+    Frame();
+    EXPECT_EQ(Records(skin).size(), 2u);
+    const auto hatRecords = Records(hat);
+    ASSERT_EQ(hatRecords.size(), 1u);
+    EXPECT_TRUE(skins->IsBoneRemapValid(hat));
+    EXPECT_EQ(hat->mIdxRemap[0], 1u) << "the hat's only bone is the parent's arm";
+    const cMatrix expected = Translation(0, -1.5f, 0) * posed[1] * view.mRenderMat;
+    EXPECT_TRUE(Near(EntryTranslation(hatRecords[0]->matref3), expected.wa));
+    Scene::End(false);
+
+    // Rigid: the parent draws a sub-model a bone, the hat not at all.
+    skins->SetRigidAnimationFlag(skin, 1);
+    Frame();
+    EXPECT_EQ(Records(skin, false).size(), 2u);
+    EXPECT_EQ(Records(skin).size(), 0u) << "no palette";
+    EXPECT_EQ(Records(hat, false).size(), 0u);
+    Scene::End(false);
+
+    // The parent's end detaches the hat.
+    skins->Destroy(skin);
+    EXPECT_EQ(hat->mpParent, nullptr);
+    EXPECT_FALSE(skins->IsBoneRemapValid(hat));
+    skins->Destroy(hat);
 }
 } // namespace
