@@ -61,40 +61,53 @@ eFault CheckPalette(const Bytes::ConsoleImage& image, const SBoneMapping& map, c
     return eFault::kNone;
 }
 
-// Every bone list the draw of the level hands over, against its palette.
-eFault CheckBoneLists(const Bytes::ConsoleImage& image, const FileGeomModelGroup& group, u32 level, u32 size)
+// The palette entries a primitive's bone list names (its largest entry and
+// one), 0 without a list; kNoSpan when the list lies outside the block.
+constexpr u32 kNoSpan = 0x10000;
+
+u32 ListSpan(const Bytes::ConsoleImage& image, const FilePrim& prim)
 {
+    if (!prim || prim.bone_ref() == 0)
+    {
+        return 0;
+    }
+    const u8* head = At(image, prim.bone_ref(), 1);
+    const u8* list = head != nullptr ? At(image, prim.bone_ref(), 1u + head[0]) : nullptr;
+    if (list == nullptr)
+    {
+        return kNoSpan;
+    }
+    u32 span = 0;
+    for (u32 k = 0; k < list[0]; ++k)
+    {
+        span = list[1 + k] + 1u > span ? list[1 + k] + 1u : span;
+    }
+    return span;
+}
+
+// The span of every primitive of each sub-model's level: `level`, or each
+// sub-model's least detailed one (kLeastDetailed), as the silhouettes draw.
+constexpr u32 kLeastDetailed = ~0u;
+
+u32 LevelSpan(const Bytes::ConsoleImage& image, const FileGeomModelGroup& group, u32 level)
+{
+    u32 span = 0;
     for (u32 g = 0; g < group.submodels(); ++g)
     {
         const FileGeomLODGroup lodGroup = ModelFile::Resolve(image, group.submodel(), g);
-        if (!lodGroup || lodGroup.lods() <= level)
+        if (!lodGroup || lodGroup.lods() == 0 || (level != kLeastDetailed && lodGroup.lods() <= level))
         {
             continue;
         }
-        const FileGeom geom = ModelFile::Resolve(image, lodGroup.lod(), level);
+        const FileGeom geom =
+            ModelFile::Resolve(image, lodGroup.lod(), level == kLeastDetailed ? lodGroup.lods() - 1 : level);
         for (u32 p = 0; geom && p < geom.prims(); ++p)
         {
-            const FilePrim prim = ModelFile::Resolve(image, geom.prim(), p);
-            if (!prim || prim.bone_ref() == 0)
-            {
-                continue;
-            }
-            const u8* head = At(image, prim.bone_ref(), 1);
-            const u8* list = head != nullptr ? At(image, prim.bone_ref(), 1u + head[0]) : nullptr;
-            if (list == nullptr)
-            {
-                return eFault::kBoneList;
-            }
-            for (u32 k = 0; k < list[0]; ++k)
-            {
-                if (list[1 + k] >= size)
-                {
-                    return eFault::kBoneListIndex;
-                }
-            }
+            const u32 s = ListSpan(image, ModelFile::Resolve(image, geom.prim(), p));
+            span = s > span ? s : span;
         }
     }
-    return eFault::kNone;
+    return span;
 }
 } // namespace
 
@@ -129,6 +142,7 @@ void Inspect(const Bytes::ConsoleImage& image, const FileGeomModelGroup& group, 
     {
         fail(eFault::kRigidBones, 0);
     }
+    out.silhouetteSpan = LevelSpan(image, group, kLeastDetailed);
     for (u32 l = 0; l < kLevels; ++l)
     {
         const u32 size = map.BonePaletteSizeForLOD(l);
@@ -140,7 +154,10 @@ void Inspect(const Bytes::ConsoleImage& image, const FileGeomModelGroup& group, 
         eFault fault = CheckPalette(image, map, out, size);
         if (fault == eFault::kNone)
         {
-            fault = CheckBoneLists(image, group, levels < 2 ? 0u : l, size);
+            const u32 span = LevelSpan(image, group, levels < 2 ? 0u : l);
+            fault = span == kNoSpan ? eFault::kBoneList
+                    : span > size   ? eFault::kBoneListIndex
+                                    : eFault::kNone;
         }
         if (fault != eFault::kNone)
         {

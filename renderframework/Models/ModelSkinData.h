@@ -49,10 +49,15 @@ struct sLayout
     u16 paletteSize[kLevels] = {};
     u8 levelOk = 0;       // bit l: level l's palette can be built and covers its bone lists
     bool rigidOk = false; // a bone for every sub-model
+    // The palette entries the silhouettes' bone lists name (each sub-model's
+    // least detailed level); 0x10000 when one lies outside the block.
+    u32 silhouetteSpan = 0;
     eFault firstFault = eFault::kNone;
     u32 faultLevel = 0;
 
     bool LevelOk(u32 lod) const { return lod < kLevels && (levelOk & (1u << lod)) != 0; }
+    // Whether a palette of that size covers the silhouettes' bone lists.
+    bool SilhouetteFits(u32 entries) const { return entries != 0 && silhouetteSpan <= entries; }
 };
 
 // Checks the bone map of a relocated block (image) whose model group is

@@ -1,6 +1,7 @@
 #include "renderframework/Models/ModelSkinManager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -70,14 +71,16 @@ const char* NodeName(const cModelRender& model, u32 address)
 
 // The bone data of the frame and the bones it holds (its count held to the
 // variable's size past the reader's offset); null when the value is too
-// small for the record's head.
+// small for the record's head or not aligned as the record is (a variable of
+// a size that is no multiple of 16 has its second sample so).
 const cSkinBones* ReadBones(cPruvoReader* reader, const cTime& time, u32& count)
 {
     count = 0;
     const void* data = PRUVO::ReaderUpdateGetpIdata(reader, time);
     const cPruvoVar* var = data != nullptr ? reader->mpVar : nullptr;
     if (var == nullptr || var->mSize < reader->mOffset ||
-        var->mSize - reader->mOffset < cSkinBones::GetSize(0))
+        var->mSize - reader->mOffset < cSkinBones::GetSize(0) ||
+        reinterpret_cast<uintptr_t>(data) % alignof(cSkinBones) != 0)
     {
         return nullptr;
     }
@@ -134,6 +137,15 @@ void DestroyReader(cPruvoReader*& reader, const cTime& time)
 cTime RenderTime(u32 timeline)
 {
     return KESTRA::Clocks::m_GameRenderClock[timeline < 2 ? timeline : 0u];
+}
+
+// The palette block a silhouette draws with: null unless the palette covers
+// every bone list the silhouette draws (each sub-model's least detailed
+// level, whatever level the palette was built for).
+const cMatrix* SilhouettePalette(const cModelSkinBase& skin, const Scene::BonePalettes& palettes, u32 block)
+{
+    return skin.mLayout.SilhouetteFits(palettes.mPaletteSize) ? cModelSkinBase::PaletteOf(palettes, block)
+                                                              : nullptr;
 }
 
 // The skins collected for the view being drawn.
@@ -1202,7 +1214,6 @@ void cModelSkinManager::DrawLitShadow(sRenderView& view, cModelSkin& skin,
     const short image = skin.mShadowType == eQSQUARE || skin.mShadowType == eSQUARE
                             ? shadows->GetSquareShadowImage()
                             : shadows->GetBlobShadowImage();
-    const cMatrix* palette = cModelSkinBase::PaletteOf(palettes);
     switch (skin.mShadowType)
     {
     case eQBLOB:
@@ -1245,13 +1256,16 @@ void cModelSkinManager::DrawLitShadow(sRenderView& view, cModelSkin& skin,
         {
             break;
         }
-        const cMatrix* silhouette = cModelSkinBase::PaletteOf(palettes, 1);
-        shadows->RenderObjectShadow(view, skin.mModel, clip, bounds, rigid, silhouette,
-                                    skin.mCurrBlends.mWeights, lod, skin.mCurrShadowProj,
-                                    skin.mRigidAnimationFlag);
+        const cMatrix* silhouette = SilhouettePalette(skin, palettes, 1);
+        if (rigid != nullptr || silhouette != nullptr)
+        {
+            shadows->RenderObjectShadow(view, skin.mModel, clip, bounds, rigid, silhouette,
+                                        skin.mCurrBlends.mWeights, lod, skin.mCurrShadowProj,
+                                        skin.mRigidAnimationFlag);
+        }
         for (cModelSkinSubordinate* sub = skin.mpSubordinates; sub != nullptr; sub = sub->mpNext)
         {
-            const cMatrix* subPalette = cModelSkinBase::PaletteOf(sub->mBonePalettes, 1);
+            const cMatrix* subPalette = SilhouettePalette(*sub, sub->mBonePalettes, 1);
             if (sub->mHiddenFlag == 0 && subPalette != nullptr)
             {
                 shadows->RenderObjectShadow(view, sub->mModel, clip, bounds, nullptr, subPalette,
@@ -1271,12 +1285,16 @@ void cModelSkinManager::DrawLitShadow(sRenderView& view, cModelSkin& skin,
     case ePROJECTEDGEOM:
         if (level > 0.0f)
         {
-            shadows->RenderProjectedSkinnedGeometryShadow(view, skin.mCurrShadowDir, skin.mModel, clip,
-                                                          bounds, rigid, palette, skin.mCurrBlends.mWeights,
-                                                          lod, 0x40000000u, skin.mRigidAnimationFlag);
+            const cMatrix* silhouette = SilhouettePalette(skin, palettes, 0);
+            if (rigid != nullptr || silhouette != nullptr)
+            {
+                shadows->RenderProjectedSkinnedGeometryShadow(
+                    view, skin.mCurrShadowDir, skin.mModel, clip, bounds, rigid, silhouette,
+                    skin.mCurrBlends.mWeights, lod, 0x40000000u, skin.mRigidAnimationFlag);
+            }
             for (cModelSkinSubordinate* sub = skin.mpSubordinates; sub != nullptr; sub = sub->mpNext)
             {
-                const cMatrix* subPalette = cModelSkinBase::PaletteOf(sub->mBonePalettes);
+                const cMatrix* subPalette = SilhouettePalette(*sub, sub->mBonePalettes, 0);
                 if (sub->mHiddenFlag == 0 && subPalette != nullptr)
                 {
                     shadows->RenderProjectedSkinnedGeometryShadow(
@@ -1309,7 +1327,7 @@ void cModelSkinManager::DrawSkin(sRenderView& aView, cModelSkin& skin)
     const FileGeomModelGroup group = model.GetModel();
     const cBound& bounds = skin.mCurrClipBounds;
     const cVector centre = clip.Apply(bounds.center());
-    const u32 lod = static_cast<u32>(model.FindLOD(clip, view.mCam, bounds, &centre));
+    u32 lod = static_cast<u32>(model.FindLOD(clip, view.mCam, bounds, &centre));
     const bool rigid = skin.mRigidAnimationFlag;
     const bool animated = skin.mAnimateFlag && BoneMap(model);
     const cSkinBones* bones = skin.mpCurrBones;
@@ -1337,7 +1355,9 @@ void cModelSkinManager::DrawSkin(sRenderView& aView, cModelSkin& skin)
     }
     else if (bones != nullptr && !rigid && skin.mLayout.LevelOk(0))
     {
-        // Not animated: every palette entry is the bone data's origin.
+        // Not animated: every palette entry is the bone data's origin, drawn
+        // at the level the palette is sized for.
+        lod = 0;
         if (Scene::Allocate_MatrixPalette(skin.mLayout.paletteSize[0], palettes, false))
         {
             u8* out = static_cast<u8*>(OSConsoleToHost(palettes.mBonePaletteRef));

@@ -212,6 +212,9 @@ TEST_F(Skins, TwoBonesPoseTheirPartsThroughThePalette)
     EXPECT_EQ(skin->mMismatchFlag, 0u) << "lower case and the hyphen are matched";
     EXPECT_EQ(skin->mIdxRemap[1], 1u);
     EXPECT_EQ(skins->GetCollected(), 1u);
+    // The silhouettes draw the same lists: a palette of two covers them.
+    EXPECT_TRUE(skin->mLayout.SilhouetteFits(2));
+    EXPECT_FALSE(skin->mLayout.SilhouetteFits(1));
     const auto records = Records(skin);
     ASSERT_EQ(records.size(), 2u);
     // Both parts share one palette; entry j is bone j seen from the camera
