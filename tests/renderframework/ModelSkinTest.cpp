@@ -507,4 +507,23 @@ TEST_F(Skins, SubordinatesFollowALitSkinsBonesAndNotARigidOnes)
     EXPECT_FALSE(skins->IsBoneRemapValid(hat));
     skins->Destroy(hat);
 }
+
+TEST_F(Skins, ARigidSkinNeedsABoneForEverySubModel)
+{
+    RpmWriter::Model rigid = SkinTest::TwoBoneModel();
+    rigid.type = 3; // rigidly animated: one bone a sub-model
+    Load("rigid_skin", rigid);
+    rigid.groups.push_back(rigid.groups[1]);
+    Load("rigid_short", rigid);
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0, 0, 6);
+    bones.Pose(at, SkinTest::Posed(at, 0.3f));
+    cModelSkin* sound = Make("rigid_skin");
+    cModelSkin* shortOfBones = Make("rigid_short");
+    EXPECT_TRUE(sound->mRigidAnimationFlag);
+    EXPECT_EQ(shortOfBones->mLayout.firstFault, ModelSkin::eFault::kRigidBones);
+    Frame();
+    EXPECT_EQ(Records(sound, false).size(), 2u);
+    EXPECT_EQ(Records(shortOfBones, false).size(), 0u);
+}
 } // namespace
