@@ -18,11 +18,13 @@
 #include "platform/os/OSMemory.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/Lights.h"
 #include "renderframework/Models/ModelAssetManager.h"
 #include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Models/ModelSkinManager.h"
 #include "renderframework/Pruvo/PruvoModule.h"
 #include "renderframework/RenderFrameWork.h"
+#include "renderframework/ShadowRender.h"
 #include "renderframework/Vraners/VranerRender_SC.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
@@ -122,9 +124,13 @@ protected:
 
     // One record-only frame of the module pass, the main view's camera at
     // the origin looking down +z.
-    void Frame()
+    void Frame(bool shadows = false)
     {
         ASSERT_TRUE(Scene::Begin());
+        if (shadows)
+        {
+            ShadowRender::BeginFrame();
+        }
         view.mRegionHandle = RenderRegionManager::Create("skins", 0, 0, 640, 448, 0x36, -1, 7, 48, 800, 450);
         RenderRegionManager::SetActiveRenderRegion(view.mRegionHandle);
         LayerManager::UpdateLayerMapping();
@@ -525,5 +531,48 @@ TEST_F(Skins, ARigidSkinNeedsABoneForEverySubModel)
     Frame();
     EXPECT_EQ(Records(sound, false).size(), 2u);
     EXPECT_EQ(Records(shortOfBones, false).size(), 0u);
+}
+
+TEST_F(Skins, OnlyALitSkinCastsAProjectedShadow)
+{
+    ShadowRender* shadows = ShadowRender::GetSingleton();
+    ASSERT_EQ(shadows->Init(), eCALL_SUCCESS);
+    RpmWriter::Model lit = SkinTest::TwoBoneModel();
+    lit.flags = 1;
+    Load("lit_skin", lit);
+    Load("demo_skin", SkinTest::TwoBoneModel());
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0, 0, 6);
+    bones.Pose(at, SkinTest::Posed(at, 0.3f));
+    // A shadow-casting sun over both.
+    cLightSettings& lights = cLights::GetSingleton()->world_lights;
+    const u32 sun = lights.CreateLight();
+    lights.SetDirectionalLight(sun, cVector(1.0f, 1.0f, 1.0f), cVector(-0.5f, 0.8f, -0.33f),
+                               cLight::kFlagShadow);
+    lights.GetLight(sun)->lightset = cLight::LIGHTSET_ALL;
+    lights.GetLight(sun)->localmask_type = cLight::LOCALMASK_OFF;
+    cLights::SetChanged(true);
+    cModelSkin* unlit = Make("demo_skin");
+    ASSERT_EQ(unlit->mLightingType, SM::eNONE);
+    skins->SetShadowType(unlit, SM::ePROJECTED);
+    const u32 before = shadows->GetShadowCount() + shadows->GetRefusedSilhouettes();
+    Frame(true);
+    EXPECT_EQ(skins->GetCollected(), 1u);
+    EXPECT_EQ(shadows->GetShadowCount() + shadows->GetRefusedSilhouettes(), before);
+    Scene::End(false);
+
+    cModelSkin* caster = Make("lit_skin");
+    ASSERT_EQ(caster->mLightingType, SM::eLIT);
+    skins->SetShadowType(caster, SM::ePROJECTED);
+    Frame(true);
+    EXPECT_EQ(skins->GetCollected(), 2u);
+    EXPECT_EQ(shadows->GetShadowCount() + shadows->GetRefusedSilhouettes(), before + 1)
+        << "the lit skin's silhouette, drawn or refused";
+    Scene::End(false);
+    skins->SetShadowType(unlit, SM::eNOSHADOW);
+    skins->SetShadowType(caster, SM::eNOSHADOW);
+    lights.DestroyLight(sun);
+    cLights::ClearChanged();
+    shadows->DeInit();
 }
 } // namespace
