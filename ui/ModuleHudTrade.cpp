@@ -300,13 +300,14 @@ void ModuleHudTrade::StartInitialTrade()
 
 void ModuleHudTrade::TradingPartnerSelected(s32 position)
 {
-    if (m_CurrentStatus == TENURA_TRADE_INACTIVE || position < 1 || position > 3 ||
+    if (m_CurrentStatus != TENURA_TRADE_SELECT_TRADE_PARTNER || position < 1 || position > 3 ||
         m_TradingPartners[position] < 0)
         return;
     Tenz::cTQCGameState* game = Game();
     m_Receiver = m_TradingPartners[position];
     m_CurrentStatus = TENURA_TRADE_INITIALPROPOSAL;
     ResetTable();
+    ResetCashEntry();
     Call("ResetProperties");
     AddPlayerAssetsToTradeScreen(m_Proposer, TENURA_TRADER_PROPOSER, nullptr);
     AddPlayerAssetsToTradeScreen(m_Receiver, TENURA_TRADER_RECEIVER, nullptr);
@@ -549,10 +550,12 @@ void ModuleHudTrade::ShowCardSlots()
 
 void ModuleHudTrade::AssetSelected(TenuraTrader side, s32 slot, bool selected)
 {
-    if (slot < 0 || slot >= kNumSlots ||
+    // Only what the screen put on the side's list; the cash slots change
+    // through the cash entry.
+    if (m_CurrentStatus != TENURA_TRADE_INITIALPROPOSAL || slot < 0 || slot >= kFirstCashSlot ||
+        m_PropertyList[slot].owner != side ||
         m_PropertyList[slot].selectedStatus == TENURA_TRADE_PROPERTY_UNSELECTABLE)
         return;
-    m_PropertyList[slot].owner = side;
     m_PropertyList[slot].selectedStatus =
         selected ? TENURA_TRADE_PROPERTY_SELECTED : TENURA_TRADE_PROPERTY_NOT_SELECTED;
     m_CashAvailable[side] = static_cast<u32>(std::clamp<s64>(RecalculateCashAvailable(side), 0, 0x7FFFFFFF));
@@ -574,7 +577,8 @@ s32 ModuleHudTrade::DigitsAmount(const s32 (&digits)[kNumDigits]) const
 
 void ModuleHudTrade::AddCashPressed(s32 side)
 {
-    if (side != TENURA_TRADER_PROPOSER && side != TENURA_TRADER_RECEIVER)
+    if (m_CurrentStatus != TENURA_TRADE_INITIALPROPOSAL ||
+        (side != TENURA_TRADER_PROPOSER && side != TENURA_TRADER_RECEIVER))
         return;
     m_CashEntryOwner = static_cast<TenuraTrader>(side);
     s32 amount = static_cast<s32>(std::min<u32>(m_PropertyList[kFirstCashSlot + side].cost, kMaxCash));
@@ -661,6 +665,15 @@ void ModuleHudTrade::CashAdded()
     m_CashEntryOwner = NUM_TENURA_TRADERS;
 }
 
+void ModuleHudTrade::ResetCashEntry()
+{
+    m_CashEntryOwner = NUM_TENURA_TRADERS;
+    std::fill(std::begin(m_CashDigits), std::end(m_CashDigits), 0);
+    m_CashPopupShowing = false;
+    m_CancellingCashEntry = false;
+    m_AddingCashEntry = false;
+}
+
 void ModuleHudTrade::CashCancelled()
 {
     m_CancellingCashEntry = true;
@@ -669,9 +682,13 @@ void ModuleHudTrade::CashCancelled()
 
 void ModuleHudTrade::TradeProposed()
 {
+    // Only a trade being put together is sent: a second press, or one while
+    // the partner list or a received proposal shows, sends nothing.
+    if (m_CurrentStatus != TENURA_TRADE_INITIALPROPOSAL)
+        return;
     ManagerTenuraAccount* accounts = Accounts();
     Tenz::cTQCGameState* game = Game();
-    if (m_CurrentStatus == TENURA_TRADE_INITIALPROPOSAL && accounts != nullptr)
+    if (accounts != nullptr)
     {
         Tenz::cTQC_PropertyList lists[2];
         for (s32 square = 0; square < kNumSquares; ++square)
@@ -710,6 +727,7 @@ void ModuleHudTrade::PopulateDataFromTenzTradeData(const TenzTradeData& record, 
 {
     Call("ResetProperties");
     ResetTable();
+    ResetCashEntry();
     s32 players[2] = {};
     const Tenz::cTQC_PropertyList* lists[2] = {};
     if (viewer == record.mFromPlayerID)
@@ -836,7 +854,7 @@ void ModuleHudTrade::TradeRejected()
 
 void ModuleHudTrade::Answer(bool accept)
 {
-    if (m_CurrentStatus == TENURA_TRADE_INACTIVE)
+    if (m_CurrentStatus != TENURA_TRADE_PROPOSAL_RECEIVED)
         return;
     RestorePointer();
     CloseScreenAsset(TENURA_TRADE_SCREEN_TRADE_CONFIRMATION);
@@ -851,7 +869,7 @@ void ModuleHudTrade::Answer(bool accept)
 void ModuleHudTrade::TradeCountered()
 {
     ManagerTenuraAccount* accounts = Accounts();
-    if (m_CurrentStatus == TENURA_TRADE_INACTIVE || accounts == nullptr)
+    if (m_CurrentStatus != TENURA_TRADE_PROPOSAL_RECEIVED || accounts == nullptr)
         return;
     RestorePointer();
     CloseScreenAsset(TENURA_TRADE_SCREEN_TRADE_CONFIRMATION);

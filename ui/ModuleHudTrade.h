@@ -163,6 +163,8 @@ private:
     // The partner list for proposer; the number of partners.
     s32 SetupTradePlayers(s32 proposer);
     void ResetTable();
+    // No cash entry under way: no owner, the digits 0, no popup.
+    void ResetCashEntry();
     void AddPlayerAssetsToTradeScreen(s32 player, TenuraTrader side,
                                       const Tenz::cTQC_PropertyList* selection);
     // Assets a side may not give, as the rules for improved property say.

@@ -36,6 +36,27 @@ constexpr s32 kBrownB = 3;
 constexpr s32 kLightBlue = 6;
 constexpr s32 kStation = 5;
 
+// A seat's ready client that keeps the records it is asked to send.
+class SendingClient final : public Tenz::cTQClient
+{
+public:
+    explicit SendingClient(s32 seat) : m_Seat(seat) {}
+    bool Ready() const override { return true; }
+    Tenz::cTQPlayerState* GetPlayer() const override
+    {
+        return Tenura::GetSingleton()->GetGameState()->GetPlayer(m_Seat);
+    }
+    bool SendProposeTradeMessage(const TenzTradeData& trade) override
+    {
+        sent.push_back(trade);
+        return true;
+    }
+    std::vector<TenzTradeData> sent;
+
+private:
+    s32 m_Seat;
+};
+
 class TradeScreen : public EntityTest::World
 {
 protected:
@@ -360,6 +381,110 @@ TEST_F(TradeScreen, TheCashEntryWrapsItsDigitsAndRefusesMoreThanThePlayerHas)
     EXPECT_EQ(Screen().Slot(M::kFirstCashSlot).cost, 1000u);
     Screen().AddCashPressed(7); // no such side
     EXPECT_EQ(Screen().m_CashEntryOwner, M::TENURA_TRADER_PROPOSER);
+    // An entry left open when the list opens again is over: its digits add
+    // nothing to the new list.
+    Screen().m_CashDigits[3] = 9;
+    Screen().BackButtonPressed(M::TENURA_TRADE_SCREEN_TRADE_LIST);
+    OpenListWithSeatOne();
+    EXPECT_EQ(Screen().m_CashEntryOwner, M::NUM_TENURA_TRADERS);
+    EXPECT_FALSE(Screen().m_CashPopupShowing);
+    Screen().CashAdded();
+    EXPECT_EQ(Screen().Slot(M::kFirstCashSlot).cost, 0u);
+}
+
+// Each of the movie's calls acts only in the view it belongs to; elsewhere it
+// changes nothing and sends nothing, whatever record the accounts manager
+// still holds.
+TEST_F(TradeScreen, TheMoviesCallsActOnlyInTheirOwnView)
+{
+    Give(0, kBrownA);
+    Give(1, kStation);
+    Player(0).m_Money = 500;
+    Player(1).m_Money = 500;
+    Player(2).m_Money = 100;
+    SendingClient client(1);
+    TenzTradeData offer;
+    offer.Initialise(1, 0, 1u << Game().GetPropertyID(kStation), 1u << Game().GetPropertyID(kBrownA), 0, 0,
+                     nullptr, true, false, false);
+    const auto open = [&](M::TenuraTradeStatus status)
+    {
+        Screen().CloseAllTradeScreens();
+        UIScreenManager::m_CurrentPlayerIndex = 0;
+        if (status == M::TENURA_TRADE_PROPOSAL_RECEIVED)
+            Screen().TradeProposalReceived(&offer);
+        else if (status != M::TENURA_TRADE_INACTIVE)
+            Screen().StartInitialTrade();
+        if (status == M::TENURA_TRADE_INITIALPROPOSAL)
+            Screen().TradingPartnerSelected(1);
+        ASSERT_EQ(Screen().m_CurrentStatus, status);
+        // A record sent before and not yet taken by the rules engine.
+        m_Accounts.mTradeData = offer;
+        m_Accounts.mTradeData.mpClient = &client;
+        m_Lines.clear();
+    };
+    struct Case
+    {
+        const char* what;
+        void (*call)(M&);
+        M::TenuraTradeStatus actsIn;
+    };
+    const Case cases[] = {
+        {"accept", [](M& m) { m.TradeAccepted(); }, M::TENURA_TRADE_PROPOSAL_RECEIVED},
+        {"reject", [](M& m) { m.TradeRejected(); }, M::TENURA_TRADE_PROPOSAL_RECEIVED},
+        {"counter", [](M& m) { m.TradeCountered(); }, M::TENURA_TRADE_PROPOSAL_RECEIVED},
+        {"partner", [](M& m) { m.TradingPartnerSelected(1); }, M::TENURA_TRADE_SELECT_TRADE_PARTNER},
+        {"propose", [](M& m) { m.TradeProposed(); }, M::TENURA_TRADE_INITIALPROPOSAL},
+        {"cash", [](M& m) { m.AddCashPressed(0); }, M::TENURA_TRADE_INITIALPROPOSAL},
+        {"select", [](M& m) { m.AssetSelected(M::TENURA_TRADER_PROPOSER, kBrownA, true); },
+         M::TENURA_TRADE_INITIALPROPOSAL},
+    };
+    for (const Case& c : cases)
+        for (const M::TenuraTradeStatus status :
+             {M::TENURA_TRADE_INACTIVE, M::TENURA_TRADE_SELECT_TRADE_PARTNER, M::TENURA_TRADE_INITIALPROPOSAL,
+              M::TENURA_TRADE_PROPOSAL_RECEIVED})
+        {
+            if (status == c.actsIn)
+                continue;
+            open(status);
+            const s32 proposer = Screen().m_Proposer;
+            c.call(Screen());
+            EXPECT_EQ(Screen().m_CurrentStatus, status) << c.what << " in " << status;
+            EXPECT_EQ(Screen().m_Proposer, proposer) << c.what << " in " << status;
+            EXPECT_EQ(Screen().m_CashEntryOwner, M::NUM_TENURA_TRADERS) << c.what << " in " << status;
+            EXPECT_TRUE(Calls().empty()) << c.what << " in " << status;
+            EXPECT_TRUE(client.sent.empty()) << c.what << " in " << status;
+            client.sent.clear();
+        }
+}
+
+// The movie may pick only what the screen put on the side's list: nothing of
+// the other side's, no square nobody owns, no empty card slot, and no cash
+// slot, which only the cash entry fills.
+TEST_F(TradeScreen, AMovieSelectsOnlyWhatTheScreenPutOnTheSidesList)
+{
+    Give(0, kBrownA);
+    Give(1, kStation);
+    Player(0).m_Money = 500;
+    Player(1).m_Money = 500;
+    OpenListWithSeatOne();
+    struct Case
+    {
+        M::TenuraTrader side;
+        s32 slot;
+    };
+    for (const Case c : {Case{M::TENURA_TRADER_PROPOSER, kStation}, Case{M::TENURA_TRADER_RECEIVER, kBrownA},
+                         Case{M::TENURA_TRADER_PROPOSER, kLightBlue}, Case{M::TENURA_TRADER_RECEIVER, 11},
+                         Case{M::TENURA_TRADER_PROPOSER, M::kFirstCardSlot},
+                         Case{M::TENURA_TRADER_PROPOSER, M::kFirstCashSlot},
+                         Case{M::TENURA_TRADER_RECEIVER, M::kFirstCashSlot + 1}})
+    {
+        const M::TenuraTradeData before = Screen().Slot(c.slot);
+        m_Lines.clear();
+        Screen().AssetSelected(c.side, c.slot, true);
+        EXPECT_EQ(Screen().Slot(c.slot).owner, before.owner) << c.side << " " << c.slot;
+        EXPECT_EQ(Screen().Slot(c.slot).selectedStatus, before.selectedStatus) << c.side << " " << c.slot;
+        EXPECT_TRUE(Calls().empty()) << c.side << " " << c.slot;
+    }
 }
 
 TEST_F(TradeScreen, AProposalBecomesTheAccountsRecordAndIsSent)
