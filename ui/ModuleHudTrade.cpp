@@ -962,11 +962,15 @@ void ModuleHudTrade::CloseAllTradeScreens()
     case TENURA_TRADE_INITIALPROPOSAL:
         if (m_OriginalScreen == TENURA_TRADE_SCREEN_TRADE_CONFIRMATION)
         {
-            // An unfinished counter-offer answers the proposal with a refusal.
+            // An unfinished counter-offer answers the proposal with a refusal:
+            // the receiver's answer to the proposal as received.
             RestorePointer();
             CloseScreenAsset(TENURA_TRADE_SCREEN_TRADE_LIST);
             if (accounts != nullptr)
+            {
+                accounts->mTradeData = accounts->mTradeDataAsReceived;
                 accounts->RejectTrade();
+            }
             m_CurrentStatus = TENURA_TRADE_INACTIVE;
             if (accounts != nullptr)
                 accounts->mTradeData.Clear();

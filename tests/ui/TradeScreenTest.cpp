@@ -559,6 +559,37 @@ TEST_F(TradeScreen, AReceivedProposalIsShownFromTheReceiversSideAndBackingOutOfA
     EXPECT_FALSE(Screen().IsShowing());
 }
 
+// Closing the screen on an unfinished counter-offer refuses the proposal as
+// received: the receiver's answer, sent through the receiver's client.
+TEST_F(TradeScreen, AnUnfinishedCounterOfferIsRefusedAsTheProposalReceived)
+{
+    Give(0, kBrownA);
+    Give(1, kStation);
+    // The clients answer for their players by the players' ids.
+    Player(0).m_PlayerID = 0;
+    Player(1).m_PlayerID = 1;
+    SendingClient proposer(0);
+    SendingClient receiver(1);
+    m_Accounts.SetSeatClient(0, &proposer);
+    m_Accounts.SetSeatClient(1, &receiver);
+    TenzTradeData offer;
+    offer.Initialise(0, 1, 1u << Game().GetPropertyID(kBrownA), 1u << Game().GetPropertyID(kStation), 200, 0,
+                     nullptr, true, false, false);
+    m_Accounts.mTradeData = offer;
+    m_Accounts.mTradeDataAsReceived = offer;
+    Screen().TradeProposalReceived(&offer);
+    Screen().TradeCountered();
+    Screen().CloseAllTradeScreens();
+    EXPECT_FALSE(Screen().IsShowing());
+    EXPECT_TRUE(proposer.sent.empty());
+    ASSERT_EQ(receiver.sent.size(), 1u);
+    EXPECT_EQ(receiver.sent[0].mFromPlayerID, 1);
+    EXPECT_EQ(receiver.sent[0].mToPlayerID, 0);
+    EXPECT_TRUE(receiver.sent[0].mbDeclineOffer);
+    m_Accounts.SetSeatClient(0, nullptr);
+    m_Accounts.SetSeatClient(1, nullptr);
+}
+
 // A small trade movie: its frame script picks assets and steps digits through
 // the natives, with values it was never given among them.
 class TradeMovie : public TradeScreen
