@@ -103,6 +103,9 @@ ModulePauseScreen::ModulePauseScreen(BlueprintModuleBase* blueprint, Entity& ent
 
 ModulePauseScreen::~ModulePauseScreen()
 {
+    // A screen gone while it showed leaves the game running.
+    if (m_IsActive)
+        SetActive(false);
     UIScreenManager::b_enableKyvInput = true;
     if (m_PauseScreenModule == this)
         m_PauseScreenModule = nullptr;
@@ -322,6 +325,12 @@ void ModulePauseScreen::SetActive(bool active)
             entities->UnpauseGame();
     }
     m_IsActive = active;
+}
+
+void ModulePauseScreen::ScreenIsReady()
+{
+    if (m_IsLaunch == LAUNCHSTATE_UIACTIVE)
+        SetActive(true);
 }
 
 void ModulePauseScreen::ScreenIsClosed()
@@ -594,13 +603,6 @@ KyvValue* Nothing(KyvValue*, int)
     return Undefined();
 }
 
-KyvValue* ScreenIsReady(KyvValue*, int)
-{
-    if (ModulePauseScreen* module = ModulePauseScreen::GetModule())
-        module->SetActive(true);
-    return Undefined();
-}
-
 KyvValue* PlaySound(KyvValue*, int)
 {
     if (ModulePauseScreen::GetModule() != nullptr)
@@ -615,7 +617,7 @@ void UIPauseScreen::Initialize()
     using M = ModulePauseScreen;
     static constexpr ScreenNatives::Native kNatives[] = {
         {"ScreenIsClosed", &Forward<&M::ScreenIsClosed, 0>},
-        {"ScreenIsReady", &ScreenIsReady},
+        {"ScreenIsReady", &Forward<&M::ScreenIsReady, 0>},
         {"PlaySound", &PlaySound},
         {"ButtonSelected", &Forward<&M::ButtonSelected, 1>},
         {"AVitemSelected", &Nothing},

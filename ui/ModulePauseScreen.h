@@ -111,6 +111,8 @@ public:
     // The movie is ready (true: the game is paused unless online) or closed.
     void SetActive(bool active);
     [[nodiscard]] bool IsActive() const { return m_IsActive; }
+    // The movie reports the screen open: acts only while it is opening.
+    void ScreenIsReady();
     void ScreenIsClosed();
     void ButtonSelected(s32 index);
     void SliderAdjusted(s32 slider);

@@ -37,7 +37,8 @@ protected:
         auto blueprint = std::make_unique<Blueprint>(SmallString("Pause", SmallString::STRING_STATIC));
         blueprint->AddBlueprintModule(new BlueprintModulePauseScreen());
         Blueprints().AddBlueprint(std::move(blueprint));
-        ASSERT_NE(Create("Pause", "Pause"), kNoEntity);
+        m_Entity = Create("Pause", "Pause");
+        ASSERT_NE(m_Entity, kNoEntity);
         ASSERT_NE(ModulePauseScreen::GetModule(), nullptr);
     }
     void TearDown() override
@@ -93,6 +94,7 @@ protected:
         return false;
     }
 
+    u32 m_Entity = kNoEntity;
     UiTest::GameWithoutABoard m_Game;
     Jx::Input::InputManManager m_Input;
     ManagerTenuraVrelMemCard m_MemCard;
@@ -143,6 +145,14 @@ TEST_F(PauseScreen, OpeningFillsTheMovieAndReadyPausesTheGameUntilClosed)
         m_Manager->BroadcastMessage(MessageGeneric<s32, KilnorMessage::MESSAGE_ONLINE_INVITE>(0), kNoEntity));
     EXPECT_EQ(Calls(), std::vector<std::string>{"CloseScreen"});
     EXPECT_FALSE(Screen().IsActive());
+
+    // A screen destroyed while it shows leaves the game running.
+    Screen().m_IsOnline = false;
+    Screen().SetActive(true);
+    ASSERT_TRUE(m_Manager->GamePaused());
+    ASSERT_TRUE(m_Manager->DeleteEntity(m_Entity, false, false));
+    EXPECT_EQ(ModulePauseScreen::GetModule(), nullptr);
+    EXPECT_FALSE(m_Manager->GamePaused());
 }
 
 // A held stick gives a press at once and then one each time more than 500 ms
@@ -179,8 +189,10 @@ TEST_F(PauseScreen, TheStickRepeatsEveryHalfSecondAndBackAndStartAreSpaced)
         else
             EXPECT_EQ(calls, std::vector<std::string>{s.press}) << s.ms;
     }
-    // Back again 499 ms of the continuous clock later: dropped; at 500: taken.
-    for (const auto& [clockMs, taken] : {std::pair{10499u, false}, std::pair{10500u, true}})
+    // Back again 499 ms of the continuous clock later: dropped; at 500: taken;
+    // 499 ms after that taken press: dropped again.
+    for (const auto& [clockMs, taken] :
+         {std::pair{10499u, false}, std::pair{10500u, true}, std::pair{10999u, false}})
     {
         KESTRA::Clocks::m_Clocks[0] = cTime::FromMs(clockMs);
         m_Lines.clear();
@@ -395,7 +407,9 @@ TEST_F(PauseMovie, TheMovieOpensResumesAndClosesTheScreenThroughItsNatives)
 TEST_F(PauseMovie, AMovieLackingItsFunctionsOrSendingUnknownValuesCostsOnlyTheScreen)
 {
     Play(CallNative("ButtonSelected", "\"many\"") + CallNative("SliderAdjusted", "99") +
-         CallNative("MutePlayerAdjusted", "1"));
+         CallNative("MutePlayerAdjusted", "1") + CallNative("ScreenIsReady"));
+    EXPECT_FALSE(Screen().IsActive()) << "ready while no screen opens does nothing";
+    EXPECT_TRUE(UIScreenManager::b_enableKyvInput);
     Screen().m_IsLaunch = ModulePauseScreen::LAUNCHSTATE_LAUNCHUI;
     Frame(0);
     EXPECT_FALSE(Screen().IsActive()) << "no OpenScreen: the screen never comes up";
