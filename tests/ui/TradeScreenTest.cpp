@@ -131,6 +131,23 @@ protected:
             << "one partner: straight to the list";
     }
 
+    // Seat 0's proposal to seat 1, its brown street for seat 1's station and
+    // 200, kept as received and shown.
+    TenzTradeData ReceiveOffer()
+    {
+        Give(0, kBrownA);
+        Give(1, kStation);
+        Player(0).m_Money = 500;
+        Player(1).m_Money = 500;
+        TenzTradeData offer;
+        offer.Initialise(0, 1, 1u << Game().GetPropertyID(kBrownA), 1u << Game().GetPropertyID(kStation), 200,
+                         0, nullptr, true, false, false);
+        m_Accounts.mTradeData = offer;
+        m_Accounts.mTradeDataAsReceived = offer;
+        Screen().TradeProposalReceived(&offer);
+        return offer;
+    }
+
     UiTest::GameWithoutABoard m_Game;
     cTenuraProfile::ClassicRuleSet m_RuleSet;
     ManagerTenuraAccount m_Accounts;
@@ -517,16 +534,7 @@ TEST_F(TradeScreen, AProposalBecomesTheAccountsRecordAndIsSent)
 
 TEST_F(TradeScreen, AReceivedProposalIsShownFromTheReceiversSideAndBackingOutOfACounterShowsItAgain)
 {
-    Give(0, kBrownA);
-    Give(1, kStation);
-    Player(0).m_Money = 500;
-    Player(1).m_Money = 500;
-    TenzTradeData offer;
-    offer.Initialise(0, 1, 1u << Game().GetPropertyID(kBrownA), 1u << Game().GetPropertyID(kStation), 200, 0,
-                     nullptr, true, false, false);
-    m_Accounts.mTradeData = offer;
-    m_Accounts.mTradeDataAsReceived = offer;
-    Screen().TradeProposalReceived(&offer);
+    const TenzTradeData offer = ReceiveOffer();
     EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_PROPOSAL_RECEIVED);
     EXPECT_EQ(Screen().m_PlayerIndex[0], 1) << "side 0 is the receiver";
     EXPECT_EQ(Screen().Slot(kStation).selectedStatus, M::TENURA_TRADE_PROPERTY_SELECTED);
@@ -563,8 +571,7 @@ TEST_F(TradeScreen, AReceivedProposalIsShownFromTheReceiversSideAndBackingOutOfA
 // received: the receiver's answer, sent through the receiver's client.
 TEST_F(TradeScreen, AnUnfinishedCounterOfferIsRefusedAsTheProposalReceived)
 {
-    Give(0, kBrownA);
-    Give(1, kStation);
+    static_cast<void>(ReceiveOffer());
     // The clients answer for their players by the players' ids.
     Player(0).m_PlayerID = 0;
     Player(1).m_PlayerID = 1;
@@ -572,12 +579,6 @@ TEST_F(TradeScreen, AnUnfinishedCounterOfferIsRefusedAsTheProposalReceived)
     SendingClient receiver(1);
     m_Accounts.SetSeatClient(0, &proposer);
     m_Accounts.SetSeatClient(1, &receiver);
-    TenzTradeData offer;
-    offer.Initialise(0, 1, 1u << Game().GetPropertyID(kBrownA), 1u << Game().GetPropertyID(kStation), 200, 0,
-                     nullptr, true, false, false);
-    m_Accounts.mTradeData = offer;
-    m_Accounts.mTradeDataAsReceived = offer;
-    Screen().TradeProposalReceived(&offer);
     Screen().TradeCountered();
     Screen().CloseAllTradeScreens();
     EXPECT_FALSE(Screen().IsShowing());
