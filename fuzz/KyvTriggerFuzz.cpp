@@ -16,8 +16,7 @@
 #include <string>
 
 #include "entities/ManagerEntity.h"
-#include "foundation/events/EventHandler.h"
-#include "foundation/loop/MainLoopLogic.h"
+#include "fuzz/EntityManagerFuzzSupport.h"
 #include "game/KyvText.h"
 #include "game/ModuleKyvTrigger.h"
 #include "game/TQGameSceneMessageBox.h"
@@ -165,13 +164,8 @@ struct World
     {
         return BoardEntities::PlaceOne(*manager, name, new Print());
     }
-    World()
+    World() : manager(StartEntityManager())
     {
-        QXS::CEventHandler::Open(0, 0);
-        QXS::MainLoop::Logic::Open();
-        manager = std::make_unique<Entities::ManagerEntity>();
-        if (manager->Init() != eCALL_SUCCESS)
-            std::abort();
         trigger = Make<Entities::BlueprintModuleKyvTrigger>("UITrigger");
         Make<Entities::BlueprintModuleMenuPopup>("MenuPopup");
         Make<Entities::BlueprintModuleHud>("Hud");

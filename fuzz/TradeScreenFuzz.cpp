@@ -14,8 +14,7 @@
 
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/ManagerEntity.h"
-#include "foundation/events/EventHandler.h"
-#include "foundation/loop/MainLoopLogic.h"
+#include "fuzz/EntityManagerFuzzSupport.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzInput.h"
 #include "game/world/ManagerTenuraAccount.h"
@@ -45,13 +44,8 @@ struct World
     std::unique_ptr<Entities::ManagerTenuraAccount> accounts;
     cTenuraProfile::ClassicRuleSet rules;
 
-    World()
+    World() : manager(StartEntityManager())
     {
-        QXS::CEventHandler::Open(0, 0);
-        QXS::MainLoop::Logic::Open();
-        manager = std::make_unique<Entities::ManagerEntity>();
-        if (manager->Init() != eCALL_SUCCESS)
-            std::abort();
         game = std::make_unique<UiTest::GameWithoutABoard>();
         accounts = std::make_unique<Entities::ManagerTenuraAccount>();
         if (!game->started)
@@ -119,6 +113,23 @@ void Check(const ModuleHudTrade& screen)
                screen.m_CashEntryOwner <= ModuleHudTrade::NUM_TENURA_TRADERS);
 }
 
+// A proposal the screen built names on each side's list only properties that
+// side's player holds.
+void CheckSent(World& world)
+{
+    Tenz::cTQCGameState& state = world.State();
+    const TenzTradeData& record = world.accounts->mTradeData;
+    for (s32 id = 0; id < 32; ++id)
+    {
+        const cTQPropertyTile* tile = state.GetProperty(id);
+        const Tenz::cTQPlayerState* owner = tile != nullptr ? tile->GetOwner() : nullptr;
+        if (record.mFromPropertyList.Contains(id))
+            FUZZ_CHECK(owner != nullptr && owner == state.GetPlayer(record.mFromPlayerID));
+        if (record.mToPropertyList.Contains(id))
+            FUZZ_CHECK(owner != nullptr && owner == state.GetPlayer(record.mToPlayerID));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -173,8 +184,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             screen.CashCancelled();
             break;
         case 10:
+        {
+            const bool building = screen.m_CurrentStatus == ModuleHudTrade::TENURA_TRADE_INITIALPROPOSAL;
             screen.TradeProposed();
+            if (building)
+                CheckSent(world);
             break;
+        }
         case 11:
             screen.TradeAccepted();
             break;
