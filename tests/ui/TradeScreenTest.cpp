@@ -131,14 +131,19 @@ protected:
             << "one partner: straight to the list";
     }
 
-    // Seat 0's proposal to seat 1, its brown street for seat 1's station and
-    // 200, kept as received and shown.
-    TenzTradeData ReceiveOffer()
+    // Seat 0 holds a brown street, seat 1 a station; 500 each.
+    void DealBrownAndStation()
     {
         Give(0, kBrownA);
         Give(1, kStation);
         Player(0).m_Money = 500;
         Player(1).m_Money = 500;
+    }
+    // Seat 0's proposal to seat 1, its brown street for seat 1's station and
+    // 200, kept as received and shown.
+    TenzTradeData ReceiveOffer()
+    {
+        DealBrownAndStation();
         TenzTradeData offer;
         offer.Initialise(0, 1, 1u << Game().GetPropertyID(kBrownA), 1u << Game().GetPropertyID(kStation), 200,
                          0, nullptr, true, false, false);
@@ -414,10 +419,7 @@ TEST_F(TradeScreen, TheCashEntryWrapsItsDigitsAndRefusesMoreThanThePlayerHas)
 // still holds.
 TEST_F(TradeScreen, TheMoviesCallsActOnlyInTheirOwnView)
 {
-    Give(0, kBrownA);
-    Give(1, kStation);
-    Player(0).m_Money = 500;
-    Player(1).m_Money = 500;
+    DealBrownAndStation();
     Player(2).m_Money = 100;
     SendingClient client(1);
     TenzTradeData offer;
@@ -479,10 +481,7 @@ TEST_F(TradeScreen, TheMoviesCallsActOnlyInTheirOwnView)
 // slot, which only the cash entry fills.
 TEST_F(TradeScreen, AMovieSelectsOnlyWhatTheScreenPutOnTheSidesList)
 {
-    Give(0, kBrownA);
-    Give(1, kStation);
-    Player(0).m_Money = 500;
-    Player(1).m_Money = 500;
+    DealBrownAndStation();
     OpenListWithSeatOne();
     struct Case
     {
@@ -506,10 +505,7 @@ TEST_F(TradeScreen, AMovieSelectsOnlyWhatTheScreenPutOnTheSidesList)
 
 TEST_F(TradeScreen, AProposalBecomesTheAccountsRecordAndIsSent)
 {
-    Give(0, kBrownA);
-    Give(1, kStation);
-    Player(0).m_Money = 500;
-    Player(1).m_Money = 500;
+    DealBrownAndStation();
     Player(1).m_NumGetOutOfJailCards = 1;
     OpenListWithSeatOne();
     Screen().AssetSelected(M::TENURA_TRADER_PROPOSER, kBrownA, true);
