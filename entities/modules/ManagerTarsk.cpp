@@ -40,6 +40,13 @@ void Finish(TarskFX& record)
     record.m_Delay = -1;
 }
 
+// A finished or stopped record's instance, ready to play its effect afresh.
+void Refresh(TarskFX& record)
+{
+    record.m_Effect.DeInit();
+    record.m_Effect.Init();
+}
+
 void TurnOn(TarskFX& record, const cTime& time)
 {
     record.m_Effect.SetTrigger(0, true, time);
@@ -101,7 +108,14 @@ TarskFX* ManagerTarsk::FindOrCreateEffect(const Start& start)
             if (record->m_Lef == start.lefId && record->m_Entity == ownerId &&
                 record->m_UsesBone == start.usesBone &&
                 (!start.usesBone || record->m_BoneName == start.boneName))
-                return start.lifeDuration == 0.0f ? nullptr : record.get();
+            {
+                if (start.lifeDuration == 0.0f)
+                    return nullptr;
+                // Its end or a stop gave the instance up; a reuse starts it again.
+                if (!record->m_IsUsed || !record->m_Effect.GetIsOn())
+                    Refresh(*record);
+                return record.get();
+            }
         }
     }
     TarskFX* oldest = nullptr;
@@ -117,8 +131,7 @@ TarskFX* ManagerTarsk::FindOrCreateEffect(const Start& start)
         }
         if (!record.m_IsUsed)
         {
-            record.m_Effect.DeInit();
-            record.m_Effect.Init();
+            Refresh(record);
             return &record;
         }
         ++inUse;

@@ -295,6 +295,41 @@ TEST_F(EffectsTest, LifetimesEndEffectsAndAnEmitterStartsAPermanentOneOnce)
     EXPECT_EQ(Records().size(), 2u) << "a finished record stays for reuse";
 }
 
+// A boneless emitter with a lifetime reuses its one record, and every firing
+// plays the effect again: after the effect's end, and after a stop that left
+// the record in use.
+TEST_F(EffectsTest, AnEmitterPlaysItsEffectAgainAtEveryFiring)
+{
+    auto* blueprint = new BlueprintModuleEmitterTarsk;
+    blueprint->m_LefId = m_Lef;
+    blueprint->m_EmitterType = EmitterType::MORTAL;
+    blueprint->m_Interval = 1.0f;
+    blueprint->m_LifeDuration = 0.2f;
+    AddBlueprint("Sparks", {blueprint});
+    const u32 sparks = Create("Sparks", "Sparks");
+    const auto* emitter = ModuleOf<ModuleEmitterTarsk>(sparks, KindOf::KINDOF_EMITTERTARSK);
+    std::vector<bool> onAtFiring;
+    for (int i = 0, fired = 0; i < 100; ++i)
+    {
+        EffectsStep();
+        if (emitter->m_ExecutionCount == fired)
+            continue;
+        fired = emitter->m_ExecutionCount;
+        ASSERT_EQ(Records().size(), 1u);
+        onAtFiring.push_back(Records()[0]->m_Effect.GetIsOn());
+    }
+    EXPECT_GE(onAtFiring.size(), 3u);
+    EXPECT_EQ(onAtFiring, std::vector<bool>(onAtFiring.size(), true));
+
+    const std::string bone = "Any";
+    FXParams named(&bone);
+    m_Action.m_LefId = m_Lef;
+    m_Action.StopExecute(EntityOf(sparks), 0, &named); // gives the instance up, leaves it in use
+    ASSERT_FALSE(Records()[0]->m_Effect.GetIsOn());
+    m_Effects->StartEffect(m_Lef, *emitter, EntityOf(sparks));
+    EXPECT_TRUE(Records()[0]->m_Effect.GetIsOn()) << "started again before the next update";
+}
+
 // A delay of 3 starts the effect on the third manager update; the tint goes to
 // the runtime lowest byte first; placement follows the owner, its offset and
 // the override position.
