@@ -1,5 +1,8 @@
 #include "entities/modules/ManagerTarsk.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "entities/Entity.h"
 #include "entities/modules/Animate/ModuleAnimateGeneric.h"
 #include "entities/modules/Emitter/ModuleEmitter.h"
@@ -181,7 +184,8 @@ void ManagerTarsk::StartEffectInternal(const Start& start)
 
     if (start.delay > 0)
     {
-        record->m_Delay = static_cast<s32>(start.delay - 1);
+        // Longer waits than the countdown holds wait as long as it can count.
+        record->m_Delay = static_cast<s32>(std::min<u32>(start.delay, std::numeric_limits<s32>::max()) - 1);
         record->m_IsUsed = false;
         return;
     }

@@ -280,7 +280,7 @@ void BlueprintModuleFXTarskGeneric::Execute(Entity& entity, u32 seed, const FXPa
     const FXParams& p = Or(params);
     effects->StartEffect(m_LefId, *this, entity, static_cast<s32>(seed), p.pBoneName,
                          p.useOverridePosition ? &p.overridePosition : nullptr,
-                         static_cast<u32>(p.GetS32Param(FXParamType::DELAY)),
+                         static_cast<u32>(std::max(0, p.GetS32Param(FXParamType::DELAY))),
                          static_cast<u32>(p.GetS32Param(FXParamType::TINT_COLOR)), p.offsetPosition);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,27 @@ TEST_F(EffectsTest, DelayTintAndPlacement)
     EXPECT_EQ(fixed->m_Effect.GetParticleTint().m_RGBA, 0x44332211u);
     EffectsStep();
     EXPECT_FLOAT_EQ(fixed->m_Effect.GetLocator().wa.x, 9.0f);
+}
+
+// A negative delay starts the effect at once; a delay too long to count waits
+// as long as the countdown holds, still counting.
+TEST_F(EffectsTest, ANegativeDelayIsNoDelayAndALongOneCountsDown)
+{
+    m_Action.m_LefId = m_Lef;
+    const u32 owner = Plain("Owner");
+    FXParams params;
+    for (const s32 delay : {-1, -2, std::numeric_limits<s32>::min()})
+    {
+        params.SetParam(FXParamType::DELAY, delay);
+        m_Action.Execute(EntityOf(owner), 0, &params);
+        EXPECT_TRUE(Records().back()->m_IsUsed) << delay;
+        m_Effects->ClearAllEffects();
+    }
+    m_Effects->StartEffect(m_Lef, m_Action, EntityOf(owner), 0, nullptr, nullptr, 0xFFFFFFFFu, 0, cVector());
+    Tarsk::TarskFX* record = Records().at(0);
+    EXPECT_FALSE(record->m_IsUsed);
+    EffectsStep();
+    EXPECT_EQ(record->m_Delay, std::numeric_limits<s32>::max() - 2);
 }
 
 // An attached effect whose owner goes stays where it was, unless it is to go
