@@ -476,6 +476,8 @@ bool BlueprintModuleFXAreaForce::ExecuteOnSeparableAggregate(Entity* source, Ent
 
 void BlueprintModuleFXChapterLoader::Execute(Entity&, u32, const FXParams*) const
 {
+    if (m_ChapterName.empty())
+        return;
     if (ManagerGameState* states = ManagerGameState::GetSingleton())
         states->LoadChapter(m_ChapterName.c_str(), m_Delay);
 }

@@ -7,6 +7,7 @@
 
 #include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
+#include "entities/ManagerGameState.h"
 #include "entities/MessagePayloads.h"
 #include "entities/modules/Collide/ModuleCollide.h"
 #include "entities/modules/FX/ModuleFX.h"
@@ -103,6 +104,21 @@ protected:
     }
     std::vector<BodyDamageData> m_Damage;
 };
+
+// The chapter loader asks for its chapter after its delay; without a name it
+// asks for nothing.
+TEST_F(EffectActionsTest, TheChapterLoaderLoadsANamedChapter)
+{
+    ManagerGameState states;
+    const u32 owner = Make("Owner", {new ListenerBlueprint({}, m_Heard)});
+    BlueprintModuleFXChapterLoader loader;
+    loader.Execute(EntityOf(owner), 0, nullptr);
+    EXPECT_NE(states.GetState(), ManagerGameState::GAMESTATE_WAITING_LOADCHAPTER) << "an empty name";
+    loader.m_ChapterName = "Attic";
+    loader.Execute(EntityOf(owner), 0, nullptr);
+    EXPECT_EQ(states.GetState(), ManagerGameState::GAMESTATE_WAITING_LOADCHAPTER);
+    EXPECT_EQ(states.GetNextChapterName(), "Attic");
+}
 
 // The force and damage at a point: linear falloff to the rim of a sphere of
 // radius |Size| (half of StartForce at half the radius), constant inside with
