@@ -33,6 +33,9 @@ namespace Entities
 namespace
 {
 
+// AS_DEFAULT, the first of the audio surfaces: the sound action plays on it.
+constexpr s32 kDefaultSurface = 0;
+
 KILNOR_ROWS_BEGIN
 MetaBlueprintModuleVar s_VarsFXTarskGeneric[] = {
     KILNOR_BASE_ROWS(BlueprintModuleFXTarskGeneric),
@@ -575,8 +578,7 @@ void BlueprintModuleFXSoundGeneric::Execute(Entity& entity, u32, const FXParams*
             offset += entity.GetWorldMatrix().Apply3x3(rootToBone.wa);
         }
     }
-    FxPlaySoundEvent(entity, value, offset,
-                     params != nullptr ? params->GetS32Param(FXParamType::AUDIO_SURFACE) : 0);
+    FxPlaySoundEvent(entity, value, offset, kDefaultSurface);
 }
 
 void BlueprintModuleFXSoundGeneric::FxPlaySoundEvent(Entity& entity, s32 value, const cVector& offset,
