@@ -215,13 +215,6 @@ KindOfBits KindsOf(const KilnorArray<u32>& kinds)
     return bits;
 }
 
-// The unit vector along v, or zero.
-cVector Unit(const cVector& v)
-{
-    const f32 length = std::sqrt(v.Dot(v));
-    return length > 0.0f ? v * (1.0f / length) : cVector(0.0f, 0.0f, 0.0f);
-}
-
 // The set of one kind for a multicast, or none for a value outside the kinds.
 bool KindSet(s32 kind, KindOfBits& bits)
 {
@@ -359,8 +352,8 @@ cVector BlueprintModuleFXAreaForce::GetForceAt(Entity* source, const cVector* po
     if (source == nullptr || position == nullptr)
         return cVector(0.0f, 0.0f, 0.0f);
     const cVector d = *position - source->GetPosition();
-    const f32 r = std::sqrt(d.Dot(d));
-    const f32 radius = std::sqrt(m_Size.Dot(m_Size));
+    const f32 r = d.Length();
+    const f32 radius = m_Size.Length();
     if (m_Shape != 0 || !(r < radius))
         return cVector(0.0f, 0.0f, 0.0f);
     inside = true;
@@ -377,8 +370,8 @@ f32 BlueprintModuleFXAreaForce::GetDamageAt(Entity* source, const cVector* posit
     if (source == nullptr || position == nullptr)
         return 0.0f;
     const cVector d = *position - source->GetPosition();
-    const f32 r = std::sqrt(d.Dot(d));
-    const f32 radius = std::sqrt(m_Size.Dot(m_Size));
+    const f32 r = d.Length();
+    const f32 radius = m_Size.Length();
     if (m_Shape != 0 || !(r < radius))
         return 0.0f;
     inside = true;
@@ -421,7 +414,7 @@ void BlueprintModuleFXAreaForce::ExecuteOnEntity(Entity* source, u32 targetId) c
     cVector d = at - source->GetPosition();
     if (d.Dot(d) <= kNoLength)
         return;
-    d = Unit(d);
+    d = d.NormalisedOrZero();
     bool inside = false;
     cVector force = GetForceAt(source, &at, inside);
     const f32 damage = GetDamageAt(source, &at, inside);
@@ -456,7 +449,7 @@ bool BlueprintModuleFXAreaForce::ExecuteOnSeparableAggregate(Entity* source, Ent
         cVector d = piece - source->GetPosition();
         if (d.Dot(d) <= kNoLength)
             continue;
-        d = Unit(d);
+        d = d.NormalisedOrZero();
         bool inside = false;
         cVector force = GetForceAt(source, &piece, inside);
         force = cVector(force.x * d.x, force.y * d.y, force.z * d.z);
@@ -610,7 +603,7 @@ void BlueprintModuleFXSoundGeneric::StopExecute(Entity& entity, u32, const FXPar
 cVector BlueprintModuleFXExplodeShrapnel::PieceDirection() const
 {
     RandomNumberManager* random = RandomNumberManager::GetSingleton();
-    cVector d = Unit(m_Direction);
+    cVector d = m_Direction.NormalisedOrZero();
     f32* components[3] = {&d.x, &d.y, &d.z};
     for (f32* c : components)
     {
@@ -620,7 +613,7 @@ cVector BlueprintModuleFXExplodeShrapnel::PieceDirection() const
                 : 0;
         *c = std::clamp(*c + 1.0f - static_cast<f32>(k) / 180.0f, -1.0f, 1.0f);
     }
-    return Unit(d);
+    return d.NormalisedOrZero();
 }
 
 void BlueprintModuleFXExplodeShrapnel::Execute(Entity& entity, u32, const FXParams*) const
