@@ -98,9 +98,9 @@ bool AddNavMeshFileClient(cPloskAssetClient& client, u32 nameHash)
 
 bool cPluginNavMeshAssetClient::OnLoad(void* data, u32 size, const cPloskFileIdentifier* file)
 {
-    m_ZoneId = 0xFFFFFFFFu;
-    m_CellId = 0xFFFFFFFFu;
-    m_SlotId = -1;
+    m_Mesh.m_ZoneId = 0xFFFFFFFFu;
+    m_Mesh.m_CellId = 0xFFFFFFFFu;
+    m_Mesh.m_SlotId = -1;
     const char* base = BaseName(file);
     const char* reason = nullptr;
     if (m_Dynamic)
@@ -115,21 +115,17 @@ bool cPluginNavMeshAssetClient::OnLoad(void* data, u32 size, const cPloskFileIde
             std::memcpy(m_MovingStaircaseStorageArea_TheyMadeMeDoIt, data, size);
             m_pDynamicCopy = m_MovingStaircaseStorageArea_TheyMadeMeDoIt;
             m_Size = size;
-            reason = gNavManager.RegisterNavigation(m_ZoneId, m_CellId, true, m_UpHeightDistance, m_Height,
-                                                    m_AdvancedHeight, base, m_pDynamicCopy, size);
-            m_SlotId = static_cast<s32>(gNavManager.FindSlotIndex(m_pDynamicCopy));
+            reason =
+                gNavManager.RegisterNavigation(m_Mesh.m_ZoneId, m_Mesh.m_CellId, true, m_UpHeightDistance,
+                                               m_Height, m_AdvancedHeight, base, m_pDynamicCopy, size);
+            m_Mesh.m_SlotId = static_cast<s32>(gNavManager.FindSlotIndex(m_pDynamicCopy));
             if (reason != nullptr)
                 m_pDynamicCopy = nullptr;
         }
     }
     else
     {
-        const StaticNavMesh mesh =
-            RegisterStaticNavMesh(file, m_UpHeightDistance, m_Height, m_AdvancedHeight, data, size);
-        m_ZoneId = mesh.m_ZoneId;
-        m_CellId = mesh.m_CellId;
-        m_SlotId = mesh.m_SlotId;
-        m_Registered = mesh.m_Registered;
+        m_Mesh = RegisterStaticNavMesh(file, m_UpHeightDistance, m_Height, m_AdvancedHeight, data, size);
         return true;
     }
     if (reason != nullptr)
@@ -144,20 +140,20 @@ bool cPluginNavMeshAssetClient::OnUnLoad(void* data, u32 size, const cPloskFileI
     {
         if (m_pDynamicCopy != nullptr)
         {
-            gNavManager.UnRegisterNavigation(static_cast<long>(m_SlotId));
+            gNavManager.UnRegisterNavigation(static_cast<long>(m_Mesh.m_SlotId));
             // quirk: the copy is filled with 0x0F before it is dropped.
             std::memset(m_pDynamicCopy, 0x0F, m_Size);
             m_pDynamicCopy = nullptr;
             m_Size = 0;
         }
     }
-    else if (m_Registered)
+    else if (m_Mesh.m_Registered)
     {
-        (void)UnRegisterStaticNavMesh({m_ZoneId, m_CellId, m_SlotId, m_Registered}, data);
-        m_Registered = false;
+        (void)UnRegisterStaticNavMesh(m_Mesh, data);
+        m_Mesh.m_Registered = false;
     }
-    m_CellId = 0xFFFFFFFFu;
-    m_SlotId = -1;
+    m_Mesh.m_CellId = 0xFFFFFFFFu;
+    m_Mesh.m_SlotId = -1;
     return true;
 }
 

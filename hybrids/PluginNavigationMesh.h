@@ -50,6 +50,8 @@ struct StaticNavMesh
     s32 m_SlotId = -1;
     bool m_Registered = false;
 };
+// What a client holds while it has no mesh registered.
+inline constexpr StaticNavMesh kNoStaticNavMesh{0xFFFFFFFFu, 0xFFFFFFFFu, -1, false};
 StaticNavMesh RegisterStaticNavMesh(const cPloskFileIdentifier* file, f32 upHeight, f32 height,
                                     f32 advancedHeight, void* data, u32 size);
 bool UnRegisterStaticNavMesh(const StaticNavMesh& mesh, const void* data);
@@ -65,17 +67,16 @@ public:
     bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
     bool OnUnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
 
-    u32 m_ZoneId = 0xFFFFFFFFu;
-    u32 m_CellId = 0xFFFFFFFFu;
+    // Its mesh's zone, cell and slot (a dynamic mesh's too), and whether a
+    // static mesh went to the manager.
+    StaticNavMesh m_Mesh = kNoStaticNavMesh;
     u8* m_pDynamicCopy = nullptr;
     u32 m_Size = 0;
     bool m_Dynamic = false;
     alignas(16) u8 m_MovingStaircaseStorageArea_TheyMadeMeDoIt[kDynamicStorage] = {};
-    s32 m_SlotId = -1;
     f32 m_UpHeightDistance = 0.5f;
     f32 m_Height = 1.0f;
     f32 m_AdvancedHeight = 1.0f;
-    bool m_Registered = false; // host: a static mesh went to the manager
 };
 
 class PluginNavigationMesh final : public HybridPlugin

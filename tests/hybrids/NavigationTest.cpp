@@ -452,8 +452,8 @@ TEST_F(NavMeshClient, StaticFileNamesNameTheZoneAndTheCell)
     {
         auto client = std::make_unique<cPluginNavMeshAssetClient>();
         Load(*client, m_Kitchen, c.name);
-        EXPECT_EQ(client->m_ZoneId, c.zone) << c.name;
-        EXPECT_EQ(client->m_CellId, c.cell) << c.name;
+        EXPECT_EQ(client->m_Mesh.m_ZoneId, c.zone) << c.name;
+        EXPECT_EQ(client->m_Mesh.m_CellId, c.cell) << c.name;
         EXPECT_TRUE(gNavManager.IsLoaded(c.zone, c.cell)) << c.name;
         Unload(*client, m_Kitchen);
         EXPECT_FALSE(gNavManager.IsCellLoaded(c.cell)) << c.name;
@@ -469,7 +469,7 @@ TEST_F(NavMeshClient, WithoutALevelOnlyTheFirstStaticMeshRegisters)
     auto second = std::make_unique<cPluginNavMeshAssetClient>();
     Load(*first, m_Kitchen, "NAVMESH_00_Kitchen.nav");
     Load(*second, m_Hall, "NAVMESH_00_Hall.nav");
-    EXPECT_EQ(first->m_CellId, 0x7FFFu);
+    EXPECT_EQ(first->m_Mesh.m_CellId, 0x7FFFu);
     EXPECT_NE(gNavManager.FindSlotIndex(m_Kitchen.data()), -1);
     EXPECT_EQ(gNavManager.FindSlotIndex(m_Hall.data()), -1);
     EXPECT_TRUE(m_Hall.Unchanged());
@@ -488,7 +488,7 @@ TEST_F(NavMeshClient, DynamicMeshesRegisterFromTheirCopyOfAtMost1600Bytes)
     ASSERT_NE(client->m_pDynamicCopy, nullptr);
     EXPECT_TRUE(m_Kitchen.Unchanged()) << "the copy is registered, not the image";
     const long slot = gNavManager.FindSlotIndex(client->m_pDynamicCopy);
-    ASSERT_EQ(slot, client->m_SlotId);
+    ASSERT_EQ(slot, client->m_Mesh.m_SlotId);
     EXPECT_EQ(gNavManager.GetSlot(static_cast<u32>(slot)).m_CellId >> 8, 0x35u);
     EXPECT_EQ(gNavManager.GetSlot(static_cast<u32>(slot)).m_ZoneId, 0xFFFFFFFFu);
     const u32 size = m_Kitchen.size();
@@ -502,7 +502,7 @@ TEST_F(NavMeshClient, DynamicMeshesRegisterFromTheirCopyOfAtMost1600Bytes)
     ASSERT_GT(big.size(), 1600u);
     Load(*client, big, "BigLift.nav");
     EXPECT_EQ(client->m_pDynamicCopy, nullptr);
-    EXPECT_EQ(client->m_SlotId, -1);
+    EXPECT_EQ(client->m_Mesh.m_SlotId, -1);
     EXPECT_EQ(trace.Count("navigation mesh \"BigLift.nav\" is larger than the 1600 bytes"), 1);
 }
 

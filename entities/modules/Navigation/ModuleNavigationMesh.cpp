@@ -36,22 +36,14 @@ KILNOR_MODULE_FACTORY(BlueprintModuleNavigationMesh, ModuleNavigationMesh)
 
 bool NavigationMesh::OnLoad(void* data, u32 size, const cPloskFileIdentifier* file)
 {
-    const StaticNavMesh mesh =
-        RegisterStaticNavMesh(file, m_UpHeightDistance, m_Height, m_AdvancedHeight, data, size);
-    m_ZoneId = mesh.m_ZoneId;
-    m_CellId = mesh.m_CellId;
-    m_SlotId = mesh.m_SlotId;
-    m_Registered = mesh.m_Registered;
+    m_Mesh = RegisterStaticNavMesh(file, m_UpHeightDistance, m_Height, m_AdvancedHeight, data, size);
     return true;
 }
 
 bool NavigationMesh::OnUnLoad(void* data, u32, const cPloskFileIdentifier*)
 {
-    (void)UnRegisterStaticNavMesh({m_ZoneId, m_CellId, m_SlotId, m_Registered}, data);
-    m_Registered = false;
-    m_ZoneId = 0xFFFFFFFFu;
-    m_CellId = 0xFFFFFFFFu;
-    m_SlotId = -1;
+    (void)UnRegisterStaticNavMesh(m_Mesh, data);
+    m_Mesh = kNoStaticNavMesh;
     return true;
 }
 

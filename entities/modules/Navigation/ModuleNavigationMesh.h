@@ -17,6 +17,7 @@
 #include "entities/ModuleBase.h"
 #include "entities/modules/ModuleDeclare.h"
 #include "foundation/services/ResourceIdentifier.h"
+#include "hybrids/PluginNavigationMesh.h"
 #include "registration/RegistrationTables.h"
 #include "streaming/PloskAssetClient.h"
 
@@ -29,16 +30,13 @@ public:
     bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
     bool OnUnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
 
-    u32 m_ZoneId = 0xFFFFFFFFu;
-    u32 m_CellId = 0xFFFFFFFFu;
+    StaticNavMesh m_Mesh = kNoStaticNavMesh; // what the manager took, if anything
     void* m_pDynamicCopy = nullptr;
     u32 m_Size = 0;
     bool m_Dynamic = false;
-    s32 m_SlotId = -1;
     f32 m_UpHeightDistance = 0.0f;
     f32 m_Height = 0.0f;
     f32 m_AdvancedHeight = 0.0f;
-    bool m_Registered = false; // the manager took the mesh
 };
 
 class BlueprintModuleNavigationMesh final : public BlueprintModuleBase

@@ -62,13 +62,13 @@ TEST_F(NavigationMeshTest, TheFileNameNamesTheZoneAndCell)
         Entities::NavigationMesh mesh;
         const cPloskFileIdentifier id = File(c.name);
         (void)mesh.OnLoad(m_Kitchen.data(), m_Kitchen.size(), &id);
-        EXPECT_EQ(mesh.m_ZoneId, c.zone) << c.name;
-        EXPECT_EQ(mesh.m_CellId, c.cell) << c.name;
-        EXPECT_EQ(mesh.m_SlotId, gNavManager.FindSlotIndex(m_Kitchen.data())) << c.name;
+        EXPECT_EQ(mesh.m_Mesh.m_ZoneId, c.zone) << c.name;
+        EXPECT_EQ(mesh.m_Mesh.m_CellId, c.cell) << c.name;
+        EXPECT_EQ(mesh.m_Mesh.m_SlotId, gNavManager.FindSlotIndex(m_Kitchen.data())) << c.name;
         EXPECT_TRUE(gNavManager.IsLoaded(c.zone, c.cell)) << c.name;
         (void)mesh.OnUnLoad(m_Kitchen.data(), 0, &id);
-        EXPECT_EQ(mesh.m_ZoneId, 0xFFFFFFFFu);
-        EXPECT_EQ(mesh.m_CellId, 0xFFFFFFFFu);
+        EXPECT_EQ(mesh.m_Mesh.m_ZoneId, 0xFFFFFFFFu);
+        EXPECT_EQ(mesh.m_Mesh.m_CellId, 0xFFFFFFFFu);
         EXPECT_EQ(gNavManager.FindSlotIndex(m_Kitchen.data()), -1) << c.name;
     }
 }
@@ -86,11 +86,11 @@ TEST_F(NavigationMeshTest, TheBlueprintFollowsItsFileThroughTheAssetManager)
     for (int round = 0; round < 2; ++round)
     {
         ASSERT_TRUE(gPloskAssetManager.AssetLoad(m_Kitchen.data(), m_Kitchen.size(), &id));
-        EXPECT_EQ(blueprint->m_NavigationMesh.m_CellId, 1u) << round;
+        EXPECT_EQ(blueprint->m_NavigationMesh.m_Mesh.m_CellId, 1u) << round;
         EXPECT_TRUE(gNavManager.IsLoaded(0, 1)) << round;
         gPloskAssetManager.AssetUnLoad(m_Kitchen.data(), 0, &id);
         EXPECT_FALSE(gNavManager.IsLoaded(0, 1)) << round;
-        EXPECT_EQ(blueprint->m_NavigationMesh.m_ZoneId, 0xFFFFFFFFu);
+        EXPECT_EQ(blueprint->m_NavigationMesh.m_Mesh.m_ZoneId, 0xFFFFFFFFu);
     }
     blueprint->DeInit();
     ASSERT_TRUE(gPloskAssetManager.AssetLoad(m_Kitchen.data(), m_Kitchen.size(), &id));
