@@ -25,7 +25,6 @@
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/DataBlob/ModuleDataRegion.h"
 #include "entities/modules/DataBlob/ModuleDataSpline.h"
-#include "foundation/services/RandomNumberManager.h"
 #include "fuzz/ModuleFuzzSupport.h"
 
 namespace
@@ -33,15 +32,8 @@ namespace
 
 using namespace Entities;
 
-struct World
+struct World : ModuleFuzzWorld
 {
-    World()
-    {
-        StartModuleFuzzClock();
-        random.SetNonCriticalSeed(77);
-        manager = std::make_unique<ManagerEntity>();
-        manager->Init();
-    }
     ~World()
     {
         manager.reset();
@@ -57,9 +49,6 @@ struct World
         return manager->CreateEntity(blueprint, &at, &entityName, true, true, false);
     }
     void Step() { StepModuleFuzzWorld(*manager); }
-
-    RandomNumberManager random;
-    std::unique_ptr<ManagerEntity> manager;
 };
 
 cMatrix Placement(ModuleFuzzInput& in)

@@ -21,7 +21,6 @@
 #include "entities/modules/Emitter/ModuleEmitter.h"
 #include "entities/modules/FX/ModuleFX.h"
 #include "entities/modules/ManagerTarsk.h"
-#include "foundation/services/RandomNumberManager.h"
 #include "fuzz/ModuleFuzzSupport.h"
 
 namespace
@@ -29,20 +28,9 @@ namespace
 
 using namespace Entities;
 
-struct World
+// The effects manager goes before the entity manager.
+struct World : ModuleFuzzWorld
 {
-    World()
-    {
-        StartModuleFuzzClock();
-        random.SetNonCriticalSeed(77);
-        manager = std::make_unique<ManagerEntity>();
-        manager->Init();
-    }
-    ~World()
-    {
-        effects.reset();
-        manager.reset();
-    }
     u32 Blueprint(const char* name, std::initializer_list<BlueprintModuleBase*> modules)
     {
         return AddFuzzBlueprint(*manager, name, modules);
@@ -60,8 +48,6 @@ struct World
         StepModuleFuzzWorld(*manager);
     }
 
-    RandomNumberManager random;
-    std::unique_ptr<ManagerEntity> manager;
     std::unique_ptr<Tarsk::ManagerTarsk> effects = std::make_unique<Tarsk::ManagerTarsk>();
 };
 

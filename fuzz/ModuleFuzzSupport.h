@@ -1,8 +1,8 @@
 // What the entity-module fuzz targets share: input whose floats remember
 // whether every one drawn was finite and moderate (so that a target checks its
 // results finite only then), an abort that marks a broken promise, and the
-// finiteness of vectors and matrices, and the stepped game clock a target's
-// entity manager runs on.
+// finiteness of vectors and matrices, the stepped game clock a target's
+// entity manager runs on, and the world that manager makes.
 #pragma once
 
 #include <cmath>
@@ -20,6 +20,7 @@
 #include "foundation/loop/MainLoopLogic.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
+#include "foundation/services/RandomNumberManager.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/os/OSTime.h"
 
@@ -63,6 +64,22 @@ inline void StartModuleFuzzClock()
     KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
     KESTRA::Clocks::m_GameClock[0] = cTime(40000u);
 }
+
+// A target's world: the clock started, the non-critical random numbers seeded
+// and an entity manager opened.
+struct ModuleFuzzWorld
+{
+    ModuleFuzzWorld()
+    {
+        StartModuleFuzzClock();
+        random.SetNonCriticalSeed(77);
+        manager = std::make_unique<Entities::ManagerEntity>();
+        manager->Init();
+    }
+
+    RandomNumberManager random;
+    std::unique_ptr<Entities::ManagerEntity> manager;
+};
 
 // A blueprint of the modules (which it then owns) added to the manager's
 // blueprints; its id.
