@@ -207,6 +207,18 @@ protected:
         (void)m_Effects->SimUpdate(KESTRA::Clocks::m_GameClock[0]);
         Step();
     }
+    // A MORTAL Tarsk-emitter entity of the effect; its id.
+    u32 TarskEmitter(const char* name, f32 interval, f32 lifeDuration, s32 repeats)
+    {
+        auto* blueprint = new BlueprintModuleEmitterTarsk;
+        blueprint->m_LefId = m_Lef;
+        blueprint->m_EmitterType = EmitterType::MORTAL;
+        blueprint->m_Interval = interval;
+        blueprint->m_LifeDuration = lifeDuration;
+        blueprint->m_RepeatCount = repeats;
+        AddBlueprint(name, {blueprint});
+        return Create(name, name);
+    }
     u32 Plain(const char* name, const cVector& at = cVector(0, 0, 0))
     {
         AddBlueprint(name, {new ListenerBlueprint({}, m_Heard)});
@@ -265,14 +277,7 @@ TEST_F(EffectsTest, TheInstanceCountLimitsRecordsAndTheOldestIsTakenOver)
 // one plays on, and an emitter entity does not start it twice.
 TEST_F(EffectsTest, LifetimesEndEffectsAndAnEmitterStartsAPermanentOneOnce)
 {
-    auto* blueprint = new BlueprintModuleEmitterTarsk;
-    blueprint->m_LefId = m_Lef;
-    blueprint->m_EmitterType = EmitterType::MORTAL;
-    blueprint->m_Interval = 0.1f;
-    blueprint->m_LifeDuration = 0.0f;
-    blueprint->m_RepeatCount = 3;
-    AddBlueprint("Fountain", {blueprint});
-    const u32 fountain = Create("Fountain", "Fountain");
+    const u32 fountain = TarskEmitter("Fountain", 0.1f, 0.0f, 3);
     for (int i = 0; i < 20; ++i)
         EffectsStep();
     EXPECT_EQ(ModuleOf<ModuleEmitterTarsk>(fountain, KindOf::KINDOF_EMITTERTARSK)->m_ExecutionCount, 3);
@@ -301,13 +306,7 @@ TEST_F(EffectsTest, LifetimesEndEffectsAndAnEmitterStartsAPermanentOneOnce)
 // the record in use.
 TEST_F(EffectsTest, AnEmitterPlaysItsEffectAgainAtEveryFiring)
 {
-    auto* blueprint = new BlueprintModuleEmitterTarsk;
-    blueprint->m_LefId = m_Lef;
-    blueprint->m_EmitterType = EmitterType::MORTAL;
-    blueprint->m_Interval = 1.0f;
-    blueprint->m_LifeDuration = 0.2f;
-    AddBlueprint("Sparks", {blueprint});
-    const u32 sparks = Create("Sparks", "Sparks");
+    const u32 sparks = TarskEmitter("Sparks", 1.0f, 0.2f, 0);
     const auto* emitter = ModuleOf<ModuleEmitterTarsk>(sparks, KindOf::KINDOF_EMITTERTARSK);
     std::vector<bool> onAtFiring;
     for (int i = 0, fired = 0; i < 100; ++i)
