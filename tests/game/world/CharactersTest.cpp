@@ -718,6 +718,16 @@ TEST_F(AvatarGame, TheBoardSceneSetsAndClearsASeatsAvatarAnimation)
     m_Game.Player(1).m_CurrentPlayerStatus = was;
     EXPECT_EQ(inputs(1), (V{1, 0, 0})) << "no seat, no player or one out of play: untouched";
     EXPECT_EQ(inputs(0), (V{0, 0, 1}));
+    // A token that stands for a character without the avatar module has no
+    // avatar: its character is left alone.
+    ModuleAnimateTenuraCharacter& stranger = SpawnCharacter("Stranger", {Character()});
+    auto* token = static_cast<BlueprintModuleToken*>(BlueprintModuleToken::Construct());
+    token->m_AvatarEntityID = m_LastId;
+    AddBlueprint("PrintToken2", {token});
+    m_Game.Player(2).m_TokenID = 12;
+    board.SetToken(2, 12, Create("PrintToken2", "Token2"));
+    board.SetAvatarAnimation(2, "Sad", true);
+    EXPECT_EQ(Default(stranger, K::KZV_VAR_BOOL_SAD), 0.0f) << "not an avatar";
 
     Tenz::cTQGameScene scene;
     scene.PlayAvatarAnimation(-1, "Sad");

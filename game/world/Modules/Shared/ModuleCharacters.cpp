@@ -23,7 +23,6 @@
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
-#include "game/world/Modules/Shared/ModuleToken.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQPropertyTile.h"
@@ -87,14 +86,8 @@ const Tenz::cTQPlayerState* SeatOwner(const cTQPropertyTile& property)
 // The character standing for the token of the rules' token id, or null.
 Entity* AvatarOfToken(s32 tokenId)
 {
-    cTQGameSceneToken* token = cTQGameSceneBoard::GetSingleton()->GetToken(tokenId);
-    Entity* tokenEntity = token != nullptr ? token->GetTokenEntity() : nullptr;
-    if (tokenEntity == nullptr)
-        return nullptr;
-    auto* module = static_cast<ModuleToken*>(
-        tokenEntity->FindModuleOfType(KindOf::KINDOF_TOKEN, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
-    const ManagerEntity* manager = ManagerEntity::GetSingleton();
-    return module != nullptr && manager != nullptr ? manager->FindEntity(module->GetAvatar()) : nullptr;
+    const cTQGameSceneToken* token = cTQGameSceneBoard::GetSingleton()->GetToken(tokenId);
+    return token != nullptr ? token->GetAvatarEntity() : nullptr;
 }
 
 // The current cameo's machine, or null when no cameo runs.
@@ -412,9 +405,8 @@ s32 ModuleAICharacterAvatar::Update(const cTime& time)
     (void)ModuleAICharacterBase::Update(time);
     if (!IsActivated())
         return 0;
-    Tenz::cTQCGameState* state = RunningGame();
-    Tenz::cTQPlayerState* player = ActiveCurrentPlayer(state);
-    if (player != nullptr && AvatarOfToken(player->GetTokenID()) == &m_Entity)
+    // Only the avatar of the player on turn grows bored.
+    if (cTQGameSceneBoard::GetSingleton()->FindAvatar(-1) == &m_Entity)
     {
         bool bored = false;
         const ManagerEntity* manager = ManagerEntity::GetSingleton();
