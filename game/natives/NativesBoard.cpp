@@ -375,7 +375,10 @@ s32 AnimatePlayersAtHQ(RegisterSlot**)
 
 s32 IdlePlayersAtHQ(RegisterSlot**)
 {
-    for (s32 p = 0; p < PlayerCount(); ++p)
+    // The towers' players: none without the towers or their game.
+    const Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton();
+    const s32 players = towers != nullptr ? towers->GetNumberOfPlayers() : 0;
+    for (s32 p = 0; p < players; ++p)
         Board().ClearAvatarAnimation(p);
     return 1;
 }

@@ -53,6 +53,7 @@
 #include "script/ManagerScriptKilnish.h"
 #include "startup/ProgramTenuraWorld.h"
 #include "streaming/PlatformResource.h"
+#include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/natives/NativesGame.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tools/writers/ScriptAssembler.h"
@@ -259,6 +260,25 @@ TEST_F(ScriptedGame, AFrontEndScriptSeatsThePlayersAndTheGameIsPlayedUntilItEnds
     EXPECT_STREQ(board.GetLastAvatarAnimation().m_Name, "InJail");
     game.m_StartGameOptions.m_IsClassicBoard = true;
     jailed.m_CurrentPlayerStatus = status;
+    // Idling at the towers clears the avatars of the towers' players, and
+    // nobody's while the towers have no game, though one runs.
+    {
+        SceneLogTest::Recorder log(false);
+        Entities::ManagerHQTowers& towers = world.towers;
+        Tenz::cTQGameState* const bound = towers.GetGameState();
+        towers.BindGame(game.GetGameState());
+        EXPECT_EQ(Call("IdlePlayersAtHQ", {}), 1);
+        towers.BindGame(nullptr);
+        EXPECT_EQ(Call("IdlePlayersAtHQ", {}), 1);
+        towers.BindGame(bound);
+        std::vector<std::string> clears;
+        for (const std::string& line : log.lines)
+            if (line.rfind("board avatar-clear", 0) == 0)
+                clears.push_back(line);
+        EXPECT_EQ(clears,
+                  (std::vector<std::string>{"board avatar-clear player 0", "board avatar-clear player 1",
+                                            "board avatar-clear player 2", "board avatar-clear player 3"}));
+    }
 
     // A token parks on a square's spot: its placement marker.
     Entities::Entity* square0 = entities->FindEntity(squares[0]);
