@@ -113,8 +113,8 @@ public:
         return kNoTokenEntity;
     }
 
-    // Avatars: an animation by name for one player (or all), and an emotion.
-    virtual void PlayAvatarAnimation(s32 player, const char* animation) = 0; // player -1: all
+    // Avatars: an animation by name for one player (or the player on turn), and an emotion.
+    virtual void PlayAvatarAnimation(s32 player, const char* animation) = 0; // player -1: the player on turn
     virtual void SetAvatarEmotion(u32 player, s32 emotion) = 0;
 
     // Sounds and achievements by their ids.
