@@ -1100,6 +1100,14 @@ TEST_F(Pedestrians, AStopHaltsForFiveSecondsAndAStartMeanwhileIsIgnored)
     EXPECT_EQ(TakeLog(), std::vector<std::string>{kRailStop});
     (void)WalkingAfter(NowMs());
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"orient set 0 0"});
+    // An orientation that is not active is not let go of.
+    EntityOf(m_Walker)
+        .FindModuleOfType(KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_ORIENT, ModuleSearchType::MS_FIRST_OF_TYPE, 0)
+        ->Deactivate();
+    Tell(kStop);
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{kRailStop});
+    (void)WalkingAfter(NowMs());
+    EXPECT_TRUE(TakeLog().empty());
 }
 
 TEST_F(Pedestrians, AHaltBeforeTheFirstUpdateCountsFromIt)
