@@ -1,22 +1,23 @@
 // Board blueprints and placed entities from arbitrary bytes: the input is split
 // into a blueprint image and a placed-entity image (the first two bytes give
 // the first one's length) over the board module types; whatever loads is
-// created (register entities enter the game launcher's catalogue), every module
-// takes a step, the danger zones are shown and hidden, the launcher streams
-// previews and sorts its boards, the board entities are read into the rules'
-// records and offered to the rules' board load, and the board's entities take a
-// sequence of messages from the input's last bytes, each after changing one
-// property of a live classic game, with the property-management screen present:
-// the improvers' 30-46, the skip (29), a sound's end (262) and the pedestrians'
-// stop and start (64, 63) to every entity that listens, and a skip forced
+// created (register entities enter the game launcher's catalogue), every
+// module takes a step, the danger zones are shown and hidden, the launcher
+// streams previews and sorts its boards, the board entities are read into
+// the rules' records and offered to the rules' board load, and the board's
+// entities take a sequence of messages from the input's last bytes, each
+// after changing one property of a live classic game, with the
+// property-management screen present: the improvers' 30-46, the skip (29),
+// a sound's end (262) and the pedestrians' stop and start (64, 63) to every
+// entity that listens, and a skip forced
 // through the sequence skipper to the entity it registered last. The skipper
 // takes a step with the modules. The characters load over the avatar library
 // stand-in (three stored avatars): each character module ends its stream load
 // (so it may take a head), switches a named input from the input's bytes,
 // answers the animation runtime for a few variables and publishes its head;
 // each avatar sets its mood and pay status in the live game; then the avatar
-// renderer places and draws the heads and the menu's preview characters. Each
-// host cameo is started (host sequences skipped or not, from the input),
+// renderer places and draws the heads and the menu's preview characters.
+// Each host cameo is started (host sequences skipped or not, from the input),
 // speaks, is paused and resumed, steps with the characters watching it, and is
 // polled to its end or forced to end. The towers are set up over a live game
 // and take its worths, sequences, bankruptcies and steps.
