@@ -1323,6 +1323,11 @@ void cModelSkinManager::DrawSkin(sRenderView& aView, cModelSkin& skin)
     {
         Culling::Object_CalcVisibility_SetMat(clip);
     }
+    // A subordinate casts a silhouette only with a palette built this frame.
+    for (cModelSkinSubordinate* sub = skin.mpSubordinates; sub != nullptr; sub = sub->mpNext)
+    {
+        sub->mBonePalettes = Scene::BonePalettes{};
+    }
     cModelRender& model = skin.mModel;
     const FileGeomModelGroup group = model.GetModel();
     const cBound& bounds = skin.mCurrClipBounds;
@@ -1477,7 +1482,6 @@ void cModelSkinManager::DrawSkin(sRenderView& aView, cModelSkin& skin)
             }
             for (cModelSkinSubordinate* sub = skin.mpSubordinates; sub != nullptr; sub = sub->mpNext)
             {
-                sub->mBonePalettes = Scene::BonePalettes{};
                 if (sub->mHiddenFlag != 0 || !sub->mModel.IsDrawable() || bones == nullptr)
                 {
                     continue;

@@ -497,14 +497,29 @@ TEST_F(Skins, SubordinatesFollowALitSkinsBonesAndNotARigidOnes)
     EXPECT_EQ(hat->mIdxRemap[0], 1u) << "the hat's only bone is the parent's arm";
     const cMatrix expected = Translation(0, -1.5f, 0) * posed[1] * view.mRenderMat;
     EXPECT_TRUE(Near(EntryTranslation(hatRecords[0]->matref3), expected.wa));
+    EXPECT_NE(hat->mBonePalettes.mBonePaletteRef, 0u);
     Scene::End(false);
 
-    // Rigid: the parent draws a sub-model a bone, the hat not at all.
+    // Rigid: the parent draws a sub-model a bone, the hat not at all, and
+    // the hat keeps no palette of the earlier frame for its silhouette.
     skins->SetRigidAnimationFlag(skin, 1);
     Frame();
     EXPECT_EQ(Records(skin, false).size(), 2u);
     EXPECT_EQ(Records(skin).size(), 0u) << "no palette";
     EXPECT_EQ(Records(hat, false).size(), 0u);
+    EXPECT_EQ(hat->mBonePalettes.mBonePaletteRef, 0u);
+    Scene::End(false);
+
+    // Fading: the hat is not drawn either, nor left a palette.
+    skins->SetRigidAnimationFlag(skin, 0);
+    Frame();
+    EXPECT_NE(hat->mBonePalettes.mBonePaletteRef, 0u);
+    Scene::End(false);
+    skins->SetFadeEnable(skin, true);
+    skins->SetFadeLevel(skin, 0.5f);
+    Frame();
+    EXPECT_EQ(Records(hat, false).size(), 0u);
+    EXPECT_EQ(hat->mBonePalettes.mBonePaletteRef, 0u);
     Scene::End(false);
 
     // The parent's end detaches the hat.
