@@ -139,6 +139,15 @@ cTime RenderTime(u32 timeline)
     return KESTRA::Clocks::m_GameRenderClock[timeline < 2 ? timeline : 0u];
 }
 
+// The matrix a palette entry is carried by into its projected shadow's
+// block: back out of the view, then through the shadow's projection.
+cMatrix ToShadow(const sRenderView& view, const cMatrix& shadowProj)
+{
+    cMatrix projected;
+    ShadowRender::GetSingleton()->GetProjectedXForm(&shadowProj, &projected);
+    return view.mRenderMat.Invert4x3() * projected;
+}
+
 // The palette block a silhouette draws with: null unless the palette covers
 // every bone list the silhouette draws (each sub-model's least detailed
 // level, whatever level the palette was built for).
@@ -350,13 +359,7 @@ bool cModelSkinBase::BuildBoneMatrices(const cSkinBones& bones, u32 boneCount, c
         matrices[i] =
             xform * map.aModel2Bone(i) * AnimatedBone(bones, boneCount, mIdxRemap[i]) * view.mRenderMat;
     }
-    cMatrix toShadow;
-    if (shadowProj != nullptr)
-    {
-        cMatrix projected;
-        ShadowRender::GetSingleton()->GetProjectedXForm(shadowProj, &projected);
-        toShadow = view.mRenderMat.Invert4x3() * projected;
-    }
+    const cMatrix toShadow = shadowProj != nullptr ? ToShadow(view, *shadowProj) : cMatrix{};
     u8* palette = static_cast<u8*>(OSConsoleToHost(out.mBonePaletteRef));
     const Bytes::ConsoleImage& image = mModel.GetImage();
     for (u32 j = 0; j < size; ++j)
@@ -1361,14 +1364,23 @@ void cModelSkinManager::DrawSkin(sRenderView& aView, cModelSkin& skin)
     else if (bones != nullptr && !rigid && skin.mLayout.LevelOk(0))
     {
         // Not animated: every palette entry is the bone data's origin, drawn
-        // at the level the palette is sized for.
+        // at the level the palette is sized for, with the projected shadow's
+        // block when it casts one.
         lod = 0;
-        if (Scene::Allocate_MatrixPalette(skin.mLayout.paletteSize[0], palettes, false))
+        const bool shadowBlock = skin.mShadowType == ePROJECTED;
+        if (Scene::Allocate_MatrixPalette(skin.mLayout.paletteSize[0], palettes, shadowBlock))
         {
             u8* out = static_cast<u8*>(OSConsoleToHost(palettes.mBonePaletteRef));
-            for (u32 j = 0; j < palettes.mPaletteSize; ++j)
+            const u32 size = palettes.mPaletteSize;
+            const cMatrix entry = bones->mOrigin * view.mRenderMat;
+            const cMatrix shadowEntry = shadowBlock ? entry * ToShadow(view, skin.mCurrShadowProj) : entry;
+            for (u32 j = 0; j < size; ++j)
             {
-                ModelSkin::StoreEntry(out + j * ModelSkin::kEntryBytes, bones->mOrigin * view.mRenderMat);
+                ModelSkin::StoreEntry(out + j * ModelSkin::kEntryBytes, entry);
+                if (shadowBlock)
+                {
+                    ModelSkin::StoreEntry(out + (size + j) * ModelSkin::kEntryBytes, shadowEntry);
+                }
             }
         }
         skin.mCurrBlends.BuildZero();

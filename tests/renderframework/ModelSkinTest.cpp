@@ -584,6 +584,21 @@ TEST_F(Skins, OnlyALitSkinCastsAProjectedShadow)
     EXPECT_EQ(shadows->GetShadowCount() + shadows->GetRefusedSilhouettes(), before + 1)
         << "the lit skin's silhouette, drawn or refused";
     Scene::End(false);
+
+    // A static skin's palette carries the shadow's block too: every entry
+    // the origin, carried through the shadow's projection.
+    caster->mAnimateFlag = false;
+    Frame(true);
+    const auto records = Records(caster);
+    ASSERT_EQ(records.size(), 2u);
+    cMatrix projected;
+    shadows->GetProjectedXForm(&caster->mCurrShadowProj, &projected);
+    for (u32 j = 0; j < 2; ++j)
+    {
+        EXPECT_TRUE(Near(EntryTranslation(records[0]->matref3 + 64 * (2 + j)), (at * projected).wa))
+            << "shadow entry " << j;
+    }
+    Scene::End(false);
     skins->SetShadowType(unlit, SM::eNOSHADOW);
     skins->SetShadowType(caster, SM::eNOSHADOW);
     lights.DestroyLight(sun);
