@@ -72,16 +72,28 @@ const char* NodeName(const cModelRender& model, u32 address)
 // The bone data of the frame and the bones it holds (its count held to the
 // variable's size past the reader's offset); null when the value is too
 // small for the record's head or not aligned as the record is (a variable of
-// a size that is no multiple of 16 has its second sample so).
+// a size that is no multiple of 16 has its second sample so). The first
+// unaligned variable refused is traced.
 const cSkinBones* ReadBones(cPruvoReader* reader, const cTime& time, u32& count)
 {
     count = 0;
     const void* data = PRUVO::ReaderUpdateGetpIdata(reader, time);
     const cPruvoVar* var = data != nullptr ? reader->mpVar : nullptr;
     if (var == nullptr || var->mSize < reader->mOffset ||
-        var->mSize - reader->mOffset < cSkinBones::GetSize(0) ||
-        reinterpret_cast<uintptr_t>(data) % alignof(cSkinBones) != 0)
+        var->mSize - reader->mOffset < cSkinBones::GetSize(0))
     {
+        return nullptr;
+    }
+    if (reinterpret_cast<uintptr_t>(data) % alignof(cSkinBones) != 0)
+    {
+        static bool traced = false;
+        if (!traced)
+        {
+            traced = true;
+            PlatformTrace("cModelSkin - bone variable %s is not %u-byte aligned and is not read\n",
+                          var->mpName != nullptr ? var->mpName : "(unnamed)",
+                          static_cast<u32>(alignof(cSkinBones)));
+        }
         return nullptr;
     }
     const cSkinBones* bones = static_cast<const cSkinBones*>(data);
