@@ -362,7 +362,7 @@ bool cModelSkinBase::BuildBoneMatrices(const cSkinBones& bones, u32 boneCount, c
     {
         return false;
     }
-    DCFlushRange(const_cast<cSkinBones*>(&bones), sizeof(cMatrix) * (1 + boneCount));
+    DCFlushRange(const_cast<cSkinBones*>(&bones), cSkinBones::GetSize(boneCount));
     // Model bone i carried by the model transform, its model-to-bone matrix,
     // its animated bone and the view.
     cMatrix matrices[ModelFile::kMaxBones];
@@ -688,6 +688,13 @@ bool cModelSkin::Update(cSkinBlendShapes& apBlends, cSkinBlendShapes& apAnimBlen
     mpCurrBones = bones;
     if (PRUVO::ReaderUpdate(mpPruvoBlendShapeReader, &apAnimBlends, aTime))
     {
+        // The read copies only the variable's weights: the count is held to
+        // them, as the subordinates read it too.
+        const cPruvoVar* var = mpPruvoBlendShapeReader->mpVar;
+        const u32 held = var != nullptr && var->mSize > mpPruvoBlendShapeReader->mOffset
+                             ? cSkinBlendShapes::GetCapacity(var->mSize - mpPruvoBlendShapeReader->mOffset)
+                             : 0u;
+        apAnimBlends.mCount = apAnimBlends.mCount < held ? apAnimBlends.mCount : held;
         MapBlends(apAnimBlends, apBlends);
     }
     else

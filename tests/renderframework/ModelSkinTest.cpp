@@ -328,6 +328,41 @@ TEST_F(Skins, ABoneMapASkinCannotReadIsNotDrawn)
     }
 }
 
+// Each morph target takes the weight of its name in the variable: 0 for a
+// name the variable lacks or a weight past what the variable holds (its
+// count claiming more), whatever an earlier read left there.
+TEST_F(Skins, MorphTargetsTakeTheWeightsOfTheirNames)
+{
+    RpmWriter::Model m = SkinTest::TwoBoneModel();
+    m.morphTargets = 3;
+    m.morphTargetNames = {"smile", "blink", "wink"};
+    Load("morph_skin", m);
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0, 0, 6);
+    bones.Pose(at, SkinTest::Posed(at, 0.0f));
+    const char* const names[] = {"blink", "frown", "wink"};
+    cPruvoWriter* blends = PRUVO::WriterCreate(nullptr, SkinTest::kNode, SkinTest::kBlends, "cSkinBlendShapes",
+                                               t, 4 + 4 * 2, false, true);
+    PRUVO::WriterDefineArray(blends, "WEIGHTS", 3, "f32", names);
+    cSkinBlendShapes written{};
+    written.mCount = 3;
+    written.mWeights[0] = 0.25f;
+    written.mWeights[1] = 0.75f;
+    PRUVO::WriterUpdateForTeleport(blends, &written, t);
+    cModelSkin* skin = Make("morph_skin");
+    skin->mCurrAnimBlends.mWeights[2] = 0.5f; // as an earlier read may leave it
+    Frame();
+    ASSERT_EQ(Records(skin).size(), 2u);
+    EXPECT_EQ(skin->mCurrAnimBlends.mCount, 2u) << "held to the variable";
+    EXPECT_EQ(skin->mCurrBlends.mCount, 3u);
+    EXPECT_EQ(skin->mCurrBlends.mWeights[0], 0.0f) << "smile: not in the variable";
+    EXPECT_EQ(skin->mCurrBlends.mWeights[1], 0.25f) << "blink";
+    EXPECT_EQ(skin->mCurrBlends.mWeights[2], 0.0f) << "wink: past what the variable holds";
+    EXPECT_EQ(skin->mCurrBlends.mWeights[cModelSkinBase::kNoWeight], 0.0f);
+    Scene::End(false);
+    PRUVO::WriterDestroy(blends, t);
+}
+
 TEST(SkinPalette, AMultiBoneEntryIsTheWeightedSumOfItsBones)
 {
     RpmWriter::Model m = SkinTest::TwoBoneModel();
