@@ -117,9 +117,9 @@ protected:
         return skin;
     }
     SkinTest::BoneWriter& Bones(const std::vector<const char*>& names = {"ROOT", "ARM1"},
-                                const char* node = SkinTest::kNode)
+                                const char* node = SkinTest::kNode, bool interpolated = true)
     {
-        return *writers.emplace_back(std::make_unique<SkinTest::BoneWriter>(names, t, node));
+        return *writers.emplace_back(std::make_unique<SkinTest::BoneWriter>(names, t, node, interpolated));
     }
 
     // One record-only frame of the module pass, the main view's camera at
@@ -245,7 +245,8 @@ TEST_F(Skins, BonesTheVariableDoesNotHoldTakeBoneZero)
 {
     Load("demo_skin", SkinTest::TwoBoneModel());
     // One bone in the variable; its count claims far more than it holds.
-    SkinTest::BoneWriter& bones = Bones({"ROOT"});
+    // Not interpolated: the count reaches the skin as written.
+    SkinTest::BoneWriter& bones = Bones({"ROOT"}, SkinTest::kNode, false);
     const cMatrix at = Translation(0, 0, 6);
     bones.Pose(at, {at}, 1000);
     cModelSkin* skin = Make("demo_skin");
@@ -341,8 +342,8 @@ TEST_F(Skins, MorphTargetsTakeTheWeightsOfTheirNames)
     const cMatrix at = Translation(0, 0, 6);
     bones.Pose(at, SkinTest::Posed(at, 0.0f));
     const char* const names[] = {"blink", "frown", "wink"};
-    cPruvoWriter* blends = PRUVO::WriterCreate(nullptr, SkinTest::kNode, SkinTest::kBlends, "cSkinBlendShapes",
-                                               t, 4 + 4 * 2, false, true);
+    cPruvoWriter* blends = PRUVO::WriterCreate(nullptr, SkinTest::kNode, SkinTest::kBlends,
+                                               "cSkinBlendShapes", t, 4 + 4 * 2, false, true);
     PRUVO::WriterDefineArray(blends, "WEIGHTS", 3, "f32", names);
     cSkinBlendShapes written{};
     written.mCount = 3;
@@ -361,6 +362,59 @@ TEST_F(Skins, MorphTargetsTakeTheWeightsOfTheirNames)
     EXPECT_EQ(skin->mCurrBlends.mWeights[cModelSkinBase::kNoWeight], 0.0f);
     Scene::End(false);
     PRUVO::WriterDestroy(blends, t);
+}
+
+// The clip bounds sit at the clip bone: the model's bounds move by its
+// model-to-bone translation, and the bones' own box is grown about them.
+TEST_F(Skins, TheClipBoundsSitAtTheClipBone)
+{
+    RpmWriter::Model m = SkinTest::TwoBoneModel();
+    m.boneMap.model2bone[0] = Translation(0, -0.25f, 0);
+    Load("moved_skin", m);
+    SkinTest::BoneWriter& bones = Bones();
+    const cMatrix at = Translation(0, 0, 6);
+    bones.Pose(at, SkinTest::Posed(at, 0.0f));
+    cModelSkin* skin = Make("moved_skin");
+    Frame();
+    ASSERT_EQ(skin->mClipNodeIndex, 0u);
+    const cBound& b = skin->mCurrClipBounds;
+    EXPECT_TRUE(Near(b.min, cVector(-0.5f, -0.25f, -0.5f, 0))) << "the model's foot moved down";
+    EXPECT_TRUE(Near(b.max, cVector(0.5f, 1.25f, 0.5f, 0)));
+}
+
+// The shadow level fades from 0.9 of the shadow distance to none at it, the
+// same each frame.
+TEST_F(Skins, TheShadowLevelFadesWithTheDistance)
+{
+    Load("demo_skin", SkinTest::TwoBoneModel());
+    // Not interpolated: each pose is read as soon as it is written.
+    SkinTest::BoneWriter& bones = Bones({"ROOT", "ARM1"}, SkinTest::kNode, false);
+    cModelSkin* skin = Make("demo_skin");
+    const f32 far = g_ShadowCullDistance;
+    const f32 near = 0.9f * far;
+    const struct
+    {
+        f32 distance;
+        f32 level;
+    } cases[] = {
+        {0.5f * far, 1.0f},
+        {near, 1.0f},
+        {0.96f * far, 1.0f - (0.96f * 0.96f * far * far - near * near) / (far * far - near * near)},
+        {far, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        const cMatrix at = Translation(0, 0, c.distance);
+        bones.Pose(at, SkinTest::Posed(at, 0.0f));
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Frame();
+            ASSERT_EQ(skins->GetCollected(), 1u);
+            EXPECT_NEAR(skin->mCurrShadowLevel, c.level, 1e-4f) << "frame " << frame;
+            Scene::End(false);
+        }
+    }
 }
 
 TEST(SkinPalette, AMultiBoneEntryIsTheWeightedSumOfItsBones)

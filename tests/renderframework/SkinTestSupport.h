@@ -76,15 +76,18 @@ struct Identifier
 };
 
 // The bone variable "BONESTACK" of kNode with an array "BONES" of the names
-// given, and a pose written for a teleport (so that it reads at any time).
+// given, and a pose written for a teleport (so that it reads at any time);
+// interpolated unless asked otherwise.
 class BoneWriter
 {
 public:
-    BoneWriter(const std::vector<const char*>& names, const cTime& t, const char* node = kNode)
+    BoneWriter(const std::vector<const char*>& names, const cTime& t, const char* node = kNode,
+               bool interpolated = true)
         : mNames(names), mTime(t)
     {
-        mWriter = PRUVO::WriterCreate(nullptr, node, kBones, "cSkinBones", t,
-                                      cSkinBones::GetSize(static_cast<u32>(names.size())), true, true);
+        mWriter =
+            PRUVO::WriterCreate(nullptr, node, kBones, "cSkinBones", t,
+                                cSkinBones::GetSize(static_cast<u32>(names.size())), interpolated, true);
         PRUVO::WriterDefineArray(mWriter, "BONES", static_cast<u32>(names.size()), "cMatrix", mNames.data());
     }
     BoneWriter(const BoneWriter&) = delete;
