@@ -11,9 +11,8 @@ namespace
 const char* const kFaultText[] = {
     "no fault",
     "the model has no bone map",
-    "a level's palette table is missing or outside the block",
-    "a multi-bone entry's tables are missing or outside the block",
-    "a palette or multi-bone entry names a bone that does not exist",
+    "a level's palette table is missing",
+    "a multi-bone entry's tables are missing",
     "a primitive's bone list lies outside the block",
     "a primitive's bone list names an entry past its level's palette",
     "a rigid skin has more sub-models than bones",
@@ -25,7 +24,10 @@ const u8* At(const Bytes::ConsoleImage& image, u32 address, u32 bytes)
     return image.Contains(address, bytes) ? image.bytes().data() + (address - image.base()) : nullptr;
 }
 
-// The palette table and the multi-bone tables of a level.
+// The palette table and the multi-bone tables a level needs. The model
+// block check has already held each table inside the block and each palette
+// and multi-bone entry to the bones the map has; a table may still be
+// missing.
 eFault CheckPalette(const Bytes::ConsoleImage& image, const SBoneMapping& map, const sLayout& l, u32 size)
 {
     const u8* palette = At(image, map.pBonePaletteIndex(), 2 * size);
@@ -33,29 +35,15 @@ eFault CheckPalette(const Bytes::ConsoleImage& image, const SBoneMapping& map, c
     {
         return eFault::kPaletteTable;
     }
-    const u8* index = At(image, map.pMultiBoneIndex(), 4 * l.multiBones);
-    const u8* weight = At(image, map.pMultiBoneWeight(), 16 * l.multiBones);
+    if (map.pMultiBoneIndex() != 0 && map.pMultiBoneWeight() != 0)
+    {
+        return eFault::kNone;
+    }
     for (u32 j = 0; j < size; ++j)
     {
-        const u32 k = Bytes::LoadBE16(palette + 2 * j);
-        if (k < l.realBones)
-        {
-            continue;
-        }
-        if (k - l.realBones >= l.multiBones)
-        {
-            return eFault::kBoneIndex;
-        }
-        if (index == nullptr || weight == nullptr)
+        if (Bytes::LoadBE16(palette + 2 * j) >= l.realBones)
         {
             return eFault::kMultiBoneTables;
-        }
-        for (u32 b = 0; b < 4; ++b)
-        {
-            if (index[4 * (k - l.realBones) + b] >= l.realBones)
-            {
-                return eFault::kBoneIndex;
-            }
         }
     }
     return eFault::kNone;

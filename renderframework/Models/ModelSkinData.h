@@ -29,9 +29,8 @@ enum class eFault : u32
 {
     kNone,
     kNoBoneMap,       // the model has no bone map
-    kPaletteTable,    // a level's palette has entries but no table, or the table lies outside the block
-    kMultiBoneTables, // a palette entry names a multi-bone entry whose tables are missing or outside
-    kBoneIndex,       // a palette or multi-bone entry names a bone that does not exist
+    kPaletteTable,    // a level's palette has entries but no table
+    kMultiBoneTables, // a palette entry names a multi-bone entry whose tables are missing
     kBoneList,        // a primitive's bone list lies outside the block
     kBoneListIndex,   // a primitive's bone list names a palette entry past its level's palette
     kRigidBones,      // a rigid skin has more sub-models than bones
