@@ -259,6 +259,18 @@ TEST_F(TintedModel, InitialTintsSkipMessageOnlySlotsAndMessagesSkipSkipEntries)
     EXPECT_EQ(Tints(1), (std::pair<u32, u32>{7, 7})) << "other texture slots are left alone";
 }
 
+TEST_F(TintedModel, ACountPastThePayloadsTwoColoursReadsNoFurtherEvenWhereTheSlotsAllowIt)
+{
+    auto* wide = new TestBlueprint3D(&m_Model);
+    wide->m_TintMaxColors = 200;
+    Tint(*wide, {2, 3});
+    TestModule3D* module = Place("WideSlots", wide);
+    ASSERT_NE(module, nullptr);
+    SendTo(module->GetEntity(), KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(200, 8, 9));
+    EXPECT_EQ(Tints(0), (std::pair<u32, u32>{8, 9}));
+    EXPECT_EQ(Tints(1), (std::pair<u32, u32>{7, 7}));
+}
+
 TEST_F(TintedModel, ATintedMaterialTakesTheTintShaderOfItsType)
 {
     EngineMaterialManager::SetPixelShaderHandle(Material(1), 1);
@@ -292,7 +304,7 @@ TEST_F(TintedModel, OutOfRangeSlotsColoursAndTexturesAndSkinnedModelsAreIgnored)
     SendTo(module->GetEntity(), KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(2, 5, 6));
     EXPECT_EQ(Tints(0), (std::pair<u32, u32>{5, 7}));
 
-    // A count past the payload's two colours reads no further.
+    // A count past the slots allowed changes only those.
     SendTo(module->GetEntity(), KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(200, 8, 9));
     EXPECT_EQ(Tints(0), (std::pair<u32, u32>{8, 7}));
 
