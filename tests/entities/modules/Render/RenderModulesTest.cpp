@@ -9,6 +9,7 @@
 #include "../ModuleTestSupport.h"
 #include "effects/Vraners/Vraner.h"
 #include "entities/KilnorMessage.h"
+#include "entities/modules/Contain/ModuleContain.h"
 #include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
@@ -269,6 +270,38 @@ TEST_F(TintedModel, ACountPastThePayloadsTwoColoursReadsNoFurtherEvenWhereTheSlo
     SendTo(module->GetEntity(), KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(200, 8, 9));
     EXPECT_EQ(Tints(0), (std::pair<u32, u32>{8, 9}));
     EXPECT_EQ(Tints(1), (std::pair<u32, u32>{7, 7}));
+}
+
+TEST_F(TintedModel, AContainedDepthPassesTheChangeOnToTheContainedWithOrWithoutTintsOfItsOwn)
+{
+    // The carrier tints texture slot 1, the carried one slot 0.
+    for (const bool carrierTints : {true, false})
+    {
+        const std::string tag = carrierTints ? "Tinted" : "Plain";
+        auto* carried = new TestBlueprint3D(&m_Model);
+        Tint(*carried, {2, 3});
+        TestModule3D* inner = Place(("Carried" + tag).c_str(), carried);
+        ASSERT_NE(inner, nullptr);
+        auto* carrier = new TestBlueprint3D(&m_Model);
+        carrier->m_TintTextureIdx = 1;
+        if (carrierTints)
+            Tint(*carrier, {1, 1});
+        const std::string name = "Carrier" + tag;
+        AddBlueprint(name.c_str(), {carrier, new BlueprintModuleContainGeneric()});
+        Entity& outer = EntityOf(Create(name.c_str(), name.c_str()));
+        Step();
+        auto* contain = ModuleOf<ModuleContainGeneric>(outer.GetId(), KindOf::KINDOF_CONTAIN);
+        ASSERT_NE(contain, nullptr);
+        contain->OnAddToContainer(&inner->GetEntity(), nullptr, -1.0f, false);
+
+        SendTo(outer, KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(2, 4, 5));
+        EXPECT_EQ(Tints(0), (std::pair<u32, u32>{2, 3})) << tag << ": only the carrier by default";
+        const std::pair<u32, u32> untinted = Tints(1);
+        SendTo(outer, KilnorMessage::MESSAGE_RENDER_CHANGECOLOR,
+               Change(2, 5, 6, ChangeColors_Depth::DEPTH_CONTAINED));
+        EXPECT_EQ(Tints(0), (std::pair<u32, u32>{5, 6})) << tag;
+        EXPECT_EQ(Tints(1), carrierTints ? (std::pair<u32, u32>{5, 6}) : untinted) << tag;
+    }
 }
 
 TEST_F(TintedModel, ATintedMaterialTakesTheTintShaderOfItsType)
