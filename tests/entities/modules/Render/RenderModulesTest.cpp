@@ -436,6 +436,24 @@ TEST_F(RenderModules, TheModifierDiagonalScalesTheModelAxesAndLeavesItsPlace)
     EXPECT_EQ(placed.wa, cVector(5, 6, 7));
 }
 
+TEST_F(RenderModules, EntitiesOfABlueprintWithAVeryLongNameKeepNodesOfTheirOwn)
+{
+    for (const size_t length : {60u, 66u, 127u, 300u})
+    {
+        const std::string name(length, 'L');
+        ModuleRender3DNonSkinned* first = Mesh(name.c_str(), Defaults);
+        const u32 second = Create(name.c_str(), (name + "2").c_str());
+        Step();
+        ASSERT_NE(first, nullptr);
+        const auto* other = ModuleOf<ModuleRender3DNonSkinned>(second, KindOf::KINDOF_RENDER_3D_NONSKINNED);
+        ASSERT_NE(other, nullptr);
+        first->Deactivate();
+        Step();
+        EXPECT_EQ(HiddenWord(*first), 1u) << length;
+        EXPECT_EQ(HiddenWord(*other), 0u) << length << ": hiding one leaves the other shown";
+    }
+}
+
 TEST_F(RenderModules, VisibilityFollowsActivationWhateverAScriptSet)
 {
     ModuleRender3DNonSkinned* mesh = Mesh("Shown", Defaults);
