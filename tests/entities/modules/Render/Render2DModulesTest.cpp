@@ -7,6 +7,9 @@
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Render/ModuleRender2DLetterBox.h"
 #include "entities/modules/Render/ModuleRender2DSprite.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -68,6 +71,30 @@ protected:
     }
 
     bool m_Widescreen = false;
+};
+
+// The same with an open frame and an active region to draw into.
+class Render2DOnScreen : public Render2D
+{
+protected:
+    void SetUp() override
+    {
+        Render2D::SetUp();
+        SceneTest::StartScene();
+        ASSERT_TRUE(Scene::Begin());
+        const long region = RenderRegionManager::Create("bars", 0, 0, 512, 448, 0x36, -1, 7, 48, 640, 480);
+        ASSERT_GE(region, 0);
+        RenderRegionManager::SetActiveRenderRegion(region);
+    }
+    void TearDown() override
+    {
+        Render2D::TearDown();
+        Scene::End(false);
+    }
+    static size_t Bars(const ModuleRender2DLetterBox& box)
+    {
+        return SceneTest::Records(box.m_LetterboxBars).size();
+    }
 };
 
 } // namespace
@@ -261,4 +288,19 @@ TEST_F(Render2D, ALetterboxRemovedOrDeletedWhileShownGivesBackItsCountAndEndsThe
     Step();
     EXPECT_EQ(ModuleRender2DLetterBox::m_ActiveLetterBoxCount, 0);
     EXPECT_EQ(Broadcasts(), (Ids{kStarted, kEnded, kStarted, kEnded, kStarted, kEnded}));
+}
+
+TEST_F(Render2DOnScreen, ALetterboxDrawsItsTwoBarsOnlyWhileActive)
+{
+    ModuleRender2DLetterBox* box = LetterBox("Drawn", LetterBoxStyle::ALWAYS_ON);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->m_LetterboxBars, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+    (void)box->Update(At(20000));
+    EXPECT_EQ(Bars(*box), 2u);
+    box->Deactivate();
+    (void)box->Update(At(20040));
+    EXPECT_EQ(Bars(*box), 2u) << "nothing more once deactivated";
+    box->Activate(false);
+    (void)box->Update(At(20080));
+    EXPECT_EQ(Bars(*box), 4u);
 }
