@@ -91,8 +91,24 @@ ModuleRender2DLetterBox::ModuleRender2DLetterBox(BlueprintModuleRender2DLetterBo
 
 ModuleRender2DLetterBox::~ModuleRender2DLetterBox()
 {
+    // A box deleted outside the world while counted still gives its count back.
+    if (m_WasActive)
+        --m_ActiveLetterBoxCount;
     if (m_LetterboxBars != EngineMaterialManager::INVALID_MATERIAL_HANDLE)
         (void)LayerManager::UnRegister_Material(m_LetterboxBars);
+}
+
+void ModuleRender2DLetterBox::OnRemoveFromWorld(Entity*, bool)
+{
+    // Unlike a deactivated box, a removed one never comes back to count down.
+    StopCounting();
+}
+
+void ModuleRender2DLetterBox::StopCounting()
+{
+    if (m_WasActive && --m_ActiveLetterBoxCount <= 0)
+        Broadcast(MessageGenericNoData<KilnorMessage::MESSAGE_LETTERBOX_ENDED>(), m_Entity.GetId());
+    m_WasActive = false;
 }
 
 void ModuleRender2DLetterBox::LoadPostProcess()
@@ -144,9 +160,9 @@ s32 ModuleRender2DLetterBox::Update(const cTime& time)
             Broadcast(MessageGenericNoData<KilnorMessage::MESSAGE_LETTERBOX_STARTED>(), m_Entity.GetId());
         DrawBars(m_OnOffTransition.GetCurrentValue());
     }
-    else if (m_WasActive && --m_ActiveLetterBoxCount <= 0)
+    else
     {
-        Broadcast(MessageGenericNoData<KilnorMessage::MESSAGE_LETTERBOX_ENDED>(), m_Entity.GetId());
+        StopCounting();
     }
     m_WasActive = shown;
     return 0;

@@ -9,7 +9,8 @@
 // current one. The first letterbox to be drawn broadcasts
 // MESSAGE_LETTERBOX_STARTED to every entity, the last to stop
 // MESSAGE_LETTERBOX_ENDED; a module deactivated while drawn neither counts
-// down nor broadcasts. Main thread only.
+// down nor broadcasts, but one removed from the world or deleted does both.
+// Main thread only.
 #pragma once
 
 #include "entities/Transition.h"
@@ -52,6 +53,7 @@ public:
     s32 Update(const cTime& time) override;
     void RegisterUpdate(s32& sleepFrames, UpdateChannelId::UpdateChannelId& channel) override;
     void LoadPostProcess() override;
+    void OnRemoveFromWorld(Entity* entity, bool destroy) override;
     KILNOR_SCRIPT_ACCESS_DECL;
 
     // The bars' on-amount while active, else 0.
@@ -72,6 +74,8 @@ public:
 
 private:
     [[nodiscard]] bool IsShown() const;
+    // Gives back this box's count if it holds one, broadcasting the end at 0.
+    void StopCounting();
     void DrawBars(f32 v) const;
 };
 

@@ -122,8 +122,9 @@ ModuleRender3DNonSkinned::~ModuleRender3DNonSkinned()
 void ModuleRender3DNonSkinned::SetMeshResource(DynamicMesh* mesh, u32 entityId, const ResourceIdentifier& id,
                                                long worldIndex)
 {
-    std::snprintf(m_Node, sizeof(m_Node), "%s//%08x//%08x//%08x", m_Entity.GetBlueprintName(), entityId,
-                  static_cast<u32>(m_pBlueprint->m_Seed), id.m_Data[0]);
+    std::snprintf(m_Node, sizeof(m_Node), "%.*s//%08x//%08x//%08x", kNodeNameChars,
+                  m_Entity.GetBlueprintName(), entityId, static_cast<u32>(m_pBlueprint->m_Seed),
+                  id.m_Data[0]);
     cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
     if (id.IsNull() || Props() == nullptr || instances == nullptr)
         return;

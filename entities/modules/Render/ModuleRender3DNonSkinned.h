@@ -95,8 +95,11 @@ public:
     bool m_UsesSubordinateScale = false;
 
 protected:
-    // The module's render-data node ("" before the model is set).
-    char m_Node[kHybridNodePathSize] = {};
+    // The module's render-data node ("" before the model is set): the
+    // blueprint name, cut to kNodeNameChars, then "//" and eight hexadecimal
+    // digits each of the entity, the seed and the model, which always fit.
+    static constexpr int kNodeNameChars = 127;
+    char m_Node[kNodeNameChars + 3 * 10 + 1] = {};
 
     void SetMeshResource(DynamicMesh* mesh, u32 entityId, const ResourceIdentifier& id, long worldIndex);
     // Shown while active in the world, hidden otherwise.

@@ -7,6 +7,9 @@
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Render/ModuleRender2DLetterBox.h"
 #include "entities/modules/Render/ModuleRender2DSprite.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -19,13 +22,12 @@ protected:
     void SetUp() override
     {
         World::SetUp();
-        ModuleRender2DLetterBox::m_ActiveLetterBoxCount = 0;
         m_Widescreen = ModuleRender2DSprite::s_IsWidescreen;
     }
     void TearDown() override
     {
         World::TearDown();
-        ModuleRender2DLetterBox::m_ActiveLetterBoxCount = 0;
+        EXPECT_EQ(ModuleRender2DLetterBox::m_ActiveLetterBoxCount, 0) << "the boxes gave their counts back";
         ModuleRender2DSprite::s_IsWidescreen = m_Widescreen;
     }
 
@@ -42,12 +44,17 @@ protected:
     }
     ModuleRender2DLetterBox* LetterBox(const char* name, s32 style, bool initialOn = true)
     {
+        return ModuleOf<ModuleRender2DLetterBox>(LetterBoxEntity(name, style, initialOn),
+                                                 KindOf::KINDOF_RENDER_2D_LETTTERBOX);
+    }
+    u32 LetterBoxEntity(const char* name, s32 style, bool initialOn = true)
+    {
         auto* blueprint =
             static_cast<BlueprintModuleRender2DLetterBox*>(BlueprintModuleRender2DLetterBox::Construct());
         blueprint->m_Style = style;
         blueprint->m_InitialOn = initialOn;
         AddBlueprint(name, {blueprint});
-        return ModuleOf<ModuleRender2DLetterBox>(Create(name, name), KindOf::KINDOF_RENDER_2D_LETTTERBOX);
+        return Create(name, name);
     }
     static void Slide(ModuleRender2DLetterBox& box, s32 id, s32 msecs)
     {
@@ -64,6 +71,30 @@ protected:
     }
 
     bool m_Widescreen = false;
+};
+
+// The same with an open frame and an active region to draw into.
+class Render2DOnScreen : public Render2D
+{
+protected:
+    void SetUp() override
+    {
+        Render2D::SetUp();
+        SceneTest::StartScene();
+        ASSERT_TRUE(Scene::Begin());
+        const long region = RenderRegionManager::Create("bars", 0, 0, 512, 448, 0x36, -1, 7, 48, 640, 480);
+        ASSERT_GE(region, 0);
+        RenderRegionManager::SetActiveRenderRegion(region);
+    }
+    void TearDown() override
+    {
+        Render2D::TearDown();
+        Scene::End(false);
+    }
+    static size_t Bars(const ModuleRender2DLetterBox& box)
+    {
+        return SceneTest::Records(box.m_LetterboxBars).size();
+    }
 };
 
 } // namespace
@@ -219,4 +250,57 @@ TEST_F(Render2D, ACameraLetterboxWithoutAnActiveCameraIsNeverShown)
     (void)box->Update(At(20000));
     EXPECT_FALSE(box->m_WasActive);
     EXPECT_TRUE(Broadcasts().empty());
+}
+
+TEST_F(Render2D, ALetterboxRemovedOrDeletedWhileShownGivesBackItsCountAndEndsTheBars)
+{
+    using Ids = std::vector<s32>;
+    constexpr s32 kStarted = KilnorMessage::MESSAGE_LETTERBOX_STARTED;
+    constexpr s32 kEnded = KilnorMessage::MESSAGE_LETTERBOX_ENDED;
+    Listener("Hearer", {kStarted, kEnded});
+    const u32 deleted = LetterBoxEntity("Deleted", LetterBoxStyle::ALWAYS_ON);
+    (void)ModuleOf<ModuleRender2DLetterBox>(deleted, KindOf::KINDOF_RENDER_2D_LETTTERBOX)->Update(At(20000));
+    ASSERT_EQ(ModuleRender2DLetterBox::m_ActiveLetterBoxCount, 1);
+    EXPECT_TRUE(m_Manager->DeleteEntity(deleted, false, false));
+    Step();
+    EXPECT_EQ(m_Manager->FindEntity(deleted), nullptr);
+    EXPECT_EQ(ModuleRender2DLetterBox::m_ActiveLetterBoxCount, 0);
+    EXPECT_EQ(Broadcasts(), (Ids{kStarted, kEnded}));
+
+    // The next box to show starts the bars again; taken out of the world it
+    // ends them, and coming back in it counts afresh.
+    ModuleRender2DLetterBox* next = LetterBox("Next", LetterBoxStyle::ALWAYS_ON);
+    ASSERT_NE(next, nullptr);
+    (void)next->Update(At(20100));
+    EXPECT_EQ(Broadcasts(), (Ids{kStarted, kEnded, kStarted}));
+    next->GetEntity().OnRemoveFromWorld(false);
+    EXPECT_EQ(ModuleRender2DLetterBox::m_ActiveLetterBoxCount, 0);
+    EXPECT_EQ(Broadcasts(), (Ids{kStarted, kEnded, kStarted, kEnded}));
+    next->GetEntity().OnAddToWorld(true);
+    (void)next->Update(At(20140));
+    EXPECT_EQ(ModuleRender2DLetterBox::m_ActiveLetterBoxCount, 1);
+
+    // A deactivated box keeps its count until it is deleted.
+    next->Deactivate();
+    (void)next->Update(At(20180));
+    EXPECT_EQ(ModuleRender2DLetterBox::m_ActiveLetterBoxCount, 1);
+    EXPECT_TRUE(m_Manager->DeleteEntity(next->GetEntity().GetId(), false, false));
+    Step();
+    EXPECT_EQ(ModuleRender2DLetterBox::m_ActiveLetterBoxCount, 0);
+    EXPECT_EQ(Broadcasts(), (Ids{kStarted, kEnded, kStarted, kEnded, kStarted, kEnded}));
+}
+
+TEST_F(Render2DOnScreen, ALetterboxDrawsItsTwoBarsOnlyWhileActive)
+{
+    ModuleRender2DLetterBox* box = LetterBox("Drawn", LetterBoxStyle::ALWAYS_ON);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->m_LetterboxBars, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+    (void)box->Update(At(20000));
+    EXPECT_EQ(Bars(*box), 2u);
+    box->Deactivate();
+    (void)box->Update(At(20040));
+    EXPECT_EQ(Bars(*box), 2u) << "nothing more once deactivated";
+    box->Activate(false);
+    (void)box->Update(At(20080));
+    EXPECT_EQ(Bars(*box), 4u);
 }

@@ -9,6 +9,7 @@
 #include "../ModuleTestSupport.h"
 #include "effects/Vraners/Vraner.h"
 #include "entities/KilnorMessage.h"
+#include "entities/modules/Contain/ModuleContain.h"
 #include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
@@ -259,6 +260,50 @@ TEST_F(TintedModel, InitialTintsSkipMessageOnlySlotsAndMessagesSkipSkipEntries)
     EXPECT_EQ(Tints(1), (std::pair<u32, u32>{7, 7})) << "other texture slots are left alone";
 }
 
+TEST_F(TintedModel, ACountPastThePayloadsTwoColoursReadsNoFurtherEvenWhereTheSlotsAllowIt)
+{
+    auto* wide = new TestBlueprint3D(&m_Model);
+    wide->m_TintMaxColors = 200;
+    Tint(*wide, {2, 3});
+    TestModule3D* module = Place("WideSlots", wide);
+    ASSERT_NE(module, nullptr);
+    SendTo(module->GetEntity(), KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(200, 8, 9));
+    EXPECT_EQ(Tints(0), (std::pair<u32, u32>{8, 9}));
+    EXPECT_EQ(Tints(1), (std::pair<u32, u32>{7, 7}));
+}
+
+TEST_F(TintedModel, AContainedDepthPassesTheChangeOnToTheContainedWithOrWithoutTintsOfItsOwn)
+{
+    // The carrier tints texture slot 1, the carried one slot 0.
+    for (const bool carrierTints : {true, false})
+    {
+        const std::string tag = carrierTints ? "Tinted" : "Plain";
+        auto* carried = new TestBlueprint3D(&m_Model);
+        Tint(*carried, {2, 3});
+        TestModule3D* inner = Place(("Carried" + tag).c_str(), carried);
+        ASSERT_NE(inner, nullptr);
+        auto* carrier = new TestBlueprint3D(&m_Model);
+        carrier->m_TintTextureIdx = 1;
+        if (carrierTints)
+            Tint(*carrier, {1, 1});
+        const std::string name = "Carrier" + tag;
+        AddBlueprint(name.c_str(), {carrier, new BlueprintModuleContainGeneric()});
+        Entity& outer = EntityOf(Create(name.c_str(), name.c_str()));
+        Step();
+        auto* contain = ModuleOf<ModuleContainGeneric>(outer.GetId(), KindOf::KINDOF_CONTAIN);
+        ASSERT_NE(contain, nullptr);
+        contain->OnAddToContainer(&inner->GetEntity(), nullptr, -1.0f, false);
+
+        SendTo(outer, KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(2, 4, 5));
+        EXPECT_EQ(Tints(0), (std::pair<u32, u32>{2, 3})) << tag << ": only the carrier by default";
+        const std::pair<u32, u32> untinted = Tints(1);
+        SendTo(outer, KilnorMessage::MESSAGE_RENDER_CHANGECOLOR,
+               Change(2, 5, 6, ChangeColors_Depth::DEPTH_CONTAINED));
+        EXPECT_EQ(Tints(0), (std::pair<u32, u32>{5, 6})) << tag;
+        EXPECT_EQ(Tints(1), carrierTints ? (std::pair<u32, u32>{5, 6}) : untinted) << tag;
+    }
+}
+
 TEST_F(TintedModel, ATintedMaterialTakesTheTintShaderOfItsType)
 {
     EngineMaterialManager::SetPixelShaderHandle(Material(1), 1);
@@ -292,7 +337,7 @@ TEST_F(TintedModel, OutOfRangeSlotsColoursAndTexturesAndSkinnedModelsAreIgnored)
     SendTo(module->GetEntity(), KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(2, 5, 6));
     EXPECT_EQ(Tints(0), (std::pair<u32, u32>{5, 7}));
 
-    // A count past the payload's two colours reads no further.
+    // A count past the slots allowed changes only those.
     SendTo(module->GetEntity(), KilnorMessage::MESSAGE_RENDER_CHANGECOLOR, Change(200, 8, 9));
     EXPECT_EQ(Tints(0), (std::pair<u32, u32>{8, 7}));
 
@@ -389,6 +434,24 @@ TEST_F(RenderModules, TheModifierDiagonalScalesTheModelAxesAndLeavesItsPlace)
     EXPECT_EQ(placed.xa, cVector(2, 0, 0));
     EXPECT_EQ(placed.ya, cVector(0, 1, 0));
     EXPECT_EQ(placed.wa, cVector(5, 6, 7));
+}
+
+TEST_F(RenderModules, EntitiesOfABlueprintWithAVeryLongNameKeepNodesOfTheirOwn)
+{
+    for (const size_t length : {60u, 66u, 127u, 300u})
+    {
+        const std::string name(length, 'L');
+        ModuleRender3DNonSkinned* first = Mesh(name.c_str(), Defaults);
+        const u32 second = Create(name.c_str(), (name + "2").c_str());
+        Step();
+        ASSERT_NE(first, nullptr);
+        const auto* other = ModuleOf<ModuleRender3DNonSkinned>(second, KindOf::KINDOF_RENDER_3D_NONSKINNED);
+        ASSERT_NE(other, nullptr);
+        first->Deactivate();
+        Step();
+        EXPECT_EQ(HiddenWord(*first), 1u) << length;
+        EXPECT_EQ(HiddenWord(*other), 0u) << length << ": hiding one leaves the other shown";
+    }
 }
 
 TEST_F(RenderModules, VisibilityFollowsActivationWhateverAScriptSet)
