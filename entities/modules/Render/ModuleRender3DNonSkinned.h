@@ -124,7 +124,7 @@ protected:
     }
 };
 
-class ModuleRender3DNonSkinnedSeparable final : public ModuleRender3DNonSkinned
+class ModuleRender3DNonSkinnedSeparable final : public ModuleRender3DNonSkinned, public ISeparableRenderModel
 {
 public:
     ModuleRender3DNonSkinnedSeparable(BlueprintModuleRender3DNonSkinnedSeparable* blueprint, Entity& entity);
@@ -136,8 +136,10 @@ public:
 
     virtual void SetWorldMatrix(const cMatrix& matrix) { m_SeparatedWorldMatrix = matrix; }
     // The entity named by CollideRegion, or kNoEntity when it does not exist.
-    [[nodiscard]] u32 GetRigidBodyEntityID() const;
-    [[nodiscard]] bool ShouldRemoveWithRigidBody() const;
+    [[nodiscard]] u32 GetRigidBodyEntityID() const override;
+    [[nodiscard]] bool ShouldRemoveWithRigidBody() const override;
+    void SetRenderWorldMatrix(const cMatrix& world) override { SetWorldMatrix(world); }
+    void OnTeleport() override { ModuleRender3DNonSkinned::OnTeleport(); }
 
     cMatrix m_SeparatedWorldMatrix;
 };

@@ -9,6 +9,9 @@
 #include "../ModuleTestSupport.h"
 #include "effects/Vraners/Vraner.h"
 #include "entities/KilnorMessage.h"
+#include "entities/MessagePayloads.h"
+#include "entities/modules/Locomotor/LocomotorSupport.h"
+#include "entities/modules/Locomotor/ModuleLocomotorPostProcessKinds.h"
 #include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
@@ -608,13 +611,66 @@ TEST_F(RenderModules, TheSeparableModelFollowsItsOwnMatrix)
     auto* mesh =
         ModuleOf<ModuleRender3DNonSkinnedSeparable>(id, KindOf::KINDOF_RENDER_3D_NONSKINNED_SEPARABLE);
     ASSERT_NE(mesh, nullptr);
+    // The separable locomotor reaches the model through what it asks of one.
+    auto* model = dynamic_cast<ISeparableRenderModel*>(static_cast<ModuleBase*>(mesh));
+    ASSERT_NE(model, nullptr);
     cMatrix own;
     own.BuildTranslation(cVector(8, 9, 10, 1));
-    mesh->SetWorldMatrix(own);
+    model->SetRenderWorldMatrix(own);
     Step();
     EXPECT_EQ(Placed(*mesh).wa, cVector(8, 9, 10));
-    EXPECT_EQ(mesh->GetRigidBodyEntityID(), kNoEntity);
+    model->OnTeleport();
+    EXPECT_TRUE(mesh->m_Teleport);
+    EXPECT_EQ(model->GetRigidBodyEntityID(), kNoEntity);
+    EXPECT_TRUE(model->ShouldRemoveWithRigidBody());
     EXPECT_TRUE(mesh->HandleMessage(MessageGenericNoData<1>(), kNoEntity)) << "always answers true";
+
+    // A CollideRegion naming an entity that exists is the body's id.
+    auto* carried = static_cast<BlueprintModuleRender3DNonSkinnedSeparable*>(
+        BlueprintModuleRender3DNonSkinnedSeparable::Construct());
+    carried->m_CollideRegion = id;
+    carried->m_RemoveRenderWithRigidBody = false;
+    AddBlueprint("Carried", {carried});
+    const u32 other = Create("Carried", "Carried");
+    const ModuleBase* carriedModule =
+        ModuleOf<ModuleBase>(other, KindOf::KINDOF_RENDER_3D_NONSKINNED_SEPARABLE);
+    const auto* carriedModel = dynamic_cast<const ISeparableRenderModel*>(carriedModule);
+    ASSERT_NE(carriedModel, nullptr);
+    EXPECT_EQ(carriedModel->GetRigidBodyEntityID(), id);
+    EXPECT_FALSE(carriedModel->ShouldRemoveWithRigidBody());
+}
+
+// The rotate post-process turns the entity about its model's Pivot: half a
+// turn about a pivot one unit along x carries the entity's origin two units.
+TEST_F(RenderModules, TheRotatePostProcessTurnsAboutTheModelsPivot)
+{
+    struct Case
+    {
+        const char* name;
+        cVector pivot;
+        cVector expected;
+    };
+    for (const Case& c : {Case{"NoPivot", cVector(0, 0, 0), cVector(0, 0, 0)},
+                          Case{"Pivot", cVector(1, 0, 0), cVector(2, 0, 0)}})
+    {
+        SCOPED_TRACE(c.name);
+        auto* mesh =
+            static_cast<BlueprintModuleRender3DNonSkinned*>(BlueprintModuleRender3DNonSkinned::Construct());
+        mesh->m_Pivot = c.pivot;
+        AddBlueprint(c.name, {mesh, new BlueprintModuleLocomotorGeneric(),
+                              BlueprintModuleLocomotorPostProcessRotate::Construct()});
+        const u32 id = Create(c.name, c.name);
+        EXPECT_TRUE(RenderPivotOf(EntityOf(id)) == c.pivot);
+        Step();
+        SendTo(EntityOf(id), KilnorMessage::MESSAGE_LOCOMOTION_ROTATE,
+               RotateXYZData(0.0f, 3.1415926f, 0.0f, 0, ROTATION_RELATIVE));
+        Step();
+        Step();
+        const cVector at = EntityOf(id).GetPosition();
+        EXPECT_NEAR(at.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.expected.z, 1e-4f);
+    }
 }
 
 // Every render module type's table names the attributes the data files use,
