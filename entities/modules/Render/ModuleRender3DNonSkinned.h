@@ -2,21 +2,22 @@
 //
 // ModuleRender3DNonSkinned places its model at the entity's world matrix
 // (scaled by the entity's scale and by the render modifier's diagonal) every
-// render update while it is shown and in view: beyond ClippingDistance from
-// the camera, or outside the view volume when FrustrumClippingEnabled, the
-// model keeps its last frame. Visibility follows activation: an active module
-// of an entity in the world is shown, any other hidden, whatever a script set
-// in between. The first frame after entering the world or a teleport is
-// written without interpolation. A linked fade is passed on as the model's
-// fade level; the two fast shadow kinds write a shadow locator under the
-// entity ("shadowLoc").
+// render update while it is shown and in view (the entities' shared view
+// test): beyond ClippingDistance from the camera, or outside the view volume
+// when FrustrumClippingEnabled, the model keeps its last frame. Visibility
+// follows activation: an active module of an entity in the world is shown,
+// any other hidden, whatever a script set in between. The first frame after
+// entering the world or a teleport is written without interpolation. A linked
+// fade is passed on as the model's fade level; the two fast shadow kinds
+// write a shadow locator under the entity ("shadowLoc").
 //
 // ModuleRender3DNonSkinnedSeparable follows a matrix of its own instead of
 // the entity's (set through SetWorldMatrix; it starts at the entity's), always
 // scaled, with no view test and no initial tints.
 //
-// The model's render data lives under the node "<blueprint>//<entity id>//
-// <seed>//<first word of ModelId>", each part but the first as 8 hex digits.
+// The model's render data lives under the node "<blueprint>//<entity object
+// identity>//<seed>//<first word of ModelId>", each part but the first as 8
+// hex digits (the node the entity's animated-material modules write to).
 // A model id that names no loaded model leaves a module that draws nothing.
 // Main thread only.
 #pragma once
