@@ -16,6 +16,8 @@ namespace Entities
 
 // Angles in blueprints and messages are degrees.
 inline constexpr f32 kDegreesToRadians = 0.017453292f;
+// One revolution, as the locomotors' circles and waves take it.
+inline constexpr f32 kTwoPi = 6.28319f;
 
 // The same turn as angle within one revolution (0 for an angle that is not a
 // number), for the matrix builders, whose fast cosine holds only for angles
@@ -35,6 +37,14 @@ inline void SetTransitionValue(Transition& transition, f32 value)
 inline void SwitchTransition(Transition& transition, const cTime& start, s32 msecs, f32 target)
 {
     transition.StartTransition(start, msecs, transition.GetCurrentValue(), target);
+}
+
+// m with its translation cleared: its orientation alone.
+[[nodiscard]] inline cMatrix WithoutTranslation(const cMatrix& m)
+{
+    cMatrix r = m;
+    r.wa.Set(0.0f, 0.0f, 0.0f, 1.0f);
+    return r;
 }
 
 inline const cTime& GameNow()
