@@ -226,7 +226,7 @@ void StepCharacters(Entities::ManagerEntity& manager, Tenz::cTQCGameState* game)
         character->SetKZVBooleanVariable(kInputNames[pick++ % std::size(kInputNames)], on);
         for (s32 variable : {-1, 0, 4, 10, 27, 28})
             static_cast<void>(ModuleAnimateGenericTenura::KzvVariableCallbackHandler(
-                &character->GetPrimaryView(), variable));
+                character->GetPrimaryView(), variable));
         if ((pick & 2) != 0)
             character->ClearKZVBooleanVariable();
     }

@@ -1,6 +1,7 @@
 // What the locomotor modules share, the camera's transitions too: timed
 // switches that start from where they stand, the degenerate-safe look-at of a
-// facing, and the pivot of an entity's 3-D render model. Main thread only.
+// facing, and what they ask of the render models: the pivot of an entity's 3-D
+// model and the placement of a separable one. Main thread only.
 #pragma once
 
 #include "entities/Transition.h"
@@ -15,6 +16,8 @@ namespace Entities
 
 // Angles in blueprints and messages are degrees.
 inline constexpr f32 kDegreesToRadians = 0.017453292f;
+// One revolution, as the locomotors' circles and waves take it.
+inline constexpr f32 kTwoPi = 6.28319f;
 
 // The same turn as angle within one revolution (0 for an angle that is not a
 // number), for the matrix builders, whose fast cosine holds only for angles
@@ -36,6 +39,14 @@ inline void SwitchTransition(Transition& transition, const cTime& start, s32 mse
     transition.StartTransition(start, msecs, transition.GetCurrentValue(), target);
 }
 
+// m with its translation cleared: its orientation alone.
+[[nodiscard]] inline cMatrix WithoutTranslation(const cMatrix& m)
+{
+    cMatrix r = m;
+    r.wa.Set(0.0f, 0.0f, 0.0f, 1.0f);
+    return r;
+}
+
 inline const cTime& GameNow()
 {
     return KESTRA::Clocks::GetActiveGameClock();
@@ -52,6 +63,22 @@ public:
 
 protected:
     ~IRenderPivot() = default;
+};
+
+// What the separable locomotor asks of a separable render model (a module of
+// KINDOF_RENDER_3D_NONSKINNED_SEPARABLE).
+class ISeparableRenderModel
+{
+public:
+    // The entity id whose rigid-body volume carries the model.
+    [[nodiscard]] virtual u32 GetRigidBodyEntityID() const = 0;
+    [[nodiscard]] virtual bool ShouldRemoveWithRigidBody() const = 0;
+    virtual void SetRenderWorldMatrix(const cMatrix& world) = 0;
+    // The next placement is jumped to instead of blended into.
+    virtual void OnTeleport() = 0;
+
+protected:
+    ~ISeparableRenderModel() = default;
 };
 
 // The pivot of the entity's active 3-D render module; zero without one, or

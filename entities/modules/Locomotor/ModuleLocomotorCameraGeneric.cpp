@@ -18,7 +18,6 @@ KILNOR_MODULE_FACTORY(BlueprintModuleLocomotorCameraGeneric, ModuleLocomotorCame
 namespace
 {
 
-constexpr f32 kTwoPi = 6.28319f;
 constexpr f32 kPi = 3.14159f;
 const cVector kUp(0.0f, 1.0f, 0.0f);
 
@@ -34,13 +33,6 @@ cMatrix HeadingFrame(const cMatrix& m)
     frame.xa.Set(heading.z, 0.0f, -heading.x, 0.0f);
     frame.za.Set(heading.x, 0.0f, heading.z, 0.0f);
     return frame;
-}
-
-cMatrix Orientation(const cMatrix& m)
-{
-    cMatrix r = m;
-    r.wa.Set(0.0f, 0.0f, 0.0f, 1.0f);
-    return r;
 }
 
 // radius along the z axis of the angles turned in frame.
@@ -268,7 +260,7 @@ void ModuleLocomotorCameraGeneric::DoUpdateLocomotor(const cTime& now)
         }
         else if (m_AttachOffsetType != 2)
         {
-            a = Orientation(attachFrame);
+            a = WithoutTranslation(attachFrame);
             up = attachFrame.ya;
         }
         attachOffset = Offset(m_AttachOffsetTransition.GetCurrentPoint(),
@@ -278,6 +270,10 @@ void ModuleLocomotorCameraGeneric::DoUpdateLocomotor(const cTime& now)
     }
     const cVector eye = m_AttachTransition.GetCurrentPoint() + attachOffset;
     const cVector aim = m_TargetTransition.GetCurrentPoint() + targetOffset;
+    // An offset radius (or angle) that is not a finite number leaves the
+    // camera where it was.
+    if (!eye.IsFinite() || !aim.IsFinite())
+        return;
     // An eye on its aim (or an up along the view) keeps the facing it had.
     cMatrix m = GetLocomotorWorld();
     (void)SafeLookAt(eye, aim, up, m);

@@ -5,7 +5,8 @@
 // offsets and radii run as timed transitions, so the camera glides between
 // set-ups; a changed entity's point is followed as it moves. An id whose
 // entity has gone is forgotten, and its transition glides to the last point,
-// which then stays fixed.
+// which then stays fixed. An eye or aim point that is not a finite number (an
+// offset radius from data that is not one) leaves the camera where it was.
 //
 // Its matrix goes through the entity's post-process chain before it becomes
 // the camera entity's world matrix. Unlike other locomotors it keeps no

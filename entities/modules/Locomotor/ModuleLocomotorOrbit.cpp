@@ -14,11 +14,6 @@ namespace Entities
 
 KILNOR_MODULE_FACTORY(BlueprintModuleLocomotorOrbit, ModuleLocomotorOrbit)
 
-namespace
-{
-constexpr f32 kTwoPi = 6.28319f;
-} // namespace
-
 ModuleLocomotorOrbit::ModuleLocomotorOrbit(BlueprintModuleLocomotorOrbit* blueprint, Entity& entity)
     : ModuleLocomotorGeneric(blueprint, entity), m_Theta(blueprint->m_StartDegrees * kDegreesToRadians),
       m_SpeedChangeStartTime(0u), m_Now(0u), m_PivotEntity(blueprint->m_PivotEntity),
@@ -78,7 +73,7 @@ void ModuleLocomotorOrbit::DoUpdateLocomotor(const cTime& now)
 {
     m_Now = now;
     const Entity* pivot = FindEntity(m_PivotEntity);
-    if (!IsActivated() || pivot == nullptr)
+    if (!IsActivated() || pivot == nullptr || !std::isfinite(m_Radius))
         return;
     const f32 dt = now.GetTimeDiffSeconds(m_PreviousFrame);
     const f32 speed = GetCurrentLocomotorSpeed();

@@ -2,9 +2,10 @@
 // and a speed along the circle, about the X, the Y or the Z axis, facing the
 // pivot or keeping its orientation. A speed change (message 155, as the rails
 // take it) blends linearly to the new speed over its milliseconds. While the
-// pivot entity is missing the orbit stands where it is and its angle does not
-// advance; so does it with a radius that is zero or not a finite number, and
-// with a step that is not one (a speed read from data as NaN or infinite).
+// pivot entity is missing, or its radius is not a finite number, the orbit
+// stands where it is and its angle does not advance. With a radius of zero it
+// sits on the pivot, its angle held; a step that is not a finite number (a
+// speed read from data as NaN or infinite) holds the angle too.
 // The angle is never wrapped; the circle is placed by its turn within one
 // revolution. Main thread only.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include "entities/Entity.h"
 #include "entities/modules/Collide/ModuleCollide.h"
+#include "entities/modules/Locomotor/LocomotorSupport.h"
 #include "entities/modules/ModuleSupport.h"
 
 namespace Entities

@@ -24,22 +24,6 @@ namespace Entities
 
 class ModuleCollideAggregateSeparable;
 
-// What the separable locomotor asks of a separable render model (a module of
-// KINDOF_RENDER_3D_NONSKINNED_SEPARABLE).
-class ISeparableRenderModel
-{
-public:
-    // The entity id whose rigid-body volume carries the model.
-    [[nodiscard]] virtual u32 GetRigidBodyEntityID() const = 0;
-    [[nodiscard]] virtual bool ShouldRemoveWithRigidBody() const = 0;
-    virtual void SetRenderWorldMatrix(const cMatrix& world) = 0;
-    // The next placement is jumped to instead of blended into.
-    virtual void OnTeleport() = 0;
-
-protected:
-    ~ISeparableRenderModel() = default;
-};
-
 class BlueprintModuleLocomotorPhysics : public BlueprintModuleLocomotorGeneric
 {
 public:

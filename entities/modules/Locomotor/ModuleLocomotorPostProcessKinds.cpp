@@ -29,7 +29,6 @@ KILNOR_MODULE_FACTORY(BlueprintModuleLocomotorPostProcessRotate, ModuleLocomotor
 namespace
 {
 
-constexpr f32 kTwoPi = 6.28319f;
 IPointerPlayers* s_PointerPlayers = nullptr;
 
 // The script table of a kind: its own hashes, the rest go to the base.
@@ -79,13 +78,6 @@ f32 WaveOver(s32 kind, f32 theta, f32 seconds)
 {
     const f32 x = theta / seconds;
     return std::isfinite(x) ? ModuleLocomotorPostProcessBoil::Wave(kind, x) : 0.0f;
-}
-
-cMatrix Without(const cMatrix& m)
-{
-    cMatrix r = m;
-    r.wa.Set(0.0f, 0.0f, 0.0f, 1.0f);
-    return r;
 }
 
 } // namespace
@@ -282,7 +274,7 @@ void ModuleLocomotorPostProcessBoil::OnPostProcess(cMatrix& world, const cTime& 
     {
         cMatrix turn;
         turn.BuildRotate(WrapAngles(angles));
-        world = turn * Without(world);
+        world = turn * WithoutTranslation(world);
     }
     world.SetTrans(position + offset * f);
 }
@@ -690,7 +682,7 @@ void ModuleLocomotorPostProcessHuman::OnPostProcess(cMatrix& world, const cTime&
         const cVector position = world.wa;
         cMatrix turn;
         turn.BuildRotateX(WrapAngle(pitch));
-        world = turn * Without(world);
+        world = turn * WithoutTranslation(world);
         world.SetTrans(position);
     }
     f32 period =

@@ -3,17 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/TarskModule.h"
 #include "entities/Entity.h"
+#include "entities/modules/EntityViewTest.h"
 #include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleRows.h"
 #include "entities/modules/ModuleSupport.h"
 #include "foundation/loop/Clocks.h"
-#include "hybrids/CameraManager.h"
 #include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Models/ModelPropManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
-#include "renderframework/RenderScene.h"
 
 namespace Entities
 {
@@ -99,7 +97,7 @@ ModuleRender3DNonSkinned::ModuleRender3DNonSkinned(BlueprintModuleRender3DNonSki
                                                    Entity& entity)
     : ModuleRender3DBase(blueprint, entity)
 {
-    SetMeshResource(&m_DynamicMesh, entity.GetId(), blueprint->m_ModelId, 0);
+    SetMeshResource(&m_DynamicMesh, entity.GetObjectIdentity(), blueprint->m_ModelId, 0);
     if (Props() != nullptr)
     {
         m_DynamicMesh.SetWorldFrame(entity.GetWorldMatrix());
@@ -177,30 +175,9 @@ void ModuleRender3DNonSkinned::FollowActivation()
 
 bool ModuleRender3DNonSkinned::IsInView()
 {
-    m_InViewCone = true;
     const B& b = Data();
-    const cVector& position = m_Entity.GetPosition();
-    if (CameraManager* cameras = CameraManager::GetSingleton())
-    {
-        const cVector* eye = cameras->GetViewPosition(false);
-        if (eye != nullptr)
-        {
-            const cVector d = position - *eye;
-            if (d.Dot(d) > b.m_ClippingDistance * b.m_ClippingDistance)
-            {
-                m_InViewCone = false;
-                return false;
-            }
-        }
-    }
-    if (b.m_FrustrumClippingEnabled)
-    {
-        const cTarskModule* tarsk = cTarskModule::GetSingleton();
-        const sRenderView* view = tarsk != nullptr ? tarsk->mpView : nullptr;
-        const f32 range = b.m_FrustrumClippingRange;
-        if (view != nullptr && !view->mCam.InView2(position, range * range))
-            m_InViewCone = false;
-    }
+    m_InViewCone = IsPositionInView(m_Entity.GetPosition(), b.m_ClippingDistance, b.m_FrustrumClippingEnabled,
+                                    b.m_FrustrumClippingRange);
     return m_InViewCone;
 }
 

@@ -2,21 +2,22 @@
 //
 // ModuleRender3DNonSkinned places its model at the entity's world matrix
 // (scaled by the entity's scale and by the render modifier's diagonal) every
-// render update while it is shown and in view: beyond ClippingDistance from
-// the camera, or outside the view volume when FrustrumClippingEnabled, the
-// model keeps its last frame. Visibility follows activation: an active module
-// of an entity in the world is shown, any other hidden, whatever a script set
-// in between. The first frame after entering the world or a teleport is
-// written without interpolation. A linked fade is passed on as the model's
-// fade level; the two fast shadow kinds write a shadow locator under the
-// entity ("shadowLoc").
+// render update while it is shown and in view (the entities' shared view
+// test): beyond ClippingDistance from the camera, or outside the view volume
+// when FrustrumClippingEnabled, the model keeps its last frame. Visibility
+// follows activation: an active module of an entity in the world is shown,
+// any other hidden, whatever a script set in between. The first frame after
+// entering the world or a teleport is written without interpolation. A linked
+// fade is passed on as the model's fade level; the two fast shadow kinds
+// write a shadow locator under the entity ("shadowLoc").
 //
 // ModuleRender3DNonSkinnedSeparable follows a matrix of its own instead of
 // the entity's (set through SetWorldMatrix; it starts at the entity's), always
 // scaled, with no view test and no initial tints.
 //
-// The model's render data lives under the node "<blueprint>//<entity id>//
-// <seed>//<first word of ModelId>", each part but the first as 8 hex digits.
+// The model's render data lives under the node "<blueprint>//<entity object
+// identity>//<seed>//<first word of ModelId>", each part but the first as 8
+// hex digits (the node the entity's animated-material modules write to).
 // A model id that names no loaded model leaves a module that draws nothing.
 // Main thread only.
 #pragma once
@@ -127,7 +128,7 @@ protected:
     }
 };
 
-class ModuleRender3DNonSkinnedSeparable final : public ModuleRender3DNonSkinned
+class ModuleRender3DNonSkinnedSeparable final : public ModuleRender3DNonSkinned, public ISeparableRenderModel
 {
 public:
     ModuleRender3DNonSkinnedSeparable(BlueprintModuleRender3DNonSkinnedSeparable* blueprint, Entity& entity);
@@ -139,8 +140,10 @@ public:
 
     virtual void SetWorldMatrix(const cMatrix& matrix) { m_SeparatedWorldMatrix = matrix; }
     // The entity named by CollideRegion, or kNoEntity when it does not exist.
-    [[nodiscard]] u32 GetRigidBodyEntityID() const;
-    [[nodiscard]] bool ShouldRemoveWithRigidBody() const;
+    [[nodiscard]] u32 GetRigidBodyEntityID() const override;
+    [[nodiscard]] bool ShouldRemoveWithRigidBody() const override;
+    void SetRenderWorldMatrix(const cMatrix& world) override { SetWorldMatrix(world); }
+    void OnTeleport() override { ModuleRender3DNonSkinned::OnTeleport(); }
 
     cMatrix m_SeparatedWorldMatrix;
 };

@@ -23,6 +23,7 @@
 #include "entities/ManagerBlueprint.h"
 #include "entities/ModuleBase.h"
 #include "entities/Utilities/KilnorArray.h"
+#include "entities/modules/Locomotor/LocomotorSupport.h"
 #include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleDeclare.h"
 #include "foundation/math/Matrix.h"
@@ -163,7 +164,7 @@ public:
     KILNOR_SCRIPT_ACCESS_DECL;
 };
 
-class ModuleRender3DBase : public ModuleRenderBase, public EntityFadeLink
+class ModuleRender3DBase : public ModuleRenderBase, public EntityFadeLink, public IRenderPivot
 {
 public:
     // Tint shader types the tinted material takes.
@@ -188,6 +189,8 @@ public:
     virtual cModelRender* GetModelRender() = 0;
     virtual void UpdateModMapLighting(u32 colour) = 0;
 
+    // The blueprint's Pivot: the point of the model the locomotors turn it about.
+    [[nodiscard]] cVector GetRenderPivot() const override { return Data3D().m_Pivot; }
     void SetEntityFader(EntityFader* fader) override { m_pEntityFader = fader; }
     [[nodiscard]] EntityFader* GetEntityFader() const override { return m_pEntityFader; }
     // Tint table entry colorIdx of the material of texture slot materialIdx.

@@ -5,6 +5,7 @@
 // the render bridge.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "audio/MirelAudioManager.h"
 #include "charanim/ChrCntl.h"
 #include "entities/HandlerBlueprintAsset.h"
+#include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"
+#include "entities/modules/Locomotor/ModuleLocomotorPostProcessKinds.h"
 #include "game/TQGameScene.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
@@ -1118,6 +1121,41 @@ TEST_F(Pedestrians, AHaltBeforeTheFirstUpdateCountsFromIt)
     Tell(kStop);
     EXPECT_GE(WalkingAfter(from), 5000);
     EXPECT_LE(WalkingAfter(from), 5000 + 80);
+}
+
+// With the real orientation post-process: a pedestrian turns to face a
+// cheering character over the second of the turn, and when its halt ends it
+// lets go and turns back to its own facing.
+TEST_F(Characters, APedestriansReactionTurnsItThroughTheOrientationAndBack)
+{
+    auto* pedestrian = static_cast<BlueprintModuleAIPedestrian*>(BlueprintModuleAIPedestrian::Construct());
+    pedestrian->m_ReactionRange = 100.0f;
+    SpawnCharacter("Walker", {pedestrian, new BlueprintModuleLocomotorGeneric(),
+                              BlueprintModuleLocomotorPostProcessOrient::Construct(), Character()});
+    const u32 walker = m_LastId;
+    AddBlueprint("PrintCheerer", {BlueprintModuleAIPedestrian::Construct()});
+    const u32 cheerer = Create("PrintCheerer", "Cheerer", cVector(5, 0, 0));
+    const auto* orient =
+        ModuleOf<ModuleLocomotorPostProcessOrient>(walker, KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_ORIENT);
+    ASSERT_NE(orient, nullptr);
+    auto facing = [&] { return EntityOf(walker).GetWorldMatrix().za; };
+    auto near = [](const cVector& a, const cVector& b)
+    { return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f; };
+    Step();
+    ASSERT_TRUE(near(facing(), cVector(0, 0, 1)));
+
+    const PedestrianMessageData happy{cVector(5, 0, 0), cheerer};
+    (void)EntityOf(walker).HandleMessage(
+        MessageDynamic<PedestrianMessageData>(KilnorMessage::MESSAGE_PEDESTRIAN_HAPPY, happy), kNoEntity);
+    EXPECT_EQ(orient->m_Target, cheerer);
+    for (u32 ms = 0; ms < 1100; ms += kStepMs)
+        Step();
+    EXPECT_TRUE(near(facing(), cVector(1, 0, 0))) << facing().x << " " << facing().z;
+
+    for (u32 ms = 0; ms < 4000 + 1100; ms += kStepMs) // the rest of the halt and the turn back
+        Step();
+    EXPECT_EQ(orient->m_Target, kNoEntity);
+    EXPECT_TRUE(near(facing(), cVector(0, 0, 1))) << facing().x << " " << facing().z;
 }
 
 TEST_F(Characters, APedestrianAloneTakesEveryMessageAndLeavesThemToOthers)

@@ -2,6 +2,8 @@
 // offsets by angles and radius, their transitions and the shortest turn.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "entities/KilnorMessage.h"
@@ -58,6 +60,25 @@ TEST_F(CameraLocomotorTest, ByDefaultTheCameraSitsThreeUnitsBehindItsEntityLooki
     EntityOf(car).SetWorldMatrix(turned, nullptr, false);
     Step();
     EXPECT_TRUE(Near(World(id).wa, cVector(5, 0, 5) - turned.za * 3.0f));
+}
+
+// An offset radius that is not a number leaves the camera where it stood.
+TEST_F(CameraLocomotorTest, AnOffsetRadiusThatIsNotANumberLeavesTheCameraWhereItWas)
+{
+    const u32 car = Thing("Car", cVector(5, 0, 5));
+    const u32 flag = Thing("Flag", cVector(5, 0, 10));
+    for (const f32 radius : {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity()})
+    {
+        for (const bool attach : {true, false})
+        {
+            BlueprintModuleLocomotorCameraGeneric* blueprint = Blueprint(car, flag);
+            (attach ? blueprint->m_AttachOffsetRadius : blueprint->m_TargetOffsetRadius) = radius;
+            const u32 id = Camera(blueprint, cVector(1, 2, 3));
+            Step();
+            EXPECT_EQ(World(id).wa, cVector(1, 2, 3)) << radius << attach;
+            EXPECT_TRUE(World(id).IsFinite()) << radius << attach;
+        }
+    }
 }
 
 TEST_F(CameraLocomotorTest, AShortestOffsetChangeTurnsTheSmallWay)

@@ -2,6 +2,8 @@
 // stepped clock.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "entities/KilnorMessage.h"
@@ -123,7 +125,7 @@ TEST_F(OrbitTest, SpeedChangesBlendLinearlyAndAZeroDurationIsAtOnce)
     }
 }
 
-TEST_F(OrbitTest, AMissingPivotOrAZeroRadiusHoldsTheAngle)
+TEST_F(OrbitTest, AMissingPivotOrABadRadiusHoldsTheAngle)
 {
     const u32 lost = Orbiter("Lost", 0x1234u, 1.0f, 1.0f);
     Step();
@@ -138,6 +140,21 @@ TEST_F(OrbitTest, AMissingPivotOrAZeroRadiusHoldsTheAngle)
     EXPECT_EQ(Orbit(flat).m_Theta, 0.0f);
     EXPECT_EQ(EntityOf(flat).GetPosition(), cVector(1, 1, 1));
     EXPECT_TRUE(EntityOf(flat).GetWorldMatrix().IsFinite());
+
+    // A radius that is not a number (from data or a script) leaves the orbit
+    // where it stands, facing or not.
+    for (const f32 radius : {std::numeric_limits<f32>::quiet_NaN(), std::numeric_limits<f32>::infinity()})
+    {
+        for (const bool face : {true, false})
+        {
+            const u32 bad = Orbiter("Bad", pivot, 1.0f, radius, 1, face);
+            Step();
+            Step();
+            EXPECT_EQ(Orbit(bad).m_Theta, 0.0f) << radius << face;
+            EXPECT_EQ(EntityOf(bad).GetPosition(), cVector(50, 50, 50)) << radius << face;
+            EXPECT_TRUE(EntityOf(bad).GetWorldMatrix().IsFinite()) << radius << face;
+        }
+    }
 }
 
 TEST_F(OrbitTest, ScriptsReadAndWriteTheModuleFields)

@@ -35,20 +35,21 @@ TEST_F(PostProcessKindTest, TheSmootherKeepsItsShareAndPassesATeleportThrough)
 {
     auto* blueprint = static_cast<BlueprintModuleLocomotorPostProcessSmoother*>(
         BlueprintModuleLocomotorPostProcessSmoother::Construct());
+    blueprint->m_PercentToBlend = 0.25f;
     const u32 id = Carrier("Smooth", blueprint);
     ModuleLocomotorGeneric& loco = Generic(id);
     Step();
     loco.SetPosition(cVector(1, 0, 0));
     Step();
-    EXPECT_TRUE(Near(World(id).wa, cVector(0.5f, 0, 0))) << "half of the way, keeping half";
+    EXPECT_TRUE(Near(World(id).wa, cVector(0.75f, 0, 0))) << "three quarters of the way, keeping a quarter";
     Step();
-    EXPECT_TRUE(Near(World(id).wa, cVector(0.75f, 0, 0)));
+    EXPECT_TRUE(Near(World(id).wa, cVector(0.9375f, 0, 0)));
     loco.SetPosition(cVector(100, 0, 0));
     Step();
     EXPECT_TRUE(Near(World(id).wa, cVector(100, 0, 0))) << "a jump past 20 units is taken as it is";
     loco.SetPosition(cVector(102, 0, 0));
     Step();
-    EXPECT_TRUE(Near(World(id).wa, cVector(101, 0, 0))) << "and smoothing resumes from there";
+    EXPECT_TRUE(Near(World(id).wa, cVector(101.5f, 0, 0))) << "and smoothing resumes from there";
 }
 
 TEST_F(PostProcessKindTest, BoilAtHalfStrengthMovesHalfAsFarButTiltsFully)
@@ -285,13 +286,20 @@ TEST_F(PostProcessKindTest, ARideFollowsItsVehicleAndNamesNoneThatDoesNotExist)
     Send(id, MessageGeneric<RideData, KilnorMessage::MESSAGE_LOCO_POSTPRO_RIDE_START>(
                  RideData{kNoEntity, vehicle}));
     EXPECT_TRUE(ride.m_IsRiding);
-    EntityOf(vehicle).SetPosition(cVector(5, 0, 3, 1), nullptr, false);
+    // The vehicle turns a quarter and moves: the rider, one unit along the
+    // vehicle's x, turns and moves with it.
+    cMatrix turned;
+    turned.BuildRotateY(1.5707963f);
+    turned.SetTrans(cVector(5, 0, 3));
+    EntityOf(vehicle).SetWorldMatrix(turned, nullptr, false);
     Step();
-    EXPECT_TRUE(Near(World(id).wa, cVector(6, 0, 3)));
+    const cVector carried = turned.wa + turned.xa;
+    EXPECT_TRUE(Near(World(id).wa, carried));
+    EXPECT_TRUE(Near(World(id).za, turned.za));
     Send(id, MessageGenericNoData<KilnorMessage::MESSAGE_LOCO_POSTPRO_RIDE_END>());
     Step();
     EXPECT_FALSE(ride.m_IsRiding);
-    EXPECT_TRUE(Near(World(id).wa, cVector(6, 0, 3))) << "left where the ride carried it";
+    EXPECT_TRUE(Near(World(id).wa, carried)) << "left where the ride carried it";
 }
 
 TEST_F(PostProcessKindTest, RelativeRotationsAddUp)

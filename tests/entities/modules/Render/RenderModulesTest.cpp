@@ -9,11 +9,15 @@
 #include "../ModuleTestSupport.h"
 #include "effects/Vraners/Vraner.h"
 #include "entities/KilnorMessage.h"
+#include "entities/MessagePayloads.h"
 #include "entities/modules/Contain/ModuleContain.h"
+#include "entities/modules/Locomotor/LocomotorSupport.h"
+#include "entities/modules/Locomotor/ModuleLocomotorPostProcessKinds.h"
 #include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
 #include "entities/modules/Render/ModuleRenderBase.h"
+#include "entities/modules/Vraner/ModuleVraner.h"
 #include "hybrids/CameraManager.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/Models/ModelInstanceManager.h"
@@ -586,6 +590,33 @@ TEST_F(RenderModules, AFastBlobShadowSitsUnderTheEntityScaledAndRaised)
     EXPECT_EQ(InstanceOf(*mesh).mShadowLevel, 0.0f);
 }
 
+// The mesh's render data stands on the node the entity's animated-material
+// module of the same seed and model writes to, so the model finds both.
+TEST_F(RenderModules, TheMeshAndItsAnimatedMaterialShareOneNode)
+{
+    auto* mesh =
+        static_cast<BlueprintModuleRender3DNonSkinned*>(BlueprintModuleRender3DNonSkinned::Construct());
+    mesh->m_ModelId.m_Data[0] = 0xABCDu;
+    mesh->m_Seed = 7;
+    mesh->m_ShadowsType = SHADOW_FAST_BLOB; // "shadowLoc" on the mesh's node
+    auto* material = static_cast<BlueprintModuleVraner*>(BlueprintModuleVraner::Construct());
+    material->m_ModelId.m_Data[0] = 0xABCDu;
+    material->m_Seed = 7;
+    AddBlueprint("Glowing", {mesh, material});
+    const u32 id = Create("Glowing", "Glowing");
+    Step();
+    const auto* vraner = ModuleOf<ModuleVraner>(id, KindOf::KINDOF_VRANER);
+    ASSERT_NE(vraner, nullptr);
+    const std::string node = vraner->BuildNodeName();
+    const cTime now = KESTRA::Clocks::GetActiveGameClock();
+    cPruvoReader* reader =
+        PRUVO::ReaderCreate(nullptr, node.c_str(), "shadowLoc", "cMatrix", now, sizeof(cMatrix));
+    cMatrix shadow;
+    EXPECT_TRUE(reader != nullptr && PRUVO::ReaderUpdate(reader, &shadow, now)) << node;
+    EXPECT_EQ(shadow.wa, EntityOf(id).GetPosition() + cVector(0, 0.01f, 0)) << "the mesh's shadow locator";
+    PRUVO::ReaderDestroy(reader, now);
+}
+
 TEST_F(RenderModules, ABadShadowTypeFromDataDrawsNoShadow)
 {
     ModuleRender3DNonSkinned* mesh =
@@ -671,13 +702,66 @@ TEST_F(RenderModules, TheSeparableModelFollowsItsOwnMatrix)
     auto* mesh =
         ModuleOf<ModuleRender3DNonSkinnedSeparable>(id, KindOf::KINDOF_RENDER_3D_NONSKINNED_SEPARABLE);
     ASSERT_NE(mesh, nullptr);
+    // The separable locomotor reaches the model through what it asks of one.
+    auto* model = dynamic_cast<ISeparableRenderModel*>(static_cast<ModuleBase*>(mesh));
+    ASSERT_NE(model, nullptr);
     cMatrix own;
     own.BuildTranslation(cVector(8, 9, 10, 1));
-    mesh->SetWorldMatrix(own);
+    model->SetRenderWorldMatrix(own);
     Step();
     EXPECT_EQ(Placed(*mesh).wa, cVector(8, 9, 10));
-    EXPECT_EQ(mesh->GetRigidBodyEntityID(), kNoEntity);
+    model->OnTeleport();
+    EXPECT_TRUE(mesh->m_Teleport);
+    EXPECT_EQ(model->GetRigidBodyEntityID(), kNoEntity);
+    EXPECT_TRUE(model->ShouldRemoveWithRigidBody());
     EXPECT_TRUE(mesh->HandleMessage(MessageGenericNoData<1>(), kNoEntity)) << "always answers true";
+
+    // A CollideRegion naming an entity that exists is the body's id.
+    auto* carried = static_cast<BlueprintModuleRender3DNonSkinnedSeparable*>(
+        BlueprintModuleRender3DNonSkinnedSeparable::Construct());
+    carried->m_CollideRegion = id;
+    carried->m_RemoveRenderWithRigidBody = false;
+    AddBlueprint("Carried", {carried});
+    const u32 other = Create("Carried", "Carried");
+    const ModuleBase* carriedModule =
+        ModuleOf<ModuleBase>(other, KindOf::KINDOF_RENDER_3D_NONSKINNED_SEPARABLE);
+    const auto* carriedModel = dynamic_cast<const ISeparableRenderModel*>(carriedModule);
+    ASSERT_NE(carriedModel, nullptr);
+    EXPECT_EQ(carriedModel->GetRigidBodyEntityID(), id);
+    EXPECT_FALSE(carriedModel->ShouldRemoveWithRigidBody());
+}
+
+// The rotate post-process turns the entity about its model's Pivot: half a
+// turn about a pivot one unit along x carries the entity's origin two units.
+TEST_F(RenderModules, TheRotatePostProcessTurnsAboutTheModelsPivot)
+{
+    struct Case
+    {
+        const char* name;
+        cVector pivot;
+        cVector expected;
+    };
+    for (const Case& c : {Case{"NoPivot", cVector(0, 0, 0), cVector(0, 0, 0)},
+                          Case{"Pivot", cVector(1, 0, 0), cVector(2, 0, 0)}})
+    {
+        SCOPED_TRACE(c.name);
+        auto* mesh =
+            static_cast<BlueprintModuleRender3DNonSkinned*>(BlueprintModuleRender3DNonSkinned::Construct());
+        mesh->m_Pivot = c.pivot;
+        AddBlueprint(c.name, {mesh, new BlueprintModuleLocomotorGeneric(),
+                              BlueprintModuleLocomotorPostProcessRotate::Construct()});
+        const u32 id = Create(c.name, c.name);
+        EXPECT_TRUE(RenderPivotOf(EntityOf(id)) == c.pivot);
+        Step();
+        SendTo(EntityOf(id), KilnorMessage::MESSAGE_LOCOMOTION_ROTATE,
+               RotateXYZData(0.0f, 3.1415926f, 0.0f, 0, ROTATION_RELATIVE));
+        Step();
+        Step();
+        const cVector at = EntityOf(id).GetPosition();
+        EXPECT_NEAR(at.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.expected.z, 1e-4f);
+    }
 }
 
 // Every render module type's table names the attributes the data files use,
