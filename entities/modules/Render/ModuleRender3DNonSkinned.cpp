@@ -1,7 +1,6 @@
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "entities/Entity.h"
 #include "entities/modules/EntityViewTest.h"
@@ -97,7 +96,7 @@ ModuleRender3DNonSkinned::ModuleRender3DNonSkinned(BlueprintModuleRender3DNonSki
                                                    Entity& entity)
     : ModuleRender3DBase(blueprint, entity)
 {
-    SetMeshResource(&m_DynamicMesh, entity.GetObjectIdentity(), blueprint->m_ModelId, 0);
+    SetMeshResource(&m_DynamicMesh, blueprint->m_ModelId, 0);
     if (Props() != nullptr)
     {
         m_DynamicMesh.SetWorldFrame(entity.GetWorldMatrix());
@@ -117,12 +116,10 @@ ModuleRender3DNonSkinned::~ModuleRender3DNonSkinned()
     m_pPruvoWriter = nullptr;
 }
 
-void ModuleRender3DNonSkinned::SetMeshResource(DynamicMesh* mesh, u32 entityId, const ResourceIdentifier& id,
+void ModuleRender3DNonSkinned::SetMeshResource(DynamicMesh* mesh, const ResourceIdentifier& id,
                                                long worldIndex)
 {
-    std::snprintf(m_Node, sizeof(m_Node), "%.*s//%08x//%08x//%08x", kNodeNameChars,
-                  m_Entity.GetBlueprintName(), entityId, static_cast<u32>(m_pBlueprint->m_Seed),
-                  id.m_Data[0]);
+    RenderDataNodeName(m_Entity, static_cast<u32>(m_pBlueprint->m_Seed), id.m_Data[0], m_Node);
     cModelInstanceManager* instances = cModelInstanceManager::GetSingleton();
     if (id.IsNull() || Props() == nullptr || instances == nullptr)
         return;

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "entities/modules/Render/ModuleRenderBase.h"
+#include "entities/modules/RenderDataNode.h"
 #include "foundation/services/ResourceIdentifier.h"
 
 class cPruvoWriter;
@@ -96,13 +97,10 @@ public:
     bool m_UsesSubordinateScale = false;
 
 protected:
-    // The module's render-data node ("" before the model is set): the
-    // blueprint name, cut to kNodeNameChars, then "//" and eight hexadecimal
-    // digits each of the entity, the seed and the model, which always fit.
-    static constexpr int kNodeNameChars = 127;
-    char m_Node[kNodeNameChars + 3 * 10 + 1] = {};
+    // The module's render-data node ("" before the model is set).
+    char m_Node[kRenderDataNodeSize] = {};
 
-    void SetMeshResource(DynamicMesh* mesh, u32 entityId, const ResourceIdentifier& id, long worldIndex);
+    void SetMeshResource(DynamicMesh* mesh, const ResourceIdentifier& id, long worldIndex);
     // Shown while active in the world, hidden otherwise.
     void FollowActivation();
     void UpdateFade();

@@ -1,6 +1,5 @@
 #include "entities/modules/Vraner/ModuleVraner.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "entities/Entity.h"
@@ -8,6 +7,7 @@
 #include "entities/MessagePayloads.h"
 #include "entities/modules/ModuleRows.h"
 #include "entities/modules/ModuleSupport.h"
+#include "entities/modules/RenderDataNode.h"
 #include "foundation/loop/Clocks.h"
 #include "renderframework/Pruvo/Pruvo.h"
 
@@ -93,11 +93,9 @@ void ModuleVraner::LoadPostProcess()
 std::string ModuleVraner::BuildNodeName() const
 {
     const BlueprintModuleVraner& b = Data();
-    const char* blueprint = m_Entity.GetBlueprintName();
-    char node[256];
-    (void)std::snprintf(node, sizeof(node), "%s//%08x//%08x//%08x", blueprint != nullptr ? blueprint : "",
-                        m_Entity.GetObjectIdentity(),
-                        b.m_BindToModelUsingSeed ? static_cast<u32>(b.m_Seed) : 0u, b.m_ModelId.m_Data[0]);
+    char node[kRenderDataNodeSize];
+    RenderDataNodeName(m_Entity, b.m_BindToModelUsingSeed ? static_cast<u32>(b.m_Seed) : 0u,
+                       b.m_ModelId.m_Data[0], node);
     return node;
 }
 

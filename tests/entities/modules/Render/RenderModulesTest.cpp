@@ -594,27 +594,33 @@ TEST_F(RenderModules, AFastBlobShadowSitsUnderTheEntityScaledAndRaised)
 // module of the same seed and model writes to, so the model finds both.
 TEST_F(RenderModules, TheMeshAndItsAnimatedMaterialShareOneNode)
 {
-    auto* mesh =
-        static_cast<BlueprintModuleRender3DNonSkinned*>(BlueprintModuleRender3DNonSkinned::Construct());
-    mesh->m_ModelId.m_Data[0] = 0xABCDu;
-    mesh->m_Seed = 7;
-    mesh->m_ShadowsType = SHADOW_FAST_BLOB; // "shadowLoc" on the mesh's node
-    auto* material = static_cast<BlueprintModuleVraner*>(BlueprintModuleVraner::Construct());
-    material->m_ModelId.m_Data[0] = 0xABCDu;
-    material->m_Seed = 7;
-    AddBlueprint("Glowing", {mesh, material});
-    const u32 id = Create("Glowing", "Glowing");
-    Step();
-    const auto* vraner = ModuleOf<ModuleVraner>(id, KindOf::KINDOF_VRANER);
-    ASSERT_NE(vraner, nullptr);
-    const std::string node = vraner->BuildNodeName();
-    const cTime now = KESTRA::Clocks::GetActiveGameClock();
-    cPruvoReader* reader =
-        PRUVO::ReaderCreate(nullptr, node.c_str(), "shadowLoc", "cMatrix", now, sizeof(cMatrix));
-    cMatrix shadow;
-    EXPECT_TRUE(reader != nullptr && PRUVO::ReaderUpdate(reader, &shadow, now)) << node;
-    EXPECT_EQ(shadow.wa, EntityOf(id).GetPosition() + cVector(0, 0.01f, 0)) << "the mesh's shadow locator";
-    PRUVO::ReaderDestroy(reader, now);
+    // A name past the node's cut must be cut the same way on both sides.
+    const std::string longName(200, 'L');
+    for (const std::string& name : {std::string("Glowing"), longName})
+    {
+        auto* mesh =
+            static_cast<BlueprintModuleRender3DNonSkinned*>(BlueprintModuleRender3DNonSkinned::Construct());
+        mesh->m_ModelId.m_Data[0] = 0xABCDu;
+        mesh->m_Seed = 7;
+        mesh->m_ShadowsType = SHADOW_FAST_BLOB; // "shadowLoc" on the mesh's node
+        auto* material = static_cast<BlueprintModuleVraner*>(BlueprintModuleVraner::Construct());
+        material->m_ModelId.m_Data[0] = 0xABCDu;
+        material->m_Seed = 7;
+        AddBlueprint(name.c_str(), {mesh, material});
+        const u32 id = Create(name.c_str(), name.c_str());
+        Step();
+        const auto* vraner = ModuleOf<ModuleVraner>(id, KindOf::KINDOF_VRANER);
+        ASSERT_NE(vraner, nullptr) << name.size();
+        const std::string node = vraner->BuildNodeName();
+        const cTime now = KESTRA::Clocks::GetActiveGameClock();
+        cPruvoReader* reader =
+            PRUVO::ReaderCreate(nullptr, node.c_str(), "shadowLoc", "cMatrix", now, sizeof(cMatrix));
+        cMatrix shadow;
+        EXPECT_TRUE(reader != nullptr && PRUVO::ReaderUpdate(reader, &shadow, now)) << node;
+        EXPECT_EQ(shadow.wa, EntityOf(id).GetPosition() + cVector(0, 0.01f, 0))
+            << "the mesh's shadow locator, name of " << name.size();
+        PRUVO::ReaderDestroy(reader, now);
+    }
 }
 
 TEST_F(RenderModules, ABadShadowTypeFromDataDrawsNoShadow)
