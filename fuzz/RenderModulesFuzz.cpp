@@ -84,11 +84,6 @@ void Render3DValues(ModuleFuzzInput& in, BlueprintModuleRender3DBase& b)
     b.m_ShadowUsesRayCast = (in.Byte() & 1) != 0;
 }
 
-bool Finite(const cMatrix& m)
-{
-    return m.xa.IsFinite() && m.ya.IsFinite() && m.za.IsFinite() && m.wa.IsFinite();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -249,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FuzzCheck(ModuleRender2DLetterBox::m_ActiveLetterBoxCount >= 0 &&
                   ModuleRender2DLetterBox::m_ActiveLetterBoxCount <= 1);
         if (moderate && in.Moderate())
-            FuzzCheck(Finite(meshModule->mtxModify));
+            FuzzCheck(meshModule->mtxModify.IsFinite());
     }
     return 0;
 }
