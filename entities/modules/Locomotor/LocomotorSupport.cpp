@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "entities/Entity.h"
+#include "foundation/math/FastMath.h"
 
 namespace Entities
 {
@@ -24,7 +25,7 @@ bool SafeLookAt(const cVector& eye, const cVector& target, const cVector& up, cM
 
 f32 WrapAngle(f32 angle)
 {
-    return std::isfinite(angle) ? std::fmod(angle, 6.2831853f) : 0.0f;
+    return std::isfinite(angle) ? std::fmod(angle, kMath2Pi) : 0.0f;
 }
 
 cVector WrapAngles(const cVector& angles)

@@ -16,8 +16,6 @@ namespace Entities
 
 // Angles in blueprints and messages are degrees.
 inline constexpr f32 kDegreesToRadians = 0.017453292f;
-// One revolution, as the locomotors' circles and waves take it.
-inline constexpr f32 kTwoPi = 6.28319f;
 
 // The same turn as angle within one revolution (0 for an angle that is not a
 // number), for the matrix builders, whose fast cosine holds only for angles

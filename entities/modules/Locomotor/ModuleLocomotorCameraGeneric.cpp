@@ -9,6 +9,7 @@
 #include "entities/modules/Camera/ModuleCamera.h"
 #include "entities/modules/Locomotor/LocomotorSupport.h"
 #include "entities/modules/ModuleSupport.h"
+#include "foundation/math/FastMath.h"
 
 namespace Entities
 {
@@ -182,12 +183,12 @@ void ModuleLocomotorCameraGeneric::FindShortestAngularPath(cVector& from, cVecto
 {
     for (int i = 0; i < 3; ++i)
     {
-        from[i] = std::fmod(from[i], kTwoPi);
-        to[i] = std::fmod(to[i], kTwoPi);
+        from[i] = std::fmod(from[i], kMath2Pi);
+        to[i] = std::fmod(to[i], kMath2Pi);
         if (from[i] - to[i] > kPi)
-            from[i] -= kTwoPi;
+            from[i] -= kMath2Pi;
         else if (from[i] - to[i] < -kPi)
-            from[i] += kTwoPi;
+            from[i] += kMath2Pi;
     }
 }
 

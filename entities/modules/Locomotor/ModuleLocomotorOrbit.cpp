@@ -8,6 +8,7 @@
 #include "entities/MessagePayloads.h"
 #include "entities/modules/Locomotor/LocomotorSupport.h"
 #include "entities/modules/ModuleSupport.h"
+#include "foundation/math/FastMath.h"
 
 namespace Entities
 {
@@ -78,7 +79,7 @@ void ModuleLocomotorOrbit::DoUpdateLocomotor(const cTime& now)
     const f32 dt = now.GetTimeDiffSeconds(m_PreviousFrame);
     const f32 speed = GetCurrentLocomotorSpeed();
     // The angle grows by the arc travelled over the radius and is never wrapped.
-    const f32 step = kTwoPi * (dt * speed / (kTwoPi * m_Radius));
+    const f32 step = kMath2Pi * (dt * speed / (kMath2Pi * m_Radius));
     if (std::isfinite(step) && m_Radius != 0.0f && std::isfinite(m_Theta + step))
         m_Theta += step;
     const f32 angle = WrapAngle(m_Theta);

@@ -12,6 +12,7 @@
 #include "entities/modules/Locomotor/LocomotorSupport.h"
 #include "entities/modules/ModuleSupport.h"
 #include "foundation/core/FloatToInt.h"
+#include "foundation/math/FastMath.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "shadercore/RenderRegionManager.h"
 
@@ -198,7 +199,7 @@ ModuleLocomotorPostProcessBoil::ModuleLocomotorPostProcessBoil(BlueprintModuleLo
     if (b->m_InitialRandom)
     {
         RandomNumberManager* random = RandomNumberManager::GetSingleton();
-        m_Cycle_Randomness = random != nullptr ? random->NonCriticalFRand(0.0f, kTwoPi) : 0.0f;
+        m_Cycle_Randomness = random != nullptr ? random->NonCriticalFRand(0.0f, kMath2Pi) : 0.0f;
     }
 }
 
@@ -256,7 +257,7 @@ void ModuleLocomotorPostProcessBoil::OnPostProcess(cMatrix& world, const cTime& 
     const f32 f = GetOnFactor();
     if (!IsActivated() || !(f > 0.001f))
         return;
-    const f32 theta = kTwoPi * now.GetTimeSeconds() + m_Cycle_Randomness;
+    const f32 theta = kMath2Pi * now.GetTimeSeconds() + m_Cycle_Randomness;
     const cVector local(WaveOver(m_XAxisWave, theta, m_X_TimeRandomness + m_XAxisSeconds) *
                             (m_X_RadiusRandomness + m_XAxisRadius),
                         WaveOver(m_YAxisWave, theta, m_Y_TimeRandomness + m_YAxisSeconds) *
