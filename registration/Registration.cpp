@@ -8,6 +8,7 @@
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/Trace.h"
 #include "hybrids/types/HybridTypes.h"
+#include "platform/os/OS.h"
 #include "registration/EnumNameReplacements.h"
 #include "registration/RegistrationTables.h"
 
@@ -85,8 +86,10 @@ u32 s_ModuleTypeListCount = 0;
 std::span<const HybridTypeRow> s_HybridTypeLists[kHybridTypeListCapacity];
 u32 s_HybridTypeListCount = 0;
 
+// A refused list is reported here, once for every caller: its types would
+// otherwise be missing with no word.
 template <class Row, u32 Capacity>
-bool AddRows(std::span<const Row> (&lists)[Capacity], u32& count, std::span<const Row> rows)
+bool AddRows(const char* kind, std::span<const Row> (&lists)[Capacity], u32& count, std::span<const Row> rows)
 {
     for (u32 i = 0; i < count; ++i)
     {
@@ -94,7 +97,12 @@ bool AddRows(std::span<const Row> (&lists)[Capacity], u32& count, std::span<cons
             return true;
     }
     if (count == Capacity)
+    {
+        OSReport(
+            "registration: no room for another %s type list (%u held); its %u types are not registered\n",
+            kind, Capacity, static_cast<u32>(rows.size()));
         return false;
+    }
     lists[count++] = rows;
     return true;
 }
@@ -133,7 +141,7 @@ void ForRowsOfUnit(const std::span<const Row>* lists, u32 count, u32 unit, Regis
 
 bool AddModuleTypes(std::span<const ModuleTypeRow> rows)
 {
-    return AddRows(s_ModuleTypeLists, s_ModuleTypeListCount, rows);
+    return AddRows("module", s_ModuleTypeLists, s_ModuleTypeListCount, rows);
 }
 
 void RegisterModuleTypesOfUnit(u32 unit)
@@ -154,7 +162,7 @@ void RegisterModuleTypesOfUnit(std::span<const std::span<const ModuleTypeRow>> l
 
 bool AddHybridTypes(std::span<const HybridTypeRow> rows)
 {
-    return AddRows(s_HybridTypeLists, s_HybridTypeListCount, rows);
+    return AddRows("hybrid", s_HybridTypeLists, s_HybridTypeListCount, rows);
 }
 
 void RegisterHybridTypesOfUnit(u32 unit)

@@ -90,8 +90,8 @@ struct ModuleTypeRow
     Entities::MetaBlueprintModuleVar* m_pMetaVars;
 };
 // Hands a library's types to the unit routines; run before RegisterAll (start-up
-// and tests do). A list already added is not added again; false when the room
-// for lists (kModuleTypeListCapacity) is used up.
+// and tests do). A list already added is not added again; false, with a line on
+// the debug output, when the room for lists (kModuleTypeListCapacity) is used up.
 inline constexpr u32 kModuleTypeListCapacity = 32;
 bool AddModuleTypes(std::span<const ModuleTypeRow> rows);
 // Registers the added types of one unit, in order (the unit routines call it).
@@ -112,8 +112,8 @@ struct HybridTypeRow
     HybridPluginInfo* m_pPlugin;
 };
 // Hands a library's hybrid and plugin types to the unit routines; run before
-// RegisterAll. A list already added is not added again; false when the room
-// for lists (kHybridTypeListCapacity) is used up.
+// RegisterAll. A list already added is not added again; false, with a line on the
+// debug output, when the room for lists (kHybridTypeListCapacity) is used up.
 inline constexpr u32 kHybridTypeListCapacity = 8;
 bool AddHybridTypes(std::span<const HybridTypeRow> rows);
 // Registers the added hybrid and plugin types of one unit, in order.
