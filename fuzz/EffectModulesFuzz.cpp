@@ -35,13 +35,7 @@ struct World : ModuleFuzzWorld
     {
         return AddFuzzBlueprint(*manager, name, modules);
     }
-    u32 Make(const char* blueprint, const cVector& at)
-    {
-        cMatrix m;
-        m.BuildTranslation(at);
-        const SmallString entityName{std::string(blueprint)};
-        return manager->CreateEntity(blueprint, &m, &entityName, true, true, false);
-    }
+    u32 Make(const char* blueprint, const cVector& at) { return PlaceFuzzEntity(*manager, blueprint, at); }
     void Step()
     {
         (void)effects->SimUpdate(KESTRA::Clocks::GetActiveGameClock());

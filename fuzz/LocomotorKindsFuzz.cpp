@@ -41,28 +41,13 @@ namespace
 
 using namespace Entities;
 
-struct World
+struct World : ModuleFuzzWorld
 {
-    World()
+    u32 Make(const char* name, const std::vector<BlueprintModuleBase*>& modules, const cVector& at)
     {
-        StartModuleFuzzClock();
-        manager = std::make_unique<ManagerEntity>();
-        manager->Init();
-    }
-    u32 Make(const char* name, std::vector<BlueprintModuleBase*> modules, const cVector& at)
-    {
-        auto blueprint = std::make_unique<Blueprint>(SmallString(std::string(name)));
-        for (BlueprintModuleBase* module : modules)
-            blueprint->AddBlueprintModule(module);
-        manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
-        cMatrix m;
-        m.BuildTranslation(at);
-        const SmallString entityName{std::string(name)};
-        return manager->CreateEntity(name, &m, &entityName, true, true, false);
+        return MakeFuzzEntity(*manager, name, modules, at);
     }
     void Step() { StepModuleFuzzWorld(*manager); }
-
-    std::unique_ptr<ManagerEntity> manager;
 };
 
 void GenericAttributes(ModuleFuzzInput& in, BlueprintModuleLocomotorGeneric& b)

@@ -101,10 +101,7 @@ struct World
         scaled.xa.x = scaled.ya.y = scaled.za.z = scale;
         blueprint->SetInitialMatrix(scaled);
         manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
-        cMatrix m;
-        m.BuildTranslation(at);
-        const SmallString entityName{std::string(name)};
-        return manager->CreateEntity(name, &m, &entityName, true, true, false);
+        return PlaceFuzzEntity(*manager, name, at);
     }
     void Step() { StepModuleFuzzWorld(*manager); }
 

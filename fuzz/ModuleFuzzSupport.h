@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entities/Blueprint.h"
 #include "entities/ManagerBlueprint.h"
@@ -21,6 +21,7 @@
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "foundation/services/RandomNumberManager.h"
+#include "fuzz/EntityManagerFuzzSupport.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/os/OSTime.h"
 
@@ -66,15 +67,14 @@ inline void StartModuleFuzzClock()
 }
 
 // A target's world: the clock started, the non-critical random numbers seeded
-// and an entity manager opened.
+// and an entity manager started.
 struct ModuleFuzzWorld
 {
     ModuleFuzzWorld()
     {
         StartModuleFuzzClock();
         random.SetNonCriticalSeed(77);
-        manager = std::make_unique<Entities::ManagerEntity>();
-        manager->Init();
+        manager = StartEntityManager();
     }
 
     RandomNumberManager random;
@@ -84,7 +84,7 @@ struct ModuleFuzzWorld
 // A blueprint of the modules (which it then owns) added to the manager's
 // blueprints; its id.
 inline u32 AddFuzzBlueprint(Entities::ManagerEntity& manager, const char* name,
-                            std::initializer_list<Entities::BlueprintModuleBase*> modules)
+                            const std::vector<Entities::BlueprintModuleBase*>& modules)
 {
     auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(std::string(name)));
     for (Entities::BlueprintModuleBase* module : modules)
@@ -92,6 +92,24 @@ inline u32 AddFuzzBlueprint(Entities::ManagerEntity& manager, const char* name,
     const u32 id = blueprint->GetNameHash();
     manager.GetBlueprintManager()->AddBlueprint(std::move(blueprint));
     return id;
+}
+
+// An entity of the blueprint, named as it, placed at a point; its id.
+inline u32 PlaceFuzzEntity(Entities::ManagerEntity& manager, const char* blueprint, const cVector& at)
+{
+    cMatrix m;
+    m.BuildTranslation(at);
+    const SmallString entityName{std::string(blueprint)};
+    return manager.CreateEntity(blueprint, &m, &entityName, true, true, false);
+}
+
+// A blueprint of the modules and one entity of it placed at a point; the
+// entity's id.
+inline u32 MakeFuzzEntity(Entities::ManagerEntity& manager, const char* name,
+                          const std::vector<Entities::BlueprintModuleBase*>& modules, const cVector& at)
+{
+    (void)AddFuzzBlueprint(manager, name, modules);
+    return PlaceFuzzEntity(manager, name, at);
 }
 
 // One simulation step at the game clock, which then moves on 40 ms.

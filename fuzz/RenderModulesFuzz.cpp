@@ -40,11 +40,11 @@ namespace
 
 using namespace Entities;
 
-// The bridge and the model managers on the global allocator, the entity
-// manager with the registered module types.
-struct World
+// The bridge and the model managers on the global allocator, made before the
+// entity manager and closed after it.
+struct RenderManagers
 {
-    World()
+    RenderManagers()
     {
         StartModuleFuzzClock();
         Jx::Allocator::ITaggedAllocator* heap = &KESTRA::GlobalAllocator::GetSingleton();
@@ -52,20 +52,20 @@ struct World
         FuzzCheck(cPruvoModule::GetSingleton()->PreInit(heap) == eCALL_SUCCESS);
         FuzzCheck(cModelInstanceManager::GetSingleton()->PreInit(heap) == eCALL_SUCCESS);
         FuzzCheck(cModelPropManager::GetSingleton()->PreInit(heap) == eCALL_SUCCESS);
-        manager = std::make_unique<ManagerEntity>();
-        manager->Init();
     }
-    ~World()
+    ~RenderManagers()
     {
-        manager.reset();
         (void)cModelPropManager::GetSingleton()->PostDeInit();
         (void)cModelInstanceManager::GetSingleton()->PostDeInit();
         cPruvoModule::GetSingleton()->PostDeInit();
         TarskSmallAlloc::DeInit();
         ModuleRender2DLetterBox::m_ActiveLetterBoxCount = 0;
     }
+};
 
-    std::unique_ptr<ManagerEntity> manager;
+// The render managers, then the entity manager with the registered module types.
+struct World : RenderManagers, ModuleFuzzWorld
+{
 };
 
 void Render3DValues(ModuleFuzzInput& in, BlueprintModuleRender3DBase& b)
@@ -132,15 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scale->m_StartDist = in.Float();
     scale->m_StepDist = in.Float();
 
-    auto blueprint = std::make_unique<Blueprint>(SmallString(std::string("Render")));
-    for (BlueprintModuleBase* module : std::initializer_list<BlueprintModuleBase*>{
-             mesh, separable, sprite, letterbox, sign, movie, fog, scale})
-        blueprint->AddBlueprintModule(module);
-    w.manager->GetBlueprintManager()->AddBlueprint(std::move(blueprint));
-    cMatrix at;
-    at.BuildTranslation(in.Vector());
-    const SmallString name{std::string("Render")};
-    const u32 id = w.manager->CreateEntity("Render", &at, &name, true, true, false);
+    const u32 id = MakeFuzzEntity(*w.manager, "Render",
+                                  {mesh, separable, sprite, letterbox, sign, movie, fog, scale}, in.Vector());
     Entity* entity = w.manager->FindEntity(id);
     FuzzCheck(entity != nullptr);
     auto* meshModule = static_cast<ModuleRender3DNonSkinned*>(entity->FindModuleOfType(
