@@ -162,6 +162,9 @@ void VisibilityModule::SetLevel(Level* level)
     if (level == nullptr && s_Singleton.mLevel != nullptr)
     {
         Level::Unload();
+        // Nothing of the unloaded level is in view any more, not only from
+        // the next render update on.
+        CVisibilityCull::Clear();
     }
     s_Singleton.mLevel = level;
 }

@@ -535,15 +535,19 @@ TEST(Cull, CellsFrom128AreNoCell)
 
 TEST(Cull, TheRenderUpdateDescribesTheLastFullView)
 {
-    Loaded w("rooms");
-    sRenderScene scene;
-    scene.mViewCount = 3;
-    scene.mViews[0] = Looking(At(2, 1.5f, 0), kAlongX);
-    scene.mViews[1] = Looking(At(52, 1.5f, 0), cVector(0, 0, 1, 0));
-    scene.mViews[2] = Looking(At(32, 1.5f, 0), kAlongX);
-    scene.mViews[2].mViewType = RENDERVIEW_NONE;
-    EXPECT_EQ(VisibilityModule::GetSingleton()->RenderUpdate(scene, cTime()), eCALL_SUCCESS);
-    EXPECT_EQ(Cells(*VisibilityModule::GetVisibleCellMask()), std::vector<s32>{5});
+    {
+        Loaded w("rooms");
+        sRenderScene scene;
+        scene.mViewCount = 3;
+        scene.mViews[0] = Looking(At(2, 1.5f, 0), kAlongX);
+        scene.mViews[1] = Looking(At(52, 1.5f, 0), cVector(0, 0, 1, 0));
+        scene.mViews[2] = Looking(At(32, 1.5f, 0), kAlongX);
+        scene.mViews[2].mViewType = RENDERVIEW_NONE;
+        EXPECT_EQ(VisibilityModule::GetSingleton()->RenderUpdate(scene, cTime()), eCALL_SUCCESS);
+        EXPECT_EQ(Cells(*VisibilityModule::GetVisibleCellMask()), std::vector<s32>{5});
+    }
+    // Unloading the level leaves no cell in view.
+    EXPECT_TRUE(VisibilityModule::GetVisibleCellMask()->IsEmpty());
     EXPECT_STREQ(VisibilityModule::GetSingleton()->GetpModuleName(), "VisibilityModule");
     EXPECT_EQ(VisibilityModule::GetSingleton()->GetPriority(), -10);
 }
