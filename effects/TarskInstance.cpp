@@ -1,43 +1,175 @@
 #include "effects/TarskInstance.h"
 
+#include "foundation/core/ByteReader.h"
+#include "foundation/core/Trace.h"
+#include "platform/os/OS.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+
+cTarskLebHandler cTarskLebHandler::mSingleton;
+cTarskLefHandler cTarskLefHandler::mSingleton;
+
+cTarskInstance::~cTarskInstance()
+{
+    Withdraw();
+    ClearFlags(0xFFFFFFu);
+}
+
 void cTarskInstance::Init()
 {
-    m_Initialised = true;
-    m_Triggers[0] = m_Triggers[1] = false;
+    if (mpLocator != nullptr || mpScaler != nullptr || mpTrigger != nullptr || GetFlags() != 0)
+        DeInit();
+    mpEff = nullptr;
+    mpDef = nullptr;
+    mFilterTagFlags = 0;
+    mDuration = mParticleDuration = 0.0f;
 }
 
 void cTarskInstance::DeInit()
 {
-    m_Initialised = false;
-    m_Triggers[0] = m_Triggers[1] = false;
+    EffectDestantiate();
+    Withdraw();
+    ClearFlags(0xFFFFFFu);
 }
 
-void cTarskInstance::SetTrigger(u32 trigger, bool on, const cTime&)
+void cTarskInstance::Request(const cPloskFileIdentifier& id)
 {
-    if (trigger < 2)
-        m_Triggers[trigger] = on && m_Initialised;
+    Withdraw();
+    SetFlags(FLAG_REQUESTED);
+    (void)gPloskAssetManager.AssetClientAdd(this, &id);
 }
 
-void cTarskInstance::SetLocator(const cMatrix& locator, const cTime& time)
+void cTarskInstance::Withdraw()
 {
-    m_Locator = locator;
-    m_LocatorTime = time;
-}
-
-void cTarskInstance::Teleport(const cMatrix& locator, const cTime& time)
-{
-    SetLocator(locator, time);
-}
-
-void cTarskFX::ScalerUpdate(cParticleScaler* scaler, f32 scale, const cTime& time)
-{
-    if (scaler == nullptr)
+    if ((GetFlags() & FLAG_REQUESTED) == 0)
         return;
-    scaler->m_Scale = scale;
-    scaler->m_Time = time;
+    // Taking the client out tells it of the unload when the asset is loaded.
+    gPloskAssetManager.AssetClientRemove(this);
+    ClearFlags(FLAG_REQUESTED);
 }
 
-void cTarskFX::EffectSetParticleTint(cTarskInstance& instance, const cColour8& tint)
+void cTarskInstance::SetLef(u32 nameHash)
 {
-    instance.m_Tint = tint;
+    cPloskFileIdentifier id;
+    id.SetFileName(nameHash, "LEF");
+    Request(id);
+}
+
+void cTarskInstance::SetLefName(const char* name)
+{
+    if (name == nullptr)
+        return;
+    cPloskFileIdentifier id;
+    id.SetFileName(name, "LEF");
+    Request(id);
+}
+
+bool cTarskInstance::OnLoad(void* data, u32 size, const cPloskFileIdentifier*)
+{
+    if (data == nullptr)
+        return true;
+    mpDef = size >= 4 ? cTarskFX::FindDefinition(Bytes::LoadBE32(static_cast<const u8*>(data))) : nullptr;
+    mDuration = cTarskFX::DefinitionGetEmitterDuration(mpDef);
+    mParticleDuration = cTarskFX::DefinitionGetElementDuration(mpDef);
+    if ((GetFlags() & FLAG_ON) != 0 && mpDef != nullptr)
+        EffectInstantiate();
+    return true;
+}
+
+bool cTarskInstance::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
+{
+    EffectDestantiate();
+    mpDef = nullptr;
+    return true;
+}
+
+void cTarskInstance::EffectInstantiate()
+{
+    if (mpLocator == nullptr)
+        mpLocator = cTarskFX::LocatorRegister(nullptr);
+    if (mpTrigger == nullptr)
+        mpTrigger = cTarskFX::TriggerRegister(nullptr);
+    if (mpScaler == nullptr)
+        mpScaler = cTarskFX::ScalerRegister(nullptr);
+    mpEff = cTarskFX::EffectCreate(mpDef, mpLocator, mpScaler, mpTrigger, GetFilterTag());
+}
+
+void cTarskInstance::EffectDestantiate()
+{
+    cTarskFX::EffectDestroy(mpEff);
+    cTarskFX::LocatorUnRegister(mpLocator);
+    cTarskFX::ScalerUnRegister(mpScaler);
+    cTarskFX::TriggerUnRegister(mpTrigger);
+    mpEff = nullptr;
+    mpLocator = nullptr;
+    mpScaler = nullptr;
+    mpTrigger = nullptr;
+}
+
+void cTarskInstance::SetTrigger(u32 on, const cTime& time)
+{
+    if (on != 0)
+    {
+        SetFlags(FLAG_ON);
+        if (mpEff == nullptr && mpDef != nullptr)
+            EffectInstantiate();
+    }
+    else
+        ClearFlags(FLAG_ON);
+    cTarskFX::TriggerUpdate(mpTrigger, on, time);
+}
+
+void cTarskInstance::SetLocator(const cMatrix& matrix, const cTime& time)
+{
+    if (mpLocator == nullptr)
+        return;
+    SetFlags(FLAG_PLACED);
+    cTarskFX::LocatorUpdate(mpLocator, matrix, time);
+}
+
+void cTarskInstance::Update(const cTime& time)
+{
+    if (mpEff == nullptr || mpTrigger == nullptr)
+        return;
+    if (mpTrigger->mFlag == 0 && (GetFlags() & FLAG_ON) != 0)
+        SetTrigger(1, time);
+    if (mpTrigger->mFlag != 0)
+    {
+        const f32 s = time.GetTimeDiffSeconds(mpTrigger->mTimeStart);
+        if (mDuration >= 0.0f && (s < 0.0f || s > mDuration))
+            EffectDestantiate();
+    }
+    else
+    {
+        const f32 s = time.GetTimeDiffSeconds(mpTrigger->mTimeStop);
+        if (s < 0.0f || s > mParticleDuration)
+            EffectDestantiate();
+    }
+}
+
+bool cTarskEffectHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    if (data == nullptr || size < 4)
+        return true;
+    const cTarskEffectDefinition* definition = cTarskFX::BinLoad(data, size);
+    if (definition == nullptr)
+    {
+        const char* name = file != nullptr && file->mpFileName != nullptr ? file->mpFileName : "?";
+        const u32 hash = file != nullptr ? file->mNameHash : 0u;
+        if (Trace::Enabled(Trace::kWorld))
+            Trace::Line(Trace::kWorld, "effect \"%s\" (%08x) refused: %s", name, hash,
+                        cTarskFX::GetLastLoadStatus());
+        else
+            OSReport("effects: effect \"%s\" (%08x) refused: %s\n", name, hash,
+                     cTarskFX::GetLastLoadStatus());
+    }
+    Bytes::StoreBE32(static_cast<u8*>(data), definition != nullptr ? definition->GetAddress() : 0u);
+    return true;
+}
+
+bool cTarskEffectHandler::DeInit(void* data, u32, const cPloskFileIdentifier*)
+{
+    if (data != nullptr)
+        cTarskFX::BinUnLoad(cTarskFX::FindDefinition(Bytes::LoadBE32(static_cast<const u8*>(data))));
+    return true;
 }

@@ -1,68 +1,109 @@
-// One effect instance of the effects runtime, its particle scaler and the
-// runtime's calls on them.
+// What game code holds to play an effect: it names an effect file ("LEF"),
+// follows the file's loading and unloading as its client, owns the locator,
+// scaler and trigger of one effect instance, creates the instance when
+// switched on and destroys it when it has finished (Update) or its file goes.
 //
-// An instance plays the effect its lef id names once it is initialised and its
-// triggers 0 and 1 are on; switching trigger 0 off stops it emitting, and
-// de-initialising gives it up. The effects runtime's particle systems are not
-// part of this program, so an instance has no particles of its own: it keeps
-// its effect, triggers, locator, scale and tint, is on from its start until
-// trigger 0 goes off or it is de-initialised, and never ends by itself. Main
-// thread only.
+// Typical use: Init, SetLef, SetTrigger(1, now), SetLocator, then Update every
+// step. Switched on before the file has loaded, the effect is made when it
+// arrives and its trigger goes on at the next Update. A full runtime leaves it
+// without an effect. Main thread only.
 #pragma once
 
-#include "foundation/core/cTime.h"
-#include "foundation/math/Colour8.h"
-#include "foundation/math/Matrix.h"
-#include "platform/os/OSTypes.h"
+#include "effects/TarskFX.h"
+#include "streaming/PloskAssetClient.h"
+#include "streaming/PloskAssetHandler.h"
 
-class cParticleScaler
+class cTarskInstance final : public cPloskAssetClient
 {
 public:
-    f32 m_Scale = 1.0f;
-    cTime m_Time;
-};
+    enum : u32
+    {
+        FLAG_REQUESTED = 0x1, // a client of an asset
+        FLAG_ON = 0x2,        // the owner wants the effect on
+        FLAG_PLACED = 0x4,    // a locator matrix given since Init
+    };
 
-class cTarskInstance
-{
-public:
-    cTarskInstance() { m_Locator.BuildIdentity(); }
+    cTarskInstance() = default;
+    // Withdraws the request; the owner gives the effect back (DeInit) first.
+    ~cTarskInstance() override;
+    cTarskInstance(const cTarskInstance&) = delete;
+    cTarskInstance& operator=(const cTarskInstance&) = delete;
 
-    // Takes (gives up) the instance's runtime resources; both leave it off.
+    // Gives up whatever it held and starts afresh, filter tag 0.
     void Init();
+    // Gives the effect and the request back; the filter tag stays.
     void DeInit();
-    void SetLef(u32 lefId) { m_LefId = lefId; }
-    // Triggers 0 and 1 on start the effect; trigger 0 off stops it.
-    void SetTrigger(u32 trigger, bool on, const cTime& time);
-    // Moves it (Teleport without blending from where it was).
-    void SetLocator(const cMatrix& locator, const cTime& time);
-    void Teleport(const cMatrix& locator, const cTime& time);
+    // Requests the "LEF" asset of that name hash (or name) instead of any
+    // earlier one.
+    void SetLef(u32 nameHash);
+    void SetLefName(const char* name);
 
-    // Started and not yet stopped or given up.
-    [[nodiscard]] bool GetIsOn() const { return m_Initialised && m_Triggers[0] && m_Triggers[1]; }
-    // An effect to play: initialised with a lef id.
-    [[nodiscard]] bool HasEffect() const { return m_Initialised && m_LefId != 0; }
-    [[nodiscard]] u32 GetLef() const { return m_LefId; }
-    [[nodiscard]] const cMatrix& GetLocator() const { return m_Locator; }
-    [[nodiscard]] bool GetTrigger(u32 trigger) const { return trigger < 2 && m_Triggers[trigger]; }
-    [[nodiscard]] const cColour8& GetParticleTint() const { return m_Tint; }
+    bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool OnUnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
 
-    cParticleScaler m_Scaler;
+    // Makes the effect with sources from the runtime where missing.
+    void EffectInstantiate();
+    // Destroys the effect and gives its sources back.
+    void EffectDestantiate();
+    void EffectDestroy() { EffectDestantiate(); }
+
+    // A trigger is held and it is on.
+    [[nodiscard]] bool GetIsOn() const { return mpTrigger != nullptr && mpTrigger->mFlag != 0; }
+    // on 1 switches the effect on (making it when its definition is there),
+    // 0 off.
+    void SetTrigger(u32 on, const cTime& time);
+    // Moves a held locator (both the same; nothing without a locator).
+    void SetLocator(const cMatrix& matrix, const cTime& time);
+    void Teleport(const cMatrix& matrix, const cTime& time) { SetLocator(matrix, time); }
+    // Switches on an effect made while loading and destroys one whose on or
+    // off time is over.
+    void Update(const cTime& time);
+
+    [[nodiscard]] cTarskEffectInstance* GetEffect() const { return mpEff; }
+    [[nodiscard]] cTarskEffectDefinition* GetDefinition() const { return mpDef; }
+    [[nodiscard]] cParticleLocator* GetLocator() const { return mpLocator; }
+    [[nodiscard]] cParticleScaler* GetScaler() const { return mpScaler; }
+    [[nodiscard]] cParticleTrigger* GetTrigger() const { return mpTrigger; }
+    [[nodiscard]] u32 GetFlags() const { return mFilterTagFlags & 0xFFFFFFu; }
+    [[nodiscard]] u32 GetFilterTag() const { return mFilterTagFlags >> 24; }
+    [[nodiscard]] f32 GetDuration() const { return mDuration; }
+    [[nodiscard]] f32 GetParticleDuration() const { return mParticleDuration; }
 
 private:
-    friend class cTarskFX;
-    bool m_Initialised = false;
-    bool m_Triggers[2] = {false, false};
-    u32 m_LefId = 0;
-    cMatrix m_Locator;
-    cTime m_LocatorTime;
-    cColour8 m_Tint{255, 255, 255, 255};
+    void Request(const cPloskFileIdentifier& id);
+    void Withdraw();
+    void SetFlags(u32 flags) { mFilterTagFlags |= flags; }
+    void ClearFlags(u32 flags) { mFilterTagFlags &= ~flags; }
+
+    cTarskEffectInstance* mpEff = nullptr;
+    cTarskEffectDefinition* mpDef = nullptr;
+    cParticleLocator* mpLocator = nullptr;
+    cParticleTrigger* mpTrigger = nullptr;
+    cParticleScaler* mpScaler = nullptr;
+    u32 mFilterTagFlags = 0; // filter tag in the top 8 bits, flags below
+    f32 mDuration = 0.0f;
+    f32 mParticleDuration = 0.0f;
 };
 
-class cTarskFX
+// The loaders of the two effect asset types: each turns a loaded file into a
+// definition and stores the definition's address (0 when refused) in the
+// file's first word, and unloads it again.
+class cTarskEffectHandler : public cPloskAssetHandler
 {
 public:
-    // Sets the instance's scale from that time on.
-    static void ScalerUpdate(cParticleScaler* scaler, f32 scale, const cTime& time);
-    // Tints the instance's particles.
-    static void EffectSetParticleTint(cTarskInstance& instance, const cColour8& tint);
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier* file) override;
+};
+
+class cTarskLebHandler final : public cTarskEffectHandler
+{
+public:
+    static cTarskLebHandler mSingleton;
+};
+
+class cTarskLefHandler final : public cTarskEffectHandler
+{
+public:
+    static cTarskLefHandler mSingleton;
 };

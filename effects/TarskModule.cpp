@@ -1,24 +1,74 @@
 #include "effects/TarskModule.h"
 
-#include "foundation/memory/TarskSmallAlloc.h"
+#include "effects/TarskFX.h"
+#include "effects/TarskInstance.h"
+#include "foundation/loop/Clocks.h"
+#include "renderframework/RenderScene.h"
+#include "streaming/PloskAssetManager.h"
 
 cTarskModule cTarskModule::s_Singleton;
 
-eCallResult cTarskModule::Render(sRenderView& view, const cTime&)
+namespace
 {
-    mpView = &view;
-    return eCALL_SUCCESS;
-}
+constexpr u32 kTimelines = 2;
+constexpr u32 kLastRenderGroup = 63;
+} // namespace
 
 eCallResult cTarskModule::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
-    return TarskSmallAlloc::Init(allocator, 65536, 4096) ? eCALL_SUCCESS : eCALL_FAILURE;
+    mTimeOverrideFlag = 0;
+    mTime = cTime();
+    mpAllocator = allocator;
+    // The particle renderer comes with the particle system.
+    return cTarskFX::Init(allocator, nullptr, 512, 9600, 2048) ? eCALL_SUCCESS : eCALL_FAILURE;
 }
 
 eCallResult cTarskModule::PostDeInit()
 {
     // The modules after this one (the render-data bridge among them) give
     // their blocks back in their own post-de-initialisation, after this one's.
-    TarskSmallAlloc::DeInitWhenFree();
+    cTarskFX::DeInit();
+    return eCALL_SUCCESS;
+}
+
+eCallResult cTarskModule::Init()
+{
+    gPloskAssetManager.AssetHandlerAdd(&cTarskLebHandler::mSingleton, "LEB");
+    gPloskAssetManager.AssetHandlerAdd(&cTarskLefHandler::mSingleton, "LEF");
+    return eCALL_SUCCESS;
+}
+
+eCallResult cTarskModule::DeInit()
+{
+    gPloskAssetManager.AssetHandlerRemove(&cTarskLebHandler::mSingleton);
+    gPloskAssetManager.AssetHandlerRemove(&cTarskLefHandler::mSingleton);
+    return eCALL_SUCCESS;
+}
+
+const cTime& cTarskModule::ClockFor(u32 timeline, u32 world) const
+{
+    const bool overridden = world < 32 && (mTimeOverrideFlag >> world & 1u) != 0;
+    return overridden ? mTime : KESTRA::Clocks::m_GameRenderClock[timeline];
+}
+
+eCallResult cTarskModule::RenderUpdate(sRenderScene& scene, const cTime&)
+{
+    mpScene = &scene;
+    const u32 views = scene.mViewCount < sRenderScene::kMaxViews ? scene.mViewCount : sRenderScene::kMaxViews;
+    for (u32 j = 0; j < views; ++j)
+    {
+        const u32 world = scene.mViews[j].mWorldIndex;
+        for (u32 k = 0; k < kTimelines; ++k)
+            cTarskFX::Update(ClockFor(k, world), ConstructFilterTag(k, world));
+    }
+    return eCALL_SUCCESS;
+}
+
+eCallResult cTarskModule::Render(sRenderView& view, const cTime&)
+{
+    mpView = &view;
+    for (u32 k = 0; k < kTimelines; ++k)
+        cTarskFX::Render(ClockFor(k, view.mWorldIndex), ConstructFilterTag(k, view.mWorldIndex), 0,
+                         kLastRenderGroup);
     return eCALL_SUCCESS;
 }

@@ -1,13 +1,22 @@
-// The effects runtime's module. It exists before the program starts; the
-// effects themselves come with the effects runtime. Its pre-initialisation sets
-// up the small-block heap (TarskSmallAlloc: a main page of 65536 bytes, growth
-// pages of 4096) on the allocator it is handed, before the render-data bridge's
-// module needs it; its post-de-initialisation gives the heap back, page by
-// page as the blocks still held come back. mpView is the render view
-// most recently handed to it; the movie player disables and re-enables it
-// through the module's disabled flag and ModuleEnableStateChanged.
+// The effects runtime's module. It exists before the program starts. Its
+// pre-initialisation starts the runtime (cTarskFX::Init: the small-block heap
+// TarskSmallAlloc, a main page of 65536 bytes and growth pages of 4096, then
+// 512 emitters, 9600 particles, 2048 particle matrices) on the allocator it is
+// handed, before the render-data bridge's module needs the heap; its
+// post-de-initialisation stops it, giving the heap back page by page as the
+// blocks still held come back. Its initialisation registers the loaders of
+// "LEB" and "LEF" assets.
+//
+// Every render step it advances the runtime once for each view of the scene
+// and each of the two timelines (in-game, continuous), and draws it once for
+// each view and timeline, under filter tag (world index << 4) | timeline and
+// that timeline's render clock, or mTime for a world whose bit is set in
+// mTimeOverrideFlag. mpView is the render view most recently handed to it;
+// the movie player disables and re-enables it through the module's disabled
+// flag and ModuleEnableStateChanged.
 #pragma once
 
+#include "foundation/core/cTime.h"
 #include "foundation/modules/Module.h"
 
 class cTarskModule final : public iModule
@@ -18,12 +27,27 @@ public:
     const char* GetpModuleName() const override { return "TarskModule"; }
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
     eCallResult PostDeInit() override;
+    eCallResult Init() override;
+    eCallResult DeInit() override;
+    eCallResult RenderUpdate(sRenderScene& scene, const cTime& time) override;
     eCallResult Render(sRenderView& view, const cTime& time) override;
     void ModuleEnableStateChanged() override {}
 
+    static u32 ConstructFilterTag(u32 timeline, u32 world)
+    {
+        return ((world << 4) & 0xFFu) | (timeline & 0xFu);
+    }
+
+    Jx::Allocator::ITaggedAllocator* mpAllocator = nullptr;
+    sRenderScene* mpScene = nullptr;
     sRenderView* mpView = nullptr;
+    cTime mTime;
+    u32 mTimeOverrideFlag = 0;
 
 private:
     cTarskModule() = default;
+    // The clock of a timeline for views of the world.
+    const cTime& ClockFor(u32 timeline, u32 world) const;
+
     static cTarskModule s_Singleton;
 };

@@ -37,7 +37,7 @@ Entities::ModuleAnimateGeneric* AnimateOf(const Entity& owner)
 void Finish(TarskFX& record)
 {
     record.m_IsUsed = false;
-    record.m_Effect.SetTrigger(0, false, KESTRA::Clocks::GetActiveGameClock());
+    record.m_Effect.SetTrigger(0, KESTRA::Clocks::GetActiveGameClock());
     record.m_Effect.DeInit();
     record.m_BoneName.reset();
     record.m_Delay = -1;
@@ -52,8 +52,7 @@ void Refresh(TarskFX& record)
 
 void TurnOn(TarskFX& record, const cTime& time)
 {
-    record.m_Effect.SetTrigger(0, true, time);
-    record.m_Effect.SetTrigger(1, true, time);
+    record.m_Effect.SetTrigger(1, time);
     record.m_IsUsed = true;
     record.m_Delay = -1;
 }
@@ -166,7 +165,7 @@ void ManagerTarsk::StartEffectInternal(const Start& start)
     if (start.pOverride != nullptr)
         record->m_OverridePosition = *start.pOverride;
     record->m_PositionOffset = start.positionOffset;
-    cTarskFX::ScalerUpdate(&record->m_Effect.m_Scaler, 1.0f, now);
+    cTarskFX::ScalerUpdate(record->m_Effect.GetScaler(), 1.0f, now);
 
     cMatrix place;
     if (start.pOverride != nullptr)
@@ -177,7 +176,6 @@ void ManagerTarsk::StartEffectInternal(const Start& start)
         place.wa = place.Apply(start.positionOffset);
         place.wa.w = 1.0f;
     }
-    record->m_Effect.Teleport(place, now);
     record->m_Locator = place;
     if (start.usesBone)
         record->m_HasAnimate = AnimateOf(start.owner) != nullptr;
@@ -190,12 +188,14 @@ void ManagerTarsk::StartEffectInternal(const Start& start)
         return;
     }
     TurnOn(*record, now);
+    // Switching on made the effect (when its file is there) with a locator.
+    record->m_Effect.Teleport(place, now);
     // The tint travels as packed RGBA; the runtime takes it lowest byte first.
-    if (record->m_Effect.HasEffect())
+    if (record->m_Effect.GetEffect() != nullptr)
     {
         cColour8 tint;
         tint.m_RGBA = __builtin_bswap32(start.colorRGBA);
-        cTarskFX::EffectSetParticleTint(record->m_Effect, tint);
+        cTarskFX::EffectSetParticleTint(record->m_Effect.GetEffect(), tint);
     }
 }
 
@@ -267,7 +267,7 @@ void ManagerTarsk::Stop(const ResourceIdentifier& lefId,
         if (blueprint.m_UseBone && record.m_BoneName.has_value() && *record.m_BoneName != boneName)
             continue;
         record.m_Effect.DeInit();
-        record.m_Effect.SetTrigger(0, false, now);
+        record.m_Effect.SetTrigger(0, now);
         record.m_BoneName.reset();
         if (markFinished)
             record.m_IsUsed = false;

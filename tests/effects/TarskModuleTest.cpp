@@ -4,6 +4,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 #include "foundation/modules/ModuleManager.h"
+#include "renderframework/RenderScene.h"
 
 namespace
 {
@@ -12,9 +13,11 @@ TEST(TarskModule, IsAStaticModuleThatKeepsTheLastRenderView)
 {
     cTarskModule* module = cTarskModule::GetSingleton();
     EXPECT_EQ(cModuleManager::GetMe()->FindByName(module->GetpModuleName()), module);
-    sRenderView* view = reinterpret_cast<sRenderView*>(&module->mpView);
-    EXPECT_EQ(module->Render(*view, cTime(0u)), eCALL_SUCCESS);
-    EXPECT_EQ(module->mpView, view);
+    sRenderView view;
+    view.mWorldIndex = 1;
+    EXPECT_EQ(module->Render(view, cTime(0u)), eCALL_SUCCESS);
+    EXPECT_EQ(module->mpView, &view);
+    module->mpView = nullptr;
 }
 
 // A module after the effects module that keeps a small-heap block from its

@@ -4,11 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "effects/TarskInstance.h"
 #include "entities/KilnorMessage.h"
 #include "entities/modules/Emitter/ModuleEmitter.h"
 #include "entities/modules/FX/ModuleFX.h"
 #include "entities/modules/ManagerTarsk.h"
 #include "entities/modules/ModuleEvents.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSMemory.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+#include "tests/effects/TarskImageWriter.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -193,12 +199,28 @@ protected:
     void SetUp() override
     {
         World::SetUp();
+        ASSERT_TRUE(cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 512, 9600, 2048));
+        gPloskAssetManager.AssetHandlerAdd(&cTarskLefHandler::mSingleton, "LEF");
+        // Effect files (without elements) for every effect the tests play.
+        static u8* const s_pFiles = static_cast<u8*>(OSAllocStaticData(kFiles * kFileSize, 16));
+        TarskTest::ImageWriter empty;
+        for (u32 i = 0; i < kFiles; ++i)
+        {
+            std::memcpy(s_pFiles + i * kFileSize, empty.Data().data(), empty.Data().size());
+            m_Files[i].mpData = s_pFiles + i * kFileSize;
+            m_Files[i].mId.SetFileName(0xE1 + i, "LEF");
+            ASSERT_TRUE(gPloskAssetManager.AssetLoad(m_Files[i].mpData, kFileSize, &m_Files[i].mId));
+        }
         m_Effects = std::make_unique<Tarsk::ManagerTarsk>();
         m_Lef.m_Data[0] = 0xE1;
     }
     void TearDown() override
     {
         m_Effects.reset();
+        for (const File& file : m_Files)
+            gPloskAssetManager.AssetUnLoad(file.mpData, 0, &file.mId);
+        gPloskAssetManager.AssetHandlerRemove(&cTarskLefHandler::mSingleton);
+        cTarskFX::DeInit();
         World::TearDown();
     }
     // A step of the entities and of the manager.
@@ -239,6 +261,14 @@ protected:
         return n;
     }
 
+    static constexpr u32 kFiles = 4;
+    static constexpr u32 kFileSize = 48;
+    struct File
+    {
+        u8* mpData = nullptr;
+        cPloskFileIdentifier mId;
+    };
+    File m_Files[kFiles];
     std::unique_ptr<Tarsk::ManagerTarsk> m_Effects;
     ResourceIdentifier m_Lef;
     BlueprintModuleFXTarskGeneric m_Action;
@@ -349,16 +379,16 @@ TEST_F(EffectsTest, DelayTintAndPlacement)
     EXPECT_FALSE(record->m_IsUsed);
     EffectsStep();
     EXPECT_TRUE(record->m_IsUsed) << "the third update";
-    EXPECT_FLOAT_EQ(record->m_Effect.GetLocator().wa.y, 3.0f) << "the owner moved by the offset";
+    EXPECT_FLOAT_EQ(record->m_Effect.GetLocator()->mMat.wa.y, 3.0f) << "the owner moved by the offset";
 
     params.SetParam(FXParamType::DELAY, 0);
     params.useOverridePosition = true;
     params.overridePosition = cVector(9, 8, 7);
     m_Action.Execute(EntityOf(owner), 0, &params);
     Tarsk::TarskFX* fixed = Records().at(1);
-    EXPECT_EQ(fixed->m_Effect.GetParticleTint().m_RGBA, 0x44332211u);
+    EXPECT_EQ(fixed->m_Effect.GetEffect()->mBindings.mParticleTint.m_RGBA, 0x44332211u);
     EffectsStep();
-    EXPECT_FLOAT_EQ(fixed->m_Effect.GetLocator().wa.x, 9.0f);
+    EXPECT_FLOAT_EQ(fixed->m_Effect.GetLocator()->mMat.wa.x, 9.0f);
 }
 
 // A negative delay starts the effect at once; a delay too long to count waits
@@ -399,7 +429,7 @@ TEST_F(EffectsTest, AnOwnersDeletionLeavesOrEndsItsEffects)
     ASSERT_EQ(Records().size(), 2u);
     EXPECT_TRUE(Records()[0]->m_IsUsed);
     EXPECT_FALSE(Records()[0]->m_Attached);
-    EXPECT_FLOAT_EQ(Records()[0]->m_Effect.GetLocator().wa.x, 4.0f);
+    EXPECT_FLOAT_EQ(Records()[0]->m_Effect.GetLocator()->mMat.wa.x, 4.0f);
     EXPECT_FALSE(Records()[1]->m_IsUsed);
 }
 

@@ -1,0 +1,307 @@
+#include "effects/TarskFX.h"
+
+#include <new>
+
+#include "effects/TarskEffectImage.h"
+#include "foundation/memory/TarskSmallAlloc.h"
+
+u32 cParticleRandomSeed::mBaseSeed = 0x12345678u;
+
+void cParticleRandomSeed::Init()
+{
+    mBaseSeed += 42;
+    mSeed = mBaseSeed;
+}
+
+cTarskEffectManager cTarskEffectManager::mSingleton;
+u8 cTarskFX::mEnabledFlag = 0;
+cTarskEffectDefinition* cTarskFX::mpDefinitions = nullptr;
+const char* cTarskFX::mpLastLoadStatus = nullptr;
+
+namespace
+{
+
+// One fixed registry of sources: a block pool of T, each made when taken.
+template <class T> class Registry
+{
+public:
+    bool Init(Jx::Allocator::ITaggedAllocator* allocator, u32 count)
+    {
+        return mPool.Init(allocator, sizeof(T), count);
+    }
+    void DeInit() { mPool.DeInit(); }
+    T* Take()
+    {
+        void* block = mPool.GetBlockCount() != 0 ? mPool.Alloc() : nullptr;
+        return block != nullptr ? new (block) T() : nullptr;
+    }
+    void Give(T* item)
+    {
+        if (item != nullptr && mPool.DeAlloc(item))
+            item->~T();
+    }
+    u32 GetUsedCount() const { return mPool.GetUsedCount(); }
+
+private:
+    cTarskBlockAlloc mPool;
+};
+
+Registry<cParticleLocator> s_Locators;
+Registry<cParticleScaler> s_Scalers;
+Registry<cParticleTrigger> s_Triggers;
+
+// Unlinks item from the list at head through T::mpNext; false when absent.
+template <class T> bool Unlink(T*& head, const T* item)
+{
+    for (T** link = &head; *link != nullptr; link = &(*link)->mpNext)
+        if (*link == item)
+        {
+            *link = item->mpNext;
+            return true;
+        }
+    return false;
+}
+
+u32 ElementAddress(const Bytes::ConsoleImage& image, u32 field)
+{
+    return Bytes::ConsolePtr<u8>::ReadAt(image, field).address();
+}
+
+} // namespace
+
+bool cTarskEffectManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator, u32 count)
+{
+    mpAllocator = allocator;
+    mEffectCount = 0;
+    mpEffects = nullptr;
+    return mAllocator.Init(allocator, sizeof(cTarskEffectInstance), count);
+}
+
+void cTarskEffectManager::AppDeInit()
+{
+    while (mpEffects != nullptr)
+        cTarskFX::EffectDestroy(mpEffects);
+    mAllocator.DeInit();
+}
+
+bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer, u32 emitters,
+                    u32 particles, u32 matrices)
+{
+    // The particle system and its renderer are not part of this program: its
+    // buckets (particles and matrices by 32) and renderer are not set up.
+    (void)renderer, (void)particles, (void)matrices;
+    // The heap may be up already (the render-data bridge's tests set it up).
+    if (!TarskSmallAlloc::IsInitialised() && !TarskSmallAlloc::Init(allocator, 65536, 4096))
+        return false;
+    const u32 sources = 2 * emitters;
+    if (!cTarskEffectManager::mSingleton.AppInit(allocator, emitters) ||
+        !s_Locators.Init(allocator, sources) || !s_Scalers.Init(allocator, sources) ||
+        !s_Triggers.Init(allocator, sources))
+    {
+        DeInit();
+        return false;
+    }
+    mEnabledFlag = 1;
+    return true;
+}
+
+void cTarskFX::DeInit()
+{
+    cTarskEffectManager::mSingleton.AppDeInit();
+    s_Triggers.DeInit();
+    s_Scalers.DeInit();
+    s_Locators.DeInit();
+    while (mpDefinitions != nullptr)
+        BinUnLoad(mpDefinitions);
+    if (TarskSmallAlloc::IsInitialised())
+        TarskSmallAlloc::DeInitWhenFree();
+}
+
+void cTarskFX::Update(const cTime&, u32)
+{
+    // No element system is there to advance.
+}
+
+void cTarskFX::Render(const cTime&, u32, u32, u32)
+{
+    // No element system is there to draw.
+}
+
+cParticleLocator* cTarskFX::LocatorRegister(const char*)
+{
+    return s_Locators.Take();
+}
+
+void cTarskFX::LocatorUnRegister(cParticleLocator* locator)
+{
+    s_Locators.Give(locator);
+}
+
+void cTarskFX::LocatorUpdate(cParticleLocator* locator, const cMatrix& matrix, const cTime& time)
+{
+    if (locator == nullptr)
+        return;
+    locator->mMat = matrix;
+    locator->mTime = time;
+}
+
+cParticleScaler* cTarskFX::ScalerRegister(const char*)
+{
+    return s_Scalers.Take();
+}
+
+void cTarskFX::ScalerUnRegister(cParticleScaler* scaler)
+{
+    s_Scalers.Give(scaler);
+}
+
+void cTarskFX::ScalerUpdate(cParticleScaler* scaler, f32 scale, const cTime& time)
+{
+    if (scaler == nullptr)
+        return;
+    scaler->mScale = scale;
+    scaler->mTime = time;
+}
+
+cParticleTrigger* cTarskFX::TriggerRegister(const char*)
+{
+    return s_Triggers.Take();
+}
+
+void cTarskFX::TriggerUnRegister(cParticleTrigger* trigger)
+{
+    s_Triggers.Give(trigger);
+}
+
+void cTarskFX::TriggerUpdate(cParticleTrigger* trigger, u32 on, const cTime& time)
+{
+    if (trigger == nullptr)
+        return;
+    if (on != 0)
+    {
+        if (trigger->mFlag == 0 || time.m_Ticks < trigger->mTimeStart.m_Ticks)
+            trigger->mTimeStart = time;
+        trigger->mTime = time;
+    }
+    else if (trigger->mFlag != 0)
+        trigger->mTimeStop = time;
+    trigger->mFlag = on;
+}
+
+cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
+{
+    const Bytes::ConsoleImage bytes(image, size);
+    const TarskImage::eStatus status = TarskImage::Relocate(bytes);
+    mpLastLoadStatus = TarskImage::StatusName(status);
+    if (status != TarskImage::eStatus::OK)
+        return nullptr;
+    void* block = TarskSmallAlloc::Alloc(sizeof(cTarskEffectDefinition));
+    if (block == nullptr)
+    {
+        // The image stays relocated; its owner throws it away.
+        mpLastLoadStatus = "no room for the definition";
+        return nullptr;
+    }
+    auto* definition = new (block) cTarskEffectDefinition();
+    using namespace TarskImage::Header;
+    definition->mImage = bytes;
+    definition->mNameHash = Bytes::LoadBE32(bytes.bytes().data() + kNameHash);
+    definition->mParticles = ElementAddress(bytes, kParticles);
+    definition->mPostPro = ElementAddress(bytes, kPostPro);
+    definition->mGeom = ElementAddress(bytes, kGeom);
+    definition->mForces = ElementAddress(bytes, kForces);
+    definition->mLights = ElementAddress(bytes, kLights);
+    definition->mpNext = mpDefinitions;
+    mpDefinitions = definition;
+    return definition;
+}
+
+void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
+{
+    cTarskEffectDefinition** link = &mpDefinitions;
+    while (*link != nullptr && *link != definition)
+        link = &(*link)->mpNext;
+    if (definition == nullptr || *link == nullptr)
+        return;
+    *link = definition->mpNext;
+    // Instances still alive (their owners should have destroyed them) lose
+    // their definition and play nothing; their owners may still destroy them.
+    for (cTarskEffectInstance* instance = cTarskEffectManager::mSingleton.mpEffects; instance != nullptr;
+         instance = instance->mpNext)
+        if (instance->mpDefinition == definition)
+            instance->mpDefinition = nullptr;
+    definition->~cTarskEffectDefinition();
+    TarskSmallAlloc::DeAlloc(definition);
+}
+
+cTarskEffectDefinition* cTarskFX::FindDefinition(u32 address)
+{
+    for (cTarskEffectDefinition* definition = mpDefinitions; definition != nullptr;
+         definition = definition->mpNext)
+        if (address != 0 && definition->GetAddress() == address)
+            return definition;
+    return nullptr;
+}
+
+cTarskEffectInstance* cTarskFX::EffectCreate(cTarskEffectDefinition* definition, cParticleLocator* locator,
+                                             cParticleScaler* scaler, cParticleTrigger* trigger,
+                                             u32 filterTag)
+{
+    cTarskEffectManager& manager = cTarskEffectManager::mSingleton;
+    if (definition == nullptr || locator == nullptr || scaler == nullptr || trigger == nullptr ||
+        manager.mAllocator.GetBlockCount() == 0)
+        return nullptr;
+    void* block = manager.mAllocator.Alloc();
+    if (block == nullptr)
+        return nullptr;
+    auto* instance = new (block) cTarskEffectInstance();
+    cTarskBindings& bindings = instance->mBindings;
+    bindings.mFilterTag = filterTag;
+    bindings.mpLocator = locator;
+    bindings.mpScaler = scaler;
+    bindings.mpTrigger = trigger;
+    bindings.mSeed.Init();
+    instance->mpDefinition = definition;
+    ++manager.mEffectCount;
+    // The element systems would attach their emitters here.
+    bindings.mpNext = definition->mpBindings;
+    definition->mpBindings = &bindings;
+    instance->mpNext = manager.mpEffects;
+    manager.mpEffects = instance;
+    return instance;
+}
+
+void cTarskFX::EffectDestroy(cTarskEffectInstance* instance)
+{
+    cTarskEffectManager& manager = cTarskEffectManager::mSingleton;
+    if (instance == nullptr || !Unlink(manager.mpEffects, instance))
+        return;
+    cTarskBindings& bindings = instance->mBindings;
+    if (bindings.mppLocators != nullptr && manager.mpAllocator != nullptr)
+        manager.mpAllocator->Free(bindings.mppLocators, 0);
+    bindings.mppLocators = nullptr;
+    bindings.mLocatorCount = 0;
+    if (instance->mpDefinition != nullptr)
+        (void)Unlink(instance->mpDefinition->mpBindings, &bindings);
+    instance->~cTarskEffectInstance();
+    (void)manager.mAllocator.DeAlloc(instance);
+    --manager.mEffectCount;
+}
+
+void cTarskFX::EffectSetParticleTint(cTarskEffectInstance* instance, const cColour8& tint)
+{
+    if (instance != nullptr)
+        instance->mBindings.mParticleTint = tint;
+}
+
+// The particle, geometry and post-process elements report their durations
+// through their systems; without them every element counts 0.
+f32 cTarskFX::DefinitionGetEmitterDuration(const cTarskEffectDefinition*)
+{
+    return 0.0f;
+}
+
+f32 cTarskFX::DefinitionGetElementDuration(const cTarskEffectDefinition*)
+{
+    return 0.0f;
+}

@@ -1,0 +1,195 @@
+// The effects runtime's one interface (cTarskFX), its loaded effect
+// definitions, its live effect instances and the sources that tie an instance
+// to the world: a locator (where), a scaler (how big) and a trigger (on or
+// off), each from a fixed registry.
+//
+// A definition is a relocated effect file image (effects/TarskEffectImage.h)
+// used in place; cTarskEffectDefinition is the runtime's record of one, made
+// by BinLoad in the runtime's small-block heap. An instance plays one
+// definition for one set of bindings until its owner destroys it.
+//
+// The element systems that would play an instance's particles, post-process
+// passes, geometry and lights are not part of this program: a definition's
+// elements are relocated and kept, but an instance shows nothing, update and
+// render passes advance and draw nothing, and an element's durations count
+// as 0. Main thread only; no locks.
+#pragma once
+
+#include "foundation/core/ConsolePtr.h"
+#include "foundation/core/cTime.h"
+#include "foundation/math/Colour8.h"
+#include "foundation/math/Matrix.h"
+#include "foundation/memory/Allocator.h"
+#include "foundation/memory/TarskBlockAlloc.h"
+#include "platform/os/OSTypes.h"
+
+class iParticleRender;
+
+// The seed of an instance's randomness.
+class cParticleRandomSeed
+{
+public:
+    // Advances the process-wide base seed by 42 and takes it.
+    void Init();
+
+    u32 mSeed = 0;
+    static u32 mBaseSeed; // starts at 0x12345678
+};
+
+class cParticleLocator
+{
+public:
+    cParticleLocator() { mMat.BuildIdentity(); }
+
+    cMatrix mMat; // the current placement
+    cVector mVel;
+    cTime mTime; // of the latest placement
+    u32 mIndex = 0;
+};
+
+class cParticleScaler
+{
+public:
+    f32 mScale = 1.0f;
+    cTime mTime;
+};
+
+class cParticleTrigger
+{
+public:
+    u32 mFlag = 0; // 0 off, else on
+    cTime mTime;   // of the latest switch-on call
+    cTime mTimeStart;
+    cTime mTimeStop;
+};
+
+class cTarskEffectDefinition;
+
+// What binds one instance to the world.
+class cTarskBindings
+{
+public:
+    u32 mLocatorCount = 0;
+    cParticleLocator** mppLocators = nullptr; // freed by the instance's destruction
+    u32 mFilterTag = 0;                       // (world index << 4) | timeline
+    cParticleLocator* mpLocator = nullptr;    // borrowed, as are the next two
+    cParticleScaler* mpScaler = nullptr;
+    cParticleTrigger* mpTrigger = nullptr;
+    cParticleRandomSeed mSeed;
+    cColour8 mParticleTint{255, 255, 255, 255};
+    cColour8 mPostProTint{255, 255, 255, 255};
+    cTarskBindings* mpNext = nullptr; // next bindings of the same definition
+};
+
+class cTarskEffectDefinition
+{
+public:
+    // The console address of the image, which the asset handlers store in its
+    // first word once it has loaded.
+    u32 GetAddress() const { return mImage.base(); }
+    const Bytes::ConsoleImage& GetImage() const { return mImage; }
+    u32 GetNameHash() const { return mNameHash; }
+    // The console address of each element in the image, 0 for none.
+    u32 GetParticles() const { return mParticles; }
+    u32 GetPostPro() const { return mPostPro; }
+    u32 GetGeom() const { return mGeom; }
+    u32 GetForces() const { return mForces; }
+    u32 GetLights() const { return mLights; }
+    // The bindings of every live instance, newest first.
+    cTarskBindings* GetBindings() const { return mpBindings; }
+
+private:
+    friend class cTarskFX;
+    Bytes::ConsoleImage mImage;
+    u32 mNameHash = 0;
+    u32 mParticles = 0;
+    u32 mPostPro = 0;
+    u32 mGeom = 0;
+    u32 mForces = 0;
+    u32 mLights = 0;
+    cTarskBindings* mpBindings = nullptr;
+    cTarskEffectDefinition* mpNext = nullptr; // the runtime's loaded definitions
+};
+
+class cTarskEffectInstance
+{
+public:
+    cTarskEffectDefinition* mpDefinition = nullptr;
+    cTarskBindings mBindings;
+    cTarskEffectInstance* mpNext = nullptr;
+};
+
+class cTarskEffectManager
+{
+public:
+    bool AppInit(Jx::Allocator::ITaggedAllocator* allocator, u32 count);
+    void AppDeInit();
+
+    u32 mEffectCount = 0;
+    cTarskEffectInstance* mpEffects = nullptr; // newest first
+    Jx::Allocator::ITaggedAllocator* mpAllocator = nullptr;
+    cTarskBlockAlloc mAllocator;
+
+    static cTarskEffectManager mSingleton;
+};
+
+class cTarskFX
+{
+public:
+    static constexpr u32 kVersion = 0x00010010;
+
+    // Starts the runtime: the small-block heap (a first page of 65536 bytes,
+    // growth pages of 4096), a pool of emitters instances and registries of
+    // twice as many locators, scalers and triggers. False, with nothing kept,
+    // when the allocator cannot give them.
+    [[nodiscard]] static bool Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer,
+                                   u32 emitters, u32 particles, u32 matrices);
+    // Stops it; every instance and source is gone, loaded definitions are
+    // forgotten (their images belong to their owners).
+    static void DeInit();
+    static bool IsEnabled() { return mEnabledFlag != 0; }
+
+    static void Update(const cTime& time, u32 filterTag);
+    static void Render(const cTime& time, u32 filterTag, u32 firstGroup, u32 lastGroup);
+
+    // Null when the registry is exhausted (or the runtime is not started).
+    [[nodiscard]] static cParticleLocator* LocatorRegister(const char* name);
+    static void LocatorUnRegister(cParticleLocator* locator);
+    // The placement from that time on; null is ignored.
+    static void LocatorUpdate(cParticleLocator* locator, const cMatrix& matrix, const cTime& time);
+    [[nodiscard]] static cParticleScaler* ScalerRegister(const char* name);
+    static void ScalerUnRegister(cParticleScaler* scaler);
+    static void ScalerUpdate(cParticleScaler* scaler, f32 scale, const cTime& time);
+    [[nodiscard]] static cParticleTrigger* TriggerRegister(const char* name);
+    static void TriggerUnRegister(cParticleTrigger* trigger);
+    // Switching on keeps the start of an on-period; only the on-to-off edge
+    // stamps the stop.
+    static void TriggerUpdate(cParticleTrigger* trigger, u32 on, const cTime& time);
+
+    // Checks and relocates the image of size bytes in place and makes its
+    // definition; null, with the image untouched, when it is refused (the
+    // reason from GetLastLoadStatus) or no record can be made.
+    [[nodiscard]] static cTarskEffectDefinition* BinLoad(void* image, u32 size);
+    static void BinUnLoad(cTarskEffectDefinition* definition);
+    // The loaded definition whose image is at that console address, or null.
+    [[nodiscard]] static cTarskEffectDefinition* FindDefinition(u32 address);
+    static const char* GetLastLoadStatus() { return mpLastLoadStatus; }
+
+    // Null when any argument is missing or the pool is full.
+    [[nodiscard]] static cTarskEffectInstance* EffectCreate(cTarskEffectDefinition* definition,
+                                                            cParticleLocator* locator,
+                                                            cParticleScaler* scaler,
+                                                            cParticleTrigger* trigger, u32 filterTag);
+    static void EffectDestroy(cTarskEffectInstance* instance);
+    static void EffectSetParticleTint(cTarskEffectInstance* instance, const cColour8& tint);
+    static u32 GetEffectCount() { return cTarskEffectManager::mSingleton.mEffectCount; }
+
+    // Seconds; 0 for null, negative for endless.
+    static f32 DefinitionGetEmitterDuration(const cTarskEffectDefinition* definition);
+    static f32 DefinitionGetElementDuration(const cTarskEffectDefinition* definition);
+
+private:
+    static u8 mEnabledFlag;
+    static cTarskEffectDefinition* mpDefinitions;
+    static const char* mpLastLoadStatus;
+};

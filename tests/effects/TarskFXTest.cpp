@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "effects/TarskFX.h"
+#include "effects/TarskInstance.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+#include "tests/effects/TarskImageWriter.h"
+
+namespace
+{
+
+using TarskTest::ConsoleWindow;
+using TarskTest::ImageWriter;
+
+class TarskFXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 512, 9600, 2048));
+    }
+    void TearDown() override { cTarskFX::DeInit(); }
+
+    // An empty definition loaded from the window.
+    cTarskEffectDefinition* LoadEmpty()
+    {
+        ImageWriter w;
+        const Bytes::ConsoleImage image = m_Window.Place(w.Data());
+        return cTarskFX::BinLoad(image.bytes().data(), image.size());
+    }
+    cTarskEffectInstance* Create(cTarskEffectDefinition* definition, u32 tag = 0)
+    {
+        return cTarskFX::EffectCreate(definition, cTarskFX::LocatorRegister(nullptr),
+                                      cTarskFX::ScalerRegister(nullptr), cTarskFX::TriggerRegister(nullptr),
+                                      tag);
+    }
+
+    ConsoleWindow m_Window;
+};
+
+TEST_F(TarskFXTest, AWronglyVersionedImageIsRefusedAndLeftAsItWas)
+{
+    for (u32 version : {0x0001000Fu, 0x00010011u, 0u})
+    {
+        ImageWriter w;
+        w.Word(0, version);
+        const Bytes::ConsoleImage image = m_Window.Place(w.Data());
+        EXPECT_EQ(cTarskFX::BinLoad(image.bytes().data(), image.size()), nullptr) << version;
+        EXPECT_EQ(ConsoleWindow::WordAt(0), version);
+    }
+    EXPECT_EQ(cTarskFX::BinLoad(nullptr, 0), nullptr);
+}
+
+TEST_F(TarskFXTest, ADefinitionWithoutElementsPlaysInstancesAndLastsNoTime)
+{
+    cTarskEffectDefinition* definition = LoadEmpty();
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(cTarskFX::FindDefinition(definition->GetAddress()), definition);
+    EXPECT_EQ(definition->GetParticles(), 0u);
+    EXPECT_EQ(cTarskFX::DefinitionGetEmitterDuration(definition), 0.0f);
+    EXPECT_EQ(cTarskFX::DefinitionGetElementDuration(definition), 0.0f);
+
+    cTarskEffectInstance* first = Create(definition, 0x11);
+    cTarskEffectInstance* second = Create(definition);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->mBindings.mFilterTag, 0x11u);
+    EXPECT_EQ(first->mBindings.mParticleTint.m_RGBA, 0xFFFFFFFFu);
+    EXPECT_NE(first->mBindings.mSeed.mSeed, second->mBindings.mSeed.mSeed) << "each draws its seed";
+    EXPECT_EQ(definition->GetBindings(), &second->mBindings) << "newest first";
+    EXPECT_EQ(definition->GetBindings()->mpNext, &first->mBindings);
+
+    cTarskFX::EffectDestroy(second);
+    EXPECT_EQ(definition->GetBindings(), &first->mBindings);
+    EXPECT_EQ(cTarskFX::GetEffectCount(), 1u);
+    cTarskFX::EffectDestroy(first);
+    cTarskFX::EffectDestroy(nullptr);
+    EXPECT_EQ(cTarskFX::GetEffectCount(), 0u);
+    cTarskFX::BinUnLoad(definition);
+    EXPECT_EQ(cTarskFX::FindDefinition(ConsoleWindow::Address(0)), nullptr);
+}
+
+TEST_F(TarskFXTest, ThePoolHoldsAsManyInstancesAsEmittersAndMissingSourcesAreRefused)
+{
+    cTarskEffectDefinition* definition = LoadEmpty();
+    std::vector<cTarskEffectInstance*> live;
+    for (int i = 0; i < 512; ++i)
+        live.push_back(Create(definition));
+    EXPECT_EQ(std::count(live.begin(), live.end(), nullptr), 0);
+    cParticleLocator* locator = cTarskFX::LocatorRegister(nullptr);
+    cParticleScaler* scaler = cTarskFX::ScalerRegister(nullptr);
+    cParticleTrigger* trigger = cTarskFX::TriggerRegister(nullptr);
+    EXPECT_EQ(cTarskFX::EffectCreate(definition, locator, scaler, trigger, 0), nullptr) << "the 513th";
+    cTarskFX::EffectDestroy(live.back());
+    EXPECT_NE(cTarskFX::EffectCreate(definition, locator, scaler, trigger, 0), nullptr);
+
+    const u32 count = cTarskFX::GetEffectCount();
+    cTarskFX::EffectDestroy(live.front());
+    EXPECT_EQ(cTarskFX::EffectCreate(nullptr, locator, scaler, trigger, 0), nullptr);
+    EXPECT_EQ(cTarskFX::EffectCreate(definition, nullptr, scaler, trigger, 0), nullptr);
+    EXPECT_EQ(cTarskFX::EffectCreate(definition, locator, nullptr, trigger, 0), nullptr);
+    EXPECT_EQ(cTarskFX::EffectCreate(definition, locator, scaler, nullptr, 0), nullptr);
+    EXPECT_EQ(cTarskFX::GetEffectCount(), count - 1);
+
+    // The source registries hold twice the emitters; the live instances took
+    // 512 of each.
+    u32 more = 0;
+    while (cTarskFX::TriggerRegister(nullptr) != nullptr)
+        ++more;
+    EXPECT_EQ(more, 1024u - 513u);
+}
+
+TEST_F(TarskFXTest, ATriggerKeepsTheStartOfItsOnPeriodAndTheFirstStop)
+{
+    cParticleTrigger* trigger = cTarskFX::TriggerRegister(nullptr);
+    cTarskFX::TriggerUpdate(trigger, 1, cTime::FromMs(1000));
+    cTarskFX::TriggerUpdate(trigger, 1, cTime::FromMs(2000));
+    EXPECT_EQ(trigger->mTimeStart.m_Ticks, 4000);
+    EXPECT_EQ(trigger->mTime.m_Ticks, 8000);
+    cTarskFX::TriggerUpdate(trigger, 1, cTime::FromMs(500));
+    EXPECT_EQ(trigger->mTimeStart.m_Ticks, 2000) << "an earlier time starts the period again";
+    cTarskFX::TriggerUpdate(trigger, 0, cTime::FromMs(3000));
+    cTarskFX::TriggerUpdate(trigger, 0, cTime::FromMs(4000));
+    EXPECT_EQ(trigger->mTimeStop.m_Ticks, 12000);
+    EXPECT_EQ(trigger->mFlag, 0u);
+    cTarskFX::TriggerUpdate(nullptr, 1, cTime::FromMs(1000));
+}
+
+// The render-side instance, with its file loaded through the asset manager.
+class TarskInstanceTest : public TarskFXTest
+{
+protected:
+    static constexpr u32 kName = 0xEFF1;
+
+    void SetUp() override
+    {
+        TarskFXTest::SetUp();
+        gPloskAssetManager.AssetHandlerAdd(&cTarskLefHandler::mSingleton, "LEF");
+        m_Id.SetFileName(kName, "LEF");
+    }
+    void TearDown() override
+    {
+        m_Instance.DeInit();
+        if (m_pLoaded != nullptr)
+            gPloskAssetManager.AssetUnLoad(m_pLoaded, 0, &m_Id);
+        gPloskAssetManager.AssetHandlerRemove(&cTarskLefHandler::mSingleton);
+        TarskFXTest::TearDown();
+    }
+    void LoadAsset(u32 version = TarskImage::kVersion)
+    {
+        ImageWriter w;
+        w.Word(0, version);
+        const Bytes::ConsoleImage image = m_Window.Place(w.Data());
+        m_pLoaded = image.bytes().data();
+        (void)gPloskAssetManager.AssetLoad(m_pLoaded, image.size(), &m_Id);
+    }
+    void UnloadAsset()
+    {
+        gPloskAssetManager.AssetUnLoad(m_pLoaded, 0, &m_Id);
+        m_pLoaded = nullptr;
+    }
+
+    cPloskFileIdentifier m_Id;
+    u8* m_pLoaded = nullptr;
+    cTarskInstance m_Instance;
+};
+
+TEST_F(TarskInstanceTest, SwitchedOnBeforeItsFileArrivesItPlaysFromTheNextUpdate)
+{
+    m_Instance.Init();
+    m_Instance.SetLef(kName);
+    m_Instance.SetTrigger(1, cTime::FromMs(1000));
+    m_Instance.SetLocator(cMatrix(), cTime::FromMs(1000));
+    EXPECT_EQ(m_Instance.GetEffect(), nullptr);
+    EXPECT_EQ(m_Instance.GetFlags(), u32{cTarskInstance::FLAG_REQUESTED | cTarskInstance::FLAG_ON})
+        << "not placed without a locator";
+
+    LoadAsset();
+    ASSERT_NE(m_Instance.GetEffect(), nullptr) << "made when the file arrives";
+    EXPECT_FALSE(m_Instance.GetIsOn());
+    m_Instance.Update(cTime::FromMs(1000));
+    EXPECT_TRUE(m_Instance.GetIsOn());
+    EXPECT_EQ(cTarskFX::GetEffectCount(), 1u);
+
+    // Unloading gives the effect back; the request stays.
+    UnloadAsset();
+    EXPECT_EQ(m_Instance.GetEffect(), nullptr);
+    EXPECT_EQ(m_Instance.GetDefinition(), nullptr);
+    EXPECT_EQ(cTarskFX::GetEffectCount(), 0u);
+    EXPECT_NE(m_Instance.GetFlags() & cTarskInstance::FLAG_REQUESTED, 0u);
+}
+
+TEST_F(TarskInstanceTest, AnEffectEndsOnceItsOnOrOffTimeIsOver)
+{
+    LoadAsset();
+    m_Instance.Init();
+    m_Instance.SetLef(kName);
+    m_Instance.SetTrigger(1, cTime::FromMs(2000));
+    ASSERT_NE(m_Instance.GetEffect(), nullptr) << "the file was there";
+    EXPECT_TRUE(m_Instance.GetIsOn());
+    m_Instance.Update(cTime::FromMs(2000));
+    EXPECT_NE(m_Instance.GetEffect(), nullptr) << "no time has passed";
+    m_Instance.Update(cTime::FromMs(1000));
+    EXPECT_EQ(m_Instance.GetEffect(), nullptr) << "a clock earlier than the start";
+
+    m_Instance.SetTrigger(1, cTime::FromMs(3000));
+    m_Instance.SetTrigger(0, cTime::FromMs(3000));
+    m_Instance.Update(cTime::FromMs(3000));
+    EXPECT_NE(m_Instance.GetEffect(), nullptr);
+    m_Instance.Update(cTime::FromMs(3500));
+    EXPECT_EQ(m_Instance.GetEffect(), nullptr) << "past its element duration";
+    EXPECT_EQ(cTarskFX::GetEffectCount(), 0u);
+    EXPECT_NE(m_Instance.GetDefinition(), nullptr) << "keeps its definition for the next switch-on";
+}
+
+TEST_F(TarskInstanceTest, ARefusedFileMakesNoEffect)
+{
+    LoadAsset(0x00020000);
+    EXPECT_EQ(ConsoleWindow::WordAt(0), 0u) << "the handler stores no definition";
+    m_Instance.Init();
+    m_Instance.SetLef(kName);
+    m_Instance.SetTrigger(1, cTime::FromMs(1000));
+    EXPECT_EQ(m_Instance.GetEffect(), nullptr);
+    EXPECT_FALSE(m_Instance.GetIsOn());
+}
+
+} // namespace
