@@ -3,6 +3,7 @@
 #include <new>
 
 #include "effects/TarskEffectImage.h"
+#include "effects/TarskForces.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 
 u32 cParticleRandomSeed::mBaseSeed = 0x12345678u;
@@ -213,6 +214,9 @@ cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
     definition->mLights = ElementAddress(bytes, kLights);
     definition->mpNext = mpDefinitions;
     mpDefinitions = definition;
+    // The particle, post-process, geometry and light systems would take their
+    // elements here.
+    cTarskForceManager::mSingleton.DefinitionAttach(definition);
     return definition;
 }
 
@@ -224,6 +228,7 @@ void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
     if (definition == nullptr || *link == nullptr)
         return;
     *link = definition->mpNext;
+    cTarskForceManager::mSingleton.DefinitionRemove(definition);
     // Instances still alive (their owners should have destroyed them) lose
     // their definition and play nothing; their owners may still destroy them.
     for (cTarskEffectInstance* instance = cTarskEffectManager::mSingleton.mpEffects; instance != nullptr;

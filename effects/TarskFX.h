@@ -12,7 +12,8 @@
 // passes, geometry and lights are not part of this program: a definition's
 // elements are relocated and kept, but an instance shows nothing, update and
 // render passes advance and draw nothing, and an element's durations count
-// as 0. Main thread only; no locks.
+// as 0. Force elements join the force manager (effects/TarskForces.h).
+// Main thread only; no locks.
 #pragma once
 
 #include "foundation/core/ConsolePtr.h"
@@ -100,6 +101,7 @@ public:
 
 private:
     friend class cTarskFX;
+    friend class cTarskForceManager;
     Bytes::ConsoleImage mImage;
     u32 mNameHash = 0;
     u32 mParticles = 0;
@@ -108,7 +110,8 @@ private:
     u32 mForces = 0;
     u32 mLights = 0;
     cTarskBindings* mpBindings = nullptr;
-    cTarskEffectDefinition* mpNext = nullptr; // the runtime's loaded definitions
+    cTarskEffectDefinition* mpNext = nullptr;       // the runtime's loaded definitions
+    cTarskEffectDefinition* mpForcesNext = nullptr; // the force manager's list
 };
 
 class cTarskEffectInstance

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "effects/TarskFX.h"
+#include "effects/TarskForces.h"
 #include "effects/TarskInstance.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "streaming/PloskAssetManager.h"
@@ -127,6 +130,53 @@ TEST_F(TarskFXTest, ATriggerKeepsTheStartOfItsOnPeriodAndTheFirstStop)
     EXPECT_EQ(trigger->mTimeStop.m_Ticks, 12000);
     EXPECT_EQ(trigger->mFlag, 0u);
     cTarskFX::TriggerUpdate(nullptr, 1, cTime::FromMs(1000));
+}
+
+// A definition whose force element holds one force.
+std::vector<u8> ForceImage(f32 x, f32 y, f32 z)
+{
+    using namespace TarskImage;
+    ImageWriter w;
+    const u32 element = w.Add(ForceEffect::kSize);
+    const u32 force = w.Add(Force::kSize);
+    w.Link(0, Header::kForces, element);
+    w.Word(element + ForceEffect::kCount, 1);
+    w.Link(element, ForceEffect::kForces, force);
+    w.Word(force, std::bit_cast<u32>(x));
+    w.Word(force + 4, std::bit_cast<u32>(y));
+    w.Word(force + 8, std::bit_cast<u32>(z));
+    return w.Data();
+}
+
+TEST_F(TarskFXTest, TheForcesOfEveryLoadedDefinitionAreSummedByMass)
+{
+    std::memset(ConsoleWindow::Window(), 0, ConsoleWindow::kSize);
+    const Bytes::ConsoleImage down = m_Window.PlaceAt(ForceImage(0, -2, 0), 0);
+    const Bytes::ConsoleImage side = m_Window.PlaceAt(ForceImage(1, 0, 0), 1024);
+    cTarskEffectDefinition* first = cTarskFX::BinLoad(down.bytes().data(), down.size());
+    cTarskEffectDefinition* second = cTarskFX::BinLoad(side.bytes().data(), side.size());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    cVector sum;
+    EXPECT_EQ(cTarskForceManager::mSingleton.CollectForces(cVector(5, 5, 5), 0.5f, sum), 0u);
+    EXPECT_EQ(sum.x, 0.5f);
+    EXPECT_EQ(sum.y, -1.0f);
+    EXPECT_EQ(sum.z, 0.0f);
+    (void)cTarskForceManager::mSingleton.CollectForces(cVector(), 0.0f, sum);
+    EXPECT_EQ(sum.x, 0.0f);
+
+    cTarskFX::BinUnLoad(first);
+    (void)cTarskForceManager::mSingleton.CollectForces(cVector(), 1.0f, sum);
+    EXPECT_EQ(sum.x, 1.0f);
+    EXPECT_EQ(sum.y, 0.0f) << "an unloaded definition's forces are gone";
+    cTarskFX::BinUnLoad(second);
+    EXPECT_EQ(cTarskForceManager::mSingleton.mpForces, nullptr);
+
+    f32 x0 = 10, x1 = 20, y0 = 0, y1 = 4;
+    gTarskState.CalculateRect(x0, x1, y0, y1);
+    EXPECT_EQ(x0, 10.0f) << "the whole screen";
+    EXPECT_EQ(x1, 20.0f);
+    EXPECT_EQ(y1, 4.0f);
 }
 
 // The render-side instance, with its file loaded through the asset manager.

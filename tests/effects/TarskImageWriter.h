@@ -17,14 +17,11 @@ namespace TarskTest
 class ImageWriter
 {
 public:
-    ImageWriter()
-    {
-        m_Bytes.resize(TarskImage::Header::kSize, 0);
-        Word(0, TarskImage::kVersion);
-    }
+    ImageWriter() : m_Bytes(TarskImage::Header::kSize, 0) { Word(0, TarskImage::kVersion); }
 
-    // A zeroed record of size bytes; its offset.
-    u32 Add(u32 size)
+    // A zeroed record of size bytes; its offset. (Kept out of line: inlined
+    // into a constructor, the compiler warns about the vector's growth.)
+    [[gnu::noinline]] u32 Add(u32 size)
     {
         const u32 at = static_cast<u32>((m_Bytes.size() + 15) & ~std::size_t{15});
         m_Bytes.resize(at + size, 0);
@@ -56,13 +53,18 @@ class ConsoleWindow
 public:
     static constexpr u32 kSize = 1u << 16;
 
-    // The image copied to the window's start; its image view.
+    // The image copied to the window's start (everything else cleared); its
+    // image view.
     Bytes::ConsoleImage Place(const std::vector<u8>& bytes)
     {
-        u8* window = Window();
-        std::memset(window, 0, kSize);
-        std::memcpy(window, bytes.data(), bytes.size());
-        return Bytes::ConsoleImage(window, static_cast<u32>(bytes.size()));
+        std::memset(Window(), 0, kSize);
+        return PlaceAt(bytes, 0);
+    }
+    // The image copied to offset at (16-aligned) of the window, the rest kept.
+    Bytes::ConsoleImage PlaceAt(const std::vector<u8>& bytes, u32 at)
+    {
+        std::memcpy(Window() + at, bytes.data(), bytes.size());
+        return Bytes::ConsoleImage(Window() + at, static_cast<u32>(bytes.size()));
     }
     static u8* Window()
     {

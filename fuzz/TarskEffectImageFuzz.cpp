@@ -1,0 +1,50 @@
+// Effect definition images from arbitrary bytes through the checked
+// relocation: no read or write leaves the image (the window past it is
+// poisoned), a refused image is left byte for byte as it was, a loaded one
+// keeps its version word, and relocating an already relocated image (its
+// addresses now read as offsets) stays as safe.
+#include <sanitizer/asan_interface.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "effects/TarskEffectImage.h"
+#include "fuzz/FuzzCheck.h"
+#include "platform/os/OSMemory.h"
+
+namespace
+{
+constexpr std::size_t kWindow = 1u << 16;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static u8* const s_pWindow = static_cast<u8*>(OSAllocStaticData(kWindow, 16));
+    // Small inputs are the interesting ones; long ones are cut to the window.
+    size = size < kWindow ? size : kWindow;
+    // An image of at least the version word, usually a valid one, so that the
+    // walk gets past the first check.
+    std::vector<u8> image(data, data + size);
+    if (image.size() >= 4 && (image[0] & 0x80) == 0)
+    {
+        const u8 version[4] = {0x00, 0x01, 0x00, 0x10};
+        std::memcpy(image.data(), version, 4);
+    }
+    if (!image.empty())
+        std::memcpy(s_pWindow, image.data(), image.size());
+    ASAN_POISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
+
+    const Bytes::ConsoleImage view(s_pWindow, static_cast<u32>(image.size()));
+    const TarskImage::eStatus status = TarskImage::Relocate(view);
+    if (status != TarskImage::eStatus::OK)
+        FUZZ_CHECK(image.empty() || std::memcmp(s_pWindow, image.data(), image.size()) == 0);
+    else
+    {
+        FUZZ_CHECK(std::memcmp(s_pWindow, image.data(), 4) == 0);
+        (void)TarskImage::Relocate(view);
+    }
+    FUZZ_CHECK(TarskImage::StatusName(status) != nullptr);
+    ASAN_UNPOISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
+    return 0;
+}
