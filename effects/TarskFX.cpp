@@ -15,6 +15,7 @@ void cParticleRandomSeed::Init()
 }
 
 cTarskEffectManager cTarskEffectManager::mSingleton;
+cTime cTarskFX::mLocatorTime;
 u8 cTarskFX::mEnabledFlag = 0;
 cTarskEffectDefinition* cTarskFX::mpDefinitions = nullptr;
 const char* cTarskFX::mpLastLoadStatus = nullptr;
@@ -70,6 +71,90 @@ u32 ElementAddress(const Bytes::ConsoleImage& image, u32 field)
 
 } // namespace
 
+void cParticleLocator::Init()
+{
+    mMat.BuildIdentity();
+    mVel = cVector(0.0f, 0.0f, 0.0f, 0.0f);
+    for (u32 i = 0; i < 2; ++i)
+    {
+        mCacheQuat[i].BuildIdentity();
+        mCachePos[i] = cVector(0.0f, 0.0f, 0.0f, 1.0f);
+        mCacheTime[i] = cTime();
+    }
+    mTime = cTime();
+    mIndex = 0;
+    mFlags = FLAG_RESET;
+    mRenderInfo = 0;
+}
+
+void cParticleLocator::Update(const cMatrix& matrix, const cTime& time)
+{
+    mCachePos[mIndex] = matrix.wa;
+    mCacheTime[mIndex] = time;
+    mCacheQuat[mIndex].FromMatrix(matrix);
+    mIndex ^= 1u;
+    const u32 older = mIndex, newest = mIndex ^ 1u;
+    if ((mFlags & FLAG_RESET) != 0 || mCacheTime[0].m_Ticks == 0 || mCacheTime[1].m_Ticks == 0)
+    {
+        mFlags &= ~u32{FLAG_RESET};
+        mVel = cVector(0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const f32 dt = mCacheTime[newest].GetTimeDiffSeconds(mCacheTime[older]);
+    if (dt > 0.0f)
+    {
+        mVel = (mCachePos[newest] - mCachePos[older]) * (1.0f / dt);
+        mVel.w = 0.0f;
+    }
+    // The particle renderer would note the locator's visibility cell here.
+}
+
+namespace
+{
+// The rotation of q placed at pos.
+cMatrix Placement(const cQuat& q, const cVector& pos)
+{
+    cMatrix m;
+    q.ToMatrix(m);
+    m.wa = cVector(pos.x, pos.y, pos.z, 1.0f);
+    return m;
+}
+} // namespace
+
+void cParticleLocator::BridgeUpdate(const cTime& t)
+{
+    if (t.m_Ticks == mTime.m_Ticks)
+        return;
+    const u32 i = mIndex, j = mIndex ^ 1u;
+    const f32 span = mCacheTime[j].GetTimeDiffSeconds(mCacheTime[i]);
+    if (span > 0.0f && mCacheTime[i].m_Ticks != 0)
+    {
+        f32 f = t.GetTimeDiffSeconds(mCacheTime[i]) / span;
+        f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+        const cMatrix a = Placement(mCacheQuat[i], mCachePos[i]);
+        const cMatrix c = Placement(mCacheQuat[j], mCachePos[j]);
+        for (int r = 0; r < 4; ++r)
+            mMat[r] = a[r] * (1.0f - f) + c[r] * f;
+        mMat.xa.w = mMat.ya.w = mMat.za.w = 0.0f;
+        mMat.wa.w = 1.0f;
+    }
+    else
+        mMat = Placement(mCacheQuat[j], mCachePos[j]);
+    mTime = t;
+}
+
+const cMatrix& cParticleLocator::GetMat()
+{
+    BridgeUpdate(cTarskFX::GetLocatorTime());
+    return mMat;
+}
+
+cTime cParticleLocator::GetTime()
+{
+    BridgeUpdate(cTarskFX::GetLocatorTime());
+    return mTime;
+}
+
 bool cTarskEffectManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator, u32 count)
 {
     mpAllocator = allocator;
@@ -118,8 +203,11 @@ void cTarskFX::DeInit()
         TarskSmallAlloc::DeInitWhenFree();
 }
 
-void cTarskFX::Update(const cTime&, u32)
+void cTarskFX::Update(const cTime& time, u32)
 {
+    if (mEnabledFlag == 0)
+        return;
+    mLocatorTime = time;
     // No element system is there to advance.
 }
 
@@ -140,10 +228,8 @@ void cTarskFX::LocatorUnRegister(cParticleLocator* locator)
 
 void cTarskFX::LocatorUpdate(cParticleLocator* locator, const cMatrix& matrix, const cTime& time)
 {
-    if (locator == nullptr)
-        return;
-    locator->mMat = matrix;
-    locator->mTime = time;
+    if (locator != nullptr)
+        locator->Update(matrix, time);
 }
 
 cParticleScaler* cTarskFX::ScalerRegister(const char*)

@@ -20,6 +20,7 @@
 #include "foundation/core/cTime.h"
 #include "foundation/math/Colour8.h"
 #include "foundation/math/Matrix.h"
+#include "foundation/math/Quat.h"
 #include "foundation/memory/Allocator.h"
 #include "foundation/memory/TarskBlockAlloc.h"
 #include "platform/os/OSTypes.h"
@@ -37,21 +38,43 @@ public:
     static u32 mBaseSeed; // starts at 0x12345678
 };
 
+// Where an instance is: the two latest placements it was given, and its
+// placement interpolated between them for the time effects are built at.
 class cParticleLocator
 {
 public:
-    cParticleLocator() { mMat.BuildIdentity(); }
+    enum : u32
+    {
+        FLAG_RESET = 0x1, // the next placement starts afresh (no velocity)
+    };
 
-    cMatrix mMat; // the current placement
+    cParticleLocator() { Init(); }
+
+    // Identity placement, no samples, reset.
+    void Init();
+    // A new placement at that time; the velocity follows from the two latest.
+    void Update(const cMatrix& matrix, const cTime& time);
+    // mMat := the placement interpolated to time t.
+    void BridgeUpdate(const cTime& t);
+    // The placement at the registry's time (cTarskFX::GetLocatorTime).
+    const cMatrix& GetMat();
+    cTime GetTime();
+
+    cMatrix mMat;
     cVector mVel;
-    cTime mTime; // of the latest placement
-    u32 mIndex = 0;
+    cQuat mCacheQuat[2];
+    cVector mCachePos[2];
+    cTime mCacheTime[2];
+    cTime mTime;    // of the last interpolation
+    u32 mIndex = 0; // the slot the next sample goes to; the other is the newest
+    u32 mFlags = 0;
+    u32 mRenderInfo = 0;
 };
 
 class cParticleScaler
 {
 public:
-    f32 mScale = 1.0f;
+    f32 mScale = 0.0f;
     cTime mTime;
 };
 
@@ -158,8 +181,10 @@ public:
     // Null when the registry is exhausted (or the runtime is not started).
     [[nodiscard]] static cParticleLocator* LocatorRegister(const char* name);
     static void LocatorUnRegister(cParticleLocator* locator);
-    // The placement from that time on; null is ignored.
+    // A new placement at that time; null is ignored.
     static void LocatorUpdate(cParticleLocator* locator, const cMatrix& matrix, const cTime& time);
+    // The time locators are interpolated to: that of the latest update pass.
+    static const cTime& GetLocatorTime() { return mLocatorTime; }
     [[nodiscard]] static cParticleScaler* ScalerRegister(const char* name);
     static void ScalerUnRegister(cParticleScaler* scaler);
     static void ScalerUpdate(cParticleScaler* scaler, f32 scale, const cTime& time);
@@ -193,6 +218,7 @@ public:
 
 private:
     static u8 mEnabledFlag;
+    static cTime mLocatorTime;
     static cTarskEffectDefinition* mpDefinitions;
     static const char* mpLastLoadStatus;
 };

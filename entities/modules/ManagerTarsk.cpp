@@ -53,6 +53,8 @@ void Refresh(TarskFX& record)
 void TurnOn(TarskFX& record, const cTime& time)
 {
     record.m_Effect.SetTrigger(1, time);
+    // Switching on made the effect (when its file is there) with its scaler.
+    cTarskFX::ScalerUpdate(record.m_Effect.GetScaler(), 1.0f, time);
     record.m_IsUsed = true;
     record.m_Delay = -1;
 }
@@ -165,7 +167,6 @@ void ManagerTarsk::StartEffectInternal(const Start& start)
     if (start.pOverride != nullptr)
         record->m_OverridePosition = *start.pOverride;
     record->m_PositionOffset = start.positionOffset;
-    cTarskFX::ScalerUpdate(record->m_Effect.GetScaler(), 1.0f, now);
 
     cMatrix place;
     if (start.pOverride != nullptr)
@@ -188,7 +189,7 @@ void ManagerTarsk::StartEffectInternal(const Start& start)
         return;
     }
     TurnOn(*record, now);
-    // Switching on made the effect (when its file is there) with a locator.
+    // Switching on gave the effect (when its file is there) its locator.
     record->m_Effect.Teleport(place, now);
     // The tint travels as packed RGBA; the runtime takes it lowest byte first.
     if (record->m_Effect.GetEffect() != nullptr)

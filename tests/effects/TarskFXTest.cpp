@@ -132,6 +132,28 @@ TEST_F(TarskFXTest, ATriggerKeepsTheStartOfItsOnPeriodAndTheFirstStop)
     cTarskFX::TriggerUpdate(nullptr, 1, cTime::FromMs(1000));
 }
 
+TEST_F(TarskFXTest, ALocatorInterpolatesBetweenItsTwoLatestPlacements)
+{
+    cParticleLocator* locator = cTarskFX::LocatorRegister(nullptr);
+    cMatrix at;
+    at.BuildIdentity();
+    at.wa = cVector(2, 0, 0, 1);
+    cTarskFX::LocatorUpdate(locator, at, cTime::FromMs(1000));
+    EXPECT_EQ(locator->mVel.x, 0.0f) << "the first placement starts afresh";
+    at.wa = cVector(4, 0, 0, 1);
+    cTarskFX::LocatorUpdate(locator, at, cTime::FromMs(2000));
+    EXPECT_FLOAT_EQ(locator->mVel.x, 2.0f);
+
+    cTarskFX::Update(cTime::FromMs(1500), 0);
+    EXPECT_FLOAT_EQ(locator->GetMat().wa.x, 3.0f) << "halfway";
+    EXPECT_EQ(locator->GetMat().wa.w, 1.0f);
+    EXPECT_EQ(locator->GetMat().xa.w, 0.0f);
+    cTarskFX::Update(cTime::FromMs(9000), 0);
+    EXPECT_FLOAT_EQ(locator->GetMat().wa.x, 4.0f) << "held at the newest";
+    EXPECT_EQ(locator->GetTime().m_Ticks, cTime::FromMs(9000).m_Ticks);
+    EXPECT_EQ(cTarskFX::ScalerRegister(nullptr)->mScale, 0.0f);
+}
+
 // A definition whose force element holds one force.
 std::vector<u8> ForceImage(f32 x, f32 y, f32 z)
 {

@@ -253,6 +253,12 @@ protected:
             out.push_back(record.get());
         return out;
     }
+    // Where the record's effect is placed now.
+    static cVector PlacedAt(Tarsk::TarskFX& record)
+    {
+        cTarskFX::Update(KESTRA::Clocks::m_GameClock[0], 0);
+        return record.m_Effect.GetLocator()->GetMat().wa;
+    }
     [[nodiscard]] size_t Playing() const
     {
         size_t n = 0;
@@ -379,7 +385,7 @@ TEST_F(EffectsTest, DelayTintAndPlacement)
     EXPECT_FALSE(record->m_IsUsed);
     EffectsStep();
     EXPECT_TRUE(record->m_IsUsed) << "the third update";
-    EXPECT_FLOAT_EQ(record->m_Effect.GetLocator()->mMat.wa.y, 3.0f) << "the owner moved by the offset";
+    EXPECT_FLOAT_EQ(PlacedAt(*record).y, 3.0f) << "the owner moved by the offset";
 
     params.SetParam(FXParamType::DELAY, 0);
     params.useOverridePosition = true;
@@ -387,8 +393,9 @@ TEST_F(EffectsTest, DelayTintAndPlacement)
     m_Action.Execute(EntityOf(owner), 0, &params);
     Tarsk::TarskFX* fixed = Records().at(1);
     EXPECT_EQ(fixed->m_Effect.GetEffect()->mBindings.mParticleTint.m_RGBA, 0x44332211u);
+    EXPECT_EQ(fixed->m_Effect.GetScaler()->mScale, 1.0f) << "played at full size";
     EffectsStep();
-    EXPECT_FLOAT_EQ(fixed->m_Effect.GetLocator()->mMat.wa.x, 9.0f);
+    EXPECT_FLOAT_EQ(PlacedAt(*fixed).x, 9.0f);
 }
 
 // A negative delay starts the effect at once; a delay too long to count waits
@@ -429,7 +436,7 @@ TEST_F(EffectsTest, AnOwnersDeletionLeavesOrEndsItsEffects)
     ASSERT_EQ(Records().size(), 2u);
     EXPECT_TRUE(Records()[0]->m_IsUsed);
     EXPECT_FALSE(Records()[0]->m_Attached);
-    EXPECT_FLOAT_EQ(Records()[0]->m_Effect.GetLocator()->mMat.wa.x, 4.0f);
+    EXPECT_FLOAT_EQ(PlacedAt(*Records()[0]).x, 4.0f);
     EXPECT_FALSE(Records()[1]->m_IsUsed);
 }
 
