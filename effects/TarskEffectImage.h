@@ -50,13 +50,16 @@ constexpr u32 kSize = 12, kDescriptors = 4, kNext = 8;
 }
 namespace ParticleDescriptor
 {
+constexpr u32 kPauseTime = 4, kPauseTimeVariance = 8, kEmitterLifeBase = 20, kEmitterLifeVariance = 24,
+              kEmitterLifeInfinite = 28;
 constexpr u32 kSize = 92, kBehaviours = 56, kBehaviourTemp = 60, kBehaviour = 64, kMaterial = 68, kName = 72,
               kDef = 76, kParent = 80, kChild = 84, kNext = 88;
-}
+} // namespace ParticleDescriptor
 namespace ParticleBehaviour
 {
+constexpr u32 kLifeBase = 688, kLifeVariance = 692;
 constexpr u32 kSize = 1184, kWaveForms = 712, kWaveFormCount = 5, kNext = 732;
-}
+} // namespace ParticleBehaviour
 namespace WaveForm
 {
 constexpr u32 kSize = 56;
@@ -72,10 +75,11 @@ constexpr u32 kSize = 24, kDescriptors = 16, kNext = 20;
 }
 namespace PostProDescriptor
 {
+constexpr u32 kDuration = 0, kFadeInTime = 8, kFadeOutTime = 12, kFlags = 16, kFlagInfinite = 0x2;
 constexpr u32 kSize = 76, kTextureName = 36, kLayerGroupName = 40, kBehaviour = 44, kBehaviours = 48,
               kBehaviourTemp = 52, kDef = 56, kPlugin = 60, kPluginName = 64, kNext = 68,
               kRenderGroupNext = 72;
-}
+} // namespace PostProDescriptor
 // Post-process and geometry behaviours: a next field, then the plugin's data.
 namespace PluginBehaviour
 {
@@ -87,9 +91,11 @@ constexpr u32 kSize = 24, kDescriptors = 16, kNext = 20;
 }
 namespace GeomDescriptor
 {
+constexpr u32 kDuration = 872, kFadeInTime = 880, kFadeOutTime = 884, kFlags = 892, kPauseTime = 900,
+              kFlagInfinite = 0x1;
 constexpr u32 kSize = 960, kMaterial = 912, kBehaviour = 916, kBehaviours = 920, kBehaviourTemp = 924,
               kPlugin = 928, kPluginName = 932, kDef = 936, kNext = 940, kRenderGroupNext = 944;
-}
+} // namespace GeomDescriptor
 namespace LightEffect
 {
 constexpr u32 kSize = 24, kDescriptors = 12, kEffect = 16, kNext = 20;

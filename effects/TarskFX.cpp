@@ -1,6 +1,7 @@
 #include "effects/TarskFX.h"
 
 #include <new>
+#include <vector>
 
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskForces.h"
@@ -385,14 +386,141 @@ void cTarskFX::EffectSetParticleTint(cTarskEffectInstance* instance, const cColo
         instance->mBindings.mParticleTint = tint;
 }
 
-// The particle, geometry and post-process elements report their durations
-// through their systems; without them every element counts 0.
-f32 cTarskFX::DefinitionGetEmitterDuration(const cTarskEffectDefinition*)
+namespace
 {
-    return 0.0f;
+
+// Fields of the records of a loaded (checked and relocated) image.
+class ImageRecords
+{
+public:
+    explicit ImageRecords(const Bytes::ConsoleImage& image) : m_Image(image) {}
+
+    u32 Word(u32 address, u32 field) const
+    {
+        Bytes::ByteReader reader = Bytes::ConsolePtr<u8>(address + field).Get(m_Image, 4);
+        return reader.be32();
+    }
+    f32 Float(u32 address, u32 field) const { return Bytes::BitsToFloat(Word(address, field)); }
+
+private:
+    const Bytes::ConsoleImage& m_Image;
+};
+
+// The larger duration, an endless (negative) one winning outright.
+f32 Longest(f32 sofar, f32 next)
+{
+    if (sofar < 0.0f)
+        return sofar;
+    return next < 0.0f || next > sofar ? next : sofar;
 }
 
-f32 cTarskFX::DefinitionGetElementDuration(const cTarskEffectDefinition*)
+// The longest life of a descriptor's particles (base plus variance).
+f32 LongestLife(const ImageRecords& r, u32 descriptor)
 {
-    return 0.0f;
+    using namespace TarskImage;
+    f32 longest = 0.0f;
+    for (u32 b = r.Word(descriptor, ParticleDescriptor::kBehaviours); b != 0;
+         b = r.Word(b, ParticleBehaviour::kNext))
+    {
+        const f32 life =
+            r.Float(b, ParticleBehaviour::kLifeBase) + r.Float(b, ParticleBehaviour::kLifeVariance);
+        longest = life > longest ? life : longest;
+    }
+    return longest;
+}
+
+// A descriptor's duration: its own (emitter, or particle life with
+// emitterLife false) plus that of its first child, down the chain of first
+// children; an endless one anywhere below makes it endless.
+f32 DescriptorDuration(const ImageRecords& r, u32 descriptor, bool emitterLife)
+{
+    using namespace TarskImage;
+    std::vector<u32> chain; // the image is checked: the chain ends
+    for (u32 d = descriptor; d != 0; d = r.Word(d, ParticleDescriptor::kChild))
+        chain.push_back(d);
+    f32 below = 0.0f;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    {
+        const u32 d = *it;
+        f32 own = LongestLife(r, d);
+        if (emitterLife)
+            own += r.Float(d, ParticleDescriptor::kEmitterLifeVariance) +
+                   r.Float(d, ParticleDescriptor::kEmitterLifeBase) +
+                   r.Float(d, ParticleDescriptor::kPauseTime) +
+                   r.Float(d, ParticleDescriptor::kPauseTimeVariance);
+        const bool hasChild = it != chain.rbegin();
+        f32 total = hasChild && below < 0.0f ? below : own + (hasChild ? below : 0.0f);
+        if (emitterLife && r.Word(d, ParticleDescriptor::kEmitterLifeInfinite) != 0)
+            total = -1.0f;
+        below = total;
+    }
+    return below;
+}
+
+f32 ParticleDuration(const ImageRecords& r, u32 element, bool emitterLife)
+{
+    using namespace TarskImage;
+    f32 longest = 0.0f;
+    if (element == 0)
+        return longest;
+    for (u32 d = r.Word(element, ParticleEffect::kDescriptors); d != 0 && longest >= 0.0f;
+         d = r.Word(d, ParticleDescriptor::kNext))
+        longest = Longest(longest, DescriptorDuration(r, d, emitterLife));
+    return longest;
+}
+
+f32 PostProDuration(const ImageRecords& r, u32 element, bool emitterLife)
+{
+    using namespace TarskImage::PostProDescriptor;
+    f32 longest = 0.0f;
+    if (element == 0)
+        return longest;
+    for (u32 d = r.Word(element, TarskImage::PostProEffect::kDescriptors); d != 0 && longest >= 0.0f;
+         d = r.Word(d, kNext))
+    {
+        f32 own = r.Float(d, kFadeOutTime);
+        if (emitterLife)
+            own = (r.Word(d, kFlags) & kFlagInfinite) != 0
+                      ? -1.0f
+                      : r.Float(d, kDuration) + r.Float(d, kFadeInTime) + r.Float(d, kFadeOutTime);
+        longest = Longest(longest, own);
+    }
+    return longest;
+}
+
+f32 GeomDuration(const ImageRecords& r, u32 element)
+{
+    using namespace TarskImage::GeomDescriptor;
+    f32 longest = 0.0f;
+    if (element == 0)
+        return longest;
+    for (u32 d = r.Word(element, TarskImage::GeomEffect::kDescriptors); d != 0 && longest >= 0.0f;
+         d = r.Word(d, kNext))
+        longest = Longest(longest, (r.Word(d, kFlags) & kFlagInfinite) != 0
+                                       ? -1.0f
+                                       : r.Float(d, kDuration) + r.Float(d, kFadeInTime) +
+                                             r.Float(d, kFadeOutTime) + r.Float(d, kPauseTime));
+    return longest;
+}
+
+} // namespace
+
+// Light elements never lengthen an effect.
+f32 cTarskFX::DefinitionGetEmitterDuration(const cTarskEffectDefinition* definition)
+{
+    if (definition == nullptr)
+        return 0.0f;
+    const ImageRecords records(definition->mImage);
+    f32 longest = ParticleDuration(records, definition->mParticles, true);
+    longest = Longest(longest, GeomDuration(records, definition->mGeom));
+    return Longest(longest, PostProDuration(records, definition->mPostPro, true));
+}
+
+f32 cTarskFX::DefinitionGetElementDuration(const cTarskEffectDefinition* definition)
+{
+    if (definition == nullptr)
+        return 0.0f;
+    const ImageRecords records(definition->mImage);
+    return Longest(ParticleDuration(records, definition->mParticles, false),
+                   PostProDuration(records, definition->mPostPro, false));
 }

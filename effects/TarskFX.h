@@ -10,10 +10,10 @@
 //
 // The element systems that would play an instance's particles, post-process
 // passes, geometry and lights are not part of this program: a definition's
-// elements are relocated and kept, but an instance shows nothing, update and
-// render passes advance and draw nothing, and an element's durations count
-// as 0. Force elements join the force manager (effects/TarskForces.h).
-// Main thread only; no locks.
+// elements are relocated and kept, and their durations read from their
+// descriptors, but an instance shows nothing and update and render passes
+// advance and draw nothing. Force elements join the force manager
+// (effects/TarskForces.h). Main thread only; no locks.
 #pragma once
 
 #include "foundation/core/ConsolePtr.h"
@@ -212,7 +212,9 @@ public:
     static void EffectSetParticleTint(cTarskEffectInstance* instance, const cColour8& tint);
     static u32 GetEffectCount() { return cTarskEffectManager::mSingleton.mEffectCount; }
 
-    // Seconds; 0 for null, negative for endless.
+    // The longest time an instance emits (particles, geometry, post-process)
+    // and the longest its emitted particles and fade-outs then last, in
+    // seconds; 0 for null, negative for endless.
     static f32 DefinitionGetEmitterDuration(const cTarskEffectDefinition* definition);
     static f32 DefinitionGetElementDuration(const cTarskEffectDefinition* definition);
 

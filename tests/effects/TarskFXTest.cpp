@@ -154,6 +154,66 @@ TEST_F(TarskFXTest, ALocatorInterpolatesBetweenItsTwoLatestPlacements)
     EXPECT_EQ(cTarskFX::ScalerRegister(nullptr)->mScale, 0.0f);
 }
 
+// A particle element: a descriptor (pause 0.5 s, emitter life 1 s, particles
+// of 0.5 s) whose child emits for 1 s particles of 1 s; with endless, a
+// second, endless descriptor. A post-process descriptor of 0.25 s in, 1 s on,
+// 0.5 s out.
+std::vector<u8> TimedImage(bool endless)
+{
+    using namespace TarskImage;
+    ImageWriter w;
+    auto f = [&](u32 at, f32 v) { w.Word(at, std::bit_cast<u32>(v)); };
+    const u32 element = w.Add(ParticleEffect::kSize);
+    const u32 parent = w.Add(ParticleDescriptor::kSize);
+    const u32 child = w.Add(ParticleDescriptor::kSize);
+    const u32 parentLife = w.Add(ParticleBehaviour::kSize);
+    const u32 childLife = w.Add(ParticleBehaviour::kSize);
+    w.Link(0, Header::kParticles, element);
+    w.Link(element, ParticleEffect::kDescriptors, parent);
+    w.Link(parent, ParticleDescriptor::kChild, child);
+    w.Link(parent, ParticleDescriptor::kBehaviours, parentLife);
+    w.Link(child, ParticleDescriptor::kBehaviours, childLife);
+    f(parent + ParticleDescriptor::kPauseTime, 0.5f);
+    f(parent + ParticleDescriptor::kEmitterLifeBase, 1.0f);
+    f(parentLife + ParticleBehaviour::kLifeBase, 0.25f);
+    f(parentLife + ParticleBehaviour::kLifeVariance, 0.25f);
+    f(child + ParticleDescriptor::kEmitterLifeBase, 1.0f);
+    f(childLife + ParticleBehaviour::kLifeBase, 1.0f);
+    if (endless)
+    {
+        const u32 forever = w.Add(ParticleDescriptor::kSize);
+        w.Link(parent, ParticleDescriptor::kNext, forever);
+        w.Word(forever + ParticleDescriptor::kEmitterLifeInfinite, 1);
+    }
+    const u32 postPro = w.Add(PostProEffect::kSize);
+    const u32 pass = w.Add(PostProDescriptor::kSize);
+    w.Link(0, Header::kPostPro, postPro);
+    w.Link(postPro, PostProEffect::kDescriptors, pass);
+    f(pass + PostProDescriptor::kFadeInTime, 0.25f);
+    f(pass + PostProDescriptor::kDuration, 1.0f);
+    f(pass + PostProDescriptor::kFadeOutTime, 0.5f);
+    return w.Data();
+}
+
+TEST_F(TarskFXTest, DurationsTakeTheLongestElementAndAnEndlessOneWins)
+{
+    const Bytes::ConsoleImage timed = m_Window.Place(TimedImage(false));
+    cTarskEffectDefinition* definition = cTarskFX::BinLoad(timed.bytes().data(), timed.size());
+    ASSERT_NE(definition, nullptr);
+    // Parent 0.5 + 1 + 0.5, then its child 1 + 1; the post-process 1.75 is shorter.
+    EXPECT_FLOAT_EQ(cTarskFX::DefinitionGetEmitterDuration(definition), 4.0f);
+    // Particles of 0.5 s, then the child's of 1 s.
+    EXPECT_FLOAT_EQ(cTarskFX::DefinitionGetElementDuration(definition), 1.5f);
+    cTarskFX::BinUnLoad(definition);
+
+    const Bytes::ConsoleImage endless = m_Window.Place(TimedImage(true));
+    definition = cTarskFX::BinLoad(endless.bytes().data(), endless.size());
+    ASSERT_NE(definition, nullptr);
+    EXPECT_LT(cTarskFX::DefinitionGetEmitterDuration(definition), 0.0f);
+    EXPECT_FLOAT_EQ(cTarskFX::DefinitionGetElementDuration(definition), 1.5f);
+    EXPECT_EQ(cTarskFX::DefinitionGetEmitterDuration(nullptr), 0.0f);
+}
+
 // A definition whose force element holds one force.
 std::vector<u8> ForceImage(f32 x, f32 y, f32 z)
 {
@@ -221,11 +281,11 @@ protected:
         gPloskAssetManager.AssetHandlerRemove(&cTarskLefHandler::mSingleton);
         TarskFXTest::TearDown();
     }
-    void LoadAsset(u32 version = TarskImage::kVersion)
+    void LoadAsset(u32 version = TarskImage::kVersion) { LoadAsset(ImageWriter().Data(), version); }
+    void LoadAsset(std::vector<u8> bytes, u32 version = TarskImage::kVersion)
     {
-        ImageWriter w;
-        w.Word(0, version);
-        const Bytes::ConsoleImage image = m_Window.Place(w.Data());
+        Bytes::StoreBE32(bytes.data(), version);
+        const Bytes::ConsoleImage image = m_Window.Place(bytes);
         m_pLoaded = image.bytes().data();
         (void)gPloskAssetManager.AssetLoad(m_pLoaded, image.size(), &m_Id);
     }
@@ -286,6 +346,23 @@ TEST_F(TarskInstanceTest, AnEffectEndsOnceItsOnOrOffTimeIsOver)
     EXPECT_EQ(m_Instance.GetEffect(), nullptr) << "past its element duration";
     EXPECT_EQ(cTarskFX::GetEffectCount(), 0u);
     EXPECT_NE(m_Instance.GetDefinition(), nullptr) << "keeps its definition for the next switch-on";
+}
+
+TEST_F(TarskInstanceTest, EndlessEffectsLiveWhileOnAndFadingOnesEndAfterTheirParticles)
+{
+    LoadAsset(TimedImage(true));
+    m_Instance.Init();
+    m_Instance.SetLef(kName);
+    m_Instance.SetTrigger(1, cTime::FromMs(1000));
+    EXPECT_FLOAT_EQ(m_Instance.GetParticleDuration(), 1.5f);
+    EXPECT_LT(m_Instance.GetDuration(), 0.0f);
+    m_Instance.Update(cTime::FromMs(1000 + 3600 * 1000));
+    EXPECT_NE(m_Instance.GetEffect(), nullptr) << "endless, an hour on";
+    m_Instance.SetTrigger(0, cTime::FromMs(2000 * 1000));
+    m_Instance.Update(cTime::FromMs(2000 * 1000 + 1400));
+    EXPECT_NE(m_Instance.GetEffect(), nullptr) << "its particles may live 1.5 s";
+    m_Instance.Update(cTime::FromMs(2000 * 1000 + 1600));
+    EXPECT_EQ(m_Instance.GetEffect(), nullptr);
 }
 
 TEST_F(TarskInstanceTest, ARefusedFileMakesNoEffect)
