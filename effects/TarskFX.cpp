@@ -283,7 +283,10 @@ cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
     mpLastLoadStatus = TarskImage::StatusName(status);
     if (status != TarskImage::eStatus::OK)
         return nullptr;
-    void* block = TarskSmallAlloc::Alloc(sizeof(cTarskEffectDefinition));
+    static_assert(sizeof(cTarskEffectDefinition) + alignof(cTarskEffectDefinition) <
+                  TarskSmallAlloc::kMaxRequest);
+    void* block =
+        TarskSmallAlloc::AlignedAlloc(sizeof(cTarskEffectDefinition), alignof(cTarskEffectDefinition));
     if (block == nullptr)
     {
         // The image stays relocated; its owner throws it away.
@@ -323,7 +326,7 @@ void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
         if (instance->mpDefinition == definition)
             instance->mpDefinition = nullptr;
     definition->~cTarskEffectDefinition();
-    TarskSmallAlloc::DeAlloc(definition);
+    TarskSmallAlloc::AlignedDeAlloc(definition);
 }
 
 cTarskEffectDefinition* cTarskFX::FindDefinition(u32 address)
