@@ -1,8 +1,9 @@
-// Effect definition images from arbitrary bytes through the checked
-// relocation: no read or write leaves the image (the window past it is
-// poisoned), a refused image is left byte for byte as it was, a loaded one
-// keeps its version word, and relocating an already relocated image (its
-// addresses now read as offsets) stays as safe.
+// Effect definition images from arbitrary bytes through the runtime's load:
+// no read or write leaves the image (the window past it is poisoned), a
+// refused image is left byte for byte as it was, a loaded one keeps its
+// version word and answers its durations and forces and plays an instance,
+// and relocating an already relocated image (its addresses now read as
+// offsets) stays as safe.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "effects/TarskEffectImage.h"
+#include "effects/TarskFX.h"
+#include "effects/TarskForces.h"
+#include "foundation/memory/GlobalAllocator.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/os/OSMemory.h"
 
@@ -35,16 +39,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(s_pWindow, image.data(), image.size());
     ASAN_POISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
 
-    const Bytes::ConsoleImage view(s_pWindow, static_cast<u32>(image.size()));
-    const TarskImage::eStatus status = TarskImage::Relocate(view);
-    if (status != TarskImage::eStatus::OK)
+    static const bool s_Started =
+        cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 9600, 2048);
+    FUZZ_CHECK(s_Started);
+
+    cTarskEffectDefinition* definition = cTarskFX::BinLoad(s_pWindow, static_cast<u32>(image.size()));
+    FUZZ_CHECK(cTarskFX::GetLastLoadStatus() != nullptr);
+    if (definition == nullptr)
         FUZZ_CHECK(image.empty() || std::memcmp(s_pWindow, image.data(), image.size()) == 0);
     else
     {
         FUZZ_CHECK(std::memcmp(s_pWindow, image.data(), 4) == 0);
-        (void)TarskImage::Relocate(view);
+        (void)cTarskFX::DefinitionGetEmitterDuration(definition);
+        (void)cTarskFX::DefinitionGetElementDuration(definition);
+        cVector force;
+        (void)cTarskForceManager::mSingleton.CollectForces(cVector(), 1.0f, force);
+        cTarskEffectInstance* instance =
+            cTarskFX::EffectCreate(definition, cTarskFX::LocatorRegister(nullptr),
+                                   cTarskFX::ScalerRegister(nullptr), cTarskFX::TriggerRegister(nullptr), 0);
+        FUZZ_CHECK(instance != nullptr);
+        cTarskBindings bindings = instance->mBindings;
+        cTarskFX::EffectDestroy(instance);
+        cTarskFX::LocatorUnRegister(bindings.mpLocator);
+        cTarskFX::ScalerUnRegister(bindings.mpScaler);
+        cTarskFX::TriggerUnRegister(bindings.mpTrigger);
+        cTarskFX::BinUnLoad(definition);
+        FUZZ_CHECK(cTarskFX::GetEffectCount() == 0);
+        (void)TarskImage::Relocate(Bytes::ConsoleImage(s_pWindow, static_cast<u32>(image.size())));
     }
-    FUZZ_CHECK(TarskImage::StatusName(status) != nullptr);
     ASAN_UNPOISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
     return 0;
 }
