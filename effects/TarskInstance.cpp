@@ -149,8 +149,10 @@ void cTarskInstance::Update(const cTime& time)
 
 bool cTarskEffectHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
+    // Too short to hold even the definition's word: not loaded (so never
+    // unloaded either).
     if (data == nullptr || size < 4)
-        return true;
+        return false;
     const cTarskEffectDefinition* definition = cTarskFX::BinLoad(data, size);
     if (definition == nullptr)
     {

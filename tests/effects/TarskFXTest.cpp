@@ -374,6 +374,12 @@ TEST_F(TarskInstanceTest, ARefusedFileMakesNoEffect)
     m_Instance.SetTrigger(1, cTime::FromMs(1000));
     EXPECT_EQ(m_Instance.GetEffect(), nullptr);
     EXPECT_FALSE(m_Instance.GetIsOn());
+
+    // A file too short for its first word is not loaded at all.
+    cPloskFileIdentifier tiny;
+    tiny.SetFileName(kName + 1, "LEF");
+    EXPECT_FALSE(gPloskAssetManager.AssetLoad(ConsoleWindow::Window() + 64, 2, &tiny));
+    gPloskAssetManager.AssetUnLoad(ConsoleWindow::Window() + 64, 0, &tiny);
 }
 
 } // namespace
