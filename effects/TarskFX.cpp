@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "effects/TarskEffectImage.h"
-#include "effects/TarskForces.h"
+#include "effects/TarskForceManager.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 
 u32 cParticleRandomSeed::mBaseSeed = 0x12345678u;

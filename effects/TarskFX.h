@@ -13,7 +13,7 @@
 // elements are relocated and kept, and their durations read from their
 // descriptors, but an instance shows nothing and update and render passes
 // advance and draw nothing. Force elements join the force manager
-// (effects/TarskForces.h). Main thread only; no locks.
+// (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
 #include "foundation/core/ConsolePtr.h"

@@ -12,7 +12,7 @@
 
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
-#include "effects/TarskForces.h"
+#include "effects/TarskForceManager.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/os/OSMemory.h"

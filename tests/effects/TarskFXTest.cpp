@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "effects/TarskFX.h"
-#include "effects/TarskForces.h"
+#include "effects/TarskForceManager.h"
 #include "effects/TarskInstance.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "streaming/PloskAssetManager.h"

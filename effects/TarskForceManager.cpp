@@ -1,4 +1,4 @@
-#include "effects/TarskForces.h"
+#include "effects/TarskForceManager.h"
 
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
