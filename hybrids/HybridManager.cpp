@@ -11,6 +11,7 @@
 #include "hybrids/HybridRef.h"
 #include "hybrids/NavigationManager.h"
 #include "hybrids/PluginInteraction.h"
+#include "hybrids/PluginLight.h"
 #include "hybrids/SpatialIndex.h"
 #include "streaming/PlatformResource.h"
 
@@ -232,6 +233,7 @@ void HybridManager::LearnTheStep()
 eCallResult HybridManager::Init()
 {
     HybridAssetHandlerAdd();
+    LightModulationMapHandlerAdd();
     for (u32& word : mVisibleCellMask.mBits)
         word = 0xFFFFFFFFu;
     std::memset(gpHybridRefUnbounds, 0, sizeof(gpHybridRefUnbounds));
@@ -242,6 +244,7 @@ eCallResult HybridManager::Init()
 eCallResult HybridManager::DeInit()
 {
     HybridAssetHandlerRemove();
+    LightModulationMapHandlerRemove();
     return eCALL_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/loop/Clocks.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/PluginInteraction.h"
+#include "hybrids/detail/TweakValue.h"
 #include "platform/os/OSMemory.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/Pruvo/Pruvo.h"
@@ -48,12 +49,7 @@ cModelInstanceManager* Instances()
     return cModelInstanceManager::GetSingleton();
 }
 
-u32 Word(const void* value)
-{
-    u32 word = 0;
-    std::memcpy(&word, value, sizeof(word));
-    return word;
-}
+using HybridDetail::TweakWord;
 
 // The owner's x or z axis with y dropped, normalised (a vertical axis stays
 // zero).
@@ -170,15 +166,15 @@ void RenderPluginBase::TweakMesh(const TweakCodes& codes, u32 attribute, const v
         SetMeshResource(*static_cast<const ResourceIdentifier*>(value), static_cast<long>(mAttachType));
     }
     else if (attribute == codes.mLighting)
-        mDynamicMesh.SetLightingType(static_cast<long>(Word(value)));
+        mDynamicMesh.SetLightingType(static_cast<long>(TweakWord(value)));
     else if (attribute == codes.mHidden)
-        SetHiddenAttribute(Word(value));
+        SetHiddenAttribute(TweakWord(value));
     else if (attribute == codes.mShadow)
-        SetShadow(Word(value));
+        SetShadow(TweakWord(value));
     else if (attribute == codes.mWorldIndex)
-        mDynamicMesh.SetWorldIndex(static_cast<long>(Word(value)));
+        mDynamicMesh.SetWorldIndex(static_cast<long>(TweakWord(value)));
     else if (attribute == codes.mSpecular)
-        mDynamicMesh.SetSpecularLevel(static_cast<long>(Word(value)));
+        mDynamicMesh.SetSpecularLevel(static_cast<long>(TweakWord(value)));
 }
 
 void RenderPluginBase::ReleaseMesh()
@@ -431,7 +427,7 @@ void cPluginModel::HybridTurnedOff()
 void cPluginModel::Tweak(u32 attribute, const void* value)
 {
     cModelInstanceManager* m = Instances();
-    const u32 word = Word(value);
+    const u32 word = TweakWord(value);
     switch (attribute)
     {
     case 0:

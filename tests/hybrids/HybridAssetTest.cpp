@@ -101,10 +101,10 @@ TEST_F(EntityAssetTest, AnImageWithoutAttributesGetsTheTypesDefaultsItsNameAndPl
     EXPECT_EQ(lamp->mPosition.xa.y, 1.0f);
     EXPECT_EQ(lamp->mPosition.ya.x, -1.0f);
     EXPECT_EQ(lamp->mPosition.wa.z, 6.0f);
-    EXPECT_EQ(lamp->mLight.mSeed.mType, 2u);
-    EXPECT_EQ(lamp->mLight.mSeed.mColour, 0xFFFFFFFFu);
-    EXPECT_EQ(lamp->mLight.mSeed.mIntensity, 2.0f);
-    EXPECT_EQ(lamp->mLight.mSeed.mLocalLight, 1u);
+    EXPECT_EQ(lamp->mLight.mType, 2u);
+    EXPECT_EQ(lamp->mLight.mColour.w, 1.0f);
+    EXPECT_EQ(lamp->mLight.mIntensity, 2.0f);
+    EXPECT_EQ(lamp->mLight.mLocalLight, 1u);
 }
 
 TEST_F(EntityAssetTest, UnknownPluginTypesKeysAndShortValuesAreSteppedOver)
