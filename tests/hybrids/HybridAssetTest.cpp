@@ -132,7 +132,22 @@ attribute "recieve SHADOW" word 0
 
 TEST_F(EntityAssetTest, TextAttributesPointIntoTheImage)
 {
-    Image image(std::string(R"(type HybridReverbPlayer
+    Image image(std::string(R"(type HybridTQAnimatedEntity
+name Walker
+plugin PluginRenderSkinned
+attribute ClipNode text "stone hall"
+)"));
+    ASSERT_EQ(image.Create(), 1u);
+    auto* walker =
+        static_cast<cHybridTQAnimatedEntity*>(gHybridManager.GetpHybridFromEntityName("Walker", 0));
+    ASSERT_NE(walker, nullptr);
+    const char* text = walker->m_RenderSkinned.mSeed.mClipNode;
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "stone hall");
+    EXPECT_GE(reinterpret_cast<const u8*>(text), image.data());
+    EXPECT_LT(reinterpret_cast<const u8*>(text), image.data() + image.size());
+
+    Image reverbImage(std::string(R"(type HybridReverbPlayer
 name Reverb
 attribute SetReverbMsg text "cave"
 attribute Level float 0.75
@@ -140,16 +155,11 @@ plugin PluginReverb
 attribute SoftwareName text "stone hall"
 attribute "NG Decay" float 2.5
 )"));
-    ASSERT_EQ(image.Create(), 1u);
+    ASSERT_EQ(reverbImage.Create(), 1u);
     auto* reverb = static_cast<cHybridReverbPlayer*>(gHybridManager.GetpHybridFromEntityName("Reverb", 0));
     ASSERT_NE(reverb, nullptr);
-    ASSERT_NE(reverb->mSeed.mSetReverbMsg, nullptr);
-    EXPECT_STREQ(reverb->mSeed.mSetReverbMsg, "cave");
-    EXPECT_GE(reinterpret_cast<const u8*>(reverb->mSeed.mSetReverbMsg), image.data());
-    EXPECT_LT(reinterpret_cast<const u8*>(reverb->mSeed.mSetReverbMsg), image.data() + image.size());
-    EXPECT_EQ(reverb->mSeed.mLevel, 0.75f);
-    EXPECT_STREQ(reverb->mReverb.mSeed.mSoftwareName, "stone hall");
-    EXPECT_EQ(reverb->mReverb.mSeed.mNGDecay, 2.5f);
+    EXPECT_EQ(reverb->mReverbPlayerAttributes.mLevel, 0.75f) << "the values after a text are read in place";
+    EXPECT_EQ(reverb->mReverb.mNGDecay, 2.5f);
 }
 
 TEST_F(EntityAssetTest, ReloadingAnImageBindsTheReferencesOfOthersAgain)
