@@ -22,7 +22,7 @@
 
 #include <span>
 
-#include "hybrids/HybridStandIn.h"
+#include "hybrids/Hybrid.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/Lights.h"
 #include "streaming/PloskAssetClient.h"

@@ -181,13 +181,15 @@ TEST_F(PlacedObjects, AnEffectPoolRestartsOnlyWhatItHoldsAndTriggerNextSkipsRunn
     pool.TriggerNext(m);
     EXPECT_TRUE(effects[1]->mTarsk.IsOn());
     EXPECT_EQ(effects[1]->mPosition.wa.x, 4.0f);
-    // All running: none restarted.
+    // All running: none moved or restarted.
     pool.TriggerNext(cMatrix(VectorXAxis, VectorYAxis, VectorZAxis, cVector(9, 9, 9, 1)));
-    EXPECT_EQ(effects[0]->mTarsk.GetTurnOnCount(), 1u);
-    EXPECT_EQ(effects[1]->mTarsk.GetTurnOnCount(), 1u);
+    EXPECT_EQ(effects[0]->mPosition.wa.x, 1.0f);
+    EXPECT_EQ(effects[1]->mPosition.wa.x, 4.0f);
     pool.TurnOff(0, true);
     EXPECT_FALSE(effects[0]->mTarsk.IsOn());
-    EXPECT_EQ(effects[0]->mTarsk.GetDestroyCount(), 1u);
+    EXPECT_FALSE(effects[0]->mTarsk.mDesiredActive);
+    pool.Trigger(0, cVector(0, 0, 0));
+    EXPECT_TRUE(effects[0]->mTarsk.IsOn()) << "a destroyed effect starts again";
     pool.Destroy();
     EXPECT_EQ(pool.GetSize(), 0u);
     EXPECT_EQ(gHybridManager.mpActiveHybrids, nullptr);
