@@ -167,6 +167,7 @@ TEST_F(PlacedObjects, AnEffectPoolRestartsOnlyWhatItHoldsAndTriggerNextSkipsRunn
     {
         e = static_cast<cHybridTarskEffect*>(Create<HybridSeed>("HybridTarskEffect"));
         ASSERT_NE(e, nullptr);
+        e->mTarsk.TurnOff(); // placed switched off ("StartOn" 0)
         pool.Add(e);
     }
     pool.Trigger(0, cVector(1, 2, 3));
