@@ -319,6 +319,12 @@ bool cPluginLightModulatorClient::OnUnLoad(void*, u32, const cPloskFileIdentifie
     return true;
 }
 
+bool cPluginLightModulatorClient::OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    (void)OnUnLoad(nullptr, 0, nullptr);
+    return OnLoad(data, size, file);
+}
+
 void cPluginLightModulator::Init(HybridPluginSeed* seed)
 {
     const auto& s = *reinterpret_cast<const cPluginSeedLightModulator*>(seed);

@@ -187,6 +187,8 @@ class cPluginLightModulatorClient final : public cPloskAssetClient
 public:
     bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
     bool OnUnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    // The map's copy in use went and another copy stays: a modulator over it.
+    bool OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file) override;
 
     cLightModulator* mpModulator = nullptr;
 };

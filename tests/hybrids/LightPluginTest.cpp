@@ -415,6 +415,26 @@ TEST_F(Modulators, ARefusedMapMakesNoModulatorAndDeInitGivesUpALoadedOne)
     gPloskAssetManager.AssetUnLoad(good.data(), 0, &m_Id);
 }
 
+TEST_F(Modulators, WhenTheCopyInUseGoesTheModulatorMovesToTheCopyThatStays)
+{
+    Start();
+    std::vector<u8> first = Tga(2, 2, true);
+    std::vector<u8> second = Tga(2, 2, true);
+    ASSERT_TRUE(Load(first));
+    ASSERT_TRUE(Load(second));
+    ASSERT_NE(m_Plugin.mModClient.mpModulator, nullptr);
+    const u8* inUse = m_Plugin.mModClient.mpModulator->modmap;
+    std::vector<u8>& going = inUse == first.data() + 18 ? first : second;
+    std::vector<u8>& staying = &going == &first ? second : first;
+    gPloskAssetManager.AssetUnLoad(going.data(), 0, &m_Id);
+    ASSERT_NE(m_Plugin.mModClient.mpModulator, nullptr);
+    EXPECT_EQ(m_Plugin.mModClient.mpModulator->modmap, staying.data() + 18);
+    EXPECT_EQ(cLights::GetSingleton()->GetLightModulatorCount(), 1u);
+    m_Plugin.DeInit();
+    gPloskAssetManager.AssetUnLoad(staying.data(), 0, &m_Id);
+    EXPECT_EQ(cLights::GetSingleton()->GetLightModulatorCount(), 0u);
+}
+
 TEST_F(Modulators, WithoutATextureNoMapIsAskedFor)
 {
     cPluginSeedLightModulator seed{};
