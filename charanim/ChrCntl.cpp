@@ -1,5 +1,8 @@
 #include "charanim/ChrCntl.h"
 
+#include "charanim/src/Lookup.h"
+#include "foundation/memory/SdbmHash.h"
+
 namespace
 {
 const ChrCntl_VariableFnEntry* s_pTable = nullptr;
@@ -34,41 +37,65 @@ f32 EvaluateVariable(ChrCntl_AnimViewInfo_s* view, s32 index)
 
 } // namespace ChrCntl
 
-void ChrCntl_AnimView_Setup(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s* character,
-                            void* parentObject, IKZVEventHandler* handler, u32 flags, const char* modelName)
+namespace
+{
+
+constexpr u32 kMatrixBytes = sizeof(f32[4][4]);
+
+} // namespace
+
+bool ChrCntl_AnimView_Setup(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s* character,
+                            void* parentObject, IKZVEventHandler* handler, u32, const char* modelName)
 {
     if (view == nullptr)
-        return;
+        return false;
     *view = ChrCntl_AnimViewInfo_s{};
     view->character = character;
-    view->parentObject = parentObject;
-    view->eventHandler = handler;
-    view->flags = flags;
+    view->pKZVEventHandler = handler;
     view->modelName = modelName;
+    if (Character_InitAnimViewInfo(view, parentObject, character) == 0)
+        return false;
+    Jx::Allocator::IAllocator* allocator = Character_GetAllocator();
+    if (view->maxBones == 0)
+        return true;
+    const Jx::TagValuePair tag(Jx::kTagName,
+                               static_cast<const void*>("KZV::SetupAnimViewInfo::BoneMatrices"));
+    view->boneMatrices =
+        static_cast<f32(*)[4][4]>(allocator->Alloc(static_cast<u32>(view->maxBones) * kMatrixBytes, tag));
+    if (view->boneMatrices == nullptr)
+        return false;
+    for (s32 bone = 0; bone < view->maxBones; ++bone)
+    {
+        for (s32 r = 0; r < 4; ++r)
+        {
+            for (s32 c = 0; c < 4; ++c)
+                view->boneMatrices[bone][r][c] = r == c ? 1.0f : 0.0f;
+        }
+    }
+    return true;
 }
 
-void ChrCntl_AnimView_SetupSecondary(ChrCntl_AnimViewInfo_s* secondary, ChrCntl_AnimViewInfo_s* primary)
+bool ChrCntl_AnimView_SetupSecondary(ChrCntl_AnimViewInfo_s* secondary, ChrCntl_AnimViewInfo_s* primary)
 {
-    if (secondary == nullptr || primary == nullptr)
-        return;
-    ChrCntl_AnimView_Setup(secondary, primary->character, primary->parentObject, primary->eventHandler,
-                           primary->flags, primary->modelName);
+    if (secondary == nullptr || primary == nullptr || secondary == primary)
+        return false;
+    const bool ready = ChrCntl_AnimView_Setup(secondary, primary->character, primary->parentObject,
+                                              primary->pKZVEventHandler, 0, primary->modelName);
     ChrCntl_AnimViewInfo_s* tail = primary;
-    while (tail->secondary != nullptr)
-        tail = tail->secondary;
-    tail->secondary = secondary;
+    while (tail->next != nullptr)
+        tail = tail->next;
+    tail->next = secondary;
+    return ready;
 }
 
 void ChrCntl_AnimView_Release(ChrCntl_AnimViewInfo_s* view)
 {
-    if (view != nullptr)
-        *view = ChrCntl_AnimViewInfo_s{};
-}
-
-void ChrCntl_AnimView_SetOptFlags(ChrCntl_AnimViewInfo_s* view, long flags)
-{
-    for (; view != nullptr; view = view->secondary)
-        view->flags = static_cast<u32>(flags);
+    if (view == nullptr)
+        return;
+    Character_DeInitAnimViewInfo(view);
+    if (view->boneMatrices != nullptr && Character_GetAllocator() != nullptr)
+        Character_GetAllocator()->Free(view->boneMatrices, static_cast<u32>(view->maxBones) * kMatrixBytes);
+    *view = ChrCntl_AnimViewInfo_s{};
 }
 
 bool ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(ChrCntl_AnimViewInfo_s*, float, float (*)[4], int,
@@ -87,14 +114,16 @@ bool ChrCntl_Transition_CurrentlyTransitioning(const ChrCntl_AnimViewInfo_s*, in
     return false;
 }
 
-s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s*, const char*)
+s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s* view, const char* name)
 {
-    return -1;
+    return name != nullptr
+               ? Jx::KZV::Character_BoneIndexFromHashedName(view, PELK::Common::HashString_SDBM(name))
+               : -1;
 }
 
-s32 ChrCntl_Extensions_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s*, u32)
+s32 ChrCntl_Extensions_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s* view, u32 hash)
 {
-    return -1;
+    return Jx::KZV::Character_BoneIndexFromHashedName(view, hash);
 }
 
 s32 ChrCntl_Locator_IndexFromName(const ChrCntl_AnimViewInfo_s*, const char*)
@@ -115,7 +144,7 @@ bool ChrCntl_Locator_GetPosition(const ChrCntl_AnimViewInfo_s*, s32, float*)
 namespace
 {
 
-// Enters a state the character has (none is known here).
+// Enters a state the character has.
 bool EnterState(ChrCntl_AnimViewInfo_s* view, long id)
 {
     if (view == nullptr || !Jx::KZV::Character_IsValidStateId(view->character, id))
@@ -123,6 +152,7 @@ bool EnterState(ChrCntl_AnimViewInfo_s* view, long id)
     view->stateId = static_cast<s32>(id);
     view->animTree = Jx::KZV::Character_GetStateNode(view->character, id);
     view->frameNum = 0.0f;
+    view->flags |= CHRCNTL_VIEW_STATE_ENTERED;
     return true;
 }
 
@@ -146,33 +176,20 @@ bool ChrCntl_Extensions_TransitionToStateByIdDynamic(ChrCntl_AnimViewInfo_s* vie
 
 void ChrCntl_Extensions_SetUseInternalTransitionLogic(ChrCntl_AnimViewInfo_s* view, bool use)
 {
-    if (view != nullptr)
-        view->internalTransitions = use;
+    if (view == nullptr)
+        return;
+    if (use)
+        view->flags &= ~static_cast<u32>(CHRCNTL_VIEW_NO_INTERNAL_TRANSITIONS);
+    else
+        view->flags |= CHRCNTL_VIEW_NO_INTERNAL_TRANSITIONS;
 }
 
 namespace Jx::KZV
 {
 
-bool Character_IsValidStateId(const ChrCntl_ChrInfo_s*, long)
+bool Character_StateIdFromName(const char* name, const ChrCntl_AnimViewInfo_s* view, long* id)
 {
-    return false;
-}
-
-const void* Character_GetStateNode(const ChrCntl_ChrInfo_s*, long)
-{
-    return nullptr;
-}
-
-const char* Character_GetStateName(const ChrCntl_ChrInfo_s*, long)
-{
-    return nullptr;
-}
-
-bool Character_StateIdFromName(const char*, const ChrCntl_AnimViewInfo_s*, long* id)
-{
-    if (id != nullptr)
-        *id = -1;
-    return false;
+    return ::Character_StateIdFromName(name, view, id) != 0;
 }
 
 } // namespace Jx::KZV

@@ -1,19 +1,22 @@
-// The character runtime's game-variable table and its animation views, as the
-// game's animation modules see them.
+// The character runtime's C-style interface, as the game's animation modules
+// see it: the game-variable table, animation views and their states, bones
+// and locators.
 //
 // A game registers one table of named value callbacks; the runtime asks a
 // callback for the value of variable `index` on behalf of one animation view.
-// No character runtime runs on this host: the table is only kept, so that
-// tests and tools can ask it as the runtime would. The table is not copied: it
-// must outlive its registration (a later registration replaces it).
+// The table is not copied: it must outlive its registration (a later
+// registration replaces it).
 //
-// The views are kept as the runtime keeps them (set up for a character,
-// chained, their option bits, speed and state), but nothing evaluates a
-// state's animation: states are not known (no character's state table is
-// built), so entering one fails, and advancing a view and building its bone
-// matrices answers false. Main thread only.
+// Views are set up for a character (variable sets, bone modifiers and one
+// identity bone matrix per bone), chained and released. States are those the
+// character's motion banks registered; bones are found by name in the
+// view's current skeleton. Trees are not evaluated yet: advancing a view and
+// building its bone matrices answers false, and a character has no locator.
+// Main thread only.
 #pragma once
 
+#include "charanim/src/AnimView.h"
+#include "charanim/src/Character.h"
 #include "platform/os/OSTypes.h"
 
 struct ChrCntl_EventParamBlock;
@@ -24,46 +27,6 @@ class IKZVEventHandler
 public:
     virtual ~IKZVEventHandler() = default;
     virtual void HandleEvent(char* name, ChrCntl_EventParamBlock* params) = 0;
-};
-
-// The header of a character definition image (the "RCB" asset past the
-// loader's 16-byte record). Hooking an image up (its offsets made pointers)
-// and building a character's run-time tables (its state-name table among
-// them) are not built on this host: a character is taken only when its
-// version is valid, and then has no state, bone or locator to look up.
-struct ChrCntl_ChrInfo_s
-{
-    static constexpr u32 kImageHeaderSize = 120;
-
-    s32 offsetToRelocationTable = 0;
-    s32 version = 0;
-    u32 nameID[4] = {};
-
-    // Versions 25 and 26 only.
-    [[nodiscard]] bool ValidVersion() const { return version == 25 || version == 26; }
-};
-
-// One animation view: a character instance playing states of its character,
-// with the frame, the length of the current animation in frames and the
-// animation module that owns it (null for none). A secondary view chained
-// behind a primary one follows it.
-struct ChrCntl_AnimViewInfo_s
-{
-    u32 flags = 0; // option bits (0x1000: no matrices are built; 8: a state starts at frame 0)
-    const ChrCntl_ChrInfo_s* character = nullptr;
-    const void* animTree = nullptr; // the current state's animation tree
-    s32 stateId = -1;
-    f32 frameNum = 0.0f;
-    f32 numFrames = 0.0f;
-    s32 maxBones = 0;
-    f32 (*boneMatrices)[4][4] = nullptr; // one matrix per bone, maxBones of them
-    s32 prevStateHeadIndex = 0;
-    f32 m_AnimSpeed = 1.0f; // speed factor
-    void* parentObject = nullptr;
-    IKZVEventHandler* eventHandler = nullptr;
-    const char* modelName = nullptr;
-    ChrCntl_AnimViewInfo_s* secondary = nullptr; // chained behind this view
-    bool internalTransitions = false;
 };
 
 using ChrCntl_VariableFn = f32 (*)(ChrCntl_AnimViewInfo_s* view, s32 index);
@@ -88,14 +51,15 @@ f32 EvaluateVariable(ChrCntl_AnimViewInfo_s* view, s32 index);
 
 } // namespace ChrCntl
 
-// Views: set up for a character (null handler and model name allowed), the
-// secondary one chained behind the primary, and released (unchained).
-void ChrCntl_AnimView_Setup(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s* character,
+// Views: set up for a character (null handler and model name allowed; false
+// when the view's variable sets or bone matrices cannot be had), the
+// secondary one set up from the primary and chained at the end of its views,
+// and released (what set-up allocated is freed and the record cleared). The
+// flags argument is not used.
+bool ChrCntl_AnimView_Setup(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s* character,
                             void* parentObject, IKZVEventHandler* handler, u32 flags, const char* modelName);
-void ChrCntl_AnimView_SetupSecondary(ChrCntl_AnimViewInfo_s* secondary, ChrCntl_AnimViewInfo_s* primary);
+bool ChrCntl_AnimView_SetupSecondary(ChrCntl_AnimViewInfo_s* secondary, ChrCntl_AnimViewInfo_s* primary);
 void ChrCntl_AnimView_Release(ChrCntl_AnimViewInfo_s* view);
-// Sets the option bits of the view and of its chained secondary views.
-void ChrCntl_AnimView_SetOptFlags(ChrCntl_AnimViewInfo_s* view, long flags);
 
 struct RootBoneScaleCalc;
 enum ChrCntl_MotionOut : s32
@@ -134,10 +98,6 @@ void ChrCntl_Extensions_SetUseInternalTransitionLogic(ChrCntl_AnimViewInfo_s* vi
 namespace Jx::KZV
 {
 
-// A character's states (none is known without its state table).
-bool Character_IsValidStateId(const ChrCntl_ChrInfo_s* character, long id);
-const void* Character_GetStateNode(const ChrCntl_ChrInfo_s* character, long id);
-const char* Character_GetStateName(const ChrCntl_ChrInfo_s* character, long id);
 bool Character_StateIdFromName(const char* name, const ChrCntl_AnimViewInfo_s* view, long* id);
 
 } // namespace Jx::KZV

@@ -5,8 +5,9 @@
 // holds the animation banks of up to `capacity` characters and adds a
 // reference to its allocator when it has one. Main thread only.
 //
-// Character assets are not hooked up and motion banks are not loaded here
-// (see Character_FromLoadedAsset and the bank queries).
+// A loaded character asset is hooked up and initialised once, when it is
+// first asked for; the runtime keeps its record until the asset is released.
+// Motion banks are not loaded yet (see the bank queries).
 #pragma once
 
 #include "foundation/core/Singleton.h"
@@ -20,6 +21,7 @@ namespace Jx::KZV
 
 using InitCallback = void (*)();
 
+// Starts the runtime once; its allocator becomes the character allocator.
 void Initialise(InitCallback callback);
 bool IsInitialised();
 // The runtime's allocator (the global allocator's option-list face), or null
@@ -27,10 +29,18 @@ bool IsInitialised();
 Jx::Allocator::IAllocator* GetAllocator();
 
 // The character of a loaded character asset (`size` bytes at `data`, the
-// loader's 16-byte record first), hooked up for use; null when it cannot be
-// taken. The hook-up of an image is not built on this host: no loaded asset
-// gives a character.
+// loader's 16-byte record first, the block in console memory): hooked up and
+// initialised on the first call for the block, the same record on later ones.
+// Null when the block is too small, outside console memory, of a version other
+// than 25 or 26, damaged (a relocation entry or a record outside the image, a
+// count out of range), or when the runtime's table of characters (kMaxLoadedCharacters) is full.
+inline constexpr u32 kMaxLoadedCharacters = 64;
 ChrCntl_ChrInfo_s* Character_FromLoadedAsset(void* data, u32 size);
+// Forgets the asset's character (its run-time tables are freed): call when
+// the asset goes, after its views are released. Nothing for another block.
+void Character_ReleaseLoadedAsset(const void* data);
+// The characters the runtime holds.
+u32 LoadedCharacterCount();
 
 } // namespace Jx::KZV
 

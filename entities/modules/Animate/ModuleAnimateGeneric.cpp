@@ -52,10 +52,13 @@ bool ModuleAnimateGenericRCBAssetClient::OnLoad(void* data, u32 size, const cPlo
     return true;
 }
 
-bool ModuleAnimateGenericRCBAssetClient::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
+bool ModuleAnimateGenericRCBAssetClient::OnUnLoad(void* data, u32, const cPloskFileIdentifier*)
 {
     if (m_pModuleAnim != nullptr)
         (void)m_pModuleAnim->RemoveResources();
+    // The asset's character goes with it (every client of the asset releases
+    // its views in the same pass).
+    Jx::KZV::Character_ReleaseLoadedAsset(data);
     return true;
 }
 
@@ -415,7 +418,7 @@ void ModuleAnimateGeneric::CheckAnimTreeAndFixup()
 {
     if (m_pCCTData == nullptr)
         return;
-    const void* tree = Jx::KZV::Character_GetStateNode(m_pCCTData->character, m_pCCTData->stateId);
+    ChrCntl_AnimNode_s* tree = Jx::KZV::Character_GetStateNode(m_pCCTData->character, m_pCCTData->stateId);
     if (tree != m_pCCTData->animTree)
         m_pCCTData->animTree = tree;
 }

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
 #include "entities/modules/Animate/ModuleAnimateGeneric.h"
 #include "entities/modules/ModuleEvents.h"
 #include "hybrids/CameraManager.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
+#include "tests/charanim/CharacterImageWriter.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -90,10 +92,18 @@ public:
 class Animations : public World
 {
 protected:
+    void SetUp() override
+    {
+        World::SetUp();
+        Jx::KZV::Initialise(nullptr);
+        m_Character = Jx::KZV::Character_FromLoadedAsset(m_Asset.data(), m_Asset.size());
+        ASSERT_NE(m_Character, nullptr);
+    }
     void TearDown() override
     {
         m_Cameras.reset();
         World::TearDown();
+        Jx::KZV::Character_ReleaseLoadedAsset(m_Asset.data());
     }
     // An entity with a skin of seed 0 and one of seed 2, and the module (seed 2).
     CountingAnimate& Place(const std::function<void(BlueprintModuleAnimateGeneric&)>& edit = {},
@@ -110,8 +120,9 @@ protected:
         return *ModuleOf<CountingAnimate>(m_Id, KindOf::KINDOF_ANIMATE);
     }
     TestSkin& Skin(u32 n) { return *static_cast<TestSkin*>(EntityOf(m_Id).GetModuleVectorRef()[n]); }
-    // Character data as the runtime hands it over: a header of a valid version.
-    ChrCntl_ChrInfo_s m_Character{0, 25, {0x77u, 0, 0, 0}};
+    // A character asset as the loader hands it over, and the runtime's character.
+    CharacterTest::ConsoleBlock m_Asset{CharacterTest::Walker().Build()};
+    ChrCntl_ChrInfo_s* m_Character = nullptr;
     std::unique_ptr<CameraManager> m_Cameras;
     u32 m_Id = kNoEntity;
     u32 m_Placed = 0;
@@ -153,7 +164,7 @@ TEST_F(Animations, TheResourceClientComesAndGoes)
     EXPECT_FALSE(none.m_AssetClientAdded);
     EXPECT_EQ(none.m_RCBClient.m_pModuleAnim, nullptr);
 
-    // A loaded asset gives no character on this host: nothing is built.
+    // An asset of no valid version gives no character: nothing is built.
     u8 bytes[64] = {};
     EXPECT_TRUE(animate.m_RCBClient.OnLoad(bytes, sizeof(bytes), nullptr));
     EXPECT_FALSE(animate.AnimationsLoaded());
@@ -187,23 +198,24 @@ TEST_F(Animations, ViewsComeFromAValidCharacterOnALoadedSkin)
 {
     CountingAnimate& animate = Place();
     animate.LoadRCB(nullptr);
-    ChrCntl_ChrInfo_s old{0, 24, {}};
+    ChrCntl_ChrInfo_s old;
+    old.version = 24;
     animate.LoadRCB(&old);
     Skin(1).m_Loaded = false;
-    animate.LoadRCB(&m_Character);
+    animate.LoadRCB(m_Character);
     EXPECT_FALSE(animate.AnimationsLoaded());
     EXPECT_EQ(animate.GetCurrentFrame(), -1.0f);
     EXPECT_EQ(animate.GetNumFrames(), -1.0f);
 
     Skin(1).m_Loaded = true;
     animate.SetAnimSpeed(0.5f);
-    animate.LoadRCB(&m_Character);
+    animate.LoadRCB(m_Character);
     ASSERT_TRUE(animate.AnimationsLoaded());
     ChrCntl_AnimViewInfo_s* view = animate.GetPrimaryView();
-    EXPECT_EQ(view->character, &m_Character);
+    EXPECT_EQ(view->character, m_Character);
     EXPECT_EQ(view->parentObject, static_cast<ModuleBase*>(&animate));
     EXPECT_STREQ(view->modelName, "Walker.mdl");
-    EXPECT_EQ(view->secondary, animate.GetSecondaryView());
+    EXPECT_EQ(view->next, animate.GetSecondaryView());
     EXPECT_EQ(Skin(1).m_Bound, view);
     EXPECT_EQ(Skin(1).m_BoundNode, "Walker//node");
     EXPECT_EQ(animate.GetAnimSpeed(), 0.5f) << "the speed asked for before";
@@ -238,14 +250,14 @@ TEST_F(Animations, ANameAskedForEarlyWaitsForTheAnimations)
 
     animate.OnStreamLoadFinished();
     EXPECT_FALSE(animate.m_bIsInitialized) << "no views yet";
-    animate.LoadRCB(&m_Character);
+    animate.LoadRCB(m_Character);
     animate.OnStreamLoadFinished();
     animate.OnStreamLoadFinished();
     EXPECT_TRUE(animate.m_bIsInitialized);
     EXPECT_EQ(animate.m_GameVariables, 1u);
     EXPECT_EQ(animate.GetEventHandler().GetAnimate(), &animate);
-    EXPECT_TRUE(animate.GetPrimaryView()->internalTransitions);
-    EXPECT_TRUE(animate.GetSecondaryView()->internalTransitions);
+    for (const ChrCntl_AnimViewInfo_s* view : {animate.GetPrimaryView(), animate.GetSecondaryView()})
+        EXPECT_EQ(view->flags & CHRCNTL_VIEW_NO_INTERNAL_TRANSITIONS, 0u) << "transitions by the runtime";
     EXPECT_STREQ(animate.GetCurrentAnimationName(), "Run") << "the runtime knows no state: kept";
     EXPECT_FALSE(animate.StartAnimationByName("Jump", true, false));
     EXPECT_STREQ(animate.GetCurrentAnimationName(), "Run");
@@ -266,7 +278,7 @@ TEST_F(Animations, BoneLookUpsWithoutDataAnswerNeutrally)
     for (const bool loaded : {false, true})
     {
         if (loaded)
-            animate.LoadRCB(&m_Character);
+            animate.LoadRCB(m_Character);
         BoneIdentifier bone;
         EXPECT_FALSE(animate.GetBoneIdFromName("Hand", bone));
         EXPECT_EQ(bone.m_Index, -1);
@@ -289,7 +301,7 @@ TEST_F(Animations, UpdatesAndTheViewTest)
 {
     m_Cameras = std::make_unique<CameraManager>();
     CountingAnimate& animate = Place({}, cVector(0, 0, 1001));
-    animate.LoadRCB(&m_Character);
+    animate.LoadRCB(m_Character);
     animate.m_AnimWillEnd = true;
     Step();
     EXPECT_FALSE(animate.m_AnimWillEnd);
@@ -314,7 +326,7 @@ TEST_F(Animations, ARunningAnimationFeedsTheSkinEveryUpdate)
 {
     m_Cameras = std::make_unique<CameraManager>();
     CountingAnimate& animate = Place({}, cVector(0, 0, 1001));
-    animate.LoadRCB(&m_Character);
+    animate.LoadRCB(m_Character);
     animate.m_Running = true;
     animate.m_FirstKZVTickDone = true; // so the distance counts
     animate.PauseAnimation();
@@ -322,14 +334,18 @@ TEST_F(Animations, ARunningAnimationFeedsTheSkinEveryUpdate)
     EXPECT_EQ(Skin(1).m_Frames, 1u);
     EXPECT_EQ(Skin(1).m_Writes, 1u);
     EXPECT_TRUE(animate.m_BoneOffsetsValid);
-    EXPECT_EQ(animate.GetPrimaryView()->flags, ModuleAnimateGeneric::kOptSkipMatrices);
-    EXPECT_EQ(animate.GetSecondaryView()->flags, ModuleAnimateGeneric::kOptSkipMatrices) << "chained";
+    EXPECT_EQ(animate.GetPrimaryView()->flags & CHRCNTL_VIEW_OPTION_BITS,
+              ModuleAnimateGeneric::kOptSkipMatrices);
+    EXPECT_EQ(animate.GetSecondaryView()->flags & CHRCNTL_VIEW_OPTION_BITS,
+              ModuleAnimateGeneric::kOptSkipMatrices)
+        << "chained";
     EXPECT_FALSE(animate.m_KZVTickedLastFrame);
 
     animate.m_FirstKZVTickDone = false;
     animate.UnpauseAnimation();
     Step();
-    EXPECT_EQ(animate.GetPrimaryView()->flags, 0u) << "in view until the first in-view advance";
+    EXPECT_EQ(animate.GetPrimaryView()->flags & CHRCNTL_VIEW_OPTION_BITS, 0u)
+        << "in view until the first in-view advance";
     EXPECT_FALSE(animate.m_FirstKZVTickDone) << "the runtime advanced nothing";
     EXPECT_EQ(Skin(1).m_Writes, 2u);
 

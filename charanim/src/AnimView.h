@@ -1,0 +1,180 @@
+// Animation views: what plays on one on-screen character.
+//
+// A view is initialised against a character (its flags, frame counters,
+// instance-variable sets, bone-modifier block and scale), put into a state,
+// stepped and evaluated, and de-initialised. Its variable sets and bone
+// modifiers come from the character allocator, which the runtime's start-up
+// sets. Secondary views chain behind a primary one through `next` and share
+// its option bits. Main thread only.
+#pragma once
+
+#include "charanim/src/Character.h"
+#include "charanim/src/Containers.h"
+#include "foundation/memory/Allocator.h"
+#include "platform/os/OSTypes.h"
+
+class IKZVEventHandler;
+struct ChrCntl_MotionRef_s;
+
+// View flags.
+enum ChrCntl_ViewFlags : u32
+{
+    CHRCNTL_VIEW_ANIM_END = 0x1,
+    CHRCNTL_VIEW_WRAPPED = 0x2,
+    CHRCNTL_VIEW_RECALC_LENGTHS = 0x4,
+    CHRCNTL_VIEW_SKIP_ADVANCE = 0x8,
+    CHRCNTL_VIEW_LENGTH_DIRTY = 0x10,
+    CHRCNTL_VIEW_STATE_ENTERED = 0x20,
+    CHRCNTL_VIEW_EVAL_BACKWARD = 0x40,
+    CHRCNTL_VIEW_FROZEN = 0x80,
+    CHRCNTL_VIEW_NO_INTERNAL_TRANSITIONS = 0x200,
+    CHRCNTL_VIEW_KEEP_PREVIOUS_TIMING = 0x400,
+    CHRCNTL_VIEW_FORCED_TRANSITION = 0x800,
+    CHRCNTL_VIEW_OPT_GAME_MOVEMENT_ONLY = 0x1000,
+    CHRCNTL_VIEW_SELECT_FIRST = 0x2000,
+    CHRCNTL_VIEW_OPT_COARSE_SLERP = 0x4000,
+    CHRCNTL_VIEW_OPT_NO_GAME_MOVEMENT = 0x8000,
+    CHRCNTL_VIEW_ANIMATED_UV = 0x10000,
+    CHRCNTL_VIEW_PLAY_BACKWARD = 0x40000,
+    CHRCNTL_VIEW_OPT_NO_PREVIOUS_BLEND = 0x100000,
+    CHRCNTL_VIEW_SNAP_SLERP = 0x1000000,
+    // The bits a game sets as options.
+    CHRCNTL_VIEW_OPTION_BITS = 0x1000 | 0x4000 | 0x8000 | 0x100000,
+};
+
+// The instance variables of one state: slots the tree data assigns by index.
+// Reading or writing past the end first grows the array to exactly that slot,
+// new slots reading 0.
+class ChrCntl_InstVars
+{
+public:
+    ChrCntl_InstVars();
+    ChrCntl_InstVars(const ChrCntl_InstVars&) = delete;
+    ChrCntl_InstVars& operator=(const ChrCntl_InstVars&) = delete;
+
+    // When the array cannot grow, a scratch slot that reads 0 (writes to it
+    // are lost).
+    f32& operator[](u32 pos);
+    void Copy(const ChrCntl_InstVars* other);
+    void Clear() { (void)m_Values.Resize(0); }
+    u32 Size() const { return m_Values.Size(); }
+    u32 Capacity() const { return m_Values.Capacity(); }
+
+private:
+    PELK::Common::ManagedArray<f32> m_Values;
+    f32 m_Scratch = 0.0f;
+};
+
+// A state being blended out of.
+struct ChrCntl_PrevStateInfo
+{
+    s32 stateId = -1;
+    ChrCntl_AnimNode_s* animTree = nullptr;
+    f32 frameNum = 0.0f;
+    ChrCntl_InstVars* instVars = nullptr;
+};
+
+struct ChrCntl_BoneMod_s
+{
+    void* transform;
+    void* preModifierMatrix;
+    s16 boneIndex;
+    u16 flags;
+};
+
+struct ChrCntl_BlendVariable_s
+{
+    f32 setTime;
+    f32 actual;
+};
+
+struct ChrCntl_EventHistory_s
+{
+    f32 excludeUntil = 0.0f;
+};
+
+namespace Jx::KZV
+{
+inline constexpr s32 kBoneMods = 17;
+inline constexpr s32 kPrevStates = 3;
+inline constexpr f32 kFramesPerSecond = 59.94f;
+class DynamicSkeletonFilterRef;
+} // namespace Jx::KZV
+
+struct ChrCntl_AnimViewInfo_s
+{
+    u32 flags = 0;
+    const ChrCntl_ChrInfo_s* character = nullptr;
+    s16 modelIndex = -1;
+    s16 skeletonIndex = -1;
+    ChrCntl_AnimNode_s* animTree = nullptr;
+    s32 stateId = -1;
+    f32 frameNum = 0.0f;
+    f32 prevFrameNum = -1.0f;
+    f32 numFrames = 0.0f;
+    f32 curTime = 0.0f;
+    f32 scaleGMTranslation[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ChrCntl_BoneMod_s* boneMods = nullptr;
+    s16 numBoneMods = 0;
+    s32 maxBones = 0;
+    f32 uniformScale = 1.0f;
+    f32 invUniformScale = 1.0f;
+    f32 (*boneMatrices)[4][4] = nullptr; // one matrix per bone, maxBones of them
+    s16 numBlendShapes = 0;
+    f32 aMorphTargetCtrl[Jx::KZV::kMaxBlendShapes] = {};
+    IKZVEventHandler* pKZVEventHandler = nullptr;
+    ChrCntl_EventHistory_s eventHistory[4];
+    void* parentObject = nullptr;
+    ChrCntl_PrevStateInfo prevState[Jx::KZV::kPrevStates];
+    s16 prevStateHeadIndex = 0;
+    ChrCntl_MotionRef_s* curMotion = nullptr;
+    ChrCntl_InstVars* instVars = nullptr;
+    Jx::KZV::DynamicSkeletonFilterRef* dynSkelFilt = nullptr;
+    s32 loopFlag = 0;
+    s32 secBlendDirection = 0;
+    f32 secBlendTimeElapsed = 0.0f;
+    f32 secBlendDuration = 0.0f;
+    s32 secBlendInType = 0;
+    bool secNoFrames = false;
+    ChrCntl_AnimViewInfo_s* next = nullptr; // the next secondary view
+    ChrCntl_BlendVariable_s* pBlendVariables = nullptr;
+    s32 lastSelectChild = -1;
+    f32 lastSelectFrameNum = -1.0f;
+    void* m_Ragdoll = nullptr;
+    f32 m_AnimSpeed = 1.0f;
+    s32 m_NumRelocatedBanks = 0;
+    u32 m_RelocationFlags = 0;
+    bool bLogFlag = false;
+    s32 m_WorldBone = -1;
+    f32 m_WorldTransform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    const char* modelName = nullptr; // the skin's model, as the game set the view up
+    void* varBlock = nullptr;        // the block the four variable sets live in
+};
+
+// The character allocator: serves bone modifiers, blend variables and
+// instance variables. Setting one retains it (and releases the previous one)
+// and moves the transition-rule block pool onto it.
+void Character_SetAllocator(Jx::Allocator::IAllocator* allocator);
+Jx::Allocator::IAllocator* Character_GetAllocator();
+Jx::Allocator::IAllocator* GetInstVarsAllocator();
+
+// 1 when the view is ready; 0 when its variable sets could not be had (the
+// view must not be used then).
+int Character_InitAnimViewInfo(ChrCntl_AnimViewInfo_s* view, void* parentObject,
+                               const ChrCntl_ChrInfo_s* chr);
+void Character_DeInitAnimViewInfo(ChrCntl_AnimViewInfo_s* view);
+void ChrCntl_AnimView_Init(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s* chr, void* parentObject);
+bool ChrCntl_AnimView_InitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::IAllocator* allocator);
+bool ChrCntl_AnimView_DeInitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::IAllocator* allocator);
+// Empties the ring of previous states.
+void ChrCntl_AnimView_ClearPrevStates(ChrCntl_AnimViewInfo_s* view);
+
+// 1 and the id when the view's character has a state of that name (letters
+// compared without case); 0 and the output untouched otherwise.
+int Character_StateIdFromName(const char* name, const ChrCntl_AnimViewInfo_s* view, long* id);
+// On the view and every view chained behind it: the option bits become options.
+void ChrCntl_AnimView_SetOptFlags(ChrCntl_AnimViewInfo_s* view, long options);
+// 59.94 times the view's speed; a speed of 0 plays at 59.94.
+f32 ChrCntl_GetFPS(const ChrCntl_AnimViewInfo_s* view);
+// The character's skeleton the view plays; false when there is none.
+bool ChrCntl_AnimView_GetCurrentSkeleton(const ChrCntl_AnimViewInfo_s* view, Jx::KZV::Skeleton& out);

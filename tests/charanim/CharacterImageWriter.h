@@ -1,0 +1,214 @@
+// Test fixtures: character definition assets written from the layout the
+// runtime reads (the loader's 16-byte record, the 120-byte header, then the
+// records and the relocation table), and a copy of such bytes in console
+// memory.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/core/ByteReader.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/SdbmHash.h"
+#include "platform/os/OSTypes.h"
+
+namespace CharacterTest
+{
+
+struct SkeletonSpec
+{
+    u32 nameID = 0;
+    std::vector<std::string> bones;       // bone i's name
+    std::vector<std::vector<s32>> models; // per model: the frame slot of each bone, then the bones used
+};
+
+struct FilterSpec
+{
+    s32 id = 0;
+    s32 boneCount = 0;
+    std::vector<u32> words;
+};
+
+class CharacterImageWriter
+{
+public:
+    s32 version = 25;
+    u32 nameId = 0x77u;
+    f32 baseScale = 1.0f;
+    std::vector<SkeletonSpec> skeletons;
+    std::vector<FilterSpec> filters;
+    std::vector<FilterSpec> uvFilters;
+    std::vector<u32> blendShapeHashes;
+
+    // The whole asset block: 16 loader bytes, then the image.
+    std::vector<u8> Build()
+    {
+        m_Image.assign(120, 0);
+        m_Relocs.clear();
+        Put(0, 0);
+        Put(4, static_cast<u32>(version));
+        Put(8, nameId);
+        Put(24, static_cast<u32>(skeletons.size()));
+        Put(32, static_cast<u32>(filters.size()));
+        Put(56, Bytes::FloatToBits(baseScale));
+        Put(96, static_cast<u32>(uvFilters.size()));
+        Put(108, static_cast<u32>(blendShapeHashes.size()));
+        if (!skeletons.empty())
+            Point(28, WriteSkeletons());
+        if (!filters.empty())
+            Point(36, WriteFilters(filters));
+        if (!uvFilters.empty())
+            Point(100, WriteFilters(uvFilters));
+        if (!blendShapeHashes.empty())
+            Point(116, WriteWords(blendShapeHashes));
+        const u32 table = Size();
+        Put(0, table);
+        for (u32 at : m_Relocs)
+            Append(at);
+        Append(0);
+        std::vector<u8> block(16 + m_Image.size(), 0);
+        std::memcpy(block.data() + 16, m_Image.data(), m_Image.size());
+        return block;
+    }
+
+private:
+    u32 Size() const { return static_cast<u32>(m_Image.size()); }
+    void Put(u32 at, u32 value) { Bytes::StoreBE32(m_Image.data() + at, value); }
+    u32 Append(u32 value)
+    {
+        const u32 at = Size();
+        m_Image.resize(at + 4);
+        Put(at, value);
+        return at;
+    }
+    // A pointer word at `at` to image offset `target`, listed for relocation.
+    void Point(u32 at, u32 target)
+    {
+        Put(at, target);
+        m_Relocs.push_back(at);
+    }
+    u32 WriteWords(const std::vector<u32>& words)
+    {
+        const u32 start = Size();
+        for (u32 w : words)
+            Append(w);
+        return start;
+    }
+    u32 WriteFilters(const std::vector<FilterSpec>& specs)
+    {
+        const u32 refs = Size();
+        m_Image.resize(refs + 8 * static_cast<u32>(specs.size()));
+        for (std::size_t i = 0; i < specs.size(); ++i)
+        {
+            const u32 filter = Size();
+            Append(0);
+            Append(static_cast<u32>(specs[i].boneCount));
+            if (!specs[i].words.empty())
+                Point(filter, WriteWords(specs[i].words));
+            const u32 ref = refs + 8 * static_cast<u32>(i);
+            Put(ref, static_cast<u32>(specs[i].id));
+            Point(ref + 4, filter);
+        }
+        return refs;
+    }
+    u32 WriteSkeletons()
+    {
+        const u32 records = Size();
+        m_Image.resize(records + 24 * static_cast<u32>(skeletons.size()));
+        for (std::size_t s = 0; s < skeletons.size(); ++s)
+        {
+            const SkeletonSpec& spec = skeletons[s];
+            const u32 rec = records + 24 * static_cast<u32>(s);
+            const u32 n = static_cast<u32>(spec.bones.size());
+            Put(rec, spec.nameID);
+            Put(rec + 4, n);
+            if (n > 0)
+            {
+                const u32 bones = Size();
+                for (u32 b = 0; b < n; ++b)
+                {
+                    Append(b == 0 ? 0xFFFFFFFFu : b - 1); // parent
+                    Append(b);                            // bind table index
+                    Append(0);
+                    Append(1); // driven by the frame
+                    Append(0);
+                }
+                Point(rec + 8, bones);
+                const u32 matrices = Size();
+                for (u32 b = 0; b < n * 16; ++b)
+                    Append(Bytes::FloatToBits(b % 5 == 0 ? 1.0f : 0.0f));
+                Point(rec + 12, matrices);
+                std::vector<std::pair<u32, u32>> sorted;
+                for (u32 b = 0; b < n; ++b)
+                    sorted.emplace_back(PELK::Common::HashString_SDBM(spec.bones[b].c_str()), b);
+                std::sort(sorted.begin(), sorted.end());
+                const u32 lookup = Size();
+                for (const auto& [hash, index] : sorted)
+                {
+                    Append(hash);
+                    Append(0);
+                    Append(0);
+                    Append(0);
+                    Append(index);
+                }
+                Point(rec + 16, lookup);
+            }
+            if (!spec.models.empty())
+            {
+                const u32 tables = Size();
+                m_Image.resize(tables + 4 * static_cast<u32>(spec.models.size()));
+                for (std::size_t m = 0; m < spec.models.size(); ++m)
+                {
+                    const u32 table = Size();
+                    for (s32 v : spec.models[m])
+                        Append(static_cast<u32>(v));
+                    Point(tables + 4 * static_cast<u32>(m), table);
+                }
+                Point(rec + 20, tables);
+            }
+        }
+        return records;
+    }
+
+    std::vector<u8> m_Image;
+    std::vector<u32> m_Relocs;
+};
+
+// A copy of an asset block in console memory.
+class ConsoleBlock
+{
+public:
+    explicit ConsoleBlock(const std::vector<u8>& bytes) : m_Size(static_cast<u32>(bytes.size()))
+    {
+        m_pData = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(m_Size == 0 ? 1 : m_Size,
+                                                                                 "Test character", 0, 16, 0));
+        if (!bytes.empty())
+            std::memcpy(m_pData, bytes.data(), bytes.size());
+    }
+    ~ConsoleBlock() { KESTRA::GlobalAllocator::GetSingleton().Free(m_pData, m_Size == 0 ? 1 : m_Size); }
+    ConsoleBlock(const ConsoleBlock&) = delete;
+    ConsoleBlock& operator=(const ConsoleBlock&) = delete;
+
+    u8* data() const { return m_pData; }
+    u32 size() const { return m_Size; }
+    // The image past the loader's record.
+    u8* image() const { return m_pData + 16; }
+
+private:
+    u8* m_pData = nullptr;
+    u32 m_Size = 0;
+};
+
+// A walking character: one skeleton of three bones, one model using them all.
+inline CharacterImageWriter Walker()
+{
+    CharacterImageWriter w;
+    w.baseScale = 2.0f;
+    w.skeletons.push_back(SkeletonSpec{0x51u, {"Root", "Spine", "Head"}, {{0, 1, 2, 3}}});
+    w.filters.push_back(FilterSpec{7, 3, {0x5u}});
+    return w;
+}
+
+} // namespace CharacterTest
