@@ -4,6 +4,7 @@
 
 #include "charanim/src/AnimView.h"
 #include "charanim/src/Character.h"
+#include "charanim/src/FilterCache.h"
 #include "foundation/memory/GlobalAllocator.h"
 
 namespace Jx::KZV
@@ -67,7 +68,16 @@ ChrCntl_ChrInfo_s* Take(u8* block, u32 size)
 void Initialise(InitCallback callback)
 {
     if (!s_bInitialised)
-        Character_SetAllocator(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+    {
+        Jx::Allocator::IAllocator* allocator = KESTRA::GlobalAllocator::GetSingleton().GetIAllocator();
+        Character_SetAllocator(allocator);
+        // Kept for the program's life.
+        const Jx::TagValuePair align(Jx::kTagAlignment, 16u);
+        const Jx::TagValuePair tag(Jx::kTagName,
+                                   static_cast<const void*>("KZV::Initialise::SkeletonFilterCache"), &align);
+        if (void* memory = allocator->Alloc(sizeof(SkeletonFilterCache), tag))
+            new (memory) SkeletonFilterCache(allocator);
+    }
     s_bInitialised = true;
     if (callback)
     {
