@@ -1,13 +1,15 @@
 // Reads arbitrary bytes as a character asset (the loader's 16-byte record,
 // then the image): a character the runtime takes is hooked up and checked,
-// then a view is set up on it, and its bones, models, filters and states are
-// looked up. The character runtime is built with the fuzzer and sanitizers.
+// then a view is set up on it, its bones, models, filters and states are
+// looked up, and its bone matrices are built from a frame and the bind pose. The character runtime is built
+// with the fuzzer and sanitizers.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
+#include "charanim/src/BoneMatrices.h"
 #include "charanim/src/Lookup.h"
 #include "foundation/memory/GlobalAllocator.h"
 
@@ -15,6 +17,7 @@ namespace
 {
 constexpr size_t kMaxAsset = 1u << 20;
 const char* const kNames[] = {"Root", "Spine", "Head", "", "HAND"};
+ChrCntl_AnimFrameRef* const s_pFrame = new ChrCntl_AnimFrameRef();
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,6 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
                 for (const char* name : kNames)
                     (void)ChrCntl_Extensions_BoneIndexFromName(&view, name);
+                view.modelIndex = 0;
+                view.m_WorldBone = skeleton;
+                view.numBoneMods = skeleton > 0 ? 1 : 0;
+                if (view.boneMods != nullptr)
+                    view.boneMods[0] =
+                        ChrCntl_BoneMod_s{nullptr, nullptr, 0, static_cast<u16>(0x15 + 8 * skeleton)};
+                ChrCntl_BuildMatrices_BuildAnimationFrameMatrices(&view, s_pFrame);
+                ChrCntl_BuildMatrices_SetAnimationFrameMatricesToBindPose(&view);
             }
             (*view.instVars)[7] = 1.0f;
         }

@@ -10,6 +10,7 @@
 
 #include "charanim/src/Character.h"
 #include "charanim/src/Containers.h"
+#include "charanim/src/HighLevel/ChrCntl_AnimFrame.h"
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
 
@@ -74,10 +75,16 @@ struct ChrCntl_PrevStateInfo
     ChrCntl_InstVars* instVars = nullptr;
 };
 
+// A game's change to one bone's transform (boneIndex: the bone's model slot).
 struct ChrCntl_BoneMod_s
 {
-    void* transform;
-    void* preModifierMatrix;
+    static constexpr u16 kAfterParent = 0x01;
+    static constexpr u16 kRotation = 0x04;
+    static constexpr u16 kTranslation = 0x08;
+    static constexpr u16 kEnabled = 0x10;
+
+    ChrCntl_Transform* transform;
+    f32 (*preModMatrix)[4]; // where the unmodified matrix goes, or null
     s16 boneIndex;
     u16 flags;
 };
@@ -113,6 +120,8 @@ struct ChrCntl_AnimViewInfo_s
     f32 prevFrameNum = -1.0f;
     f32 numFrames = 0.0f;
     f32 curTime = 0.0f;
+    ChrCntl_Transform gameMovement{{0, 0, 0, 1}, {0, 0, 0, 1}};
+    ChrCntl_Transform absoluteGM{{0, 0, 0, 1}, {0, 0, 0, 1}};
     f32 scaleGMTranslation[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     ChrCntl_BoneMod_s* boneMods = nullptr;
     s16 numBoneMods = 0;

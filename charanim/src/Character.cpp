@@ -268,6 +268,31 @@ bool Character_GetSkeleton(const ChrCntl_ChrInfo_s* chr, s32 index, Skeleton& ou
     return r.ok();
 }
 
+bool Character_ReadBones(const ChrCntl_ChrInfo_s* chr, const Skeleton& skeleton, s32 modelIndex, s32 count,
+                         Bone* bones, s32* slots)
+{
+    if (chr == nullptr || count < 0 || count > kMaxBones || count > skeleton.numBones)
+        return false;
+    Bytes::ByteReader records = skeleton.bones.Get(chr->image, static_cast<u32>(count));
+    for (s32 j = 0; j < count; ++j)
+        bones[j] = Bone::Read(records);
+    // The model's mapping table: entry j is skeleton bone j's slot.
+    Bytes::ByteReader mapping = Bytes::ByteReader::Failed();
+    if (modelIndex >= 0)
+    {
+        const Bytes::ConsolePtr<Word> entry(skeleton.mappingTables.address() +
+                                            static_cast<u32>(modelIndex) * 4u);
+        Bytes::ByteReader tables = entry.Get(chr->image);
+        const auto table = Bytes::ConsolePtr<Word>::Read(tables);
+        if (tables.ok())
+            mapping = table.Get(chr->image, static_cast<u32>(count));
+    }
+    const bool mapped = mapping.ok();
+    for (s32 j = 0; j < count; ++j)
+        slots[j] = mapped ? mapping.bes32() : -1;
+    return count == 0 || records.ok();
+}
+
 bool Character_GetFilterRef(const ChrCntl_ChrInfo_s* chr, Bytes::ConsolePtr<SkeletonFilterRef> array,
                             s32 count, s32 index, SkeletonFilterRef& out)
 {

@@ -198,6 +198,11 @@ bool Character_IsValidStateId(const ChrCntl_ChrInfo_s* chr, long id);
 // A record of the image by index; false when the index or the record is
 // outside.
 bool Character_GetSkeleton(const ChrCntl_ChrInfo_s* chr, s32 index, Skeleton& out);
+// The first `count` bones of a skeleton and their model slots for the model
+// (slot -1 for a bone the model's mapping table does not reach); false when
+// the bone records are outside the image or count is out of [0, kMaxBones].
+bool Character_ReadBones(const ChrCntl_ChrInfo_s* chr, const Skeleton& skeleton, s32 modelIndex, s32 count,
+                         Bone* bones, s32* slots);
 bool Character_GetFilterRef(const ChrCntl_ChrInfo_s* chr, Bytes::ConsolePtr<SkeletonFilterRef> array,
                             s32 count, s32 index, SkeletonFilterRef& out);
 

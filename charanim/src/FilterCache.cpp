@@ -13,33 +13,6 @@ namespace
 
 constexpr s32 kBindAnimated = 1;
 
-// The model slot of every skeleton bone, and its bind type, read from the
-// character's image; false when the records are not inside it.
-struct SkeletonBones
-{
-    s32 slot[kMaxBones];
-    s32 bindType[kMaxBones];
-};
-
-bool ReadBones(const ChrCntl_AnimViewInfo_s& view, const Skeleton& skeleton, s32 count, SkeletonBones& out)
-{
-    if (view.character == nullptr || view.modelIndex < 0 || count <= 0)
-        return count <= 0;
-    const Bytes::ConsoleImage& image = view.character->image;
-    const Bytes::ConsolePtr<Word> entry(skeleton.mappingTables.address() +
-                                        static_cast<u32>(view.modelIndex) * 4u);
-    Bytes::ByteReader tables = entry.Get(image);
-    Bytes::ByteReader mapping = Bytes::ConsolePtr<Word>::Read(tables).Get(image, static_cast<u32>(count));
-    Bytes::ByteReader bones = skeleton.bones.Get(image, static_cast<u32>(count));
-    for (s32 j = 0; j < count; ++j)
-    {
-        out.slot[j] = mapping.bes32();
-        const Bone bone = Bone::Read(bones);
-        out.bindType[j] = bone.bindType;
-    }
-    return tables.ok() && mapping.ok() && bones.ok();
-}
-
 } // namespace
 
 void FrameUtil_CombineSkeletonFilters(long& numEvaluatedBones, long& numExtractedBones, Flags8* targetFlags,
@@ -62,18 +35,22 @@ void FrameUtil_CombineSkeletonFilters(long& numEvaluatedBones, long& numExtracte
         if (primaryFilter->IsConnected(i))
             targetFlags[i] = kFlagInStream;
     }
-    SkeletonBones bones;
-    if (!ReadBones(*viewInfo, currentSkeleton, common, bones))
+    Bone bones[kMaxBones];
+    s32 slots[kMaxBones];
+    if (common <= 0 || !Character_ReadBones(viewInfo->character, currentSkeleton, viewInfo->modelIndex,
+                                            common, bones, slots))
+    {
         return;
+    }
     for (s32 j = 0; j < common; ++j)
     {
-        const s32 m = bones.slot[j];
+        const s32 m = slots[j];
         if (m < 0 || m >= CHRCNTL_ANIMFRAME_MAX_BONES)
             continue;
         targetFlags[m] = 0;
         if (!primaryFilter->IsConnected(m))
             continue;
-        bool decoded = bones.bindType[j] == kBindAnimated;
+        bool decoded = bones[j].bindType == kBindAnimated;
         for (long s = 0; decoded && s < numSecondaryFilters; ++s)
             decoded = secondaryFilters[s]->IsConnected(m);
         if (!decoded)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,8 +21,14 @@ namespace CharacterTest
 struct SkeletonSpec
 {
     u32 nameID = 0;
-    std::vector<std::string> bones;       // bone i's name
-    std::vector<std::vector<s32>> models; // per model: the frame slot of each bone, then the bones used
+    std::vector<std::string> bones;            // bone i's name
+    std::vector<std::vector<s32>> models = {}; // per model: the frame slot of each bone, then the bones used
+    // Per bone when given; else a chain (parent b - 1), animated, binding b.
+    std::vector<s32> parents = {};
+    std::vector<s32> bindTypes = {};
+    std::vector<s32> bindSources = {};
+    std::vector<s32> bindTables = {};
+    std::vector<std::array<f32, 16>> invBindMats = {}; // else the identity
 };
 
 struct FilterSpec
@@ -41,6 +48,7 @@ public:
     std::vector<FilterSpec> filters;
     std::vector<FilterSpec> uvFilters;
     std::vector<u32> blendShapeHashes;
+    std::vector<std::array<f32, 8>> bindings; // rotation x, y, z, w, translation x, y, z, w
 
     // The whole asset block: 16 loader bytes, then the image.
     std::vector<u8> Build()
@@ -63,6 +71,17 @@ public:
             Point(100, WriteFilters(uvFilters));
         if (!blendShapeHashes.empty())
             Point(116, WriteWords(blendShapeHashes));
+        Put(84, static_cast<u32>(bindings.size()));
+        if (!bindings.empty())
+        {
+            std::vector<u32> words;
+            for (const auto& t : bindings)
+            {
+                for (f32 f : t)
+                    words.push_back(Bytes::FloatToBits(f));
+            }
+            Point(88, WriteWords(words));
+        }
         const u32 table = Size();
         Put(0, table);
         for (u32 at : m_Relocs)
@@ -127,18 +146,24 @@ private:
             if (n > 0)
             {
                 const u32 bones = Size();
+                const auto pick = [](const std::vector<s32>& given, u32 b, s32 otherwise)
+                { return static_cast<u32>(b < given.size() ? given[b] : otherwise); };
                 for (u32 b = 0; b < n; ++b)
                 {
-                    Append(b == 0 ? 0xFFFFFFFFu : b - 1); // parent
-                    Append(b);                            // bind table index
-                    Append(0);
-                    Append(1); // driven by the frame
+                    Append(pick(spec.parents, b, static_cast<s32>(b) - 1));
+                    Append(pick(spec.bindTables, b, static_cast<s32>(b)));
+                    Append(pick(spec.bindSources, b, 0));
+                    Append(pick(spec.bindTypes, b, 1));
                     Append(0);
                 }
                 Point(rec + 8, bones);
                 const u32 matrices = Size();
-                for (u32 b = 0; b < n * 16; ++b)
-                    Append(Bytes::FloatToBits(b % 5 == 0 ? 1.0f : 0.0f));
+                for (u32 b = 0; b < n; ++b)
+                {
+                    for (u32 k = 0; k < 16; ++k)
+                        Append(Bytes::FloatToBits(b < spec.invBindMats.size() ? spec.invBindMats[b][k]
+                                                                              : (k % 5 == 0 ? 1.0f : 0.0f)));
+                }
                 Point(rec + 12, matrices);
                 std::vector<std::pair<u32, u32>> sorted;
                 for (u32 b = 0; b < n; ++b)
