@@ -64,6 +64,14 @@ struct RuntimeBlock
     SkeletonFilterMap uvFilters;
 };
 
+void ForgetTables(ChrCntl_ChrInfo_s& chr)
+{
+    chr.skeletonFilterMap = nullptr;
+    chr.m_nameNodeHash = nullptr;
+    chr.transitionRulesList = nullptr;
+    chr.animatedUVFilterMap = nullptr;
+}
+
 // count records of T at ptr lie in the image (none needed for a count of 0).
 template <class T> bool ArrayInside(const Bytes::ConsoleImage& image, Bytes::ConsolePtr<T> ptr, s32 count)
 {
@@ -174,10 +182,7 @@ bool Character_Init(ChrCntl_ChrInfo_s* chr, Jx::Allocator::IAllocator* allocator
 {
     if (chr == nullptr)
         return false;
-    chr->skeletonFilterMap = nullptr;
-    chr->m_nameNodeHash = nullptr;
-    chr->transitionRulesList = nullptr;
-    chr->animatedUVFilterMap = nullptr;
+    ForgetTables(*chr);
     if (allocator == nullptr)
         return false;
     const Jx::TagValuePair tag(Jx::kTagName, static_cast<const void*>("KZV::Character_Init"));
@@ -207,10 +212,7 @@ void Character_DeInit(ChrCntl_ChrInfo_s* chr, Jx::Allocator::IAllocator* allocat
     auto* block = reinterpret_cast<RuntimeBlock*>(chr->skeletonFilterMap);
     block->~RuntimeBlock();
     allocator->Free(block, sizeof(RuntimeBlock));
-    chr->skeletonFilterMap = nullptr;
-    chr->m_nameNodeHash = nullptr;
-    chr->transitionRulesList = nullptr;
-    chr->animatedUVFilterMap = nullptr;
+    ForgetTables(*chr);
 }
 
 u32 Character_MakeStateId(const char* name)
