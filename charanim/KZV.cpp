@@ -5,6 +5,7 @@
 #include "charanim/src/AnimView.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/FilterCache.h"
+#include "charanim/src/HighLevel/ChrCntl_AnimFrame.h"
 #include "foundation/memory/GlobalAllocator.h"
 
 namespace Jx::KZV
@@ -77,6 +78,8 @@ void Initialise(InitCallback callback)
                                    static_cast<const void*>("KZV::Initialise::SkeletonFilterCache"), &align);
         if (void* memory = allocator->Alloc(sizeof(SkeletonFilterCache), tag))
             new (memory) SkeletonFilterCache(allocator);
+        // The decoded-frame cache and the blend stack it makes.
+        (void)InitialiseFrames(allocator);
     }
     s_bInitialised = true;
     if (callback)

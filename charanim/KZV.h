@@ -1,7 +1,9 @@
 // The character animation runtime's start-up and its data manager.
 //
-// Jx::KZV::Initialise starts the runtime over the global allocator (its
-// skeleton-filter and frame caches come with the runtime). The data manager
+// Jx::KZV::Initialise starts the runtime over the global allocator: it becomes
+// the character allocator, and the skeleton-filter cache, the decoded-frame
+// cache and the blend stack are made from it for the program's life. The
+// callback is called once the runtime has started. The data manager
 // holds the animation banks of up to `capacity` characters and adds a
 // reference to its allocator when it has one. Main thread only.
 //
@@ -21,7 +23,7 @@ namespace Jx::KZV
 
 using InitCallback = void (*)();
 
-// Starts the runtime once; its allocator becomes the character allocator.
+// Starts the runtime (once; later calls only call the callback).
 void Initialise(InitCallback callback);
 bool IsInitialised();
 // The runtime's allocator (the global allocator's option-list face), or null
