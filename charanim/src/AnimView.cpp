@@ -93,12 +93,14 @@ void ChrCntl_AnimView_Init(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s
     view->m_Ragdoll = nullptr;
     view->m_AnimSpeed = 1.0f;
     view->next = nullptr;
+    view->m_AnimatedUVViewInfo = nullptr;
     view->m_WorldBone = -1;
     for (s32 r = 0; r < 4; ++r)
     {
         for (s32 c = 0; c < 4; ++c)
             view->m_WorldTransform[r][c] = r == c ? 1.0f : 0.0f;
     }
+    view->gameMovement.SetIdentity();
 }
 
 bool ChrCntl_AnimView_InitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::IAllocator* allocator)
@@ -157,6 +159,16 @@ int Character_InitAnimViewInfo(ChrCntl_AnimViewInfo_s* view, void* parentObject,
     view->curMotion = nullptr;
     view->m_NumRelocatedBanks = 0;
     view->m_RelocationFlags = 0;
+    view->m_MotionRef0 = nullptr;
+    view->m_MotionRef1 = nullptr;
+    view->m_LastMotionRef = nullptr;
+    view->m_NumGMCacheHits = 0;
+    view->m_NumGMCacheRequests = 0;
+    for (ChrCntl_GMCacheEntry_s& entry : view->m_GMCache)
+    {
+        entry.m_TimeOfLastUse = 0.0f;
+        entry.m_FrameNum = -1;
+    }
     ChrCntl_AnimView_Init(view, chr, parentObject);
     const bool sets = ChrCntl_AnimView_InitInstVars(view, Character_GetAllocator());
     ChrCntl_AnimView_ClearPrevStates(view);

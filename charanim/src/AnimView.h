@@ -95,6 +95,14 @@ struct ChrCntl_BlendVariable_s
     f32 actual;
 };
 
+// A game-movement sample kept for reuse.
+struct ChrCntl_GMCacheEntry_s
+{
+    f32 m_TimeOfLastUse = 0.0f;
+    s32 m_FrameNum = -1;
+    ChrCntl_Transform m_GameMovement{{0, 0, 0, 1}, {0, 0, 0, 1}};
+};
+
 struct ChrCntl_EventHistory_s
 {
     f32 excludeUntil = 0.0f;
@@ -104,6 +112,7 @@ namespace Jx::KZV
 {
 inline constexpr s32 kBoneMods = 17;
 inline constexpr s32 kPrevStates = 3;
+inline constexpr s32 kGMCacheEntries = 8;
 inline constexpr f32 kFramesPerSecond = 59.94f;
 class DynamicSkeletonFilterRef;
 } // namespace Jx::KZV
@@ -153,7 +162,16 @@ struct ChrCntl_AnimViewInfo_s
     f32 m_AnimSpeed = 1.0f;
     s32 m_NumRelocatedBanks = 0;
     u32 m_RelocationFlags = 0;
+    ChrCntl_GMCacheEntry_s m_GMCache[Jx::KZV::kGMCacheEntries];
+    ChrCntl_MotionRef_s* m_MotionRef0 = nullptr;
+    ChrCntl_MotionRef_s* m_MotionRef1 = nullptr;
+    ChrCntl_MotionRef_s* m_LastMotionRef = nullptr;
+    s32 m_NumGMCacheHits = 0;
+    s32 m_NumGMCacheRequests = 0;
     bool bLogFlag = false;
+    s32 m_NumAnimatedUVs = 0;
+    f32 (*pAnimatedUVData)[2] = nullptr;
+    ChrCntl_AnimViewInfo_s* m_AnimatedUVViewInfo = nullptr; // plays the animated-UV channels
     s32 m_WorldBone = -1;
     f32 m_WorldTransform[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     const char* modelName = nullptr; // the skin's model, as the game set the view up

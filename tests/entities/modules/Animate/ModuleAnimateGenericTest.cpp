@@ -221,6 +221,15 @@ TEST_F(Animations, ViewsComeFromAValidCharacterOnALoadedSkin)
     EXPECT_EQ(animate.GetAnimSpeed(), 0.5f) << "the speed asked for before";
     EXPECT_EQ(animate.GetCurrentFrame(), 0.0f);
     EXPECT_EQ(animate.GetAnimRawFPS(), 59.94f);
+    // The character's bones are found by name in any case, with one identity matrix each.
+    BoneIdentifier spine;
+    EXPECT_TRUE(animate.GetBoneIdFromName("SPINE", spine));
+    EXPECT_EQ(spine.m_Index, 1);
+    EXPECT_FALSE(spine.m_IsLocator);
+    EXPECT_EQ(view->maxBones, 3);
+    cMatrix m;
+    EXPECT_TRUE(animate.GetRootToBoneMatrixById(spine, m));
+    EXPECT_EQ(m.xa.x, 1.0f);
 
     EXPECT_TRUE(animate.RemoveResources());
     EXPECT_FALSE(animate.AnimationsLoaded());
