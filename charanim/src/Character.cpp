@@ -270,6 +270,17 @@ bool Character_GetSkeleton(const ChrCntl_ChrInfo_s* chr, s32 index, Skeleton& ou
     return r.ok();
 }
 
+Bytes::ByteReader Character_MappingTable(const ChrCntl_ChrInfo_s* chr, const Skeleton& skeleton,
+                                         s32 modelIndex, u32 entries)
+{
+    if (chr == nullptr || modelIndex < 0)
+        return Bytes::ByteReader::Failed();
+    const Bytes::ConsolePtr<Word> entry(skeleton.mappingTables.address() + static_cast<u32>(modelIndex) * 4u);
+    Bytes::ByteReader tables = entry.Get(chr->image);
+    const auto table = Bytes::ConsolePtr<Word>::Read(tables);
+    return tables.ok() ? table.Get(chr->image, entries) : Bytes::ByteReader::Failed();
+}
+
 bool Character_ReadBones(const ChrCntl_ChrInfo_s* chr, const Skeleton& skeleton, s32 modelIndex, s32 count,
                          Bone* bones, s32* slots)
 {
@@ -278,17 +289,7 @@ bool Character_ReadBones(const ChrCntl_ChrInfo_s* chr, const Skeleton& skeleton,
     Bytes::ByteReader records = skeleton.bones.Get(chr->image, static_cast<u32>(count));
     for (s32 j = 0; j < count; ++j)
         bones[j] = Bone::Read(records);
-    // The model's mapping table: entry j is skeleton bone j's slot.
-    Bytes::ByteReader mapping = Bytes::ByteReader::Failed();
-    if (modelIndex >= 0)
-    {
-        const Bytes::ConsolePtr<Word> entry(skeleton.mappingTables.address() +
-                                            static_cast<u32>(modelIndex) * 4u);
-        Bytes::ByteReader tables = entry.Get(chr->image);
-        const auto table = Bytes::ConsolePtr<Word>::Read(tables);
-        if (tables.ok())
-            mapping = table.Get(chr->image, static_cast<u32>(count));
-    }
+    Bytes::ByteReader mapping = Character_MappingTable(chr, skeleton, modelIndex, static_cast<u32>(count));
     const bool mapped = mapping.ok();
     for (s32 j = 0; j < count; ++j)
         slots[j] = mapped ? mapping.bes32() : -1;

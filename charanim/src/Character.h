@@ -198,6 +198,11 @@ bool Character_IsValidStateId(const ChrCntl_ChrInfo_s* chr, long id);
 // A record of the image by index; false when the index or the record is
 // outside.
 bool Character_GetSkeleton(const ChrCntl_ChrInfo_s* chr, s32 index, Skeleton& out);
+// The skeleton's mapping table for the model, `entries` big-endian s32 words
+// (entry j: skeleton bone j's frame slot; entry numBones: the bones the model
+// uses); a failed reader when the table is not inside the image.
+Bytes::ByteReader Character_MappingTable(const ChrCntl_ChrInfo_s* chr, const Skeleton& skeleton,
+                                         s32 modelIndex, u32 entries);
 // The first `count` bones of a skeleton and their model slots for the model
 // (slot -1 for a bone the model's mapping table does not reach); false when
 // the bone records are outside the image or count is out of [0, kMaxBones].

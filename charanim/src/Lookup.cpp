@@ -100,15 +100,11 @@ bool Character_GetAnimatedUVFilterById(const ChrCntl_ChrInfo_s* chr, int id, Ske
 s32 Character_NumBones(const ChrCntl_AnimViewInfo_s* view)
 {
     Skeleton skeleton;
-    if (!ChrCntl_AnimView_GetCurrentSkeleton(view, skeleton) || view->modelIndex < 0)
+    if (!ChrCntl_AnimView_GetCurrentSkeleton(view, skeleton))
         return -1;
-    const Bytes::ConsoleImage& image = view->character->image;
-    const Bytes::ConsolePtr<Word> slot(skeleton.mappingTables.address() +
-                                       static_cast<u32>(view->modelIndex) * 4u);
-    Bytes::ByteReader r = slot.Get(image);
-    const auto table = Bytes::ConsolePtr<Word>::Read(r);
-    Bytes::ByteReader entries = table.Get(image, static_cast<u32>(skeleton.numBones) + 1);
-    if (!r.ok() || !entries.seek(static_cast<std::size_t>(skeleton.numBones) * 4))
+    Bytes::ByteReader entries = Character_MappingTable(view->character, skeleton, view->modelIndex,
+                                                       static_cast<u32>(skeleton.numBones) + 1);
+    if (!entries.seek(static_cast<std::size_t>(skeleton.numBones) * 4))
         return -1;
     const s32 bones = entries.bes32();
     return entries.ok() ? bones : -1;
