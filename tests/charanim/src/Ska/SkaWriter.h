@@ -198,8 +198,8 @@ struct QuatImage
         w.be16(u16(num8BitTBones));
         w.be16(u16(trans16Pitch));
         w.be16(u16(trans8Pitch));
-        w.zeros(2 + 2 + 2 + 2 + 2 + 2 + 2 + 2); // scale pitch .. static scale bones
-        w.be16(0);                              // UV channels
+        w.zeros(14); // scale pitch .. static scale bones
+        w.be16(0);   // UV channels
         w.be16(0);
         w.be16(numBlendShapes);
         w.be16(u16(blendShapes.size()));
