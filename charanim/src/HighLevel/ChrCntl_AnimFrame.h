@@ -20,13 +20,11 @@
 
 // One bone's local transform: a unit quaternion (x, y, z, w) and a position in
 // the parent's space. The position's fourth component is carried, never read by
-// matrix building.
+// matrix building. Copies copy all eight floats.
 struct ChrCntl_Transform
 {
     f32 rotation[4];
     f32 translation[4];
-
-    ChrCntl_Transform& operator=(const ChrCntl_Transform& other) = default;
 
     // Rotation (0, 0, 0, 1), translation (0, 0, 0, 1).
     void SetIdentity();
