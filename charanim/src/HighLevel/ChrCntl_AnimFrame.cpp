@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "charanim/src/HighLevel/AnimFrameCache.h"
+
 ChrCntl_AnimFrameBlendStack* gpAnimFrameBlendStack = nullptr;
 
 void ChrCntl_Transform::SetIdentity()
@@ -156,12 +158,21 @@ namespace Jx::KZV
 
 bool InitialiseFrames(Jx::Allocator::IAllocator* allocator)
 {
-    constexpr int kBlendFrames = 12;
-    if (!gpAnimFrameBlendStack)
+    constexpr unsigned long kListEntries = 768;
+    constexpr unsigned long kBufferBytes = 0x20000;
+    constexpr unsigned long kBlendFrames = 12;
+    if (!AnimFrameCache::GetSingleton())
     {
-        ChrCntl_AnimFrame_CreateBlendStack(kBlendFrames, allocator);
+        // Kept for the program's life.
+        const Jx::TagValuePair align(Jx::kTagAlignment, 16u);
+        const Jx::TagValuePair name(Jx::kTagName, "KZV::Initialise::AnimFrameCache", &align);
+        if (void* memory = allocator->Alloc(u32(sizeof(AnimFrameCache)), name))
+        {
+            new (memory) AnimFrameCache(allocator, kListEntries, kBufferBytes, kBlendFrames);
+        }
     }
-    return gpAnimFrameBlendStack != nullptr;
+    return AnimFrameCache::GetSingleton() && AnimFrameCache::GetSingleton()->Valid() &&
+           gpAnimFrameBlendStack != nullptr;
 }
 
 } // namespace Jx::KZV

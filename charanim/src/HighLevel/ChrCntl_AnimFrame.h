@@ -128,8 +128,9 @@ void ChrCntl_AnimFrame_ReleaseFrame(ChrCntl_AnimFrameRef* ref);
 namespace Jx::KZV
 {
 
-// The runtime start-up's part for frames: the frame pool of 12 slots over the
-// allocator. False when it cannot be made.
+// The runtime start-up's part for frames: the decoded-frame cache (768
+// entries, a 128 KiB buffer), which makes the frame pool of 12 slots, over the
+// allocator and kept for the program's life. False when they cannot be made.
 bool InitialiseFrames(Jx::Allocator::IAllocator* allocator);
 
 } // namespace Jx::KZV

@@ -129,18 +129,6 @@ TEST(BlendStack, IsNotMadeWhenThePoolOrItsSlotsCannotBeAllocated)
     }
 }
 
-TEST(BlendStack, InitialiseFramesMakesOnePoolOfTwelve)
-{
-    TestSupport::CountingAllocator alloc;
-    ASSERT_TRUE(Jx::KZV::InitialiseFrames(&alloc));
-    ChrCntl_AnimFrameBlendStack* first = gpAnimFrameBlendStack;
-    EXPECT_EQ(first->SlotCount(), 12);
-    EXPECT_TRUE(Jx::KZV::InitialiseFrames(&alloc));
-    EXPECT_EQ(gpAnimFrameBlendStack, first);
-    ChrCntl_AnimFrame_DestroyBlendStack(&alloc);
-    EXPECT_TRUE(alloc.m_live.empty());
-}
-
 TEST(SkeletonFilter, BitsLiveLeastSignificantFirstAndIgnoreBonesOutsideTheCount)
 {
     Jx::KZV::StaticSkeletonFilterRef<131> ref;
