@@ -25,45 +25,6 @@ namespace Tricky = Jx::KZV::Tricky;
 
 constexpr f32 kQuatUnit = 1.0f / 32768.0f;
 
-enum class Blend
-{
-    Difference, // s[i] + t (s[i + 1] - s[i])
-    Weighted,   // s[i] (1 - t) + s[i + 1] t
-};
-
-// A table of n samples of K components, `width` bytes each, at the cursor.
-template <int K, class Sample>
-int Table(Bytes::ByteReader& cursor, f32 f, s32 n, std::size_t width, Blend blend, f32* out, Sample sample)
-{
-    Bytes::ByteReader table(cursor.bytes(std::size_t(n) * width));
-    if (!cursor.ok())
-    {
-        return 0;
-    }
-    if (n == 0)
-    {
-        std::fill_n(out, K, 0.0f);
-        return K;
-    }
-    const Tricky::TablePosition at = Tricky::TableAt(f, n);
-    table.seek(std::size_t(at.i) * width);
-    f32 v0[K];
-    sample(table, v0);
-    if (at.t < Tricky::kLerpThreshold)
-    {
-        std::copy_n(v0, K, out);
-        return K;
-    }
-    f32 v1[K];
-    sample(table, v1);
-    for (int c = 0; c < K; ++c)
-    {
-        out[c] = blend == Blend::Difference ? v0[c] + at.t * (v1[c] - v0[c])
-                                            : v0[c] * (1.0f - at.t) + v1[c] * at.t;
-    }
-    return K;
-}
-
 // A polynomial of `terms` coefficients of K components, highest first.
 template <int K, class Read> int Polynomial(Bytes::ByteReader& cursor, f32 f, int terms, f32* out, Read read)
 {
@@ -86,10 +47,6 @@ template <int K, class Read> int Polynomial(Bytes::ByteReader& cursor, f32 f, in
     return K;
 }
 
-void Scalar24(Bytes::ByteReader& r, f32* out)
-{
-    out[0] = Tricky::_get3Float(r);
-}
 void Vector(Bytes::ByteReader& r, f32* out)
 {
     Jx::KZV::Mordanvel::_getVector3(r, out);
@@ -111,12 +68,6 @@ tCTHeader ReadHeader(Bytes::ByteReader& cursor)
     return h;
 }
 
-bool Fail(Bytes::ByteReader& cursor)
-{
-    cursor.seek(cursor.size() + 1);
-    return false;
-}
-
 bool Skip(Bytes::ByteReader& cursor, int depth);
 
 int Decode(Bytes::ByteReader& cursor, f32 f, f32* out, int depth)
@@ -128,21 +79,23 @@ int Decode(Bytes::ByteReader& cursor, f32 f, f32* out, int depth)
     }
     const s32 n = s32(h.GetNum());
     const f32 clamped = f >= f32(n) ? f32(n - 1) : f;
+    if (Tricky::IsScalarKind(h.type))
+    {
+        const f32 value = Tricky::DecodeScalar(cursor, h.type, n, clamped);
+        if (!cursor.ok())
+        {
+            return 0;
+        }
+        out[0] = value;
+        return 1;
+    }
     switch (h.type)
     {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        return Polynomial<1>(cursor, clamped, h.type + 1, out, Scalar24);
-    case 4:
-        return Table<1>(cursor, clamped, n, 4, Blend::Difference, out,
-                        [](Bytes::ByteReader& r, f32* v) { v[0] = Tricky::_getFloat(r); });
     case 5:
     {
         if (depth >= Tricky::kMaxNesting)
         {
-            return Fail(cursor);
+            return Tricky::FailCursor(cursor);
         }
         for (s32 k = 0; k < n; ++k)
         {
@@ -171,42 +124,13 @@ int Decode(Bytes::ByteReader& cursor, f32 f, f32* out, int depth)
         }
         return 0;
     }
-    case 6:
-    case 7:
-    {
-        const f32 base = Tricky::_get3Float(cursor);
-        const f32 scale = Tricky::_get3Float(cursor);
-        if (h.type == 6)
-        {
-            return Table<1>(cursor, clamped, n, 1, Blend::Weighted, out,
-                            [&](Bytes::ByteReader& r, f32* v) { v[0] = base + f32(r.u8v()) * scale; });
-        }
-        return Table<1>(cursor, clamped, n, 2, Blend::Weighted, out,
-                        [&](Bytes::ByteReader& r, f32* v)
-                        { v[0] = base + f32(Tricky::_getShort(r)) * scale; });
-    }
-    case 8:
-    case 9:
-        cursor.skip(h.type == 8 ? 2 : 1);
-        if (!cursor.ok())
-        {
-            return 0;
-        }
-        out[0] = 0.0f;
-        return 1;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-        out[0] = h.type == 13 ? 1.0f : 0.0f;
-        return 1;
     case 14:
     case 15:
     case 16:
     case 17:
         return Polynomial<3>(cursor, f, h.type - 13, out, Vector);
     case 18:
-        return Table<3>(cursor, clamped, n, 12, Blend::Difference, out, Vector);
+        return Tricky::ReadTable<3>(cursor, clamped, n, 12, Tricky::TableBlend::Difference, out, Vector);
     case 20:
     case 21:
     {
@@ -215,15 +139,16 @@ int Decode(Bytes::ByteReader& cursor, f32 f, f32* out, int depth)
         Vector(cursor, base);
         Vector(cursor, scale);
         const bool sixteenBit = h.type == 21;
-        return Table<3>(cursor, clamped, n, sixteenBit ? 6 : 3, Blend::Difference, out,
-                        [&](Bytes::ByteReader& r, f32* v)
-                        {
-                            for (int c = 0; c < 3; ++c)
-                            {
-                                const f32 q = sixteenBit ? f32(Tricky::_getShort(r)) : f32(r.u8v());
-                                v[c] = base[c] + q * scale[c];
-                            }
-                        });
+        return Tricky::ReadTable<3>(
+            cursor, clamped, n, sixteenBit ? 6 : 3, Tricky::TableBlend::Difference, out,
+            [&](Bytes::ByteReader& r, f32* v)
+            {
+                for (int c = 0; c < 3; ++c)
+                {
+                    const f32 q = sixteenBit ? f32(Tricky::_getShort(r)) : f32(r.u8v());
+                    v[c] = base[c] + q * scale[c];
+                }
+            });
     }
     case 22:
         std::fill_n(out, 3, 0.0f);
@@ -234,7 +159,7 @@ int Decode(Bytes::ByteReader& cursor, f32 f, f32* out, int depth)
     case 26:
         return Polynomial<4>(cursor, f, h.type - 22, out, Quat);
     case 27:
-        return Table<4>(cursor, clamped, n, 8, Blend::Difference, out, Quat);
+        return Tricky::ReadTable<4>(cursor, clamped, n, 8, Tricky::TableBlend::Difference, out, Quat);
     case 29:
     case 30:
     {
@@ -244,21 +169,23 @@ int Decode(Bytes::ByteReader& cursor, f32 f, f32* out, int depth)
             s = Tricky::_getFloat(cursor);
         }
         const bool sixteenBit = h.type == 30;
-        return Table<4>(cursor, clamped, n, sixteenBit ? 8 : 4, Blend::Difference, out,
-                        [&](Bytes::ByteReader& r, f32* v)
-                        {
-                            for (int c = 0; c < 4; ++c)
-                            {
-                                v[c] = sixteenBit ? scale[c] * f32(s16(Tricky::_getShort(r))) / 32767.0f
-                                                  : scale[c] * f32(s8(r.u8v())) / 127.0f;
-                            }
-                        });
+        return Tricky::ReadTable<4>(cursor, clamped, n, sixteenBit ? 8 : 4, Tricky::TableBlend::Difference,
+                                    out,
+                                    [&](Bytes::ByteReader& r, f32* v)
+                                    {
+                                        for (int c = 0; c < 4; ++c)
+                                        {
+                                            v[c] = sixteenBit
+                                                       ? scale[c] * f32(s16(Tricky::_getShort(r))) / 32767.0f
+                                                       : scale[c] * f32(s8(r.u8v())) / 127.0f;
+                                        }
+                                    });
     }
     case 31:
         return 0;
     default:
         out[0] = 0.0f;
-        Fail(cursor);
+        Tricky::FailCursor(cursor);
         return 1;
     }
 }
@@ -271,19 +198,16 @@ bool Skip(Bytes::ByteReader& cursor, int depth)
         return false;
     }
     const std::size_t n = h.GetNum();
+    if (Tricky::IsScalarKind(h.type))
+    {
+        return Tricky::SkipScalar(cursor, h.type, n);
+    }
     switch (h.type)
     {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        return cursor.skip(3 * (h.type + 1u));
-    case 4:
-        return cursor.skip(4 * n);
     case 5:
         if (depth >= Tricky::kMaxNesting)
         {
-            return Fail(cursor);
+            return Tricky::FailCursor(cursor);
         }
         for (std::size_t k = 0; k < n; ++k)
         {
@@ -293,18 +217,6 @@ bool Skip(Bytes::ByteReader& cursor, int depth)
             }
         }
         return true;
-    case 6:
-        return cursor.skip(6 + n);
-    case 7:
-        return cursor.skip(6 + 2 * n);
-    case 8:
-        return cursor.skip(2);
-    case 9:
-        return cursor.skip(1);
-    case 10:
-    case 11:
-    case 12:
-    case 13:
     case 22:
     case 31:
         return true;
@@ -331,7 +243,7 @@ bool Skip(Bytes::ByteReader& cursor, int depth)
     case 30:
         return cursor.skip(16 + 8 * n);
     default:
-        return Fail(cursor);
+        return Tricky::FailCursor(cursor);
     }
 }
 

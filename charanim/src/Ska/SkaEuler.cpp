@@ -103,33 +103,6 @@ bool RotationStatic(TAnimDataCursorS* c, f32* quat)
     return true;
 }
 
-bool Triple(Bytes::ByteReader& reader, s32& index, f32* out)
-{
-    f32 value[3];
-    if (index < 0 || !SKAUtil_ReadFloat3(reader, value))
-    {
-        return false;
-    }
-    ++index;
-    if (out)
-    {
-        out[0] = value[0], out[1] = value[1], out[2] = value[2];
-    }
-    return true;
-}
-
-bool Offset(Bytes::ByteReader& data, Bytes::ByteReader& base, std::span<const u8> mask, s32& index,
-            bool sixteenBit, f32* out)
-{
-    const s32 code = SKAUtil_GetAxisMask(mask, index);
-    if (code < 0 || !SKAUtil_ExpandOffset(data, base, code, sixteenBit, out))
-    {
-        return false;
-    }
-    ++index;
-    return true;
-}
-
 // One bone; null out only moves the streams.
 bool NextBone(TAnimDataCursorS* c, ChrCntl_Transform* out)
 {
@@ -153,45 +126,34 @@ bool NextBone(TAnimDataCursorS* c, ChrCntl_Transform* out)
     }
     if (ok && (flags & kTransFloat))
     {
-        ok = Triple(c->pFloatTrans, c->iFloatTransIndex, t.translation);
+        ok = SKAUtil_CopyTrans(c->pFloatTrans, c->iFloatTransIndex, t.translation);
     }
     else if (ok && (flags & kTrans16Bit))
     {
-        ok = Offset(c->p16BitTrans, c->p16BitBaseTrans, c->p16BitTransMask, c->i16BitTransIndex, true,
-                    t.translation);
+        ok = SKAUtil_ExpandTrans(c->p16BitTrans, c->p16BitBaseTrans, c->p16BitTransMask, c->i16BitTransIndex,
+                                 true, t.translation);
     }
     else if (ok && (flags & kTrans8Bit))
     {
-        ok = Offset(c->p8BitTrans, c->p8BitBaseTrans, c->p8BitTransMask, c->i8BitTransIndex, false,
-                    t.translation);
+        ok = SKAUtil_ExpandTrans(c->p8BitTrans, c->p8BitBaseTrans, c->p8BitTransMask, c->i8BitTransIndex,
+                                 false, t.translation);
     }
     else if (ok)
     {
-        ok = Triple(c->pStaticTrans, c->iStaticTransIndex, t.translation);
+        ok = SKAUtil_CopyTrans(c->pStaticTrans, c->iStaticTransIndex, t.translation);
     }
     if (ok && (flags & kScale16Bit))
     {
         // A transform has no scale: the bone's scale is passed over.
         f32 scale[3];
-        ok = Offset(c->p16BitScale, c->p16BitBaseScale, c->p16BitScaleMask, c->i16BitScaleIndex, true, scale);
+        ok = SKAUtil_ExpandTrans(c->p16BitScale, c->p16BitBaseScale, c->p16BitScaleMask, c->i16BitScaleIndex,
+                                 true, scale);
     }
     if (ok && out)
     {
         *out = t;
     }
     return ok;
-}
-
-// A reader over a section placed `frame` pitches in; failed when that lies past it.
-Bytes::ByteReader AtFrame(std::span<const u8> section, s64 frame, s64 pitchBytes)
-{
-    Bytes::ByteReader reader(section);
-    const s64 offset = frame * pitchBytes;
-    if (offset < 0 || !reader.seek(std::size_t(offset)))
-    {
-        return Bytes::ByteReader::Failed();
-    }
-    return reader;
 }
 
 } // namespace
@@ -206,14 +168,15 @@ bool SKA_InitCursor(TAnimDataCursorS* cursor, const TSkeletonAnimationS* a, int 
     TAnimDataCursorS& c = *cursor;
     if (a->iNum8BitBones >= 1)
     {
-        c.p8BitDeltas = AtFrame(a->p8BITYPRFrameDeltas, frame, a->i8BitYPRFramePitch);
+        c.p8BitDeltas = SKAUtil_ReaderAt(a->p8BITYPRFrameDeltas, s64(frame) * (a->i8BitYPRFramePitch));
         c.p8BitBaseAngles = Bytes::ByteReader(a->p8BITYPRFrameBaseAngle);
         c.p8BitMask = a->bone8BitRotationMask;
         c.i8BitIndex = 0;
     }
     if (a->iNum16BitBones >= 1)
     {
-        c.p16BitCurrAngles = AtFrame(a->p16BITYPRFrames, frame, 2 * s64(a->i16BitYPRFramePitch));
+        c.p16BitCurrAngles =
+            SKAUtil_ReaderAt(a->p16BITYPRFrames, s64(frame) * (2 * s64(a->i16BitYPRFramePitch)));
         c.p16BitBaseAngles = Bytes::ByteReader(a->p16BITYPRFrameBaseAngle);
         c.p16BitMask = a->bone16BitRotationMask;
         c.i16BitIndex = 0;
@@ -225,28 +188,28 @@ bool SKA_InitCursor(TAnimDataCursorS* cursor, const TSkeletonAnimationS* a, int 
     }
     if (a->iNum8BitTBones >= 1)
     {
-        c.p8BitTrans = AtFrame(a->p8BitTFrames, frame, a->i8BitTransFramePitch);
+        c.p8BitTrans = SKAUtil_ReaderAt(a->p8BitTFrames, s64(frame) * (a->i8BitTransFramePitch));
         c.p8BitBaseTrans = Bytes::ByteReader(a->p8BitBaseTFrames);
         c.p8BitTransMask = a->bone8BitTranslationMask;
         c.i8BitTransIndex = 0;
     }
     if (a->iNum16BitTBones >= 1)
     {
-        c.p16BitTrans = AtFrame(a->p16BitTFrames, frame, 2 * s64(a->i16BitTransFramePitch));
+        c.p16BitTrans = SKAUtil_ReaderAt(a->p16BitTFrames, s64(frame) * (2 * s64(a->i16BitTransFramePitch)));
         c.p16BitBaseTrans = Bytes::ByteReader(a->p16BitBaseTFrames);
         c.p16BitTransMask = a->bone16BitTranslationMask;
         c.i16BitTransIndex = 0;
     }
     if (a->iNumFloatTBones >= 1)
     {
-        c.pFloatTrans = AtFrame(a->pFloatTFrames, frame, 12 * s64(a->iNumFloatTBones));
+        c.pFloatTrans = SKAUtil_ReaderAt(a->pFloatTFrames, s64(frame) * (12 * s64(a->iNumFloatTBones)));
         c.iFloatTransIndex = 0;
     }
     c.pStaticTrans = Bytes::ByteReader(a->pStaticTFrames);
     c.iStaticTransIndex = 0;
     if (a->iNum16BitSBones >= 1)
     {
-        c.p16BitScale = AtFrame(a->p16BitSFrames, frame, 2 * s64(a->i16BitScaleFramePitch));
+        c.p16BitScale = SKAUtil_ReaderAt(a->p16BitSFrames, s64(frame) * (2 * s64(a->i16BitScaleFramePitch)));
         c.p16BitBaseScale = Bytes::ByteReader(a->p16BitBaseSFrames);
         c.p16BitScaleMask = a->bone16BitScaleMask;
         c.i16BitScaleIndex = 0;

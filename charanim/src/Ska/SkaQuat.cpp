@@ -146,37 +146,19 @@ bool Rotation(AnimDataCursorS* c, u32 f, f32 q[4])
     return ok;
 }
 
-bool Triple(Bytes::ByteReader& reader, s32& index, f32* out)
-{
-    f32 value[3];
-    if (index < 0 || !SKAUtil_ReadFloat3(reader, value))
-        return false;
-    ++index;
-    out[0] = value[0], out[1] = value[1], out[2] = value[2];
-    return true;
-}
-
-bool Offset(Bytes::ByteReader& data, Bytes::ByteReader& base, std::span<const u8> mask, s32& index,
-            bool sixteenBit, f32* out)
-{
-    const s32 code = SKAUtil_GetAxisMask(mask, index);
-    if (code < 0 || !SKAUtil_ExpandOffset(data, base, code, sixteenBit, out))
-        return false;
-    ++index;
-    return true;
-}
-
 bool Translation(AnimDataCursorS* c, u32 f, f32 t[3])
 {
     if (f & kTrans8Bit)
-        return Offset(c->p8BitTrans, c->p8BitBaseTrans, c->p8BitTransMask, c->i8BitTransIndex, false, t);
+        return SKAUtil_ExpandTrans(c->p8BitTrans, c->p8BitBaseTrans, c->p8BitTransMask, c->i8BitTransIndex,
+                                   false, t);
     if (f & kTrans16Bit)
-        return Offset(c->p16BitTrans, c->p16BitBaseTrans, c->p16BitTransMask, c->i16BitTransIndex, true, t);
+        return SKAUtil_ExpandTrans(c->p16BitTrans, c->p16BitBaseTrans, c->p16BitTransMask,
+                                   c->i16BitTransIndex, true, t);
     if (f & kTransFloat)
-        return Triple(c->pFloatTranslationCurrOffsets, c->iFloatTranslationIndex, t);
+        return SKAUtil_CopyTrans(c->pFloatTranslationCurrOffsets, c->iFloatTranslationIndex, t);
     if (f & kTransKeep)
         return true;
-    return Triple(c->pStaticTranslationCurrOffsets, c->iStaticTranslationIndex, t);
+    return SKAUtil_CopyTrans(c->pStaticTranslationCurrOffsets, c->iStaticTranslationIndex, t);
 }
 
 // Scale is located and passed over, never decoded: each kind moves its streams.
@@ -232,14 +214,6 @@ bool NextBone(AnimDataCursorS* c, ChrCntl_Transform* out)
     if (out)
         *out = t;
     return true;
-}
-
-Bytes::ByteReader AtOffset(std::span<const u8> section, s64 offset)
-{
-    Bytes::ByteReader reader(section);
-    if (offset < 0 || !reader.seek(std::size_t(offset)))
-        return Bytes::ByteReader::Failed();
-    return reader;
 }
 
 // Where frame `frame` starts in a bit stream: t[f] when t[0] is 0, else a fixed
@@ -393,28 +367,29 @@ bool SKA_InitCursor(AnimDataCursorS* cursor, const SkeletonAnimationS* a, int fr
     }
     if (a->iNum8BitTBones >= 1)
     {
-        c.p8BitTrans = AtOffset(a->p8BitTFrames, s64(frame) * a->i8BitTransFramePitch);
+        c.p8BitTrans = SKAUtil_ReaderAt(a->p8BitTFrames, s64(frame) * a->i8BitTransFramePitch);
         c.p8BitBaseTrans = Bytes::ByteReader(a->p8BitBaseTFrames);
         c.p8BitTransMask = a->bone8BitTranslationMask;
         c.i8BitTransIndex = 0;
     }
     if (a->iNum16BitTBones >= 1)
     {
-        c.p16BitTrans = AtOffset(a->p16BitTFrames, 2 * s64(frame) * a->i16BitTransFramePitch);
+        c.p16BitTrans = SKAUtil_ReaderAt(a->p16BitTFrames, 2 * s64(frame) * a->i16BitTransFramePitch);
         c.p16BitBaseTrans = Bytes::ByteReader(a->p16BitBaseTFrames);
         c.p16BitTransMask = a->bone16BitTranslationMask;
         c.i16BitTransIndex = 0;
     }
     if (a->iNumFloatTBones >= 1)
     {
-        c.pFloatTranslationCurrOffsets = AtOffset(a->pFloatTFrames, 12 * s64(frame) * a->iNumFloatTBones);
+        c.pFloatTranslationCurrOffsets =
+            SKAUtil_ReaderAt(a->pFloatTFrames, 12 * s64(frame) * a->iNumFloatTBones);
         c.iFloatTranslationIndex = 0;
     }
     c.pStaticTranslationCurrOffsets = Bytes::ByteReader(a->pStaticTFrames);
     c.iStaticTranslationIndex = 0;
     if (a->iNum16BitSBones >= 1)
     {
-        c.p16BitScale = AtOffset(a->p16BitSFrames, 2 * s64(frame) * a->i16BitScaleFramePitch);
+        c.p16BitScale = SKAUtil_ReaderAt(a->p16BitSFrames, 2 * s64(frame) * a->i16BitScaleFramePitch);
         c.p16BitBaseScale = Bytes::ByteReader(a->p16BitBaseSFrames);
         c.p16BitScaleMask = a->bone16BitScaleMask;
         c.i16BitScaleIndex = 0;
@@ -428,7 +403,7 @@ bool SKA_InitCursor(AnimDataCursorS* cursor, const SkeletonAnimationS* a, int fr
     c.pBoneAnimInfo = a->iNumBones != 0 ? Bytes::ByteReader(a->boneAnimInfo) : Bytes::ByteReader::Failed();
     c.iBoneIndex = 0;
     c.pShared = a->pShared;
-    c.pQuatRotations = AtOffset(a->pQuatFrames, s64(frame) * a->iQuatRotFramePitch);
+    c.pQuatRotations = SKAUtil_ReaderAt(a->pQuatFrames, s64(frame) * a->iQuatRotFramePitch);
     c.iNumAnimBlendShapes = a->iNumBlendShapes;
     c.iBlendShapeIndex = 0;
     if (a->iNumBlendShapes != 0)

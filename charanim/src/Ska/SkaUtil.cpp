@@ -80,3 +80,39 @@ bool SKAUtil_ExpandOffset(Bytes::ByteReader& data, Bytes::ByteReader& base, s32 
     }
     return true;
 }
+
+bool SKAUtil_CopyTrans(Bytes::ByteReader& reader, s32& index, f32* out)
+{
+    f32 value[3];
+    if (index < 0 || !SKAUtil_ReadFloat3(reader, value))
+    {
+        return false;
+    }
+    ++index;
+    out[0] = value[0];
+    out[1] = value[1];
+    out[2] = value[2];
+    return true;
+}
+
+bool SKAUtil_ExpandTrans(Bytes::ByteReader& data, Bytes::ByteReader& base, std::span<const u8> mask,
+                         s32& index, bool sixteenBit, f32* out)
+{
+    const s32 code = SKAUtil_GetAxisMask(mask, index);
+    if (code < 0 || !SKAUtil_ExpandOffset(data, base, code, sixteenBit, out))
+    {
+        return false;
+    }
+    ++index;
+    return true;
+}
+
+Bytes::ByteReader SKAUtil_ReaderAt(std::span<const u8> section, s64 offset)
+{
+    Bytes::ByteReader reader(section);
+    if (offset < 0 || !reader.seek(std::size_t(offset)))
+    {
+        return Bytes::ByteReader::Failed();
+    }
+    return reader;
+}

@@ -42,3 +42,14 @@ bool SKAUtil_ReadFloat3(Bytes::ByteReader& reader, f32 out[3]);
 // big-endian floats). null out: the data is only passed over.
 bool SKAUtil_ExpandOffset(Bytes::ByteReader& data, Bytes::ByteReader& base, s32 code, bool sixteenBit,
                           f32* out);
+
+// The next bone of a class of float triples (float or constant translations):
+// false when the class is absent (index -1) or its data runs out.
+bool SKAUtil_CopyTrans(Bytes::ByteReader& reader, s32& index, f32* out);
+// The next bone of a quantised translation (or scale) class: its code from the
+// class's mask, then the offset; the class index moves on.
+bool SKAUtil_ExpandTrans(Bytes::ByteReader& data, Bytes::ByteReader& base, std::span<const u8> mask,
+                         s32& index, bool sixteenBit, f32* out);
+// A reader over a section placed `offset` bytes in; failed when that lies
+// outside it.
+Bytes::ByteReader SKAUtil_ReaderAt(std::span<const u8> section, s64 offset);

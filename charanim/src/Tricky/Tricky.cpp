@@ -39,32 +39,88 @@ TablePosition TableAt(f32 f, s32 n)
 
 } // namespace Jx::KZV::Tricky
 
+namespace Jx::KZV::Tricky
+{
+
+f32 DecodeScalar(Bytes::ByteReader& cursor, u32 type, s32 n, f32 f)
+{
+    f32 value = 0.0f;
+    switch (type)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        value = _get3Float(cursor);
+        for (u32 k = 0; k < type; ++k)
+        {
+            value = value * f + _get3Float(cursor);
+        }
+        break;
+    case 4:
+        ReadTable<1>(cursor, f, n, 4, TableBlend::Difference, &value,
+                     [](Bytes::ByteReader& r, f32* v) { v[0] = _getFloat(r); });
+        break;
+    case 6:
+    case 7:
+    {
+        const f32 base = _get3Float(cursor);
+        const f32 scale = _get3Float(cursor);
+        const bool sixteenBit = type == 7;
+        ReadTable<1>(cursor, f, n, sixteenBit ? 2 : 1, TableBlend::Weighted, &value,
+                     [&](Bytes::ByteReader& r, f32* v)
+                     { v[0] = base + f32(sixteenBit ? _getShort(r) : r.u8v()) * scale; });
+        break;
+    }
+    case 8:
+    case 9:
+        cursor.skip(type == 8 ? 2 : 1);
+        break;
+    case 13:
+        value = 1.0f;
+        break;
+    default:
+        break;
+    }
+    return cursor.ok() ? value : 0.0f;
+}
+
+bool SkipScalar(Bytes::ByteReader& cursor, u32 type, std::size_t n)
+{
+    switch (type)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        return cursor.skip(3 * (type + 1));
+    case 4:
+        return cursor.skip(4 * n);
+    case 6:
+        return cursor.skip(6 + n);
+    case 7:
+        return cursor.skip(6 + 2 * n);
+    case 8:
+        return cursor.skip(2);
+    case 9:
+        return cursor.skip(1);
+    default:
+        return cursor.ok();
+    }
+}
+
+bool FailCursor(Bytes::ByteReader& cursor)
+{
+    cursor.seek(cursor.size() + 1);
+    return false;
+}
+
+} // namespace Jx::KZV::Tricky
+
 namespace
 {
 
 using namespace Jx::KZV::Tricky;
-
-// A table of n samples of `width` bytes at the cursor, read by `sample`: s[i],
-// or past the threshold s[i] + t (s[i + 1] - s[i]) (float samples) or
-// s[i] (1 - t) + s[i + 1] t (quantised ones).
-template <class Sample>
-f32 Table(Bytes::ByteReader& cursor, f32 f, s32 n, std::size_t width, bool quantised, Sample sample)
-{
-    Bytes::ByteReader table(cursor.bytes(std::size_t(n) * width));
-    if (!cursor.ok() || n == 0)
-    {
-        return 0.0f;
-    }
-    const TablePosition at = TableAt(f, n);
-    table.seek(std::size_t(at.i) * width);
-    const f32 v0 = sample(table);
-    if (at.t < kLerpThreshold)
-    {
-        return v0;
-    }
-    const f32 v1 = sample(table);
-    return quantised ? v0 * (1.0f - at.t) + v1 * at.t : v0 + at.t * (v1 - v0);
-}
 
 tCTHeader ReadHeader(Bytes::ByteReader& cursor)
 {
@@ -80,12 +136,6 @@ tCTHeader PeekHeader(const Bytes::ByteReader& cursor)
     return ReadHeader(peek);
 }
 
-bool Fail(Bytes::ByteReader& cursor)
-{
-    cursor.seek(cursor.size() + 1); // fails it
-    return false;
-}
-
 bool Skip(Bytes::ByteReader& cursor, int depth);
 
 f32 Decode(Bytes::ByteReader& cursor, f32 f, int depth)
@@ -96,78 +146,39 @@ f32 Decode(Bytes::ByteReader& cursor, f32 f, int depth)
     {
         return 0.0f;
     }
-    switch (h.GetType())
+    if (h.GetType() != 5)
     {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    {
-        f32 value = _get3Float(cursor);
-        for (u32 k = 0; k < h.GetType(); ++k)
+        if (IsScalarKind(h.GetType()))
         {
-            value = value * f + _get3Float(cursor);
+            return DecodeScalar(cursor, h.GetType(), n, f);
         }
-        return cursor.ok() ? value : 0.0f;
+        FailCursor(cursor);
+        return 0.0f;
     }
-    case 4:
-        return Table(cursor, f, n, 4, false, [](Bytes::ByteReader& r) { return _getFloat(r); });
-    case 5:
+    if (depth >= kMaxNesting)
     {
-        if (depth >= kMaxNesting)
+        FailCursor(cursor);
+        return 0.0f;
+    }
+    for (s32 k = 0; k < n; ++k)
+    {
+        const f32 span = f32(PeekHeader(cursor).GetNum()) - 1.0f;
+        if (f <= span)
         {
-            Fail(cursor);
+            const f32 value = Decode(cursor, f, depth + 1);
+            for (s32 rest = k + 1; rest < n && cursor.ok(); ++rest)
+            {
+                Skip(cursor, depth + 1);
+            }
+            return cursor.ok() ? value : 0.0f;
+        }
+        if (!Skip(cursor, depth + 1))
+        {
             return 0.0f;
         }
-        for (s32 k = 0; k < n; ++k)
-        {
-            const f32 span = f32(PeekHeader(cursor).GetNum()) - 1.0f;
-            if (f <= span)
-            {
-                const f32 value = Decode(cursor, f, depth + 1);
-                for (s32 rest = k + 1; rest < n && cursor.ok(); ++rest)
-                {
-                    Skip(cursor, depth + 1);
-                }
-                return cursor.ok() ? value : 0.0f;
-            }
-            if (!Skip(cursor, depth + 1))
-            {
-                return 0.0f;
-            }
-            f -= span;
-        }
-        return 0.0f;
+        f -= span;
     }
-    case 6:
-    case 7:
-    {
-        const f32 base = _get3Float(cursor);
-        const f32 scale = _get3Float(cursor);
-        if (h.GetType() == 6)
-        {
-            return Table(cursor, f, n, 1, true,
-                         [&](Bytes::ByteReader& r) { return base + f32(r.u8v()) * scale; });
-        }
-        return Table(cursor, f, n, 2, true,
-                     [&](Bytes::ByteReader& r) { return base + f32(_getShort(r)) * scale; });
-    }
-    case 8:
-        cursor.skip(2);
-        return 0.0f;
-    case 9:
-        cursor.skip(1);
-        return 0.0f;
-    case 10:
-    case 11:
-    case 12:
-        return 0.0f;
-    case 13:
-        return 1.0f;
-    default:
-        Fail(cursor);
-        return 0.0f;
-    }
+    return 0.0f;
 }
 
 bool Skip(Bytes::ByteReader& cursor, int depth)
@@ -178,44 +189,22 @@ bool Skip(Bytes::ByteReader& cursor, int depth)
     {
         return false;
     }
-    switch (h.GetType())
+    if (IsScalarKind(h.GetType()))
     {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-        return cursor.skip(3 * (h.GetType() + 1));
-    case 4:
-        return cursor.skip(4 * n);
-    case 5:
-        if (depth >= kMaxNesting)
-        {
-            return Fail(cursor);
-        }
-        for (std::size_t k = 0; k < n; ++k)
-        {
-            if (!Skip(cursor, depth + 1))
-            {
-                return false;
-            }
-        }
-        return true;
-    case 6:
-        return cursor.skip(6 + n);
-    case 7:
-        return cursor.skip(6 + 2 * n);
-    case 8:
-        return cursor.skip(2);
-    case 9:
-        return cursor.skip(1);
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-        return true;
-    default:
-        return Fail(cursor);
+        return SkipScalar(cursor, h.GetType(), n);
     }
+    if (h.GetType() != 5 || depth >= kMaxNesting)
+    {
+        return FailCursor(cursor);
+    }
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        if (!Skip(cursor, depth + 1))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool DecodeBone(ChrCntl_Transform* target, Bytes::ByteReader& cursor, f32 frameNum, u32 scaleChannels)

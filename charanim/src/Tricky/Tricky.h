@@ -15,6 +15,8 @@
 // bone does not write the translation's w. Main thread only.
 #pragma once
 
+#include <algorithm>
+
 #include "charanim/src/HighLevel/ChrCntl_AnimFrame.h"
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
@@ -41,6 +43,63 @@ TablePosition TableAt(f32 f, s32 n);
 // The interpolation threshold of the table kinds: below it the sample at i is
 // taken alone.
 constexpr f32 kLerpThreshold = 0.01f;
+
+// How a table blends toward its next sample past the threshold.
+enum class TableBlend
+{
+    Difference, // s[i] + t (s[i + 1] - s[i])
+    Weighted,   // s[i] (1 - t) + s[i + 1] t
+};
+
+// A table of n samples of K components, `width` bytes each, at the cursor:
+// `sample` reads one into K floats. Writes K floats to out and returns K, or 0
+// (and the cursor failed) when the table runs past the stream. An empty table
+// is K zeros.
+template <int K, class Sample>
+int ReadTable(Bytes::ByteReader& cursor, f32 f, s32 n, std::size_t width, TableBlend blend, f32* out,
+              Sample sample)
+{
+    Bytes::ByteReader table(cursor.bytes(std::size_t(n) * width));
+    if (!cursor.ok())
+    {
+        return 0;
+    }
+    if (n == 0)
+    {
+        std::fill_n(out, K, 0.0f);
+        return K;
+    }
+    const TablePosition at = TableAt(f, n);
+    table.seek(std::size_t(at.i) * width);
+    f32 v0[K];
+    sample(table, v0);
+    if (at.t < kLerpThreshold)
+    {
+        std::copy_n(v0, K, out);
+        return K;
+    }
+    f32 v1[K];
+    sample(table, v1);
+    for (int c = 0; c < K; ++c)
+    {
+        out[c] = blend == TableBlend::Difference ? v0[c] + at.t * (v1[c] - v0[c])
+                                                 : v0[c] * (1.0f - at.t) + v1[c] * at.t;
+    }
+    return K;
+}
+
+// The scalar channel kinds both curve encodings share: types 0-4 and 6-13
+// (every defined type but the sequence, 5). Their payloads follow the header.
+constexpr bool IsScalarKind(u32 type)
+{
+    return type <= 13 && type != 5;
+}
+// The value of a scalar kind's payload at f, the cursor moved past it (0.0 and
+// the cursor failed when it runs past the stream).
+f32 DecodeScalar(Bytes::ByteReader& cursor, u32 type, s32 n, f32 f);
+bool SkipScalar(Bytes::ByteReader& cursor, u32 type, std::size_t n);
+// Fails the cursor: every later read of it gives nothing.
+bool FailCursor(Bytes::ByteReader& cursor);
 
 } // namespace Jx::KZV::Tricky
 
