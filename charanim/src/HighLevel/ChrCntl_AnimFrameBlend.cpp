@@ -99,10 +99,13 @@ void Weights(s32 n, ChrCntl_AnimFrameRef* trg, const ChrCntl_AnimFrameRef* a, co
     }
 }
 
-// Steps every two-input operation shares: game movement, bones, weights, flags.
-template <class Entry, class Weight>
-ChrCntl_AnimFrameRef* TwoFrames(const ChrCntl_FrameCounts& counts, ChrCntl_AnimFrameRef* a,
-                                ChrCntl_AnimFrameRef* b, int flags, Entry entry, Weight weight)
+// Steps every frame operation shares: the result slot, the game-movement step
+// unless it is left out, the bones and weights unless only game movement is
+// asked for, the flags.
+template <class GameMovementStep, class BoneStep, class Weight>
+ChrCntl_AnimFrameRef* Combine(const ChrCntl_FrameCounts& counts, ChrCntl_AnimFrameRef* a,
+                              ChrCntl_AnimFrameRef* b, int flags, GameMovementStep gameMovement,
+                              BoneStep bones, Weight weight)
 {
     if (!a || !b)
     {
@@ -116,15 +119,29 @@ ChrCntl_AnimFrameRef* TwoFrames(const ChrCntl_FrameCounts& counts, ChrCntl_AnimF
     const u32 frameFlags = a->frame.flags & b->frame.flags;
     if (!(flags & CHRCNTL_EVAL_NO_GAME_MOVEMENT))
     {
-        GameMovement(trg, a, b, entry);
+        gameMovement(trg, a, b);
     }
     if (!(flags & CHRCNTL_EVAL_GAME_MOVEMENT_ONLY))
     {
-        EachBone(Bones(counts), trg, a, b, entry);
+        bones(Bones(counts), trg, a, b);
         Weights(Shapes(counts), trg, a, b, weight);
     }
     trg->frame.flags = frameFlags;
     return trg;
+}
+
+// The same entry operation on the game movement and on every bone.
+template <class Entry, class Weight>
+ChrCntl_AnimFrameRef* TwoFrames(const ChrCntl_FrameCounts& counts, ChrCntl_AnimFrameRef* a,
+                                ChrCntl_AnimFrameRef* b, int flags, Entry entry, Weight weight)
+{
+    return Combine(
+        counts, a, b, flags,
+        [&](ChrCntl_AnimFrameRef* t, ChrCntl_AnimFrameRef* ca, ChrCntl_AnimFrameRef* cb)
+        { GameMovement(t, ca, cb, entry); },
+        [&](s32 n, ChrCntl_AnimFrameRef* t, ChrCntl_AnimFrameRef* ca, ChrCntl_AnimFrameRef* cb)
+        { EachBone(n, t, ca, cb, entry); },
+        weight);
 }
 
 f32 Interpolated(f32 a, f32 b, f32 ratio)
@@ -218,65 +235,46 @@ ChrCntl_AnimFrameRef* ChrCntl_AnimFrame_SlerpFrames(const ChrCntl_FrameCounts& c
                                                     ChrCntl_AnimFrameRef* a, ChrCntl_AnimFrameRef* b,
                                                     float ratioAB, int flags)
 {
-    if (!a || !b)
-    {
-        return nullptr;
-    }
-    ChrCntl_AnimFrameRef* trg = ChrCntl_AnimFrame_AllocateFrame();
-    if (!trg)
-    {
-        return a;
-    }
-    const u32 frameFlags = a->frame.flags & b->frame.flags;
-    if (!(flags & CHRCNTL_EVAL_NO_GAME_MOVEMENT))
+    auto entry = [ratioAB](ChrCntl_AnimFrameCursor& t, const ChrCntl_AnimFrameCursor& ca,
+                           const ChrCntl_AnimFrameCursor& cb) { _SlerpFrameEntries(t, ca, cb, ratioAB); };
+    auto gameMovement = [&](ChrCntl_AnimFrameRef* trg, ChrCntl_AnimFrameRef* ra, ChrCntl_AnimFrameRef* rb)
     {
         if (flags & CHRCNTL_EVAL_GM_FROM_SECOND)
         {
-            trg->frame.gameMovement = b->frame.gameMovement;
+            trg->frame.gameMovement = rb->frame.gameMovement;
         }
         else
         {
-            GameMovement(trg, a, b,
-                         [ratioAB](ChrCntl_AnimFrameCursor& t, const ChrCntl_AnimFrameCursor& ca,
-                                   const ChrCntl_AnimFrameCursor& cb)
-                         { _SlerpFrameEntries(t, ca, cb, ratioAB); });
+            GameMovement(trg, ra, rb, entry);
         }
-    }
-    if (!(flags & CHRCNTL_EVAL_GAME_MOVEMENT_ONLY))
+    };
+    auto bones = [&](s32 n, ChrCntl_AnimFrameRef* trg, ChrCntl_AnimFrameRef* ra, ChrCntl_AnimFrameRef* rb)
     {
-        const s32 n = Bones(counts);
-        if (a->sfRef.GetFilter() == b->sfRef.GetFilter())
+        if (!(ra->sfRef.GetFilter() == rb->sfRef.GetFilter()))
         {
-            // Both hold the same bones: no per-entry cases.
-            Jx::KZV::SkeletonFilter& filter = trg->sfRef.GetFilter();
-            filter.SetBoneCount(a->sfRef.GetFilter().BoneCount());
-            filter = a->sfRef.GetFilter();
-            for (s32 i = 0; i < n; ++i)
+            EachBone(n, trg, ra, rb, entry);
+            return;
+        }
+        // Both hold the same bones: no per-entry cases.
+        Jx::KZV::SkeletonFilter& filter = trg->sfRef.GetFilter();
+        filter.SetBoneCount(ra->sfRef.GetFilter().BoneCount());
+        filter = ra->sfRef.GetFilter();
+        for (s32 i = 0; i < n; ++i)
+        {
+            ChrCntl_Transform& t = trg->frame.transform[i];
+            if (filter.IsConnected(i))
             {
-                ChrCntl_Transform& t = trg->frame.transform[i];
-                if (filter.IsConnected(i))
-                {
-                    ChrCntl_Transform_Slerp(&t, &a->frame.transform[i], &b->frame.transform[i], ratioAB);
-                }
-                else
-                {
-                    t.SetIdentity();
-                    t.translation[3] = 0.0f;
-                }
+                ChrCntl_Transform_Slerp(&t, &ra->frame.transform[i], &rb->frame.transform[i], ratioAB);
+            }
+            else
+            {
+                t.SetIdentity();
+                t.translation[3] = 0.0f;
             }
         }
-        else
-        {
-            EachBone(n, trg, a, b,
-                     [ratioAB](ChrCntl_AnimFrameCursor& t, const ChrCntl_AnimFrameCursor& ca,
-                               const ChrCntl_AnimFrameCursor& cb)
-                     { _SlerpFrameEntries(t, ca, cb, ratioAB); });
-        }
-        Weights(Shapes(counts), trg, a, b,
-                [ratioAB](f32 wa, f32 wb) { return Interpolated(wa, wb, ratioAB); });
-    }
-    trg->frame.flags = frameFlags;
-    return trg;
+    };
+    return Combine(counts, a, b, flags, gameMovement, bones,
+                   [ratioAB](f32 wa, f32 wb) { return Interpolated(wa, wb, ratioAB); });
 }
 
 ChrCntl_AnimFrameRef* ChrCntl_AnimFrame_AddFrames(const ChrCntl_FrameCounts& counts, ChrCntl_AnimFrameRef* a,
@@ -306,50 +304,20 @@ ChrCntl_AnimFrameRef* ChrCntl_AnimFrame_BlendedOverlayFrames(const ChrCntl_Frame
                                                              ChrCntl_AnimFrameRef* a, ChrCntl_AnimFrameRef* b,
                                                              float ratioAB)
 {
-    if (!a || !b)
-    {
-        return nullptr;
-    }
-    ChrCntl_AnimFrameRef* trg = ChrCntl_AnimFrame_AllocateFrame();
-    if (!trg)
-    {
-        return a;
-    }
-    const u32 frameFlags = a->frame.flags & b->frame.flags;
-    EachBone(Bones(counts), trg, a, b,
-             [ratioAB](ChrCntl_AnimFrameCursor& t, const ChrCntl_AnimFrameCursor& ca,
-                       const ChrCntl_AnimFrameCursor& cb) { _SlerpFrameEntries(t, ca, cb, ratioAB); });
-    Weights(Shapes(counts), trg, a, b, [ratioAB](f32 wa, f32 wb) { return Interpolated(wa, wb, ratioAB); });
-    trg->frame.flags = frameFlags;
-    return trg;
+    return TwoFrames(
+        counts, a, b, CHRCNTL_EVAL_NO_GAME_MOVEMENT,
+        [ratioAB](ChrCntl_AnimFrameCursor& t, const ChrCntl_AnimFrameCursor& ca,
+                  const ChrCntl_AnimFrameCursor& cb) { _SlerpFrameEntries(t, ca, cb, ratioAB); },
+        [ratioAB](f32 wa, f32 wb) { return Interpolated(wa, wb, ratioAB); });
 }
 
 ChrCntl_AnimFrameRef* ChrCntl_AnimFrame_ScaleFrame(const ChrCntl_FrameCounts& counts,
                                                    ChrCntl_AnimFrameRef* frameRef, float scaleFactor,
                                                    int flags)
 {
-    if (!frameRef)
-    {
-        return nullptr;
-    }
-    ChrCntl_AnimFrameRef* trg = ChrCntl_AnimFrame_AllocateFrame();
-    if (!trg)
-    {
-        return frameRef;
-    }
-    const u32 frameFlags = frameRef->frame.flags;
-    auto scale = [scaleFactor](ChrCntl_AnimFrameCursor& t, const ChrCntl_AnimFrameCursor& src,
-                               const ChrCntl_AnimFrameCursor&) { _ScaleFrameEntries(t, src, scaleFactor); };
-    if (!(flags & CHRCNTL_EVAL_NO_GAME_MOVEMENT))
-    {
-        GameMovement(trg, frameRef, frameRef, scale);
-    }
-    if (!(flags & CHRCNTL_EVAL_GAME_MOVEMENT_ONLY))
-    {
-        EachBone(Bones(counts), trg, frameRef, frameRef, scale);
-        Weights(Shapes(counts), trg, frameRef, frameRef,
-                [scaleFactor](f32 w, f32) { return std::min(scaleFactor * w, 1.0f); });
-    }
-    trg->frame.flags = frameFlags;
-    return trg;
+    return TwoFrames(
+        counts, frameRef, frameRef, flags,
+        [scaleFactor](ChrCntl_AnimFrameCursor& t, const ChrCntl_AnimFrameCursor& src,
+                      const ChrCntl_AnimFrameCursor&) { _ScaleFrameEntries(t, src, scaleFactor); },
+        [scaleFactor](f32 w, f32) { return std::min(scaleFactor * w, 1.0f); });
 }
