@@ -101,7 +101,8 @@ void Weights(s32 n, ChrCntl_AnimFrameRef* trg, const ChrCntl_AnimFrameRef* a, co
 
 // Steps every frame operation shares: the result slot, the game-movement step
 // unless it is left out, the bones and weights unless only game movement is
-// asked for, the flags.
+// asked for, the flags, and the first input's accumulated root movement (so
+// that a result never carries what its slot held from an earlier use).
 template <class GameMovementStep, class BoneStep, class Weight>
 ChrCntl_AnimFrameRef* Combine(const ChrCntl_FrameCounts& counts, ChrCntl_AnimFrameRef* a,
                               ChrCntl_AnimFrameRef* b, int flags, GameMovementStep gameMovement,
@@ -117,6 +118,7 @@ ChrCntl_AnimFrameRef* Combine(const ChrCntl_FrameCounts& counts, ChrCntl_AnimFra
         return a;
     }
     const u32 frameFlags = a->frame.flags & b->frame.flags;
+    const ChrCntl_Transform absoluteGM = a->frame.absoluteGM;
     if (!(flags & CHRCNTL_EVAL_NO_GAME_MOVEMENT))
     {
         gameMovement(trg, a, b);
@@ -127,6 +129,7 @@ ChrCntl_AnimFrameRef* Combine(const ChrCntl_FrameCounts& counts, ChrCntl_AnimFra
         Weights(Shapes(counts), trg, a, b, weight);
     }
     trg->frame.flags = frameFlags;
+    trg->frame.absoluteGM = absoluteGM;
     return trg;
 }
 

@@ -8,7 +8,8 @@
 // releases them. A null input gives a null result. The counts of bones and
 // blend shapes to walk are the view's (its current skeleton's bone count and
 // its blend-shape count); they are held to the frame's 130 bones and 64
-// weights. No operation writes a result's absoluteGM. Main thread only.
+// weights. A result carries its first input's absoluteGM (the root movement
+// accumulated over the motion). Main thread only.
 #pragma once
 
 #include "charanim/src/HighLevel/ChrCntl_AnimFrame.h"

@@ -81,6 +81,8 @@ TEST_F(FrameBlendTest, SlerpPassesLoneEntriesThroughAndTakesTheShorterArc)
     Set(m_a, 2, Make({1, 0, 0, 0}, {6, 6, 6, 1})); // only in A
     m_a->frame.flags = 0x80000001u;
     m_b->frame.flags = 0x80000002u;
+    m_a->frame.absoluteGM = Make({0, 0, 0, 1}, {4, 0, 0, 1});
+    m_b->frame.absoluteGM = Make({0, 0, 0, 1}, {8, 0, 0, 1});
     m_a->frame.blendShapeWeight[1] = 0.2f;
     m_b->frame.blendShapeWeight[1] = 0.6f;
     for (f32 ratio : {0.0f, 0.5f, 1.0f})
@@ -98,6 +100,7 @@ TEST_F(FrameBlendTest, SlerpPassesLoneEntriesThroughAndTakesTheShorterArc)
         EXPECT_FALSE(f.IsConnected(CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT));
         EXPECT_NEAR(r->frame.blendShapeWeight[1], 0.2f + 0.4f * ratio, 1e-6f);
         EXPECT_EQ(r->frame.flags, 0x80000000u);
+        EXPECT_EQ(r->frame.absoluteGM.translation[0], 4.0f) << "the first input's, not the slot's";
         ChrCntl_AnimFrame_ReleaseFrame(r);
     }
     EXPECT_EQ(ChrCntl_AnimFrame_SlerpFrames(m_counts, m_a, nullptr, 0.5f, 0), nullptr);
