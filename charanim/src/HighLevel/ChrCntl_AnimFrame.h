@@ -64,7 +64,7 @@ struct ChrCntl_AnimFrameRef
 struct ChrCntl_AnimFrameCursor
 {
     ChrCntl_Transform* transform = nullptr;
-    const Jx::KZV::SkeletonFilter* filter = nullptr;
+    Jx::KZV::SkeletonFilter* filter = nullptr;
     s32 bone = 0;
 
     void SetToFirstBone(ChrCntl_AnimFrameRef* ref);
