@@ -41,6 +41,7 @@
 #include "startup/EntityHosts.h"
 #include "startup/ProfileServices.h"
 #include "startup/StartUp.h"
+#include "startup/StorageServices.h"
 #include "startup/VrelGraphSystem.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/YXStreamSetup.h"
@@ -166,7 +167,7 @@ void GameServices_Create()
     Entities::ProjectGameServicesCreate();
     CreateService<Entities::ModuleMenuSavedGame>("Entities::ModuleMenuSavedGame");
     QXS::StartUp::ApplySeatSetting();
-    QXS::StartUp::BootReadProfile();
+    QXS::StartUp::StartStorage();
 }
 
 void GameServices_Open()

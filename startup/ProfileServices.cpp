@@ -6,6 +6,7 @@
 #include "platform/os/OSTime.h"
 #include "rules/state/TenuraProfileHooks.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "startup/StorageServices.h"
 #include "storage/ProfileSaveTask.h"
 #include "text/Locale.h"
 #include "text/StringManager.h"
@@ -51,16 +52,12 @@ public:
     }
     void ActivateSaveLoad(eMode mode) override
     {
-        Task_SaveLoad::SetEnabled(IsTaskingEnabled());
-        (void)Task_SaveLoad::ActivateNoCB(mode);
+        Task_SaveLoad::ActivateNoCB(static_cast<Task_SaveLoad::Mode>(mode));
     }
     void LoadProfileGame() override
     {
         if (ManagerTenuraVrelMemCard* m = ManagerTenuraVrelMemCard::GetSingleton())
-        {
-            Task_SaveLoad::SetEnabled(m->m_TaskingEnabled);
             m->LoadProfileGame();
-        }
     }
 };
 
@@ -122,41 +119,7 @@ void InstallProfileServices()
     static ProgramSaveManager s_SaveManager;
     Tenura::GetSingleton()->SetSaveManager(&s_SaveManager);
 
-    StorageTasks::sProfileBodyHooks body;
-    body.m_Serialise = [](u8* bytes)
-    {
-        if (const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton())
-            profiles->Serialise(
-                std::span<u8, TenuraProfileManager::kBodySize>(bytes, TenuraProfileManager::kBodySize));
-    };
-    body.m_Deserialise = [](const u8* bytes, u32 size)
-    {
-        TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
-        return profiles != nullptr && profiles->Deserialise(std::span<const u8>(bytes, size));
-    };
-    body.m_SetProfileValid = []
-    {
-        if (TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton())
-            profiles->SetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
-    };
-    body.m_StopSaving = []
-    {
-        TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
-        if (profiles == nullptr)
-            return;
-        profiles->ClearFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
-        cTenuraProfile::Options& options = profiles->GetSlot()->mOptions;
-        options.mFlags &= ~cTenuraProfile::Options::kAutoSave;
-        options.RefreshGameState();
-    };
-    Task_SaveLoad::SetHooks(body);
-}
-
-void BootReadProfile()
-{
-    const ManagerTenuraVrelMemCard* m = ManagerTenuraVrelMemCard::GetSingleton();
-    Task_SaveLoad::SetEnabled(m != nullptr && m->m_TaskingEnabled);
-    (void)Task_SaveLoad::BootRead();
+    InstallStorageServices();
 }
 
 } // namespace QXS::StartUp

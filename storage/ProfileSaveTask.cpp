@@ -1,278 +1,274 @@
 #include "storage/ProfileSaveTask.h"
 
-#include <vector>
-
-#include "platform/nand/NAND.h"
-#include "platform/os/OS.h"
+#include "input/ConsoleResetButton.h"
+#include "storage/PopupTRC.h"
+#include "storage/StorageEventHandler.h"
+#include "storage/StorageGame.h"
+#include "storage/StorageSystem.h"
+#include "storage/VrelmcGame.h"
 
 namespace StorageTasks
 {
 
+using namespace VrelmcIface;
+
 namespace
 {
 
-struct sState
+bool IsTaskingEnabled()
 {
-    sProfileBodyHooks hooks;
-    bool enabled = false;
-    bool badFileKept = false;
-    u32 activations = 0;
-    u32 saves = 0;
-};
-
-sState& State()
-{
-    static sState s_State;
-    return s_State;
+    const IStorageGame* host = GetStorageGame();
+    return host != nullptr && host->IsTaskingEnabled();
 }
 
-constexpr u8 kOwnerReadWrite = 0x30;
-
-// A game's whole home on the medium: a refused file longer than this could
-// never be written back as a copy.
-constexpr u32 kKeptFileCap = 256 * kNANDBlockSize;
-
-// The whole file, or its first cap + 1 bytes when it is longer (enough to
-// tell that it is); false (and why) when it cannot be read.
-bool ReadFile(const char* name, std::vector<u8>& bytes, s32& result, u32 cap = sProfileBodyHooks::kBodySize)
+bool IsInsufficientSpace(CardStatus status)
 {
-    NANDFileInfo file{};
-    result = NANDOpen(name, &file, NAND_ACCESS_READ);
-    if (result != NAND_RESULT_OK)
-        return false;
-    u32 length = 0;
-    result = NANDGetLength(&file, &length);
-    if (result == NAND_RESULT_OK && length > cap)
-        length = cap + 1;
-    bytes.assign(length, 0);
-    const s32 read = result == NAND_RESULT_OK && length > 0 ? NANDRead(&file, bytes.data(), length) : 0;
-    (void)NANDClose(&file);
-    if (read < 0)
-    {
-        result = read;
-        return false;
-    }
-    bytes.resize(static_cast<u32>(read));
-    return result == NAND_RESULT_OK;
+    return status >= STATUS_INSUFFICIENT_SYS_BLOCK && status <= STATUS_INSUFFICIENT_HOME_FILE;
 }
 
-enum class eWrite
-{
-    Written,
-    NoRoom, // the flash has not the blocks or the file it needs; nothing written
-    Failed,
-};
-
-u32 BlocksOf(u64 bytes)
-{
-    return static_cast<u32>((bytes + kNANDBlockSize - 1) / kNANDBlockSize);
-}
-
-// Whether the flash has room for what a write needs beyond what the file
-// already holds. A check the flash cannot answer leaves the outcome to the
-// write, which meets the same fault.
-bool HasRoom(u32 blocks, u32 files)
-{
-    if (blocks == 0 && files == 0)
-        return true;
-    u32 answer = 0;
-    return NANDCheck(blocks, files, &answer) != NAND_RESULT_OK || answer == 0;
-}
-
-// One transaction: the file holds these bytes after it, or what it held. A
-// write goes over a file from its start and never shortens it, so the
-// transaction over a longer file (a refused profile, whose copy is already
-// owed or kept, or an older, longer copy) starts from an empty one: the tail
-// would make every later read refuse the file again. The room is asked for
-// first, as the blocks the new bytes need beyond the file's own and a file
-// when there is none yet.
-eWrite WriteFile(const char* name, const u8* bytes, u32 size)
-{
-    NANDStatus status{};
-    bool created = false;
-    if (NANDGetStatus(name, &status) == NAND_RESULT_NO_FILE)
-    {
-        if (!HasRoom(BlocksOf(size), 1))
-            return eWrite::NoRoom;
-        const s32 made = NANDCreate(name, kOwnerReadWrite, 0);
-        if (made != NAND_RESULT_OK && made != NAND_RESULT_EXISTS)
-            return eWrite::Failed;
-        created = made == NAND_RESULT_OK;
-    }
-    NANDFileInfo file{};
-    if (NANDOpen(name, &file, NAND_ACCESS_WRITE) != NAND_RESULT_OK)
-    {
-        // The name made for this write goes too: left, it would tell the
-        // next write that the file is there, and its room check would leave
-        // the file out.
-        if (created)
-            (void)NANDDelete(name);
-        return eWrite::Failed;
-    }
-    // Without the file's length neither the room nor a longer file's tail can
-    // be told: nothing is written.
-    u32 length = 0;
-    if (NANDGetLength(&file, &length) != NAND_RESULT_OK)
-    {
-        (void)NANDHostAbandon(&file);
-        return eWrite::Failed;
-    }
-    if (BlocksOf(size) > BlocksOf(length) && !HasRoom(BlocksOf(size) - BlocksOf(length), 0))
-    {
-        (void)NANDHostAbandon(&file);
-        return eWrite::NoRoom;
-    }
-    if (length > size && NANDHostEmpty(&file) != NAND_RESULT_OK)
-    {
-        (void)NANDHostAbandon(&file);
-        return eWrite::Failed;
-    }
-    const s32 written = NANDWrite(&file, bytes, size);
-    if (written != static_cast<s32>(size))
-    {
-        (void)NANDHostAbandon(&file);
-        return eWrite::Failed;
-    }
-    return NANDClose(&file) == NAND_RESULT_OK ? eWrite::Written : eWrite::Failed;
-}
-
-bool Ready()
-{
-    const sState& s = State();
-    return s.enabled && s.hooks.m_Serialise != nullptr && s.hooks.m_Deserialise != nullptr;
-}
-
-// The refused file's bytes kept whole as the bad file; false (and one line)
-// when they are there but could not be read back or written.
-bool KeepRefusedFile()
-{
-    std::vector<u8> old;
-    s32 result = 0;
-    if (ReadFile(Task_SaveLoad::kFileName, old, result, kKeptFileCap))
-    {
-        if (old.size() <= kKeptFileCap && WriteFile(Task_SaveLoad::kBadFileName, old.data(),
-                                                    static_cast<u32>(old.size())) == eWrite::Written)
-            return true;
-    }
-    else if (result == NAND_RESULT_NO_FILE)
-        return true; // nothing is left to keep
-    OSReport("profile: the refused %s could not be kept as %s; the new profile is saved over it\n",
-             Task_SaveLoad::kFileName, Task_SaveLoad::kBadFileName);
-    return false;
-}
-
-bool Save()
-{
-    sState& s = State();
-    // The refused body is kept once, beside the new one; a copy that cannot be
-    // written never holds the profile back, and is tried again only while the
-    // refused body is still there.
-    if (s.badFileKept && KeepRefusedFile())
-        s.badFileKept = false;
-    std::vector<u8> body(sProfileBodyHooks::kBodySize);
-    s.hooks.m_Serialise(body.data());
-    const eWrite written = WriteFile(Task_SaveLoad::kFileName, body.data(), static_cast<u32>(body.size()));
-    if (written == eWrite::NoRoom)
-    {
-        // As when the storage is full: the game goes on, and saves nothing
-        // more for this profile.
-        OSReport("profile: the flash has no room for %s; saving is off for this profile\n",
-                 Task_SaveLoad::kFileName);
-        if (s.hooks.m_StopSaving != nullptr)
-            s.hooks.m_StopSaving();
-        return false;
-    }
-    if (written != eWrite::Written)
-    {
-        OSReport("profile: %s could not be written; the profile stays in memory\n", Task_SaveLoad::kFileName);
-        return false;
-    }
-    s.badFileKept = false;
-    ++s.saves;
-    return true;
-}
+void Task_SaveLoadNextScreenCallBack(void*) {}
 
 } // namespace
 
-void Task_SaveLoad::SetHooks(const sProfileBodyHooks& hooks)
+void WriteProfileImage(NStorage::VrelmcGame& game)
 {
-    State().hooks = hooks;
+    if (IStorageGame* host = GetStorageGame())
+        host->SerialiseProfile(reinterpret_cast<u8*>(game.m_TaskParams.m_pFileBody));
 }
 
-void Task_SaveLoad::SetEnabled(bool enabled)
+void Task_SaveLoad::Activate(Mode mode, Callback0 callback)
 {
-    State().enabled = enabled;
-    if (enabled)
-        (void)NANDInit();
+    if (!IsTaskingEnabled() || sCurrentlyRunning)
+        return;
+    sCurrentlyRunning = true;
+    sMode = mode;
+    sCallBack = callback;
+    (void)gEventHandler.RunCommandString("Storage.AutoSave");
 }
 
-bool Task_SaveLoad::IsEnabled()
+void Task_SaveLoad::ActivateNoCB(Mode mode)
 {
-    return State().enabled;
+    if (IsTaskingEnabled())
+        Activate(mode, Callback0(&Task_SaveLoadNextScreenCallBack, nullptr));
 }
 
-bool Task_SaveLoad::ActivateNoCB(s32 mode)
+void Task_SaveLoad::ActivateIfSaving(Mode mode)
 {
-    sState& s = State();
-    ++s.activations;
-    if (!Ready())
+    const IStorageGame* host = GetStorageGame();
+    if (host != nullptr && host->IsTaskingEnabled() && host->IsProfileAutosaveOn() &&
+        host->IsAutoSaveEnabled() && host->IsProfileStored())
+        ActivateNoCB(mode);
+}
+
+bool Task_SaveLoad::Init()
+{
+    if (!IsTaskingEnabled())
         return false;
-    if (mode != MODE_MANUAL_LOAD)
-        return Save();
-    std::vector<u8> body;
-    s32 result = 0;
-    return ReadFile(kFileName, body, result) &&
-           s.hooks.m_Deserialise(body.data(), static_cast<u32>(body.size()));
+    m_State = eState_Start;
+    m_IconVisible = false;
+    if (NStorage::VrelmcGame* game = NStorage::GetVrelmcGame())
+        WriteProfileImage(*game);
+    return true;
 }
 
-bool Task_SaveLoad::BootRead()
+void Task_SaveLoad::DeInit()
 {
-    sState& s = State();
-    if (!Ready())
-        return false;
-    std::vector<u8> body;
-    s32 result = 0;
-    if (!ReadFile(kFileName, body, result))
+    sCurrentlyRunning = false;
+}
+
+bool Task_SaveLoad::Update()
+{
+    gPopupTRC.Update();
+    NStorage::VrelmcGame* game = NStorage::GetVrelmcGame();
+    switch (m_State)
     {
-        if (result != NAND_RESULT_NO_FILE)
+    case eState_Start:
+        m_Paused = false;
+        m_State = eState_PlatformStart;
+        return false;
+    case eState_InActive:
+        if (game == nullptr)
+            return false;
+        game->m_TRCMessages.Clear(true);
+        gPopupTRC.Stop();
+        sCallBack();
+        if (m_Paused)
         {
-            OSReport("profile: %s cannot be read (flash result %d); the profile starts from its defaults\n",
-                     kFileName, static_cast<int>(result));
-            s.badFileKept = true;
+            if (IStorageGame* host = GetStorageGame())
+                host->RestoreGameFlow();
         }
-        if (s.hooks.m_SetProfileValid != nullptr)
-            s.hooks.m_SetProfileValid();
-        return result == NAND_RESULT_NO_FILE;
+        return true;
+    default:
+        PlatformUpdate(game);
+        return false;
     }
-    const bool taken = s.hooks.m_Deserialise(body.data(), static_cast<u32>(body.size()));
-    if (!taken)
+}
+
+void PlatformSaveLoad::PauseGameFlow()
+{
+    if (m_Paused)
+        return;
+    if (IStorageGame* host = GetStorageGame())
+        host->PauseGameFlow();
+    m_Paused = true;
+}
+
+void PlatformSaveLoad::PlatformUpdate(NStorage::VrelmcGame* game)
+{
+    IStorageGame* host = GetStorageGame();
+    if (host == nullptr)
+        return;
+    switch (m_State)
     {
-        OSReport(
-            "profile: %s is damaged (%u bytes refused); the profile starts from its defaults and the next "
-            "save keeps the old file as %s\n",
-            kFileName, static_cast<unsigned>(body.size()), kBadFileName);
-        s.badFileKept = true;
+    case eState_PlatformStart:
+        switch (sMode)
+        {
+        case MODE_AUTO_SAVE:
+            ConsoleResetButton::InhibitReset(true);
+            host->EnableHomeButtonMenu(false);
+            m_State = eState_SaveTurnOnAutoSave;
+            break;
+        case MODE_NEW_PROFILE:
+            if (game == nullptr)
+                break;
+            PauseGameFlow();
+            host->SetProfileDefaults();
+            host->SetProfileAutosave(true);
+            WriteProfileImage(*game);
+            m_State = eState_TurnOffAutoSave;
+            break;
+        case MODE_MANUAL_LOAD:
+            if (game != nullptr && game->m_TaskLoad.m_bCompleted)
+                m_State = eState_InActive;
+            break;
+        case MODE_MANUAL_SAVE:
+            if (!host->IsProfileStored())
+                m_State = eState_InActive;
+            else
+            {
+                PauseGameFlow();
+                m_State = eState_TurnOffAutoSave;
+            }
+            break;
+        }
+        break;
+    case eState_SaveTurnOnAutoSave:
+        if (game == nullptr)
+            break;
+        if (host->IsProfileStored())
+            game->SetAutosave(true);
+        m_State = eState_Save;
+        break;
+    case eState_TurnOffAutoSave:
+        if (game == nullptr)
+            break;
+        game->SetAutosave(false);
+        m_State = eState_PollTurnOffAutoSave;
+        break;
+    case eState_PollTurnOffAutoSave:
+        if (game == nullptr || !game->m_TaskSetAutosave.m_bCompleted)
+            break;
+        game->m_TRCMessages.Clear(true);
+        if (sMode == MODE_NEW_PROFILE || sMode == MODE_MANUAL_SAVE)
+            m_State = eState_Save;
+        break;
+    case eState_Save:
+        if (game == nullptr || !game->m_TaskSetAutosave.m_bCompleted ||
+            ConsoleResetButton::ms_DVDErrorActive || ConsoleResetButton::HasShutdownStarted())
+            break;
+        if (game->m_TaskSetAutosave.m_bAutosaveEnabled)
+            game->HideSaveGameWarningMessage();
+        game->TASK_Save();
+        m_State = eState_PollSave;
+        break;
+    case eState_PollSave:
+        if (game == nullptr)
+            break;
+        if (game->m_TaskSave.m_bCompleted)
+            FinishSave(*game);
+        RenderIcon(m_State, sMode);
+        break;
+    case eState_TurnOnAutoSave:
+        if (game == nullptr)
+            break;
+        host->SetProfileStored(true);
+        if (host->IsProfileAutosaveOn() && !game->m_TaskSetAutosave.m_bAutosaveEnabled)
+        {
+            game->SetAutosave(true);
+            m_State = eState_PollTurnOnAutoSave;
+        }
+        else
+            m_State = eState_InActive;
+        break;
+    case eState_PollTurnOnAutoSave:
+        if (game != nullptr && game->m_TaskSetAutosave.m_bCompleted)
+            m_State = eState_InActive;
+        break;
+    case eState_ContinueWithoutAutoSave:
+        host->DisplayPopup(
+            host->DisplayText("T_ALL_ContinueWithoutSaving"), host->DisplayText("T_ALL_No"),
+            host->DisplayText("T_All_Yes"),
+            Callback1<long>(
+                [](void* context, long result)
+                { HandleResponseContinueWithoutAutoSave(static_cast<PlatformSaveLoad*>(context), result); },
+                this));
+        m_State = eState_WaitingForResponse;
+        break;
+    default:
+        break;
     }
-    if (s.hooks.m_SetProfileValid != nullptr)
-        s.hooks.m_SetProfileValid();
-    return taken;
 }
 
-u32 Task_SaveLoad::GetActivations()
+void PlatformSaveLoad::FinishSave(NStorage::VrelmcGame& game)
 {
-    return State().activations;
+    IStorageGame* host = GetStorageGame();
+    ConsoleResetButton::InhibitReset(false);
+    host->EnableHomeButtonMenu(true);
+    if (game.m_TaskSetAutosave.m_bAutosaveEnabled)
+        game.ShowSaveGameWarningMessage(false);
+    if (game.m_TaskSave.m_Result == RESULT_SUCCESS)
+        m_State = eState_TurnOnAutoSave;
+    else if (IsInsufficientSpace(game.m_Card.m_Status))
+    {
+        host->SetProfileStored(false);
+        host->SetProfileAutosave(false);
+        m_State = eState_InActive;
+    }
+    else
+        m_State = eState_ContinueWithoutAutoSave;
+    if (m_IconVisible)
+    {
+        host->FadeDiskIcon();
+        host->SetCurrentlySaving(false);
+        m_IconVisible = false;
+    }
 }
 
-u32 Task_SaveLoad::GetSavesWritten()
+void PlatformSaveLoad::RenderIcon(EState state, Mode mode)
 {
-    return State().saves;
+    if (m_IconVisible || state != eState_PollSave || mode != MODE_AUTO_SAVE)
+        return;
+    IStorageGame* host = GetStorageGame();
+    if (host == nullptr || !host->ShowDiskIcon())
+        return;
+    host->SetCurrentlySaving(true);
+    m_IconVisible = true;
 }
 
-void Task_SaveLoad::Reset()
+void HandleResponseContinueWithoutAutoSave(PlatformSaveLoad* context, long result)
 {
-    const bool enabled = State().enabled;
-    State() = sState();
-    State().enabled = enabled;
+    IStorageGame* host = GetStorageGame();
+    if (context == nullptr || host == nullptr)
+        return;
+    if (result == 1)
+    {
+        host->EnableAutoSave(false);
+        host->AllowPlayWithoutProfile();
+        host->SetProfileAutosave(false);
+        context->m_State = PlatformSaveLoad::eState_InActive;
+    }
+    else
+        context->m_State = PlatformSaveLoad::eState_Save;
 }
 
 } // namespace StorageTasks

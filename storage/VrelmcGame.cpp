@@ -35,9 +35,14 @@ VrelmcGame::~VrelmcGame()
     delete[] m_pBody;
 }
 
-const char16_t* VrelmcGame::Text(const char* textId) const
+const char16_t* VrelmcGame::FindText(const char* textId)
 {
     return s_Services.findText != nullptr ? s_Services.findText(textId) : nullptr;
+}
+
+const char16_t* VrelmcGame::Text(const char* textId) const
+{
+    return FindText(textId);
 }
 
 void VrelmcGame::ShowMessage(const char16_t* text, u32 numOptions, const char16_t** options)
@@ -47,6 +52,29 @@ void VrelmcGame::ShowMessage(const char16_t* text, u32 numOptions, const char16_
     GameInterface::ShowMessage(text, numOptions, options);
     if (m_OnUpdateGuidelineCallback != nullptr)
         m_OnUpdateGuidelineCallback();
+}
+
+void VrelmcGame::SetMessageClasses(MessageState state, u32 mask)
+{
+    if (m_Memcard != nullptr)
+        m_Memcard->SetMessage(state, mask);
+}
+
+void VrelmcGame::ShowSaveGameWarningMessage(bool force)
+{
+    SetMessageClasses(MESSAGE_DEFAULT, kSaveWarningClass);
+    if (force)
+        SetMessageClasses(MESSAGE_FORCE, kSaveWarningClass);
+}
+
+void VrelmcGame::HideSaveGameWarningMessage()
+{
+    SetMessageClasses(MESSAGE_HIDE, kSaveWarningClass);
+}
+
+void VrelmcGame::ShowLoadMessages()
+{
+    SetMessageClasses(MESSAGE_DEFAULT, kLoadMessageClasses);
 }
 
 void VrelmcGame::TASK_FindEntries()

@@ -39,8 +39,17 @@ public:
     void TASK_BootupCheck() override;
     using KESTRA::MEMCARD::GameInterfaceCommon::TASK_BootupCheck;
 
+    // The library's message classes: the save warning back to its default
+    // (and forced when asked), the save warning hidden, the load messages
+    // back to their default.
+    void ShowSaveGameWarningMessage(bool force);
+    void HideSaveGameWarningMessage();
+    void ShowLoadMessages();
+
     void SetOnUpdateGuidelineCallback(void (*callback)()) { m_OnUpdateGuidelineCallback = callback; }
     static void SetServices(const VrelmcGameServices& services);
+    // The localised text of a text id through the services, or null.
+    [[nodiscard]] static const char16_t* FindText(const char* textId);
 
     // The profile header's 56-byte image as saved and loaded.
     [[nodiscard]] const u8* HeaderImage() const { return m_HeaderImage; }
@@ -48,6 +57,11 @@ public:
     void (*m_OnUpdateGuidelineCallback)() = nullptr;
 
 private:
+    // The save warning's class, and the load messages' classes.
+    static constexpr u32 kSaveWarningClass = 0x200;
+    static constexpr u32 kLoadMessageClasses = 0xF00C;
+
+    void SetMessageClasses(VrelmcIface::MessageState state, u32 mask);
     const char16_t* Text(const char* textId) const;
     // The content text the load and a later delete pass: the localised
     // "ENTRYTYPE", or "@@@SaveGame@@@" without one.

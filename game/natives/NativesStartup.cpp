@@ -11,6 +11,7 @@
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "platform/sound/SoundEngine.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "storage/StorageEventHandler.h"
 #include "storage/StorageSystem.h"
 #include "text/Locale.h"
 
@@ -135,8 +136,7 @@ s32 IsTaskingEnabled(RegisterSlot**)
     return Answer(memCard != nullptr && memCard->m_TaskingEnabled);
 }
 
-// The save storage has no save-game interface of its own yet: it is ready once
-// it is initialised.
+// The save storage is ready once its memory-card interface exists.
 s32 IsVMCIntialized(RegisterSlot**)
 {
     const NStorage::System* storage = NStorage::System::GetSingleton();
@@ -157,10 +157,11 @@ s32 StartVMCTasking(RegisterSlot**)
     return 1;
 }
 
-// The storage commands are not built: a named command is taken and dropped.
+// True when a storage command ran.
 s32 RunTaskCommandString(RegisterSlot** args)
 {
-    return Answer(Name(args, 0) != nullptr);
+    const char* command = Name(args, 0);
+    return Answer(command != nullptr && StorageTasks::gEventHandler.RunCommandString(command));
 }
 
 s32 IsLoadingProfileGame(RegisterSlot**)

@@ -2,9 +2,12 @@
 
 #include "game/Tenura.h"
 #include "storage/ProfileSaveTask.h"
+#include "storage/StorageEventHandler.h"
 
 namespace Entities
 {
+
+using StorageTasks::Task_SaveLoad;
 
 bool ManagerTenuraVrelMemCard::IsSavingGameData() const
 {
@@ -14,13 +17,19 @@ bool ManagerTenuraVrelMemCard::IsSavingGameData() const
 void ManagerTenuraVrelMemCard::LoadProfileGame()
 {
     if (m_TaskingEnabled && m_LoadProfileGame != -1)
-        (void)StorageTasks::Task_SaveLoad::ActivateNoCB(StorageTasks::Task_SaveLoad::MODE_MANUAL_LOAD);
+        Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_MANUAL_LOAD);
 }
 
 void ManagerTenuraVrelMemCard::SaveProfileNow()
 {
     if (m_TaskingEnabled)
-        (void)StorageTasks::Task_SaveLoad::ActivateNoCB(StorageTasks::Task_SaveLoad::MODE_AUTO_SAVE);
+        Task_SaveLoad::ActivateNoCB(Task_SaveLoad::MODE_AUTO_SAVE);
+}
+
+void ManagerTenuraVrelMemCard::StartupVMC()
+{
+    m_VMCWasCorrupt = false;
+    (void)StorageTasks::gEventHandler.RunCommandString("Storage.Create");
 }
 
 } // namespace Entities

@@ -32,15 +32,18 @@ public:
     // With tasking enabled, the profile saved now (the save/load task's auto
     // save), so that a change outside play reaches the flash memory at once.
     void SaveProfileNow();
-    // Starts the save system: the storage command that creates the save,
-    // counted until the storage commands exist.
-    void StartupVMC() { ++m_StartupRequests; }
+    // Starts the save system: the storage command that initialises the
+    // memory-card interface.
+    void StartupVMC();
 
     bool m_TaskingEnabled = true;
     bool m_AutoSaveEnabled = false;
     bool m_AllowPlayWithoutProfile = false;
     s32 m_LoadProfileGame = -1; // -1: no profile game loaded
-    u32 m_StartupRequests = 0;
+    bool m_VMCWasCorrupt = false;
+    bool m_VMCCurrentlySaving = false;
+    bool m_WaitingForDeleteConfirmation = false;
+    s32 m_PollingDelete = 0; // StorageTasks::ePollingWaitForDelete
 };
 
 } // namespace Entities

@@ -1,0 +1,250 @@
+#include "startup/StorageServices.h"
+
+#include <map>
+#include <string>
+
+#include "game/GameFlowStateController.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
+#include "platform/os/OS.h"
+#include "rules/state/TenuraProfileManager.h"
+#include "script/ScriptManager.h"
+#include "storage/StorageEventHandler.h"
+#include "storage/StorageGame.h"
+#include "storage/VrelmcGame.h"
+#include "text/LexmoorDataBase.h"
+#include "text/Locale.h"
+#include "text/StringManager.h"
+
+namespace QXS::StartUp
+{
+
+namespace
+{
+
+using Entities::ManagerTenuraVrelMemCard;
+using StorageTasks::ePollingWaitForDelete;
+
+ManagerTenuraVrelMemCard* MemCard()
+{
+    return ManagerTenuraVrelMemCard::GetSingleton();
+}
+
+class ProgramStorageGame final : public StorageTasks::IStorageGame
+{
+public:
+    // A disc without a region list offers the one language the locale has
+    // chosen.
+    int LanguageCount() const override
+    {
+        KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+        if (locale == nullptr)
+            return 0;
+        const int listed = locale->SKU()->LanguageCount();
+        if (listed > 0)
+            return listed;
+        const char* language = locale->Language()->Get();
+        return language != nullptr && language[0] != 0 ? 1 : 0;
+    }
+    bool IsEuropeanSku() const override
+    {
+        KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+        return locale != nullptr && std::string(locale->SKU()->GetSKUKey()) == "CONSOLE_EU";
+    }
+    // Kept by text id: the message box and the save library keep the
+    // pointers, and the display-text service may answer a shared buffer.
+    const char16_t* DisplayText(const char* textId) override
+    {
+        StringManager::Manager* strings = StringManager::Manager::GetMe();
+        const char16_t* text = strings != nullptr ? strings->GetString(textId) : nullptr;
+        std::u16string& kept = m_Texts[textId];
+        if (text != nullptr && kept != text)
+            kept = text;
+        return kept.c_str();
+    }
+
+    bool IsModalMessageShown() const override
+    {
+        return Tenz::gTQGameSceneMessageBox.m_bPausedForMessage && !Tenz::gTQGameSceneMessageBox.m_bNonModal;
+    }
+    // The program has no system popup screen: the message goes to the log,
+    // and a notice with one button is acknowledged at once (there is nothing
+    // to choose); a question stays up, unanswered.
+    void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1,
+                      Callback1<long> answer) override
+    {
+        Tenz::cTQGameSceneMessageBox::TRCPopup popup;
+        popup.pMessage = message;
+        popup.pButton0Message = button0;
+        popup.pButton1Message = button1;
+        m_Answer = answer;
+        popup.OnCloseResponseCallBack = {[](void* context, s32 button)
+                                         { static_cast<ProgramStorageGame*>(context)->m_Answer(button); },
+                                         this};
+        Tenz::gTQGameSceneMessageBox.DisplayTRCPopup(popup);
+        std::string line;
+        for (const char16_t* c = message; c != nullptr && *c != 0 && line.size() < 200; ++c)
+            line.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+        if (line != m_LastPopup)
+            OSReport("storage: system popup \"%s\" (%d buttons)\n", line.c_str(),
+                     (button0 != nullptr ? 1 : 0) + (button1 != nullptr ? 1 : 0));
+        m_LastPopup = line;
+        if ((button0 != nullptr) != (button1 != nullptr))
+            Tenz::gTQGameSceneMessageBox.OnButtonPress(button0 != nullptr ? 0 : 1);
+    }
+    void ClearPopup() override
+    {
+        Tenz::gTQGameSceneMessageBox.ClearTRC();
+        m_LastPopup.clear();
+    }
+
+    void SerialiseProfile(u8* image) override
+    {
+        if (const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton())
+            profiles->Serialise(
+                std::span<u8, TenuraProfileManager::kBodySize>(image, TenuraProfileManager::kBodySize));
+    }
+    bool DeserialiseProfile(const u8* image, u32 size) override
+    {
+        TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+        return profiles != nullptr && profiles->Deserialise(std::span<const u8>(image, size));
+    }
+    void SetProfileDefaults() override
+    {
+        if (TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton())
+            profiles->SetDefaults();
+    }
+    bool IsProfileStored() const override
+    {
+        const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+        return profiles != nullptr &&
+               profiles->GetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
+    }
+    void SetProfileStored(bool stored) override
+    {
+        TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+        if (profiles == nullptr)
+            return;
+        if (stored)
+            profiles->SetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
+        else
+            profiles->ClearFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
+    }
+    bool IsProfileAutosaveOn() const override
+    {
+        const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+        return profiles != nullptr &&
+               (profiles->GetSlot()->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) != 0;
+    }
+    void SetProfileAutosave(bool on) override
+    {
+        TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+        if (profiles == nullptr)
+            return;
+        cTenuraProfile::Options& options = profiles->GetSlot()->mOptions;
+        if (on)
+            options.mFlags |= cTenuraProfile::Options::kAutoSave;
+        else
+            options.mFlags &= ~cTenuraProfile::Options::kAutoSave;
+        options.RefreshGameState();
+    }
+
+    bool IsTaskingEnabled() const override { return MemCard() != nullptr && MemCard()->m_TaskingEnabled; }
+    bool IsAutoSaveEnabled() const override { return MemCard() != nullptr && MemCard()->m_AutoSaveEnabled; }
+    void EnableAutoSave(bool on) override
+    {
+        if (MemCard() != nullptr)
+            MemCard()->EnableAutoSave(on);
+    }
+    bool IsPlayWithoutProfileAllowed() const override
+    {
+        return MemCard() != nullptr && MemCard()->m_AllowPlayWithoutProfile;
+    }
+    void AllowPlayWithoutProfile() override
+    {
+        if (MemCard() != nullptr)
+            MemCard()->m_AllowPlayWithoutProfile = true;
+    }
+    bool WasSaveCorrupt() const override { return MemCard() != nullptr && MemCard()->m_VMCWasCorrupt; }
+    void SetCurrentlySaving(bool saving) override
+    {
+        if (MemCard() != nullptr)
+            MemCard()->m_VMCCurrentlySaving = saving;
+    }
+    bool IsWaitingForDeleteConfirmation() const override
+    {
+        return MemCard() != nullptr && MemCard()->m_WaitingForDeleteConfirmation;
+    }
+    void SetWaitingForDeleteConfirmation(bool waiting) override
+    {
+        if (MemCard() != nullptr)
+            MemCard()->m_WaitingForDeleteConfirmation = waiting;
+    }
+    ePollingWaitForDelete GetDeleteDecision() const override
+    {
+        return MemCard() != nullptr ? static_cast<ePollingWaitForDelete>(MemCard()->m_PollingDelete)
+                                    : StorageTasks::eVMC_Waiting;
+    }
+    void SetDeleteDecision(ePollingWaitForDelete decision) override
+    {
+        if (MemCard() != nullptr)
+            MemCard()->m_PollingDelete = decision;
+    }
+
+    void PauseGameFlow() override
+    {
+        if (GameFlowStateController* flow = GameFlowStateController::GetSingleton())
+        {
+            GameFlowStateController::StateData data;
+            data.m_PauseData.m_JoypadId = 0;
+            data.m_PauseData.m_ControllerId = 0;
+            data.m_PauseData.m_IsDropIn = false;
+            (void)flow->SetTemporaryState(GAMESTATE_GUI_CONTROL_GAME_PAUSED, &data);
+        }
+    }
+    void RestoreGameFlow() override
+    {
+        if (GameFlowStateController* flow = GameFlowStateController::GetSingleton())
+            (void)flow->RestoreFromTemporaryState();
+    }
+    // The program has no HOME-button menu and no disc-access icon screen.
+    void EnableHomeButtonMenu(bool) override {}
+    bool ShowDiskIcon() override { return false; }
+    void FadeDiskIcon() override {}
+
+private:
+    std::map<std::string, std::u16string> m_Texts;
+    Callback1<long> m_Answer;
+    std::string m_LastPopup;
+};
+
+} // namespace
+
+void InstallStorageServices()
+{
+    static ProgramStorageGame s_Game;
+    StorageTasks::SetStorageGame(&s_Game);
+    NStorage::VrelmcGameServices services;
+    services.findText = [](const char* textId) -> const char16_t*
+    {
+        const KESTRA::CLexmoorDataBase* texts = KESTRA::CLexmoorDataBase::GetSingleton();
+        return texts != nullptr ? texts->FindLocalizedString(textId) : nullptr;
+    };
+    services.currentChapter = []
+    {
+        const ScriptManager* scripts = ScriptManager::GetSingleton();
+        return scripts != nullptr ? static_cast<int>(scripts->m_CurrentChapterId) : 0;
+    };
+    NStorage::VrelmcGame::SetServices(services);
+}
+
+void StartStorage()
+{
+    const ManagerTenuraVrelMemCard* memCard = MemCard();
+    if (memCard == nullptr || !memCard->m_TaskingEnabled)
+        return;
+    (void)StorageTasks::gEventHandler.RunCommandString("Storage.Create");
+    (void)StorageTasks::gEventHandler.RunCommandString("Storage.Bootup");
+}
+
+} // namespace QXS::StartUp
