@@ -41,7 +41,8 @@ System::~System()
 {
     // The program never destroys the module; a test does, and takes everything
     // down with it.
-    delete m_pVrelmcGame;
+    if (m_bOwnsGame)
+        delete m_pVrelmcGame;
     using namespace KESTRA::MEMCARD;
     if (Icon* icons = Icon::GetSingleton())
     {
@@ -81,6 +82,7 @@ void System::Initialize()
     (void)MakeOnHeap<Localisation>(m_pStorageHeap, "KESTRA::MEMCARD::Localisation");
     (void)MakeOnHeap<Icon>(m_pStorageHeap, "KESTRA::MEMCARD::Icon", m_pStorageHeap);
     m_pVrelmcGame = new VrelmcGame;
+    m_bOwnsGame = true;
     m_pVrelmcGame->SetLibraryHeap(m_pLibraryHeap);
 }
 

@@ -49,10 +49,18 @@ public:
     void SetOnUpdateGuidelineCallback(void (*callback)());
 
     [[nodiscard]] VrelmcGame* GetVrelmcGame() const { return m_pVrelmcGame; }
+    // An interface the module drives and does not own (a test's, with thread
+    // services of its own); null gives it up.
+    void UseVrelmcGame(VrelmcGame* game)
+    {
+        m_pVrelmcGame = game;
+        m_bOwnsGame = false;
+    }
     [[nodiscard]] bool IsInitialised() const { return m_pVrelmcGame != nullptr; }
 
 private:
     VrelmcGame* m_pVrelmcGame = nullptr;
+    bool m_bOwnsGame = false;
     KESTRA::LocalAllocator* m_pStorageHeap = nullptr;
     KESTRA::LocalAllocator* m_pLibraryHeap = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "input/InputManManager.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "storage/ProfileSaveTask.h"
+#include "tests/storage/FakeStorageGame.h"
 #include "ui/ModuleMenuSavedGame.h"
 
 namespace
@@ -187,22 +188,32 @@ TEST_F(SavedGameMenu, WithNoSavedGameOrNoLoadedProfileTheMenuGoesBackAsItOpens)
 TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
 {
     using StorageTasks::Task_SaveLoad;
+    // The save/load sequences the menu started since the last look.
+    FakeStorageGame storage;
+    const auto saves = []
+    {
+        StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
+        const u32 queued = tasks->GetTaskCount();
+        (void)tasks->Init();
+        Task_SaveLoad::sCurrentlyRunning = false;
+        return queued;
+    };
     SaveGameIn(0, 2);
     SaveGameIn(1, 4);
     m_Menu.InitialSetup();
     m_Menu.SaveSlotSelected(1);
-    const u32 saves = Task_SaveLoad::GetActivations();
+    (void)saves();
 
     m_Menu.ConfirmYesSelected();
     EXPECT_TRUE(Slot().GetSaveDataIndexed(0)->m_InUse) << "nothing was asked";
-    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves);
+    EXPECT_EQ(saves(), 0u);
     Press({12}); // minus: delete the highlighted game (0)
     EXPECT_EQ(m_Menu.m_SlotSelected, 0);
     Press({15}); // no
     EXPECT_EQ(m_Menu.m_SlotSelected, ModuleMenuSavedGame::kNoSlot);
     EXPECT_TRUE(Slot().GetSaveDataIndexed(0)->m_InUse);
     EXPECT_TRUE(m_Menu.IsUp()) << "the no answers the question, not the menu";
-    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves);
+    EXPECT_EQ(saves(), 0u);
 
     Press({12});
     Press({14}); // yes
@@ -212,7 +223,7 @@ TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
     EXPECT_EQ(Slot().mLoadGameIdx, -1);
     EXPECT_EQ(Slot().mSaveGameIdx, -1);
     EXPECT_EQ(m_MemCard.m_LoadProfileGame, -1);
-    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves + 1);
+    EXPECT_EQ(saves(), 1u);
     EXPECT_TRUE(m_Menu.IsUp());
     EXPECT_EQ(m_Menu.GetHighlightedSlot(), 1) << "on to the game left";
 
@@ -222,11 +233,11 @@ TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
     m_Menu.DeleteSavedFile(2);
     EXPECT_TRUE(Slot().GetSaveDataIndexed(1)->m_InUse);
     EXPECT_EQ(m_MemCard.m_LoadProfileGame, -1);
-    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves + 2);
+    EXPECT_EQ(saves(), 1u);
     m_Profiles.ClearFlag(TenuraProfileManager::PROFILE_VALID, 0);
     m_Menu.DeleteSavedFile(1);
     EXPECT_FALSE(Slot().GetSaveDataIndexed(1)->m_InUse);
-    EXPECT_EQ(Task_SaveLoad::GetActivations(), saves + 2);
+    EXPECT_EQ(saves(), 0u);
     EXPECT_FALSE(m_Menu.IsUp()) << "nothing left to pick";
     EXPECT_TRUE(m_Kyv.IsLastButtonPressClearQueue(ManagerTenuraKyv::kSavedGameCancelButton));
     // The working place is no saved game of the menu's: it is kept.

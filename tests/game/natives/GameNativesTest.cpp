@@ -27,6 +27,7 @@
 #include "platform/sound/SoundEngine.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "storage/TaskHandler.h"
 #include "tests/entities/modules/Locomotor/LocomotorSupport.h"
 #include "tests/game/world/TowerCallbacks.h"
 #include "tests/rules/state/StateTestSupport.h"
@@ -269,9 +270,15 @@ TEST_F(GameNatives, StartUpAndSavingNativesAnswerFromTheMemoryCardGlueAndTheProf
         {"DownloadNewContent", {}, 1},
         {"RunTaskCommandString", {Lit("Storage.Create")}, 1},
         {"RunTaskCommandString", {9999}, 0}, // a literal never returned
+        {"RunTaskCommandString", {Lit("Storage.Unknown")}, 0},
         {"StartVMCTasking", {}, 1},
     });
-    EXPECT_EQ(m_MemCard.m_StartupRequests, 1u);
+    // The command and the memory-card glue's start each queue a create task.
+    StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
+    ASSERT_EQ(tasks->GetTaskCount(), 2u);
+    EXPECT_STREQ(tasks->GetHead()->m_pState->GetTaskName(), "Task_Create");
+    EXPECT_STREQ(tasks->GetHead()->m_pNext->m_pState->GetTaskName(), "Task_Create");
+    (void)tasks->Init();
 
     m_MemCard.m_TaskingEnabled = true;
     EXPECT_EQ(Call("IsProfileValid", {}), 0) << "no flag 2, no play without a profile";
