@@ -11,6 +11,7 @@
 #include "script/ScriptManager.h"
 #include "storage/StorageEventHandler.h"
 #include "storage/StorageGame.h"
+#include "storage/StorageSystem.h"
 #include "storage/VrelmcGame.h"
 #include "text/LexmoorDataBase.h"
 #include "text/Locale.h"
@@ -79,7 +80,11 @@ public:
         popup.pButton1Message = button1;
         m_Answer = answer;
         popup.OnCloseResponseCallBack = {[](void* context, s32 button)
-                                         { static_cast<ProgramStorageGame*>(context)->m_Answer(button); },
+                                         {
+                                             auto* game = static_cast<ProgramStorageGame*>(context);
+                                             game->m_QuestionUp = false;
+                                             game->m_Answer(button);
+                                         },
                                          this};
         Tenz::gTQGameSceneMessageBox.DisplayTRCPopup(popup);
         std::string line;
@@ -89,6 +94,7 @@ public:
             OSReport("storage: system popup \"%s\" (%d buttons)\n", line.c_str(),
                      (button0 != nullptr ? 1 : 0) + (button1 != nullptr ? 1 : 0));
         m_LastPopup = line;
+        m_QuestionUp = button0 != nullptr && button1 != nullptr;
         if ((button0 != nullptr) != (button1 != nullptr))
             Tenz::gTQGameSceneMessageBox.OnButtonPress(button0 != nullptr ? 0 : 1);
     }
@@ -96,6 +102,7 @@ public:
     {
         Tenz::gTQGameSceneMessageBox.ClearTRC();
         m_LastPopup.clear();
+        m_QuestionUp = false;
     }
 
     void SerialiseProfile(u8* image) override
@@ -216,13 +223,21 @@ private:
     std::map<std::string, std::u16string> m_Texts;
     Callback1<long> m_Answer;
     std::string m_LastPopup;
+
+public:
+    bool m_QuestionUp = false;
 };
+
+ProgramStorageGame s_Game;
+
+// Ticks' worth of storage steps the start may take (each sleeps 10 ms while
+// the library works).
+constexpr int kStartSteps = 3000;
 
 } // namespace
 
 void InstallStorageServices()
 {
-    static ProgramStorageGame s_Game;
     StorageTasks::SetStorageGame(&s_Game);
     NStorage::VrelmcGameServices services;
     services.findText = [](const char* textId) -> const char16_t*
@@ -245,6 +260,18 @@ void StartStorage()
         return;
     (void)StorageTasks::gEventHandler.RunCommandString("Storage.Create");
     (void)StorageTasks::gEventHandler.RunCommandString("Storage.Bootup");
+    // The check (and the save of a new profile) runs before the game does, as
+    // a loading step: the game starts with its profile in place. A question
+    // the player must answer leaves the rest to the game's ticks.
+    NStorage::System* storage = NStorage::System::GetSingleton();
+    StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
+    for (int step = 0; step < kStartSteps && storage != nullptr && tasks->GetTaskCount() > 0; ++step)
+    {
+        if (s_Game.m_QuestionUp)
+            break; // a question waits for the player
+        (void)storage->SimUpdate(cTime());
+        tasks->Update();
+    }
 }
 
 } // namespace QXS::StartUp

@@ -141,7 +141,17 @@ bool Task_Bootup::Update()
     case eState_PollDelete:
         if (!game->m_TaskDelete.m_bCompleted || !libraryIdle)
             break;
-        if (host->GetDeleteDecision() == eVMC_DoDelete)
+        if (host->GetDeleteDecision() == eVMC_Waiting)
+        {
+            // A check that ended without asking to confirm the delete would
+            // leave the decision waiting for ever: the check's result decides.
+            if (game->m_TaskBootupCheck.m_bCompleted && !game->m_TRCMessages.m_bWaitingForResponse)
+            {
+                host->SetWaitingForDeleteConfirmation(false);
+                Decide();
+            }
+        }
+        else if (host->GetDeleteDecision() == eVMC_DoDelete)
         {
             host->SetDeleteDecision(eVMC_Waiting);
             m_State = eState_DeleteFile;

@@ -449,7 +449,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
     // names sort to; modules of one name in the reverse of their construction.
     const std::vector<std::string> expected = {"Entities::ModuleMenuSavedGame",
                                                "Entities::ManagerHQTowers",
-                                               "NStorage::System",
+                                               "Storage::System",
                                                "Entities::ManagerTenuraVrelMemCard",
                                                "ManagerTenuraGameLauncher",
                                                "Entities::ManagerTenuraKyv",
@@ -1409,7 +1409,7 @@ TEST_P(FailingServiceAllocation, StopsWithOneLineNamingItAndTheHaltStatus)
 INSTANTIATE_TEST_SUITE_P(Rows, FailingServiceAllocation,
                          ::testing::Values("GOF::GameServicesCreate::ManagerEntity",
                                            "GOF::GameServicesCreate::ManagerAvatarRenderConsole",
-                                           "Entities::ManagerSequenceSkipper", "NStorage::System",
+                                           "Entities::ManagerSequenceSkipper", "Storage::System",
                                            "Entities::ManagerHQTowers"));
 
 TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)

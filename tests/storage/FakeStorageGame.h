@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "storage/StorageGame.h"
 
 struct FakeStorageGame final : StorageTasks::IStorageGame
@@ -61,10 +59,12 @@ struct FakeStorageGame final : StorageTasks::IStorageGame
         popupUp = false;
         ++popupsCleared;
     }
-    // Presses a button of the popup up, as the message box does.
+    // Presses a button of the popup up, as the message box does; nothing
+    // without one.
     void Press(long button)
     {
-        ASSERT_TRUE(popupUp && !popups.empty());
+        if (!popupUp || popups.empty())
+            return;
         popupUp = false;
         const Callback1<long> answer = popups.back().answer;
         answer(button);

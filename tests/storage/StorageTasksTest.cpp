@@ -648,3 +648,25 @@ TEST_F(SaveMessages, TheFirstAnswerToADeleteConfirmationGoesOnWithoutSaving)
 }
 
 } // namespace
+namespace
+{
+
+// A garbled save: the player asks for the delete, and the check ends with a
+// flash error without asking to confirm it; the task goes on from the check's
+// result instead of waiting for a decision that never comes.
+TEST_F(StorageTasksTest, ADeleteTheCheckNeverConfirmsDoesNotHoldTheTask)
+{
+    const std::vector<u8> bytes = {255, 118, 118, 118, 118, 118, 118, 118, 118, 118, 118, 181, 125, 42,
+                                   195, 68,  127, 0,   0,   0,   0,   0,   0,   0,   239, 239, 118, 118,
+                                   118, 118, 118, 118, 118, 118, 118, 118, 118, 119, 118, 118, 118, 118,
+                                   118, 118, 118, 118, 118, 118, 181, 125, 42,  195, 68,  127, 0,   118};
+    flash.Put("VORLAINE0", bytes);
+    host.profileAutosave = true;
+    answers = {1, 1}; // delete; then, the new save failing, go on without saving
+    ASSERT_TRUE(gEventHandler.RunCommandString("Storage.Create"));
+    ASSERT_TRUE(gEventHandler.RunCommandString("Storage.Bootup"));
+    RunQueue();
+    EXPECT_FALSE(host.waitingForDelete);
+}
+
+} // namespace
