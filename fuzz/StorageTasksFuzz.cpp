@@ -2,7 +2,7 @@
 // under a flash fault the first byte picks: the storage commands initialise
 // the memory-card interface and run the boot-up check, every popup is answered
 // with the next bit of the bytes, and an autosave follows. The storage tasks
-// must end, or wait on a popup that is up; a profile image is taken only when
+// must end, or keep showing popups; a profile image is taken only when
 // the profile accepts it; the library is idle at the end.
 #include <cstddef>
 #include <cstdint>
@@ -71,16 +71,22 @@ struct Bits
 using StorageTasks::TaskHandler;
 
 // Ticks until the queue is empty, each popup answered; false when the tasks
-// neither end nor wait on a popup.
+// neither end nor show a popup for a long stretch (a player who keeps
+// answering may keep a flow going).
 bool RunQueue(FuzzGame& game, NStorage::System& system, FakeStorageGame& host, Bits& bits)
 {
-    for (int tick = 0; tick < 3000 && !game.left; ++tick)
+    constexpr int kTicks = 3000;
+    constexpr int kQuiet = 600;
+    int lastPopup = 0;
+    for (int tick = 0; tick < kTicks && !game.left; ++tick)
     {
         if (TaskHandler::GetSingleton()->GetTaskCount() == 0)
             return true;
         OSAdvanceClock(OSMillisecondsToTicks(500));
         (void)system.SimUpdate(cTime());
         TaskHandler::GetSingleton()->Update();
+        if (host.popupUp)
+            lastPopup = tick;
         if (host.popupUp && !host.popups.empty())
         {
             const FakeStorageGame::Popup& popup = host.popups.back();
@@ -88,7 +94,7 @@ bool RunQueue(FuzzGame& game, NStorage::System& system, FakeStorageGame& host, B
                 host.Press(popup.hasButton0 && popup.hasButton1 ? bits.Next() : (popup.hasButton0 ? 0 : 1));
         }
     }
-    return game.left || TaskHandler::GetSingleton()->GetTaskCount() == 0 || host.popupUp;
+    return game.left || TaskHandler::GetSingleton()->GetTaskCount() == 0 || kTicks - lastPopup < kQuiet;
 }
 
 } // namespace

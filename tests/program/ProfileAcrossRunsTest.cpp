@@ -3,8 +3,9 @@
 // saves the profile and its game as its rounds begin, and the next run on the
 // same flash memory starts from that profile: its statistics go on from the
 // saved ones, and its saved-games menu offers the game, which a press resumes
-// and going back leaves for a new game. A damaged file costs the profile, not
-// the run, and is kept.
+// and going back leaves for a new game. The save is the container "VORLAINE0":
+// the flash driver's prefix, the container header, the profile header and the
+// profile image. A damaged file costs the profile, not the run, and is kept.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "rules/state/TenuraProfileManager.h"
+#include "storage/lib/cmn/FileHeader.h"
+#include "storage/lib/cmn/VrelmcUtils.h"
 #include "tests/program/ProgramRun.h"
 
 namespace
@@ -24,6 +27,11 @@ namespace
 namespace fs = std::filesystem;
 // Long enough for the first round's save and the one a minute of play later.
 constexpr u32 kFrames = 6000;
+constexpr const char* kSave = "VORLAINE0";
+// The profile image's place in the save: the 8-byte prefix, the 28-byte
+// container header and the 56-byte profile header before it.
+constexpr std::size_t kPrefix = 8;
+constexpr std::size_t kImageAt = kPrefix + VrelmcIface::kFileHeaderSize + 56;
 using ProgramRuns::CountOf;
 using ProgramRuns::ProgramRun;
 using ProgramRuns::RunProgram;
@@ -53,7 +61,7 @@ std::string Owned(const Tenz::cTQBoardSaveData& record)
 // run's output after its game is first in play.
 std::vector<double> CommitTimesInPlay(const std::string& output)
 {
-    const std::string commit = "trace flash: commit profile.tqsd";
+    const std::string commit = std::string("trace flash: commit ") + kSave;
     const std::string at = " at ";
     std::vector<double> times;
     std::size_t from = output.find("game: in play");
@@ -78,15 +86,18 @@ protected:
             "bash " TENURA_PERSON_INPUT " 30 > '" + (m_Work / "person.txt").string() + "'";
         ASSERT_EQ(std::system(person.c_str()), 0);
         // The same person holding the remote's 2 (back) as the front end comes
-        // up, then pressing as before.
+        // up (after the start's save check), then pressing as before.
         std::ifstream in(m_Work / "person.txt");
         std::ofstream out(m_Work / "back.txt");
         std::string line;
         for (int n = 0; std::getline(in, line); ++n)
         {
+            // The presses begin once the back button is let go.
+            if (n > 2 && std::atoi(line.c_str()) < 5000)
+                continue;
             out << line << "\n";
             if (n == 2)
-                out << "100 0 down two\n990 0 up two\n";
+                out << "100 0 down two\n4990 0 up two\n";
         }
     }
     void TearDown() override { fs::remove_all(m_Work); }
@@ -102,11 +113,30 @@ protected:
                            "TENURA_INPUT=" + (m_Work / input).string(), "TENURA_TRACE=flash,profile,game",
                            "TENURA_FLASH=" + flash.string(), more});
     }
-    // The profile body a run left in the folder, read as the game reads it.
+    // The profile image a run left in the save, read as the game reads it.
     static bool ReadProfile(const fs::path& flash, TenuraProfileManager& profiles)
     {
-        const std::vector<u8> body = Bytes(flash / "profile.tqsd");
-        return profiles.Deserialise(std::span<const u8>(body.data(), body.size()));
+        const std::vector<u8> file = Bytes(flash / kSave);
+        if (file.size() < kImageAt + TenuraProfileManager::kBodySize)
+            return false;
+        return profiles.Deserialise(
+            std::span<const u8>(file.data() + kImageAt, TenuraProfileManager::kBodySize));
+    }
+    // The save with another profile image, its container signed again.
+    static void WriteProfile(const fs::path& flash, const std::vector<u8>& image)
+    {
+        std::vector<u8> file = Bytes(flash / kSave);
+        ASSERT_GE(file.size(), kImageAt + image.size());
+        std::copy(image.begin(), image.end(), file.begin() + kImageAt);
+        VrelmcIface::FileHeader header;
+        ASSERT_TRUE(header.Read(std::span<const u8>(file.data() + kPrefix, VrelmcIface::kFileHeaderSize)));
+        header.mUserBodySignature = VrelmcUtils::Crc32(image.data(), static_cast<int>(image.size()));
+        header.Sign();
+        u8 bytes[VrelmcIface::kFileHeaderSize];
+        header.Write(bytes);
+        std::copy(std::begin(bytes), std::end(bytes), file.begin() + kPrefix);
+        std::ofstream(flash / kSave, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     }
 
     fs::path m_Work;
@@ -141,7 +171,7 @@ TEST_F(ProfileAcrossRuns, TheNextRunStartsFromTheProfileTheLastRunSaved)
     const ProgramRun b = Play(second, kFrames, "back.txt");
     EXPECT_EQ(CountOf(b.output, "saved-game BackButtonPressed"), 1) << b.output;
     ASSERT_EQ(b.status, 0) << b.output;
-    EXPECT_EQ(b.output.find("profile: "), std::string::npos) << b.output;
+    EXPECT_EQ(CountOf(b.output, "(2 buttons)"), 0) << "no question" << b.output;
     TenuraProfileManager resumed;
     ASSERT_TRUE(ReadProfile(second, resumed)) << b.output;
     const cTenuraProfile& after = *resumed.GetSlot();
@@ -154,20 +184,16 @@ TEST_F(ProfileAcrossRuns, TheNextRunStartsFromTheProfileTheLastRunSaved)
     EXPECT_TRUE(after.mClassicGameSlot.GetSaveDataIndexed(1)->m_InUse) << "the new game is saved beside it";
 }
 
-// A flash memory with no free blocks: the first save says so once and
-// switches saving off, so the minute's later save is never tried; nothing is
-// written and the game plays on.
-TEST_F(ProfileAcrossRuns, AFlashWithNoFreeBlocksSavesNothingAndSaysSoOnce)
+// A flash memory with no free blocks: the start's check tells the player and
+// the game goes on without a save; nothing is written and the game plays on.
+TEST_F(ProfileAcrossRuns, AFlashWithNoFreeBlocksSavesNothingAndSaysSo)
 {
     const fs::path flash = m_Work / "nospace";
     const ProgramRun a = Play(flash, kFrames, "person.txt", "TENURA_FLASH_FAULT=full");
     ASSERT_EQ(a.status, 0) << a.output;
-    EXPECT_EQ(CountOf(a.output,
-                      "profile: the flash has no room for profile.tqsd; saving is off for this profile\n"),
-              1)
-        << a.output;
+    EXPECT_GE(CountOf(a.output, "storage: system popup"), 1) << a.output;
     EXPECT_EQ(CountOf(a.output, "trace flash: commit"), 0) << a.output;
-    EXPECT_FALSE(fs::exists(flash / "profile.tqsd"));
+    EXPECT_FALSE(fs::exists(flash / kSave));
     EXPECT_GE(CountOf(a.output, "auction-screen open"), 1) << "the game plays on" << a.output;
 }
 
@@ -243,13 +269,12 @@ TEST_F(ProfileAcrossRuns, ANewGameWithEveryPlaceTakenLeavesTheSavedGamesAsTheyWe
     }
     std::vector<u8> body(TenuraProfileManager::kBodySize);
     profiles.Serialise(std::span<u8, TenuraProfileManager::kBodySize>(body.data(), body.size()));
-    std::ofstream(flash / "profile.tqsd", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+    WriteProfile(flash, body);
 
     const ProgramRun b = Play(flash, 2000, "back.txt");
     ASSERT_EQ(b.status, 0) << b.output;
     EXPECT_EQ(CountOf(b.output, "saved-game BackButtonPressed"), 1) << b.output;
-    EXPECT_GE(CountOf(b.output, "trace flash: commit profile.tqsd"), 1)
+    EXPECT_GE(CountOf(b.output, std::string("trace flash: commit ") + kSave), 1)
         << "the statistics are saved" << b.output;
     TenuraProfileManager after;
     ASSERT_TRUE(ReadProfile(flash, after)) << b.output;
@@ -262,25 +287,25 @@ TEST_F(ProfileAcrossRuns, ANewGameWithEveryPlaceTakenLeavesTheSavedGamesAsTheyWe
     }
 }
 
-// One byte of the saved file changed: the run starts from the default profile
-// with one line naming the file, and leaves the file as it was until a save.
+// One byte of the saved image changed: the run does not take the image, the
+// player is told, and the file stays as it was until a save.
 TEST_F(ProfileAcrossRuns, ADamagedFileCostsTheProfileAndIsKept)
 {
     // Past the first round's save.
     const fs::path flash = m_Work / "damaged";
     const ProgramRun a = Play(flash, 2000);
     ASSERT_EQ(a.status, 0) << a.output;
-    std::vector<u8> body = Bytes(flash / "profile.tqsd");
-    ASSERT_EQ(body.size(), TenuraProfileManager::kBodySize);
-    body[4000] ^= 0x20;
-    std::ofstream(flash / "profile.tqsd", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+    std::vector<u8> file = Bytes(flash / kSave);
+    ASSERT_GE(file.size(), kImageAt + TenuraProfileManager::kBodySize);
+    file[kImageAt + 4000] ^= 0x20;
+    std::ofstream(flash / kSave, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     // Short of the first round: nothing is saved.
     const ProgramRun b = Play(flash, 300);
     ASSERT_EQ(b.status, 0) << b.output;
-    EXPECT_EQ(CountOf(b.output, "profile: profile.tqsd is damaged"), 1) << b.output;
-    EXPECT_EQ(Bytes(flash / "profile.tqsd"), body);
-    EXPECT_FALSE(fs::exists(flash / "profile.bad"));
+    EXPECT_GE(CountOf(b.output, "storage: system popup"), 1) << b.output;
+    EXPECT_EQ(CountOf(b.output, "trace flash: commit"), 0) << b.output;
+    EXPECT_EQ(Bytes(flash / kSave), file);
 }
 
 } // namespace
