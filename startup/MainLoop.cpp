@@ -16,6 +16,7 @@
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 #include "startup/GameServices.h"
+#include "startup/StorageServices.h"
 #include "streaming/VOQModule.h"
 
 cLoopDispatcher gLoopDispatch;
@@ -74,6 +75,7 @@ void Open(int width, int height)
     cRenderFrameWork::GetMe()->GameInit();
     KESTRA::GameServices_Create();
     KESTRA::GameServices_Open();
+    QXS::StartUp::FinishStorageStart();
     s_bServicesOpen = 1;
     s_bShowFramerate = HasOption("showfps");
     s_bTrackMemoryLWM = HasOption("memorylwm");

@@ -87,6 +87,7 @@ public:
                                          },
                                          this};
         Tenz::gTQGameSceneMessageBox.DisplayTRCPopup(popup);
+        m_QuestionUp = button0 != nullptr && button1 != nullptr;
         std::string line;
         for (const char16_t* c = message; c != nullptr && *c != 0 && line.size() < 200; ++c)
             line.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
@@ -94,7 +95,6 @@ public:
             OSReport("storage: system popup \"%s\" (%d buttons)\n", line.c_str(),
                      (button0 != nullptr ? 1 : 0) + (button1 != nullptr ? 1 : 0));
         m_LastPopup = line;
-        m_QuestionUp = button0 != nullptr && button1 != nullptr;
         if ((button0 != nullptr) != (button1 != nullptr))
             Tenz::gTQGameSceneMessageBox.OnButtonPress(button0 != nullptr ? 0 : 1);
     }
@@ -260,9 +260,10 @@ void StartStorage()
         return;
     (void)StorageTasks::gEventHandler.RunCommandString("Storage.Create");
     (void)StorageTasks::gEventHandler.RunCommandString("Storage.Bootup");
-    // The check (and the save of a new profile) runs before the game does, as
-    // a loading step: the game starts with its profile in place. A question
-    // the player must answer leaves the rest to the game's ticks.
+}
+
+void FinishStorageStart()
+{
     NStorage::System* storage = NStorage::System::GetSingleton();
     StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
     for (int step = 0; step < kStartSteps && storage != nullptr && tasks->GetTaskCount() > 0; ++step)

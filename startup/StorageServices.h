@@ -3,8 +3,11 @@
 // the memory-card manager's switches and the game flow (StorageTasks's
 // IStorageGame), and the memory-card interface's texts and chapter.
 // StartStorage, once the game services exist, queues the commands that
-// initialise the interface and check the flash for the save. Main thread
-// only.
+// initialise the interface and check the flash for the save (the sample
+// disc's scripts run neither); the tasks run on the game's ticks.
+// FinishStorageStart, as the main loop opens, runs them until they end (the
+// check, and the save of a new profile) or a question waits for the player,
+// so that the game starts with its profile in place. Main thread only.
 #pragma once
 
 namespace QXS::StartUp
@@ -12,5 +15,6 @@ namespace QXS::StartUp
 
 void InstallStorageServices();
 void StartStorage();
+void FinishStorageStart();
 
 } // namespace QXS::StartUp

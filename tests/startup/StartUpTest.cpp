@@ -1409,7 +1409,7 @@ TEST_P(FailingServiceAllocation, StopsWithOneLineNamingItAndTheHaltStatus)
 INSTANTIATE_TEST_SUITE_P(Rows, FailingServiceAllocation,
                          ::testing::Values("GOF::GameServicesCreate::ManagerEntity",
                                            "GOF::GameServicesCreate::ManagerAvatarRenderConsole",
-                                           "Entities::ManagerSequenceSkipper", "Storage::System",
+                                           "Entities::ManagerSequenceSkipper", "NStorage::System",
                                            "Entities::ManagerHQTowers"));
 
 TEST_F(StartUpChild, TheFrameLimitEndsTheRunThroughThePowerButton)
