@@ -23,34 +23,30 @@
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
 #include "storage/lib/rev/VrelmcMemory.h"
 #include "tests/storage/FakeStorageGame.h"
+#include "tests/storage/ManualGame.h"
 #include "tests/storage/lib/SaveFixture.h"
 #include "tests/storage/lib/TestThreads.h"
 
 namespace
 {
 
-void RunPasses(int)
-{
-    for (int i = 0; i < 8; ++i)
-        Vrelmc::REVInterface::RunOnePass();
-}
-
-class FuzzGame final : public NStorage::VrelmcGame
+class FuzzGame final : public ManualGame
 {
 public:
-    void SetSystemInterface(Vrelmc::SystemInterface& system, KESTRA::MEMCARD::SInitParams& params) override
+    FuzzGame()
     {
-        VrelmcGame::SetSystemInterface(system, params);
-        system.mThread = &manual;
-        system.mMutex = &mutex;
+        manual = &m_Thread;
+        mutex = &m_Mutex;
     }
     // The console's menus would end the program: the run ends here.
     void ReturnToMenuScreen(VrelmcIface::TaskResult, VrelmcIface::CardStatus) override { left = true; }
     void Platform_ExitToCardManager(VrelmcIface::BootupCheckResults) override { left = true; }
 
-    ManualThread manual;
-    SharedMutex mutex;
     bool left = false;
+
+private:
+    ManualThread m_Thread;
+    SharedMutex m_Mutex;
 };
 
 struct Bits
@@ -132,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NStorage::System system;
         FuzzGame game;
         game.SetLibraryHeap(&s_Heap);
-        game.SetYield(&RunPasses);
+        game.SetYield(&RunTaskPasses);
         system.UseVrelmcGame(&game);
         Bits bits{data, size};
         (void)StorageTasks::gEventHandler.RunCommandString("Storage.Create");

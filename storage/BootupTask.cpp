@@ -16,11 +16,6 @@ using namespace VrelmcIface;
 namespace
 {
 
-bool IsInsufficientSpace(CardStatus status)
-{
-    return status >= STATUS_INSUFFICIENT_SYS_BLOCK && status <= STATUS_INSUFFICIENT_HOME_FILE;
-}
-
 template <void (*Answer)(Task_Bootup*, long)> Callback1<long> AnswerTo(Task_Bootup* task)
 {
     return Callback1<long>(

@@ -21,11 +21,6 @@ bool IsTaskingEnabled()
     return host != nullptr && host->IsTaskingEnabled();
 }
 
-bool IsInsufficientSpace(CardStatus status)
-{
-    return status >= STATUS_INSUFFICIENT_SYS_BLOCK && status <= STATUS_INSUFFICIENT_HOME_FILE;
-}
-
 void Task_SaveLoadNextScreenCallBack(void*) {}
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "foundation/services/Callback.h"
 #include "platform/os/OSTypes.h"
+#include "storage/lib/cmn/VrelmcIface.h"
 
 namespace StorageTasks
 {
@@ -18,6 +19,14 @@ enum ePollingWaitForDelete : s32
     eVMC_DoDelete = 1, // delete the save
     eVMC_Continue = 2, // go on without saving
 };
+
+// The statuses with which the library reports that the storage has no room
+// for the save (it has told the player).
+inline bool IsInsufficientSpace(VrelmcIface::CardStatus status)
+{
+    return status >= VrelmcIface::STATUS_INSUFFICIENT_SYS_BLOCK &&
+           status <= VrelmcIface::STATUS_INSUFFICIENT_HOME_FILE;
+}
 
 class IStorageGame
 {

@@ -19,6 +19,7 @@
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
 #include "tests/platform/os/SteppedClock.h"
 #include "tests/storage/FakeStorageGame.h"
+#include "tests/storage/ManualGame.h"
 #include "tests/storage/lib/CoreFixture.h"
 
 namespace
@@ -29,24 +30,7 @@ using StorageTasks::gEventHandler;
 using StorageTasks::Task_SaveLoad;
 using StorageTasks::TaskHandler;
 
-void RunTaskPasses(int)
-{
-    for (int i = 0; i < 8; ++i)
-        Vrelmc::REVInterface::RunOnePass();
-}
-
-class TestGame final : public NStorage::VrelmcGame
-{
-public:
-    void SetSystemInterface(Vrelmc::SystemInterface& system, KESTRA::MEMCARD::SInitParams& params) override
-    {
-        VrelmcGame::SetSystemInterface(system, params);
-        system.mThread = manual;
-        system.mMutex = mutex;
-    }
-    ManualThread* manual = nullptr;
-    SharedMutex* mutex = nullptr;
-};
+using TestGame = ManualGame;
 
 std::vector<std::string> QueuedTaskNames()
 {

@@ -17,6 +17,7 @@
 #include "storage/lib/cmn/McTaskManager.h"
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
 #include "tests/platform/os/SteppedClock.h"
+#include "tests/storage/ManualGame.h"
 #include "tests/storage/StorageHeap.h"
 #include "tests/storage/lib/CoreFixture.h"
 
@@ -32,22 +33,10 @@ int StandardGameChapter()
     return 3;
 }
 
-void RunTaskPasses(int)
-{
-    for (int i = 0; i < 8; ++i)
-        Vrelmc::REVInterface::RunOnePass();
-}
-
 // The game's interface with the test thread services put in (slot 29).
-class TestGame final : public NStorage::VrelmcGame
+class TestGame final : public ManualGame
 {
 public:
-    void SetSystemInterface(Vrelmc::SystemInterface& system, KESTRA::MEMCARD::SInitParams& params) override
-    {
-        VrelmcGame::SetSystemInterface(system, params);
-        system.mThread = manual;
-        system.mMutex = mutex;
-    }
     void SaveDone(const char* entryName) override
     {
         if (reportSaveDone)
@@ -75,8 +64,6 @@ public:
         VrelmcGame::Platform_ExitToCardManager(results);
     }
 
-    ManualThread* manual = nullptr;
-    SharedMutex* mutex = nullptr;
     bool reportSaveDone = false;
     std::vector<std::string> calls; // Failed and CardRemoved, in order
     std::vector<std::u16string> shown;
