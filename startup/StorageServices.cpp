@@ -7,6 +7,8 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
+#include "platform/os/OSTime.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "script/ScriptManager.h"
 #include "storage/StorageEventHandler.h"
@@ -264,6 +266,10 @@ void StartStorage()
 
 void FinishStorageStart()
 {
+    // A clock a test steps by hand moves only between the main loop's passes:
+    // the tasks go on with the ticks.
+    if (OSIsClockStepped() && !OSHostSettingOn("TENURA_LOCKSTEP"))
+        return;
     NStorage::System* storage = NStorage::System::GetSingleton();
     StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
     for (int step = 0; step < kStartSteps && storage != nullptr && tasks->GetTaskCount() > 0; ++step)
