@@ -3,11 +3,13 @@
 #include <map>
 #include <string>
 
+#include "filesys/VrelThread.h"
 #include "game/GameFlowStateController.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "platform/os/OS.h"
 #include "platform/os/OSHost.h"
+#include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "script/ScriptManager.h"
@@ -232,6 +234,23 @@ public:
 
 ProgramStorageGame s_Game;
 
+// A clock a test steps by hand between the main loop's passes (not lockstep).
+bool HandSteppedClock()
+{
+    return OSIsClockStepped() && !OSHostSettingOn("TENURA_LOCKSTEP");
+}
+
+// The main thread's wait while the library works: on a clock stepped by hand
+// a sleep would wait for a step that only comes after the pass, so it only
+// yields.
+void LibraryYield(int milliseconds)
+{
+    if (HandSteppedClock())
+        OSYieldThread();
+    else
+        THREAD_yield(milliseconds);
+}
+
 // Ticks' worth of storage steps the start may take (each sleeps 10 ms while
 // the library works).
 constexpr int kStartSteps = 3000;
@@ -260,6 +279,8 @@ void StartStorage()
     const ManagerTenuraVrelMemCard* memCard = MemCard();
     if (memCard == nullptr || !memCard->m_TaskingEnabled)
         return;
+    if (NStorage::VrelmcGame* game = NStorage::GetVrelmcGame())
+        game->SetYield(&LibraryYield);
     (void)StorageTasks::gEventHandler.RunCommandString("Storage.Create");
     (void)StorageTasks::gEventHandler.RunCommandString("Storage.Bootup");
 }
@@ -268,7 +289,7 @@ void FinishStorageStart()
 {
     // A clock a test steps by hand moves only between the main loop's passes:
     // the tasks go on with the ticks.
-    if (OSIsClockStepped() && !OSHostSettingOn("TENURA_LOCKSTEP"))
+    if (HandSteppedClock())
         return;
     NStorage::System* storage = NStorage::System::GetSingleton();
     StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
