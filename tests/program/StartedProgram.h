@@ -34,6 +34,7 @@
 #include "registration/RegistrationTables.h"
 #include "shadercore/Scene.h"
 #include "startup/StartUp.h"
+#include "storage/TaskHandler.h"
 #include "tests/program/ProgramRun.h"
 #include "tests/shadercore/SceneTestSupport.h"
 #include "tests/streaming/StreamTestSupport.h"
@@ -97,6 +98,12 @@ public:
         }
         GXHostSetRecordOnly(true);
         m_Start = OSGetTime();
+        // On the stepped clock the start's save check runs with the ticks:
+        // the test begins once its storage tasks have ended (at most ten
+        // seconds of passes; a question left up keeps its task).
+        if (!m_bLockstep)
+            (void)PassUntil([] { return StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() == 0; },
+                            1000);
     }
     // One 10-ms pass. On the stepped clock: one pass of the main loop, the
     // drive's thread ending the read it started before the clock moves on,

@@ -345,10 +345,11 @@ Reached Reach(StartedProgram& program)
     return Look(program);
 }
 
-// The lines after the one every run starts with ("Mem1 Space: N").
+// The lines after the ones every run starts with: "Mem1 Space: N" and, on a
+// fresh flash, the save check's notice that it made a new profile.
 int LinesAfterTheFirst(const std::string& text)
 {
-    return CountOf(text, "\n") - 1;
+    return CountOf(text, "\n") - 1 - CountOf(text, "storage: system popup \"VMC\" (1 buttons)\n");
 }
 
 // A flash folder of the run's own: a saved game another run left in the
