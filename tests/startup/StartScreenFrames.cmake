@@ -6,19 +6,21 @@
 # names (single frames, a list and a range).
 file(REMOVE_RECURSE ${OUT}/start-screen)
 file(MAKE_DIRECTORY ${OUT}/start-screen/disc)
-# frame: hash (frame 1: the cleared start; 20: two dots fading in; 50: three
-# dots; 70: one dot again).
-set(pinned "1:e8a424aa261a764e" "20:0eb82539baa85c4e" "50:9bb7bd072c5c5b4e" "70:db9d8b30a00bed4e")
-set(dumped 1 3 20 50 51 70)
+# frame: hash (frame 1: the cleared start; 18: two dots fading in; 50: three
+# dots; 70: one dot again). The save check at the start holds the seventh
+# frame for about 185 retraces, while the dots go on with the time: from then
+# on the pictures come two frames earlier than the retraces alone would give.
+set(pinned "1:e8a424aa261a764e" "18:0eb82539baa85c4e" "50:9bb7bd072c5c5b4e" "70:db9d8b30a00bed4e")
+set(dumped 1 3 18 50 51 70)
 # The runs go side by side: one execute_process runs its commands at once (as
 # a pipeline; the program reads no input and writes a few lines).
 set(runs "")
 foreach(threads ${THREADS})
   set(dir ${OUT}/start-screen/threads-${threads})
   file(MAKE_DIRECTORY ${dir})
-  list(APPEND runs COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=150
+  list(APPEND runs COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=340
        TENURA_GX_THREADS=${threads} TENURA_DISC=${OUT}/start-screen/disc TENURA_HASH=${dir}/hashes.txt
-       TENURA_DUMP=${dir} "TENURA_DUMP_FRAMES=1,3,20,50-51 70" TENURA_FLASH=${OUT}/start-screen/flash-${threads} ${PROGRAM})
+       TENURA_DUMP=${dir} "TENURA_DUMP_FRAMES=1,3,18,50-51 70" TENURA_FLASH=${OUT}/start-screen/flash-${threads} ${PROGRAM})
 endforeach()
 execute_process(${runs} RESULTS_VARIABLE statuses OUTPUT_QUIET ERROR_QUIET TIMEOUT 400)
 set(first "")
