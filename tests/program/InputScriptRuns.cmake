@@ -4,6 +4,9 @@
 # read, in order, then the shut-down's quieting, and record the script
 # back line for line. Then a script that cannot be read stops the program at
 # start, and a recording that cannot be written only costs a line.
+# The script's times start 3,220 ms in: the save check at the start holds the
+# main loop's first pass that long (on a fresh flash), and the remote's
+# events keep their places against the game's first steps.
 set(expected_trace
     "trace input: remote 0 connected"
     "trace input: remote 0 format 2"
