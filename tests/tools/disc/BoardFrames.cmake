@@ -12,16 +12,17 @@ if(NOT IS_DIRECTORY "${DISC}" OR NOT EXISTS "${DISC}/game.rpk" OR NOT IS_DIRECTO
 endif()
 file(REMOVE_RECURSE ${OUT}/board-frames)
 file(MAKE_DIRECTORY ${OUT}/board-frames)
-# frame: hash, picture (frame 140: the board at the start, the start roll's dice on their
-# way, drawn between two game steps).
-set(pinned "140:a47201d165641cdb:board-start.png")
-set(retraces 300)
+# frame: hash, picture (frame 128: the board at the start, the start roll's dice on their
+# way, drawn between two game steps; the save check at the start takes about
+# 185 retraces before the first pass of the main loop).
+set(pinned "128:1a5fe19c613058e9:board-start.png")
+set(retraces 470)
 foreach(threads ${THREADS})
   set(dir ${OUT}/board-frames/threads-${threads})
   file(MAKE_DIRECTORY ${dir})
   execute_process(COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=${retraces}
                   TENURA_GX_THREADS=${threads} TENURA_DISC=${DISC} TENURA_HASH=${dir}/hashes.txt TENURA_DUMP=${dir}
-                  TENURA_DUMP_FRAMES=140 TENURA_TRACE=world,hybrids TENURA_FLASH=${dir}/flash ${PROGRAM}
+                  TENURA_DUMP_FRAMES=128 TENURA_TRACE=world,hybrids TENURA_FLASH=${dir}/flash ${PROGRAM}
                   RESULT_VARIABLE status OUTPUT_FILE ${dir}/stdout.txt ERROR_FILE ${dir}/output.txt TIMEOUT 400)
   if(NOT status EQUAL 0)
     file(READ ${dir}/output.txt output)
@@ -83,7 +84,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLES
                 RESULT_VARIABLE status OUTPUT_QUIET ERROR_FILE ${dir}/output.txt TIMEOUT 400)
 file(READ ${dir}/output.txt output)
 file(STRINGS ${dir}/output.txt lines)
-list(FILTER lines EXCLUDE REGEX "^Mem1 Space|^CheckResetStatus|^OSShutdownSystem")
+# The run on a fresh flash also starts with the save check's new-profile notice.
+list(FILTER lines EXCLUDE REGEX "^Mem1 Space|^CheckResetStatus|^OSShutdownSystem|^storage: system popup \"VMC\" \\(1 buttons\\)$")
 set(want "world: \"SampleDie.rpm\" refused: the block is not a model block"
     "streams: \"chapters/tenurabl/zones/zone_world1.rpk\" could not be opened; the slot holds nothing")
 if(NOT status EQUAL 0 OR NOT lines STREQUAL want)
