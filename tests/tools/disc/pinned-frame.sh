@@ -25,7 +25,7 @@ status=$?
 grep -q -- "$expect" "$work/run.log" || { echo "$name: the game's trace holds no '$expect'"; exit 1; }
 if [[ "$check" == end-save ]]; then
   # The commit times of the profile before and after the game's end.
-  read -r before after < <(awk '/trace flash: commit profile.tqsd/ { t = $(NF - 1); if (over) { print last, t; exit } last = t }
+  read -r before after < <(awk '/trace flash: commit VORLAINE0 / { t = $(NF - 1); if (over) { print last, t; exit } last = t }
     /trace game: game: over/ { over = 1 }' "$work/run.log")
   [[ -n "${after:-}" ]] || { echo "$name: the profile was not committed after the game's end"; exit 1; }
   awk -v b="$before" -v a="$after" 'BEGIN { exit !(a - b < 60) }' ||
