@@ -33,6 +33,10 @@ using ProgramRuns::RunProgram;
 // virtual time.
 const char* const kLockstep = "TENURA_LOCKSTEP=1";
 
+// Thirty retraces besides the start's save check, which on a fresh flash holds
+// the main loop's first pass for 186 retraces.
+const char* const kThirtyLoopRetraces = "TENURA_FRAMES=216";
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -240,7 +244,7 @@ TEST_F(ProgramTest, DamagedArchivesAndBundlesEachGetALineAndTheProgramGoesOn)
     // The game database's bundle, too short for its own header.
     WriteFile(m_Disc / "game.rpk", {0x15, 0xFB, 0x00});
 
-    const ProgramRun run = RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30"});
+    const ProgramRun run = RunProgram({Disc(), kLockstep, kThirtyLoopRetraces});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(CountOf(run.output, "data.big: header past the end of the file; the archive is not mounted\n"),
               1)
@@ -281,7 +285,7 @@ TEST_F(ProgramTest, EntityAssetsOfTheGameBundleBecomePlacedObjectsLinkedAtTheLoa
         BundlePack::PackLiterals(BundlePack::Bytes(bundle.begin(), bundle.end()));
     WriteFile(m_Disc / "game.rpk", std::vector<unsigned char>(packed.begin(), packed.end()));
 
-    const ProgramRun run = RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_TRACE=hybrids"});
+    const ProgramRun run = RunProgram({Disc(), kLockstep, kThirtyLoopRetraces, "TENURA_TRACE=hybrids"});
     EXPECT_EQ(run.status, 0) << run.output;
     const std::vector<std::string> lines = Lines(run.output);
     std::vector<std::string> traced;
@@ -326,7 +330,7 @@ TEST_F(ProgramTest, TheGameBundlesSoundBankAndTheLanguageFoldersPackageLoad)
               std::vector<unsigned char>(package.begin(), package.end()));
 
     const ProgramRun run =
-        RunProgram({Disc(), kLockstep, "TENURA_HEADLESS=1", "TENURA_FRAMES=30", "TENURA_TRACE=sound"});
+        RunProgram({Disc(), kLockstep, "TENURA_HEADLESS=1", kThirtyLoopRetraces, "TENURA_TRACE=sound"});
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<std::string> traced;
     for (const std::string& line : Lines(run.output))
