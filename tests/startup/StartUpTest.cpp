@@ -78,6 +78,7 @@
 #include "startup/MainLoop.h"
 #include "startup/StartUp.h"
 #include "storage/StorageSystem.h"
+#include "storage/TaskHandler.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/ChapterManager.h"
 #include "streaming/GlobalSlotManager.h"
@@ -129,6 +130,10 @@ protected:
         }
         s_bStarted = true;
         setenv("TENURA_DISC", MakeEmptyDisc().c_str(), 1);
+        // A flash memory of the process's own: a death test's child starts the
+        // program again while its parent holds the parent's flash locked, and
+        // the save check at the start would ask whether to go on without saving.
+        setenv("TENURA_FLASH", TestFolders::Unique("flash").c_str(), 1);
         unsetenv("TENURA_FRAMES");
         unsetenv("TENURA_GAMECODE");
         Trace::SetSink(&CatchLine, nullptr);
@@ -164,8 +169,9 @@ protected:
     // After its start-up the program goes on loading: the game database, then the
     // front-end chapter, whose load runs a dozen steps without ticks and makes
     // stream requests. On the empty disc the chapter never arrives, so the load
-    // then waits for its first zone, where the game ticks as usual: every test
-    // starts from there.
+    // then waits for its first zone, where the game ticks as usual. The save
+    // check at the start runs with the ticks on this clock until its storage
+    // tasks end: every test starts from there.
     static bool RunUntilSteady()
     {
         const auto steady = []
@@ -173,7 +179,8 @@ protected:
             const VOQ::AsyncStreamManager* streams = VOQ::AsyncStreamManager::GetSingleton();
             return ManagerGameState::GetSingleton()->GetState() >=
                        ManagerGameState::GAMESTATE_WAITING_FOR_LEVELMANAGER &&
-                   IsTicking() && !(streams->IsInitialised() && streams->StreamsPending());
+                   IsTicking() && !(streams->IsInitialised() && streams->StreamsPending()) &&
+                   StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() == 0;
         };
         // The stream requests go to the disc's threads: passes that find a
         // file operation in their hands are not counted.
