@@ -254,6 +254,8 @@ void LibraryYield(int milliseconds)
 // Ticks' worth of storage steps the start may take (each sleeps 10 ms while
 // the library works).
 constexpr int kStartSteps = 3000;
+// Yields a step of the start waits for a clock a test steps by hand to move.
+constexpr int kClockSpins = 1000000;
 
 } // namespace
 
@@ -287,16 +289,24 @@ void StartStorage()
 
 void FinishStorageStart()
 {
-    // A clock a test steps by hand moves only between the main loop's passes:
-    // the tasks go on with the ticks.
-    if (HandSteppedClock())
-        return;
+    // On a clock a test steps by hand the library only yields, so each step
+    // waits for 10 ms of the clock itself; a clock nobody moves during the
+    // start leaves the tasks to go on with the ticks.
+    const bool handStepped = HandSteppedClock();
     NStorage::System* storage = NStorage::System::GetSingleton();
     StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
     for (int step = 0; step < kStartSteps && storage != nullptr && tasks->GetTaskCount() > 0; ++step)
     {
         if (s_Game.m_QuestionUp)
             break; // a question waits for the player
+        if (handStepped)
+        {
+            const OSTime until = OSGetTime() + OSMillisecondsToTicks(10);
+            for (int spin = 0; spin < kClockSpins && OSGetTime() < until; ++spin)
+                OSYieldThread();
+            if (OSGetTime() < until)
+                return;
+        }
         (void)storage->SimUpdate(cTime());
         tasks->Update();
     }
