@@ -98,9 +98,10 @@ public:
         }
         GXHostSetRecordOnly(true);
         m_Start = OSGetTime();
-        // On the stepped clock the start's save check runs with the ticks:
-        // the test begins once its storage tasks have ended (at most ten
-        // seconds of passes; a question left up keeps its task).
+        // On the stepped clock what the start's save check left (when the
+        // start's clock stood still) runs with the ticks: the test begins once
+        // its storage tasks have ended (at most ten seconds of passes; a
+        // question left up keeps its task).
         if (!m_bLockstep)
             (void)PassUntil([] { return StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() == 0; },
                             1000);
