@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "storage/ProfileSaveTask.h"
 #include "storage/StorageGame.h"
+#include "storage/TaskHandler.h"
 
 struct FakeStorageGame final : StorageTasks::IStorageGame
 {
@@ -53,6 +55,8 @@ struct FakeStorageGame final : StorageTasks::IStorageGame
         popup.answer = answer;
         popups.push_back(popup);
         popupUp = true;
+        if (noticesAtOnce && popup.hasButton0 != popup.hasButton1)
+            Press(popup.hasButton0 ? 0 : 1);
     }
     void ClearPopup() override
     {
@@ -134,6 +138,9 @@ struct FakeStorageGame final : StorageTasks::IStorageGame
     std::vector<Popup> popups;
     bool popupUp = false;
     int popupsCleared = 0;
+    // A notice with one button is pressed inside the popup call, as the
+    // program does (there is nothing to choose).
+    bool noticesAtOnce = false;
     std::vector<u8> profile = std::vector<u8>(64, kGoodImage);
     int serialised = 0;
     int defaults = 0;
@@ -153,3 +160,14 @@ struct FakeStorageGame final : StorageTasks::IStorageGame
     bool iconShown = false;
     int iconFades = 0;
 };
+
+// The save/load sequences started since the last call: the queued tasks are
+// counted and dropped, and the running guard cleared for the next.
+inline u32 TakeQueuedSaveTasks()
+{
+    StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
+    const u32 queued = tasks->GetTaskCount();
+    (void)tasks->Init();
+    StorageTasks::Task_SaveLoad::sCurrentlyRunning = false;
+    return queued;
+}

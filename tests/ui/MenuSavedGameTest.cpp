@@ -190,14 +190,7 @@ TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
     using StorageTasks::Task_SaveLoad;
     // The save/load sequences the menu started since the last look.
     FakeStorageGame storage;
-    const auto saves = []
-    {
-        StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
-        const u32 queued = tasks->GetTaskCount();
-        (void)tasks->Init();
-        Task_SaveLoad::sCurrentlyRunning = false;
-        return queued;
-    };
+    const auto saves = TakeQueuedSaveTasks;
     SaveGameIn(0, 2);
     SaveGameIn(1, 4);
     m_Menu.InitialSetup();

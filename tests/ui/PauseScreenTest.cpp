@@ -13,6 +13,7 @@
 #include "storage/ProfileSaveTask.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/storage/FakeStorageGame.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvUiHost.h"
@@ -313,25 +314,26 @@ TEST_F(PauseScreen, SlidersStepByTenWithinTheRangeAndCancelPutsBackTheSavedValue
 
 TEST_F(PauseScreen, SavingTheOptionsSavesTheProfileOnlyWhenSomethingChanged)
 {
-    StorageTasks::Task_SaveLoad::Reset();
+    FakeStorageGame storage;
+    (void)TakeQueuedSaveTasks();
     m_Game.Profiles().SetFlag(TenuraProfileManager::PROFILE_VALID, 0);
     OpenScreen();
     Screen().ButtonSelected(0);
     Screen().OptionsSaveExit();
-    EXPECT_EQ(StorageTasks::Task_SaveLoad::GetActivations(), 0u) << "nothing changed";
+    EXPECT_EQ(TakeQueuedSaveTasks(), 0u) << "nothing changed";
     EXPECT_EQ(Screen().m_ConfirmState, ModulePauseScreen::kMainMenu);
 
     Screen().ButtonSelected(0);
     Screen().m_LastButtonPress = ModulePauseScreen::BUTTONPRESSSTATE_LEFT;
     Screen().SliderAdjusted(ModulePauseScreen::kSliderEffects);
     Screen().OptionsSaveExit();
-    EXPECT_EQ(StorageTasks::Task_SaveLoad::GetActivations(), 1u);
+    EXPECT_EQ(TakeQueuedSaveTasks(), 1u);
     // The new value is the one a later cancel goes back to.
     Screen().ButtonSelected(0);
     Screen().SliderAdjusted(ModulePauseScreen::kSliderEffects);
     Screen().CancelButtonPressed();
     EXPECT_EQ(m_Game.Profiles().GetSlot()->mSFXVolume, 40u);
-    StorageTasks::Task_SaveLoad::Reset();
+    (void)TakeQueuedSaveTasks();
 }
 
 // A bankrupt person of a local game may pause only once every player left is
