@@ -83,6 +83,7 @@ void Open(int width, int height)
 
 bool Poll()
 {
+    QXS::StartUp::AnswerStorageQuestion();
     const bool stepped = KESTRA::Clocks::Dispatcher::Update();
     if (s_bTrackMemoryLWM)
     {

@@ -1,5 +1,6 @@
 #include "startup/StorageServices.h"
 
+#include <deque>
 #include <map>
 #include <string>
 
@@ -8,7 +9,6 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "platform/os/OS.h"
-#include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "rules/state/TenuraProfileManager.h"
@@ -56,25 +56,36 @@ public:
         KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
         return locale != nullptr && std::string(locale->SKU()->GetSKUKey()) == "CONSOLE_EU";
     }
-    // Kept by text id: the message box and the save library keep the
-    // pointers, and the display-text service may answer a shared buffer.
+    // Kept by text id, every text an id was given beside the earlier ones:
+    // the message box and the save library keep the pointers, and the
+    // display-text service may answer a shared buffer or, after a language
+    // change, another text.
     const char16_t* DisplayText(const char* textId) override
     {
         StringManager::Manager* strings = StringManager::Manager::GetMe();
         const char16_t* text = strings != nullptr ? strings->GetString(textId) : nullptr;
-        std::u16string& kept = m_Texts[textId];
-        if (text != nullptr && kept != text)
-            kept = text;
-        return kept.c_str();
+        std::deque<std::u16string>& kept = m_Texts[textId];
+        if (kept.empty() || (text != nullptr && kept.back() != text))
+            kept.emplace_back(text != nullptr ? text : u"");
+        return kept.back().c_str();
     }
 
+    // A notice without buttons (the library's "saving" notice) leaves the
+    // message box paused until the main loop's next pass; it waits for
+    // nothing, so it holds back no message of the library's.
     bool IsModalMessageShown() const override
     {
-        return Tenz::gTQGameSceneMessageBox.m_bPausedForMessage && !Tenz::gTQGameSceneMessageBox.m_bNonModal;
+        const Tenz::cTQGameSceneMessageBox& box = Tenz::gTQGameSceneMessageBox;
+        if (m_NoticeUp && box.m_bPausedForTRCMessage)
+            return false;
+        return box.m_bPausedForMessage && !box.m_bNonModal;
     }
-    // The program has no system popup screen: the message goes to the log,
-    // and a notice with one button is acknowledged at once (there is nothing
-    // to choose); a question stays up, unanswered.
+    // Nothing in this program shows the system popup: the message goes to the
+    // log, a notice with one button is acknowledged at once (there is nothing
+    // to choose), and a question is answered on the next pass, as a player
+    // would, with its second button: the answer the save library gives itself
+    // to the questions it asks unseen (delete a damaged save, go on without
+    // retrying).
     void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1,
                       Callback1<long> answer) override
     {
@@ -91,22 +102,36 @@ public:
                                          },
                                          this};
         Tenz::gTQGameSceneMessageBox.DisplayTRCPopup(popup);
-        m_QuestionUp = button0 != nullptr && button1 != nullptr;
-        std::string line;
-        for (const char16_t* c = message; c != nullptr && *c != 0 && line.size() < 200; ++c)
-            line.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+        const int buttons = (button0 != nullptr ? 1 : 0) + (button1 != nullptr ? 1 : 0);
+        m_NoticeUp = buttons == 0;
+        m_QuestionUp = buttons == 2;
+        const std::string line = Ascii(message);
         if (line != m_LastPopup)
-            OSReport("storage: system popup \"%s\" (%d buttons)\n", line.c_str(),
-                     (button0 != nullptr ? 1 : 0) + (button1 != nullptr ? 1 : 0));
+            OSReport("storage: system popup \"%s\" (%d buttons)\n", line.c_str(), buttons);
         m_LastPopup = line;
-        if ((button0 != nullptr) != (button1 != nullptr))
+        m_Pending = buttons == 2 ? Ascii(button1) : std::string();
+        if (buttons == 1)
             Tenz::gTQGameSceneMessageBox.OnButtonPress(button0 != nullptr ? 0 : 1);
     }
+    // The question shown since the last pass gets its answer, with one line.
+    void AnswerQuestion()
+    {
+        if (!m_QuestionUp || m_Pending.empty())
+            return;
+        OSReport("storage: no popup screen asks \"%s\": answered \"%s\"\n", m_LastPopup.c_str(),
+                 m_Pending.c_str());
+        m_Pending.clear();
+        Tenz::gTQGameSceneMessageBox.OnButtonPress(1);
+    }
+    // The message box shows a system popup of the library's.
+    bool IsPopupUp() const { return Tenz::gTQGameSceneMessageBox.m_bPausedForTRCMessage; }
     void ClearPopup() override
     {
         Tenz::gTQGameSceneMessageBox.ClearTRC();
         m_LastPopup.clear();
         m_QuestionUp = false;
+        m_NoticeUp = false;
+        m_Pending.clear();
     }
 
     void SerialiseProfile(u8* image) override
@@ -224,9 +249,21 @@ public:
     void FadeDiskIcon() override {}
 
 private:
-    std::map<std::string, std::u16string> m_Texts;
+    // A popup's text for the log: 7-bit characters, others as '?', cut.
+    static std::string Ascii(const char16_t* text)
+    {
+        std::string line;
+        for (const char16_t* c = text; c != nullptr && *c != 0 && line.size() < 200; ++c)
+            line.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+        return line;
+    }
+
+    std::map<std::string, std::deque<std::u16string>> m_Texts;
     Callback1<long> m_Answer;
     std::string m_LastPopup;
+    bool m_NoticeUp = false;
+    // The answer the question up is to get, "" for none.
+    std::string m_Pending;
 
 public:
     bool m_QuestionUp = false;
@@ -234,26 +271,20 @@ public:
 
 ProgramStorageGame s_Game;
 
-// A clock a test steps by hand between the main loop's passes (not lockstep).
-bool HandSteppedClock()
-{
-    return OSIsClockStepped() && !OSHostSettingOn("TENURA_LOCKSTEP");
-}
-
 // The main thread's wait while the library works: on a clock stepped by hand
 // a sleep would wait for a step that only comes after the pass, so it only
 // yields.
 void LibraryYield(int milliseconds)
 {
-    if (HandSteppedClock())
+    if (OSIsClockSteppedByHand())
         OSYieldThread();
     else
         THREAD_yield(milliseconds);
 }
 
 // Ticks' worth of storage steps the start may take (each sleeps 10 ms while
-// the library works).
-constexpr int kStartSteps = 3000;
+// the library works): a fresh flash's new profile takes about 320.
+constexpr int kStartSteps = 1000;
 // Yields a step of the start waits for a clock a test steps by hand to move.
 constexpr int kClockSpins = 1000000;
 
@@ -287,18 +318,22 @@ void StartStorage()
     (void)StorageTasks::gEventHandler.RunCommandString("Storage.Bootup");
 }
 
+void AnswerStorageQuestion()
+{
+    s_Game.AnswerQuestion();
+}
+
 void FinishStorageStart()
 {
     // On a clock a test steps by hand the library only yields, so each step
     // waits for 10 ms of the clock itself; a clock nobody moves during the
     // start leaves the tasks to go on with the ticks.
-    const bool handStepped = HandSteppedClock();
+    const bool handStepped = OSIsClockSteppedByHand();
     NStorage::System* storage = NStorage::System::GetSingleton();
     StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
     for (int step = 0; step < kStartSteps && storage != nullptr && tasks->GetTaskCount() > 0; ++step)
     {
-        if (s_Game.m_QuestionUp)
-            break; // a question waits for the player
+        s_Game.AnswerQuestion();
         if (handStepped)
         {
             const OSTime until = OSGetTime() + OSMillisecondsToTicks(10);
@@ -309,6 +344,11 @@ void FinishStorageStart()
         }
         (void)storage->SimUpdate(cTime());
         tasks->Update();
+        // The library waits for an answer that no popup is up to give: the
+        // tasks go on with the ticks.
+        const NStorage::VrelmcGame* game = NStorage::GetVrelmcGame();
+        if (game != nullptr && game->m_TRCMessages.m_bWaitingForResponse && !s_Game.IsPopupUp())
+            break;
     }
 }
 

@@ -6,8 +6,11 @@
 // initialise the interface and check the flash for the save (the sample
 // disc's scripts run neither); the tasks run on the game's ticks.
 // FinishStorageStart, as the main loop opens, runs them until they end (the
-// check, and the save of a new profile) or a question waits for the player,
-// so that the game starts with its profile in place. Main thread only.
+// check, and the save of a new profile) or the library waits for an answer no
+// popup is up to give, so that the game starts with its profile in place.
+// Nothing in this program shows the system popup: AnswerStorageQuestion, on
+// every main-loop pass, answers the question the last pass showed with its
+// second button and one line. Main thread only.
 #pragma once
 
 namespace QXS::StartUp
@@ -16,5 +19,6 @@ namespace QXS::StartUp
 void InstallStorageServices();
 void StartStorage();
 void FinishStorageStart();
+void AnswerStorageQuestion();
 
 } // namespace QXS::StartUp

@@ -35,9 +35,10 @@ bool Task_Bootup::Init()
 void Task_Bootup::ShowCorruptNotice(Callback1<long> answer)
 {
     IStorageGame* host = GetStorageGame();
+    // Waiting first: the answer may come before the popup call returns.
+    m_State = eState_SaveCorrupt;
     host->DisplayPopup(host->DisplayText("T_CONSOLE_SaveCorrupt"), host->DisplayText("LC_CONTINUE"), nullptr,
                        answer);
-    m_State = eState_SaveCorrupt;
 }
 
 void Task_Bootup::Decide()
@@ -55,6 +56,13 @@ void Task_Bootup::Decide()
     }
     if (IsInsufficientSpace(status))
         m_State = eState_Exit;
+    else if (status != STATUS_ENTRY_NOT_FOUND)
+    {
+        // The check could not read the storage: a save may be there, sound,
+        // so nothing is written over it this run.
+        host->EnableAutoSave(false);
+        m_State = eState_Exit;
+    }
     else if (!host->IsProfileAutosaveOn() && host->IsPlayWithoutProfileAllowed())
         m_State = eState_Exit;
     else
@@ -116,9 +124,9 @@ bool Task_Bootup::Update()
         {
             const KESTRA::MEMCARD::TRCMessages& store = game->m_TRCMessages;
             host->ClearPopup();
+            m_State = eState_SaveCorrupt;
             host->DisplayPopup(store.GetTRCMessage(), store.GetMessageOption(0), store.GetMessageOption(1),
                                AnswerTo<HandleResponseContinueDelete>(this));
-            m_State = eState_SaveCorrupt;
         }
         break;
     case eState_PollSetAutosaveModeOn:

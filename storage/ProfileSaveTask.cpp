@@ -200,6 +200,8 @@ void PlatformSaveLoad::PlatformUpdate(NStorage::VrelmcGame* game)
             m_State = eState_InActive;
         break;
     case eState_ContinueWithoutAutoSave:
+        // Waiting first: the answer may come before the popup call returns.
+        m_State = eState_WaitingForResponse;
         host->DisplayPopup(
             host->DisplayText("T_ALL_ContinueWithoutSaving"), host->DisplayText("T_ALL_No"),
             host->DisplayText("T_All_Yes"),
@@ -207,7 +209,6 @@ void PlatformSaveLoad::PlatformUpdate(NStorage::VrelmcGame* game)
                 [](void* context, long result)
                 { HandleResponseContinueWithoutAutoSave(static_cast<PlatformSaveLoad*>(context), result); },
                 this));
-        m_State = eState_WaitingForResponse;
         break;
     default:
         break;

@@ -42,9 +42,10 @@ public:
     // The display text of a text id (never null).
     [[nodiscard]] virtual const char16_t* DisplayText(const char* textId) = 0;
 
-    // The message box: whether a modal message is up; the system popup (a
+    // The message box: whether a modal message is up (a notice without
+    // buttons waits for nothing and holds nothing back); the system popup (a
     // null button text means no such button; the answer gets the button's
-    // index); closing it.
+    // index, and may come before DisplayPopup returns); closing it.
     [[nodiscard]] virtual bool IsModalMessageShown() const = 0;
     virtual void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1,
                               Callback1<long> answer) = 0;

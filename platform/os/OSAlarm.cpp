@@ -41,7 +41,7 @@ void PublishNextDueLocked()
 // for it: a round trip between two threads for every move.)
 bool MoversRunAlarms()
 {
-    return OSIsClockStepped() && !OSDetail::LockstepOn();
+    return OSIsClockSteppedByHand();
 }
 
 void Insert(OSAlarm* alarm)

@@ -133,6 +133,11 @@ bool OSIsClockStepped()
     return g_Modes.m_bStepped.load(std::memory_order_acquire);
 }
 
+bool OSIsClockSteppedByHand()
+{
+    return OSIsClockStepped() && !OSDetail::LockstepOn();
+}
+
 void OSAdvanceClock(OSTime ticks)
 {
     if (ticks > 0)

@@ -44,6 +44,8 @@ OSTick OSGetTick();
 // through OSAdvanceClock; false switches back to the real clock.
 void OSUseSteppedClock(bool stepped);
 bool OSIsClockStepped();
+// The stepped clock outside lockstep: only a caller's OSAdvanceClock moves it.
+bool OSIsClockSteppedByHand();
 // Moves the stepped clock forward and wakes sleepers and alarms that are due.
 void OSAdvanceClock(OSTime ticks);
 

@@ -5,7 +5,8 @@
 // saved ones, and its saved-games menu offers the game, which a press resumes
 // and going back leaves for a new game. The save is the container "VORLAINE0":
 // the flash driver's prefix, the container header, the profile header and the
-// profile image. A damaged file costs the profile, not the run, and is kept.
+// profile image. A damaged file costs the profile, not the run: it is replaced
+// by the default profile. A failing flash holds the start back no longer.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -287,9 +288,11 @@ TEST_F(ProfileAcrossRuns, ANewGameWithEveryPlaceTakenLeavesTheSavedGamesAsTheyWe
     }
 }
 
-// One byte of the saved image changed: the run does not take the image, the
-// player is told, and the file stays as it was until a save.
-TEST_F(ProfileAcrossRuns, ADamagedFileCostsTheProfileAndIsKept)
+// One byte of the saved image changed: the library finds the save damaged and
+// asks; with nobody to ask the program answers "delete", and the run starts
+// from the default profile and saves it at once, which the next run reads
+// without a question.
+TEST_F(ProfileAcrossRuns, ADamagedFileIsReplacedByTheDefaultProfileTheNextRunReads)
 {
     // Past the first round's save.
     const fs::path flash = m_Work / "damaged";
@@ -300,12 +303,53 @@ TEST_F(ProfileAcrossRuns, ADamagedFileCostsTheProfileAndIsKept)
     file[kImageAt + 4000] ^= 0x20;
     std::ofstream(flash / kSave, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    // Short of the first round: nothing is saved.
-    const ProgramRun b = Play(flash, 300);
+    // Short of the first round: only the start saves (the delete and the
+    // save take the library's notices, about 6.4 s).
+    const ProgramRun b = Play(flash, 600);
     ASSERT_EQ(b.status, 0) << b.output;
-    EXPECT_GE(CountOf(b.output, "storage: system popup"), 1) << b.output;
-    EXPECT_EQ(CountOf(b.output, "trace flash: commit"), 0) << b.output;
-    EXPECT_EQ(Bytes(flash / kSave), file);
+    EXPECT_GE(CountOf(b.output, "storage: no popup screen asks"), 1) << b.output;
+    EXPECT_EQ(CountOf(b.output, std::string("trace flash: commit ") + kSave), 1) << b.output;
+    EXPECT_NE(Bytes(flash / kSave), file);
+    TenuraProfileManager saved;
+    ASSERT_TRUE(ReadProfile(flash, saved)) << b.output;
+    EXPECT_EQ(saved.GetSlot()->mTotalProperties, 0u) << "the defaults";
+
+    const ProgramRun c = Play(flash, 300);
+    ASSERT_EQ(c.status, 0) << c.output;
+    EXPECT_EQ(CountOf(c.output, "(2 buttons)"), 0) << "no question" << c.output;
+    EXPECT_EQ(CountOf(c.output, "trace flash: commit"), 0) << c.output;
+}
+
+// A flash memory that fails: the start's save check holds the game back no
+// longer than a sound flash's does, and a sound save the check cannot read is
+// neither replaced nor asked about.
+TEST_F(ProfileAcrossRuns, AFailingFlashHoldsTheStartNoLongerAndKeepsTheSave)
+{
+    const fs::path sound = m_Work / "sound";
+    ASSERT_EQ(Play(sound, 300).status, 0);
+    const std::vector<u8> save = Bytes(sound / kSave);
+    ASSERT_FALSE(save.empty());
+    const struct
+    {
+        const char* fault;
+        bool withSave;
+    } cases[] = {{"missing", false}, {"write-fail@100", false}, {"damaged", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        const fs::path flash = m_Work / (std::string("fault-") + c.fault);
+        if (c.withSave)
+            fs::copy(sound, flash, fs::copy_options::recursive);
+        const ProgramRun run = Play(flash, 700, "person.txt", std::string("TENURA_FLASH_FAULT=") + c.fault);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(CountOf(run.output, "game: in play"), 1) << run.output;
+        if (c.withSave)
+        {
+            EXPECT_EQ(CountOf(run.output, "T_ALL_ContinueWithoutSaving"), 0)
+                << "no new profile" << run.output;
+            EXPECT_EQ(Bytes(flash / kSave), save);
+        }
+    }
 }
 
 } // namespace

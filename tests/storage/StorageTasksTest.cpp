@@ -487,6 +487,78 @@ TEST_F(StorageTasksTest, ADamagedSaveIsDeletedAndSavedAgainOrLeftAsThePlayerAnsw
     EXPECT_NE(flash.Get("VORLAINE0"), file);
 }
 
+// Notices acknowledged inside the popup call, as the program does, and the
+// questions answered "delete": a damaged save is deleted and saved again, and
+// a refused image's notice starts a new profile.
+TEST_F(StorageTasksTest, NoticesAcknowledgedInsideThePopupCallEndTheCheck)
+{
+    host.noticesAtOnce = true;
+    Start();
+    answers = {1, 1};
+    std::vector<u8> file = flash.Get("VORLAINE0");
+    ASSERT_FALSE(file.empty());
+    file[92 + 1] ^= 0x40;
+    flash.Put("VORLAINE0", file);
+    game.m_Card.m_Status = STATUS_OK; // as at a fresh start
+    host.stored = false;
+    ASSERT_TRUE(gEventHandler.RunCommandString("Storage.Bootup"));
+    RunQueue();
+    for (int i = 0; i < 200; ++i)
+        Tick();
+    EXPECT_TRUE(host.stored);
+    EXPECT_NE(flash.Get("VORLAINE0"), file) << "saved again";
+
+    // A sound save the profile refuses: the notice's answer starts a new
+    // profile.
+    std::memset(game.m_TaskParams.m_pFileBody, 0x33, NStorage::VrelmcGame::kBodyBytes);
+    game.SetAutosave(false);
+    game.TASK_Save();
+    for (int i = 0; i < 3000 && !game.m_TaskSave.m_bCompleted; ++i)
+    {
+        Tick();
+        if (game.m_TRCMessages.m_bWaitingForResponse)
+            game.SelectOption(game.m_TRCMessages.m_nOptions > 1 ? CHOICE_OPTION2 : CHOICE_OPTION1);
+    }
+    ASSERT_EQ(SavedImage()[0], 0x33);
+    host.pauses = 0;
+    answers = {1}; // the new profile goes over the save
+    ASSERT_TRUE(gEventHandler.RunCommandString("Storage.Bootup"));
+    RunQueue();
+    EXPECT_TRUE(Shown(u"T_CONSOLE_SaveCorrupt"));
+    EXPECT_EQ(host.pauses, 1) << "a new-profile sequence";
+    EXPECT_EQ(SavedImage()[0], FakeStorageGame::kGoodImage);
+}
+
+// A storage the check cannot read may hold a sound save: no new profile is
+// written over it, and the run does not save.
+TEST_F(StorageTasksTest, AFailedReadAtBootWritesNothingOverTheSave)
+{
+    Start();
+    const std::vector<u8> file = flash.Get("VORLAINE0");
+    ASSERT_FALSE(file.empty());
+    for (const long answer : {0L, 1L})
+    {
+        SCOPED_TRACE(answer);
+        setenv("TENURA_FLASH_FAULT", "damaged", 1);
+        flash.Restart();
+        host.pauses = 0;
+        host.popups.clear();
+        host.autoSave = true;
+        answers = {answer, answer};
+        ASSERT_TRUE(gEventHandler.RunCommandString("Storage.Bootup"));
+        RunQueue();
+        for (int i = 0; i < 200; ++i)
+            Tick();
+        EXPECT_EQ(host.pauses, 0) << "no save/load sequence";
+        EXPECT_FALSE(Shown(u"T_ALL_ContinueWithoutSaving"));
+        EXPECT_FALSE(host.autoSave);
+        EXPECT_FALSE(Task_SaveLoad::sCurrentlyRunning);
+        unsetenv("TENURA_FLASH_FAULT");
+        flash.Restart();
+        EXPECT_EQ(flash.Get("VORLAINE0"), file);
+    }
+}
+
 TEST_F(StorageTasksTest, WithoutASaveAndWithPlayWithoutAProfileAllowedNothingIsWritten)
 {
     host.profileAutosave = false;
