@@ -575,6 +575,9 @@ TEST_F(StorageTasksTest, AFullFlashAtBootStartsNoSave)
     setenv("TENURA_FLASH_FAULT", "full", 1);
     flash.Restart();
     Start();
+    // The library's storage-full notice, acknowledged, lets play go on
+    // without a save before the check's result is read.
+    EXPECT_TRUE(host.playWithoutProfile);
     EXPECT_FALSE(flash.Has("VORLAINE0"));
     EXPECT_EQ(host.pauses, 0) << "no save/load sequence";
     EXPECT_FALSE(Task_SaveLoad::sCurrentlyRunning);
