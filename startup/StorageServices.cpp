@@ -323,17 +323,32 @@ void AnswerStorageQuestion()
     s_Game.AnswerQuestion();
 }
 
+bool StepStorageStart()
+{
+    NStorage::System* storage = NStorage::System::GetSingleton();
+    StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
+    if (storage == nullptr || tasks->GetTaskCount() == 0)
+        return false;
+    s_Game.AnswerQuestion();
+    (void)storage->SimUpdate(cTime());
+    tasks->Update();
+    // The library waits for an answer that no popup is up to give: the tasks
+    // go on with the ticks.
+    const NStorage::VrelmcGame* game = NStorage::GetVrelmcGame();
+    if (game != nullptr && game->m_TRCMessages.m_bWaitingForResponse && !s_Game.IsPopupUp())
+        return false;
+    return tasks->GetTaskCount() > 0;
+}
+
 void FinishStorageStart()
 {
     // On a clock a test steps by hand the library only yields, so each step
     // waits for 10 ms of the clock itself; a clock nobody moves during the
-    // start leaves the tasks to go on with the ticks.
+    // start leaves the tasks to the test (StepStorageStart) or the ticks.
     const bool handStepped = OSIsClockSteppedByHand();
-    NStorage::System* storage = NStorage::System::GetSingleton();
-    StorageTasks::TaskHandler* tasks = StorageTasks::TaskHandler::GetSingleton();
-    for (int step = 0; step < kStartSteps && storage != nullptr && tasks->GetTaskCount() > 0; ++step)
+    bool more = StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() > 0;
+    for (int step = 0; step < kStartSteps && more; ++step)
     {
-        s_Game.AnswerQuestion();
         if (handStepped)
         {
             const OSTime until = OSGetTime() + OSMillisecondsToTicks(10);
@@ -342,13 +357,7 @@ void FinishStorageStart()
             if (OSGetTime() < until)
                 return;
         }
-        (void)storage->SimUpdate(cTime());
-        tasks->Update();
-        // The library waits for an answer that no popup is up to give: the
-        // tasks go on with the ticks.
-        const NStorage::VrelmcGame* game = NStorage::GetVrelmcGame();
-        if (game != nullptr && game->m_TRCMessages.m_bWaitingForResponse && !s_Game.IsPopupUp())
-            break;
+        more = StepStorageStart();
     }
 }
 

@@ -7,7 +7,9 @@
 // disc's scripts run neither); the tasks run on the game's ticks.
 // FinishStorageStart, as the main loop opens, runs them until they end (the
 // check, and the save of a new profile) or the library waits for an answer no
-// popup is up to give, so that the game starts with its profile in place.
+// popup is up to give, so that the game starts with its profile in place (on
+// a clock a test steps by hand and nobody moves during the start, the test
+// finishes it, stepping the clock and StepStorageStart).
 // Nothing in this program shows the system popup: AnswerStorageQuestion, on
 // every main-loop pass, answers the question the last pass showed with its
 // second button and one line. Main thread only.
@@ -19,6 +21,8 @@ namespace QXS::StartUp
 void InstallStorageServices();
 void StartStorage();
 void FinishStorageStart();
+// One step of the start's storage tasks; whether the start has more to do.
+bool StepStorageStart();
 void AnswerStorageQuestion();
 
 } // namespace QXS::StartUp

@@ -34,6 +34,7 @@
 #include "registration/RegistrationTables.h"
 #include "shadercore/Scene.h"
 #include "startup/StartUp.h"
+#include "startup/StorageServices.h"
 #include "storage/TaskHandler.h"
 #include "tests/program/ProgramRun.h"
 #include "tests/shadercore/SceneTestSupport.h"
@@ -98,10 +99,19 @@ public:
         }
         GXHostSetRecordOnly(true);
         m_Start = OSGetTime();
-        // On the stepped clock what the start's save check left (when the
-        // start's clock stood still) runs with the ticks: the test begins once
-        // its storage tasks have ended (at most ten seconds of passes; a
-        // question left up keeps its task).
+        // On the stepped clock the start's save check stops when the start's
+        // clock stands still: it is finished here, the clock moved 10 ms a
+        // step, before the main loop's first pass. What it leaves runs with
+        // the ticks: the test begins once its storage tasks have ended (at
+        // most ten seconds of passes; a question left up keeps its task).
+        for (int step = 0;
+             !m_bLockstep && step < 1000 && StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() > 0;
+             ++step)
+        {
+            OSAdvanceClock(OSMillisecondsToTicks(10));
+            if (!QXS::StartUp::StepStorageStart())
+                break;
+        }
         if (!m_bLockstep)
             (void)PassUntil([] { return StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() == 0; },
                             1000);
