@@ -5,8 +5,8 @@
 #include "game/Tenura.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
-#include "text/FontDataManager.h"
 #include "text/WideFormat.h"
+#include "text/fonts/FontResource.h"
 
 namespace
 {
@@ -24,16 +24,7 @@ FontDrawer::FontDrawer()
 
 void FontDrawer::Initialise(s32 font)
 {
-    m_pVrelFont = nullptr;
-    const KESTRA::FontDataManager* fonts = KESTRA::FontDataManager::GetSingleton();
-    if (fonts == nullptr || font < 0 || font >= fonts->GetResourceCount())
-        return;
-    const KESTRA::SFontResource* resource = fonts->GetResource(font);
-    if (resource == nullptr || resource->pData == nullptr || resource->nDataSize <= 0)
-        return;
-    m_Font.UnLoad();
-    if (m_Font.Load(resource->Name, resource->pData, static_cast<u32>(resource->nDataSize), "FE"))
-        m_pVrelFont = &m_Font;
+    m_pVrelFont = KESTRA::RFW::LoadFontResource(m_Font, font, "FE") ? &m_Font : nullptr;
 }
 
 void FontDrawer::ConstructRenderInfo(s32 x, s32 y, s32 width, s32 height, u32 colour, const char16_t* text,

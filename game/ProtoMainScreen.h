@@ -7,7 +7,7 @@
 // region flag), which the tests read. Render thread only.
 #pragma once
 
-#include "input/IScreenImplementation.h"
+#include "input/frontend_screen_implementation/IScreenImplementation.h"
 #include "platform/os/OSTypes.h"
 #include "text/fonts/VrelFont.h"
 

@@ -3,8 +3,8 @@
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQTicks.h"
-#include "input/FadeScreen.h"
 #include "input/InputManManager.h"
+#include "input/frontend_screen_implementation/FadeScreen.h"
 #include "rules/state/TQBasePlayer.h"
 
 namespace Tenz

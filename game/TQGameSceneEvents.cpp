@@ -5,7 +5,7 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TQPropertyActions.h"
 #include "game/TQTurnActions.h"
-#include "input/FadeScreen.h"
+#include "input/frontend_screen_implementation/FadeScreen.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"

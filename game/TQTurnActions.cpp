@@ -6,7 +6,7 @@
 #include "game/TQGameSceneEvents.h"
 #include "game/TQTicks.h"
 #include "game/Tenura.h"
-#include "input/FadeScreen.h"
+#include "input/frontend_screen_implementation/FadeScreen.h"
 #include "rules/Simulator.h"
 #include "rules/TQSceneCallbacks.h"
 #include "rules/state/TQPlayerState.h"

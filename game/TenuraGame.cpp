@@ -16,7 +16,7 @@
 #include "game/TQGameSceneEvents.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
-#include "input/FadeScreen.h"
+#include "input/frontend_screen_implementation/FadeScreen.h"
 
 #include "game/InjectedAssetAssetHandler.h"
 #include "game/KyvText.h"

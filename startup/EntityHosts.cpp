@@ -21,6 +21,7 @@
 #include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
 #include "input/InputNeighbours.h"
+#include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "input/game/InputModules.h"
 #include "input/game/ManagerEntityInput.h"
 #include "movies/MoviePlayerController.h"
@@ -246,6 +247,30 @@ public:
 
 GameControllerActions s_ControllerActions;
 
+// What the front end's screen flow asks of the game and the movie player.
+class GameScreenNeighbours final : public FE::IScreenNeighbours
+{
+public:
+    s32 GetGameFlowState() const override
+    {
+        const GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+        return flow != nullptr ? static_cast<s32>(flow->GetState()) : GAMESTATE_NULL;
+    }
+    bool IsGamePaused() const override { return GameState::IsPaused(); }
+    void UpdateMovies() override
+    {
+        if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton())
+            movies->Update();
+    }
+    void RenderMovies() override
+    {
+        if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton())
+            movies->RenderUpdate();
+    }
+};
+
+GameScreenNeighbours s_ScreenNeighbours;
+
 } // namespace
 
 void InstallEntityHosts()
@@ -255,6 +280,7 @@ void InstallEntityHosts()
     SetSceneAudio(&s_SceneAudio);
     SetSceneHud(&s_SceneHud);
     Jx::Input::SetInputNeighbours(&s_InputNeighbours);
+    (void)FE::SetScreenNeighbours(&s_ScreenNeighbours);
     Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
     Entities::SetControllerActions(&s_ControllerActions);
 }

@@ -29,8 +29,8 @@
 #include "hybrids/CharacterHybridRef.h"
 #include "hybrids/KZVUtils.h"
 #include "input/InputManManager.h"
-#include "input/ScreenFlowController.h"
-#include "input/UIComponentsManager.h"
+#include "input/frontend_screen_implementation/ScreenFlowController.h"
+#include "input/frontend_screen_implementation/UIComponents.h"
 #include "input/game/ManagerController.h"
 #include "input/game/ManagerFont.h"
 #include "movies/FontMapAssetHandler.h"
@@ -215,7 +215,7 @@ void GOFGameServicesCreate()
     CreateService<GameFlowStateController>("GOF::GameServicesCreate::GameFlowStateController")->Initialise();
     CreateService<FE::UIComponentsManager>("GOF::GameServicesCreate::UIComponentManager")->Initialise();
     CreateService<FE::ScreenFlowController>("GOF::GameServicesCreate::ScreenFlowController")
-        ->Initialise(FE::gGameScreenImplementations, FE::gGameScreenAssignments, FE::gGameScreenFlows);
+        ->Initialise(FE::gScreenImplementationList, FE::gScreenImplementationAssignment, FE::gScreenFlowData);
     InitModule(CreateService<Entities::ManagerEntity>("GOF::GameServicesCreate::ManagerEntity"));
     InitModule(CreateService<Entities::ManagerController>("GOF::GameServicesCreate::ManagerController"));
     CreateService<CameraManager>("GOF::GameServicesCreate::CameraManager")->Initialise();

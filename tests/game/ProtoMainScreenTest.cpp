@@ -5,6 +5,7 @@
 
 #include "foundation/memory/GlobalAllocator.h"
 #include "game/ProtoMainScreen.h"
+#include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -92,8 +93,14 @@ TEST(ProtoMainScreen, WithoutAGameOnlyTheDialogsAreDrawnInTheirBands)
     // An empty title is not drawn, whatever else the box holds.
     SetText(screen.m_DialogBoxParams[1].text, 128, u"unseen");
     screen.m_DialogBoxParams[1].noptions = 1;
+    // The screen draws while it is active on a screen of the flow.
+    EXPECT_FALSE(screen.RenderLayer0(nullptr));
+    const FE::ScreenImplementationAssignment row{"Proto", &screen, ""};
+    FE::Screen shown;
+    shown.Initialise(&row);
+    shown.Activate();
 
-    ASSERT_TRUE(screen.RenderLayer0(nullptr));
+    ASSERT_TRUE(screen.RenderLayer0(&shown));
     ASSERT_EQ(screen.GetRequestCount(), 5u);
     // Without a font the text is 0 high: h = 1, the top 240 - 71 / 2.
     const FE::cTQProtoMainScreen::sRequest& back = screen.GetRequest(0);
@@ -115,14 +122,14 @@ TEST(ProtoMainScreen, WithoutAGameOnlyTheDialogsAreDrawnInTheirBands)
 
     // fixed: a count above two draws the two options the box holds.
     box.noptions = 3;
-    ASSERT_TRUE(screen.RenderLayer0(nullptr));
+    ASSERT_TRUE(screen.RenderLayer0(&shown));
     EXPECT_EQ(screen.GetRequestCount(), 5u);
     // No options: nothing after the text (no division by 0).
     box.noptions = 0;
-    ASSERT_TRUE(screen.RenderLayer0(nullptr));
+    ASSERT_TRUE(screen.RenderLayer0(&shown));
     EXPECT_EQ(screen.GetRequestCount(), 3u);
     screen.RemoveAllDialogBoxes();
-    ASSERT_TRUE(screen.RenderLayer0(nullptr));
+    ASSERT_TRUE(screen.RenderLayer0(&shown));
     EXPECT_EQ(screen.GetRequestCount(), 0u);
 }
 

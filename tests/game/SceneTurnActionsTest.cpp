@@ -18,7 +18,7 @@
 #include "game/TQTurnActions.h"
 #include "game/Tenura.h"
 #include "hybrids/AnimCurves.h"
-#include "input/FadeScreen.h"
+#include "input/frontend_screen_implementation/FadeScreen.h"
 #include "rules/state/TQCCardDeck.h"
 #include "rules/state/TQPropertyTile.h"
 #include "tests/game/BoardCameraFixture.h"

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "game/world/ManagerTenuraAccount.h"
-#include "input/FadeScreen.h"
+#include "input/frontend_screen_implementation/FadeScreen.h"
 #include "text/StringManager.h"
 #include "tools/TableGame.h"
 #include "ui/KyvScreenModules.h"

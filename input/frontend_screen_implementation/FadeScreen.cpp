@@ -1,4 +1,4 @@
-#include "input/FadeScreen.h"
+#include "input/frontend_screen_implementation/FadeScreen.h"
 
 #include <cstdint>
 
