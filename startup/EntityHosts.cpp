@@ -11,6 +11,7 @@
 #include "entities/modules/FX/ModuleFX.h"
 #include "entities/modules/ManagerTarsk.h"
 #include "game/GameFlowStateController.h"
+#include "game/GameFlowStates.h"
 #include "game/GameState.h"
 #include "game/SceneAudio.h"
 #include "game/SceneHud.h"
@@ -27,6 +28,8 @@
 #include "movies/MoviePlayerController.h"
 #include "rules/state/TQCGameState.h"
 #include "script/ManagerScriptKilnish.h"
+#include "script/ScriptManager.h"
+#include "startup/StartUp.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/UIScreenManager.h"
 
@@ -247,7 +250,7 @@ public:
 
 GameControllerActions s_ControllerActions;
 
-// What the front end's screen flow asks of the game and the movie player.
+// What the front end's screens ask of the game.
 class GameScreenNeighbours final : public FE::IScreenNeighbours
 {
 public:
@@ -257,16 +260,13 @@ public:
         return flow != nullptr ? static_cast<s32>(flow->GetState()) : GAMESTATE_NULL;
     }
     bool IsGamePaused() const override { return GameState::IsPaused(); }
-    void UpdateMovies() override
+    s32 GetLoadLevelState() const override { return GameState::LoadLevelState::GetState(); }
+    s32 GetCurrentChapter() const override
     {
-        if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton())
-            movies->Update();
+        const ScriptManager* scripts = ScriptManager::GetSingleton();
+        return scripts != nullptr ? static_cast<s32>(scripts->m_CurrentChapterId) : 0;
     }
-    void RenderMovies() override
-    {
-        if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton())
-            movies->RenderUpdate();
-    }
+    void LoadGameLocalised(const char* language) override { (void)QXS::StartUp::LoadGameLocalised(language); }
 };
 
 GameScreenNeighbours s_ScreenNeighbours;

@@ -39,6 +39,7 @@
 #include "hybrids/SpatialIndex.h"
 #include "input/ConsoleResetButton.h"
 #include "input/InputManManager.h"
+#include "input/frontend_screen_implementation/SystemScreens.h"
 #include "input/game/InputModules.h"
 #include "movies/MoviePlayerController.h"
 #include "movies/SMPlayer.h"
@@ -302,6 +303,9 @@ void InstallStreamingServices()
     // The program is past its loading once its first level (the front end's)
     // runs: the start screen's dots go for good.
     flow.mpLevelRunning = [] { cStartScreen::GetSingleton()->SetActiveFlag(0); };
+    flow.mpPreload = [] { (void)FE::gLevelLoadScreenImp.Preload(); };
+    flow.mpLoadLevelCallback = [] { FE::gLevelLoadScreenImp.LoadLevelCallback(); };
+    flow.mpSetSafeToSkipFMV = [] { FE::gLevelLoadScreenImp.SetSafeToSkipFMV(); };
     flow.mpLevelServicesClose = &GOFLevelServicesClose;
     flow.mpLevelServicesOpen = &GOFLevelServicesOpen;
     flow.mpGetVisibilityZoneCount = &Visibility::VisibilityModule::GetZoneCount;

@@ -6,6 +6,7 @@
 #include "input/frontend_screen_implementation/IScreenImplementation.h"
 #include "input/frontend_screen_implementation/ScreenDraw.h"
 #include "input/frontend_screen_implementation/SharedObjects.h"
+#include "movies/MoviePlayerController.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/RenderFrameWork.h"
 #include "shadercore/EngineMaterialManager.h"
@@ -94,7 +95,8 @@ void Screen::Process()
     Screen* screen = m_spCurrentScreen;
     if (screen == nullptr)
         return;
-    ScreenNeighbours().UpdateMovies();
+    if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton())
+        movies->Update();
     if (!gSharedObjects.ProcessObjects(screen, 0) || !gSharedObjects.ProcessObjects(screen, 1))
         return;
     if (!screen->m_bActive)
@@ -108,7 +110,8 @@ void Screen::Render()
     Screen* screen = m_spCurrentScreen;
     if (screen == nullptr)
         return;
-    ScreenNeighbours().RenderMovies();
+    if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton())
+        movies->RenderUpdate();
     IScreenImplementation* implementation = screen->m_pImplementation;
     if (implementation != nullptr)
         (void)implementation->RenderLayer0(screen);

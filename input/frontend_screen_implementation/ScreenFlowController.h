@@ -12,10 +12,10 @@
 // each render draws the letterbox bars where they are due and then the
 // current screen and the overlays in two layers.
 //
-// What the flow needs of the game (its flow state, whether it is paused) and
-// of the movie player goes through ScreenNeighbours, which start-up installs;
-// until then the game flow reads as state 0 and nothing is processed or drawn
-// but the letterbox. Main thread only.
+// What the flow needs of the game (its flow state, whether it is paused) goes
+// through ScreenNeighbours, which start-up installs; until then the game flow
+// reads as state 0 and nothing is processed or drawn but the letterbox.
+// Main thread only.
 #pragma once
 
 #include "foundation/core/Singleton.h"
@@ -63,16 +63,20 @@ extern const ScreenImplementation gScreenImplementationList[];
 extern const ScreenImplementationAssignment gScreenImplementationAssignment[];
 extern const ScreenFlowData gScreenFlowData[];
 
-// What the screen flow asks of the game and the movie player. The neutral
-// answers: game flow state 0, not paused, no movie.
+// What the screens ask of the game around them. The neutral answers: game
+// flow state 0, not paused, level-load state 0, no chapter, and loading the
+// localised data does nothing.
 class IScreenNeighbours
 {
 public:
     virtual ~IScreenNeighbours() = default;
     [[nodiscard]] virtual s32 GetGameFlowState() const { return 0; }
     [[nodiscard]] virtual bool IsGamePaused() const { return false; }
-    virtual void UpdateMovies() {}
-    virtual void RenderMovies() {}
+    [[nodiscard]] virtual s32 GetLoadLevelState() const { return 0; }
+    // The script manager's current chapter (0 none).
+    [[nodiscard]] virtual s32 GetCurrentChapter() const { return 0; }
+    // Loads the game's data of that language.
+    virtual void LoadGameLocalised(const char* language) { (void)language; }
 };
 
 IScreenNeighbours& ScreenNeighbours();

@@ -3,6 +3,7 @@
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "input/frontend_screen_implementation/SharedObjects.h"
 #include "input/frontend_screen_implementation/SharedScreenObjects.h"
+#include "input/frontend_screen_implementation/SystemScreens.h"
 
 namespace FE
 {
@@ -49,6 +50,8 @@ SharedObjects gSharedObjects(kLayer0, kLayer1, kEmbedded);
 
 const ScreenImplementation gScreenImplementationList[ScreenFlowController::kMaxScreens] = {
     {&gDefaultScreenImp},
+    {&gConsoleStrapReminderScreenImplementation},
+    {&gLanguageSelectScreenImp},
     {nullptr},
 };
 
