@@ -1,4 +1,5 @@
 #include "input/InputManManager.h"
+#include "input/RemoteSpeaker.h"
 
 #include <algorithm>
 #include <atomic>
@@ -138,7 +139,10 @@ eCallResult InputManManager::SimUpdate(const cTime& now)
         }
     }
     if (m_bActive)
+    {
         UpdateBatteryPhase(now);
+        gRemoteSpeaker.Update(static_cast<u32>(now.ToMs()));
+    }
     m_LastTime = now;
     return eCALL_SUCCESS;
 }

@@ -22,6 +22,7 @@
 #include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
 #include "input/InputNeighbours.h"
+#include "input/RemoteSpeaker.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "input/game/InputModules.h"
 #include "input/game/ManagerEntityInput.h"
@@ -245,7 +246,14 @@ public:
         if (Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton())
             (void)input->DoRumble(input->GetControllerIndexFromPlayerIndex(player), seconds, strength);
     }
-    void PlaySpeakerSound(s32, s32) override {}
+    void PlaySpeakerSound(s32 player, s32 sound) override
+    {
+        const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+        if (input == nullptr)
+            return;
+        gRemoteSpeaker.TriggerSFX(input->GetControllerIndexFromPlayerIndex(player),
+                                  RemoteSpeaker::SFXType_default, sound);
+    }
 };
 
 GameControllerActions s_ControllerActions;

@@ -2,6 +2,7 @@
 
 #include "foundation/core/FloatToInt.h"
 #include "foundation/loop/Clocks.h"
+#include "input/RemoteSpeaker.h"
 #include "input/frontend_screen_implementation/ScreenDraw.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "renderframework/LayerManager.h"
@@ -155,9 +156,8 @@ bool ConsoleSystemNotification::Process(Screen*, s32)
         return true;
     if (!m_TextLoaded)
         CheckTextElements();
-    // The remote speaker never sends on this host, so no controller's
-    // information waits on it.
-    m_bPadInfoResultPending[0] = false;
+    if (!gRemoteSpeaker.IsSending(0))
+        m_bPadInfoResultPending[0] = false;
     const bool inGame =
         Screen::CurrentScreenIs(gpScreenName_Paused) || Screen::CurrentScreenIs(gpScreenName_Play);
     if (m_PadStatus == kNoController)

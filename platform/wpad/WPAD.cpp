@@ -85,6 +85,9 @@ struct Channel
     u32 mLatest = 0;
     s64 mWritten = 0; // the newest sample written (or passed over)
     bool mbMotor = false;
+    bool mbSpeakerOn = false;
+    bool mbSpeakerMuted = true;
+    u64 mSpeakerBytes = 0;
     u16 mTracedButtons = 0, mTracedClassic = 0; // as the events taken left them
     Physical mPhysical;
     size_t mCursor = 0; // events before it are applied to mPhysical
@@ -97,6 +100,7 @@ enum JobKind : u8
     kJobInfo,
     kJobSync,
     kJobDisconnect,
+    kJobSpeaker,
 };
 
 struct Job
@@ -543,6 +547,8 @@ void Disconnected(State& s, s32 chan, Action& a)
     c.mLatest = 0;
     c.mFormat = WPAD_FMT_BUTTONS;
     c.mDpdMode = WPAD_DPD_OFF;
+    c.mbSpeakerOn = false;
+    c.mbSpeakerMuted = true;
     if (c.mbMotor)
     {
         c.mbMotor = false;
@@ -724,6 +730,18 @@ bool TakeJob(State& s, OSTime now, Action& a)
         break;
     case kJobDisconnect:
         Disconnected(s, job.mChan, a);
+        break;
+    case kJobSpeaker:
+        if (c.mbConnected)
+        {
+            const u32 command = static_cast<u32>(job.mArg);
+            if (command == WPAD_SPEAKER_OFF || command == WPAD_SPEAKER_ON)
+                c.mbSpeakerOn = command == WPAD_SPEAKER_ON;
+            else
+                c.mbSpeakerMuted = command == WPAD_SPEAKER_MUTE;
+        }
+        a.mCallback = job.mCallback;
+        a.mResult = c.mbConnected ? WPAD_ERR_NONE : WPAD_ERR_NO_CONTROLLER;
         break;
     }
     return true;
@@ -1227,6 +1245,47 @@ void WPADClampStick(s32, void* status, u32 type)
             ClampPair(x, x + 2, true, play ? 60 : 0, play ? 248 : 322);
         }
     }
+}
+
+s32 WPADControlSpeaker(s32 chan, u32 command, WPADCallback callback)
+{
+    if (!ValidChannel(chan) || command > WPAD_SPEAKER_UNMUTE)
+        return WPAD_ERR_INVALID;
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    Log(s, "WPADControlSpeaker(%d, %u)", chan, command);
+    if (!s.mbInited)
+        return WPAD_ERR_NO_CONTROLLER;
+    Job job = NextSampleJob(s, kJobSpeaker, chan);
+    job.mArg = static_cast<s32>(command);
+    job.mCallback = callback;
+    AddJob(s, job);
+    Arm(s);
+    return s.mChannels[chan].mbConnected ? WPAD_ERR_NONE : WPAD_ERR_NO_CONTROLLER;
+}
+
+s32 WPADSendStreamData(s32 chan, const void* data, u32 size)
+{
+    if (!ValidChannel(chan) || data == nullptr || size > WPAD_SPEAKER_PACKET_BYTES)
+        return WPAD_ERR_INVALID;
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    Channel& c = s.mChannels[chan];
+    if (!s.mbInited || !c.mbConnected)
+        return WPAD_ERR_NO_CONTROLLER;
+    if (!c.mbSpeakerOn || c.mbSpeakerMuted)
+        return WPAD_ERR_BUSY;
+    c.mSpeakerBytes += size;
+    return WPAD_ERR_NONE;
+}
+
+u64 WPADGetSpeakerBytesSent(s32 chan)
+{
+    if (!ValidChannel(chan))
+        return 0;
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mLock);
+    return s.mChannels[chan].mSpeakerBytes;
 }
 
 void WPADControlMotor(s32 chan, u32 command)

@@ -194,5 +194,23 @@ s32 WPADGetInfoAsync(s32 chan, WPADInfo* info, WPADCallback callback);
 // reads exactly 0.
 void WPADClampStick(s32 chan, void* status, u32 type);
 void WPADControlMotor(s32 chan, u32 command);
+
+// The remote's loudspeaker.
+inline constexpr u32 WPAD_SPEAKER_OFF = 0;
+inline constexpr u32 WPAD_SPEAKER_ON = 1;
+inline constexpr u32 WPAD_SPEAKER_MUTE = 2;
+inline constexpr u32 WPAD_SPEAKER_UNMUTE = 3;
+// Bytes of one stream packet: 40 samples of 4-bit ADPCM.
+inline constexpr u32 WPAD_SPEAKER_PACKET_BYTES = 20;
+// Switches the speaker; the callback (may be null) gets the answer a sample
+// later, WPAD_ERR_NO_CONTROLLER when no remote is on the channel then.
+// WPAD_ERR_INVALID for an unknown command.
+s32 WPADControlSpeaker(s32 chan, u32 command, WPADCallback callback);
+// Sends one packet of at most WPAD_SPEAKER_PACKET_BYTES to a speaker that is
+// on and not muted: WPAD_ERR_NO_CONTROLLER without a remote, WPAD_ERR_BUSY
+// while the speaker is off or muted. The host keeps only the count of bytes.
+s32 WPADSendStreamData(s32 chan, const void* data, u32 size);
+// Bytes the channel's speaker took since the library started.
+u64 WPADGetSpeakerBytesSent(s32 chan);
 // Turns the remote off, as its power button does (a disconnection follows).
 void WPADDisconnect(s32 chan);
