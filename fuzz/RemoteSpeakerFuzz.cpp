@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             speaker.AddSample(RemoteSpeaker::SFXType_default, name, sample.empty() ? nullptr : sample.data(),
                               static_cast<s32>(bytes));
             const size_t whole = bytes / RemoteSpeaker::kPacketPcmBytes * RemoteSpeaker::kPacketPcmBytes;
-            FUZZ_CHECK(std::memcmp(sample.data() + whole, original.data() + whole, bytes - whole) == 0);
+            if (bytes > whole)
+                FUZZ_CHECK(std::memcmp(sample.data() + whole, original.data() + whole, bytes - whole) == 0);
             break;
         }
         case 1:
