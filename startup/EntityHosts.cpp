@@ -23,10 +23,12 @@
 #include "input/InputManManager.h"
 #include "input/InputNeighbours.h"
 #include "input/RemoteSpeaker.h"
+#include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "input/game/InputModules.h"
 #include "input/game/ManagerEntityInput.h"
 #include "movies/MoviePlayerController.h"
+#include "platform/os/OSReset.h"
 #include "rules/state/TQCGameState.h"
 #include "script/ManagerScriptKilnish.h"
 #include "script/ScriptManager.h"
@@ -206,6 +208,8 @@ public:
         return screen->IsActive() ? PauseScreen::kActive : PauseScreen::kInactive;
     }
     bool HasGameState() const override { return GameState() != nullptr; }
+    bool InHomeButtonMenu() const override { return FE::gConsoleHomeMenuController.InHomeButtonMenu(); }
+    bool InSystemMenu() const override { return FE::gConsoleHomeMenuController.InHomeButtonMenu(); }
     s32 GetPlayerType(s32 player) const override
     {
         const Tenz::cTQCGameState* state = GameState();
@@ -279,6 +283,44 @@ public:
 
 GameScreenNeighbours s_ScreenNeighbours;
 
+// What the home-button menu asks of the game. The UI movies, the disc's
+// keep-alive, the heavy render modules and the save system have no such calls
+// yet, so those answers stay the neutral ones.
+class GameHomeMenuNeighbours final : public FE::IHomeMenuNeighbours
+{
+public:
+    void SetPlatformPaused(bool paused) override { GameState::SetPlatformTRCPaused(paused); }
+    bool EntitiesPaused() const override
+    {
+        const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+        return entities != nullptr && entities->GamePaused();
+    }
+    void PauseEntities() override
+    {
+        if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
+            entities->PauseGame(true);
+    }
+    void ResumeEntities() override
+    {
+        if (Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton())
+            entities->UnpauseGame();
+    }
+    void TriggerAudioEvent(s32 event) override
+    {
+        if (Entities::ManagerTenuraAudio* audio = Entities::ManagerTenuraAudio::GetSingleton())
+            (void)audio->TriggerTenuraAudioEvent(static_cast<TenuraAudioEvent::TenuraAudioEvent>(event), -1);
+    }
+    bool HasBoardGame() const override
+    {
+        const Tenura* tenura = Tenura::GetSingleton();
+        return tenura != nullptr && tenura->GetGameState() != nullptr;
+    }
+    void ReturnToMenu() override { OSReturnToMenu(); }
+    void Restart() override { OSRestart(0); }
+};
+
+GameHomeMenuNeighbours s_HomeMenuNeighbours;
+
 } // namespace
 
 void InstallEntityHosts()
@@ -289,6 +331,13 @@ void InstallEntityHosts()
     SetSceneHud(&s_SceneHud);
     Jx::Input::SetInputNeighbours(&s_InputNeighbours);
     (void)FE::SetScreenNeighbours(&s_ScreenNeighbours);
+    (void)FE::SetHomeMenuNeighbours(&s_HomeMenuNeighbours);
+    ManagerAvatarRendererConsole::SetHomeMenuQuery(
+        [](s32& state)
+        {
+            state = static_cast<s32>(FE::gConsoleHomeMenuController.GetState());
+            return FE::gConsoleHomeMenuController.InHomeButtonMenu();
+        });
     Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
     Entities::SetControllerActions(&s_ControllerActions);
 }

@@ -1,4 +1,5 @@
 // The game's screens, their flows and the overlays around them.
+#include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/IScreenImplementation.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "input/frontend_screen_implementation/SharedObjects.h"

@@ -58,11 +58,13 @@ public:
     void TriggerMouseUp() {}
 
     [[nodiscard]] const cVector& Position() const { return m_PointerPos; }
+    [[nodiscard]] bool IsEnabled() const { return m_Enabled; }
 
 private:
     UIComponentGroup m_RootGroup;
     UIComponentBitmap m_Pointer;
     cVector m_PointerPos = cVector(0.0f, 0.0f, 0.0f, 0.0f);
+    bool m_Enabled = false;
 };
 
 class InputTimeout

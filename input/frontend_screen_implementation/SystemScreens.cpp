@@ -5,10 +5,12 @@
 
 #include "foundation/language/SystemLanguage.h"
 #include "foundation/loop/Clocks.h"
+#include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/FadeScreen.h"
 #include "input/frontend_screen_implementation/SharedObjects.h"
 #include "movies/MoviePlayerController.h"
 #include "renderframework/LoadingScreen/StartScreen.h"
+#include "shadercore/RenderRegionManager.h"
 #include "shadercore/Screen.h"
 #include "text/Locale.h"
 
@@ -138,6 +140,8 @@ bool LevelLoadScreenImplementation::Process(Screen* screen)
         break;
     case eState_StartVideoAndAudio:
         gFadeScreen.Fade(0.0f, 0);
+        if (m_MovieInfoIndex == kBannedMovieA || m_MovieInfoIndex == kBannedMovieB)
+            gConsoleHomeMenuController.BanFor(kMovieBanSeconds, false);
         m_State = eState_SynchroniseVideoAndAudio;
         break;
     case eState_SynchroniseVideoAndAudio:
@@ -450,6 +454,7 @@ bool ConsoleStrapReminderScreenImplementation::Activate(Screen* screen)
     m_pRootGroupStrap = &m_RootGroupStrapA;
     m_bState = eState_Loading;
     m_StateActivatedTime = Now();
+    gConsoleHomeMenuController.BanFor(kBanSeconds, true);
     return true;
 }
 
@@ -495,6 +500,8 @@ bool ConsoleStrapReminderScreenImplementation::RenderLayer0(Screen* screen)
 {
     if (!IScreenImplementation::RenderLayer0(screen))
         return false;
+    if (KESTRA::System::GetScreenAspectRatio() == 0)
+        RenderRegionManager::Copy_YScale = 1.0f;
     const u32 twice = 2 * ElapsedMs();
     const auto faded = [](u32 thousandths)
     {

@@ -1,0 +1,560 @@
+#include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "filesys/ErrorHandler.h"
+#include "filesys/Voq.h"
+#include "foundation/loop/Clocks.h"
+#include "input/InputManManager.h"
+#include "input/RemoteSpeaker.h"
+#include "input/frontend_screen_implementation/ScreenFlowController.h"
+#include "movies/MoviePlayerController.h"
+#include "platform/sc/SC.h"
+#include "platform/wpad/WPAD.h"
+#include "renderframework/RenderFrameWork.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
+
+namespace FE
+{
+
+ConsoleHomeMenuController gConsoleHomeMenuController;
+bool ConsoleHomeMenuController::ms_bRenderMenu = false;
+bool ConsoleHomeMenuController::ms_bPrevInputManagerState = false;
+ConsoleHomeMenuController::ControllerReader ConsoleHomeMenuController::ms_pReader = nullptr;
+
+namespace
+{
+constexpr std::align_val_t kAlignment{32};
+constexpr u32 kMenuOpenDiscMs = 480000;
+constexpr u32 kMenuClosedDiscMs = 10000;
+constexpr u32 kFadeUpMsPerUnit = 200;
+constexpr f32 kIconAlphaPerMs = 0.004f;
+
+IHomeMenuNeighbours s_NeutralNeighbours;
+IHomeMenuNeighbours* s_pNeighbours = &s_NeutralNeighbours;
+
+void AddClient(cPloskAssetClient& client, const char* name)
+{
+    cPloskFileIdentifier id;
+    id.SetFileName(name, ConsoleHomeMenuController::kAssetType);
+    (void)gPloskAssetManager.AssetClientAdd(&client, &id);
+}
+
+void* AllocateZeroed(u32 bytes)
+{
+    void* memory = ::operator new(bytes, kAlignment, std::nothrow);
+    if (memory != nullptr)
+        std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void Free(void*& memory)
+{
+    if (memory != nullptr)
+        ::operator delete(memory, kAlignment);
+    memory = nullptr;
+}
+
+bool WideOutput()
+{
+    return ::Screen::m_TVAspectType == 1;
+}
+
+f32 RefreshRate()
+{
+    return VIGetTvFormat() == VI_PAL ? 50.0f : 60.0f;
+}
+
+Jx::Input::InputManManager* Input()
+{
+    return Jx::Input::InputManManager::GetSingleton();
+}
+} // namespace
+
+IHomeMenuNeighbours& HomeMenuNeighbours()
+{
+    return *s_pNeighbours;
+}
+
+IHomeMenuNeighbours* SetHomeMenuNeighbours(IHomeMenuNeighbours* neighbours)
+{
+    IHomeMenuNeighbours* previous = s_pNeighbours == &s_NeutralNeighbours ? nullptr : s_pNeighbours;
+    s_pNeighbours = neighbours != nullptr ? neighbours : &s_NeutralNeighbours;
+    return previous;
+}
+
+s32 DummyHBMSoundCallback(s32, s32)
+{
+    return 0;
+}
+
+ConsoleHomeMenuController::~ConsoleHomeMenuController()
+{
+    Free(m_Buffer);
+    Free(m_SoundBuffer);
+    Free(m_LanguageAsssetsBuffer);
+}
+
+ConsoleHomeMenuAssetClient& ConsoleHomeMenuController::Resource(u32 index)
+{
+    ConsoleHomeMenuAssetClient* const resources[] = {&m_configTxtAsset,   &m_homeCsvAsset,
+                                                     &m_homeBtnIconAsset, &m_homeButtonSeAsset,
+                                                     &m_SpeakerSeAsset,   &m_HBMBmp};
+    return *resources[index < 6 ? index : 0];
+}
+
+void ConsoleHomeMenuController::ReadControllers(HBMControllerData& data)
+{
+    data = HBMControllerData{};
+    if (ms_pReader != nullptr)
+        ms_pReader(data);
+    else if (Jx::Input::InputManManager* input = Input())
+        input->ConstructHBMControllerData(data);
+}
+
+u32 ConsoleHomeMenuController::NowMs()
+{
+    return FE::NowMs();
+}
+
+f32 ConsoleHomeMenuController::SecondsSince(const cTime& then)
+{
+    return (KESTRA::Clocks::m_Clocks[0] - then).GetTimeSeconds();
+}
+
+void ConsoleHomeMenuController::LanguageArchiveName(u32 language, char* out, u32 size)
+{
+    static const char* const kCodes[] = {"ENG", "GER", "FRA", "SPA", "ITA", "NED"};
+    const char* code = language >= 1 && language <= 6 ? kCodes[language - 1] : "";
+    (void)std::snprintf(out, size, "HBM/homeBtn_%s.arc.str", code);
+}
+
+void ConsoleHomeMenuController::Initialise()
+{
+    m_FadeScreen.Initialise();
+    UIComponentBitmap::SRegisterInfo icon;
+    icon.pFilename = "ConsoleHomeBtnBan";
+    icon.m_Transform.BuildTranslation(
+        cVector(Screen::MapToScreenX(80.0f), Screen::MapToScreenY(75.0f), 0.0f));
+    icon.Screen = WideOutput() ? ScrRect{56.0f, 56.0f} : ScrRect{74.66667f, 56.0f};
+    m_HomeMenuBannedImage.Register(&icon);
+    UIComponent::IRegisterInfo group;
+    group.pName = u"Loading screen root group node";
+    m_RootGroup.Register(&group);
+    m_RootGroup.Add(&m_HomeMenuBannedImage);
+
+    // The asset manager keeps its clients for good: they are added once.
+    if (!m_bClientsAdded)
+    {
+        AddClient(m_configTxtAsset, "config.txt");
+        AddClient(m_homeCsvAsset, "home.csv");
+        AddClient(m_homeBtnIconAsset, "homeBtnIcon.tpl");
+        AddClient(m_homeButtonSeAsset, "HomeButtonSe.arc");
+        AddClient(m_SpeakerSeAsset, "SpeakerSe.arc");
+        AddClient(m_HBMBmp, WideOutput() ? "ConsoleHomeBtnBan_wide.bmp" : "ConsoleHomeBtnBan.bmp");
+        AddClient(m_saveBannerAsset, "banner.5a3");
+        for (u32 i = 0; i < 8; ++i)
+        {
+            char name[16];
+            (void)std::snprintf(name, sizeof(name), "icon%u.5a3", i);
+            AddClient(m_saveIconAssets[i], name);
+        }
+        m_bClientsAdded = true;
+    }
+
+    char archive[64];
+    LanguageArchiveName(SCGetLanguage(), archive, sizeof(archive));
+    if (m_LanguageAsssetsBuffer == nullptr && VOQ_SYNC_exists(archive))
+    {
+        if (void* file = VOQ_SYNC_open(archive))
+        {
+            const int bytes = VOQ_SYNC_getsize(file);
+            if (bytes > 0)
+            {
+                m_LanguageAsssetsBuffer = AllocateZeroed(static_cast<u32>(bytes));
+                // A file that cannot be read whole is as good as missing.
+                if (m_LanguageAsssetsBuffer != nullptr &&
+                    VOQ_SYNC_read(file, 0, m_LanguageAsssetsBuffer, bytes) != 1)
+                    Free(m_LanguageAsssetsBuffer);
+                m_pLanguageArchive = m_LanguageAsssetsBuffer;
+            }
+            (void)VOQ_SYNC_close(file);
+        }
+    }
+    if (m_Buffer == nullptr)
+        m_Buffer = AllocateZeroed(kWorkBytes);
+    if (m_SoundBuffer == nullptr)
+        m_SoundBuffer = AllocateZeroed(kSoundBytes);
+    m_ManualBanStartTime = KESTRA::Clocks::m_Clocks[0];
+    m_ManualBanTimeSeconds = 0.0f;
+}
+
+void ConsoleHomeMenuController::DeInitialise()
+{
+    Free(m_Buffer);
+    Free(m_SoundBuffer);
+    Free(m_LanguageAsssetsBuffer);
+    m_pLanguageArchive = nullptr;
+    m_FadeScreen.DeInitialise();
+}
+
+bool ConsoleHomeMenuController::InHomeButtonMenu() const
+{
+    return m_State == eState_FadingDown || m_State == eState_HomeMenuActive || m_State == eState_FadingUp;
+}
+
+bool ConsoleHomeMenuController::EnableHomeButtonMenu(bool allow)
+{
+    const bool previous = m_allowHBM;
+    m_allowHBM = allow;
+    return previous;
+}
+
+void ConsoleHomeMenuController::BanFor(f32 seconds, bool noIcon)
+{
+    m_ManualBanStartTime = KESTRA::Clocks::m_Clocks[0];
+    m_ManualBanTimeSeconds = seconds;
+    m_DoNotDisplayBannedIconDuringManualBan = noIcon;
+}
+
+bool ConsoleHomeMenuController::Process(Screen* screen, s32 layer)
+{
+    UpdateStateMachine(screen, layer);
+    (void)m_FadeScreen.Process(screen, 0);
+    return true;
+}
+
+void ConsoleHomeMenuController::UpdateStateMachine(Screen*, s32)
+{
+    switch (m_State)
+    {
+    case eState_Inactive:
+        if (!TestActivateNow())
+            break;
+        if (TestDoNotActivateNow())
+        {
+            if (m_displayBanIcon)
+            {
+                m_DisplayBannedStartTime = KESTRA::Clocks::m_Clocks[0];
+                m_State = eState_DisplayHomeMenuBlocked;
+            }
+            break;
+        }
+        m_State = eState_PauseGame;
+        HomeMenuNeighbours().TriggerAudioEvent(kOnEnterHomeMenu);
+        HomeMenuNeighbours().TriggerAudioEvent(kPauseAll);
+        TurnDPDOnForAllControllers();
+        break;
+    case eState_PauseGame:
+        m_FadeScreen.Fade(1.0f, 0);
+        m_State = eState_FadingDown;
+        PauseGame();
+        break;
+    case eState_FadingDown:
+        if (!m_FadeScreen.IsFading())
+        {
+            m_State = eState_HomeMenuActive;
+            ActivateHomeMenu();
+            VOQ::ErrorHandler::sm_HomeMenuIsActive.store(1);
+        }
+        break;
+    case eState_HomeMenuActive:
+        break;
+    case eState_FadingUp:
+        if (m_FadeScreen.IsFading())
+            break;
+        if (HomeMenuNeighbours().HasBoardGame())
+        {
+            const Jx::Input::InputManManager* input = Input();
+            for (s32 c = 0; input != nullptr && c < 4; ++c)
+            {
+                if (input->GetPlayerIndexFromControllerIndex(c) == -1)
+                    WPADDisconnect(c);
+            }
+        }
+        TurnDPDOffForAllControllers();
+        m_State = eState_Inactive;
+        VOQ::ErrorHandler::sm_HomeMenuIsActive.store(0);
+        break;
+    case eState_DisplayHomeMenuBlocked:
+        if (SecondsSince(m_DisplayBannedStartTime) > kBlockedSeconds)
+            m_State = eState_Inactive;
+        break;
+    case eState_WaitForSaveCompleted:
+        HomeMenuNeighbours().StepStorage();
+        if (!HomeMenuNeighbours().HasStorage() || !HomeMenuNeighbours().AutoSaveEnabled() ||
+            HomeMenuNeighbours().SaveTaskCompleted())
+            HomeMenuNeighbours().ReturnToMenu();
+        break;
+    }
+}
+
+bool ConsoleHomeMenuController::TestActivateNow()
+{
+    if (NowMs() < kEarliestPressMs)
+        return false;
+    HBMControllerData data{};
+    ReadControllers(data);
+    bool pressed = false;
+    for (u32 c = 0; c < 4; ++c)
+    {
+        const KPADStatus* status = data.consoleCon[c].kpad;
+        if (status == nullptr)
+            continue;
+        if (((status->trig | status->hold) & kHomeButton) != 0)
+        {
+            pressed = pressed || !m_HomePressed[c];
+            m_HomePressed[c] = true;
+        }
+        else
+        {
+            m_HomePressed[c] = false;
+        }
+    }
+    // Each controller must let go of HOME before it opens the menu again.
+    if (pressed)
+    {
+        for (bool& mark : m_HomePressed)
+            mark = true;
+    }
+    return pressed;
+}
+
+bool ConsoleHomeMenuController::ResourcesPresent() const
+{
+    return m_configTxtAsset.IsLoaded() && m_homeCsvAsset.IsLoaded() && m_homeBtnIconAsset.IsLoaded() &&
+           m_homeButtonSeAsset.IsLoaded() && m_SpeakerSeAsset.IsLoaded() && m_pLanguageArchive != nullptr &&
+           m_HBMBmp.IsLoaded();
+}
+
+bool ConsoleHomeMenuController::TestDoNotActivateNow() const
+{
+    const KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton();
+    return !ResourcesPresent() || Screen::CurrentScreenIs(gpScreenName_StrapReminder) ||
+           SecondsSince(m_ManualBanStartTime) <= m_ManualBanTimeSeconds || !m_allowHBM ||
+           (movies != nullptr && movies->HasMoviePlayer() && movies->IsFullScreen());
+}
+
+void ConsoleHomeMenuController::PauseGame()
+{
+    HomeMenuNeighbours().SetPlatformPaused(true);
+    ms_bPrevInputManagerState = gInputPointer.IsEnabled();
+    gInputPointer.Enable(true);
+    if (Jx::Input::InputManManager* input = Input())
+        input->StopAllRumble();
+    if (HomeMenuNeighbours().EntitiesPaused())
+    {
+        m_iPausedEntityManager = false;
+    }
+    else
+    {
+        HomeMenuNeighbours().PauseEntities();
+        m_iPausedEntityManager = true;
+    }
+    KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton();
+    if (movies != nullptr && movies->HasMoviePlayer())
+        movies->Pause();
+    gSharedObjects.SetSuperModalInstance(this);
+}
+
+void ConsoleHomeMenuController::UnPauseGame()
+{
+    gSharedObjects.SetSuperModalInstance(nullptr);
+    HomeMenuNeighbours().SetPlatformPaused(false);
+    HomeMenuNeighbours().SetMoviesActive(true);
+    gInputPointer.Enable(ms_bPrevInputManagerState);
+    KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton();
+    if (movies != nullptr && movies->HasMoviePlayer() && movies->IsPaused())
+        movies->UnPause();
+    if (m_iPausedEntityManager)
+    {
+        HomeMenuNeighbours().ResumeEntities();
+        HomeMenuNeighbours().TriggerAudioEvent(kResumeAll);
+    }
+    HomeMenuNeighbours().TriggerAudioEvent(kOnLeaveHomeMenu);
+}
+
+void ConsoleHomeMenuController::ActivateHomeMenu()
+{
+    m_hbInfo = HBMDataInfo{};
+    m_hbInfo.layoutBuf = m_pLanguageArchive;
+    m_hbInfo.spkSeBuf = m_SpeakerSeAsset.mpData;
+    m_hbInfo.msgBuf = m_homeCsvAsset.mpData;
+    m_hbInfo.configBuf = m_configTxtAsset.mpData;
+    m_hbInfo.configBufSize = m_configTxtAsset.mSize;
+    m_hbInfo.sound_callback = &DummyHBMSoundCallback;
+    m_hbInfo.region = SCGetLanguage() & 0xFF;
+    m_hbInfo.adjust = {1.3684211f, 1.0f};
+    if (m_Buffer == nullptr || m_SoundBuffer == nullptr)
+        return;
+    m_hbInfo.mem = m_Buffer;
+    m_hbInfo.memSize = kWorkBytes;
+    (void)HBMCreate(&m_hbInfo);
+    (void)HBMCreateSound(m_homeButtonSeAsset.mpData, m_SoundBuffer, kSoundBytes);
+    HBMInit();
+    const cRenderFrameWork* framework = cRenderFrameWork::GetMe();
+    HBMSetAdjustFlag(framework != nullptr && framework->GetDisplayAspect() > 1.5f);
+    KESTRA::Clocks::Dispatcher::SetRenderRate(1.0f / RefreshRate());
+    mOldMaxDisplayRateEnable = Scene::MaxDisplayRate_Enable.load();
+    mOldMaxDisplayRate = Scene::MaxDisplayRate.load();
+    Scene::SetMaxDisplayRate(true, 1);
+    HomeMenuNeighbours().SetHeavyModulesEnabled(false);
+    Scene::msPreDrawDoneCallback = &DrawConsoleHomeMenu;
+    HomeMenuNeighbours().KeepDiscActive(kMenuOpenDiscMs);
+}
+
+void ConsoleHomeMenuController::DeactivateHomeMenu()
+{
+    if (m_SoundBuffer != nullptr)
+        HBMDeleteSound();
+    if (m_Buffer != nullptr)
+    {
+        if (Scene::msPreDrawDoneCallback == &DrawConsoleHomeMenu)
+            Scene::msPreDrawDoneCallback = nullptr;
+        HBMDelete();
+    }
+    Scene::SetMaxDisplayRate(mOldMaxDisplayRateEnable, mOldMaxDisplayRate);
+    KESTRA::Clocks::Dispatcher::ResetRenderRate(RefreshRate());
+    HomeMenuNeighbours().SetHeavyModulesEnabled(true);
+    for (s32 c = 0; c < 4; ++c)
+        RemoteSpeaker::SwitchOffSpeaker(c);
+    HomeMenuNeighbours().KeepDiscActive(kMenuClosedDiscMs);
+}
+
+bool ConsoleHomeMenuController::TestReturnNow()
+{
+    const Jx::Input::InputManManager* input = Input();
+    HBMControllerData data{};
+    ReadControllers(data);
+    const RenderRegion* region = RenderRegionManager::GetRegion(RenderRegionManager::active_RenderRegion);
+    for (u32 c = 0; input != nullptr && c < 4; ++c)
+    {
+        KPADStatus* status = data.consoleCon[c].kpad;
+        if (status == nullptr || !input->IsControllerConnected(static_cast<s32>(c)))
+            continue;
+        if (region != nullptr && region->Width > 0 && region->Height > 0)
+        {
+            data.consoleCon[c].pos.x /= static_cast<f32>(region->Width);
+            data.consoleCon[c].pos.y /= static_cast<f32>(region->Height);
+        }
+        if (input->ShouldWePauseInputDueToDeviceChangeFunc(c))
+            status->hold = status->trig = status->release = 0;
+    }
+    (void)HBMCalc(&data);
+    HBMUpdateSound();
+    switch (HBMGetSelectBtnNum())
+    {
+    case HBM_SELECT_HOMEBTN:
+        return true;
+    case HBM_SELECT_BTN1:
+        if (HomeMenuNeighbours().HasStorage() &&
+            (Screen::CurrentScreenIs(gpScreenName_Paused) || Screen::CurrentScreenIs(gpScreenName_Play)) &&
+            HomeMenuNeighbours().SaveTaskCompleted())
+            HomeMenuNeighbours().StartAutoSave();
+        m_State = eState_WaitForSaveCompleted;
+        return false;
+    case HBM_SELECT_BTN2:
+        HomeMenuNeighbours().Restart();
+        return false;
+    default:
+        return false;
+    }
+}
+
+f32 ConsoleHomeMenuController::BannedIconAlpha(u32 t)
+{
+    if (t <= 250)
+    {
+        const f32 a = kIconAlphaPerMs * static_cast<f32>(t);
+        return a < 1.0f ? a : 1.0f;
+    }
+    if (t >= 1250)
+    {
+        const f32 a = 1.0f - kIconAlphaPerMs * static_cast<f32>(t - 1250);
+        return a > 0.0f ? a : 0.0f;
+    }
+    return 1.0f;
+}
+
+void ConsoleHomeMenuController::Render(Screen* screen, s32)
+{
+    switch (m_State)
+    {
+    case eState_FadingDown:
+    case eState_FadingUp:
+        m_FadeScreen.Render(screen, 0);
+        ms_bRenderMenu = false;
+        break;
+    case eState_HomeMenuActive:
+        HomeMenuNeighbours().SetMoviesActive(false);
+        if (TestReturnNow())
+        {
+            DeactivateHomeMenu();
+            m_FadeScreen.Fade(0.0f, kFadeUpMsPerUnit);
+            m_State = eState_FadingUp;
+            UnPauseGame();
+        }
+        m_FadeScreen.Render(screen, 0);
+        ms_bRenderMenu = true;
+        if (KESTRA::System::GetScreenAspectRatio() == 0)
+            RenderRegionManager::Copy_YScale = 1.0f;
+        break;
+    case eState_DisplayHomeMenuBlocked:
+    {
+        const long previous = RenderRegionManager::active_RenderRegion;
+        const long fullscreen = RenderRegionManager::GetRegionHandle("fullscreen");
+        if (RenderRegionManager::GetRegion(fullscreen) != nullptr)
+            RenderRegionManager::SetActiveRenderRegion(fullscreen);
+        ms_bRenderMenu = false;
+        const s32 t = (KESTRA::Clocks::m_Clocks[0] - m_DisplayBannedStartTime).ToMs();
+        const f32 a = BannedIconAlpha(t > 0 ? static_cast<u32>(t) : 0);
+        m_HomeMenuBannedImage.SetColour((static_cast<u32>(static_cast<s32>(128.0f * a)) << 24) | 0x808080u,
+                                        true);
+        m_HomeMenuBannedImage.Render(screen, UIComponent::IdentityMatrix());
+        if (RenderRegionManager::GetRegion(previous) != nullptr)
+            RenderRegionManager::SetActiveRenderRegion(previous);
+        break;
+    }
+    default:
+        ms_bRenderMenu = false;
+        break;
+    }
+}
+
+void ConsoleHomeMenuController::DrawConsoleHomeMenu()
+{
+    if (ms_bRenderMenu)
+        HBMDraw();
+}
+
+void ConsoleHomeMenuController::TurnDPDOnForAllControllers()
+{
+    const Jx::Input::InputManManager* input = Input();
+    for (s32 c = 0; input != nullptr && c < 4; ++c)
+    {
+        if (!input->IsControllerConnected(c))
+            continue;
+        (void)WPADControlDpd(c, WPAD_DPD_EXPANDED, nullptr);
+        (void)WPADSetDataFormat(c, WPAD_FMT_CORE);
+    }
+}
+
+void ConsoleHomeMenuController::TurnDPDOffForAllControllers()
+{
+    const Jx::Input::InputManManager* input = Input();
+    for (s32 c = 0; input != nullptr && c < 4; ++c)
+    {
+        if (!input->IsControllerConnected(c))
+            continue;
+        (void)WPADControlDpd(c, WPAD_DPD_OFF, nullptr);
+        (void)WPADSetDataFormat(c, WPAD_FMT_BUTTONS);
+    }
+}
+
+} // namespace FE

@@ -1,0 +1,71 @@
+// The console's home-button menu: a menu drawn over the game, in which the
+// player closes the menu again, goes back to the console's menu or resets.
+//
+// The caller creates the menu with its resources and work memory, hands it
+// the remotes' data each frame (HBMCalc), asks what the player chose and lets
+// it draw. On this host the menu is a stand-in that draws nothing: HOME pressed
+// again (or B) closes it, and a test or the host may choose an entry itself
+// (HBMHostChoose). The menu keeps no pointer to the caller's buffers after
+// HBMDelete. Main thread only.
+#pragma once
+
+#include "platform/os/OSTypes.h"
+#include "platform/wpad/KPAD.h"
+
+// What the player chose.
+enum HBMSelectBtnNum : s32
+{
+    HBM_SELECT_NULL = -1,
+    HBM_SELECT_HOMEBTN = 0, // close the menu
+    HBM_SELECT_BTN1 = 1,    // the console's menu
+    HBM_SELECT_BTN2 = 2,    // reset
+};
+
+using HBMSoundCallback = s32 (*)(s32 event, s32 number);
+
+struct HBMDataInfo
+{
+    void* layoutBuf = nullptr;
+    void* spkSeBuf = nullptr;
+    void* msgBuf = nullptr;
+    void* configBuf = nullptr;
+    void* mem = nullptr;
+    HBMSoundCallback sound_callback = nullptr;
+    s32 backFlag = 0;
+    s32 region = 0;
+    s32 cursor = 0;
+    u32 memSize = 0;
+    f32 frameDelta = 1.0f;
+    KPADVec2D adjust = {1.0f, 1.0f};
+    u32 messageFlag = 0;
+    u32 configBufSize = 0;
+    void* pAllocator = nullptr;
+};
+
+// The work memory the menu needs at least.
+inline constexpr u32 HBM_MEM_SIZE = 0x80000;
+inline constexpr u32 HBM_SOUND_MEM_SIZE = 0x18700;
+inline constexpr u32 HBM_BUTTON_HOME = 0x8000;
+inline constexpr u32 HBM_BUTTON_B = 0x0400;
+
+// False (and no menu) without work memory of HBM_MEM_SIZE.
+bool HBMCreate(const HBMDataInfo* info);
+void HBMDelete();
+void HBMInit();
+// False (and no sound) without sound memory of HBM_SOUND_MEM_SIZE.
+bool HBMCreateSound(void* soundData, void* memory, u32 size);
+void HBMDeleteSound();
+void HBMUpdateSound();
+void HBMSetAdjustFlag(bool wide);
+// Takes the remotes' data of this frame; the menu's choice, or HBM_SELECT_NULL.
+s32 HBMCalc(const HBMControllerData* data);
+s32 HBMGetSelectBtnNum();
+void HBMDraw();
+
+// Host: the entry the player chooses on the next HBMCalc.
+void HBMHostChoose(s32 choice);
+[[nodiscard]] bool HBMHostIsCreated();
+[[nodiscard]] bool HBMHostHasSound();
+[[nodiscard]] bool HBMHostIsWide();
+[[nodiscard]] u32 HBMHostDrawCount();
+[[nodiscard]] const HBMDataInfo& HBMHostInfo();

@@ -1,0 +1,233 @@
+// The home-button menu: opening over the game and closing again, refusals and
+// the "not available" icon, the pause it takes, and the console-menu choice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/loop/Clocks.h"
+#include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
+#include "input/frontend_screen_implementation/ScreenFlowController.h"
+#include "platform/hbm/HBM.h"
+
+namespace
+{
+
+class Game final : public FE::IHomeMenuNeighbours
+{
+public:
+    void SetPlatformPaused(bool paused) override { log.push_back(paused ? "paused" : "resumed"); }
+    bool EntitiesPaused() const override { return entitiesPaused; }
+    void PauseEntities() override { log.push_back("entities paused"); }
+    void ResumeEntities() override { log.push_back("entities resumed"); }
+    void TriggerAudioEvent(s32 event) override { log.push_back("audio " + std::to_string(event)); }
+    bool HasStorage() const override { return storage; }
+    bool AutoSaveEnabled() const override { return storage; }
+    bool SaveTaskCompleted() const override { return saved; }
+    void StartAutoSave() override { log.push_back("autosave"); }
+    void ReturnToMenu() override { log.push_back("console menu"); }
+    void Restart() override { log.push_back("restart"); }
+    bool entitiesPaused = false;
+    bool storage = false;
+    bool saved = false;
+    std::vector<std::string> log;
+};
+
+KPADStatus s_Remote;
+void ReadRemote(HBMControllerData& data)
+{
+    data.consoleCon[0].kpad = &s_Remote;
+}
+
+class HomeMenu : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = KESTRA::Clocks::m_Clocks[0];
+        At(10000);
+        previous = FE::SetHomeMenuNeighbours(&game);
+        FE::ConsoleHomeMenuController::SetControllerReader(&ReadRemote);
+        s_Remote = KPADStatus{};
+        FE::gSharedObjects.SetSuperModalInstance(nullptr);
+        menu.Initialise();
+        for (u32 i = 0; i < 6; ++i)
+            (void)menu.Resource(i).OnLoad(resource, sizeof(resource), nullptr);
+        menu.SetLanguageArchive(resource);
+        (void)menu.EnableHomeButtonMenu(true);
+        // The ban of no length that Initialise starts covers its own instant.
+        At(10001);
+    }
+    void TearDown() override
+    {
+        menu.DeInitialise();
+        FE::gSharedObjects.SetSuperModalInstance(nullptr);
+        FE::ConsoleHomeMenuController::SetControllerReader(nullptr);
+        FE::SetHomeMenuNeighbours(previous);
+        KESTRA::Clocks::m_Clocks[0] = saved;
+    }
+    static void At(u32 ms) { KESTRA::Clocks::m_Clocks[0] = cTime::FromMs(ms); }
+    // HOME: down now (newly), held, or up.
+    static void Home(bool down, bool newly)
+    {
+        s_Remote.hold = down ? FE::ConsoleHomeMenuController::kHomeButton : 0;
+        s_Remote.trig = down && newly ? FE::ConsoleHomeMenuController::kHomeButton : 0;
+    }
+    // A press of HOME, held until the menu is open.
+    void Open()
+    {
+        Home(true, true);
+        Frame();
+        Home(true, false);
+        Frame();
+        Frame();
+        ASSERT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_HomeMenuActive);
+    }
+    // One frame: the tick, then the render.
+    void Frame()
+    {
+        (void)menu.Process(nullptr, 1);
+        menu.Render(nullptr, 1);
+    }
+
+    cTime saved;
+    Game game;
+    FE::IHomeMenuNeighbours* previous = nullptr;
+    FE::ConsoleHomeMenuController menu;
+    u8 resource[16] = {};
+};
+
+TEST_F(HomeMenu, HomeOpensTheMenuOverThePausedGameAndHomeClosesIt)
+{
+    Home(true, true);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_PauseGame);
+    EXPECT_FALSE(menu.InHomeButtonMenu());
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_FadingDown);
+    EXPECT_TRUE(menu.InHomeButtonMenu());
+    EXPECT_EQ(FE::gSharedObjects.GetSuperModalInstance(), &menu);
+    Home(true, false);
+    Frame();
+    ASSERT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_HomeMenuActive);
+    EXPECT_TRUE(HBMHostIsCreated());
+    EXPECT_TRUE(HBMHostHasSound());
+    EXPECT_TRUE(FE::ConsoleHomeMenuController::ms_bRenderMenu);
+    EXPECT_EQ(game.log, (std::vector<std::string>{"audio 104", "audio 106", "paused", "entities paused"}));
+
+    // HOME again: the menu goes and the picture fades back over 200 ms.
+    game.log.clear();
+    Home(true, true);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_FadingUp);
+    EXPECT_FALSE(HBMHostIsCreated());
+    EXPECT_EQ(FE::gSharedObjects.GetSuperModalInstance(), nullptr);
+    EXPECT_EQ(game.log, (std::vector<std::string>{"resumed", "entities resumed", "audio 107", "audio 105"}));
+    At(10200);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_FadingUp);
+    At(10201);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_Inactive);
+
+    // Still held: no new menu until HOME is let go.
+    Home(true, false);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_Inactive);
+    Home(false, false);
+    Frame();
+    Home(true, true);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_PauseGame);
+}
+
+TEST_F(HomeMenu, AnEntityPauseNotTakenHereIsLeftInPlace)
+{
+    game.entitiesPaused = true;
+    Open();
+    game.log.clear();
+    HBMHostChoose(HBM_SELECT_HOMEBTN);
+    Home(false, false);
+    Frame();
+    EXPECT_EQ(game.log, (std::vector<std::string>{"resumed", "audio 105"}));
+}
+
+TEST_F(HomeMenu, ARefusedPressShowsTheIconOnlyWhenAskedFor)
+{
+    struct Case
+    {
+        bool allowed;
+        f32 ban;
+        bool missing;
+        bool icon;
+    };
+    const Case cases[] = {
+        {false, 0.0f, false, false},
+        {false, 0.0f, false, true},
+        {true, 15.0f, false, true},
+        {true, 0.0f, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(&c - cases);
+        At(20000);
+        (void)menu.EnableHomeButtonMenu(c.allowed);
+        menu.SetDisplayBanIcon(c.icon);
+        menu.BanFor(c.ban, false);
+        menu.SetLanguageArchive(c.missing ? nullptr : resource);
+        Home(false, false);
+        Frame();
+        Home(true, true);
+        Frame();
+        EXPECT_EQ(menu.GetState(), c.icon ? FE::ConsoleHomeMenuController::eState_DisplayHomeMenuBlocked
+                                          : FE::ConsoleHomeMenuController::eState_Inactive);
+        EXPECT_FALSE(menu.InHomeButtonMenu());
+        At(21499);
+        Frame();
+        EXPECT_EQ(menu.GetState() == FE::ConsoleHomeMenuController::eState_DisplayHomeMenuBlocked, c.icon);
+        At(21501);
+        Frame();
+        EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_Inactive);
+    }
+    // The icon fades in over 250 ms, stays, and fades out from 1250 ms.
+    const std::pair<u32, f32> alphas[] = {{0, 0.0f},    {125, 0.5f},  {250, 1.0f},
+                                          {1000, 1.0f}, {1375, 0.5f}, {1500, 0.0f}};
+    for (const auto& [t, a] : alphas)
+        EXPECT_FLOAT_EQ(FE::ConsoleHomeMenuController::BannedIconAlpha(t), a) << t;
+}
+
+TEST_F(HomeMenu, TheConsoleMenuWaitsForTheSaveUnderWay)
+{
+    game.storage = true;
+    Open();
+    ASSERT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_HomeMenuActive);
+    // Outside the play and pause screens no autosave is started.
+    game.log.clear();
+    HBMHostChoose(HBM_SELECT_BTN1);
+    Home(false, false);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_WaitForSaveCompleted);
+    Frame();
+    Frame();
+    EXPECT_TRUE(game.log.empty());
+    game.saved = true;
+    Frame();
+    EXPECT_EQ(game.log, (std::vector<std::string>{"console menu"}));
+    HBMDelete();
+}
+
+TEST(HomeMenuArchive, TheLanguageArchiveIsNamedByTheConsolesLanguage)
+{
+    const std::pair<u32, const char*> names[] = {{1, "HBM/homeBtn_ENG.arc.str"},
+                                                 {6, "HBM/homeBtn_NED.arc.str"},
+                                                 {0, "HBM/homeBtn_.arc.str"},
+                                                 {9, "HBM/homeBtn_.arc.str"}};
+    for (const auto& [language, name] : names)
+    {
+        char out[64];
+        FE::ConsoleHomeMenuController::LanguageArchiveName(language, out, sizeof(out));
+        EXPECT_STREQ(out, name);
+    }
+}
+
+} // namespace
