@@ -58,16 +58,10 @@ IHomeMenuNeighbours& HomeMenuNeighbours();
 // Installs answers (null: the neutral ones again) and returns the previous.
 IHomeMenuNeighbours* SetHomeMenuNeighbours(IHomeMenuNeighbours* neighbours);
 
-// Keeps an asset's data and size while it is loaded.
-class ConsoleHomeMenuAssetClient final : public cPloskAssetClient
+// The save banner's and icons' client: takes the data on relocation only.
+class ConsoleBannerBinAssetClient : public cPloskAssetClient
 {
 public:
-    bool OnLoad(void* data, u32 size, const cPloskFileIdentifier*) override
-    {
-        mpData = data;
-        mSize = size;
-        return true;
-    }
     bool OnRelocate(void* data, u32 size, const cPloskFileIdentifier*) override
     {
         mpData = data;
@@ -82,21 +76,13 @@ public:
     }
 };
 
-// The save banner's and icons' client: takes the data on relocation only.
-class ConsoleBannerBinAssetClient final : public cPloskAssetClient
+// Keeps an asset's data and size while it is loaded.
+class ConsoleHomeMenuAssetClient final : public ConsoleBannerBinAssetClient
 {
 public:
-    bool OnRelocate(void* data, u32 size, const cPloskFileIdentifier*) override
+    bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override
     {
-        mpData = data;
-        mSize = size;
-        return true;
-    }
-    bool OnUnLoad(void*, u32, const cPloskFileIdentifier*) override
-    {
-        mpData = nullptr;
-        mSize = 0;
-        return true;
+        return OnRelocate(data, size, file);
     }
 };
 

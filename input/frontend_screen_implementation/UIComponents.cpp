@@ -218,12 +218,6 @@ UIComponentBitmap::UIComponentBitmap()
 {
 }
 
-UIComponentBitmap::~UIComponentBitmap()
-{
-    if (m_Enabled)
-        UnRegister();
-}
-
 void UIComponentBitmap::Register(const IRegisterInfo* base)
 {
     UIComponent::Register(base);

@@ -2,9 +2,10 @@
 // buttons and menus that the system screens and overlays place in pixels of
 // the active render region.
 //
-// A component is registered from a registration record (which enables it),
-// drawn and processed top-down by its owner with the identity as the root
-// parent; its world transform is its own transform times its parent's. A
+// A component is registered from a registration record (which enables it)
+// and unregistered by its owner (destruction releases nothing: the overlays
+// live as long as the program), drawn and processed top-down by its owner with
+// the identity as the root parent; its world transform is its own transform times its parent's. A
 // disabled component is neither drawn nor processed. Groups hold their
 // children (they do not own them); buttons and menus are groups.
 //
@@ -175,7 +176,6 @@ public:
     };
 
     UIComponentBitmap();
-    ~UIComponentBitmap() override;
 
     // info must be an SRegisterInfo.
     void Register(const IRegisterInfo* info) override;
