@@ -148,6 +148,23 @@ TEST_F(ScreenFlow, FlowsJoinOnlyScreensThatExistAndMoveBetweenThem)
     EXPECT_TRUE(FE::Screen::CurrentScreenIs("10.0_Paused"));
 }
 
+TEST_F(ScreenFlow, AFlowTableLongerThanTheSlotsKeepsTheFirstFlows)
+{
+    // Two screens of one name each way make four flows a row: 16 rows would
+    // make 64.
+    const FE::ScreenImplementationAssignment twins[] = {{"A", &play, ""},
+                                                        {"A", &play, ""},
+                                                        {"B", &paused, ""},
+                                                        {"B", &paused, ""},
+                                                        {nullptr, nullptr, nullptr}};
+    std::vector<FE::ScreenFlowData> rows(16, FE::ScreenFlowData{"Go", "A", "B"});
+    rows.push_back({nullptr, nullptr, nullptr});
+    FE::ScreenFlowController controller;
+    controller.Initialise(implementations, twins, rows.data());
+    EXPECT_EQ(controller.GetFlowCount(), FE::ScreenFlowController::kMaxFlows);
+    EXPECT_EQ(controller.GetScreen(0).GetFlow("Go")->m_pDestScreen, &controller.GetScreen(2));
+}
+
 TEST_F(ScreenFlow, ScreensRunOnlyInTheGameFlowsActiveStates)
 {
     FE::ScreenFlowController controller;

@@ -156,6 +156,18 @@ TEST_F(BootScreens, TheNorthAmericanProductTakesTheConsoleLanguageAtOnce)
     EXPECT_EQ(game.loaded, ConsoleCode());
 }
 
+TEST_F(BootScreens, AListLongerThanTheMenuShowsItsFirstTen)
+{
+    Languages("CONSOLE_EU", {"JA-JP", "DE-DE", "FR-FR", "ES-ES", "IT-IT", "NL-NL", "EN-GB", "EN-US", "KO-KR",
+                             "SV-SE", "DA-DK", "FI-FI"});
+    Start(&FE::gLanguageSelectScreenImp);
+    controller.Process();
+    ASSERT_TRUE(FE::Screen::m_spCurrentScreen->IsActive());
+    EXPECT_EQ(FE::gLanguageSelectScreenImp.GetLanguageCount(), 10u);
+    // The menu holds its ten buttons.
+    EXPECT_EQ(FE::gLanguageSelectScreenImp.Menu().Children().size(), 10u);
+}
+
 TEST_F(BootScreens, AnEmptyLanguageListRefusesTheMenu)
 {
     Languages("CONSOLE_EU", {});
