@@ -7,14 +7,6 @@
 #include "effects/TarskForceManager.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 
-u32 cParticleRandomSeed::mBaseSeed = 0x12345678u;
-
-void cParticleRandomSeed::Init()
-{
-    mBaseSeed += 42;
-    mSeed = mBaseSeed;
-}
-
 cTarskEffectManager cTarskEffectManager::mSingleton;
 cTime cTarskFX::mLocatorTime;
 u8 cTarskFX::mEnabledFlag = 0;

@@ -16,6 +16,7 @@
 // (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
+#include "effects/ParticleWaveForm.h"
 #include "foundation/core/ConsolePtr.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Colour8.h"
@@ -26,17 +27,6 @@
 #include "platform/os/OSTypes.h"
 
 class iParticleRender;
-
-// The seed of an instance's randomness.
-class cParticleRandomSeed
-{
-public:
-    // Advances the process-wide base seed by 42 and takes it.
-    void Init();
-
-    u32 mSeed = 0;
-    static u32 mBaseSeed; // starts at 0x12345678
-};
 
 // Where an instance is: the two latest placements it was given, and its
 // placement interpolated between them for the time effects are built at.

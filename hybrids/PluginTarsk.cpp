@@ -48,7 +48,7 @@ void PluginTarsk::Init(HybridPluginSeed* seed)
     mLefName = s.mLefName;
     mTarskEffect.SetLef(mLefName.m_Data[0]);
     SetTrigger(s.mStartOn != 0);
-    cTarskFX::ScalerUpdate(&mTarskEffect.m_Scaler, 0.0f, Now());
+    cTarskFX::ScalerUpdate(mTarskEffect.GetScaler(), 0.0f, Now());
     Place();
     m_UpdatePosition = true;
     mDesiredActive = s.mStartOn != 0;
@@ -57,22 +57,21 @@ void PluginTarsk::Init(HybridPluginSeed* seed)
 
 void PluginTarsk::SetTrigger(bool on)
 {
-    // Both triggers start the effect; the first alone stops it.
-    mTarskEffect.SetTrigger(0, on, Now());
-    if (on)
-        mTarskEffect.SetTrigger(1, true, Now());
+    mTarskEffect.SetTrigger(on ? 1u : 0u, Now());
 }
 
 void PluginTarsk::Place()
 {
     mTarskEffect.SetLocator(mpHybrid->mPosition, Now());
-    m_LocatorSet = true;
 }
 
 void PluginTarsk::SimUpdate(const cTime&)
 {
-    if (m_UpdatePosition || !m_LocatorSet)
+    // A locator taken after Init (the effect made once its file loaded) is
+    // placed at once, even when the effect does not follow its owner.
+    if (m_UpdatePosition || (mTarskEffect.GetFlags() & cTarskInstance::FLAG_PLACED) == 0)
         Place();
+    mTarskEffect.Update(Now());
 }
 
 void PluginTarsk::TurnOn()
@@ -90,11 +89,8 @@ void PluginTarsk::TurnOff()
 void PluginTarsk::TurnOff(bool destroy)
 {
     TurnOff();
-    if (!destroy)
-        return;
-    mTarskEffect.DeInit();
-    mTarskEffect.Init();
-    mTarskEffect.SetLef(mLefName.m_Data[0]);
+    if (destroy)
+        mTarskEffect.EffectDestroy();
 }
 
 void PluginTarsk::HybridTurnedOff()
@@ -267,7 +263,7 @@ void cHybridTarskEffectBlender::Tweak(u32 attribute, const void* value)
 void cHybridTarskEffectBlender::SimUpdate(const cTime&)
 {
     const cTime& now = Now();
-    cTarskFX::ScalerUpdate(&mTarsk.mTarskEffect.m_Scaler, mWaveForm.Evaluate(Seconds(now.m_Ticks)), now);
+    cTarskFX::ScalerUpdate(mTarsk.mTarskEffect.GetScaler(), mWaveForm.Evaluate(Seconds(now.m_Ticks)), now);
 }
 
 // ---- the effect trigger ----------------------------------------------------------------

@@ -119,8 +119,8 @@ public:
 
     void TurnOn();
     void TurnOff();
-    // With destroy the effect's runtime instance is given up too (and taken
-    // again, so that a later TurnOn starts the effect afresh).
+    // With destroy the effect's runtime instance is given up too, so that a
+    // later TurnOn starts the effect afresh.
     void TurnOff(bool destroy);
     [[nodiscard]] bool IsOn() const { return mTarskEffect.GetIsOn(); }
 
@@ -133,7 +133,6 @@ public:
 private:
     void SetTrigger(bool on);
     void Place();
-    bool m_LocatorSet = false;
 };
 
 class PluginVraner final : public HybridPlugin

@@ -16,6 +16,7 @@
 #include "hybrids/HybridManager.h"
 #include "renderframework/CameraMan.h"
 #include "streaming/PloskAssetManager.h"
+#include "tests/effects/TarskEffectFiles.h"
 #include "tests/game/BoardCameraFixture.h"
 #include "tests/hybrids/HybridTestSupport.h"
 
@@ -161,11 +162,22 @@ TEST_F(PlacedObjects, TheBoardCentreFadesAsTheCameraLooksLevel)
 
 TEST_F(PlacedObjects, AnEffectPoolRestartsOnlyWhatItHoldsAndTriggerNextSkipsRunningEffects)
 {
+    constexpr u32 kFountain = 0xF0F0;
+    TarskTest::EffectFiles files;
+    files.Start();
+    files.Load(kFountain, TarskTest::EndlessEffect());
     EffectArray pool;
     cHybridTarskEffect* effects[2] = {};
     for (auto*& e : effects)
     {
-        e = static_cast<cHybridTarskEffect*>(Create<HybridSeed>("HybridTarskEffect"));
+        e = static_cast<cHybridTarskEffect*>(Create<HybridSeed>(
+            "HybridTarskEffect",
+            [](HybridSeed& s)
+            {
+                auto* tarsk =
+                    reinterpret_cast<PluginSeedTarsk*>(FindSeed(&s, ELFHASH::BuildHash("PluginTarsk"), 0));
+                tarsk->mLefName.m_Data[0] = kFountain;
+            }));
         ASSERT_NE(e, nullptr);
         e->mTarsk.TurnOff(); // placed switched off ("StartOn" 0)
         pool.Add(e);
@@ -189,11 +201,13 @@ TEST_F(PlacedObjects, AnEffectPoolRestartsOnlyWhatItHoldsAndTriggerNextSkipsRunn
     pool.TurnOff(0, true);
     EXPECT_FALSE(effects[0]->mTarsk.IsOn());
     EXPECT_FALSE(effects[0]->mTarsk.mDesiredActive);
+    EXPECT_EQ(effects[0]->mTarsk.mTarskEffect.GetEffect(), nullptr) << "destroyed";
     pool.Trigger(0, cVector(0, 0, 0));
     EXPECT_TRUE(effects[0]->mTarsk.IsOn()) << "a destroyed effect starts again";
     pool.Destroy();
     EXPECT_EQ(pool.GetSize(), 0u);
     EXPECT_EQ(gHybridManager.mpActiveHybrids, nullptr);
+    files.Stop();
 }
 
 TEST(InjectedAssets, SixAreKeptAndFoundByShortNameInAnyCase)

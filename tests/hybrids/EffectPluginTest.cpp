@@ -10,6 +10,7 @@
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/PostOffice.h"
 #include "hybrids/PluginTarsk.h"
+#include "tests/effects/TarskEffectFiles.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
 
 namespace
@@ -59,10 +60,13 @@ TEST(RandomSeeds, EachDrawAdvancesTheSeedAndUsesItsLow23Bits)
     EXPECT_EQ(b.mSeed, a.mSeed + 42u);
 }
 
-// Effect objects created through the manager, on a clock of the test's own.
+// Effect objects created through the manager, on a clock of the test's own,
+// playing an endless effect file loaded before them unless told otherwise.
 class Effects : public Hybrids
 {
 protected:
+    static constexpr u32 kEndless = 0x1EF1;
+
     void SetUp() override
     {
         Hybrids::SetUp();
@@ -70,19 +74,43 @@ protected:
         ASSERT_EQ(gPostOffice.Init(), eCALL_SUCCESS);
         KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
         SetClock(0);
+        m_Files.Start();
+        m_Files.Load(kEndless, TarskTest::EndlessEffect());
     }
     void TearDown() override
     {
         Hybrids::TearDown();
+        m_Files.Stop();
         (void)gPostOffice.PostDeInit();
         SetClock(0);
     }
-    static cHybridTarskEffect* Effect(const char* name)
+    // An object of the type from its default seed, its effect plugin (if any)
+    // naming that effect file.
+    static Hybrid* Create(const char* type, const char* name, u32 lef = kEndless)
     {
-        auto* effect = static_cast<cHybridTarskEffect*>(CreateDefault("HybridTarskEffect", name));
+        alignas(16) static u8 s_Chain[kHybridSeedChainSize];
+        auto* chain = reinterpret_cast<HybridSeed*>(s_Chain);
+        if (CreateHybridSeed(ELFHASH::BuildHash(type), chain) == nullptr)
+            return nullptr;
+        chain->mpEntityName = name;
+        if (auto* tarsk =
+                reinterpret_cast<PluginSeedTarsk*>(FindSeed(chain, ELFHASH::BuildHash("PluginTarsk"), 0)))
+            tarsk->mLefName.m_Data[0] = lef;
+        return gHybridManager.HybridCreate(chain);
+    }
+    static cHybridTarskEffect* Effect(const char* name, u32 lef = kEndless)
+    {
+        auto* effect = static_cast<cHybridTarskEffect*>(Create("HybridTarskEffect", name, lef));
         EXPECT_NE(effect, nullptr);
         gHybridManager.LinkDeferredHybrids();
         return effect;
+    }
+    // Where the effect is placed at the game clock's time.
+    static cVector PlacedAt(const PluginTarsk& tarsk)
+    {
+        const cTime now = KESTRA::Clocks::GetActiveGameClock();
+        cTarskFX::Update(now, 0);
+        return tarsk.mTarskEffect.GetLocator()->GetMat().wa;
     }
     static ResourceIdentifier Guid(const char* name)
     {
@@ -90,6 +118,8 @@ protected:
         id.m_Data[0] = ELFHASH::BuildHash(name);
         return id;
     }
+
+    TarskTest::EffectFiles m_Files;
 };
 
 TEST_F(Effects, AnEffectStartsByItsAttributeAndFollowsItsOwner)
@@ -97,24 +127,66 @@ TEST_F(Effects, AnEffectStartsByItsAttributeAndFollowsItsOwner)
     cHybridTarskEffect* effect = Effect("Sparks");
     EXPECT_TRUE(effect->mTarsk.IsOn()) << "\"StartOn\" is 1 by default";
     EXPECT_TRUE(effect->mTarsk.mDesiredActive);
-    EXPECT_EQ(effect->mTarsk.mTarskEffect.m_Scaler.m_Scale, 0.0f);
+    ASSERT_NE(effect->mTarsk.mTarskEffect.GetScaler(), nullptr);
+    EXPECT_EQ(effect->mTarsk.mTarskEffect.GetScaler()->mScale, 0.0f);
     effect->mPosition.SetTrans(3, 4, 5);
+    SetClock(100);
     effect->SimUpdate(cTime(100));
-    EXPECT_EQ(effect->mTarsk.mTarskEffect.GetLocator().wa.y, 4.0f);
+    EXPECT_EQ(PlacedAt(effect->mTarsk).y, 4.0f);
+    EXPECT_TRUE(effect->mTarsk.IsOn()) << "an endless effect plays on";
 
     PluginSeedTarsk seed{};
     HybridPluginSeedTarsk_Init(&seed.mBase);
     seed.mStartOn = 0;
-    seed.mLefName.m_Data[0] = 0xABCu;
+    seed.mLefName.m_Data[0] = kEndless;
     PluginTarsk off;
     off.mpHybrid = effect;
     off.Init(&seed.mBase);
     EXPECT_FALSE(off.IsOn());
-    EXPECT_EQ(off.mTarskEffect.GetLef(), 0xABCu);
+    EXPECT_NE(off.mTarskEffect.GetDefinition(), nullptr) << "its file is found";
+    EXPECT_EQ(off.mTarskEffect.GetEffect(), nullptr) << "nothing is made while off";
     const u32 on = 1;
     off.Tweak(1, &on);
     EXPECT_TRUE(off.IsOn());
     EXPECT_FALSE(off.mDesiredActive) << "the attribute switches, the wish stays";
+}
+
+// The effect's step plays its instance: an effect switched on before its file
+// has loaded is made on the load and starts at the next step (its new locator
+// placed then, even for an effect that does not follow its owner), and one
+// whose file plays for no time ends at the first step after its start.
+TEST_F(Effects, AnEffectWaitsForItsFileAndEndsOnceItHasPlayed)
+{
+    constexpr u32 kLate = 0x1EF2, kBrief = 0x1EF3;
+    SetClock(400);
+    cHybridTarskEffect* late = Effect("Late", kLate);
+    PluginTarsk& tarsk = late->mTarsk;
+    tarsk.m_UpdatePosition = false;
+    EXPECT_FALSE(tarsk.IsOn()) << "no file yet";
+    EXPECT_EQ(tarsk.mTarskEffect.GetEffect(), nullptr);
+    m_Files.Load(kLate, TarskTest::EndlessEffect());
+    ASSERT_NE(tarsk.mTarskEffect.GetEffect(), nullptr) << "made as its file arrives";
+    EXPECT_FALSE(tarsk.IsOn()) << "its trigger goes on at the next step";
+    late->mPosition.SetTrans(2, 0, 0);
+    late->SimUpdate(cTime(400));
+    EXPECT_TRUE(tarsk.IsOn());
+    EXPECT_EQ(PlacedAt(tarsk).x, 2.0f) << "a locator never placed is placed";
+    SetClock(800);
+    late->mPosition.SetTrans(6, 0, 0);
+    late->SimUpdate(cTime(800));
+    EXPECT_EQ(PlacedAt(tarsk).x, 2.0f) << "and then stays";
+    EXPECT_TRUE(tarsk.IsOn());
+
+    m_Files.Load(kBrief, TarskTest::EmptyEffect());
+    PluginTarsk& brief = Effect("Brief", kBrief)->mTarsk;
+    EXPECT_TRUE(brief.IsOn());
+    SetClock(900);
+    brief.SimUpdate(cTime(900));
+    EXPECT_FALSE(brief.IsOn()) << "played for its (zero) duration";
+    EXPECT_EQ(brief.mTarskEffect.GetEffect(), nullptr);
+    EXPECT_TRUE(brief.mDesiredActive);
+    brief.TurnOn();
+    EXPECT_TRUE(brief.IsOn()) << "a new start makes it afresh";
 }
 
 TEST_F(Effects, SwitchingTheOwnerOffAndOnRestartsOnlyAWantedEffect)
@@ -261,25 +333,26 @@ TEST_F(Effects, ATimerTriggerSwitchesOnAtOnceOffAfterItsDurationAndOnAgainAtItsR
 
 TEST_F(Effects, ABlenderScalesItsEffectByTheWaveformAtTheGameClock)
 {
-    auto* blender =
-        static_cast<cHybridTarskEffectBlender*>(CreateDefault("HybridTarskEffectBlender", "Blend"));
+    auto* blender = static_cast<cHybridTarskEffectBlender*>(Create("HybridTarskEffectBlender", "Blend"));
     ASSERT_NE(blender, nullptr);
     EXPECT_EQ(blender->mWaveForm.mType, 0u) << "the seed's type is 0";
+    const cParticleScaler* scaler = blender->mTarsk.mTarskEffect.GetScaler();
+    ASSERT_NE(scaler, nullptr) << "its effect is made at once";
     const u32 sine = cParticleWaveForm::eSIN;
     blender->Tweak(0, &sine);
     SetClock(1000); // a quarter second: the top of the sine
     blender->SimUpdate(cTime(0));
-    EXPECT_NEAR(blender->mTarsk.mTarskEffect.m_Scaler.m_Scale, 1.0f, 1e-4f);
+    EXPECT_NEAR(scaler->mScale, 1.0f, 1e-4f);
     const f32 base = 0.5f;
     blender->Tweak(1, &base);
     SetClock(3000);
     blender->SimUpdate(cTime(0));
-    EXPECT_NEAR(blender->mTarsk.mTarskEffect.m_Scaler.m_Scale, 0.5f, 1e-4f) << "bottom, raised, clamped at 1";
+    EXPECT_NEAR(scaler->mScale, 0.5f, 1e-4f) << "bottom, raised, clamped at 1";
     const f32 clampMax = 2.0f;
     blender->Tweak(6, &clampMax);
     SetClock(1000);
     blender->SimUpdate(cTime(0));
-    EXPECT_NEAR(blender->mTarsk.mTarskEffect.m_Scaler.m_Scale, 1.5f, 1e-4f);
+    EXPECT_NEAR(scaler->mScale, 1.5f, 1e-4f);
 }
 
 class Vraners : public PruvoTest::Bridge

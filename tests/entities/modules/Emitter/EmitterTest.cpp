@@ -10,11 +10,7 @@
 #include "entities/modules/FX/ModuleFX.h"
 #include "entities/modules/ManagerTarsk.h"
 #include "entities/modules/ModuleEvents.h"
-#include "foundation/memory/GlobalAllocator.h"
-#include "platform/os/OSMemory.h"
-#include "streaming/PloskAssetManager.h"
-#include "streaming/PloskFileIdentifier.h"
-#include "tests/effects/TarskImageWriter.h"
+#include "tests/effects/TarskEffectFiles.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -199,28 +195,17 @@ protected:
     void SetUp() override
     {
         World::SetUp();
-        ASSERT_TRUE(cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 512, 9600, 2048));
-        gPloskAssetManager.AssetHandlerAdd(&cTarskLefHandler::mSingleton, "LEF");
+        m_Files.Start();
         // Effect files (without elements) for every effect the tests play.
-        static u8* const s_pFiles = static_cast<u8*>(OSAllocStaticData(kFiles * kFileSize, 16));
-        TarskTest::ImageWriter empty;
         for (u32 i = 0; i < kFiles; ++i)
-        {
-            std::memcpy(s_pFiles + i * kFileSize, empty.Data().data(), empty.Data().size());
-            m_Files[i].mpData = s_pFiles + i * kFileSize;
-            m_Files[i].mId.SetFileName(0xE1 + i, "LEF");
-            ASSERT_TRUE(gPloskAssetManager.AssetLoad(m_Files[i].mpData, kFileSize, &m_Files[i].mId));
-        }
+            m_Files.Load(0xE1 + i, TarskTest::EmptyEffect());
         m_Effects = std::make_unique<Tarsk::ManagerTarsk>();
         m_Lef.m_Data[0] = 0xE1;
     }
     void TearDown() override
     {
         m_Effects.reset();
-        for (const File& file : m_Files)
-            gPloskAssetManager.AssetUnLoad(file.mpData, 0, &file.mId);
-        gPloskAssetManager.AssetHandlerRemove(&cTarskLefHandler::mSingleton);
-        cTarskFX::DeInit();
+        m_Files.Stop();
         World::TearDown();
     }
     // A step of the entities and of the manager.
@@ -268,13 +253,7 @@ protected:
     }
 
     static constexpr u32 kFiles = 4;
-    static constexpr u32 kFileSize = 48;
-    struct File
-    {
-        u8* mpData = nullptr;
-        cPloskFileIdentifier mId;
-    };
-    File m_Files[kFiles];
+    TarskTest::EffectFiles m_Files;
     std::unique_ptr<Tarsk::ManagerTarsk> m_Effects;
     ResourceIdentifier m_Lef;
     BlueprintModuleFXTarskGeneric m_Action;
