@@ -492,12 +492,17 @@ void GXLoadTexMtxImm(const f32 m[][4], u32 id, GXTexMtxType type)
 
 namespace
 {
+void LoadIndexedHeld(u8 command, u16 index, u32 address, u32 words)
+{
+    // The command byte, the index and the count-and-address word, high
+    // bytes first.
+    const u16 word = static_cast<u16>(((words - 1) << 12) | (address & 0xFFF));
+    WriteCommandHeld(command | u64{__builtin_bswap16(index)} << 8 | u64{__builtin_bswap16(word)} << 24, 0, 5);
+}
+
 void LoadIndexed(u8 command, u16 index, u32 address, u32 words)
 {
-    std::lock_guard<ProcessorLock> lock(g_Lock);
-    Write8(command);
-    Write16(index);
-    Write16(static_cast<u16>(((words - 1) << 12) | (address & 0xFFF)));
+    WriteUnderLock<&LoadIndexedHeld>(command, index, address, words);
 }
 } // namespace
 

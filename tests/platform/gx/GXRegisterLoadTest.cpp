@@ -12,10 +12,6 @@
 
 namespace
 {
-class GXRegisterLoads : public GXScene
-{
-};
-
 // The ring's write place, from its start.
 u32 WriteOffset()
 {
@@ -70,15 +66,37 @@ u32 LoadStart(u32 k, u32 kBytes)
 {
     return k <= kBytes ? (kRing - kBytes + k) % kRing : kRing / 2 + k;
 }
+
+class GXRegisterLoads : public GXScene
+{
+protected:
+    // The guarded ring started and the picture cleared to black.
+    void StartOnGuardedRing()
+    {
+        mFifo = Start(GuardedRing(), kRing);
+        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
+        GXSetDither(false);
+        Quad(0, 0, 640, 528, 0x000000FFu);
+    }
+
+    // Square k moved by (k % 16, k / 16) × 20: inside it its colour; in the
+    // gap before it, nothing drawn.
+    void ExpectSquaresMoved(u32 squares)
+    {
+        for (u32 k = 0; k < squares; ++k)
+        {
+            const u32 x = (k % 16) * 20, y = (k / 16) * 20;
+            EXPECT_EQ(Rgb(x + 10, y + 10), SquareColour(k) | 0xFF) << "square " << k;
+            EXPECT_EQ(Rgb(x + 1, y + 10), 0x000000FFu) << "square " << k << " moved left";
+        }
+    }
+};
 } // namespace
 
 TEST_F(GXRegisterLoads, RunRoundTheRingsEndIntact)
 {
     constexpr u32 kLoadBytes = 5 + 12 * 4; // header and a 3 × 4 matrix
-    mFifo = Start(GuardedRing(), kRing);
-    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-    GXSetDither(false);
-    Quad(0, 0, 640, 528, 0x000000FFu);
+    StartOnGuardedRing();
     constexpr u32 kSquares = kLoadBytes + 1 + 2;
     for (u32 k = 0; k < kSquares; ++k)
     {
@@ -89,13 +107,42 @@ TEST_F(GXRegisterLoads, RunRoundTheRingsEndIntact)
         Quad(2, 2, 18, 18, SquareColour(k));
         GXFlush();
     }
+    ExpectSquaresMoved(kSquares);
+}
+
+// An indexed load's five bytes (command, index, count and address) written
+// at each byte short of the ring's end: each square is moved by the matrix its
+// index names in the array, and by no other.
+TEST_F(GXRegisterLoads, IndexedLoadsWrittenRoundTheRingsEndLoadTheirEntry)
+{
+    constexpr u32 kLoadBytes = 5;
+    constexpr u32 kSquares = kLoadBytes + 1 + 2;
+    constexpr u32 kStride = 12 * 4;
+    u8* const matrices = static_cast<u8*>(GXTestAlloc(kSquares * kStride));
     for (u32 k = 0; k < kSquares; ++k)
     {
-        const u32 x = (k % 16) * 20, y = (k / 16) * 20;
-        // Inside the square its colour; in the gap before it, nothing drawn.
-        EXPECT_EQ(Rgb(x + 10, y + 10), SquareColour(k) | 0xFF) << "square " << k;
-        EXPECT_EQ(Rgb(x + 1, y + 10), 0x000000FFu) << "square " << k << " moved left";
+        const float m[12] = {1, 0, 0, float(k % 16) * 20.0f, 0, 1, 0, float(k / 16) * 20.0f, 0, 0, 1, 0};
+        for (u32 i = 0; i < 12; ++i)
+        {
+            u32 bits = 0;
+            std::memcpy(&bits, &m[i], 4);
+            const u8 be[4] = {u8(bits >> 24), u8(bits >> 16), u8(bits >> 8), u8(bits)};
+            std::memcpy(matrices + k * kStride + 4 * i, be, 4);
+        }
     }
+    StartOnGuardedRing();
+    GXSetArray(GX_POS_MTX_ARRAY, matrices, kStride);
+    // The squares in reverse order of their entries: an index read short
+    // names another square's place.
+    for (u32 n = 0; n < kSquares; ++n)
+    {
+        const u32 k = kSquares - 1 - n;
+        ASSERT_TRUE(PadTo(LoadStart(n, kLoadBytes), kRing)) << "square " << k;
+        GXLoadPosMtxIndx(static_cast<u16>(k), GX_PNMTX0);
+        Quad(2, 2, 18, 18, SquareColour(k));
+        GXFlush();
+    }
+    ExpectSquaresMoved(kSquares);
 }
 
 TEST_F(GXRegisterLoads, ColourLoadRunRoundTheRingsEndIntact)
@@ -108,10 +155,7 @@ TEST_F(GXRegisterLoads, ColourLoadRunRoundTheRingsEndIntact)
     static_assert(GXXF::kMaterial == GXXF::kAmbient + kWords - 1);
     // Every byte differs from square to square and from the guard bytes.
     const auto material = [](u32 k) { return 0x10305020u + k * 0x01010101u; };
-    mFifo = Start(GuardedRing(), kRing);
-    GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-    GXSetDither(false);
-    Quad(0, 0, 640, 528, 0x000000FFu);
+    StartOnGuardedRing();
     // The square's colour and alpha from the material register; the alpha
     // compare lets a pixel through only with the alpha the load gave.
     GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_REG, 0, GX_DF_NONE, GX_AF_NONE);
