@@ -129,7 +129,8 @@ void TearDownGameScreens()
     if (Entities::ManagerTenuraAccount* accounts = Entities::ManagerTenuraAccount::GetSingleton())
         accounts->ClearForGameEnd();
     Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
-    Entities::ModuleHud::GetSingleton()->DeactivateOverlay();
+    if (Entities::ModuleHud* hud = Entities::ModuleHud::GetSingleton(); hud->m_OverlayActive)
+        hud->DeactivateOverlay();
 }
 
 } // namespace QXS::StartUp

@@ -22,6 +22,7 @@
 #include "text/StringManager.h"
 #include "ui/KyvManager.h"
 #include "ui/ModuleHud.h"
+#include "ui/MoneyText.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -37,26 +38,6 @@ using Mirel::UI::UIScreenManager;
 // streets in board order, the stations, the utilities.
 constexpr s32 kDisplayOrder[] = {1,  3,  6,  8,  9,  11, 13, 14, 16, 18, 19, 21, 23, 24,
                                  26, 27, 29, 31, 32, 34, 37, 39, 5,  15, 25, 35, 12, 28};
-
-constexpr u32 kMoneyChars = 64;
-
-struct MoneyText
-{
-    char16_t text[kMoneyChars] = {};
-};
-
-// amount as the locale's money text (held to the 32-bit range).
-MoneyText FormatMoney(s64 amount)
-{
-    MoneyText money;
-    const Tenz::Locale::Param param = Tenz::Locale::MoneyParam(Tenz::SaturateS32(amount));
-    char16_t* end = param.FormatInto(money.text, kMoneyChars - 1);
-    if (end != nullptr)
-        *end = 0;
-    else
-        money.text[0] = 0;
-    return money;
-}
 
 const cTenuraProfile::ClassicRuleSet* Rules(const Tenz::cTQCGameState* game)
 {

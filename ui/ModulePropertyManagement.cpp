@@ -68,6 +68,16 @@ void ModulePropertyManagement::PlayerPortfolioAddUnMortgage(s32 property)
         AddOnce(m_UnMortgages, property);
 }
 
+void ModulePropertyManagement::StartPropertyManagementScreen()
+{
+    SceneLog::Write("property-management open");
+}
+
+void ModulePropertyManagement::ExitScreen()
+{
+    SceneLog::Write("property-management close");
+}
+
 void ModulePropertyManagement::ClearPortfolio()
 {
     m_Buys.clear();

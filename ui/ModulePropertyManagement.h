@@ -22,6 +22,11 @@ public:
     static constexpr size_t kMaxEntries = 64; // ids past this many in one list are dropped
 
     [[nodiscard]] static ModulePropertyManagement* GetSingleton();
+    // The screen the person builds, sells and mortgages on, while one is up:
+    // none yet, its movie's module is still to come.
+    [[nodiscard]] static ModulePropertyManagement* GetModule() { return nullptr; }
+    void StartPropertyManagementScreen();
+    void ExitScreen();
 
     void PlayerPortfolioAddBuy(s32 property) override;
     void PlayerPortfolioAddSell(s32 property) override;

@@ -155,4 +155,15 @@ void BroadcastHideDecisionTimer(u32 type, s32 player)
     }
 }
 
+void BroadcastShowDecisionTimer(u32 type, s32 player, Tenz::cTQCClient* client)
+{
+    if (ManagerEntity* entities = ManagerEntity::GetSingleton())
+    {
+        DecisionTimerData data = HideDecisionTimerData(type, player);
+        data.m_pClient = client;
+        const MessageGeneric<DecisionTimerData, KilnorMessage::MESSAGE_SHOW_DECISION_TIMER> show(data);
+        static_cast<void>(entities->BroadcastMessage(show, ManagerTenuraAccount::kSenderNone));
+    }
+}
+
 } // namespace Entities

@@ -53,6 +53,9 @@ DecisionTimerData HideDecisionTimerData(u32 type, s32 player);
 // Broadcasts that message to every entity from no sender; nothing without an
 // entity manager.
 void BroadcastHideDecisionTimer(u32 type, s32 player);
+// The same for the show message (66), which may name the client waiting for
+// the decision.
+void BroadcastShowDecisionTimer(u32 type, s32 player, Tenz::cTQCClient* client);
 
 class ManagerTenuraAccount final : public BasicSingleton<ManagerTenuraAccount>,
                                    public Tenz::iTQPresenterTradeRecorder

@@ -37,7 +37,7 @@ TEST_F(HudTable, TheOverlayWaitsForTheTradeScreenAndEndsWhenTheAccountsFinish)
     Step();
     EXPECT_EQ(P(0).m_ePlayerState, S::ACCOUNTS_SHOWING_OVERLAY);
     EXPECT_TRUE(hud.m_OverlayActive);
-    EXPECT_EQ(hud.m_AuctionButton, Tenz::eTQAuctionButton_None);
+    EXPECT_EQ(hud.m_NeedAuctionButton, Tenz::eTQAuctionButton_None);
 
     hud.ShowTradeScreen(true);
     Step();
@@ -81,14 +81,14 @@ TEST_F(HudTable, TheAuctionButtonFollowsAPendingPurchase)
         sim.m_MoneyTransaction.m_Amount = c.amount;
         sim.m_MoneyTransaction.m_NextStateIfBankrupt = c.ifBankrupt;
         sim.SetupHudButtons();
-        EXPECT_EQ(hud.m_AuctionButton, c.button) << c.amount << " " << c.cash;
-        EXPECT_EQ(hud.m_MenuAmount, c.amount);
+        EXPECT_EQ(hud.m_NeedAuctionButton, c.button) << c.amount << " " << c.cash;
+        EXPECT_EQ(hud.m_RaiseMoneyAmount, c.amount);
     }
     // Without user input the buttons are left alone.
     sim.SetIsUserInputRequired(false);
     sim.m_MoneyTransaction.m_Amount = 77;
     sim.SetupHudButtons();
-    EXPECT_EQ(hud.m_MenuAmount, 300);
+    EXPECT_EQ(hud.m_RaiseMoneyAmount, 300);
 }
 
 } // namespace
