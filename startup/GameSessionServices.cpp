@@ -1,5 +1,6 @@
 #include "startup/GameSessionServices.h"
 
+#include "entities/KilnorMessage.h"
 #include "game/GotoJainAnim.h"
 #include "game/TQBoardFixture.h"
 #include "game/TQBoardLevel.h"
@@ -13,6 +14,7 @@
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/Simulator.h"
+#include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/TQCGameState.h"
 #include "text/StringManager.h"
@@ -46,10 +48,20 @@ void ReleaseGame()
     s_LevelEntities.Reset();
 }
 
+// A seat's decision-timer message goes to every entity (the timers listen).
+void BroadcastDecisionTimerMessage(u32 message, const Entities::DecisionTimerData& data)
+{
+    if (message == Entities::KilnorMessage::MESSAGE_SHOW_DECISION_TIMER)
+        Entities::BroadcastShowDecisionTimer(data.m_TransactionType, data.m_PlayerId, data.m_pClient);
+    else if (message == Entities::KilnorMessage::MESSAGE_HIDE_DECISION_TIMER)
+        Entities::BroadcastHideDecisionTimer(data.m_TransactionType, data.m_PlayerId);
+}
+
 } // namespace
 
 void InstallGamePresenters()
 {
+    Tenz::cTQCPlayerClient::SetDecisionTimerListener(&BroadcastDecisionTimerMessage);
     Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton());
     Tenz::gTQGameSceneMessageBox.SetTextLookup([](const char* id)
                                                { return StringManager::Manager::GetMe()->GetString(id); });

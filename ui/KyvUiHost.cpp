@@ -13,6 +13,7 @@
 #include "ui/KyvRenderingUnits.h"
 #include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
+#include "ui/UIScreenManager.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvLoader.h"
 
@@ -246,8 +247,10 @@ void KyvUiHost::Load(const char* name, const char* target)
 
 void KyvUiHost::Update(u32 milliseconds)
 {
-    if (s_bRunning)
-        KyvUpdate(milliseconds, KyvAnimLevel_ALL);
+    if (!s_bRunning)
+        return;
+    Mirel::UI::UIScreenManager::QueueForcedInput();
+    KyvUpdate(milliseconds, KyvAnimLevel_ALL);
 }
 
 void KyvUiHost::Render()

@@ -184,7 +184,8 @@ void ModuleHud::UpdateMenuButtons(TenuraHudUpdateStatus status)
 
 bool ModuleHud::HudAccountButtonPressed(s32 button)
 {
-    if (m_EndTurnPressed)
+    // The movie is data: its buttons count only while a person has the menu.
+    if (m_EndTurnPressed || !m_AllowHudMenu)
         return false;
     BroadcastDecisionTimer(false, TenuraTransactionType::DUMMYTRANSACTION_DISMISS_HUD);
     switch (button)

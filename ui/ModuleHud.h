@@ -105,8 +105,8 @@ public:
     // Sends the four menu items' states (nothing while the menu is disallowed).
     void UpdateMenuButtons(TenuraHudUpdateStatus status);
     // A menu button of the movie (or the decision timer's end of turn); false
-    // when it was not handled: a press after a turn-ending one, or no such
-    // button.
+    // when it was not handled: a press while the menu is not handed out or
+    // after a turn-ending one, or no such button.
     bool HudAccountButtonPressed(s32 button);
     // The turn menu's buttons are put away.
     void HideMenu();

@@ -1,6 +1,7 @@
 #include "ui/ScreenModuleTypes.h"
 
 #include "entities/modules/ModuleRows.h"
+#include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModulePauseScreen.h"
 
@@ -13,15 +14,27 @@ namespace
 KILNOR_ROWS_BEGIN
 MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTrade), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
+using Timer = BlueprintModuleDecisionTimer;
+MetaBlueprintModuleVar s_DecisionTimerRows[] = {
+    KILNOR_BASE_ROWS(Timer),
+    KILNOR_ROW(Timer, "TimeToDecision", m_TimeToDecision, "FP32"),
+    KILNOR_ROW(Timer, "DefaultPlayerInput", m_DefaultPlayerInput, "S32"),
+    KILNOR_ROW(Timer, "TransactionNeedingInput", m_TransactionNeedingInput,
+               "TenuraTransactionType::TenuraTransactionType"),
+    KILNOR_ROW(Timer, "DefaultButtonPressed", m_DefaultButtonPressed, "ButtonPress::ButtonPress"),
+    KILNOR_ROW(Timer, "ChoiceDialogButtonPress", m_ChoiceDialogButtonPress, "S32"),
+    KILNOR_END_ROW};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_HudTradeInfo;
 InfoBlueprintModule s_PauseScreenInfo;
+InfoBlueprintModule s_DecisionTimerInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(1, 14, BlueprintModuleHudTrade, s_HudTradeInfo, s_HudTradeRows),
     KILNOR_TYPE_ROW(7, 13, BlueprintModulePauseScreen, s_PauseScreenInfo, s_PauseScreenRows),
+    KILNOR_TYPE_ROW(5, 12, BlueprintModuleDecisionTimer, s_DecisionTimerInfo, s_DecisionTimerRows),
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // The game screens' blueprint module types (the pause screen, the trade
-// screen) as rows for the start-up registration; InstallScreenModuleTypes
-// hands them to it (before Registration::RegisterAll; a second call adds
-// nothing).
+// screen, the decision timer) as rows for the start-up registration;
+// InstallScreenModuleTypes hands them to it (before Registration::RegisterAll;
+// a second call adds nothing).
 #pragma once
 
 #include <span>

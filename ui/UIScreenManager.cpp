@@ -69,6 +69,21 @@ void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
     s_ScreenMovies[screen] = clipPath != nullptr ? std::string(clipPath).substr(0, kArgumentChars - 1) : "";
 }
 
+void UIScreenManager::ForceInput(KyvInputType type)
+{
+    m_ForcedInput = type;
+    m_ShouldForceInput = true;
+    SceneLog::Write("ui forced-input %d", static_cast<int>(type));
+}
+
+void UIScreenManager::QueueForcedInput()
+{
+    if (!m_ShouldForceInput)
+        return;
+    m_ShouldForceInput = false;
+    KyvAddToInputQueue(m_ForcedInput, KyvInputState_Pressed, KyvInputController_Keyboard);
+}
+
 void UIScreenManager::CallKyvFunctionNoArg(s32 screen, const char* function)
 {
     CallKyvFunction(screen, function, 0, nullptr);

@@ -16,6 +16,7 @@
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
 #include "rules/PresenterScreenManager.h"
+#include "uiruntime/KyvInputTypes.h"
 
 namespace Mirel::UI
 {
@@ -61,6 +62,16 @@ public:
     {
         SceneLog::Write("ui screen %d closed", static_cast<int>(screen));
     }
+
+    // A press the movie with the input gets once, from the keyboard, at the
+    // next movie update (a decision timer presses its default button so);
+    // a later one replaces one not yet given.
+    static void ForceInput(KyvInputType type);
+    // Gives the forced press to the movie runtime, once; the host's update
+    // calls it before the movie runs.
+    static void QueueForcedInput();
+    static inline KyvInputType m_ForcedInput = KyvInputType_Up;
+    static inline bool m_ShouldForceInput = false;
 
 private:
     static void CallKyvFunction(s32 screen, const char* function, u32 count, const char* const* arguments);

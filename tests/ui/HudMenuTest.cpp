@@ -160,6 +160,19 @@ TEST_F(HudMenu, TheMenuItemsFollowTheDebtTheAuctionStateAndWhatThePlayerHas)
 
 TEST_F(HudMenu, ATurnEndingButtonClosesTheAccountsOnceUntilTheMenuIsHandedOutAgain)
 {
+    // Before the menu is handed out no button acts, the client's roll wait
+    // included.
+    {
+        Tenz::cTQCPlayerClient waiting;
+        m_Kyv.RegisterTQCPlayerClient(&waiting);
+        for (s32 button = H::TENURA_HUD_ACCOUNTBUTTON_TRADE; button <= H::TENURA_HUD_ACCOUNTBUTTON_AUCTION;
+             ++button)
+            EXPECT_FALSE(Hud().HudAccountButtonPressed(button)) << button;
+        EXPECT_EQ(m_Kyv.GetRegisteredTQCPlayerClient(), &waiting);
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_FALSE(ModuleHudTrade::GetModule()->IsShowing());
+        m_Kyv.RegisterTQCPlayerClient(nullptr);
+    }
     for (const s32 button : {H::TENURA_HUD_ACCOUNTBUTTON_END_TURN, H::TENURA_HUD_ACCOUNTBUTTON_PAY_OFF_DEBT,
                              H::TENURA_HUD_ACCOUNTBUTTON_AUCTION})
     {
