@@ -499,18 +499,6 @@ namespace
 using Entities::ModuleHud;
 using ScreenNatives::Undefined;
 
-KyvValue* PlaySound(KyvValue*, int)
-{
-    UIScreenManager::PlaySound(ScreenNatives::IntArgument(0));
-    return Undefined();
-}
-
-KyvValue* ScreenIsClosed(KyvValue*, int)
-{
-    UIScreenManager::SetUiScreenFinishedClosing(ModuleHud::kScreenId);
-    return Undefined();
-}
-
 template <ModuleHud::TenuraHudAccountButton Pressed> KyvValue* Button(KyvValue*, int)
 {
     static_cast<void>(ModuleHud::GetModule()->HudAccountButtonPressed(Pressed));
@@ -523,7 +511,7 @@ void UIHud::Initialize()
 {
     using M = ModuleHud;
     static constexpr ScreenNatives::Native kNatives[] = {
-        {"PlaySound", &PlaySound},
+        {"PlaySound", &ScreenNatives::PlaySound},
         {"OpeningOverheadView", &ScreenNatives::Forward<M, &M::ActivateOverlay, 0>},
         {"ClosingOverheadView", &ScreenNatives::Forward<M, &M::DeactivateOverlay, 0>},
         {"TradeButtonPressed", &Button<M::TENURA_HUD_ACCOUNTBUTTON_TRADE>},
@@ -534,7 +522,7 @@ void UIHud::Initialize()
         {"DeclareBankruptcy", &Button<M::TENURA_HUD_ACCOUNTBUTTON_DECLARE_BANKRUPTCY>},
         {"AuctionProperty", &Button<M::TENURA_HUD_ACCOUNTBUTTON_AUCTION>},
         {"EndTurnButtonPressed", &Button<M::TENURA_HUD_ACCOUNTBUTTON_END_TURN>},
-        {"ScreenIsClosed", &ScreenIsClosed},
+        {"ScreenIsClosed", &ScreenNatives::ScreenIsClosed<ModuleHud::kScreenId>},
     };
     ScreenNatives::SetFunctions(*this, kNatives);
 }

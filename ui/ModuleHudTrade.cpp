@@ -996,18 +996,6 @@ template <auto Member, int Arguments> KyvValue* Forward(KyvValue* self, int coun
     return ScreenNatives::Forward<ModuleHudTrade, Member, Arguments>(self, count);
 }
 
-KyvValue* PlaySound(KyvValue*, int)
-{
-    UIScreenManager::PlaySound(IntArgument(0));
-    return Undefined();
-}
-
-KyvValue* ScreenIsClosed(KyvValue*, int)
-{
-    UIScreenManager::SetUiScreenFinishedClosing(ModuleHudTrade::kScreenId);
-    return Undefined();
-}
-
 template <ModuleHudTrade::TenuraTrader Side, bool Selected> KyvValue* Asset(KyvValue*, int)
 {
     if (ModuleHudTrade* module = ModuleHudTrade::GetModule())
@@ -1021,7 +1009,7 @@ void UIHudTrade::Initialize()
 {
     using M = ModuleHudTrade;
     static constexpr ScreenNatives::Native kNatives[] = {
-        {"PlaySound", &PlaySound},
+        {"PlaySound", &ScreenNatives::PlaySound},
         {"TradeProposed", &Forward<&M::TradeProposed, 0>},
         {"TradingPartnerSelected", &Forward<&M::TradingPartnerSelected, 1>},
         {"P1AssetSelected", &Asset<M::TENURA_TRADER_PROPOSER, true>},
@@ -1039,7 +1027,7 @@ void UIHudTrade::Initialize()
         {"CashCancelled", &Forward<&M::CashCancelled, 0>},
         {"CashValueAdjusted", &Forward<&M::CashValueAdjustedButton, 2>},
         {"BackButtonPressed", &Forward<&M::BackButtonPressed, 1>},
-        {"ScreenIsClosed", &ScreenIsClosed},
+        {"ScreenIsClosed", &ScreenNatives::ScreenIsClosed<ModuleHudTrade::kScreenId>},
     };
     ScreenNatives::SetFunctions(*this, kNatives);
 }

@@ -6,6 +6,7 @@
 
 #include <span>
 
+#include "ui/UIScreenManager.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Mirel::UI::ScreenNatives
@@ -43,6 +44,20 @@ template <class Module, auto Member, int Arguments> KyvValue* Forward(KyvValue*,
         else
             (module->*Member)(IntArgument(0), IntArgument(1));
     }
+    return Undefined();
+}
+
+// "PlaySound": the UI sound the first argument names.
+inline KyvValue* PlaySound(KyvValue*, int)
+{
+    UIScreenManager::PlaySound(IntArgument(0));
+    return Undefined();
+}
+
+// "ScreenIsClosed": the screen's movie finished closing.
+template <s32 Screen> KyvValue* ScreenIsClosed(KyvValue*, int)
+{
+    UIScreenManager::SetUiScreenFinishedClosing(Screen);
     return Undefined();
 }
 

@@ -281,10 +281,8 @@ TEST_F(DecisionTimer, TheTradeScreenClosesWhenItsTimeRunsOut)
     blueprint->AddBlueprintModule(new BlueprintModuleHudTrade());
     Blueprints().AddBlueprint(std::move(blueprint));
     ASSERT_NE(Create("Trade", "Trade"), kNoEntity);
-    ASSERT_TRUE(Shell().GetGameState()->Load(Tenz::GetClassicBoard()));
     cTenuraProfile::ClassicRuleSet rules;
-    rules.SetDefaults(0);
-    Shell().GetGameState()->m_pRuleSet = &rules;
+    ASSERT_TRUE(UiTest::DealClassicBoard(*Shell().GetGameState(), rules));
     Tenz::cTQPlayerState& proposer = *Shell().GetGameState()->GetPlayer(0);
     cTQPropertyTile& brown = *Shell().GetGameState()->GetProperty(Shell().GetGameState()->GetPropertyID(1));
     brown.m_pOwnedPlayer = &proposer;

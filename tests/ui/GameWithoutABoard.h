@@ -6,6 +6,7 @@
 #include "game/Tenura.h"
 #include "game/TenuraSession.h"
 #include "rules/state/TQCGameState.h"
+#include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "ui/UIScreenManager.h"
@@ -59,5 +60,22 @@ private:
     TenuraSession::sServices m_Services;
     TenuraProfileManager m_Profiles;
 };
+
+// The game's board made the classic one, under the rule set's defaults (the
+// rules stay the caller's), every player on the board without money.
+inline bool DealClassicBoard(Tenz::cTQCGameState& game, cTenuraProfile::ClassicRuleSet& rules)
+{
+    if (!game.Load(Tenz::GetClassicBoard()))
+        return false;
+    rules.SetDefaults(0);
+    game.m_pRuleSet = &rules;
+    for (s32 seat = 0; seat < 4; ++seat)
+    {
+        Tenz::cTQPlayerState& player = *game.GetPlayer(seat);
+        player.m_Money = 0;
+        player.m_CurrentPlayerStatus = ePS_OnBoard;
+    }
+    return true;
+}
 
 } // namespace UiTest

@@ -37,15 +37,7 @@ protected:
     {
         World::SetUp();
         ASSERT_TRUE(m_Game.started);
-        ASSERT_TRUE(Game().Load(Tenz::GetClassicBoard()));
-        m_RuleSet.SetDefaults(0);
-        Game().m_pRuleSet = &m_RuleSet;
-        for (s32 seat = 0; seat < 4; ++seat)
-        {
-            Tenz::cTQPlayerState& player = *Game().GetPlayer(seat);
-            player.m_Money = 0;
-            player.m_CurrentPlayerStatus = ePS_OnBoard;
-        }
+        ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
         auto blueprint = std::make_unique<Blueprint>(SmallString("Trade", SmallString::STRING_STATIC));
         blueprint->AddBlueprintModule(new BlueprintModuleHudTrade());
         Blueprints().AddBlueprint(std::move(blueprint));
@@ -409,20 +401,9 @@ TEST_F(HudMenu, TheEmoticonMenuOpensMovesWrapsChoosesAndClosesByItself)
 }
 
 // A small display movie pressing the menu's buttons through its natives.
-class HudMovie : public HudMenu
+class HudMovie : public UiHostTest::WithUiHost<HudMenu>
 {
 protected:
-    void SetUp() override
-    {
-        HudMenu::SetUp();
-        UiHostTest::Start();
-    }
-    void TearDown() override
-    {
-        Mirel::Kyv::KyvUiHost::Stop();
-        UiHostTest::Stop();
-        HudMenu::TearDown();
-    }
     static void Play(const std::string& script)
     {
         UiHostTest::PlayScriptMovie("hud", script, &Mirel::UI::UIHud::RegisterExtension);

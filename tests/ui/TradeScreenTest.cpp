@@ -64,15 +64,7 @@ protected:
     {
         World::SetUp();
         ASSERT_TRUE(m_Game.started);
-        ASSERT_TRUE(Game().Load(Tenz::GetClassicBoard()));
-        m_RuleSet.SetDefaults(0);
-        Game().m_pRuleSet = &m_RuleSet;
-        for (s32 seat = 0; seat < 4; ++seat)
-        {
-            Tenz::cTQPlayerState& player = *Game().GetPlayer(seat);
-            player.m_Money = 0;
-            player.m_CurrentPlayerStatus = ePS_OnBoard;
-        }
+        ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
         Rules().mTradeImproved = false;
         Rules().mEvenlyBuildHouses = EVEN_BUILD;
         Rules().mBailAmount = 50;
@@ -589,20 +581,9 @@ TEST_F(TradeScreen, AnUnfinishedCounterOfferIsRefusedAsTheProposalReceived)
 
 // A small trade movie: its frame script picks assets and steps digits through
 // the natives, with values it was never given among them.
-class TradeMovie : public TradeScreen
+class TradeMovie : public UiHostTest::WithUiHost<TradeScreen>
 {
 protected:
-    void SetUp() override
-    {
-        TradeScreen::SetUp();
-        UiHostTest::Start();
-    }
-    void TearDown() override
-    {
-        Mirel::Kyv::KyvUiHost::Stop();
-        UiHostTest::Stop();
-        TradeScreen::TearDown();
-    }
     void Play(const std::string& script)
     {
         UiHostTest::PlayScriptMovie("trade", script, &Mirel::UI::UIHudTrade::RegisterExtension);

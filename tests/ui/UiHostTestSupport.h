@@ -72,4 +72,22 @@ inline std::string CallNative(const char* object, const char* native,
     return call + native + "\"\nCallMethodPop\n";
 }
 
+// A screen's test fixture (Base) with the UI host started for each test and
+// its runtime stopped after.
+template <class Base> class WithUiHost : public Base
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        Start();
+    }
+    void TearDown() override
+    {
+        Mirel::Kyv::KyvUiHost::Stop();
+        Stop();
+        Base::TearDown();
+    }
+};
+
 } // namespace UiHostTest
