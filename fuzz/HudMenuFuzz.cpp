@@ -1,0 +1,210 @@
+// The display's turn menu, board view and emoticon menus and two decision
+// timers driven from arbitrary bytes, as the display's movie, the rules engine
+// and the timers' messages could drive them: players placed on any square (in
+// jail, bankrupt, with any number of cards) from the first bytes, then a list
+// of operations with arbitrary integers: menu buttons, menus handed out with
+// any debt and auction state, overlay openings and closings, map updates,
+// emoticon actions for any player, show and hide messages of any request type
+// and player, and game time passing. No player, position or emoticon may reach
+// past the display's tables: highlights stay 0-4 or closed, token counters
+// below the tokens at their position, and a timer's countdown within its
+// length.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "entities/Enums/InfoBlueprintModule.h"
+#include "entities/ManagerEntity.h"
+#include "foundation/loop/Clocks.h"
+#include "fuzz/EntityManagerFuzzSupport.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
+#include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraKyv.h"
+#include "input/InputManManager.h"
+#include "rules/clients/TQCPlayerClient.h"
+#include "tests/game/world/BoardEntities.h"
+#include "tests/ui/GameWithoutABoard.h"
+#include "ui/ModuleDecisionTimer.h"
+#include "ui/ModuleHud.h"
+#include "ui/ModuleHudTrade.h"
+#include "ui/UIScreenManager.h"
+
+namespace
+{
+
+using Entities::ModuleDecisionTimer;
+using Entities::ModuleHud;
+
+// Small values most of the time, any value now and then.
+s32 Argument(FuzzInput& in)
+{
+    const u8 b = in.Byte();
+    return b < 0xF0 ? static_cast<s32>(b % 48) - 4 : static_cast<s32>(in.Word());
+}
+
+// An amount of money: a multiple of unit, or any value now and then.
+s32 Money(FuzzInput& in, s32 unit)
+{
+    const s64 amount = static_cast<s64>(Argument(in)) * unit;
+    return static_cast<s32>(std::clamp<s64>(amount, INT32_MIN, INT32_MAX));
+}
+
+struct World
+{
+    std::unique_ptr<Entities::ManagerEntity> manager;
+    std::unique_ptr<UiTest::GameWithoutABoard> game;
+    Entities::ManagerTenuraKyv kyv;
+    cTenuraProfile::ClassicRuleSet rules;
+    Tenz::cTQCPlayerClient client;
+    ModuleDecisionTimer* timers[2] = {};
+
+    World() : manager(StartEntityManager())
+    {
+        game = std::make_unique<UiTest::GameWithoutABoard>();
+        if (!game->started)
+            std::abort();
+        BoardEntities::PlaceOne(*manager, "Trade", new Entities::BlueprintModuleHudTrade());
+        Tenura::GetSingleton()->SetUiMultiplayerMode(Script::MultiplayerMode::ONLINE);
+        const u32 kinds[2] = {TenuraTransactionType::DUMMYTRANSACTION_DISMISS_HUD,
+                              TenuraTransactionType::BUY_PROPERTY};
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* blueprint = new Entities::BlueprintModuleDecisionTimer();
+            blueprint->m_InitialActivated = true;
+            blueprint->m_TransactionNeedingInput = kinds[i];
+            blueprint->m_TimeToDecision = i == 0 ? 3.0f : 1.5f;
+            blueprint->m_DefaultButtonPressed = i == 0 ? Entities::ButtonPress::BUTTONPRESS_INVALID
+                                                       : Entities::ButtonPress::BUTTONPRESS_ACCEPT;
+            const u32 id = BoardEntities::PlaceOne(*manager, i == 0 ? "MenuTimer" : "BuyTimer", blueprint);
+            Entities::Entity* entity = manager->FindEntity(id);
+            if (entity == nullptr || entity->GetModuleVectorRef().empty())
+                std::abort();
+            timers[i] = static_cast<ModuleDecisionTimer*>(entity->GetModuleVectorRef().front());
+        }
+    }
+    Tenz::cTQCGameState& State() { return *Tenura::GetSingleton()->GetGameState(); }
+};
+
+// The players placed from the bytes.
+void Deal(World& world, FuzzInput& in)
+{
+    Tenz::cTQCGameState& state = world.State();
+    if (!UiTest::DealClassicBoard(state, world.rules))
+        std::abort();
+    for (s32 seat = 0; seat < 4; ++seat)
+    {
+        Tenz::cTQPlayerState& player = *state.GetPlayer(seat);
+        player.m_Money = Money(in, 50);
+        player.m_NumGetOutOfJailCards = Argument(in);
+        player.m_CurrentPlayerStatus = static_cast<ePlayerStatus>(in.Byte() % 4);
+        player.m_bInJail = (in.Byte() & 1) != 0;
+        player.SetCurrentTile(state.GetTile(Argument(in)));
+    }
+}
+
+void Check(const World& world, const ModuleHud& hud)
+{
+    for (u32 player = 0; player < ModuleHud::kNumPlayers; ++player)
+    {
+        const u32 selection = hud.m_PlayerEmotionSelection[player];
+        FUZZ_CHECK(selection < ModuleHud::kNumPickableEmoticons ||
+                   selection == ModuleHud::kEmoticonMenuClosed);
+        FUZZ_CHECK(hud.m_PlayerEmotion[player] < ModuleHud::kNumPickableEmoticons);
+    }
+    for (const u32 counter : hud.m_ActiveTokenCounter)
+        FUZZ_CHECK(counter < ModuleHud::kNumPlayers);
+    for (const ModuleDecisionTimer* timer : world.timers)
+    {
+        FUZZ_CHECK(timer->GetTimeLeft() <= static_cast<s32>(timer->m_TimeToDecision) + 5);
+        FUZZ_CHECK(!timer->m_IsActive || timer->GetTimeLeft() >= 0);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static World world;
+    FuzzInput in(data, size);
+    Deal(world, in);
+    ModuleHud& hud = *ModuleHud::GetSingleton();
+    hud.Reset();
+    hud.m_IsActive = (in.Byte() & 1) != 0;
+    hud.m_PlayersHidden = false;
+    Entities::ModuleHudTrade::GetModule()->CloseAllTradeScreens();
+    for (int op = 0; op < 96 && in.More(); ++op)
+    {
+        const u8 code = in.Byte() % 12;
+        const s32 a = Argument(in);
+        const s32 b = Argument(in);
+        const s32 amount = Money(in, 25);
+        switch (code)
+        {
+        case 0:
+            static_cast<void>(hud.HudAccountButtonPressed(a));
+            break;
+        case 1:
+            world.kyv.RegisterTQCPlayerClient((a & 1) != 0 ? &world.client : nullptr);
+            hud.SetHudMenuButtons(amount, static_cast<Tenz::eTQAuctionButton>(b % 3));
+            break;
+        case 2:
+            hud.ActivateOverlay();
+            break;
+        case 3:
+            hud.DeactivateOverlay();
+            break;
+        case 4:
+            hud.UpdateOverlay();
+            break;
+        case 5:
+            hud.PerformEmoticonAction(static_cast<u32>(a),
+                                      static_cast<ModuleHud::TenuraHudEmoticonAction>(b));
+            break;
+        case 6:
+        {
+            Jx::Input::ControllerState state;
+            u32 bits = static_cast<u32>(b);
+            for (const u32 slot : {ModuleHud::kInputEmoticonSelect, ModuleHud::kInputEmoticonNext})
+            {
+                state.mState[slot] = (bits & 1) != 0 ? 1.0f : 0.0f;
+                state.mChangedOn[slot] = (bits & 2) != 0;
+                bits >>= 2;
+            }
+            const ModuleHud::TenuraHudEmoticonAction action =
+                hud.ReadEmoticonInput(static_cast<u32>(a), state, KESTRA::Clocks::GetActiveGameClock());
+            FUZZ_CHECK(action >= ModuleHud::TENURA_HUD_EMOTICON_ACTION_LEFT &&
+                       action <= ModuleHud::TENURA_HUD_EMOTICON_ACTION_NONE);
+            hud.PerformEmoticonAction(static_cast<u32>(a), action);
+            break;
+        }
+        case 7:
+            hud.SelectEmoticonMenuSelection(static_cast<u32>(a), static_cast<u32>(b) % 5);
+            hud.ForceEmoticonSelected(static_cast<u32>(b), static_cast<u32>(a));
+            break;
+        case 8:
+            Entities::BroadcastShowDecisionTimer(static_cast<u32>(a), b,
+                                                 (a & 1) != 0 ? &world.client : nullptr);
+            break;
+        case 9:
+            Entities::BroadcastHideDecisionTimer(static_cast<u32>(a), b);
+            break;
+        case 10:
+        {
+            // Game time passes and the world steps.
+            cTime& clock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline];
+            clock = cTime(static_cast<u32>(clock.m_Ticks) + static_cast<u32>(a & 0xFFFF) * 4);
+            world.manager->SimUpdate(clock);
+            break;
+        }
+        default:
+            if (world.client.PtrReturnAvailableInput != nullptr)
+                static_cast<void>(world.client.PtrReturnAvailableInput(world.client.m_DecisionTimerPtr));
+            break;
+        }
+        Check(world, hud);
+    }
+    return 0;
+}
