@@ -108,7 +108,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     p.m_pJailAnimation = &s_JailAnimation;
     p.m_pPropertyTag = &s_PropertyTags;
     p.m_pGameShell = Tenura::GetSingleton();
-    p.m_pPropertyManagement = Entities::ModulePropertyManagement::GetSingleton();
+    p.m_pPropertyManagement = &Entities::ModulePropertyManagement::GetPortfolio();
     p.m_pHud = Entities::ModuleHud::GetSingleton();
     p.m_pScreenManager = Mirel::UI::UIScreenManager::GetPresenter();
     p.m_pUIManager = Entities::ManagerTenuraKyv::GetSingleton();

@@ -23,6 +23,7 @@
 #include "ui/KyvManager.h"
 #include "ui/ModuleHud.h"
 #include "ui/MoneyText.h"
+#include "ui/PropertyDisplayOrder.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -33,11 +34,6 @@ namespace
 {
 
 using Mirel::UI::UIScreenManager;
-
-// The order the property screens list the squares in: the colour groups'
-// streets in board order, the stations, the utilities.
-constexpr s32 kDisplayOrder[] = {1,  3,  6,  8,  9,  11, 13, 14, 16, 18, 19, 21, 23, 24,
-                                 26, 27, 29, 31, 32, 34, 37, 39, 5,  15, 25, 35, 12, 28};
 
 const cTenuraProfile::ClassicRuleSet* Rules(const Tenz::cTQCGameState* game)
 {
@@ -517,7 +513,7 @@ void ModuleHudTrade::ShowCashSlots()
 
 void ModuleHudTrade::ShowSquares()
 {
-    for (const s32 square : kDisplayOrder)
+    for (const s32 square : kPropertyDisplayOrder)
         if (m_PropertyList[square].owner != NUM_TENURA_TRADERS)
             ShowSlot(square);
 }
@@ -815,7 +811,7 @@ void ModuleHudTrade::ShowReceived(const TenzTradeData& record)
                                                        static_cast<int>(data.owner), static_cast<int>(slot),
                                                        text);
     };
-    for (const s32 square : kDisplayOrder)
+    for (const s32 square : kPropertyDisplayOrder)
         propose(square);
     for (s32 slot = kFirstCardSlot; slot < kNumSlots; ++slot)
         propose(slot);

@@ -193,36 +193,31 @@ s32 WasSubstateSequenceSkipped(RegisterSlot** args)
     return Answer(machine != nullptr && machine->WasSkipped());
 }
 
-// The portfolio screen keeps its entries; executing them belongs to the screen
-// flow, which is not built.
+// The portfolio keeps its entries; executing them on the board is not built.
 s32 PlayerPortfolioExecute(RegisterSlot**)
 {
-    return Answer(ModulePropertyManagement::GetSingleton() != nullptr);
+    return 1;
 }
 // The acting person's changes to show on the board (none for a computer).
 s32 DoesPlayerHaveAPortfolio(RegisterSlot**)
 {
-    const ModulePropertyManagement* screen = ModulePropertyManagement::GetSingleton();
+    const Entities::TurnPortfolio& portfolio = ModulePropertyManagement::GetPortfolio();
     const cTQCSimulator* simulator = Simulator();
     const cTQCGameState* state = GameState();
-    if (screen == nullptr || simulator == nullptr || state == nullptr ||
-        simulator->GetActivePlayerID() >= state->GetNumPlayers())
+    if (simulator == nullptr || state == nullptr || simulator->GetActivePlayerID() >= state->GetNumPlayers())
         return 0;
     const Tenz::cTQPlayerState* player = ActivePlayer();
     return Answer(player != nullptr && player->GetPlayerType() == Tenz::ePT_Human &&
-                  screen->HasChangesToShow(Game().m_StartGameOptions.m_IsClassicBoard));
+                  portfolio.HasChangesToShow(Game().m_StartGameOptions.m_IsClassicBoard));
 }
 s32 ClearPlayerPortfolio(RegisterSlot**)
 {
-    ModulePropertyManagement* screen = ModulePropertyManagement::GetSingleton();
-    if (screen == nullptr)
-        return 0;
-    screen->ClearPortfolio();
+    ModulePropertyManagement::GetPortfolio().ClearPortfolio();
     return 1;
 }
 s32 DevelopPortfolioBuildings(RegisterSlot**)
 {
-    return Answer(ModulePropertyManagement::GetSingleton() != nullptr);
+    return 1;
 }
 // quirk: answers 0.
 s32 ActivatePortfolioLocomotors(RegisterSlot**)

@@ -44,8 +44,7 @@ cTenuraProfile* Profile()
 
 void ClearPortfolio()
 {
-    if (Entities::ModulePropertyManagement* screen = Entities::ModulePropertyManagement::GetSingleton())
-        screen->ClearPortfolio();
+    Entities::ModulePropertyManagement::GetPortfolio().ClearPortfolio();
 }
 
 // The remotes of the slots no person plays are switched off (the host's

@@ -25,6 +25,7 @@
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
+#include "ui/ModulePropertyManagement.h"
 #include "ui/ScreenModuleTypes.h"
 #include "ui/UIScreenManager.h"
 
@@ -300,6 +301,22 @@ TEST_F(DecisionTimer, TheTradeScreenClosesWhenItsTimeRunsOut)
         EXPECT_FALSE(trade.IsShowing()) << transaction;
     }
     Shell().GetGameState()->m_pRuleSet = nullptr;
+}
+
+TEST_F(DecisionTimer, ThePropertyManagementScreenClosesWhenItsTimeRunsOut)
+{
+    auto blueprint = std::make_unique<Blueprint>(SmallString("Manage", SmallString::STRING_STATIC));
+    blueprint->AddBlueprintModule(new BlueprintModulePropertyManagement());
+    Blueprints().AddBlueprint(std::move(blueprint));
+    ASSERT_NE(Create("Manage", "Manage"), kNoEntity);
+    ModulePropertyManagement& screen = *ModulePropertyManagement::GetModule();
+    screen.StartPropertyManagementScreen();
+    ASSERT_TRUE(screen.IsActive());
+    Timer& timer = Place(T::DUMMYTRANSACTION_DISMISS_PROPERTYMGMTSCREEN, 1.0f);
+    Show(T::DUMMYTRANSACTION_DISMISS_PROPERTYMGMTSCREEN, 0);
+    RunUntilStopped(timer, 5000);
+    EXPECT_FALSE(screen.IsActive());
+    EXPECT_TRUE(ModuleHud::GetSingleton()->m_OverlayActive) << "the turn menu is back";
 }
 
 TEST_F(DecisionTimer, TheWaitingClientTakesTheAnswerOnlyWhileNoDialogShows)

@@ -27,7 +27,8 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         const char* scriptData; // the modules' own data names, without Get and Set
     };
     const Case cases[] = {{"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade"},
-                          {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"}};
+                          {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"},
+                          {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement"}};
     for (const Case& c : cases)
     {
         const Registration::ModuleTypeRow* row = nullptr;

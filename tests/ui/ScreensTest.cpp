@@ -109,9 +109,8 @@ TEST(Screens, TheAuctionScreenCountsWinsOverpaymentsAndBargains)
 
 TEST(Screens, ThePortfolioListsTheTurnsChangesUntilCleared)
 {
-    using Screen = Entities::ModulePropertyManagement;
     using Ids = std::vector<s32>;
-    Screen& screen = *Screen::GetSingleton();
+    Entities::TurnPortfolio& screen = Entities::ModulePropertyManagement::GetPortfolio();
     enum Change
     {
         Buy,
@@ -177,9 +176,9 @@ TEST(Screens, ThePortfolioListsTheTurnsChangesUntilCleared)
         EXPECT_EQ(screen.HasChangesToShow(true), c.shownOnClassic) << c.what;
         EXPECT_EQ(screen.HasChangesToShow(false), c.shownOnOthers) << c.what;
     }
-    for (s32 i = 0; i < static_cast<s32>(Screen::kMaxEntries) + 5; ++i)
+    for (s32 i = 0; i < static_cast<s32>(Entities::TurnPortfolio::kMaxEntries) + 5; ++i)
         screen.PlayerPortfolioAddSell(i);
-    EXPECT_EQ(screen.GetSells().size(), Screen::kMaxEntries);
+    EXPECT_EQ(screen.GetSells().size(), Entities::TurnPortfolio::kMaxEntries);
     screen.PlayerPortfolioAddBuy(3);
     screen.PlayerPortfolioAddMortgage(4);
     screen.PlayerPortfolioAddUnMortgage(6);

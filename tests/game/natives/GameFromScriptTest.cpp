@@ -651,7 +651,7 @@ TEST_F(ScriptedGame, ThePortfolioNativeAnswersTheActingPersonsChangesToShow)
     cTQPlayerState& player = *state.GetPlayer(static_cast<s32>(game.GetSimulator()->GetActivePlayerID()));
     const eTQPlayerType wasType = player.GetPlayerType();
     player.m_ePlayerType = ePT_Human;
-    Entities::ModulePropertyManagement& screen = *Entities::ModulePropertyManagement::GetSingleton();
+    Entities::TurnPortfolio& screen = Entities::ModulePropertyManagement::GetPortfolio();
     screen.ClearPortfolio();
     EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0);
     screen.PlayerPortfolioAddSell(4);
