@@ -1,14 +1,17 @@
-// The display's turn menu, board view and emoticon menus and two decision
-// timers driven from arbitrary bytes, as the display's movie, the rules engine
-// and the timers' messages could drive them: players placed on any square (in
-// jail, bankrupt, with any number of cards) from the first bytes, then a list
-// of operations with arbitrary integers: menu buttons, menus handed out with
-// any debt and auction state, overlay openings and closings, map updates,
-// emoticon actions for any player, show and hide messages of any request type
-// and player, and game time passing. No player, position or emoticon may reach
-// past the display's tables: highlights stay 0-4 or closed, token counters
-// below the tokens at their position, and a timer's countdown within its
-// length.
+// The display's turn menu, board view and emoticon menus, the
+// property-management screen and two decision timers driven from arbitrary
+// bytes, as the movies, the rules engine and the timers' messages could drive
+// them: players placed on any square (in jail, bankrupt, with any number of
+// cards) and the classic board's properties dealt with any buildings and
+// mortgages from the first bytes, then a list of operations with arbitrary
+// integers: menu buttons, menus handed out with any debt and auction state,
+// overlay openings and closings, map updates, emoticon actions for any player,
+// the management screen's edits of any square and option, show and hide
+// messages of any request type and player, and game time passing. No player,
+// position, emoticon or square may reach past the screens' tables: highlights
+// stay 0-4 or closed, token counters below the tokens at their position, the
+// planned levels between none and the hotel, and a timer's countdown within
+// its length.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +28,13 @@
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
 #include "rules/clients/TQCPlayerClient.h"
+#include "rules/state/TQPropertyTile.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
+#include "ui/ModulePropertyManagement.h"
 #include "ui/UIScreenManager.h"
 
 namespace
@@ -67,6 +72,9 @@ struct World
         if (!game->started)
             std::abort();
         BoardEntities::PlaceOne(*manager, "Trade", new Entities::BlueprintModuleHudTrade());
+        BoardEntities::PlaceOne(*manager, "Manage", new Entities::BlueprintModulePropertyManagement());
+        if (Entities::ModulePropertyManagement::GetModule() == nullptr)
+            std::abort();
         Tenura::GetSingleton()->SetUiMultiplayerMode(Script::MultiplayerMode::ONLINE);
         const u32 kinds[2] = {TenuraTransactionType::DUMMYTRANSACTION_DISMISS_HUD,
                               TenuraTransactionType::BUY_PROPERTY};
@@ -102,6 +110,24 @@ void Deal(World& world, FuzzInput& in)
         player.m_CurrentPlayerStatus = static_cast<ePlayerStatus>(in.Byte() % 4);
         player.m_bInJail = (in.Byte() & 1) != 0;
         player.SetCurrentTile(state.GetTile(Argument(in)));
+        player.m_NumOwnedProperties = 0;
+    }
+    world.rules.mEvenlyBuildHouses = static_cast<eBuildRules>(in.Byte() % 3);
+    world.rules.mTotalNumHouses = in.Byte() % 40;
+    world.rules.mTotalNumHotels = in.Byte() % 14;
+    world.rules.mSellHouseRate = static_cast<u16>(Argument(in));
+    world.rules.mMortgageRate = static_cast<s16>(Argument(in));
+    for (s32 square = 0; square < 40; ++square)
+    {
+        cTQPropertyTile* tile = state.GetProperty(state.GetPropertyID(square));
+        const u8 deal = in.Byte();
+        if (tile == nullptr || deal % 3 == 2)
+            continue;
+        Tenz::cTQPlayerState& owner = *state.GetPlayer(deal % 3);
+        tile->m_pOwnedPlayer = &owner;
+        static_cast<void>(owner.AddProperty(tile));
+        tile->m_PropertyCondition = static_cast<s32>(deal >> 2) % 8 - 1;
+        tile->m_Mortgaged = (deal & 0x80) != 0;
     }
 }
 
@@ -116,6 +142,16 @@ void Check(const World& world, const ModuleHud& hud)
     }
     for (const u32 counter : hud.m_ActiveTokenCounter)
         FUZZ_CHECK(counter < ModuleHud::kNumPlayers);
+    for (s32 square = 0; square < Entities::ModulePropertyManagement::kNumSquares; ++square)
+    {
+        const auto& record = Entities::ModulePropertyManagement::GetModule()->Record(square);
+        FUZZ_CHECK(record.numHousesDesired >= (record.isOwned ? 0 : -1));
+        FUZZ_CHECK(record.numHousesDesired <= Entities::ModulePropertyManagement::kHotelSlot);
+        FUZZ_CHECK(record.mortgageStateDesired ==
+                       Entities::ModulePropertyManagement::TENURA_MORTGAGESTATE_MORTGAGED ||
+                   record.mortgageStateDesired ==
+                       Entities::ModulePropertyManagement::TENURA_MORTGAGESTATE_UNMORTGAGED);
+    }
     for (const ModuleDecisionTimer* timer : world.timers)
     {
         FUZZ_CHECK(timer->GetTimeLeft() <= static_cast<s32>(timer->m_TimeToDecision) + 5);
@@ -135,9 +171,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     hud.m_IsActive = (in.Byte() & 1) != 0;
     hud.m_PlayersHidden = false;
     Entities::ModuleHudTrade::GetModule()->CloseAllTradeScreens();
+    Entities::ModulePropertyManagement& manage = *Entities::ModulePropertyManagement::GetModule();
+    manage.ExitScreen();
     for (int op = 0; op < 96 && in.More(); ++op)
     {
-        const u8 code = in.Byte() % 12;
+        const u8 code = in.Byte() % 16;
         const s32 a = Argument(in);
         const s32 b = Argument(in);
         const s32 amount = Money(in, 25);
@@ -199,6 +237,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world.manager->SimUpdate(clock);
             break;
         }
+        case 12:
+            Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = a;
+            manage.StartPropertyManagementScreen();
+            break;
+        case 13:
+            manage.UpdateSelectedProperty(a, b);
+            manage.SetPropertySelected(b);
+            break;
+        case 14:
+            if ((a & 1) != 0)
+                manage.EnterButtonPressed();
+            else
+                manage.ExitScreen();
+            break;
         default:
             if (world.client.PtrReturnAvailableInput != nullptr)
                 static_cast<void>(world.client.PtrReturnAvailableInput(world.client.m_DecisionTimerPtr));
