@@ -8,6 +8,7 @@
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPlayerState.h"
+#include "rules/state/TQPropertyTile.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "ui/UIScreenManager.h"
 
@@ -76,6 +77,31 @@ inline bool DealClassicBoard(Tenz::cTQCGameState& game, cTenuraProfile::ClassicR
         player.m_CurrentPlayerStatus = ePS_OnBoard;
     }
     return true;
+}
+
+// The running game, its players and the property on a square (the square
+// must have one).
+inline Tenz::cTQCGameState& Game()
+{
+    return *Tenura::GetSingleton()->GetGameState();
+}
+inline Tenz::cTQPlayerState& Player(s32 seat)
+{
+    return *Game().GetPlayer(seat);
+}
+inline cTQPropertyTile& Square(s32 square)
+{
+    return *Game().GetProperty(Game().GetPropertyID(square));
+}
+// The square's property goes to the seat's player with the building level
+// and mortgage given; false when the player may hold no more.
+[[nodiscard]] inline bool Give(s32 seat, s32 square, s32 level = 0, bool mortgaged = false)
+{
+    cTQPropertyTile& tile = Square(square);
+    tile.m_pOwnedPlayer = &Player(seat);
+    tile.m_PropertyCondition = level;
+    tile.m_Mortgaged = mortgaged;
+    return Player(seat).AddProperty(&tile);
 }
 
 } // namespace UiTest

@@ -53,14 +53,9 @@ protected:
         World::TearDown();
     }
     static H& Hud() { return *H::GetSingleton(); }
-    static Tenz::cTQCGameState& Game() { return *Tenura::GetSingleton()->GetGameState(); }
-    static Tenz::cTQPlayerState& Player(s32 seat) { return *Game().GetPlayer(seat); }
-    static void Give(s32 seat, s32 square)
-    {
-        cTQPropertyTile& tile = *Game().GetProperty(Game().GetPropertyID(square));
-        tile.m_pOwnedPlayer = &Player(seat);
-        ASSERT_TRUE(Player(seat).AddProperty(&tile));
-    }
+    static Tenz::cTQCGameState& Game() { return UiTest::Game(); }
+    static Tenz::cTQPlayerState& Player(s32 seat) { return UiTest::Player(seat); }
+    static void Give(s32 seat, s32 square) { ASSERT_TRUE(UiTest::Give(seat, square)); }
     static void Stand(s32 seat, s32 square) { Player(seat).SetCurrentTile(Game().GetTile(square)); }
     // The display's movie calls since the last clear.
     std::vector<std::string> Calls() const

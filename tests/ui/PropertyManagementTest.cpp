@@ -63,16 +63,12 @@ protected:
         World::TearDown();
     }
     static M& Screen() { return *M::GetModule(); }
-    static Tenz::cTQCGameState& Game() { return *Tenura::GetSingleton()->GetGameState(); }
-    static Tenz::cTQPlayerState& Player(s32 seat) { return *Game().GetPlayer(seat); }
-    static cTQPropertyTile& Square(s32 square) { return *Game().GetProperty(Game().GetPropertyID(square)); }
+    static Tenz::cTQCGameState& Game() { return UiTest::Game(); }
+    static Tenz::cTQPlayerState& Player(s32 seat) { return UiTest::Player(seat); }
+    static cTQPropertyTile& Square(s32 square) { return UiTest::Square(square); }
     static void Give(s32 seat, s32 square, s32 level = 0, bool mortgaged = false)
     {
-        cTQPropertyTile& tile = Square(square);
-        tile.m_pOwnedPlayer = &Player(seat);
-        ASSERT_TRUE(Player(seat).AddProperty(&tile));
-        tile.m_PropertyCondition = level;
-        tile.m_Mortgaged = mortgaged;
+        ASSERT_TRUE(UiTest::Give(seat, square, level, mortgaged));
     }
     std::vector<std::string> Calls(const std::string& function = "") const
     {
