@@ -21,6 +21,7 @@
 #include "rules/state/TQPropertyTile.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
@@ -278,10 +279,7 @@ TEST_F(DecisionTimer, RunningOutDecidesForTheScreenThatWaits)
 
 TEST_F(DecisionTimer, TheTradeScreenClosesWhenItsTimeRunsOut)
 {
-    auto blueprint = std::make_unique<Blueprint>(SmallString("Trade", SmallString::STRING_STATIC));
-    blueprint->AddBlueprintModule(new BlueprintModuleHudTrade());
-    Blueprints().AddBlueprint(std::move(blueprint));
-    ASSERT_NE(Create("Trade", "Trade"), kNoEntity);
+    BoardEntities::PlaceOne(*m_Manager, "Trade", new BlueprintModuleHudTrade());
     cTenuraProfile::ClassicRuleSet rules;
     ASSERT_TRUE(UiTest::DealClassicBoard(*Shell().GetGameState(), rules));
     Tenz::cTQPlayerState& proposer = *Shell().GetGameState()->GetPlayer(0);
@@ -305,10 +303,7 @@ TEST_F(DecisionTimer, TheTradeScreenClosesWhenItsTimeRunsOut)
 
 TEST_F(DecisionTimer, ThePropertyManagementScreenClosesWhenItsTimeRunsOut)
 {
-    auto blueprint = std::make_unique<Blueprint>(SmallString("Manage", SmallString::STRING_STATIC));
-    blueprint->AddBlueprintModule(new BlueprintModulePropertyManagement());
-    Blueprints().AddBlueprint(std::move(blueprint));
-    ASSERT_NE(Create("Manage", "Manage"), kNoEntity);
+    BoardEntities::PlaceOne(*m_Manager, "Manage", new BlueprintModulePropertyManagement());
     ModulePropertyManagement& screen = *ModulePropertyManagement::GetModule();
     screen.StartPropertyManagementScreen();
     ASSERT_TRUE(screen.IsActive());

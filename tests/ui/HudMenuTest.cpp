@@ -14,7 +14,9 @@
 #include "rules/state/TQPropertyTile.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ModuleHud.h"
@@ -38,10 +40,8 @@ protected:
         World::SetUp();
         ASSERT_TRUE(m_Game.started);
         ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
-        auto blueprint = std::make_unique<Blueprint>(SmallString("Trade", SmallString::STRING_STATIC));
-        blueprint->AddBlueprintModule(new BlueprintModuleHudTrade());
-        Blueprints().AddBlueprint(std::move(blueprint));
-        ASSERT_NE(Create("Trade", "Trade"), kNoEntity);
+        BoardEntities::PlaceOne(*m_Manager, "Trade", new BlueprintModuleHudTrade());
+        ASSERT_NE(ModuleHudTrade::GetModule(), nullptr);
         Hud().Reset();
         Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
     }
@@ -58,20 +58,10 @@ protected:
     static void Give(s32 seat, s32 square) { ASSERT_TRUE(UiTest::Give(seat, square)); }
     static void Stand(s32 seat, s32 square) { Player(seat).SetCurrentTile(Game().GetTile(square)); }
     // The display's movie calls since the last clear.
-    std::vector<std::string> Calls() const
-    {
-        std::vector<std::string> calls;
-        for (const std::string& line : m_Log.lines)
-            if (line.rfind("kyv 5 ", 0) == 0)
-                calls.push_back(line.substr(6));
-        return calls;
-    }
+    std::vector<std::string> Calls() const { return UiTest::ScreenCalls(m_Log.lines, H::kScreenId); }
     bool Called(const std::string& call) const
     {
-        for (const std::string& c : Calls())
-            if (c == call)
-                return true;
-        return false;
+        return UiTest::ScreenCalled(m_Log.lines, H::kScreenId, call);
     }
     bool Logged(const std::string& line) const
     {

@@ -15,7 +15,9 @@
 #include "rules/state/TQPropertyTile.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModulePropertyManagement.h"
@@ -45,10 +47,7 @@ protected:
         ASSERT_TRUE(m_Game.started);
         ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
         m_RuleSet.mEvenlyBuildHouses = EVEN_BUILD;
-        auto blueprint = std::make_unique<Blueprint>(SmallString("Manage", SmallString::STRING_STATIC));
-        blueprint->AddBlueprintModule(new BlueprintModulePropertyManagement());
-        Blueprints().AddBlueprint(std::move(blueprint));
-        ASSERT_NE(Create("Manage", "Manage"), kNoEntity);
+        BoardEntities::PlaceOne(*m_Manager, "Manage", new BlueprintModulePropertyManagement());
         ASSERT_NE(M::GetModule(), nullptr);
         ModuleHud::GetSingleton()->Reset();
         Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
@@ -70,21 +69,13 @@ protected:
     {
         ASSERT_TRUE(UiTest::Give(seat, square, level, mortgaged));
     }
-    std::vector<std::string> Calls(const std::string& function = "") const
+    std::vector<std::string> Calls(const std::string& start = "") const
     {
-        std::vector<std::string> calls;
-        const std::string prefix = "kyv 10 " + function;
-        for (const std::string& line : m_Log.lines)
-            if (line.rfind(prefix, 0) == 0)
-                calls.push_back(line.substr(7));
-        return calls;
+        return UiTest::ScreenCalls(m_Log.lines, M::kScreenId, start);
     }
     bool Called(const std::string& call) const
     {
-        for (const std::string& c : Calls())
-            if (c == call)
-                return true;
-        return false;
+        return UiTest::ScreenCalled(m_Log.lines, M::kScreenId, call);
     }
     // The text id of the last refusal or notice, "" for none since the last
     // clear.

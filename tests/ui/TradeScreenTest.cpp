@@ -14,6 +14,7 @@
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
@@ -95,21 +96,8 @@ protected:
         ASSERT_TRUE(UiTest::Give(seat, square, level, mortgaged));
     }
     // The screen's movie calls since the last clear.
-    std::vector<std::string> Calls() const
-    {
-        std::vector<std::string> calls;
-        for (const std::string& line : m_Lines)
-            if (line.rfind("kyv 9 ", 0) == 0)
-                calls.push_back(line.substr(6));
-        return calls;
-    }
-    bool Called(const std::string& call) const
-    {
-        for (const std::string& c : Calls())
-            if (c == call)
-                return true;
-        return false;
-    }
+    std::vector<std::string> Calls() const { return UiTest::ScreenCalls(m_Lines, M::kScreenId); }
+    bool Called(const std::string& call) const { return UiTest::ScreenCalled(m_Lines, M::kScreenId, call); }
     // Seat 0 proposes to seat 1 (seats 2 and 3 have nothing).
     void OpenListWithSeatOne()
     {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "entities/Blueprint.h"
+#include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/ManagerBlueprint.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/core/ElfHash.h"

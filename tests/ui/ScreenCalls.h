@@ -1,0 +1,35 @@
+// The movie calls a screen made, read back from the scene-log lines a test
+// recorded ("kyv <screen> <function> <arguments>").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/os/OSTypes.h"
+
+namespace UiTest
+{
+
+// The screen's calls whose text starts with start, without the screen's
+// prefix, in order.
+inline std::vector<std::string> ScreenCalls(const std::vector<std::string>& lines, s32 screen,
+                                            const std::string& start = "")
+{
+    const std::string prefix = "kyv " + std::to_string(screen) + " ";
+    std::vector<std::string> calls;
+    for (const std::string& line : lines)
+        if (line.rfind(prefix + start, 0) == 0)
+            calls.push_back(line.substr(prefix.size()));
+    return calls;
+}
+
+// Whether the screen made exactly this call.
+inline bool ScreenCalled(const std::vector<std::string>& lines, s32 screen, const std::string& call)
+{
+    for (const std::string& c : ScreenCalls(lines, screen))
+        if (c == call)
+            return true;
+    return false;
+}
+
+} // namespace UiTest
