@@ -1,13 +1,14 @@
 // The screens' side of the board world's modules: the property-management
-// screen exists while a game does and views nothing until its movie does; no
-// UI material can be registered on this host yet (the icons are refused), no
-// menu sound or deed shows. The characters look at the camera manager's
-// camera.
+// portfolio exists while a game does, and the board views what the screen's
+// module, when there is one, says; no UI material can be registered on this
+// host yet (the icons are refused), no menu sound or deed shows. The
+// characters look at the camera manager's camera.
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "hybrids/CameraManager.h"
 #include "startup/GameSessionServices.h"
+#include "ui/ModulePropertyManagement.h"
 
 namespace QXS::StartUp
 {
@@ -21,6 +22,16 @@ public:
     {
         const Tenura* game = Tenura::GetSingleton();
         return game != nullptr && game->GetGameState() != nullptr;
+    }
+    bool IsInPortfolioView() const override
+    {
+        const Entities::ModulePropertyManagement* screen = Entities::ModulePropertyManagement::GetModule();
+        return screen != nullptr && screen->m_IsInPortfolioView;
+    }
+    s32 GetPropertyIndexToView() const override
+    {
+        const Entities::ModulePropertyManagement* screen = Entities::ModulePropertyManagement::GetModule();
+        return screen != nullptr ? screen->m_PropertyIndexToView : -1;
     }
 };
 
