@@ -49,6 +49,8 @@ public:
         u32 target;
         if (!Record(0, kSize))
             return eStatus::TRUNCATED;
+        // The version word stays: an offset field lying on it is refused.
+        m_Claimed[kVersionField / 4] = 1;
         if (!Follow(0, kParticles, ParticleEffect::kSize, target) ||
             (target != kNone && !ParticleEffectAt(target)))
             return m_Status;

@@ -19,8 +19,10 @@
 
 namespace
 {
-constexpr std::size_t kWindow = 1u << 16;
-}
+// Wide enough for an offset field on the version word (0x00010010) to lead
+// inside the image.
+constexpr std::size_t kWindow = 1u << 17;
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

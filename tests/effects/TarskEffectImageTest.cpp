@@ -182,6 +182,15 @@ TEST(TarskEffectImage, DamagedImagesAreRefusedUntouched)
          eStatus::TOO_MANY_FORCES},
         {"forces cut by the end", [](FullImage& f) { f.w.Word(f.forces + ForceEffect::kCount, 100); },
          eStatus::BAD_OFFSET},
+        // The version word read as a behaviour's next offset leads in range
+        // only in an image longer than the descriptor's offset + 0x10010.
+        {"behaviour on the version word",
+         [](FullImage& f)
+         {
+             f.w.Link(f.geomDescriptor, GeomDescriptor::kBehaviours, 0);
+             f.w.Data().resize(f.geomDescriptor + kVersion + 16, 0);
+         },
+         eStatus::REACHED_TWICE},
     };
     for (const Case& c : cases)
     {

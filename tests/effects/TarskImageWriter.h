@@ -51,7 +51,7 @@ private:
 class ConsoleWindow
 {
 public:
-    static constexpr u32 kSize = 1u << 16;
+    static constexpr u32 kSize = 1u << 17;
 
     // The image copied to the window's start (everything else cleared); its
     // image view.
