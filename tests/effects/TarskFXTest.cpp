@@ -86,6 +86,30 @@ TEST_F(TarskFXTest, ADefinitionWithoutElementsPlaysInstancesAndLastsNoTime)
     EXPECT_EQ(cTarskFX::FindDefinition(ConsoleWindow::Address(0)), nullptr);
 }
 
+// An owner that outlives the file of its effect: the instance keeps no link to
+// the freed definition, so destroying it later touches only live records.
+TEST_F(TarskFXTest, InstancesOfAnUnloadedDefinitionPlayNothingAndCanStillBeDestroyed)
+{
+    cTarskEffectDefinition* definition = LoadEmpty();
+    ASSERT_NE(definition, nullptr);
+    cTarskEffectInstance* instance = Create(definition);
+    ASSERT_NE(instance, nullptr);
+    cTarskFX::BinUnLoad(definition);
+    EXPECT_EQ(instance->mpDefinition, nullptr);
+
+    // A definition loaded since may sit where the old record was.
+    cTarskEffectDefinition* reloaded = LoadEmpty();
+    ASSERT_NE(reloaded, nullptr);
+    cTarskEffectInstance* other = Create(reloaded);
+    cTarskFX::EffectDestroy(instance);
+    EXPECT_EQ(cTarskFX::GetEffectCount(), 1u);
+    EXPECT_EQ(reloaded->GetBindings(), &other->mBindings);
+    cTarskFX::EffectDestroy(other);
+    EXPECT_EQ(cTarskFX::GetEffectCount(), 0u);
+    EXPECT_EQ(reloaded->GetBindings(), nullptr);
+    cTarskFX::BinUnLoad(reloaded);
+}
+
 TEST_F(TarskFXTest, ThePoolHoldsAsManyInstancesAsEmittersAndMissingSourcesAreRefused)
 {
     cTarskEffectDefinition* definition = LoadEmpty();
