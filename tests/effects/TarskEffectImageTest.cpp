@@ -22,7 +22,7 @@ struct FullImage
     u32 postPro, ppDescriptor, ppBehaviours[3];
     u32 geom, geomDescriptor, geomBehaviours[2];
     u32 forces, forceArray;
-    u32 lights, lightDescriptor, lightBehaviour;
+    u32 lights, lightDescriptor, lightBehaviour, lightTempNext;
 
     FullImage()
     {
@@ -76,10 +76,14 @@ struct FullImage
         lights = w.Add(LightEffect::kSize);
         lightDescriptor = w.Add(LightDescriptor::kSize);
         lightBehaviour = w.Add(LightBehaviour::kSize);
+        lightTempNext = w.Add(LightBehaviour::kSize);
         w.Link(0, Header::kLights, lights);
         w.Link(lights, LightEffect::kDescriptors, lightDescriptor);
         w.Link(lightDescriptor, LightDescriptor::kDef, 0); // negative
         w.Link(lightDescriptor, LightDescriptor::kBehaviours, lightBehaviour);
+        // The temporary behaviour held in the descriptor: its next counts
+        // from the temporary behaviour itself.
+        w.Link(lightDescriptor + LightDescriptor::kBehaviourTemp, LightBehaviour::kNext, lightTempNext);
         w.Word(0, kVersion);
     }
 };
@@ -136,6 +140,8 @@ TEST(TarskEffectImage, EveryOffsetBecomesTheAddressOfItsTarget)
 
     EXPECT_EQ(Word(f.lightDescriptor + LightDescriptor::kDef), At(0)) << "a negative offset";
     EXPECT_EQ(Word(f.lightDescriptor + LightDescriptor::kBehaviour), At(f.lightBehaviour));
+    EXPECT_EQ(Word(f.lightDescriptor + LightDescriptor::kBehaviourTemp + LightBehaviour::kNext),
+              At(f.lightTempNext));
 }
 
 // Every damaged image is refused with its reason and left byte for byte as it
@@ -156,6 +162,10 @@ TEST(TarskEffectImage, DamagedImagesAreRefusedUntouched)
         {"element before the start", [](FullImage& f) { f.w.Word(Header::kLights, 0xFFFFFFF0); },
          eStatus::BAD_OFFSET},
         {"misaligned descriptor", [](FullImage& f) { f.w.Link(f.particles, 4, f.parent + 2); },
+         eStatus::BAD_OFFSET},
+        // Inside the image and in the middle of zeros: only its alignment is wrong.
+        {"misaligned force array",
+         [](FullImage& f) { f.w.Link(f.forces, ForceEffect::kForces, f.forceArray + 2); },
          eStatus::BAD_OFFSET},
         {"record cut by the end",
          [](FullImage& f)

@@ -366,7 +366,14 @@ TEST_F(TarskInstanceTest, AnEffectEndsOnceItsOnOrOffTimeIsOver)
     m_Instance.SetTrigger(0, cTime::FromMs(3000));
     m_Instance.Update(cTime::FromMs(3000));
     EXPECT_NE(m_Instance.GetEffect(), nullptr);
-    m_Instance.Update(cTime::FromMs(3500));
+    m_Instance.Update(cTime::FromMs(2900));
+    EXPECT_EQ(m_Instance.GetEffect(), nullptr) << "a clock earlier than the stop";
+
+    m_Instance.SetTrigger(1, cTime::FromMs(4000));
+    m_Instance.SetTrigger(0, cTime::FromMs(4000));
+    m_Instance.Update(cTime::FromMs(4000));
+    EXPECT_NE(m_Instance.GetEffect(), nullptr);
+    m_Instance.Update(cTime::FromMs(4500));
     EXPECT_EQ(m_Instance.GetEffect(), nullptr) << "past its element duration";
     EXPECT_EQ(cTarskFX::GetEffectCount(), 0u);
     EXPECT_NE(m_Instance.GetDefinition(), nullptr) << "keeps its definition for the next switch-on";

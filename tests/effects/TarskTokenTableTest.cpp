@@ -45,6 +45,8 @@ sTarskMemberToken s_Tokens[] = {
     {TARSK_MEMBER_FLAG, 0x1, offsetof(Record, mFlags), "DO_LIGHTING"},
     {TARSK_MEMBER_FLAG, 0x2, offsetof(Record, mFlags), "DO_FOG"},
     {TARSK_MEMBER_FLAG, 0x4, offsetof(Record, mFlags), "DO_SORT"},
+    // Four rows share the word: swapping it once per row would undo itself.
+    {TARSK_MEMBER_FLAG, 0x8, offsetof(Record, mFlags), "DO_CULL"},
     {TARSK_MEMBER_HASH, 0, offsetof(Record, mHash), "NAME"},
     {TARSK_MEMBER_RGBA, 0, offsetof(Record, mColour), "RGBA"},
     {TARSK_MEMBER_STRING, 0, offsetof(Record, mString), "TEXTURE"},
@@ -205,7 +207,7 @@ TEST_F(TarskTokenTableTest, ByteOrderIsConvertedOnceForASharedFlagWord)
     r.mU8 = 0x12;
     r.mFloat = std::bit_cast<f32>(0x3F800000u);
     s_Table.EndianTwiddle(&r);
-    EXPECT_EQ(r.mFlags, 0x04030201u) << "three FLAG rows, one swap";
+    EXPECT_EQ(r.mFlags, 0x04030201u) << "four FLAG rows, one swap";
     EXPECT_EQ(r.mU16, 0x0201);
     EXPECT_EQ(r.mU8, 0x12);
     EXPECT_EQ(std::bit_cast<u32>(r.mFloat), 0x0000803Fu);
