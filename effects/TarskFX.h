@@ -152,8 +152,6 @@ public:
 class cTarskFX
 {
 public:
-    static constexpr u32 kVersion = 0x00010010;
-
     // Starts the runtime: the small-block heap (a first page of 65536 bytes,
     // growth pages of 4096), a pool of emitters instances and registries of
     // twice as many locators, scalers and triggers. False, with nothing kept,
