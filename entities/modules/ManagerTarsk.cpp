@@ -59,6 +59,44 @@ void TurnOn(TarskFX& record, const cTime& time)
     record.m_Delay = -1;
 }
 
+// The tint travels as packed RGBA; the runtime takes it lowest byte first.
+void Tint(const TarskFX& record)
+{
+    if (record.m_Effect.GetEffect() == nullptr)
+        return;
+    cColour8 tint;
+    tint.m_RGBA = __builtin_bswap32(record.m_ColorRGBA);
+    cTarskFX::EffectSetParticleTint(record.m_Effect.GetEffect(), tint);
+}
+
+bool IsSwitchedOn(const cTarskInstance& effect)
+{
+    return (effect.GetFlags() & cTarskInstance::FLAG_ON) != 0;
+}
+
+// Switched on before its file's first arrival: the effect is made when the
+// file comes. (Once placed, it has had its file; a refused file is loaded.)
+bool IsWaitingForItsFile(const cTarskInstance& effect)
+{
+    const u32 flags = effect.GetFlags();
+    return IsSwitchedOn(effect) && (flags & cTarskInstance::FLAG_REQUESTED) != 0 &&
+           (flags & cTarskInstance::FLAG_PLACED) == 0 && !effect.IsLoaded() &&
+           effect.GetDefinition() == nullptr;
+}
+
+// Made when its file arrived after the switch-on: its new trigger is still off.
+bool WasMadeOnArrival(const cTarskInstance& effect)
+{
+    return IsSwitchedOn(effect) && effect.GetEffect() != nullptr && effect.GetTrigger() != nullptr &&
+           !effect.GetIsOn();
+}
+
+// On, or about to be once its file arrives.
+bool IsOn(const cTarskInstance& effect)
+{
+    return effect.GetIsOn() || IsWaitingForItsFile(effect);
+}
+
 } // namespace
 
 ManagerTarsk::ManagerTarsk() : BasicSingleton<ManagerTarsk>(this)
@@ -116,7 +154,7 @@ TarskFX* ManagerTarsk::FindOrCreateEffect(const Start& start)
                 if (start.lifeDuration == 0.0f)
                     return nullptr;
                 // Its end or a stop gave the instance up; a reuse starts it again.
-                if (!record->m_IsUsed || !record->m_Effect.GetIsOn())
+                if (!record->m_IsUsed || !IsOn(record->m_Effect))
                     Refresh(*record);
                 return record.get();
             }
@@ -167,6 +205,7 @@ void ManagerTarsk::StartEffectInternal(const Start& start)
     if (start.pOverride != nullptr)
         record->m_OverridePosition = *start.pOverride;
     record->m_PositionOffset = start.positionOffset;
+    record->m_ColorRGBA = start.colorRGBA;
 
     cMatrix place;
     if (start.pOverride != nullptr)
@@ -191,13 +230,7 @@ void ManagerTarsk::StartEffectInternal(const Start& start)
     TurnOn(*record, now);
     // Switching on gave the effect (when its file is there) its locator.
     record->m_Effect.Teleport(place, now);
-    // The tint travels as packed RGBA; the runtime takes it lowest byte first.
-    if (record->m_Effect.GetEffect() != nullptr)
-    {
-        cColour8 tint;
-        tint.m_RGBA = __builtin_bswap32(start.colorRGBA);
-        cTarskFX::EffectSetParticleTint(record->m_Effect.GetEffect(), tint);
-    }
+    Tint(*record);
 }
 
 eCallResult ManagerTarsk::SimUpdate(const cTime& time)
@@ -205,9 +238,16 @@ eCallResult ManagerTarsk::SimUpdate(const cTime& time)
     for (const auto& owned : m_EffectsVec)
     {
         TarskFX& record = *owned;
+        // Its file arrived since the start: switch it on as the start would
+        // have (the locator follows below).
+        if (record.m_IsUsed && WasMadeOnArrival(record.m_Effect))
+        {
+            TurnOn(record, time);
+            Tint(record);
+        }
         if (record.m_StartStamp.m_Ticks == 0)
             record.m_StartStamp = time;
-        else if (record.m_IsUsed && (!record.m_Effect.GetIsOn() ||
+        else if (record.m_IsUsed && (!IsOn(record.m_Effect) ||
                                      (record.m_LifeDuration > 0.0f &&
                                       time.GetTimeDiffSeconds(record.m_StartStamp) > record.m_LifeDuration)))
             Finish(record);

@@ -4,7 +4,10 @@
 // Each effect plays in a record: started on demand at its owner, at a bone of
 // the owner's animation or at a fixed position, moved with its owner every
 // simulation step, finished when its lifetime runs out, its effect ends or
-// (DestroyWithEntity) its owner goes, and stopped on request. A start takes a
+// (DestroyWithEntity) its owner goes, and stopped on request. An effect
+// started before its file has loaded stays in use while it waits (within its
+// lifetime) and plays from the step the file arrives; a refused file ends it,
+// as does an unload once it has played. A start takes a
 // record of the same effect that is not in use; while fewer than the request's
 // instance count are in use it makes a new one (after the effect's records),
 // otherwise it takes over the longest-playing one. An emitter entity never
@@ -55,8 +58,9 @@ struct TarskFX
     std::optional<std::string> m_BoneName; // none once stopped or finished
     s32 m_Delay = -1;                      // steps before a delayed start; -1 none due
     cVector m_PositionOffset{0.0f, 0.0f, 0.0f, 0.0f};
-    cTime m_StartStamp;        // the first step after the start; 0 not yet
-    f32 m_LifeDuration = 0.0f; // seconds; 0 until the effect ends
+    u32 m_ColorRGBA = 0xFFFFFFFFu; // the particle tint, packed RGBA
+    cTime m_StartStamp;            // the first step after the start; 0 not yet
+    f32 m_LifeDuration = 0.0f;     // seconds; 0 until the effect ends
     cMatrix m_Locator;
     cVector m_OverridePosition{0.0f, 0.0f, 0.0f, 0.0f};
 };

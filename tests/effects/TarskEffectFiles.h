@@ -61,14 +61,26 @@ public:
         File& file = m_Files[slot];
         file.mpData = m_Window.PlaceAt(bytes, slot * kSlotSize).bytes().data();
         file.mId.SetFileName(nameHash, "LEF");
+        file.mNameHash = nameHash;
         ASSERT_TRUE(gPloskAssetManager.AssetLoad(file.mpData, static_cast<u32>(bytes.size()), &file.mId));
+    }
+    // The file loaded under that name hash unloaded (its instances told).
+    void Unload(u32 nameHash)
+    {
+        for (u32 i = 0; i < m_Count; ++i)
+            if (m_Files[i].mpData != nullptr && m_Files[i].mNameHash == nameHash)
+            {
+                gPloskAssetManager.AssetUnLoad(m_Files[i].mpData, 0, &m_Files[i].mId);
+                m_Files[i].mpData = nullptr;
+            }
     }
     void Stop()
     {
         if (!m_Started)
             return;
         for (u32 i = 0; i < m_Count; ++i)
-            gPloskAssetManager.AssetUnLoad(m_Files[i].mpData, 0, &m_Files[i].mId);
+            if (m_Files[i].mpData != nullptr)
+                gPloskAssetManager.AssetUnLoad(m_Files[i].mpData, 0, &m_Files[i].mId);
         m_Count = 0;
         gPloskAssetManager.AssetHandlerRemove(&cTarskLefHandler::mSingleton);
         cTarskFX::DeInit();
@@ -80,6 +92,7 @@ private:
     {
         u8* mpData = nullptr;
         cPloskFileIdentifier mId;
+        u32 mNameHash = 0;
     };
     ConsoleWindow m_Window;
     File m_Files[kSlots];

@@ -252,8 +252,18 @@ protected:
         return n;
     }
 
+    // The late effect file arrives (a damaged version word makes it refused).
+    void LoadLate(u32 version = TarskImage::kVersion)
+    {
+        TarskTest::ImageWriter image;
+        image.Word(0, version);
+        m_Files.Load(kLateName, image.Data());
+    }
+    void UnloadLate() { m_Files.Unload(kLateName); }
+
     static constexpr u32 kFiles = 4;
     TarskTest::EffectFiles m_Files;
+    static constexpr u32 kLateName = 0xE9;
     std::unique_ptr<Tarsk::ManagerTarsk> m_Effects;
     ResourceIdentifier m_Lef;
     BlueprintModuleFXTarskGeneric m_Action;
@@ -343,6 +353,45 @@ TEST_F(EffectsTest, AnEmitterPlaysItsEffectAgainAtEveryFiring)
     ASSERT_FALSE(Records()[0]->m_Effect.GetIsOn());
     m_Effects->StartEffect(m_Lef, *emitter, EntityOf(sparks));
     EXPECT_TRUE(Records()[0]->m_Effect.GetIsOn()) << "started again before the next update";
+}
+
+// An effect started before its file has loaded waits for it and plays from its
+// arrival, tinted, at full size and placed; a refused file ends it, and so
+// does an unload once it has played.
+TEST_F(EffectsTest, AnEffectWhoseFileArrivesLatePlaysFromItsArrival)
+{
+    m_Action.m_LefId.m_Data[0] = kLateName;
+    FXParams params;
+    params.SetParam(FXParamType::TINT_COLOR, 0x11223344u);
+    m_Action.Execute(EntityOf(Plain("Owner", cVector(6, 0, 0))), 0, &params);
+    Tarsk::TarskFX* record = Records().at(0);
+    EffectsStep();
+    EffectsStep();
+    EXPECT_TRUE(record->m_IsUsed) << "waiting for its file";
+    EXPECT_EQ(record->m_Effect.GetEffect(), nullptr);
+
+    LoadLate();
+    EffectsStep();
+    ASSERT_TRUE(record->m_IsUsed);
+    EXPECT_TRUE(record->m_Effect.GetIsOn());
+    ASSERT_NE(record->m_Effect.GetEffect(), nullptr);
+    EXPECT_EQ(record->m_Effect.GetEffect()->mBindings.mParticleTint.m_RGBA, 0x44332211u);
+    EXPECT_EQ(record->m_Effect.GetScaler()->mScale, 1.0f);
+    EXPECT_FLOAT_EQ(PlacedAt(*record).x, 6.0f);
+    EffectsStep();
+    EXPECT_TRUE(record->m_Effect.GetIsOn()) << "plays on";
+
+    UnloadLate();
+    EffectsStep();
+    EXPECT_FALSE(record->m_IsUsed) << "its file went after it had played";
+
+    m_Effects->ClearAllEffects();
+    m_Action.Execute(EntityOf(Plain("Other")), 0, nullptr);
+    EffectsStep();
+    LoadLate(0x00020000);
+    EXPECT_TRUE(Records().at(0)->m_IsUsed);
+    EffectsStep();
+    EXPECT_FALSE(Records().at(0)->m_IsUsed) << "a refused file";
 }
 
 // A delay of 3 starts the effect on the third manager update; the tint goes to
