@@ -20,6 +20,8 @@ struct LoadedCharacter
 {
     const u8* block = nullptr;
     ChrCntl_ChrInfo_s* chr = nullptr;
+    // The takes not yet released; the record goes with the last.
+    u32 takes = 0;
 };
 LoadedCharacter s_Loaded[kMaxLoadedCharacters];
 
@@ -107,7 +109,10 @@ ChrCntl_ChrInfo_s* Character_FromLoadedAsset(void* data, u32 size)
     for (LoadedCharacter& slot : s_Loaded)
     {
         if (slot.block == block)
+        {
+            ++slot.takes;
             return slot.chr;
+        }
         if (slot.block == nullptr && free == nullptr)
             free = &slot;
     }
@@ -115,7 +120,7 @@ ChrCntl_ChrInfo_s* Character_FromLoadedAsset(void* data, u32 size)
         return nullptr;
     ChrCntl_ChrInfo_s* chr = Take(block, size);
     if (chr != nullptr)
-        *free = LoadedCharacter{block, chr};
+        *free = LoadedCharacter{block, chr, 1};
     return chr;
 }
 
@@ -123,7 +128,7 @@ void Character_ReleaseLoadedAsset(const void* data)
 {
     for (LoadedCharacter& slot : s_Loaded)
     {
-        if (data != nullptr && slot.block == data)
+        if (data != nullptr && slot.block == data && --slot.takes == 0)
             Forget(slot);
     }
 }

@@ -33,13 +33,16 @@ Jx::Allocator::IAllocator* GetAllocator();
 // The character of a loaded character asset (`size` bytes at `data`, the
 // loader's 16-byte record first, the block in console memory): hooked up and
 // initialised on the first call for the block, the same record on later ones.
+// Each call that gives a record is one take, to be paired with one release.
 // Null when the block is too small, outside console memory, of a version other
 // than 25 or 26, damaged (a relocation entry or a record outside the image, a
 // count out of range), or when the runtime's table of characters (kMaxLoadedCharacters) is full.
 inline constexpr u32 kMaxLoadedCharacters = 64;
 ChrCntl_ChrInfo_s* Character_FromLoadedAsset(void* data, u32 size);
-// Forgets the asset's character (its run-time tables are freed): call when
-// the asset goes, after its views are released. Nothing for another block.
+// Gives back one take of the asset's character: the last take's release
+// forgets it (its run-time tables are freed), so a client releases only what
+// it took, after its views are released, and always before the block's memory
+// goes. Nothing for another block.
 void Character_ReleaseLoadedAsset(const void* data);
 // The characters the runtime holds.
 u32 LoadedCharacterCount();

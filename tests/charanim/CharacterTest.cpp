@@ -186,7 +186,11 @@ TEST_F(Characters, HookUpRelocatesOnceAndTheSameBlockGivesTheSameCharacter)
     EXPECT_EQ(Jx::KZV::Character_FromLoadedAsset(m_Blocks.back()->data(), m_Blocks.back()->size()), chr);
     const u32 count = Jx::KZV::LoadedCharacterCount();
     Jx::KZV::Character_ReleaseLoadedAsset(m_Blocks.back()->data());
-    EXPECT_EQ(Jx::KZV::LoadedCharacterCount(), count - 1);
+    EXPECT_EQ(Jx::KZV::LoadedCharacterCount(), count) << "the first take is still held";
+    Jx::KZV::Character_ReleaseLoadedAsset(m_Blocks.back()->data());
+    EXPECT_EQ(Jx::KZV::LoadedCharacterCount(), count - 1) << "the last take's release forgets it";
+    Jx::KZV::Character_ReleaseLoadedAsset(m_Blocks.back()->data());
+    EXPECT_EQ(Jx::KZV::LoadedCharacterCount(), count - 1) << "nothing is left to give back";
 }
 
 // Each damage, written into a hooked-up-ready image, refuses the whole

@@ -43,22 +43,40 @@ ModuleAnimateGenericRCBAssetClient::~ModuleAnimateGenericRCBAssetClient()
 {
     if (m_pModuleAnim != nullptr)
         (void)m_pModuleAnim->RemoveResources();
+    ReleaseCharacter();
+}
+
+void ModuleAnimateGenericRCBAssetClient::ReleaseCharacter()
+{
+    if (m_pTakenBlock != nullptr)
+        Jx::KZV::Character_ReleaseLoadedAsset(m_pTakenBlock);
+    m_pTakenBlock = nullptr;
 }
 
 bool ModuleAnimateGenericRCBAssetClient::OnLoad(void* data, u32 size, const cPloskFileIdentifier*)
 {
-    if (m_pModuleAnim != nullptr && data != nullptr && size > kLoaderRecordSize)
-        m_pModuleAnim->LoadRCB(Jx::KZV::Character_FromLoadedAsset(data, size));
+    if (m_pModuleAnim == nullptr || data == nullptr || size <= kLoaderRecordSize)
+        return true;
+    // The new take comes before the old one is given back, so data taken
+    // again from the same block keeps its record; views of another block's
+    // record go before that record may.
+    ChrCntl_ChrInfo_s* chr = Jx::KZV::Character_FromLoadedAsset(data, size);
+    if (m_pTakenBlock != nullptr && m_pTakenBlock != data)
+        (void)m_pModuleAnim->RemoveResources();
+    ReleaseCharacter();
+    if (chr != nullptr)
+        m_pTakenBlock = data;
+    m_pModuleAnim->LoadRCB(chr);
     return true;
 }
 
-bool ModuleAnimateGenericRCBAssetClient::OnUnLoad(void* data, u32, const cPloskFileIdentifier*)
+bool ModuleAnimateGenericRCBAssetClient::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
 {
     if (m_pModuleAnim != nullptr)
         (void)m_pModuleAnim->RemoveResources();
-    // The asset's character goes with it (every client of the asset releases
-    // its views in the same pass).
-    Jx::KZV::Character_ReleaseLoadedAsset(data);
+    // Only this client's take goes: the character stays for the asset's other
+    // clients until the last of them lets it go.
+    ReleaseCharacter();
     return true;
 }
 

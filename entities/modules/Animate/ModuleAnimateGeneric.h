@@ -86,6 +86,13 @@ public:
     bool OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file) override;
 
     ModuleAnimateGeneric* m_pModuleAnim = nullptr;
+
+private:
+    // Gives back the character this client took, if it took one.
+    void ReleaseCharacter();
+    // The block whose character this client holds a take of, or null: other
+    // entities' clients of the same asset hold takes of their own.
+    const void* m_pTakenBlock = nullptr;
 };
 
 class ModuleAnimateGeneric : public ModuleBase, public Script::IAnimateView

@@ -363,6 +363,36 @@ TEST_F(Animations, ARunningAnimationFeedsTheSkinEveryUpdate)
     EXPECT_EQ(Skin(1).m_Writes, 2u);
 }
 
+// Entities sharing one asset share its character: one client leaving (its
+// entity goes while the asset stays) keeps it for the others, a client taking
+// the same data again holds one take, and the last client's leaving forgets it.
+TEST_F(Animations, AClientLeavingKeepsTheCharacterForTheAssetsOtherClients)
+{
+    CountingAnimate& a = Place();
+    Skin(1).m_Loaded = true;
+    CountingAnimate& b = Place();
+    Skin(1).m_Loaded = true;
+    a.m_RCBClient.OnLoad(m_Asset.data(), m_Asset.size(), nullptr);
+    a.m_RCBClient.OnLoad(m_Asset.data(), m_Asset.size(), nullptr);
+    b.m_RCBClient.OnLoad(m_Asset.data(), m_Asset.size(), nullptr);
+    ASSERT_TRUE(a.AnimationsLoaded());
+    ASSERT_TRUE(b.AnimationsLoaded());
+    // Only the clients hold the character from here.
+    Jx::KZV::Character_ReleaseLoadedAsset(m_Asset.data());
+    ASSERT_EQ(Jx::KZV::LoadedCharacterCount(), 1u);
+
+    a.m_RCBClient.OnUnLoad(m_Asset.data(), m_Asset.size(), nullptr);
+    EXPECT_FALSE(a.AnimationsLoaded());
+    EXPECT_EQ(Jx::KZV::LoadedCharacterCount(), 1u) << "b still uses the character";
+    BoneIdentifier spine;
+    EXPECT_TRUE(b.GetBoneIdFromName("SPINE", spine));
+    a.m_RCBClient.OnUnLoad(m_Asset.data(), m_Asset.size(), nullptr);
+    EXPECT_EQ(Jx::KZV::LoadedCharacterCount(), 1u) << "a gives back only what it took";
+
+    b.m_RCBClient.OnUnLoad(m_Asset.data(), m_Asset.size(), nullptr);
+    EXPECT_EQ(Jx::KZV::LoadedCharacterCount(), 0u);
+}
+
 TEST_F(Animations, ScriptsReadTheBlueprintValues)
 {
     CountingAnimate& animate = Place(
