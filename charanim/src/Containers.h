@@ -148,7 +148,9 @@ private:
     }
 
     // Twice the bins and one, every entry re-hashed to the front of its bin;
-    // the table keeps its bins when the new ones cannot be had.
+    // the table keeps its bins when the new ones cannot be had. Each old chain
+    // is moved from its back, so entries of one key keep their order and the
+    // newest still comes first.
     void Grow()
     {
         const u32 bins = 2 * m_numBins + 1;
@@ -157,7 +159,15 @@ private:
             return;
         for (u32 i = 0; i < m_numBins; ++i)
         {
+            Entry* reversed = nullptr;
             for (Entry* e = m_binArr[i]; e != nullptr;)
+            {
+                Entry* next = e->m_next;
+                e->m_next = reversed;
+                reversed = e;
+                e = next;
+            }
+            for (Entry* e = reversed; e != nullptr;)
             {
                 Entry* next = e->m_next;
                 Entry*& bin = grown[static_cast<u32>(e->m_key) % bins];

@@ -61,6 +61,17 @@ TEST(RuntimeContainers, TheHashTableGrowsShadowsAndRemovesTheNewestEntry)
     EXPECT_EQ(table.Lookup(1), nullptr);
     EXPECT_EQ(table.Add(1, 1), 0) << "usable after clearing";
 
+    // Entries of one key keep their order when the bins grow.
+    HashTableByValue<u32, int> shadowed(3, true, Heap(), "test");
+    ASSERT_EQ(shadowed.Add(1, 10), 0);
+    ASSERT_EQ(shadowed.Add(1, 11), 0);
+    for (u32 key = 2; key < 7; ++key)
+        ASSERT_EQ(shadowed.Add(key, 0), 0);
+    ASSERT_EQ(shadowed.NumBins(), 7u);
+    EXPECT_EQ(*shadowed.Lookup(1), 11) << "the newer entry still shadows";
+    EXPECT_EQ(shadowed.Remove(1), 0);
+    EXPECT_EQ(*shadowed.Lookup(1), 10) << "the newer one was taken";
+
     // Entries come 20 to a block: the 21st needs a second block.
     RationedAllocator rationed(2);
     HashTableByValue<u32, int> small(503, false, &rationed, "test");
