@@ -170,6 +170,27 @@ TEST_F(BoneMatrices, ModifierTranslationsMoveOrPlaceTheBone)
     ExpectAt(1, {5, 0, 0});
 }
 
+// A disabled modifier still takes its place in the list: the next one,
+// on a later bone, applies.
+TEST_F(BoneMatrices, ADisabledModifierPassesItsTurnToTheNext)
+{
+    SkeletonSpec spec{1, {"Root", "Left", "Right"}};
+    spec.parents = {-1, 0, 0};
+    Make(spec);
+    Translate(0, 5, 0, 0);
+    Translate(1, 0, 0, 0);
+    Translate(2, 0, 0, 0);
+    ChrCntl_Transform by{{0, 0, 0, 1}, {0, 1, 0, 1}};
+    m_View.boneMods[0] = ChrCntl_BoneMod_s{&by, nullptr, 1, ChrCntl_BoneMod_s::kTranslation};
+    m_View.boneMods[1] = ChrCntl_BoneMod_s{&by, nullptr, 2,
+                                           ChrCntl_BoneMod_s::kEnabled | ChrCntl_BoneMod_s::kTranslation |
+                                               ChrCntl_BoneMod_s::kAfterParent};
+    m_View.numBoneMods = 2;
+    Build();
+    ExpectAt(1, {5, 0, 0}, "the disabled one leaves its bone");
+    ExpectAt(2, {5, 1, 0}, "the enabled one after it applies");
+}
+
 TEST_F(BoneMatrices, TheBindPoseInvertsTheInverseBindMatrices)
 {
     SkeletonSpec spec{1, {"Root", "Child"}};
