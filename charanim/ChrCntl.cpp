@@ -1,6 +1,7 @@
 #include "charanim/ChrCntl.h"
 
 #include "charanim/src/Lookup.h"
+#include "foundation/math/FloatArrayMath.h"
 #include "foundation/memory/SdbmHash.h"
 
 namespace
@@ -65,25 +66,26 @@ bool ChrCntl_AnimView_Setup(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_
     if (view->boneMatrices == nullptr)
         return false;
     for (s32 bone = 0; bone < view->maxBones; ++bone)
-    {
-        for (s32 r = 0; r < 4; ++r)
-        {
-            for (s32 c = 0; c < 4; ++c)
-                view->boneMatrices[bone][r][c] = r == c ? 1.0f : 0.0f;
-        }
-    }
+        mat44flt_Identify44(view->boneMatrices[bone]);
     return true;
 }
 
 bool ChrCntl_AnimView_SetupSecondary(ChrCntl_AnimViewInfo_s* secondary, ChrCntl_AnimViewInfo_s* primary)
 {
-    if (secondary == nullptr || primary == nullptr || secondary == primary)
+    if (secondary == nullptr || primary == nullptr)
         return false;
+    // A view already in the chain (the primary itself included) is refused:
+    // set up again it would end the chain at itself and link to itself.
+    ChrCntl_AnimViewInfo_s* tail = primary;
+    for (;; tail = tail->next)
+    {
+        if (tail == secondary)
+            return false;
+        if (tail->next == nullptr)
+            break;
+    }
     const bool ready = ChrCntl_AnimView_Setup(secondary, primary->character, primary->parentObject,
                                               primary->pKZVEventHandler, 0, primary->modelName);
-    ChrCntl_AnimViewInfo_s* tail = primary;
-    while (tail->next != nullptr)
-        tail = tail->next;
     tail->next = secondary;
     return ready;
 }

@@ -53,9 +53,9 @@ f32 EvaluateVariable(ChrCntl_AnimViewInfo_s* view, s32 index);
 
 // Views: set up for a character (null handler and model name allowed; false
 // when the view's variable sets or bone matrices cannot be had), the
-// secondary one set up from the primary and chained at the end of its views,
-// and released (what set-up allocated is freed and the record cleared). The
-// flags argument is not used.
+// secondary one set up from the primary and chained at the end of its views
+// (false, and nothing changed, for a view already in the chain), and released (what set-up allocated is freed
+// and the record cleared). The flags argument is not used.
 bool ChrCntl_AnimView_Setup(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s* character,
                             void* parentObject, IKZVEventHandler* handler, u32 flags, const char* modelName);
 bool ChrCntl_AnimView_SetupSecondary(ChrCntl_AnimViewInfo_s* secondary, ChrCntl_AnimViewInfo_s* primary);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/math/FloatArrayMath.h"
+
 namespace
 {
 
@@ -95,11 +97,7 @@ void ChrCntl_AnimView_Init(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s
     view->next = nullptr;
     view->m_AnimatedUVViewInfo = nullptr;
     view->m_WorldBone = -1;
-    for (s32 r = 0; r < 4; ++r)
-    {
-        for (s32 c = 0; c < 4; ++c)
-            view->m_WorldTransform[r][c] = r == c ? 1.0f : 0.0f;
-    }
+    mat44flt_Identify44(view->m_WorldTransform);
     view->gameMovement.SetIdentity();
 }
 
