@@ -31,14 +31,14 @@ protected:
             Jx::KZV::Character_ReleaseLoadedAsset(m_Block->data());
     }
     // A view on a character of one skeleton; slots follow the bones.
-    void Make(SkeletonSpec spec, CharacterImageWriter w = {})
+    void Make(SkeletonLayout layout, CharacterImageWriter w = {})
     {
         std::vector<s32> slots;
-        for (std::size_t b = 0; b < spec.bones.size(); ++b)
+        for (std::size_t b = 0; b < layout.bones.size(); ++b)
             slots.push_back(static_cast<s32>(b));
-        slots.push_back(static_cast<s32>(spec.bones.size()));
-        spec.models = {slots};
-        w.skeletons = {spec};
+        slots.push_back(static_cast<s32>(layout.bones.size()));
+        layout.models = {slots};
+        w.skeletons = {layout};
         m_Block = std::make_unique<ConsoleBlock>(w.Build());
         ChrCntl_ChrInfo_s* chr = Jx::KZV::Character_FromLoadedAsset(m_Block->data(), m_Block->size());
         ASSERT_NE(chr, nullptr);
@@ -74,7 +74,7 @@ TEST_F(BoneMatrices, AChainComposesUnderTheScaleRoot)
 {
     CharacterImageWriter w;
     w.baseScale = 2.0f;
-    Make(SkeletonSpec{1, {"Root", "Child"}}, w);
+    Make(SkeletonLayout{1, {"Root", "Child"}}, w);
     Translate(0, 0, 1, 0);
     Translate(1, 0, 0, 1);
     Build();
@@ -84,7 +84,7 @@ TEST_F(BoneMatrices, AChainComposesUnderTheScaleRoot)
 
 TEST_F(BoneMatrices, MatricesAreNotValidBeforeTheFirstAdvance)
 {
-    Make(SkeletonSpec{1, {"Root"}});
+    Make(SkeletonLayout{1, {"Root"}});
     Translate(0, 3, 0, 0);
     Build();
     f32 out[4][4];
@@ -100,7 +100,7 @@ TEST_F(BoneMatrices, MatricesAreNotValidBeforeTheFirstAdvance)
 
 TEST_F(BoneMatrices, TheWorldBoneReRootsItsSubtree)
 {
-    Make(SkeletonSpec{1, {"Root", "Child", "Grandchild"}});
+    Make(SkeletonLayout{1, {"Root", "Child", "Grandchild"}});
     Translate(0, 1, 0, 0);
     Translate(1, 0, 2, 0);
     Translate(2, 0, 0, 3);
@@ -117,12 +117,12 @@ TEST_F(BoneMatrices, ABoundBoneFollowsItsSourceWithItsOffset)
 {
     CharacterImageWriter w;
     w.bindings = {{0, 0, 0, 1, 0, 0, 0, 1}, {0, 0, 0, 1, 0, 0.5f, 0, 1}, {0, 0, 0, 1, 7, 7, 7, 1}};
-    SkeletonSpec spec{1, {"Root", "Arm", "Sleeve", "Fixed"}};
-    spec.parents = {-1, 0, 0, 0};
-    spec.bindTypes = {1, 1, 3, 2};
-    spec.bindSources = {0, 1, 1, 0};
-    spec.bindTables = {0, 0, 1, 2};
-    Make(spec, w);
+    SkeletonLayout layout{1, {"Root", "Arm", "Sleeve", "Fixed"}};
+    layout.parents = {-1, 0, 0, 0};
+    layout.bindTypes = {1, 1, 3, 2};
+    layout.bindSources = {0, 1, 1, 0};
+    layout.bindTables = {0, 0, 1, 2};
+    Make(layout, w);
     Translate(0, 1, 0, 0);
     Translate(1, 0, 0, 4);
     Translate(2, 9, 9, 9);
@@ -146,7 +146,7 @@ TEST_F(BoneMatrices, ModifierTranslationsMoveOrPlaceTheBone)
         {ChrCntl_BoneMod_s::kEnabled | ChrCntl_BoneMod_s::kTranslation, {0, 1, 0}},
         {ChrCntl_BoneMod_s::kTranslation, {5, 0, 0}}, // not enabled
     };
-    Make(SkeletonSpec{1, {"Root", "Child"}});
+    Make(SkeletonLayout{1, {"Root", "Child"}});
     ChrCntl_Transform by{{0, 0, 0, 1}, {0, 1, 0, 1}};
     f32 before[4][4] = {};
     for (const Case& c : cases)
@@ -174,9 +174,9 @@ TEST_F(BoneMatrices, ModifierTranslationsMoveOrPlaceTheBone)
 // on a later bone, applies.
 TEST_F(BoneMatrices, ADisabledModifierPassesItsTurnToTheNext)
 {
-    SkeletonSpec spec{1, {"Root", "Left", "Right"}};
-    spec.parents = {-1, 0, 0};
-    Make(spec);
+    SkeletonLayout layout{1, {"Root", "Left", "Right"}};
+    layout.parents = {-1, 0, 0};
+    Make(layout);
     Translate(0, 5, 0, 0);
     Translate(1, 0, 0, 0);
     Translate(2, 0, 0, 0);
@@ -193,9 +193,9 @@ TEST_F(BoneMatrices, ADisabledModifierPassesItsTurnToTheNext)
 
 TEST_F(BoneMatrices, TheBindPoseInvertsTheInverseBindMatrices)
 {
-    SkeletonSpec spec{1, {"Root", "Child"}};
-    spec.invBindMats = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, -3, -4, 1}};
-    Make(spec);
+    SkeletonLayout layout{1, {"Root", "Child"}};
+    layout.invBindMats = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2, -3, -4, 1}};
+    Make(layout);
     ChrCntl_BuildMatrices_SetAnimationFrameMatricesToBindPose(&m_View);
     ExpectAt(0, {2, 3, 4});
     ExpectAt(1, {0, 0, 0});

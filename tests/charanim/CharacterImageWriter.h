@@ -18,7 +18,7 @@
 namespace CharacterTest
 {
 
-struct SkeletonSpec
+struct SkeletonLayout
 {
     u32 nameID = 0;
     std::vector<std::string> bones;            // bone i's name
@@ -31,7 +31,7 @@ struct SkeletonSpec
     std::vector<std::array<f32, 16>> invBindMats = {}; // else the identity
 };
 
-struct FilterSpec
+struct FilterLayout
 {
     s32 id = 0;
     s32 boneCount = 0;
@@ -44,9 +44,9 @@ public:
     s32 version = 25;
     u32 nameId = 0x77u;
     f32 baseScale = 1.0f;
-    std::vector<SkeletonSpec> skeletons;
-    std::vector<FilterSpec> filters;
-    std::vector<FilterSpec> uvFilters;
+    std::vector<SkeletonLayout> skeletons;
+    std::vector<FilterLayout> filters;
+    std::vector<FilterLayout> uvFilters;
     std::vector<u32> blendShapeHashes;
     std::vector<std::array<f32, 8>> bindings; // rotation x, y, z, w, translation x, y, z, w
 
@@ -115,19 +115,19 @@ private:
             Append(w);
         return start;
     }
-    u32 WriteFilters(const std::vector<FilterSpec>& specs)
+    u32 WriteFilters(const std::vector<FilterLayout>& filterLayouts)
     {
         const u32 refs = Size();
-        m_Image.resize(refs + 8 * static_cast<u32>(specs.size()));
-        for (std::size_t i = 0; i < specs.size(); ++i)
+        m_Image.resize(refs + 8 * static_cast<u32>(filterLayouts.size()));
+        for (std::size_t i = 0; i < filterLayouts.size(); ++i)
         {
             const u32 filter = Size();
             Append(0);
-            Append(static_cast<u32>(specs[i].boneCount));
-            if (!specs[i].words.empty())
-                Point(filter, WriteWords(specs[i].words));
+            Append(static_cast<u32>(filterLayouts[i].boneCount));
+            if (!filterLayouts[i].words.empty())
+                Point(filter, WriteWords(filterLayouts[i].words));
             const u32 ref = refs + 8 * static_cast<u32>(i);
-            Put(ref, static_cast<u32>(specs[i].id));
+            Put(ref, static_cast<u32>(filterLayouts[i].id));
             Point(ref + 4, filter);
         }
         return refs;
@@ -138,10 +138,10 @@ private:
         m_Image.resize(records + 24 * static_cast<u32>(skeletons.size()));
         for (std::size_t s = 0; s < skeletons.size(); ++s)
         {
-            const SkeletonSpec& spec = skeletons[s];
+            const SkeletonLayout& layout = skeletons[s];
             const u32 rec = records + 24 * static_cast<u32>(s);
-            const u32 n = static_cast<u32>(spec.bones.size());
-            Put(rec, spec.nameID);
+            const u32 n = static_cast<u32>(layout.bones.size());
+            Put(rec, layout.nameID);
             Put(rec + 4, n);
             if (n > 0)
             {
@@ -150,10 +150,10 @@ private:
                 { return static_cast<u32>(b < given.size() ? given[b] : otherwise); };
                 for (u32 b = 0; b < n; ++b)
                 {
-                    Append(pick(spec.parents, b, static_cast<s32>(b) - 1));
-                    Append(pick(spec.bindTables, b, static_cast<s32>(b)));
-                    Append(pick(spec.bindSources, b, 0));
-                    Append(pick(spec.bindTypes, b, 1));
+                    Append(pick(layout.parents, b, static_cast<s32>(b) - 1));
+                    Append(pick(layout.bindTables, b, static_cast<s32>(b)));
+                    Append(pick(layout.bindSources, b, 0));
+                    Append(pick(layout.bindTypes, b, 1));
                     Append(0);
                 }
                 Point(rec + 8, bones);
@@ -161,13 +161,14 @@ private:
                 for (u32 b = 0; b < n; ++b)
                 {
                     for (u32 k = 0; k < 16; ++k)
-                        Append(Bytes::FloatToBits(b < spec.invBindMats.size() ? spec.invBindMats[b][k]
-                                                                              : (k % 5 == 0 ? 1.0f : 0.0f)));
+                        Append(Bytes::FloatToBits(b < layout.invBindMats.size()
+                                                      ? layout.invBindMats[b][k]
+                                                      : (k % 5 == 0 ? 1.0f : 0.0f)));
                 }
                 Point(rec + 12, matrices);
                 std::vector<std::pair<u32, u32>> sorted;
                 for (u32 b = 0; b < n; ++b)
-                    sorted.emplace_back(PELK::Common::HashString_SDBM(spec.bones[b].c_str()), b);
+                    sorted.emplace_back(PELK::Common::HashString_SDBM(layout.bones[b].c_str()), b);
                 std::sort(sorted.begin(), sorted.end());
                 const u32 lookup = Size();
                 for (const auto& [hash, index] : sorted)
@@ -180,14 +181,14 @@ private:
                 }
                 Point(rec + 16, lookup);
             }
-            if (!spec.models.empty())
+            if (!layout.models.empty())
             {
                 const u32 tables = Size();
-                m_Image.resize(tables + 4 * static_cast<u32>(spec.models.size()));
-                for (std::size_t m = 0; m < spec.models.size(); ++m)
+                m_Image.resize(tables + 4 * static_cast<u32>(layout.models.size()));
+                for (std::size_t m = 0; m < layout.models.size(); ++m)
                 {
                     const u32 table = Size();
-                    for (s32 v : spec.models[m])
+                    for (s32 v : layout.models[m])
                         Append(static_cast<u32>(v));
                     Point(tables + 4 * static_cast<u32>(m), table);
                 }
@@ -231,8 +232,8 @@ inline CharacterImageWriter Walker()
 {
     CharacterImageWriter w;
     w.baseScale = 2.0f;
-    w.skeletons.push_back(SkeletonSpec{0x51u, {"Root", "Spine", "Head"}, {{0, 1, 2, 3}}});
-    w.filters.push_back(FilterSpec{7, 3, {0x5u}});
+    w.skeletons.push_back(SkeletonLayout{0x51u, {"Root", "Spine", "Head"}, {{0, 1, 2, 3}}});
+    w.filters.push_back(FilterLayout{7, 3, {0x5u}});
     return w;
 }
 

@@ -24,7 +24,7 @@ protected:
         Jx::KZV::Initialise(nullptr);
         CharacterImageWriter w;
         // Model slots run backwards along the skeleton; bone 2 holds a fixed bind pose.
-        w.skeletons.push_back(SkeletonSpec{0x51u, {"Root", "Spine", "Head", "Hand"}, {{3, 2, 1, 0, 4}}});
+        w.skeletons.push_back(SkeletonLayout{0x51u, {"Root", "Spine", "Head", "Hand"}, {{3, 2, 1, 0, 4}}});
         const std::vector<u8> bytes = w.Build();
         // Bone 2's bind type becomes 2 (a fixed bind transform).
         m_Block = std::make_unique<ConsoleBlock>(bytes);
