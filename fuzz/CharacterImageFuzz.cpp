@@ -1,15 +1,21 @@
 // Reads arbitrary bytes as a character asset (the loader's 16-byte record,
 // then the image): a character the runtime takes is hooked up and checked,
 // then a view is set up on it, its bones, models, filters and states are
-// looked up, and its bone matrices are built from a frame and the bind pose. The character runtime is built
-// with the fuzzer and sanitizers.
+// looked up, its bone matrices are built from a frame and the bind pose, and
+// each of its filters is combined with the view's skeleton through the filter
+// cache. The block is then taken twice, given back, and taken again from the
+// bytes already hooked up. The character runtime is built with the fuzzer and
+// sanitizers.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
 #include "charanim/src/BoneMatrices.h"
+#include "charanim/src/FilterCache.h"
 #include "charanim/src/Lookup.h"
 #include "foundation/memory/GlobalAllocator.h"
 
@@ -18,6 +24,48 @@ namespace
 constexpr size_t kMaxAsset = 1u << 20;
 const char* const kNames[] = {"Root", "Spine", "Head", "", "HAND"};
 ChrCntl_AnimFrameRef* const s_pFrame = new ChrCntl_AnimFrameRef();
+// Motion filters are read up to this many bones.
+constexpr s32 kFilterBones = 256;
+
+// Each of the character's filters as a motion's filter, its answer for the
+// view's skeleton asked of the cache first and stored there on a miss.
+void CombineFilters(const ChrCntl_ChrInfo_s* chr, const ChrCntl_AnimViewInfo_s& view)
+{
+    Jx::KZV::Skeleton skeleton;
+    if (!ChrCntl_AnimView_GetCurrentSkeleton(&view, skeleton))
+        return;
+    Jx::KZV::SkeletonFilterCache* cache = Jx::KZV::SkeletonFilterCache::GetSingleton();
+    for (s32 i = 0; i < chr->numSkeletonFilters; ++i)
+    {
+        Jx::KZV::SkeletonFilterRef ref;
+        if (!Jx::KZV::Character_GetSkeletonFilterByIndex(chr, i, ref) || ref.m_filter.IsNull())
+            continue;
+        Bytes::ByteReader record = ref.m_filter.Get(chr->image);
+        const auto wordsAt = Bytes::ConsolePtr<Jx::KZV::Word>::Read(record);
+        const s32 bones = std::min(record.bes32(), kFilterBones);
+        if (!record.ok() || bones < 0)
+            continue;
+        const s32 count = Jx::KZV::SkeletonFilter::WordsFor(bones);
+        u32 words[kFilterBones / 32] = {};
+        Bytes::ByteReader in = wordsAt.Get(chr->image, static_cast<u32>(count));
+        for (s32 w = 0; w < count; ++w)
+            words[w] = in.be32();
+        const Jx::KZV::SkeletonFilter motion(words, bones);
+        long evaluated = 0;
+        long extracted = 0;
+        ChrCntl_AnimFrameSFRef target;
+        Jx::KZV::Flags8 flags[CHRCNTL_ANIMFRAME_MAX_BONES] = {};
+        Jx::KZV::CacheParms_s parms{&evaluated, &extracted, &target, flags};
+        unsigned long handle = 0;
+        if (cache != nullptr && cache->CacheSkeletonFilter(ref.m_ID, static_cast<long>(skeleton.nameID),
+                                                           skeleton.numBones, parms, handle))
+            continue;
+        Jx::KZV::_CombineSkeletonFilters(evaluated, extracted, flags, &target.GetFilter(), skeleton, &motion,
+                                         &view);
+        if (cache != nullptr)
+            cache->UpdateCacheEntry(handle, parms);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -56,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ChrCntl_BuildMatrices_BuildAnimationFrameMatrices(&view, s_pFrame);
                 ChrCntl_BuildMatrices_SetAnimationFrameMatricesToBindPose(&view);
             }
+            view.skeletonIndex = 0;
+            view.modelIndex = 0;
+            CombineFilters(chr, view);
             (*view.instVars)[7] = 1.0f;
         }
         ChrCntl_AnimView_Release(&view);
@@ -67,7 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         (void)Jx::KZV::Character_AddState(chr, "Idle", nullptr);
         (void)Jx::KZV::Character_IsValidStateId(chr, Jx::KZV::Character_MakeStateId("IDLE"));
+        // A second take gives the same record; each take is given back.
+        if (Jx::KZV::Character_FromLoadedAsset(block, static_cast<u32>(size)) != chr)
+            std::abort();
         Jx::KZV::Character_ReleaseLoadedAsset(block);
+        Jx::KZV::Character_ReleaseLoadedAsset(block);
+        if (Jx::KZV::LoadedCharacterCount() != 0)
+            std::abort();
+        // Taken again from the bytes already hooked up.
+        if (Jx::KZV::Character_FromLoadedAsset(block, static_cast<u32>(size)) != nullptr)
+            Jx::KZV::Character_ReleaseLoadedAsset(block);
     }
     heap.Free(block, bytes);
     return 0;
