@@ -415,7 +415,7 @@ TEST_F(Views, ChainedViewsShareOptionBitsAndPlayAtTheirSpeed)
     EXPECT_EQ(m_Views[0].next, &m_Views[1]);
     EXPECT_EQ(m_Views[1].next, &m_Views[2]) << "at the end of the chain";
     for (ChrCntl_AnimViewInfo_s* again : {&m_Views[0], &m_Views[1], &m_Views[2]})
-        EXPECT_FALSE(ChrCntl_AnimView_SetupSecondary(again, &m_Views[0])) << "already in the chain";
+        ASSERT_FALSE(ChrCntl_AnimView_SetupSecondary(again, &m_Views[0])) << "already in the chain";
     EXPECT_EQ(m_Views[1].next, &m_Views[2]);
     EXPECT_EQ(m_Views[2].next, nullptr) << "the chain is as it was";
     m_Views[0].flags |= 0x8000;
