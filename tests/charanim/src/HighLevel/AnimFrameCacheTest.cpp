@@ -143,6 +143,40 @@ TEST_F(FrameCacheTest, AfterAWrapASmallFrameIsPlacedFromTheStartAndTheSurvivorsS
     EXPECT_EQ(m_cache->NumActiveEntries() + m_cache->NumFreeEntries(), 768u);
 }
 
+// A pass that ends exactly where the oldest survivor starts, then a request
+// that does not fit before the end: the survivor goes behind the current pass,
+// and the frames taken back for the new one are those at the start.
+TEST(FrameCache, AWrapRightAtASurvivorKeepsItAndOverwritesNoLiveFrame)
+{
+    TestSupport::CountingAllocator alloc;
+    {
+        AnimFrameCache cache(&alloc, 768, 1000, 12);
+        ASSERT_TRUE(cache.Valid());
+        const auto request = [&](s32 frameNum, s32 bones)
+        {
+            ChrCntl_AnimFrame* frame = nullptr;
+            EXPECT_FALSE(cache.CacheFrame(1, 0, frameNum, bones, &frame)) << frameNum;
+            frame->flags = u32(frameNum);
+            return u32(reinterpret_cast<const u8*>(frame) - cache.Buffer());
+        };
+        // 328-byte frames 1, 2, 3 at 0, 328, 656; 4 wraps over 1, 5 takes back 2
+        // and ends at 656, where 3 starts.
+        const u32 offsets[] = {0, 328, 656, 0, 328};
+        for (s32 i = 1; i <= 5; ++i)
+            EXPECT_EQ(request(i, 0), offsets[i - 1]) << i;
+        // 360 bytes do not fit after 656: 3 survives, 4 and 5 are taken back.
+        EXPECT_EQ(request(6, 1), 0u);
+        ChrCntl_AnimFrame* found = nullptr;
+        for (s32 live : {3, 6})
+        {
+            EXPECT_TRUE(cache.CacheFrame(1, 0, live, live == 6 ? 1 : 0, &found)) << live;
+            EXPECT_EQ(found->flags, u32(live));
+        }
+        EXPECT_FALSE(cache.CacheFrame(1, 0, 5, 0, &found)) << "5 lay under 6";
+    }
+    EXPECT_TRUE(alloc.m_live.empty());
+}
+
 TEST(FrameCache, ServesNothingWhenItsMemoryCannotBeHad)
 {
     for (u32 failAt : {1u, 2u}) // the blend stack's two requests come first
