@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"Constant", Const(1.0f), 3.0f, {1.0f}},
         // The frame is held to the curve's length: 25 becomes 9.
         ChannelCase{"LinearIsClamped", Cat({Header(1, 10), F24(2), F24(1)}), 25.0f, {19.0f}},
+        ChannelCase{"LinearAtItsLengthIsClamped", Cat({Header(1, 10), F24(2), F24(1)}), 10.0f, {19.0f}},
         ChannelCase{"CubicIsClamped", Cat({Header(3, 3), F24(1), F24(0), F24(0), F24(1)}), 7.0f, {9.0f}},
         ChannelCase{"FloatTableAtItsLastSample", Cat({Header(4, 3), F32({1, 2, 3})}), 2.0f, {3.0f}},
         ChannelCase{"FloatTableBetweenSamples", Cat({Header(4, 3), F32({1, 2, 4})}), 1.25f, {2.5f}},
@@ -119,11 +120,12 @@ TEST(Mordanvel, ABoneIsThreeChannelsAndLeavesTheTranslationW)
     ASSERT_TRUE(MordanvelSkipNextBoneWithoutScale(cursor));
     EXPECT_EQ(cursor.tell(), stream.size());
 
-    // A vector channel in the w slot writes only w.
-    const Stream wide = Cat({Header(22, 0), Cat({Header(14, 0), F32({9, 9, 9})}), Header(22, 0)});
+    // A vector channel in the w slot writes only w: the translation channel
+    // writes nothing, so the translation keeps what it held.
+    const Stream wide = Cat({Header(22, 0), Cat({Header(14, 0), F32({9, 9, 9})}), Header(31, 0)});
     Bytes::ByteReader wideCursor(wide.data(), wide.size());
     ASSERT_TRUE(MordanvelDecodeNextBoneWithoutScale(&t, wideCursor, 0.0f));
-    const f32 widened[8] = {0, 0, 0, 9, 0, 0, 0, 0.25f};
+    const f32 widened[8] = {0, 0, 0, 9, 1, 2, 3, 0.25f};
     EXPECT_EQ(0, std::memcmp(&t, widened, sizeof widened));
 
     ChrCntl_AnimFrame frame{};
