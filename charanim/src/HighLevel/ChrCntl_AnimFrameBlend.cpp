@@ -253,6 +253,10 @@ ChrCntl_AnimFrameRef* ChrCntl_AnimFrame_SlerpFrames(const ChrCntl_FrameCounts& c
     };
     auto bones = [&](s32 n, ChrCntl_AnimFrameRef* trg, ChrCntl_AnimFrameRef* ra, ChrCntl_AnimFrameRef* rb)
     {
+        // With every slot in use the result can be A's own slot, whose
+        // game-movement entry the step before has already rewritten: the
+        // filters can then differ only there and take the per-entry path,
+        // which gives the same bones but for the translation w.
         if (!(ra->sfRef.GetFilter() == rb->sfRef.GetFilter()))
         {
             EachBone(n, trg, ra, rb, entry);
