@@ -1,8 +1,9 @@
 // The three compressed-motion decoders over arbitrary bytes. The first byte
 // picks the encoding, the next ones the frame, the bones to expand or skip
-// and the blend shapes; the rest is the motion's data (an SKA image, or a
-// Tricky or Mordanvel channel stream). Nothing may read outside the data,
-// crash or hang; a failed bone leaves its transform as it was.
+// (those past the choices are expanded) and the blend shapes; the rest is the
+// motion's data (an SKA image, or a Tricky or Mordanvel channel stream).
+// Nothing may read outside the data, crash or hang; a failed bone leaves its
+// transform as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,12 @@ void Check(bool ok)
 {
     if (!ok)
         std::abort();
+}
+
+// Whether to expand the next bone; once the choices run out, every bone is.
+bool ExpandNext(FuzzInput& in)
+{
+    return !in.More() || (in.Byte() & 1) != 0;
 }
 
 // A failed expansion must leave the transform as it was.
@@ -55,9 +62,9 @@ void RunSka(std::span<const u8> data, FuzzInput& in)
     {
         AnimDataCursorS c;
         Check(SKA_InitCursor(&c, &motion.quat, frame));
-        for (int bone = 0; bone < kMaxBones && in.More(); ++bone)
+        for (int bone = 0; bone < kMaxBones; ++bone)
         {
-            if (in.Byte() & 1)
+            if (ExpandNext(in))
                 ExpandChecked(t, [&](ChrCntl_Transform* out) { return SKA_ExpandNextBone(&c, out); });
             else
                 (void)SKA_SkipNextBone(&c);
@@ -72,9 +79,9 @@ void RunSka(std::span<const u8> data, FuzzInput& in)
     }
     TAnimDataCursorS c;
     Check(SKA_InitCursor(&c, &motion.euler, frame));
-    for (int bone = 0; bone < kMaxBones && in.More(); ++bone)
+    for (int bone = 0; bone < kMaxBones; ++bone)
     {
-        if (in.Byte() & 1)
+        if (ExpandNext(in))
             ExpandChecked(t, [&](ChrCntl_Transform* out) { return SKA_ExpandNextBone(&c, out); });
         else
             (void)SKA_SkipNextBone(&c);
@@ -91,7 +98,7 @@ void RunChannels(std::span<const u8> data, FuzzInput& in, bool mordanvel)
     for (int bone = 0; bone < kMaxBones && cursor.ok() && cursor.remaining() > 0; ++bone)
     {
         const bool scale = (plan & 2) != 0;
-        if (in.Byte() & 1)
+        if (ExpandNext(in))
         {
             ExpandChecked(t,
                           [&](ChrCntl_Transform* out)
