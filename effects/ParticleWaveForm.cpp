@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/os/OSFloatToInt.h"
+
 namespace
 {
 
@@ -57,9 +59,7 @@ f32 cParticleWaveForm::Evaluate(f32 t) const
 {
     const WaveFormTable& tables = Tables();
     const f32 x = (t * mFreq + mPhase) * 511.0f;
-    // Far off or not a number: the table's first entry, as for an index that
-    // wraps to it.
-    const s32 i = std::isfinite(x) && std::fabs(x) < 2.0e9f ? static_cast<s32>(x) : 0;
+    const s32 i = FloatToS32(x);
     const u32 j = static_cast<u32>(i) & kMask;
     f32 value = 1.0f;
     switch (mType)

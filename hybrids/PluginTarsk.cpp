@@ -1,7 +1,5 @@
 #include "hybrids/PluginTarsk.h"
 
-#include <algorithm>
-
 #include "foundation/loop/Clocks.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/detail/TweakValue.h"
@@ -18,23 +16,6 @@ namespace
 const cTime& Now()
 {
     return KESTRA::Clocks::GetActiveGameClock();
-}
-
-constexpr f32 kSecondsPerTick = 1.0f / static_cast<f32>(cTime::kTicksPerSecond);
-
-f32 Seconds(s64 ticks)
-{
-    return static_cast<f32>(ticks) * kSecondsPerTick;
-}
-
-// The time that many seconds (truncated to ticks) after now; a time from a
-// seed that is not a number counts as none, one beyond a few days as that.
-cTime After(const cTime& now, f32 seconds)
-{
-    constexpr f32 kLongest = 1.0e9f;
-    const f32 ticks = static_cast<f32>(cTime::kTicksPerSecond) * seconds;
-    const f32 held = ticks == ticks ? std::clamp(ticks, -kLongest, kLongest) : 0.0f;
-    return cTime(static_cast<u32>(now.m_Ticks) + static_cast<u32>(static_cast<s32>(held)));
 }
 
 } // namespace
@@ -263,7 +244,7 @@ void cHybridTarskEffectBlender::Tweak(u32 attribute, const void* value)
 void cHybridTarskEffectBlender::SimUpdate(const cTime&)
 {
     const cTime& now = Now();
-    cTarskFX::ScalerUpdate(mTarsk.mTarskEffect.GetScaler(), mWaveForm.Evaluate(Seconds(now.m_Ticks)), now);
+    cTarskFX::ScalerUpdate(mTarsk.mTarskEffect.GetScaler(), mWaveForm.Evaluate(now.GetTimeSeconds()), now);
 }
 
 // ---- the effect trigger ----------------------------------------------------------------
@@ -363,20 +344,20 @@ void cHybridTarskEffectTimerTrigger::SimUpdate(const cTime& now)
     const f32 longest = mRepeatBase + mRepeatVariance + mDurationBase + mDurationVariance;
     if (mState == 0)
     {
-        const f32 d = Seconds(static_cast<s64>(mRepeatNext.m_Ticks) - now.m_Ticks);
+        const f32 d = mRepeatNext.GetTimeDiffSeconds(now);
         if (d >= longest || d <= 0.0f)
         {
             const f32 repeat = mRandomSeed.Build(mRepeatBase, mRepeatVariance);
             const f32 duration = mRandomSeed.Build(mDurationBase, mDurationVariance);
-            mRepeatNext = After(now, repeat);
-            mDurationNext = After(now, duration);
+            mRepeatNext = now + cTime(repeat, nullptr);
+            mDurationNext = now + cTime(duration, nullptr);
             mState = 1;
             EffectsUpdate(now, 1);
         }
     }
     else if (mState == 1)
     {
-        const f32 d = Seconds(static_cast<s64>(mDurationNext.m_Ticks) - now.m_Ticks);
+        const f32 d = mDurationNext.GetTimeDiffSeconds(now);
         if (d > longest || d < 0.0f)
         {
             mState = 0;

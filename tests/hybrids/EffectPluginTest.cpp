@@ -9,6 +9,7 @@
 #include "HybridTestSupport.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/PostOffice.h"
+#include "hybrids/HybridScript.h"
 #include "hybrids/PluginTarsk.h"
 #include "tests/effects/TarskEffectFiles.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
@@ -44,7 +45,18 @@ TEST(WaveForms, TheDefaultSineAndTheClampsAndTypes)
     EXPECT_EQ(square.Evaluate(0.7f), 0.0f);
     cParticleWaveForm far;
     far.mFreq = 1e30f;
-    EXPECT_FLOAT_EQ(far.Evaluate(1.0f), 0.5f) << "a time beyond the tables reads their first entry";
+    EXPECT_NEAR(far.Evaluate(1.0f), 0.5f, 1e-6f) << "a time beyond the tables reads an end of them";
+    // The smoothed noise runs from one entry to the next: halfway between
+    // entries 10 and 11 it is their mean.
+    cParticleWaveForm noise;
+    noise.mType = cParticleWaveForm::eNOISE;
+    const f32 tenth = noise.Evaluate(10.25f / 511.0f);
+    const f32 eleventh = noise.Evaluate(11.25f / 511.0f);
+    ASSERT_NE(tenth, eleventh);
+    cParticleWaveForm smooth;
+    smooth.mType = cParticleWaveForm::eNOISE_SMOOTH;
+    EXPECT_NEAR(smooth.Evaluate(10.5f / 511.0f), 0.5f * (tenth + eleventh), 1e-4f);
+    EXPECT_NEAR(smooth.Evaluate(10.0f / 511.0f), tenth, 1e-4f);
 }
 
 TEST(RandomSeeds, EachDrawAdvancesTheSeedAndUsesItsLow23Bits)
@@ -281,7 +293,10 @@ TEST_F(Effects, AnEffectTriggerSwitchesOnlyEffectObjects)
     auto* trigger = static_cast<cHybridTarskEffectTrigger*>(CreateDefault("HybridTarskEffectTrigger", "Pad"));
     trigger->m_TarskEffectGuid = Guid("Fountain");
     trigger->m_Action = cHybridTarskEffectTrigger::ON;
+    const auto* bytes = reinterpret_cast<const u8*>(notAnEffect);
+    const std::vector<u8> before(bytes, bytes + sizeof(cHybridScriptGlobal));
     trigger->Action(ENTER); // fixed: no longer taken for an effect object
+    EXPECT_EQ(std::vector<u8>(bytes, bytes + sizeof(cHybridScriptGlobal)), before) << "left as it was";
     trigger->m_TarskEffectGuid = Guid("Nobody");
     trigger->Action(ENTER);
 }
@@ -328,6 +343,42 @@ TEST_F(Effects, ATimerTriggerSwitchesOnAtOnceOffAfterItsDurationAndOnAgainAtItsR
                 << i;
             EXPECT_GT(ons[i + 1], offs[i]);
         }
+    }
+}
+
+TEST_F(Effects, ATimerKeepsItsTimesAcrossTheClocksWrapAndFiresWhenTheClockGoesBack)
+{
+    cHybridTarskEffect* effect = Effect("A");
+    effect->mTarsk.TurnOff();
+    auto* timer =
+        static_cast<cHybridTarskEffectTimerTrigger*>(CreateDefault("HybridTarskEffectTimerTrigger", "Timer"));
+    ASSERT_NE(timer, nullptr);
+    timer->mRepeatBase = 1.0f;
+    timer->mRepeatVariance = 0.0f;
+    timer->mDurationBase = 0.5f;
+    timer->mDurationVariance = 0.0f;
+    timer->mEntityGUIDs[0] = Guid("A");
+    struct Step
+    {
+        u32 ticks;
+        bool on;
+        const char* what;
+    };
+    constexpr u32 kWrap = 0x80000000u;
+    const Step steps[] = {
+        {kWrap - 1000, true, "due at once"},
+        {kWrap - 200, true, "the half second, ending past the wrap, has not passed"},
+        {kWrap + 1100, false, "off once it has"},
+        {kWrap + 2000, false, "the repeat is not due yet"},
+        {kWrap + 3100, true, "on again a second after it started"},
+        {kWrap + 5200, false, "off again"},
+        // The repeat lies far ahead of a clock gone back: it counts as due.
+        {kWrap - 100000, true, "the clock went back"},
+    };
+    for (const Step& step : steps)
+    {
+        timer->SimUpdate(cTime(step.ticks));
+        EXPECT_EQ(effect->mTarsk.IsOn(), step.on) << step.what;
     }
 }
 
