@@ -89,5 +89,12 @@ f32 cParticleWaveForm::Evaluate(f32 t) const
     default:
         break;
     }
-    return std::max(std::min(value * mAmp + mBase, mClampMax), mClampMin);
+    // A damaged seed (a value that is not a number) gives the null type's 1,
+    // which the clamps then hold; a result an infinite clamp leaves infinite is
+    // 1 too.
+    f32 scaled = value * mAmp + mBase;
+    if (scaled != scaled)
+        scaled = 1.0f;
+    const f32 held = std::max(std::min(scaled, mClampMax), mClampMin);
+    return std::isfinite(held) ? held : 1.0f;
 }

@@ -48,7 +48,7 @@ public:
     // The defaults: a sine from 0 to 1 at one period a second.
     void Init() { *this = cParticleWaveForm(); }
     // The value at t seconds; a null or unknown type is 1 (then scaled and
-    // clamped).
+    // clamped). Always finite: see Evaluate's body for damaged fields.
     [[nodiscard]] f32 Evaluate(f32 t) const;
 
     u32 mID = 0;

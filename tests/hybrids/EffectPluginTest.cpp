@@ -4,6 +4,7 @@
 // the fade plugin's timing.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "HybridTestSupport.h"
@@ -57,6 +58,42 @@ TEST(WaveForms, TheDefaultSineAndTheClampsAndTypes)
     smooth.mType = cParticleWaveForm::eNOISE_SMOOTH;
     EXPECT_NEAR(smooth.Evaluate(10.5f / 511.0f), 0.5f * (tenth + eleventh), 1e-4f);
     EXPECT_NEAR(smooth.Evaluate(10.0f / 511.0f), tenth, 1e-4f);
+}
+
+TEST(WaveForms, DamagedFieldsGiveTheNullTypesOneHeldByTheClampsNeverANaN)
+{
+    constexpr f32 kNaN = std::numeric_limits<f32>::quiet_NaN();
+    constexpr f32 kInf = std::numeric_limits<f32>::infinity();
+    struct Case
+    {
+        const char* what;
+        u32 type;
+        f32 t, freq, amp, base, clampMin, clampMax;
+        f32 expected;
+    };
+    const Case cases[] = {
+        {"amp NaN", cParticleWaveForm::eSIN, 0.1f, 1, kNaN, 0, 0, 1, 1.0f},
+        {"base NaN, held by the maximum", cParticleWaveForm::eSIN, 0.1f, 1, 1, kNaN, 0, 0.75f, 0.75f},
+        {"base NaN, held by the minimum", cParticleWaveForm::eSAW, 0.1f, 1, 1, kNaN, 2, 3, 2.0f},
+        {"freq NaN smoothed", cParticleWaveForm::eNOISE_SMOOTH, 0.1f, kNaN, 1, 0, 0, 0.5f, 0.5f},
+        {"freq NaN reads the first entry", cParticleWaveForm::eSIN, 0.1f, kNaN, 1, 0, 0, 1, 0.5f},
+        {"infinite amp, clamped", cParticleWaveForm::eSQUARE, 0.1f, 1, kInf, 0, 0, 0.25f, 0.25f},
+        {"infinite amp, infinite clamp", cParticleWaveForm::eSQUARE, 0.1f, 1, kInf, 0, 0, kInf, 1.0f},
+        // At 0.6 s the square is 0: an infinite amplitude times 0 is a NaN.
+        {"infinite times zero", cParticleWaveForm::eSQUARE, 0.6f, 1, kInf, 0, 0, 4, 1.0f},
+        {"clamp maximum NaN", cParticleWaveForm::eNULL, 0.1f, 1, 0.5f, 0, 0, kNaN, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        cParticleWaveForm w;
+        w.mType = c.type;
+        w.mFreq = c.freq;
+        w.mAmp = c.amp;
+        w.mBase = c.base;
+        w.mClampMin = c.clampMin;
+        w.mClampMax = c.clampMax;
+        EXPECT_FLOAT_EQ(w.Evaluate(c.t), c.expected) << c.what;
+    }
 }
 
 TEST(RandomSeeds, EachDrawAdvancesTheSeedAndUsesItsLow23Bits)
@@ -404,6 +441,10 @@ TEST_F(Effects, ABlenderScalesItsEffectByTheWaveformAtTheGameClock)
     SetClock(1000);
     blender->SimUpdate(cTime(0));
     EXPECT_NEAR(scaler->mScale, 1.5f, 1e-4f);
+    const f32 damaged = std::numeric_limits<f32>::quiet_NaN();
+    blender->Tweak(4, &damaged); // the amplitude
+    blender->SimUpdate(cTime(0));
+    EXPECT_EQ(scaler->mScale, 1.0f) << "a damaged seed's NaN does not reach the scale";
 }
 
 class Vraners : public PruvoTest::Bridge
