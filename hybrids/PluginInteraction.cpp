@@ -6,15 +6,8 @@
 #include "hybrids/detail/TweakValue.h"
 
 using HybridDetail::TweakFloat;
+using HybridDetail::TweakVector;
 using HybridDetail::TweakWord;
-
-namespace
-{
-const cVector& TweakVector(const void* value)
-{
-    return *static_cast<const cVector*>(value);
-}
-} // namespace
 
 // ---- interaction -----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 
 namespace HybridDetail
@@ -21,6 +22,14 @@ namespace HybridDetail
     f32 f = 0.0f;
     std::memcpy(&f, value, sizeof(f));
     return f;
+}
+
+// The bytes may lie anywhere: a vector is copied out, never read in place.
+[[nodiscard]] inline cVector TweakVector(const void* value)
+{
+    cVector v;
+    std::memcpy(&v, value, sizeof(v));
+    return v;
 }
 
 } // namespace HybridDetail

@@ -3,6 +3,8 @@
 // entry while an object is initialised, and the neutral physics interface.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "HybridTestSupport.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/CharacterIdentifierManager.h"
@@ -36,6 +38,13 @@ TEST(Interactables, TheSeedAndLiveChangesSetTheTargetingFields)
     EXPECT_EQ(plugin.m_CameraOffset.y, 2.0f);
     EXPECT_EQ(plugin.m_FieldOfView, 45.0f);
     EXPECT_FALSE(plugin.m_Targetable);
+    // A vector's bytes may lie on any boundary.
+    alignas(16) u8 bytes[20] = {};
+    const cVector moved(4, 5, 6, 0);
+    std::memcpy(bytes + 4, &moved, sizeof(moved));
+    plugin.Tweak(1, bytes + 4);
+    EXPECT_EQ(plugin.m_TargetOffset.y, 5.0f);
+    EXPECT_EQ(plugin.m_TargetOffset.z, 6.0f);
 }
 
 class Reactions : public Hybrids
