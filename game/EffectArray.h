@@ -32,7 +32,9 @@ public:
     // The element moves there (w 1) and restarts its effect.
     void Trigger(s32 index, const cVector& position);
     void Trigger(s32 index, const cMatrix& matrix);
-    // The first element whose effect is not on; nothing when all run.
+    // The first element whose effect is not on; nothing when all run. An
+    // effect switched on counts as on while it waits for its file and until
+    // it comes on at its next step.
     void TriggerNext(const cMatrix& matrix);
     void TurnOff(s32 index, bool destroy);
     void Destroy();

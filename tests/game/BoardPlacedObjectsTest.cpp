@@ -210,6 +210,49 @@ TEST_F(PlacedObjects, AnEffectPoolRestartsOnlyWhatItHoldsAndTriggerNextSkipsRunn
     files.Stop();
 }
 
+TEST_F(PlacedObjects, TriggerNextTakesNoEffectThatWaitsForItsFileOrIsToComeOnAtItsNextStep)
+{
+    constexpr u32 kLate = 0x1A7E;
+    TarskTest::EffectFiles files;
+    files.Start();
+    EffectArray pool;
+    cHybridTarskEffect* effects[3] = {};
+    for (auto*& e : effects)
+    {
+        e = static_cast<cHybridTarskEffect*>(Create<HybridSeed>(
+            "HybridTarskEffect",
+            [](HybridSeed& s)
+            {
+                auto* tarsk =
+                    reinterpret_cast<PluginSeedTarsk*>(FindSeed(&s, ELFHASH::BuildHash("PluginTarsk"), 0));
+                tarsk->mLefName.m_Data[0] = kLate;
+            }));
+        ASSERT_NE(e, nullptr);
+        pool.Add(e);
+    }
+    effects[2]->mTarsk.TurnOff();
+    // Two placed switched on ("StartOn"), their file not loaded yet.
+    ASSERT_FALSE(effects[0]->mTarsk.IsOn());
+    const auto at = [](f32 x) { return cMatrix(VectorXAxis, VectorYAxis, VectorZAxis, cVector(x, 0, 0, 1)); };
+    pool.TriggerNext(at(7));
+    EXPECT_EQ(effects[0]->mPosition.wa.x, 0.0f) << "waiting for its file";
+    EXPECT_EQ(effects[1]->mPosition.wa.x, 0.0f);
+    EXPECT_EQ(effects[2]->mPosition.wa.x, 7.0f) << "the one switched off";
+    files.Load(kLate, TarskTest::EndlessEffect());
+    ASSERT_NE(effects[0]->mTarsk.mTarskEffect.GetEffect(), nullptr) << "made as the file arrived";
+    ASSERT_FALSE(effects[0]->mTarsk.IsOn());
+    pool.TriggerNext(at(8));
+    for (cHybridTarskEffect* e : effects)
+        EXPECT_NE(e->mPosition.wa.x, 8.0f) << "each on or about to come on";
+    effects[0]->mTarsk.SimUpdate(cTime());
+    EXPECT_TRUE(effects[0]->mTarsk.IsOn());
+    effects[1]->mTarsk.TurnOff();
+    pool.TriggerNext(at(9));
+    EXPECT_EQ(effects[1]->mPosition.wa.x, 9.0f) << "switched off: free again";
+    pool.Destroy();
+    files.Stop();
+}
+
 TEST(InjectedAssets, SixAreKeptAndFoundByShortNameInAnyCase)
 {
     InjectedAssetAssetHandler handler;
