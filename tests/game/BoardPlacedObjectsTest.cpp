@@ -43,6 +43,22 @@ protected:
             adjust(*reinterpret_cast<Seed*>(chain));
         return gHybridManager.HybridCreate(chain);
     }
+
+    // An effect object from its default seed ("StartOn" 1) naming that effect
+    // file.
+    cHybridTarskEffect* Effect(u32 lef)
+    {
+        static u32 s_Lef = 0;
+        s_Lef = lef;
+        return static_cast<cHybridTarskEffect*>(
+            Create<HybridSeed>("HybridTarskEffect",
+                               [](HybridSeed& s)
+                               {
+                                   if (auto* tarsk = reinterpret_cast<PluginSeedTarsk*>(
+                                           FindSeed(&s, ELFHASH::BuildHash("PluginTarsk"), 0)))
+                                       tarsk->mLefName.m_Data[0] = s_Lef;
+                               }));
+    }
 };
 
 } // namespace
@@ -170,14 +186,7 @@ TEST_F(PlacedObjects, AnEffectPoolRestartsOnlyWhatItHoldsAndTriggerNextSkipsRunn
     cHybridTarskEffect* effects[2] = {};
     for (auto*& e : effects)
     {
-        e = static_cast<cHybridTarskEffect*>(Create<HybridSeed>(
-            "HybridTarskEffect",
-            [](HybridSeed& s)
-            {
-                auto* tarsk =
-                    reinterpret_cast<PluginSeedTarsk*>(FindSeed(&s, ELFHASH::BuildHash("PluginTarsk"), 0));
-                tarsk->mLefName.m_Data[0] = kFountain;
-            }));
+        e = Effect(kFountain);
         ASSERT_NE(e, nullptr);
         e->mTarsk.TurnOff(); // placed switched off ("StartOn" 0)
         pool.Add(e);
@@ -219,14 +228,7 @@ TEST_F(PlacedObjects, TriggerNextTakesNoEffectThatWaitsForItsFileOrIsToComeOnAtI
     cHybridTarskEffect* effects[3] = {};
     for (auto*& e : effects)
     {
-        e = static_cast<cHybridTarskEffect*>(Create<HybridSeed>(
-            "HybridTarskEffect",
-            [](HybridSeed& s)
-            {
-                auto* tarsk =
-                    reinterpret_cast<PluginSeedTarsk*>(FindSeed(&s, ELFHASH::BuildHash("PluginTarsk"), 0));
-                tarsk->mLefName.m_Data[0] = kLate;
-            }));
+        e = Effect(kLate);
         ASSERT_NE(e, nullptr);
         pool.Add(e);
     }
