@@ -181,7 +181,7 @@ void RemoteSpeaker::Update(u32 nowMs)
         const u8* encoded = reinterpret_cast<const u8*>(sample->pData);
         while (data.iCurrentPacket < sample->iPacketCount && static_cast<u64>(data.iCurrentPacket) < due)
         {
-            const s32 sent = WPADSendStreamData(
+            const s32 sent = WPADSendSpeakerPacket(
                 chan, encoded + WPAD_SPEAKER_PACKET_BYTES * 2 * static_cast<u32>(data.iCurrentPacket),
                 WPAD_SPEAKER_PACKET_BYTES);
             if (sent == WPAD_ERR_NO_CONTROLLER)

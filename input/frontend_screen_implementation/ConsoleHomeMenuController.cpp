@@ -383,18 +383,18 @@ void ConsoleHomeMenuController::UnPauseGame()
 void ConsoleHomeMenuController::ActivateHomeMenu()
 {
     m_hbInfo = HBMDataInfo{};
-    m_hbInfo.layoutBuf = m_pLanguageArchive;
-    m_hbInfo.spkSeBuf = m_SpeakerSeAsset.mpData;
-    m_hbInfo.msgBuf = m_homeCsvAsset.mpData;
-    m_hbInfo.configBuf = m_configTxtAsset.mpData;
-    m_hbInfo.configBufSize = m_configTxtAsset.mSize;
-    m_hbInfo.sound_callback = &DummyHBMSoundCallback;
-    m_hbInfo.region = SCGetLanguage() & 0xFF;
-    m_hbInfo.adjust = {1.3684211f, 1.0f};
+    m_hbInfo.mpLayoutArchive = m_pLanguageArchive;
+    m_hbInfo.mpSpeakerSounds = m_SpeakerSeAsset.mpData;
+    m_hbInfo.mpMessages = m_homeCsvAsset.mpData;
+    m_hbInfo.mpConfig = m_configTxtAsset.mpData;
+    m_hbInfo.mConfigBytes = m_configTxtAsset.mSize;
+    m_hbInfo.mpSoundCallback = &DummyHBMSoundCallback;
+    m_hbInfo.mRegion = SCGetLanguage() & 0xFF;
+    m_hbInfo.mAdjust = {1.3684211f, 1.0f};
     if (m_Buffer == nullptr || m_SoundBuffer == nullptr)
         return;
-    m_hbInfo.mem = m_Buffer;
-    m_hbInfo.memSize = kWorkBytes;
+    m_hbInfo.mpWorkMemory = m_Buffer;
+    m_hbInfo.mWorkMemoryBytes = kWorkBytes;
     (void)HBMCreate(&m_hbInfo);
     (void)HBMCreateSound(m_homeButtonSeAsset.mpData, m_SoundBuffer, kSoundBytes);
     HBMInit();
@@ -450,16 +450,16 @@ bool ConsoleHomeMenuController::TestReturnNow()
     HBMUpdateSound();
     switch (HBMGetSelectBtnNum())
     {
-    case HBM_SELECT_HOMEBTN:
+    case HBM_CHOICE_CLOSE:
         return true;
-    case HBM_SELECT_BTN1:
+    case HBM_CHOICE_CONSOLE_MENU:
         if (HomeMenuNeighbours().HasStorage() &&
             (Screen::CurrentScreenIs(gpScreenName_Paused) || Screen::CurrentScreenIs(gpScreenName_Play)) &&
             HomeMenuNeighbours().SaveTaskCompleted())
             HomeMenuNeighbours().StartAutoSave();
         m_State = eState_WaitForSaveCompleted;
         return false;
-    case HBM_SELECT_BTN2:
+    case HBM_CHOICE_RESET:
         HomeMenuNeighbours().Restart();
         return false;
     default:

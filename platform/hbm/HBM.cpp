@@ -7,8 +7,8 @@ struct Menu
     bool created = false;
     bool sound = false;
     bool wide = false;
-    s32 selected = HBM_SELECT_NULL;
-    s32 chosen = HBM_SELECT_NULL;
+    s32 selected = HBM_CHOICE_NONE;
+    s32 chosen = HBM_CHOICE_NONE;
     u32 draws = 0;
     HBMDataInfo info;
 };
@@ -18,11 +18,11 @@ Menu s_Menu;
 
 bool HBMCreate(const HBMDataInfo* info)
 {
-    if (info == nullptr || info->mem == nullptr || info->memSize < HBM_MEM_SIZE)
+    if (info == nullptr || info->mpWorkMemory == nullptr || info->mWorkMemoryBytes < HBM_WORK_BYTES)
         return false;
     s_Menu.created = true;
     s_Menu.info = *info;
-    s_Menu.selected = HBM_SELECT_NULL;
+    s_Menu.selected = HBM_CHOICE_NONE;
     return true;
 }
 
@@ -30,18 +30,18 @@ void HBMDelete()
 {
     s_Menu.created = false;
     s_Menu.info = HBMDataInfo{};
-    s_Menu.selected = HBM_SELECT_NULL;
+    s_Menu.selected = HBM_CHOICE_NONE;
 }
 
 void HBMInit()
 {
-    s_Menu.selected = HBM_SELECT_NULL;
+    s_Menu.selected = HBM_CHOICE_NONE;
 }
 
 bool HBMCreateSound(void* soundData, void* memory, u32 size)
 {
     (void)soundData;
-    s_Menu.sound = s_Menu.created && memory != nullptr && size >= HBM_SOUND_MEM_SIZE;
+    s_Menu.sound = s_Menu.created && memory != nullptr && size >= HBM_SOUND_WORK_BYTES;
     return s_Menu.sound;
 }
 
@@ -60,24 +60,24 @@ void HBMSetAdjustFlag(bool wide)
 s32 HBMCalc(const HBMControllerData* data)
 {
     if (!s_Menu.created)
-        return HBM_SELECT_NULL;
-    for (u32 i = 0; data != nullptr && i < 4 && s_Menu.selected == HBM_SELECT_NULL; ++i)
+        return HBM_CHOICE_NONE;
+    for (u32 i = 0; data != nullptr && i < 4 && s_Menu.selected == HBM_CHOICE_NONE; ++i)
     {
         const KPADStatus* status = data->consoleCon[i].kpad;
         if (status != nullptr && (status->trig & (HBM_BUTTON_HOME | HBM_BUTTON_B)) != 0)
-            s_Menu.selected = HBM_SELECT_HOMEBTN;
+            s_Menu.selected = HBM_CHOICE_CLOSE;
     }
-    if (s_Menu.selected == HBM_SELECT_NULL && s_Menu.chosen != HBM_SELECT_NULL)
+    if (s_Menu.selected == HBM_CHOICE_NONE && s_Menu.chosen != HBM_CHOICE_NONE)
     {
         s_Menu.selected = s_Menu.chosen;
-        s_Menu.chosen = HBM_SELECT_NULL;
+        s_Menu.chosen = HBM_CHOICE_NONE;
     }
     return s_Menu.selected;
 }
 
 s32 HBMGetSelectBtnNum()
 {
-    return s_Menu.created ? s_Menu.selected : HBM_SELECT_NULL;
+    return s_Menu.created ? s_Menu.selected : HBM_CHOICE_NONE;
 }
 
 void HBMDraw()

@@ -13,51 +13,53 @@
 #include "platform/wpad/KPAD.h"
 
 // What the player chose.
-enum HBMSelectBtnNum : s32
+enum HBMChoice : s32
 {
-    HBM_SELECT_NULL = -1,
-    HBM_SELECT_HOMEBTN = 0, // close the menu
-    HBM_SELECT_BTN1 = 1,    // the console's menu
-    HBM_SELECT_BTN2 = 2,    // reset
+    HBM_CHOICE_NONE = -1,
+    HBM_CHOICE_CLOSE = 0,        // close the menu
+    HBM_CHOICE_CONSOLE_MENU = 1, // the console's menu
+    HBM_CHOICE_RESET = 2,        // reset
 };
 
 using HBMSoundCallback = s32 (*)(s32 event, s32 number);
 
+// What the caller gives the menu: its resources, how it behaves and the work
+// memory it runs in.
 struct HBMDataInfo
 {
-    void* layoutBuf = nullptr;
-    void* spkSeBuf = nullptr;
-    void* msgBuf = nullptr;
-    void* configBuf = nullptr;
-    void* mem = nullptr;
-    HBMSoundCallback sound_callback = nullptr;
-    s32 backFlag = 0;
-    s32 region = 0;
-    s32 cursor = 0;
-    u32 memSize = 0;
-    f32 frameDelta = 1.0f;
-    KPADVec2D adjust = {1.0f, 1.0f};
-    u32 messageFlag = 0;
-    u32 configBufSize = 0;
-    void* pAllocator = nullptr;
+    void* mpLayoutArchive = nullptr;
+    void* mpSpeakerSounds = nullptr;
+    void* mpMessages = nullptr;
+    void* mpConfig = nullptr;
+    u32 mConfigBytes = 0;
+    HBMSoundCallback mpSoundCallback = nullptr;
+    s32 mBackFlag = 0;
+    s32 mRegion = 0;
+    s32 mCursor = 0;
+    u32 mMessageFlag = 0;
+    f32 mFrameDelta = 1.0f;
+    KPADVec2D mAdjust = {1.0f, 1.0f};
+    void* mpAllocator = nullptr;
+    void* mpWorkMemory = nullptr;
+    u32 mWorkMemoryBytes = 0;
 };
 
 // The work memory the menu needs at least.
-inline constexpr u32 HBM_MEM_SIZE = 0x80000;
-inline constexpr u32 HBM_SOUND_MEM_SIZE = 0x18700;
+inline constexpr u32 HBM_WORK_BYTES = 0x80000;
+inline constexpr u32 HBM_SOUND_WORK_BYTES = 0x18700;
 inline constexpr u32 HBM_BUTTON_HOME = 0x8000;
 inline constexpr u32 HBM_BUTTON_B = 0x0400;
 
-// False (and no menu) without work memory of HBM_MEM_SIZE.
+// False (and no menu) without work memory of HBM_WORK_BYTES.
 bool HBMCreate(const HBMDataInfo* info);
 void HBMDelete();
 void HBMInit();
-// False (and no sound) without sound memory of HBM_SOUND_MEM_SIZE.
+// False (and no sound) without sound memory of HBM_SOUND_WORK_BYTES.
 bool HBMCreateSound(void* soundData, void* memory, u32 size);
 void HBMDeleteSound();
 void HBMUpdateSound();
 void HBMSetAdjustFlag(bool wide);
-// Takes the remotes' data of this frame; the menu's choice, or HBM_SELECT_NULL.
+// Takes the remotes' data of this frame; the menu's choice, or HBM_CHOICE_NONE.
 s32 HBMCalc(const HBMControllerData* data);
 s32 HBMGetSelectBtnNum();
 void HBMDraw();

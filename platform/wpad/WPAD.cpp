@@ -1264,7 +1264,7 @@ s32 WPADControlSpeaker(s32 chan, u32 command, WPADCallback callback)
     return s.mChannels[chan].mbConnected ? WPAD_ERR_NONE : WPAD_ERR_NO_CONTROLLER;
 }
 
-s32 WPADSendStreamData(s32 chan, const void* data, u32 size)
+s32 WPADSendSpeakerPacket(s32 chan, const void* data, u32 size)
 {
     if (!ValidChannel(chan) || data == nullptr || size > WPAD_SPEAKER_PACKET_BYTES)
         return WPAD_ERR_INVALID;

@@ -209,7 +209,7 @@ s32 WPADControlSpeaker(s32 chan, u32 command, WPADCallback callback);
 // Sends one packet of at most WPAD_SPEAKER_PACKET_BYTES to a speaker that is
 // on and not muted: WPAD_ERR_NO_CONTROLLER without a remote, WPAD_ERR_BUSY
 // while the speaker is off or muted. The host keeps only the count of bytes.
-s32 WPADSendStreamData(s32 chan, const void* data, u32 size);
+s32 WPADSendSpeakerPacket(s32 chan, const void* data, u32 size);
 // Bytes the channel's speaker took since the library started.
 u64 WPADGetSpeakerBytesSent(s32 chan);
 // Turns the remote off, as its power button does (a disconnection follows).

@@ -146,7 +146,7 @@ TEST_F(HomeMenu, AnEntityPauseNotTakenHereIsLeftInPlace)
     game.entitiesPaused = true;
     Open();
     game.log.clear();
-    HBMHostChoose(HBM_SELECT_HOMEBTN);
+    HBMHostChoose(HBM_CHOICE_CLOSE);
     Home(false, false);
     Frame();
     EXPECT_EQ(game.log, (std::vector<std::string>{"resumed", "audio 105"}));
@@ -203,7 +203,7 @@ TEST_F(HomeMenu, TheConsoleMenuWaitsForTheSaveUnderWay)
     ASSERT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_HomeMenuActive);
     // Outside the play and pause screens no autosave is started.
     game.log.clear();
-    HBMHostChoose(HBM_SELECT_BTN1);
+    HBMHostChoose(HBM_CHOICE_CONSOLE_MENU);
     Home(false, false);
     Frame();
     EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_WaitForSaveCompleted);
