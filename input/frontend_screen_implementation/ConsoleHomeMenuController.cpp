@@ -46,6 +46,11 @@ void AddClient(cPloskAssetClient& client, const char* name)
     (void)gPloskAssetManager.AssetClientAdd(&client, &id);
 }
 
+void* Allocate(u32 bytes)
+{
+    return ::operator new(bytes, kAlignment, std::nothrow);
+}
+
 void* AllocateZeroed(u32 bytes)
 {
     void* memory = ::operator new(bytes, kAlignment, std::nothrow);
@@ -168,25 +173,6 @@ void ConsoleHomeMenuController::Initialise()
         m_bClientsAdded = true;
     }
 
-    char archive[64];
-    LanguageArchiveName(SCGetLanguage(), archive, sizeof(archive));
-    if (m_LanguageAsssetsBuffer == nullptr && VOQ_SYNC_exists(archive))
-    {
-        if (void* file = VOQ_SYNC_open(archive))
-        {
-            const int bytes = VOQ_SYNC_getsize(file);
-            if (bytes > 0)
-            {
-                m_LanguageAsssetsBuffer = AllocateZeroed(static_cast<u32>(bytes));
-                // A file that cannot be read whole is as good as missing.
-                if (m_LanguageAsssetsBuffer != nullptr &&
-                    VOQ_SYNC_read(file, 0, m_LanguageAsssetsBuffer, bytes) != 1)
-                    Free(m_LanguageAsssetsBuffer);
-                m_pLanguageArchive = m_LanguageAsssetsBuffer;
-            }
-            (void)VOQ_SYNC_close(file);
-        }
-    }
     if (m_Buffer == nullptr)
         m_Buffer = AllocateZeroed(kWorkBytes);
     if (m_SoundBuffer == nullptr)
@@ -195,12 +181,39 @@ void ConsoleHomeMenuController::Initialise()
     m_ManualBanTimeSeconds = 0.0f;
 }
 
+void ConsoleHomeMenuController::LoadLanguageArchive()
+{
+    if (m_pLanguageArchive != nullptr || m_bLanguageArchiveTried)
+        return;
+    // Read on the first press that could open the menu, not at start-up: a
+    // synchronous disc read there would hold back the first screens.
+    m_bLanguageArchiveTried = true;
+    char archive[64];
+    LanguageArchiveName(SCGetLanguage(), archive, sizeof(archive));
+    if (!VOQ_SYNC_exists(archive))
+        return;
+    void* file = VOQ_SYNC_open(archive);
+    if (file == nullptr)
+        return;
+    const int bytes = VOQ_SYNC_getsize(file);
+    if (bytes > 0 && static_cast<u32>(bytes) <= kMaxLanguageArchiveBytes)
+    {
+        m_LanguageAsssetsBuffer = Allocate(static_cast<u32>(bytes));
+        // A file that cannot be read whole is as good as missing.
+        if (m_LanguageAsssetsBuffer != nullptr && VOQ_SYNC_read(file, 0, m_LanguageAsssetsBuffer, bytes) != 1)
+            Free(m_LanguageAsssetsBuffer);
+        m_pLanguageArchive = m_LanguageAsssetsBuffer;
+    }
+    (void)VOQ_SYNC_close(file);
+}
+
 void ConsoleHomeMenuController::DeInitialise()
 {
     Free(m_Buffer);
     Free(m_SoundBuffer);
     Free(m_LanguageAsssetsBuffer);
     m_pLanguageArchive = nullptr;
+    m_bLanguageArchiveTried = false;
     m_FadeScreen.DeInitialise();
 }
 
@@ -333,12 +346,15 @@ bool ConsoleHomeMenuController::ResourcesPresent() const
            m_HBMBmp.IsLoaded();
 }
 
-bool ConsoleHomeMenuController::TestDoNotActivateNow() const
+bool ConsoleHomeMenuController::TestDoNotActivateNow()
 {
     const KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton();
-    return !ResourcesPresent() || Screen::CurrentScreenIs(gpScreenName_StrapReminder) ||
-           SecondsSince(m_ManualBanStartTime) <= m_ManualBanTimeSeconds || !m_allowHBM ||
-           (movies != nullptr && movies->HasMoviePlayer() && movies->IsFullScreen());
+    if (Screen::CurrentScreenIs(gpScreenName_StrapReminder) ||
+        SecondsSince(m_ManualBanStartTime) <= m_ManualBanTimeSeconds || !m_allowHBM ||
+        (movies != nullptr && movies->HasMoviePlayer() && movies->IsFullScreen()))
+        return true;
+    LoadLanguageArchive();
+    return !ResourcesPresent();
 }
 
 void ConsoleHomeMenuController::PauseGame()

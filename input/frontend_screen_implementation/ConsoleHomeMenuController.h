@@ -101,6 +101,8 @@ public:
     };
     static constexpr u32 kWorkBytes = 0x80000;
     static constexpr u32 kSoundBytes = 0x18700;
+    // The largest language archive read: the menu's layouts are far smaller.
+    static constexpr u32 kMaxLanguageArchiveBytes = 0x400000;
     static constexpr u32 kEarliestPressMs = 200;
     static constexpr f32 kBlockedSeconds = 1.5f;
     static constexpr u32 kHomeButton = 0x8000;
@@ -148,7 +150,8 @@ public:
 private:
     void UpdateStateMachine(Screen* screen, s32 layer);
     bool TestActivateNow();
-    [[nodiscard]] bool TestDoNotActivateNow() const;
+    bool TestDoNotActivateNow();
+    void LoadLanguageArchive();
     bool TestReturnNow();
     void ActivateHomeMenu();
     void DeactivateHomeMenu();
@@ -189,6 +192,7 @@ private:
     bool m_displayBanIcon = false;
     bool m_HomePressed[4] = {};
     bool m_bClientsAdded = false;
+    bool m_bLanguageArchiveTried = false;
 
     static bool ms_bPrevInputManagerState;
     static ControllerReader ms_pReader;

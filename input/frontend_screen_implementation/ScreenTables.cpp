@@ -43,7 +43,7 @@ constexpr const char* kProceed = gpScreenFlowName_Proceed;
 
 ISharedObject* const kLayer0[SharedObjects::kLayerSlots] = {nullptr};
 ISharedObject* const kLayer1[SharedObjects::kLayerSlots] = {&gConsoleSystemNotification, &gInputPointer,
-                                                            nullptr};
+                                                            &gConsoleHomeMenuController, nullptr};
 ISharedObject* const kEmbedded[SharedObjects::kEmbeddedSlots] = {nullptr};
 } // namespace
 

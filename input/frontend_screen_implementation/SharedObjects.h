@@ -54,9 +54,10 @@ public:
     bool m_bOSDRenderable = true;
     bool m_bGameOSDHidden = false;
 
-private:
+    // A layer's overlays in the order they run, null-terminated.
     [[nodiscard]] ISharedObject* const* Layer(s32 layer) const;
 
+private:
     ISharedObject* const* m_pLayer0;
     ISharedObject* const* m_pLayer1;
     ISharedObject* const* m_pEmbedded;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/IScreenImplementation.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "input/frontend_screen_implementation/SharedObjects.h"
@@ -216,6 +217,16 @@ private:
     std::string m_Name;
     std::vector<std::string>& m_Log;
 };
+
+TEST(SharedObjects, TheTopLayerRunsTheNotificationThePointerAndTheHomeMenu)
+{
+    FE::ISharedObject* const* top = FE::gSharedObjects.Layer(1);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top[0], &FE::gConsoleSystemNotification);
+    EXPECT_EQ(top[1], &FE::gInputPointer);
+    EXPECT_EQ(top[2], &FE::gConsoleHomeMenuController);
+    EXPECT_EQ(top[3], nullptr);
+}
 
 TEST(SharedObjects, TheModalAndSuperModalOverlaysHoldTheScreenBack)
 {
