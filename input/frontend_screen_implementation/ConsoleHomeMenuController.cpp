@@ -407,18 +407,23 @@ void ConsoleHomeMenuController::ActivateHomeMenu()
     m_hbInfo.mpSoundCallback = &DummyHBMSoundCallback;
     m_hbInfo.mRegion = SCGetLanguage() & 0xFF;
     m_hbInfo.mAdjust = {1.3684211f, 1.0f};
+    m_bMenuCreated = false;
+    m_bSoundCreated = false;
+    // Saved before anything can stop here, so that closing restores the limit
+    // as it was.
+    mOldMaxDisplayRateEnable = Scene::MaxDisplayRate_Enable.load();
+    mOldMaxDisplayRate = Scene::MaxDisplayRate.load();
     if (m_Buffer == nullptr || m_SoundBuffer == nullptr)
         return;
     m_hbInfo.mpWorkMemory = m_Buffer;
     m_hbInfo.mWorkMemoryBytes = kWorkBytes;
-    (void)HBMCreate(&m_hbInfo);
-    (void)HBMCreateSound(m_homeButtonSeAsset.mpData, m_SoundBuffer, kSoundBytes);
+    m_bMenuCreated = HBMCreate(&m_hbInfo);
+    m_bSoundCreated =
+        m_bMenuCreated && HBMCreateSound(m_homeButtonSeAsset.mpData, m_SoundBuffer, kSoundBytes);
     HBMInit();
     const cRenderFrameWork* framework = cRenderFrameWork::GetMe();
     HBMSetAdjustFlag(framework != nullptr && framework->GetDisplayAspect() > 1.5f);
     KESTRA::Clocks::Dispatcher::SetRenderRate(1.0f / RefreshRate());
-    mOldMaxDisplayRateEnable = Scene::MaxDisplayRate_Enable.load();
-    mOldMaxDisplayRate = Scene::MaxDisplayRate.load();
     Scene::SetMaxDisplayRate(true, 1);
     HomeMenuNeighbours().SetHeavyModulesEnabled(false);
     Scene::msPreDrawDoneCallback = &DrawConsoleHomeMenu;
@@ -427,9 +432,9 @@ void ConsoleHomeMenuController::ActivateHomeMenu()
 
 void ConsoleHomeMenuController::DeactivateHomeMenu()
 {
-    if (m_SoundBuffer != nullptr)
+    if (m_bSoundCreated)
         HBMDeleteSound();
-    if (m_Buffer != nullptr)
+    if (m_bMenuCreated)
     {
         if (Scene::msPreDrawDoneCallback == &DrawConsoleHomeMenu)
             Scene::msPreDrawDoneCallback = nullptr;
@@ -445,6 +450,9 @@ void ConsoleHomeMenuController::DeactivateHomeMenu()
 
 bool ConsoleHomeMenuController::TestReturnNow()
 {
+    // A menu that could not be created answers as the player closing it.
+    if (!m_bMenuCreated)
+        return true;
     const Jx::Input::InputManManager* input = Input();
     HBMControllerData data{};
     ReadControllers(data);

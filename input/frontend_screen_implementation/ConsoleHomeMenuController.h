@@ -193,6 +193,8 @@ private:
     bool m_HomePressed[4] = {};
     bool m_bClientsAdded = false;
     bool m_bLanguageArchiveTried = false;
+    bool m_bMenuCreated = false;
+    bool m_bSoundCreated = false;
 
     static bool ms_bPrevInputManagerState;
     static ControllerReader ms_pReader;

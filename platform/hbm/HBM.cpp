@@ -10,6 +10,7 @@ struct Menu
     s32 selected = HBM_CHOICE_NONE;
     s32 chosen = HBM_CHOICE_NONE;
     u32 draws = 0;
+    bool failCreate = false;
     HBMDataInfo info;
 };
 
@@ -18,7 +19,8 @@ Menu s_Menu;
 
 bool HBMCreate(const HBMDataInfo* info)
 {
-    if (info == nullptr || info->mpWorkMemory == nullptr || info->mWorkMemoryBytes < HBM_WORK_BYTES)
+    if (s_Menu.failCreate || info == nullptr || info->mpWorkMemory == nullptr ||
+        info->mWorkMemoryBytes < HBM_WORK_BYTES)
         return false;
     s_Menu.created = true;
     s_Menu.info = *info;
@@ -89,6 +91,11 @@ void HBMDraw()
 void HBMHostChoose(s32 choice)
 {
     s_Menu.chosen = choice;
+}
+
+void HBMHostFailCreate(bool fail)
+{
+    s_Menu.failCreate = fail;
 }
 
 bool HBMHostIsCreated()

@@ -66,6 +66,8 @@ void HBMDraw();
 
 // Host: the entry the player chooses on the next HBMCalc.
 void HBMHostChoose(s32 choice);
+// Host: HBMCreate fails while set, as it does without memory.
+void HBMHostFailCreate(bool fail);
 [[nodiscard]] bool HBMHostIsCreated();
 [[nodiscard]] bool HBMHostHasSound();
 [[nodiscard]] bool HBMHostIsWide();

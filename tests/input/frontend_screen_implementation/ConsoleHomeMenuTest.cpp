@@ -9,6 +9,7 @@
 #include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "platform/hbm/HBM.h"
+#include "shadercore/Scene.h"
 
 namespace
 {
@@ -34,9 +35,12 @@ public:
 };
 
 KPADStatus s_Remote;
+KPADStatus s_SecondRemote;
+bool s_bSecondRemote = false;
 void ReadRemote(HBMControllerData& data)
 {
     data.consoleCon[0].kpad = &s_Remote;
+    data.consoleCon[1].kpad = s_bSecondRemote ? &s_SecondRemote : nullptr;
 }
 
 class HomeMenu : public ::testing::Test
@@ -49,6 +53,8 @@ protected:
         previous = FE::SetHomeMenuNeighbours(&game);
         FE::ConsoleHomeMenuController::SetControllerReader(&ReadRemote);
         s_Remote = KPADStatus{};
+        s_SecondRemote = KPADStatus{};
+        s_bSecondRemote = false;
         FE::gSharedObjects.SetSuperModalInstance(nullptr);
         menu.Initialise();
         for (u32 i = 0; i < 6; ++i)
@@ -60,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        HBMHostFailCreate(false);
         menu.DeInitialise();
         FE::gSharedObjects.SetSuperModalInstance(nullptr);
         FE::ConsoleHomeMenuController::SetControllerReader(nullptr);
@@ -139,6 +146,55 @@ TEST_F(HomeMenu, HomeOpensTheMenuOverThePausedGameAndHomeClosesIt)
     Home(true, true);
     Frame();
     EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_PauseGame);
+}
+
+TEST_F(HomeMenu, HomeHeldOnAnotherRemoteAcrossTheMenuDoesNotReopenIt)
+{
+    s_bSecondRemote = true;
+    Home(true, true);
+    Frame();
+    // The second remote's HOME goes down while the menu opens and stays down.
+    s_SecondRemote.hold = FE::ConsoleHomeMenuController::kHomeButton;
+    Home(true, false);
+    Frame();
+    Frame();
+    ASSERT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_HomeMenuActive);
+    Home(true, true);
+    Frame();
+    At(10201);
+    Home(false, false);
+    Frame();
+    ASSERT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_Inactive);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_Inactive);
+    // Let go and pressed again, it opens the menu.
+    s_SecondRemote.hold = 0;
+    Frame();
+    s_SecondRemote.hold = s_SecondRemote.trig = FE::ConsoleHomeMenuController::kHomeButton;
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_PauseGame);
+}
+
+TEST_F(HomeMenu, AMenuThatCannotBeCreatedClosesAtOnce)
+{
+    const bool rateLimited = Scene::MaxDisplayRate_Enable.load();
+    const s32 rate = Scene::MaxDisplayRate.load();
+    HBMHostFailCreate(true);
+    Home(true, true);
+    Frame();
+    Home(true, false);
+    Frame();
+    game.log.clear();
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_FadingUp);
+    EXPECT_FALSE(HBMHostIsCreated());
+    EXPECT_EQ(FE::gSharedObjects.GetSuperModalInstance(), nullptr);
+    EXPECT_EQ(game.log, (std::vector<std::string>{"resumed", "entities resumed", "audio 107", "audio 105"}));
+    EXPECT_EQ(Scene::MaxDisplayRate_Enable.load(), rateLimited);
+    EXPECT_EQ(Scene::MaxDisplayRate.load(), rate);
+    At(10201);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_Inactive);
 }
 
 TEST_F(HomeMenu, AnEntityPauseNotTakenHereIsLeftInPlace)
