@@ -101,6 +101,17 @@ s32 DummyHBMSoundCallback(s32, s32)
 
 ConsoleHomeMenuController::~ConsoleHomeMenuController()
 {
+    if (m_bClientsAdded)
+    {
+        cPloskAssetClient* const clients[] = {
+            &m_configTxtAsset,    &m_homeCsvAsset,      &m_homeBtnIconAsset,
+            &m_homeButtonSeAsset, &m_SpeakerSeAsset,    &m_HBMBmp,
+            &m_saveBannerAsset,   &m_saveIconAssets[0], &m_saveIconAssets[1],
+            &m_saveIconAssets[2], &m_saveIconAssets[3], &m_saveIconAssets[4],
+            &m_saveIconAssets[5], &m_saveIconAssets[6], &m_saveIconAssets[7]};
+        for (cPloskAssetClient* client : clients)
+            gPloskAssetManager.AssetClientRemove(client);
+    }
     Free(m_Buffer);
     Free(m_SoundBuffer);
     Free(m_LanguageAsssetsBuffer);
@@ -154,7 +165,7 @@ void ConsoleHomeMenuController::Initialise()
     m_RootGroup.Register(&group);
     m_RootGroup.Add(&m_HomeMenuBannedImage);
 
-    // The asset manager keeps its clients for good: they are added once.
+    // The clients are added once and leave the asset manager with the menu.
     if (!m_bClientsAdded)
     {
         AddClient(m_configTxtAsset, "config.txt");

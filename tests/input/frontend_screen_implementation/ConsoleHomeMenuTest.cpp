@@ -2,6 +2,7 @@
 // the "not available" icon, the pause it takes, and the console-menu choice.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "platform/hbm/HBM.h"
 #include "shadercore/Scene.h"
+#include "streaming/PloskAssetClient.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
 
 namespace
 {
@@ -270,6 +274,29 @@ TEST_F(HomeMenu, TheConsoleMenuWaitsForTheSaveUnderWay)
     Frame();
     EXPECT_EQ(game.log, (std::vector<std::string>{"console menu"}));
     HBMDelete();
+}
+
+TEST(HomeMenuAssets, AGoneMenuLeavesNoClientWithTheAssetManager)
+{
+    auto menu = std::make_unique<FE::ConsoleHomeMenuController>();
+    const auto* begin = reinterpret_cast<const u8*>(menu.get());
+    const auto* end = begin + sizeof(FE::ConsoleHomeMenuController);
+    menu->Initialise();
+    menu->DeInitialise();
+    menu.reset();
+    for (const char* name : {"config.txt", "SpeakerSe.arc", "banner.5a3", "icon7.5a3"})
+    {
+        cPloskFileIdentifier id;
+        id.SetFileName(name, FE::ConsoleHomeMenuController::kAssetType);
+        const cPloskAsset* record = gPloskAssetManager.Find(id);
+        // Stops at the first client inside the gone menu, before reading it.
+        for (const cPloskAssetClient* c = record != nullptr ? record->mpClients : nullptr; c != nullptr;
+             c = c->mpNext)
+        {
+            const auto* at = reinterpret_cast<const u8*>(c);
+            ASSERT_FALSE(at >= begin && at < end) << name;
+        }
+    }
 }
 
 TEST(HomeMenuArchive, TheLanguageArchiveIsNamedByTheConsolesLanguage)
