@@ -39,7 +39,7 @@ public:
     [[nodiscard]] UIComponentGroup& RootGroup() { return m_RootGroup; }
 
     // Before and after the implementations' Initialise at start-up; after
-    // loads the debug font and initialises the shared objects.
+    // initialises the shared objects.
     static bool PreInitialise() { return true; }
     static void PostInitialise();
 

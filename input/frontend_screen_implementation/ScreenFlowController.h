@@ -184,7 +184,8 @@ private:
     return gameFlowState >= 1 && gameFlowState <= 5;
 }
 
-// Letterbox bars also on the play screen and outside a pause (nothing sets it).
+// Letterbox bars also outside a pause, on every screen but the play screen
+// (nothing sets it).
 extern bool gForceLetterBox;
 
 } // namespace FE
