@@ -7,10 +7,10 @@
 //
 // The menu's resources are assets of type "ConsoleHomeMenuAsset" and a
 // language archive read whole from the disc on the first press the game
-// allows; with any of them missing every press is refused. What the menu needs of the game around it goes through
-// HomeMenuNeighbours, which start-up installs; the neutral answers pause
-// nothing and know no storage (the console's menu is then reached at once).
-// Main thread only.
+// allows; with any of them missing every press is refused. What the menu
+// needs of the game around it goes through HomeMenuNeighbours, which start-up
+// installs; the neutral answers pause nothing and know no storage (the
+// console's menu is then reached at once). Main thread only.
 #pragma once
 
 #include "foundation/core/cTime.h"
