@@ -485,43 +485,23 @@ void Level::Unload()
 
 bool Volume::IntersectPoint(const cVector& p) const
 {
-    for (u32 i = 0; i < NumPlanes(); ++i)
-    {
-        const cVector n = Plane(i);
-        if (!(Dot3(n, p) >= n.w))
-        {
-            return false;
-        }
-    }
-    return true;
+    return EveryPlane([&](const cVector& n) { return Dot3(n, p) >= n.w; });
 }
 
 bool Volume::IntersectSphere(const cVector& sphere) const
 {
-    for (u32 i = 0; i < NumPlanes(); ++i)
-    {
-        const cVector n = Plane(i);
-        if (Dot3(n, sphere) < n.w - sphere.w)
-        {
-            return false;
-        }
-    }
-    return true;
+    return EveryPlane([&](const cVector& n) { return !(Dot3(n, sphere) < n.w - sphere.w); });
 }
 
 bool Volume::IntersectOBB(const cMatrix& box, const cVector& e) const
 {
-    for (u32 i = 0; i < NumPlanes(); ++i)
-    {
-        const cVector n = Plane(i);
-        const f32 reach = e.x * std::fabs(Dot3(n, box.xa)) + e.y * std::fabs(Dot3(n, box.ya)) +
-                          e.z * std::fabs(Dot3(n, box.za));
-        if (Dot3(n, box.wa) - n.w < -reach)
+    return EveryPlane(
+        [&](const cVector& n)
         {
-            return false;
-        }
-    }
-    return true;
+            const f32 reach = e.x * std::fabs(Dot3(n, box.xa)) + e.y * std::fabs(Dot3(n, box.ya)) +
+                              e.z * std::fabs(Dot3(n, box.za));
+            return !(Dot3(n, box.wa) - n.w < -reach);
+        });
 }
 
 bool Cell::IntersectPoint(const cVector& p) const

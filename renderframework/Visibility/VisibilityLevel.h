@@ -82,9 +82,21 @@ struct Volume
     u8 mBytes[kSize];
 
     u32 NumPlanes() const { return detail::W(mBytes, 0); }
-    cVector Plane(u32 i) const
+    cVector Plane(u32 i) const { return detail::V(detail::P<u8>(mBytes, 4), 16 * i); }
+    // Whether `inside` holds for every plane; the plane table's address is
+    // looked up once, not per plane.
+    template <class Inside> bool EveryPlane(Inside inside) const
     {
-        return detail::V(reinterpret_cast<const u8*>(detail::P<u8>(mBytes, 4)), 16 * i);
+        const u32 count = NumPlanes();
+        const u8* planes = count != 0 ? detail::P<u8>(mBytes, 4) : nullptr;
+        for (u32 i = 0; i < count; ++i)
+        {
+            if (!inside(detail::V(planes, 16 * i)))
+            {
+                return false;
+            }
+        }
+        return true;
     }
     bool IntersectPoint(const cVector& p) const;
     bool IntersectSphere(const cVector& sphere) const;
