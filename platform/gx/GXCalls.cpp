@@ -678,13 +678,11 @@ void SetChanColour(u32 xfBase, GXChannelID channel, GXColor colour)
     WriteUnderLock<&SetChanColourHeld>(xfBase, channel, Rgba(colour));
 }
 
+// The object holds its words high byte first, as the processor loads them.
 void PutWord(GXLightObj* light, u32 word, u32 value)
 {
-    u8* p = light->mData + 4 * word;
-    p[0] = u8(value >> 24);
-    p[1] = u8(value >> 16);
-    p[2] = u8(value >> 8);
-    p[3] = u8(value);
+    const u32 stored = __builtin_bswap32(value);
+    std::memcpy(light->mData + 4 * word, &stored, 4);
 }
 
 void PutFloats(GXLightObj* light, u32 word, f32 a, f32 b, f32 c)
