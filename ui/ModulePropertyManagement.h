@@ -154,7 +154,7 @@ public:
     bool m_PrevMouseState = false;
     bool m_IsInPortfolioView = false;
     s32 m_PropertyIndexToView = -1;
-    bool m_ExitScreenEnabled = false;
+    bool m_ExitScreenEnabled = true; // closed until the screen opens
     TenuraPropertyManagementData m_PropertyManagementData[kNumSquares];
 
 private:

@@ -271,6 +271,18 @@ TEST_F(PropertyManagement, TheCashLeftCountsBuildingsSalesAndMortgages)
     EXPECT_EQ(hotels, 0);
 }
 
+// A screen that has never opened is closed: the movie's exit and confirmation
+// neither close it nor hand the turn menu back.
+TEST_F(PropertyManagement, BeforeItOpensTheScreenNeitherExitsNorHandsTheMenuBack)
+{
+    Give(0, kBrownA);
+    Clear();
+    Screen().ExitScreen();
+    Screen().EnterButtonPressed();
+    EXPECT_FALSE(Called("CloseScreen"));
+    EXPECT_FALSE(ModuleHud::GetSingleton()->m_OverlayActive);
+}
+
 TEST_F(PropertyManagement, ConfirmingSendsOneBatchOrRefusesWhatTheCashCannotCover)
 {
     m_RuleSet.mEvenlyBuildHouses = FREE_BUILD;
