@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "foundation/core/ElfHash.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraAudio.h"
+#include "platform/sound/SoundEngine.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQClassicBoard.h"
@@ -82,6 +85,13 @@ protected:
         m_Placed = id;
         return *static_cast<Timer*>(EntityOf(id).GetModuleVectorRef().front());
     }
+    // Removes the timer placed last, placing none in its place.
+    void Remove()
+    {
+        ASSERT_NE(m_Placed, kNoEntity);
+        EXPECT_TRUE(m_Manager->DeleteEntity(m_Placed, false, false));
+        m_Placed = kNoEntity;
+    }
     static void Show(u32 transaction, s32 player, Tenz::cTQCClient* client = nullptr)
     {
         BroadcastShowDecisionTimer(transaction, player, client);
@@ -136,10 +146,19 @@ TEST_F(DecisionTimer, TheCountdownShowsItsSecondsAndDecidesAsItWouldPassZero)
         {120.0f, {"1:59", "1:58"}, {"1:32", "1:31", "90", "89"}},
         {125.0f, {"2:04", "2:03"}, {"2:01", "2:00", "1:59"}},
     };
+    // The tick sound, on the sound stand-in's call log.
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    auto sound = std::make_unique<MirelAudioManager>();
+    ASSERT_EQ(sound->Init(), eCALL_SUCCESS);
+    ManagerTenuraAudio audio;
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    audio.AddAudioEventMapping(TenuraAudioEvent::UI_BEGINGAMECOUNTDOWN_ONE, "Tick");
     for (const Case& c : cases)
     {
         Timer& timer = Place(T::C_BEGIN_ROUND, c.seconds, 2);
         m_Log.lines.clear();
+        SNDTestClearLog();
         Show(T::C_BEGIN_ROUND, 1);
         ASSERT_TRUE(timer.m_IsActive) << c.seconds;
         EXPECT_EQ(Calls("ShowTimer"), std::vector<std::string>{"1"});
@@ -163,6 +182,7 @@ TEST_F(DecisionTimer, TheCountdownShowsItsSecondsAndDecidesAsItWouldPassZero)
         EXPECT_EQ(distinct.size(), shown.size()) << "once a second, " << c.seconds;
         EXPECT_NE(std::search(shown.begin(), shown.end(), c.around.begin(), c.around.end()), shown.end())
             << c.seconds;
+        EXPECT_EQ(SNDTestCountPosts("Tick"), 6u) << "one tick each for 5 to 0, " << c.seconds;
 
         EXPECT_EQ(Calls("HideTimer"), std::vector<std::string>{"1"});
         EXPECT_TRUE(Logged("kyv 5 ShowMessagePopup T_TimeHasRunOut 5"));
@@ -171,6 +191,8 @@ TEST_F(DecisionTimer, TheCountdownShowsItsSecondsAndDecidesAsItWouldPassZero)
         Step();
         EXPECT_EQ(timer.Update(KESTRA::Clocks::m_GameClock[0]), -1) << "asleep once it has decided";
     }
+    sound.reset();
+    SNDTestReset();
 }
 
 TEST_F(DecisionTimer, ShowsAndHidesActOnlyOnTheirOwnRequestTypeAndOnlyOnline)
@@ -331,7 +353,7 @@ TEST_F(DecisionTimer, TheWaitingClientTakesTheAnswerOnlyWhileNoDialogShows)
     EXPECT_EQ(client.PtrReturnAvailableInput(client.m_DecisionTimerPtr), 0);
 
     // The timer's entity goes while the client still holds it: no answer.
-    Place(T::PAY_FINE);
+    Remove();
     EXPECT_EQ(client.PtrReturnAvailableInput(client.m_DecisionTimerPtr), -1);
 }
 
