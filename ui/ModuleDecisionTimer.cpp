@@ -10,6 +10,7 @@
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
 #include "foundation/core/ElfHash.h"
+#include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAudio.h"
@@ -52,8 +53,9 @@ void CallWithPlayer(const char* function, u32 player)
 }
 
 // The timers alive, so that a client polling a timer gone gets no answer
-// instead of reading it; a fixed table, which outlives every timer.
-constexpr u32 kMaxLiveTimers = 64;
+// instead of reading it; a fixed table, which outlives every timer. A level
+// places one timer per kind of decision.
+constexpr u32 kMaxLiveTimers = TenuraTransactionType::TenuraTransactionType_TOTAL;
 ModuleDecisionTimer* s_LiveTimers[kMaxLiveTimers] = {};
 
 bool IsLive(const ModuleDecisionTimer* timer)
@@ -79,6 +81,10 @@ ModuleDecisionTimer::ModuleDecisionTimer(BlueprintModuleDecisionTimer* blueprint
     const auto free = std::find(std::begin(s_LiveTimers), std::end(s_LiveTimers), nullptr);
     if (free != std::end(s_LiveTimers))
         *free = this;
+    else
+        SceneLog::Write("decision-timer %u not recorded: %u timers alive; its waiting client gets no answer",
+                        static_cast<unsigned>(m_TransactionNeedingInput),
+                        static_cast<unsigned>(kMaxLiveTimers));
 }
 
 ModuleDecisionTimer::~ModuleDecisionTimer()
@@ -127,7 +133,7 @@ void ModuleDecisionTimer::Show(u32 transaction, u32 player, Tenz::cTQCClient* cl
     CallWithPlayer("ShowTimer", player);
     m_currTimerSFXId = -1;
     m_PlayerIndex = player;
-    // Only a timer known alive is handed out (the table holds 64).
+    // Only a timer the live table holds is handed out.
     if (auto* waiting = dynamic_cast<Tenz::cTQCPlayerClient*>(client); waiting != nullptr && IsLive(this))
         waiting->StoreDecisionTimer(this, &AvailableInput);
     m_IsActive = true;

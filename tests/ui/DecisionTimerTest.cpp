@@ -66,6 +66,19 @@ protected:
     Timer& Place(u32 transaction, f32 seconds = 30.0f, s32 input = -1,
                  s32 button = ButtonPress::BUTTONPRESS_INVALID)
     {
+        if (m_Placed != kNoEntity)
+        {
+            EXPECT_TRUE(m_Manager->DeleteEntity(m_Placed, false, false));
+        }
+        u32 id = kNoEntity;
+        Timer& timer = Add(transaction, seconds, input, button, &id);
+        m_Placed = id;
+        return timer;
+    }
+    // A timer entity beside those placed before.
+    Timer& Add(u32 transaction, f32 seconds = 30.0f, s32 input = -1,
+               s32 button = ButtonPress::BUTTONPRESS_INVALID, u32* entity = nullptr)
+    {
         const std::string name = "Timer" + std::to_string(m_Timers++);
         auto blueprint = std::make_unique<Blueprint>(SmallString(name.c_str(), SmallString::STRING_DYNAMIC));
         auto* timer = new BlueprintModuleDecisionTimer();
@@ -76,13 +89,10 @@ protected:
         timer->m_DefaultButtonPressed = button;
         blueprint->AddBlueprintModule(timer);
         Blueprints().AddBlueprint(std::move(blueprint));
-        if (m_Placed != kNoEntity)
-        {
-            EXPECT_TRUE(m_Manager->DeleteEntity(m_Placed, false, false));
-        }
         const u32 id = Create(name.c_str(), name.c_str());
         EXPECT_NE(id, kNoEntity);
-        m_Placed = id;
+        if (entity != nullptr)
+            *entity = id;
         return *static_cast<Timer*>(EntityOf(id).GetModuleVectorRef().front());
     }
     // Removes the timer placed last, placing none in its place.
@@ -355,6 +365,30 @@ TEST_F(DecisionTimer, TheWaitingClientTakesTheAnswerOnlyWhileNoDialogShows)
     // The timer's entity goes while the client still holds it: no answer.
     Remove();
     EXPECT_EQ(client.PtrReturnAvailableInput(client.m_DecisionTimerPtr), -1);
+}
+
+// A level places a timer for every kind of decision; each hands itself to the
+// waiting client, and one more than the table holds says so.
+TEST_F(DecisionTimer, EveryKindOfDecisionHasATimerTheWaitingClientCanPoll)
+{
+    std::vector<Timer*> timers;
+    for (u32 kind = 0; kind < T::TenuraTransactionType_TOTAL; ++kind)
+        timers.push_back(&Add(kind));
+    for (Timer* timer : {timers.front(), timers.back()})
+    {
+        Tenz::cTQCPlayerClient client;
+        Show(timer->m_TransactionNeedingInput, 0, &client);
+        EXPECT_EQ(client.m_DecisionTimerPtr, timer) << timer->m_TransactionNeedingInput;
+    }
+    m_Log.lines.clear();
+    const u32 kind = T::TenuraTransactionType_TOTAL; // a kind no other timer waits for
+    Timer& extra = Add(kind);
+    ASSERT_EQ(m_Log.lines.size(), 1u);
+    EXPECT_EQ(m_Log.lines[0].rfind("decision-timer 86 not recorded", 0), 0u) << m_Log.lines[0];
+    Tenz::cTQCPlayerClient client;
+    Show(kind, 0, &client);
+    EXPECT_TRUE(extra.m_IsActive) << "it still counts down";
+    EXPECT_EQ(client.m_DecisionTimerPtr, nullptr) << "but is not handed out";
 }
 
 TEST_F(DecisionTimer, ScriptsReadAndWriteTheFiveSettings)
