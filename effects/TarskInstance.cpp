@@ -127,6 +127,18 @@ void cTarskInstance::SetLocator(const cMatrix& matrix, const cTime& time)
     cTarskFX::LocatorUpdate(mpLocator, matrix, time);
 }
 
+bool cTarskInstance::IsWaitingForItsFile() const
+{
+    const u32 flags = GetFlags();
+    return (flags & (FLAG_ON | FLAG_REQUESTED | FLAG_PLACED)) == (FLAG_ON | FLAG_REQUESTED) && !IsLoaded() &&
+           mpDef == nullptr;
+}
+
+bool cTarskInstance::IsMadeOnArrival() const
+{
+    return (GetFlags() & FLAG_ON) != 0 && mpEff != nullptr && mpTrigger != nullptr && !GetIsOn();
+}
+
 void cTarskInstance::Update(const cTime& time)
 {
     if (mpEff == nullptr || mpTrigger == nullptr)

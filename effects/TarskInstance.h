@@ -49,6 +49,18 @@ public:
 
     // A trigger is held and it is on.
     [[nodiscard]] bool GetIsOn() const { return mpTrigger != nullptr && mpTrigger->mFlag != 0; }
+    // Switched on before its file's first arrival, and the file is still to
+    // come. (Once placed, it has had its file; a refused file is loaded.)
+    [[nodiscard]] bool IsWaitingForItsFile() const;
+    // Made when its file arrived after the switch-on: its trigger is still
+    // off and goes on at the next Update.
+    [[nodiscard]] bool IsMadeOnArrival() const;
+    // On, or switched on and still to start (waiting for its file or made
+    // on its arrival): an owner neither ends nor reuses it.
+    [[nodiscard]] bool IsOnOrToStart() const
+    {
+        return GetIsOn() || IsWaitingForItsFile() || IsMadeOnArrival();
+    }
     // on 1 switches the effect on (making it when its definition is there),
     // 0 off.
     void SetTrigger(u32 on, const cTime& time);

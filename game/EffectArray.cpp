@@ -2,25 +2,6 @@
 
 #include "hybrids/HybridManager.h"
 
-namespace
-{
-
-// On, or switched on and still to start: waiting for its file, or made as the
-// file arrived and to come on at its next step.
-bool Running(const PluginTarsk& tarsk)
-{
-    const cTarskInstance& instance = tarsk.mTarskEffect;
-    if (tarsk.IsOn())
-        return true;
-    const u32 flags = instance.GetFlags();
-    if ((flags & cTarskInstance::FLAG_ON) == 0)
-        return false;
-    const bool waiting = (flags & cTarskInstance::FLAG_REQUESTED) != 0 && !instance.IsLoaded();
-    return waiting || instance.GetEffect() != nullptr;
-}
-
-} // namespace
-
 void EffectArray::Add(cHybridTarskEffect* effect)
 {
     if (effect != nullptr)
@@ -55,7 +36,7 @@ void EffectArray::TriggerNext(const cMatrix& matrix)
 {
     for (cHybridTarskEffect* effect : m_EffectArray)
     {
-        if (!Running(effect->mTarsk))
+        if (!effect->mTarsk.mTarskEffect.IsOnOrToStart())
         {
             effect->mPosition = matrix;
             Restart(*effect);

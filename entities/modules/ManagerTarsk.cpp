@@ -69,34 +69,6 @@ void Tint(const TarskFX& record)
     cTarskFX::EffectSetParticleTint(record.m_Effect.GetEffect(), tint);
 }
 
-bool IsSwitchedOn(const cTarskInstance& effect)
-{
-    return (effect.GetFlags() & cTarskInstance::FLAG_ON) != 0;
-}
-
-// Switched on before its file's first arrival: the effect is made when the
-// file comes. (Once placed, it has had its file; a refused file is loaded.)
-bool IsWaitingForItsFile(const cTarskInstance& effect)
-{
-    const u32 flags = effect.GetFlags();
-    return IsSwitchedOn(effect) && (flags & cTarskInstance::FLAG_REQUESTED) != 0 &&
-           (flags & cTarskInstance::FLAG_PLACED) == 0 && !effect.IsLoaded() &&
-           effect.GetDefinition() == nullptr;
-}
-
-// Made when its file arrived after the switch-on: its new trigger is still off.
-bool WasMadeOnArrival(const cTarskInstance& effect)
-{
-    return IsSwitchedOn(effect) && effect.GetEffect() != nullptr && effect.GetTrigger() != nullptr &&
-           !effect.GetIsOn();
-}
-
-// On, or about to be once its file arrives.
-bool IsOn(const cTarskInstance& effect)
-{
-    return effect.GetIsOn() || IsWaitingForItsFile(effect);
-}
-
 } // namespace
 
 ManagerTarsk::ManagerTarsk() : BasicSingleton<ManagerTarsk>(this)
@@ -154,7 +126,7 @@ TarskFX* ManagerTarsk::FindOrCreateEffect(const Start& start)
                 if (start.lifeDuration == 0.0f)
                     return nullptr;
                 // Its end or a stop gave the instance up; a reuse starts it again.
-                if (!record->m_IsUsed || !IsOn(record->m_Effect))
+                if (!record->m_IsUsed || !record->m_Effect.IsOnOrToStart())
                     Refresh(*record);
                 return record.get();
             }
@@ -240,14 +212,14 @@ eCallResult ManagerTarsk::SimUpdate(const cTime& time)
         TarskFX& record = *owned;
         // Its file arrived since the start: switch it on as the start would
         // have (the locator follows below).
-        if (record.m_IsUsed && WasMadeOnArrival(record.m_Effect))
+        if (record.m_IsUsed && record.m_Effect.IsMadeOnArrival())
         {
             TurnOn(record, time);
             Tint(record);
         }
         if (record.m_StartStamp.m_Ticks == 0)
             record.m_StartStamp = time;
-        else if (record.m_IsUsed && (!IsOn(record.m_Effect) ||
+        else if (record.m_IsUsed && (!record.m_Effect.IsOnOrToStart() ||
                                      (record.m_LifeDuration > 0.0f &&
                                       time.GetTimeDiffSeconds(record.m_StartStamp) > record.m_LifeDuration)))
             Finish(record);
