@@ -333,20 +333,29 @@ TEST_F(TarskInstanceTest, SwitchedOnBeforeItsFileArrivesItPlaysFromTheNextUpdate
     EXPECT_EQ(m_Instance.GetEffect(), nullptr);
     EXPECT_EQ(m_Instance.GetFlags(), u32{cTarskInstance::FLAG_REQUESTED | cTarskInstance::FLAG_ON})
         << "not placed without a locator";
+    EXPECT_TRUE(m_Instance.IsWaitingForItsFile());
+    EXPECT_TRUE(m_Instance.IsOnOrToStart());
 
     LoadAsset();
     ASSERT_NE(m_Instance.GetEffect(), nullptr) << "made when the file arrives";
     EXPECT_FALSE(m_Instance.GetIsOn());
+    EXPECT_FALSE(m_Instance.IsWaitingForItsFile());
+    EXPECT_TRUE(m_Instance.IsMadeOnArrival());
+    EXPECT_TRUE(m_Instance.IsOnOrToStart());
     m_Instance.Update(cTime::FromMs(1000));
     EXPECT_TRUE(m_Instance.GetIsOn());
+    EXPECT_FALSE(m_Instance.IsMadeOnArrival());
     EXPECT_EQ(cTarskFX::GetEffectCount(), 1u);
+    m_Instance.SetLocator(cMatrix(), cTime::FromMs(1000));
 
-    // Unloading gives the effect back; the request stays.
+    // Unloading gives the effect back; the request stays. Placed, it has had
+    // its file and is not waiting for it.
     UnloadAsset();
     EXPECT_EQ(m_Instance.GetEffect(), nullptr);
     EXPECT_EQ(m_Instance.GetDefinition(), nullptr);
     EXPECT_EQ(cTarskFX::GetEffectCount(), 0u);
     EXPECT_NE(m_Instance.GetFlags() & cTarskInstance::FLAG_REQUESTED, 0u);
+    EXPECT_FALSE(m_Instance.IsOnOrToStart());
 }
 
 TEST_F(TarskInstanceTest, AnEffectEndsOnceItsOnOrOffTimeIsOver)
@@ -405,6 +414,7 @@ TEST_F(TarskInstanceTest, ARefusedFileMakesNoEffect)
     m_Instance.SetTrigger(1, cTime::FromMs(1000));
     EXPECT_EQ(m_Instance.GetEffect(), nullptr);
     EXPECT_FALSE(m_Instance.GetIsOn());
+    EXPECT_FALSE(m_Instance.IsOnOrToStart()) << "a refused file is loaded: nothing is to come";
 
     // A file too short for its first word is not loaded at all.
     cPloskFileIdentifier tiny;
