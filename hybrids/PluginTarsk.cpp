@@ -76,7 +76,9 @@ void PluginTarsk::TurnOff(bool destroy)
 
 void PluginTarsk::HybridTurnedOff()
 {
-    if (IsOn())
+    // One still to start (waiting for its file, or made as it arrived) is
+    // switched off too, or it would come on with its owner off.
+    if (mTarskEffect.IsOnOrToStart())
         SetTrigger(false);
     mHybridOff = true;
 }

@@ -253,6 +253,20 @@ TEST_F(Effects, SwitchingTheOwnerOffAndOnRestartsOnlyAWantedEffect)
     EXPECT_TRUE(wanted->mTarsk.IsOn());
     EXPECT_FALSE(wanted->mTarsk.mHybridOff);
     EXPECT_FALSE(unwanted->mTarsk.IsOn());
+
+    // An owner switched off while its effect waits for its file: the file's
+    // arrival and the steps after it leave the effect off until the owner
+    // comes back on.
+    constexpr u32 kLate = 0x1EF4;
+    cHybridTarskEffect* late = Effect("LateOff", kLate);
+    late->SetOff(1);
+    m_Files.Load(kLate, TarskTest::EndlessEffect());
+    late->SimUpdate(cTime(0));
+    EXPECT_FALSE(late->mTarsk.IsOn());
+    EXPECT_FALSE(late->mTarsk.mTarskEffect.IsOnOrToStart());
+    late->SetOff(0);
+    late->SimUpdate(cTime(0));
+    EXPECT_TRUE(late->mTarsk.IsOn()) << "wanted on, it comes on with its owner";
 }
 
 TEST_F(Effects, AnEffectTriggerSwitchesItsEffectAsItsStateAndActionAsk)
