@@ -288,36 +288,52 @@ TEST_F(ProfileAcrossRuns, ANewGameWithEveryPlaceTakenLeavesTheSavedGamesAsTheyWe
     }
 }
 
-// One byte of the saved image changed: the library finds the save damaged and
-// asks; with nobody to ask the program answers "delete", and the run starts
-// from the default profile and saves it at once, which the next run reads
-// without a question.
+// A damaged save: one byte of the saved image changed, or the file cut short
+// inside its first sector. The library finds the save damaged and asks; with
+// nobody to ask the program answers "delete", and the run starts from the
+// default profile and saves it at once, which the next run reads without a
+// question.
 TEST_F(ProfileAcrossRuns, ADamagedFileIsReplacedByTheDefaultProfileTheNextRunReads)
 {
     // Past the first round's save.
-    const fs::path flash = m_Work / "damaged";
-    const ProgramRun a = Play(flash, 2000);
+    const fs::path sound = m_Work / "sound";
+    const ProgramRun a = Play(sound, 2000);
     ASSERT_EQ(a.status, 0) << a.output;
-    std::vector<u8> file = Bytes(flash / kSave);
-    ASSERT_GE(file.size(), kImageAt + TenuraProfileManager::kBodySize);
-    file[kImageAt + 4000] ^= 0x20;
-    std::ofstream(flash / kSave, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    // Short of the first round: only the start saves (the delete and the
-    // save take the library's notices, about 6.4 s).
-    const ProgramRun b = Play(flash, 600);
-    ASSERT_EQ(b.status, 0) << b.output;
-    EXPECT_GE(CountOf(b.output, "storage: no popup screen asks"), 1) << b.output;
-    EXPECT_EQ(CountOf(b.output, std::string("trace flash: commit ") + kSave), 1) << b.output;
-    EXPECT_NE(Bytes(flash / kSave), file);
-    TenuraProfileManager saved;
-    ASSERT_TRUE(ReadProfile(flash, saved)) << b.output;
-    EXPECT_EQ(saved.GetSlot()->mTotalProperties, 0u) << "the defaults";
+    const std::vector<u8> saved = Bytes(sound / kSave);
+    ASSERT_GE(saved.size(), kImageAt + TenuraProfileManager::kBodySize);
+    const struct
+    {
+        const char* name;
+        void (*damage)(std::vector<u8>& file);
+    } cases[] = {
+        {"a byte of the image flipped", [](std::vector<u8>& file) { file[kImageAt + 4000] ^= 0x20; }},
+        {"cut to 1,000 bytes", [](std::vector<u8>& file) { file.resize(1000); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path flash = m_Work / (std::string("damaged-") + std::to_string(&c - cases));
+        fs::copy(sound, flash, fs::copy_options::recursive);
+        std::vector<u8> file = saved;
+        c.damage(file);
+        std::ofstream(flash / kSave, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        // Short of the first round: only the start saves (the delete and the
+        // save take the library's notices, about 6.4 s).
+        const ProgramRun b = Play(flash, 600);
+        ASSERT_EQ(b.status, 0) << b.output;
+        EXPECT_GE(CountOf(b.output, "storage: no popup screen asks"), 1) << b.output;
+        EXPECT_EQ(CountOf(b.output, std::string("trace flash: commit ") + kSave), 1) << b.output;
+        EXPECT_NE(Bytes(flash / kSave), file);
+        TenuraProfileManager profile;
+        ASSERT_TRUE(ReadProfile(flash, profile)) << b.output;
+        EXPECT_EQ(profile.GetSlot()->mTotalProperties, 0u) << "the defaults";
 
-    const ProgramRun c = Play(flash, 300);
-    ASSERT_EQ(c.status, 0) << c.output;
-    EXPECT_EQ(CountOf(c.output, "(2 buttons)"), 0) << "no question" << c.output;
-    EXPECT_EQ(CountOf(c.output, "trace flash: commit"), 0) << c.output;
+        const ProgramRun next = Play(flash, 300);
+        ASSERT_EQ(next.status, 0) << next.output;
+        EXPECT_EQ(CountOf(next.output, "(2 buttons)"), 0) << "no question" << next.output;
+        EXPECT_EQ(CountOf(next.output, "trace flash: commit"), 0) << next.output;
+    }
 }
 
 // A flash memory that fails: the start's save check holds the game back no

@@ -71,8 +71,12 @@ ICardResult MapShortWrite(s32 result)
     return result < 0 ? MapPlain(result) : CR_ERROR;
 }
 
+// A sector read that came back short: with a count it is a file that ends
+// early, damaged data rather than a failing flash.
 ICardResult MapShortRead(s32 result)
 {
+    if (result >= 0)
+        return CR_CORRUPT;
     switch (result)
     {
     case NAND_RESULT_NO_STORAGE:

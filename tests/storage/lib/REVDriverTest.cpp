@@ -575,12 +575,13 @@ TEST_P(FileLengths, GiveMappedResults)
 
 INSTANTIATE_TEST_SUITE_P(Table, FileLengths,
                          ::testing::Values(LengthCase{0, CR_RANGE_ERROR, LoadOutcome::NotOpened},
-                                           // Too short for the prefix: as the empty file. A
-                                           // short sector read would answer CR_ERROR; the
-                                           // range error is deliberate, so that the load
-                                           // flow tells the file's fault from the storage's.
+                                           // Too short for the prefix: as the empty file. The
+                                           // range error is deliberate, so that the load flow
+                                           // tells the file's fault from the storage's.
                                            LengthCase{7, CR_RANGE_ERROR, LoadOutcome::NotOpened},
-                                           LengthCase{16383, CR_ERROR, LoadOutcome::NotOpened},
+                                           // A sector read that comes back short: the file
+                                           // ends early, which is damaged data.
+                                           LengthCase{16383, CR_CORRUPT, LoadOutcome::NotOpened},
                                            LengthCase{16384, CR_SUCCESS, LoadOutcome::BadHeader},
                                            LengthCase{16385, CR_SUCCESS, LoadOutcome::BadHeader},
                                            LengthCase{32767, CR_SUCCESS, LoadOutcome::BadHeader},
@@ -597,7 +598,7 @@ TEST(REVDriver, AHeaderClaimingTheWrongLengthReadsNoFurtherThanTheFile)
     f.flash.Put("VORLAINE0", file);
     const SaveFixture::Load load = f.LoadSave();
     EXPECT_EQ(load.outcome, LoadOutcome::ReadFailed);
-    EXPECT_EQ(load.result, CR_ERROR);
+    EXPECT_EQ(load.result, CR_CORRUPT) << "a file that ends early is damaged";
 }
 
 TEST(REVDriver, FilesPastTwoGigabytesAreCorruptOnTheHost)
