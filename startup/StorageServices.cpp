@@ -85,8 +85,9 @@ public:
     // to choose), and a question is answered on the next pass, as a player
     // would, with its second button: the answer the save library gives itself
     // to the questions it asks unseen (delete a damaged save, go on without
-    // retrying).
-    void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1,
+    // retrying). A button that leaves the game is never the answer: where the
+    // second button would leave, the first (go on without saving) is pressed.
+    void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1, int leaving,
                       Callback1<long> answer) override
     {
         Tenz::cTQGameSceneMessageBox::TRCPopup popup;
@@ -98,6 +99,7 @@ public:
                                          {
                                              auto* game = static_cast<ProgramStorageGame*>(context);
                                              game->m_QuestionUp = false;
+                                             game->m_Logged = false;
                                              game->m_Answer(button);
                                          },
                                          this};
@@ -105,23 +107,29 @@ public:
         const int buttons = (button0 != nullptr ? 1 : 0) + (button1 != nullptr ? 1 : 0);
         m_NoticeUp = buttons == 0;
         m_QuestionUp = buttons == 2;
-        const std::string line = Ascii(message);
-        if (line != m_LastPopup)
+        // A popup nobody has answered is shown again on every pass it stays
+        // up: the line is for each popup, not each pass.
+        std::string line = Ascii(message);
+        if (!m_Logged || line != m_LastPopup || buttons != m_LoggedButtons)
             OSReport("storage: system popup \"%s\" (%d buttons)\n", line.c_str(), buttons);
-        m_LastPopup = line;
-        m_Pending = buttons == 2 ? Ascii(button1) : std::string();
+        m_Logged = true;
+        m_LoggedButtons = buttons;
+        m_LastPopup = std::move(line);
+        m_Pending = m_QuestionUp;
+        m_PendingButton = leaving == 1 ? 0 : 1;
+        m_PendingText = m_QuestionUp ? Ascii(m_PendingButton == 0 ? button0 : button1) : std::string();
         if (buttons == 1)
             Tenz::gTQGameSceneMessageBox.OnButtonPress(button0 != nullptr ? 0 : 1);
     }
     // The question shown since the last pass gets its answer, with one line.
     void AnswerQuestion()
     {
-        if (!m_QuestionUp || m_Pending.empty())
+        if (!m_QuestionUp || !m_Pending)
             return;
         OSReport("storage: no popup screen asks \"%s\": answered \"%s\"\n", m_LastPopup.c_str(),
-                 m_Pending.c_str());
-        m_Pending.clear();
-        Tenz::gTQGameSceneMessageBox.OnButtonPress(1);
+                 m_PendingText.c_str());
+        m_Pending = false;
+        Tenz::gTQGameSceneMessageBox.OnButtonPress(m_PendingButton);
     }
     // The message box shows a system popup of the library's.
     bool IsPopupUp() const { return Tenz::gTQGameSceneMessageBox.m_bPausedForTRCMessage; }
@@ -131,7 +139,8 @@ public:
         m_LastPopup.clear();
         m_QuestionUp = false;
         m_NoticeUp = false;
-        m_Pending.clear();
+        m_Logged = false;
+        m_Pending = false;
     }
 
     void SerialiseProfile(u8* image) override
@@ -262,11 +271,18 @@ private:
     Callback1<long> m_Answer;
     std::string m_LastPopup;
     bool m_NoticeUp = false;
-    // The answer the question up is to get, "" for none.
-    std::string m_Pending;
+    // The buttons of the popup last logged; m_Logged: it is up and not
+    // answered since.
+    int m_LoggedButtons = 0;
+    // The question up waits for its answer: that button, whose text is for
+    // the log line only.
+    bool m_Pending = false;
+    int m_PendingButton = 1;
+    std::string m_PendingText;
 
 public:
     bool m_QuestionUp = false;
+    bool m_Logged = false;
 };
 
 ProgramStorageGame s_Game;

@@ -38,7 +38,7 @@ void Task_Bootup::ShowCorruptNotice(Callback1<long> answer)
     // Waiting first: the answer may come before the popup call returns.
     m_State = eState_SaveCorrupt;
     host->DisplayPopup(host->DisplayText("T_CONSOLE_SaveCorrupt"), host->DisplayText("LC_CONTINUE"), nullptr,
-                       answer);
+                       -1, answer);
 }
 
 void Task_Bootup::Decide()
@@ -126,7 +126,7 @@ bool Task_Bootup::Update()
             host->ClearPopup();
             m_State = eState_SaveCorrupt;
             host->DisplayPopup(store.GetTRCMessage(), store.GetMessageOption(0), store.GetMessageOption(1),
-                               AnswerTo<HandleResponseContinueDelete>(this));
+                               store.LeavingOption(), AnswerTo<HandleResponseContinueDelete>(this));
         }
         break;
     case eState_PollSetAutosaveModeOn:

@@ -9,6 +9,7 @@
 #include "storage/Icon.h"
 #include "storage/MemcardThread.h"
 #include "storage/lib/cmn/MemcardInterfaceImpl.h"
+#include "storage/lib/rev/REVTask.h"
 #include "storage/lib/rev/VrelmcMemory.h"
 
 namespace KESTRA::MEMCARD
@@ -122,6 +123,8 @@ void TRCMessages::Clear(bool clearMessage)
     m_nOptions = 0;
     for (auto& option : m_MessageOption)
         option[0] = 0;
+    for (u32& id : m_OptionIds)
+        id = 0;
     if (clearMessage)
         m_Message[0] = 0;
 }
@@ -138,6 +141,18 @@ const char16_t* TRCMessages::GetMessageOption(int i) const
     return m_MessageOption[i];
 }
 
+int TRCMessages::LeavingOption() const
+{
+    for (int i = 0; i < m_nOptions && i < kMaxOptions; ++i)
+    {
+        const u32 id = m_OptionIds[i];
+        if (id == Vrelmc::LC_RETURN_TO_MENU ||
+            (m_MessageId == Vrelmc::LC_CONFIRM_EXIT_MENU && id == Vrelmc::LC_YES))
+            return i;
+    }
+    return -1;
+}
+
 // GameInterface ---------------------------------------------------------------
 
 void GameInterface::Refused(bool& completed, TaskResult& result)
@@ -149,6 +164,13 @@ void GameInterface::Refused(bool& completed, TaskResult& result)
 void GameInterface::ShowMessage(const char16_t* text, u32 numOptions, const char16_t** options)
 {
     m_TRCMessages.Store(text, numOptions, options);
+}
+
+void GameInterface::ShowMessageIds(u32 messageId, u32 numOptions, const u32* optionIds)
+{
+    m_TRCMessages.m_MessageId = messageId;
+    for (u32 i = 0; i < TRCMessages::kMaxOptions; ++i)
+        m_TRCMessages.m_OptionIds[i] = i < numOptions && optionIds != nullptr ? optionIds[i] : 0;
 }
 
 void GameInterface::ClearMessage()

@@ -176,6 +176,9 @@ struct TRCMessages
     char16_t m_MessageOption[kMaxOptions][kOptionLength] = {};
     int m_nOptions = 0;
     bool m_bWaitingForResponse = false;
+    // The library's text ids of the message and its options (0 for none).
+    u32 m_MessageId = 0;
+    u32 m_OptionIds[kMaxOptions] = {};
 
     // Stores the message: a text that does not fit (1,024 characters or more)
     // is stored empty, a null text keeps the stored one; an option of 127
@@ -187,6 +190,9 @@ struct TRCMessages
     void Clear(bool clearMessage);
     [[nodiscard]] const char16_t* GetTRCMessage() const;
     [[nodiscard]] const char16_t* GetMessageOption(int i) const;
+    // The option that leaves the game for the system menu ("return to menu",
+    // or "yes" to leaving for it), -1 for none.
+    [[nodiscard]] int LeavingOption() const;
 };
 
 class GameInterface : public VrelmcIface::IGameInterface
@@ -199,6 +205,7 @@ public:
 
     // The library's callbacks this layer answers.
     void ShowMessage(const char16_t* text, u32 numOptions, const char16_t** options) override;
+    void ShowMessageIds(u32 messageId, u32 numOptions, const u32* optionIds) override;
     void ClearMessage() override;
     void SaveCheckDone(VrelmcIface::TaskResult result, VrelmcIface::CardStatus status) override;
     void ClearEntries() override {}

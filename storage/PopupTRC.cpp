@@ -27,6 +27,7 @@ void PopupTRC::Update()
     if (store.GetTRCMessage() == nullptr)
         return;
     host->DisplayPopup(store.GetTRCMessage(), store.GetMessageOption(0), store.GetMessageOption(1),
+                       store.LeavingOption(),
                        Callback1<long>([](void* context, long result)
                                        { HandlePopupInput(static_cast<PopupTRC*>(context), result); },
                                        this));

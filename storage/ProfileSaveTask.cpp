@@ -204,7 +204,7 @@ void PlatformSaveLoad::PlatformUpdate(NStorage::VrelmcGame* game)
         m_State = eState_WaitingForResponse;
         host->DisplayPopup(
             host->DisplayText("T_ALL_ContinueWithoutSaving"), host->DisplayText("T_ALL_No"),
-            host->DisplayText("T_All_Yes"),
+            host->DisplayText("T_All_Yes"), -1,
             Callback1<long>(
                 [](void* context, long result)
                 { HandleResponseContinueWithoutAutoSave(static_cast<PlatformSaveLoad*>(context), result); },

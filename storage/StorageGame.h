@@ -44,11 +44,12 @@ public:
 
     // The message box: whether a modal message is up (a notice without
     // buttons waits for nothing and holds nothing back); the system popup (a
-    // null button text means no such button; the answer gets the button's
-    // index, and may come before DisplayPopup returns); closing it.
+    // null button text means no such button; leaving is the button that
+    // leaves the game for the system menu, -1 for none; the answer gets the
+    // button's index, and may come before DisplayPopup returns); closing it.
     [[nodiscard]] virtual bool IsModalMessageShown() const = 0;
     virtual void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1,
-                              Callback1<long> answer) = 0;
+                              int leaving, Callback1<long> answer) = 0;
     virtual void ClearPopup() = 0;
 
     // The current profile: its image (kProfileBytes), its defaults, its

@@ -336,6 +336,28 @@ TEST_F(ProfileAcrossRuns, ADamagedFileIsReplacedByTheDefaultProfileTheNextRunRea
     }
 }
 
+// A flash memory short of the system's own space: the start's check asks to
+// go on without saving or to return to the system menu. With nobody to ask the
+// program goes on: the run plays past its first round and writes nothing.
+TEST_F(ProfileAcrossRuns, AFlashShortOfSystemSpaceStartsPlayAndWritesNothing)
+{
+    const fs::path flash = m_Work / "short";
+    fs::create_directories(flash);
+    // Past the system's blocks, sparse on the host.
+    std::ofstream(flash / "BIGFILE").close();
+    fs::resize_file(flash / "BIGFILE", 140u << 20);
+    const ProgramRun run = Play(flash, 2000);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, "storage: no popup screen asks"), 1) << run.output;
+    EXPECT_EQ(CountOf(run.output, "game: in play"), 1) << run.output;
+    EXPECT_EQ(CountOf(run.output, "trace flash: commit"), 0) << run.output;
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(flash))
+        if (entry.path().filename().string()[0] != '.')
+            files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"BIGFILE"});
+}
+
 // A flash memory that fails: the start's save check holds the game back no
 // longer than a sound flash's does, and a sound save the check cannot read is
 // neither replaced nor asked about.

@@ -21,6 +21,7 @@ struct FakeStorageGame final : StorageTasks::IStorageGame
         bool hasButton1 = false;
         std::u16string button0;
         std::u16string button1;
+        int leaving = -1;
         Callback1<long> answer;
     };
 
@@ -41,7 +42,7 @@ struct FakeStorageGame final : StorageTasks::IStorageGame
     }
 
     bool IsModalMessageShown() const override { return popupUp; }
-    void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1,
+    void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1, int leaving,
                       Callback1<long> answer) override
     {
         if (message == nullptr)
@@ -52,6 +53,7 @@ struct FakeStorageGame final : StorageTasks::IStorageGame
         popup.hasButton1 = button1 != nullptr;
         popup.button0 = button0 != nullptr ? button0 : u"";
         popup.button1 = button1 != nullptr ? button1 : u"";
+        popup.leaving = leaving;
         popup.answer = answer;
         popups.push_back(popup);
         popupUp = true;

@@ -583,6 +583,28 @@ TEST_F(StorageTasksTest, AFullFlashAtBootStartsNoSave)
     EXPECT_FALSE(Task_SaveLoad::sCurrentlyRunning);
 }
 
+// A flash short of the system's own space: the check asks to go on without
+// saving or to return to the system menu, and says which answer leaves the
+// game; going on ends the check with the shortage, and no save is made.
+TEST_F(StorageTasksTest, AFlashShortOfSystemSpaceAsksWhichAnswerLeavesAndGoingOnStartsNoSave)
+{
+    NANDTestSetCheckBits(NAND_CHECK_SYSTEM_BLOCKS);
+    answers = {0};
+    Start();
+    EXPECT_TRUE(answers.empty()) << "asked";
+    int questions = 0;
+    for (const FakeStorageGame::Popup& popup : host.popups)
+        if (popup.hasButton0 && popup.hasButton1)
+        {
+            ++questions;
+            EXPECT_EQ(popup.leaving, 1) << "return to menu";
+        }
+    EXPECT_GE(questions, 1);
+    EXPECT_FALSE(flash.Has("VORLAINE0"));
+    EXPECT_EQ(host.pauses, 0) << "no save/load sequence";
+    EXPECT_FALSE(Task_SaveLoad::sCurrentlyRunning);
+}
+
 // The message texts and the message store, without the library.
 struct SaveMessages : StorageQueue
 {

@@ -404,10 +404,15 @@ void MemcardInterfaceImpl::ShowGuidelinesMessage(const Message& message)
 {
     mUserChoice = CHOICE_NONE;
     const char16_t* options[4] = {};
+    u32 optionIds[4] = {};
     const u32 count = message.info.trc.mNumOptions < 4 ? message.info.trc.mNumOptions : 4;
     for (u32 i = 0; i < count; ++i)
+    {
         options[i] = message.info.trc.mOptions[i].mMsg;
+        optionIds[i] = message.info.trc.mOptions[i].mMsgId;
+    }
     ClearShownMessage();
+    mIGame->ShowMessageIds(message.info.trc.mMsgId, count, optionIds);
     mIGame->ShowMessage(message.info.trc.mMsg, count, options);
     mMessageShowing = true;
 }

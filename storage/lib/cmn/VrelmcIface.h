@@ -260,6 +260,9 @@ class IGameInterface
 {
 public:
     virtual void ShowMessage(const char16_t* text, u32 numOptions, const char16_t** options) = 0;
+    // Just before ShowMessage: the text ids of the message and of its
+    // options, which say what each option does.
+    virtual void ShowMessageIds(u32 /*messageId*/, u32 /*numOptions*/, const u32* /*optionIds*/) {}
     virtual void ClearMessage() = 0;
     virtual void BootupCheckDone(CardStatus status, BootupCheckResults results) = 0;
     virtual void SaveCheckDone(TaskResult result, CardStatus status) = 0;
