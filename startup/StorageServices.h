@@ -12,7 +12,8 @@
 // finishes it, stepping the clock and StepStorageStart).
 // Nothing in this program shows the system popup: AnswerStorageQuestion, on
 // every main-loop pass, answers the question the last pass showed with its
-// second button and one line. Main thread only.
+// second button, or its first where the second leaves the game, and one
+// line. Main thread only.
 #pragma once
 
 namespace QXS::StartUp

@@ -1,0 +1,49 @@
+// The program's answers to the save storage's questions, which nothing in it
+// shows: on the pass after a question, its second button, or its first where
+// the second leaves the game; a button's text, even an empty one, never
+// decides whether the question is answered.
+#include "startup/StorageServices.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/StorageGame.h"
+
+namespace
+{
+
+TEST(StorageServices, AnUnseenQuestionGetsTheButtonThatStaysInTheGame)
+{
+    QXS::StartUp::InstallStorageServices();
+    StorageTasks::IStorageGame* host = StorageTasks::GetStorageGame();
+    ASSERT_NE(host, nullptr);
+    const struct
+    {
+        const char16_t* button0;
+        const char16_t* button1;
+        int leaving;
+        long answer;
+    } cases[] = {
+        {u"Continue without saving", u"Return to menu", 1, 0},
+        {u"Continue without loading", u"Delete", -1, 1},
+        {u"No", u"Yes", 0, 1},
+        {u"", u"", -1, 1}, // a disc table with empty texts still gets an answer
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        long answered = -1;
+        host->DisplayPopup(u"Question", c.button0, c.button1, c.leaving,
+                           Callback1<long>([](void* context, long result) { *static_cast<long*>(context) = result; },
+                                           &answered));
+        EXPECT_EQ(answered, -1) << "not inside the call";
+        QXS::StartUp::AnswerStorageQuestion();
+        EXPECT_EQ(answered, c.answer);
+        answered = -1;
+        QXS::StartUp::AnswerStorageQuestion();
+        EXPECT_EQ(answered, -1) << "answered once";
+    }
+    host->ClearPopup();
+    StorageTasks::SetStorageGame(nullptr);
+}
+
+} // namespace
