@@ -33,7 +33,8 @@ TEST(StorageServices, AnUnseenQuestionGetsTheButtonThatStaysInTheGame)
         SCOPED_TRACE(c.answer);
         long answered = -1;
         host->DisplayPopup(u"Question", c.button0, c.button1, c.leaving,
-                           Callback1<long>([](void* context, long result) { *static_cast<long*>(context) = result; },
+                           Callback1<long>([](void* context, long result)
+                                           { *static_cast<long*>(context) = result; },
                                            &answered));
         EXPECT_EQ(answered, -1) << "not inside the call";
         QXS::StartUp::AnswerStorageQuestion();
