@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/os/OS.h"
 #include "storage/PopupTRC.h"
 #include "storage/ProfileSaveTask.h"
 #include "storage/StorageGame.h"
@@ -59,7 +60,10 @@ void Task_Bootup::Decide()
     else if (status != STATUS_ENTRY_NOT_FOUND)
     {
         // The check could not read the storage: a save may be there, sound,
-        // so nothing is written over it this run.
+        // so nothing is written over it this run. The library hides its own
+        // message for this, so the log says it.
+        OSReport("storage: the flash could not be read (status %d); this run saves nothing\n",
+                 static_cast<int>(status));
         host->EnableAutoSave(false);
         m_State = eState_Exit;
     }

@@ -385,6 +385,7 @@ TEST_F(ProfileAcrossRuns, AFailingFlashHoldsTheStartNoLongerAndKeepsTheSave)
         {
             EXPECT_EQ(CountOf(run.output, "T_ALL_ContinueWithoutSaving"), 0)
                 << "no new profile" << run.output;
+            EXPECT_EQ(CountOf(run.output, "this run saves nothing"), 1) << run.output;
             EXPECT_EQ(Bytes(flash / kSave), save);
         }
     }
