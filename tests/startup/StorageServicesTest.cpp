@@ -4,8 +4,11 @@
 // decides whether the question is answered.
 #include "startup/StorageServices.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "game/TQGameSceneMessageBox.h"
 #include "storage/StorageGame.h"
 
 namespace
@@ -45,6 +48,34 @@ TEST(StorageServices, AnUnseenQuestionGetsTheButtonThatStaysInTheGame)
     }
     host->ClearPopup();
     StorageTasks::SetStorageGame(nullptr);
+}
+
+// Each popup has its line, the same text twice as well; a popup shown again
+// on a later pass while nobody has answered it is the same popup.
+TEST(StorageServices, EveryPopupIsOnTheLogOnce)
+{
+    QXS::StartUp::InstallStorageServices();
+    StorageTasks::IStorageGame* host = StorageTasks::GetStorageGame();
+    ASSERT_NE(host, nullptr);
+    const Callback1<long> ignore([](void*, long) {}, nullptr);
+    testing::internal::CaptureStderr();
+    host->DisplayPopup(u"VMC", u"VMC", u"VMC", -1, ignore);
+    host->DisplayPopup(u"VMC", u"VMC", u"VMC", -1, ignore); // the next pass, not answered yet
+    QXS::StartUp::AnswerStorageQuestion();
+    host->DisplayPopup(u"VMC", u"VMC", u"VMC", 1, ignore); // another question
+    QXS::StartUp::AnswerStorageQuestion();
+    host->DisplayPopup(u"VMC", nullptr, nullptr, -1, ignore); // a notice, shown on two passes
+    host->DisplayPopup(u"VMC", nullptr, nullptr, -1, ignore);
+    const std::string log = testing::internal::GetCapturedStderr();
+    host->ClearPopup();
+    // The notice paused the message box; a press lets it go for the next test.
+    Tenz::gTQGameSceneMessageBox.OnButtonPress(0);
+    StorageTasks::SetStorageGame(nullptr);
+    EXPECT_EQ(log, "storage: system popup \"VMC\" (2 buttons)\n"
+                   "storage: no popup screen asks \"VMC\": answered \"VMC\"\n"
+                   "storage: system popup \"VMC\" (2 buttons)\n"
+                   "storage: no popup screen asks \"VMC\": answered \"VMC\"\n"
+                   "storage: system popup \"VMC\" (0 buttons)\n");
 }
 
 } // namespace
