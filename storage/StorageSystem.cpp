@@ -44,12 +44,15 @@ System::~System()
     if (m_bOwnsGame)
         delete m_pVrelmcGame;
     using namespace KESTRA::MEMCARD;
-    if (Icon* icons = Icon::GetSingleton())
+    // Only a module that made its heap made the icons and texts on it.
+    Icon* icons = m_pStorageHeap != nullptr ? Icon::GetSingleton() : nullptr;
+    if (icons != nullptr)
     {
         icons->~Icon();
         m_pStorageHeap->Free(icons, sizeof(Icon));
     }
-    if (Localisation* texts = Localisation::GetSingleton())
+    Localisation* texts = m_pStorageHeap != nullptr ? Localisation::GetSingleton() : nullptr;
+    if (texts != nullptr)
     {
         texts->~Localisation();
         m_pStorageHeap->Free(texts, sizeof(Localisation));

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "game/TQGameSceneMessageBox.h"
+#include "storage/StorageEventHandler.h"
 #include "storage/StorageGame.h"
+#include "storage/StorageSystem.h"
+#include "storage/VrelmcGame.h"
 
 namespace
 {
@@ -76,6 +79,27 @@ TEST(StorageServices, EveryPopupIsOnTheLogOnce)
                    "storage: system popup \"VMC\" (2 buttons)\n"
                    "storage: no popup screen asks \"VMC\": answered \"VMC\"\n"
                    "storage: system popup \"VMC\" (0 buttons)\n");
+}
+
+// The start's storage steps stop while the library waits for an answer that
+// no popup is up to give: the tasks go on with the game's ticks.
+TEST(StorageServices, TheStartStopsWhileTheLibraryWaitsForAnAnswerNoPopupAsks)
+{
+    QXS::StartUp::InstallStorageServices();
+    NStorage::VrelmcGame game;
+    NStorage::System system;
+    system.UseVrelmcGame(&game);
+    (void)StorageTasks::TaskHandler::GetSingleton()->Init();
+    ASSERT_TRUE(StorageTasks::gEventHandler.RunCommandString("Storage.Bootup"));
+    // Without the library's interface the check never ends.
+    EXPECT_TRUE(QXS::StartUp::StepStorageStart());
+    EXPECT_TRUE(QXS::StartUp::StepStorageStart());
+    game.m_TRCMessages.m_bWaitingForResponse = true;
+    EXPECT_FALSE(QXS::StartUp::StepStorageStart());
+    game.m_TRCMessages.m_bWaitingForResponse = false;
+    (void)StorageTasks::TaskHandler::GetSingleton()->Init();
+    system.UseVrelmcGame(nullptr);
+    StorageTasks::SetStorageGame(nullptr);
 }
 
 } // namespace
