@@ -84,8 +84,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLES
                 RESULT_VARIABLE status OUTPUT_QUIET ERROR_FILE ${dir}/output.txt TIMEOUT 400)
 file(READ ${dir}/output.txt output)
 file(STRINGS ${dir}/output.txt lines)
-# The run on a fresh flash also starts with the save check's new-profile notice.
-list(FILTER lines EXCLUDE REGEX "^Mem1 Space|^CheckResetStatus|^OSShutdownSystem|^storage: system popup \"VMC\" \\(1 buttons\\)$")
+# The run on a fresh flash also starts with the save check's new-profile notice
+# and the notice while it saves.
+list(FILTER lines EXCLUDE REGEX "^Mem1 Space|^CheckResetStatus|^OSShutdownSystem|^storage: system popup \"VMC\" \\([01] buttons\\)$")
 set(want "world: \"SampleDie.rpm\" refused: the block is not a model block"
     "streams: \"chapters/tenurabl/zones/zone_world1.rpk\" could not be opened; the slot holds nothing")
 if(NOT status EQUAL 0 OR NOT lines STREQUAL want)

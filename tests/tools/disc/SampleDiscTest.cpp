@@ -346,10 +346,12 @@ Reached Reach(StartedProgram& program)
 }
 
 // The lines after the ones every run starts with: "Mem1 Space: N" and, on a
-// fresh flash, the save check's notice that it made a new profile.
+// fresh flash, the save check's notice that it made a new profile and the
+// notice while it saves.
 int LinesAfterTheFirst(const std::string& text)
 {
-    return CountOf(text, "\n") - 1 - CountOf(text, "storage: system popup \"VMC\" (1 buttons)\n");
+    return CountOf(text, "\n") - 1 - CountOf(text, "storage: system popup \"VMC\" (1 buttons)\n") -
+           CountOf(text, "storage: system popup \"VMC\" (0 buttons)\n");
 }
 
 // A flash folder of the run's own: a saved game another run left in the
