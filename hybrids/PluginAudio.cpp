@@ -209,8 +209,7 @@ bool cHybridReverbPlayer::Init(HybridSeed* seed)
 
 bool cHybridReverbPlayer::DeInit()
 {
-    ReleaseReader(mhMailbox);
     if (g_pCurrentReverb == this)
         g_pCurrentReverb = nullptr;
-    return Hybrid::DeInit();
+    return PlayerDeInit(*this, mhMailbox);
 }
