@@ -177,12 +177,10 @@ void cPluginLight::SettingsUpdate()
     {
     case kAmbient:
         lights.SetAmbientLight(mLightHandle, cVector(colour.x, colour.y, colour.z, 1.0f));
-        light->modulation = mModulation;
         light->flags = flags;
         break;
     case kDirectional:
         lights.SetDirectionalLight(mLightHandle, colour, -mDirection, flags);
-        light->modulation = mModulation;
         light->shadow_level = mShadowLevel;
         light->position = mPosition;
         light->size = mRadius;
@@ -190,14 +188,12 @@ void cPluginLight::SettingsUpdate()
         break;
     case kPoint:
         lights.SetPointLight(mLightHandle, colour, mPosition, mRadius, falloffStart, flags);
-        light->modulation = mModulation;
         light->shadow_level = mShadowLevel;
         break;
     case kRim:
         lights.SetRimLight(mLightHandle, colour,
                            mRimAsKey != 0 ? -mDirection : cVector(0.0f, 0.0f, 0.0f, 0.0f), mHorizOffset,
                            mVertOffset, flags);
-        light->modulation = mModulation;
         light->shadow_level = mShadowLevel;
         break;
     default:
@@ -206,6 +202,7 @@ void cPluginLight::SettingsUpdate()
     }
     if (mType >= kAmbient && mType <= kRim)
     {
+        light->modulation = mModulation;
         light->localmask_type = static_cast<cLight::LocalMaskType>(mLocalLight);
         light->localmask = mask;
     }
