@@ -291,18 +291,16 @@ void ModuleLocomotorPostProcessOrientGround::OnPostProcess(cMatrix& world, const
     const cQuat own = RotationOf(world);
     cQuat towards = own;
     bool usable = false;
-    cMatrix facing;
     if (m_Target != kNoEntity)
     {
         if (const Entity* target = FindEntity(m_Target))
         {
             m_LastTarget = target->GetPosition();
-            towards = GroundOrientatedLookAt(p, m_LastTarget, facing) ? RotationOf(facing) : own;
             usable = true;
         }
         else if (!NoneOrZero(m_LastTarget))
         {
-            towards = GroundOrientatedLookAt(p, m_LastTarget, facing) ? RotationOf(facing) : own;
+            // The target has gone: turn back from where it was.
             usable = true;
             ChangeTarget(kNoEntity,
                          static_cast<u32>(
@@ -310,6 +308,9 @@ void ModuleLocomotorPostProcessOrientGround::OnPostProcess(cMatrix& world, const
                                  ->m_DefaultTransitionTime));
         }
     }
+    cMatrix facing;
+    if (usable && GroundOrientatedLookAt(p, m_LastTarget, facing))
+        towards = RotationOf(facing);
     FaceTowards(world, {own, towards, usable, t, f, true}, m_CurrentQuat, m_StartQuat, m_StartQuatSet);
 }
 
