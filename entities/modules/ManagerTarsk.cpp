@@ -267,9 +267,9 @@ eCallResult ManagerTarsk::SimUpdate(const cTime& time)
     return eCALL_SUCCESS;
 }
 
-void ManagerTarsk::Stop(const ResourceIdentifier& lefId,
-                        const Entities::BlueprintModuleFXTarskGeneric& blueprint, Entity& owner,
-                        const std::string& boneName, bool markFinished)
+void ManagerTarsk::StopEffect(const ResourceIdentifier& lefId,
+                              const Entities::BlueprintModuleFXTarskGeneric& blueprint, Entity& owner,
+                              const std::string& boneName, bool finishNow)
 {
     const cTime& now = KESTRA::Clocks::GetActiveGameClock();
     for (size_t i = 0; i < m_EffectsVec.size(); ++i)
@@ -282,7 +282,7 @@ void ManagerTarsk::Stop(const ResourceIdentifier& lefId,
         record.m_Effect.DeInit();
         record.m_Effect.SetTrigger(0, now);
         record.m_BoneName.reset();
-        if (markFinished)
+        if (finishNow)
             record.m_IsUsed = false;
         if (blueprint.m_LifeDuration == 0.0f)
         {
@@ -290,20 +290,6 @@ void ManagerTarsk::Stop(const ResourceIdentifier& lefId,
             return;
         }
     }
-}
-
-void ManagerTarsk::StopEffect(const ResourceIdentifier& lefId,
-                              const Entities::BlueprintModuleFXTarskGeneric& blueprint, Entity& owner,
-                              const std::string& boneName)
-{
-    Stop(lefId, blueprint, owner, boneName, true);
-}
-
-void ManagerTarsk::StopEffect(const ResourceIdentifier& lefId, Entity& owner,
-                              const Entities::BlueprintModuleFXTarskGeneric& blueprint,
-                              const std::string& boneName)
-{
-    Stop(lefId, blueprint, owner, boneName, false);
 }
 
 void ManagerTarsk::ClearAllEffects()

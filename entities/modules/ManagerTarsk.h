@@ -92,12 +92,10 @@ public:
                      const Entities::BlueprintModuleFXTarskGeneric& blueprint, Entities::Entity& owner,
                      s32 seed, const std::string* pBoneName, const cVector* pOverride, u32 delay,
                      u32 colorRGBA, const cVector& positionOffset);
-    // Stops the owner's records of the effect at that bone: the first form
-    // marks them finished at once, the second leaves that to the next step.
+    // Stops the owner's records of the effect at that bone, marking them
+    // finished at once with finishNow, else leaving that to the next step.
     void StopEffect(const ResourceIdentifier& lefId, const Entities::BlueprintModuleFXTarskGeneric& blueprint,
-                    Entities::Entity& owner, const std::string& boneName);
-    void StopEffect(const ResourceIdentifier& lefId, Entities::Entity& owner,
-                    const Entities::BlueprintModuleFXTarskGeneric& blueprint, const std::string& boneName);
+                    Entities::Entity& owner, const std::string& boneName, bool finishNow);
     void ClearAllEffects();
 
     [[nodiscard]] const std::vector<std::unique_ptr<TarskFX>>& GetEffects() const { return m_EffectsVec; }
@@ -122,8 +120,6 @@ private:
     void StartEffectInternal(const Start& start);
     TarskFX* FindOrCreateEffect(const Start& start);
     TarskFX* NewRecord(size_t at);
-    void Stop(const ResourceIdentifier& lefId, const Entities::BlueprintModuleFXTarskGeneric& blueprint,
-              Entities::Entity& owner, const std::string& boneName, bool markFinished);
 
     std::vector<std::unique_ptr<TarskFX>> m_EffectsVec;
 };

@@ -286,9 +286,9 @@ void BlueprintModuleFXTarskGeneric::StopExecute(Entity& entity, u32, const FXPar
     if (effects == nullptr)
         return;
     if (params != nullptr && params->pBoneName != nullptr && !params->pBoneName->empty())
-        effects->StopEffect(m_LefId, entity, *this, *params->pBoneName);
+        effects->StopEffect(m_LefId, *this, entity, *params->pBoneName, false);
     else
-        effects->StopEffect(m_LefId, *this, entity, Tarsk::ManagerTarsk::NOT_A_BONE_NAME);
+        effects->StopEffect(m_LefId, *this, entity, Tarsk::ManagerTarsk::NOT_A_BONE_NAME, true);
 }
 
 // Area force.
