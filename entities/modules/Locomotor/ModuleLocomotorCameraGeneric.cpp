@@ -20,7 +20,6 @@ namespace
 {
 
 constexpr f32 kPi = 3.14159f;
-const cVector kUp(0.0f, 1.0f, 0.0f);
 
 // The frame of m's heading: its z axis made level and of unit length (the
 // identity where m has no level heading).
@@ -223,7 +222,7 @@ cMatrix ModuleLocomotorCameraGeneric::OffsetFrame(s32 orient, const Entity* atta
         break;
     case ORIENT_TO_TARGET:
         if (attached != nullptr && target != nullptr)
-            (void)SafeLookAt(attached->GetPosition(), target->GetPosition(), kUp, frame);
+            (void)SafeLookAt(attached->GetPosition(), target->GetPosition(), VectorYAxis, frame);
         break;
     default:
         break;
@@ -248,7 +247,7 @@ void ModuleLocomotorCameraGeneric::DoUpdateLocomotor(const cTime& now)
          {&m_AttachTransition, &m_TargetTransition, &m_AttachOffsetTransition, &m_TargetOffsetTransition,
           &m_AttachOffsetRadiusTransition, &m_TargetOffsetRadiusTransition})
         t->Update(now);
-    cVector up = kUp;
+    cVector up = VectorYAxis;
     cVector attachOffset(0.0f, 0.0f, 0.0f);
     cVector targetOffset(0.0f, 0.0f, 0.0f);
     if (attached != nullptr || target != nullptr)

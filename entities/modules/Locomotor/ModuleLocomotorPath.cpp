@@ -19,8 +19,6 @@ KILNOR_MODULE_FACTORY(BlueprintModuleLocomotorPath, ModuleLocomotorPath)
 namespace
 {
 
-const cVector kUp(0.0f, 1.0f, 0.0f);
-
 // v level and of unit length, or fallback where it has no level part.
 cVector Level(const cVector& v, const cVector& fallback)
 {
@@ -36,7 +34,7 @@ cVector Level(const cVector& v, const cVector& fallback)
 cMatrix Facing(const cVector& eye, const cVector& target, const cVector& at, const cMatrix& keep)
 {
     cMatrix m = keep;
-    (void)SafeLookAt(eye, target, kUp, m);
+    (void)SafeLookAt(eye, target, VectorYAxis, m);
     m.SetTrans(at);
     return m;
 }

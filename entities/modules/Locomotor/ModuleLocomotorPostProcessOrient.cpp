@@ -20,8 +20,6 @@ KILNOR_MODULE_FACTORY(BlueprintModuleLocomotorPostProcessRide, ModuleLocomotorPo
 namespace
 {
 
-const cVector kUp(0.0f, 1.0f, 0.0f);
-
 cQuat RotationOf(const cMatrix& m)
 {
     cQuat q;
@@ -41,7 +39,7 @@ cQuat Slerp(const cQuat& a, const cQuat& b, f32 t)
 cQuat FacingRotation(const cVector& eye, const cVector& target, const cQuat& fallback)
 {
     cMatrix facing;
-    return SafeLookAt(eye, target, kUp, facing) ? RotationOf(facing) : fallback;
+    return SafeLookAt(eye, target, VectorYAxis, facing) ? RotationOf(facing) : fallback;
 }
 
 cMatrix WithRotation(const cQuat& q, const cVector& position)
