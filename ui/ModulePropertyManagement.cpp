@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "foundation/core/ElfHash.h"
@@ -97,6 +98,17 @@ bool EvenBuilding()
 {
     const cTenuraProfile::ClassicRuleSet* rules = Rules();
     return rules != nullptr && rules->mEvenlyBuildHouses == EVEN_BUILD;
+}
+
+// The streets that build in step with this one: the rest of its group while
+// building is even, none otherwise.
+std::span<const s32> StepPartners(const M::TenuraPropertyManagementData& record, bool even)
+{
+    if (!even)
+        return {};
+    const s32* end =
+        std::find(std::begin(record.tenuraPartners), std::end(record.tenuraPartners), M::kNoSquare);
+    return {std::begin(record.tenuraPartners), end};
 }
 
 // How one building slot shows: slot 1-4 a house, 5 the hotel; o the level
@@ -514,10 +526,8 @@ void ModulePropertyManagement::Build(s32 square)
     s32 houses = record.numHousesDesired + 1 == hotel ? 1 - hotel : 1;
     const s32 hotels = record.numHousesDesired + 1 == hotel ? 1 : 0;
     bool partnerMortgaged = false;
-    for (const s32 partner : record.tenuraPartners)
+    for (const s32 partner : StepPartners(record, even))
     {
-        if (!even || partner == kNoSquare)
-            break;
         if (m_PropertyManagementData[partner].numHousesDesired < record.numHousesDesired)
             ++houses;
         partnerMortgaged = partnerMortgaged || m_PropertyManagementData[partner].mortgageStateDesired ==
@@ -541,10 +551,8 @@ void ModulePropertyManagement::Build(s32 square)
     }
     ++record.numHousesDesired;
     UpdateIndividualProperty(square);
-    for (const s32 partner : record.tenuraPartners)
+    for (const s32 partner : StepPartners(record, even))
     {
-        if (!even || partner == kNoSquare)
-            break;
         if (m_PropertyManagementData[partner].numHousesDesired < record.numHousesDesired - 1)
         {
             ++m_PropertyManagementData[partner].numHousesDesired;
@@ -567,10 +575,8 @@ void ModulePropertyManagement::Sell(s32 square)
     const bool even = EvenBuilding();
     // Breaking a hotel takes its houses back from the bank.
     s32 houses = record.numHousesDesired == hotel ? hotel - 1 : 0;
-    for (const s32 partner : record.tenuraPartners)
+    for (const s32 partner : StepPartners(record, even))
     {
-        if (!even || partner == kNoSquare)
-            break;
         const s32 level = m_PropertyManagementData[partner].numHousesDesired;
         if (level > record.numHousesDesired && level == hotel)
             houses += hotel - 1;
@@ -582,10 +588,8 @@ void ModulePropertyManagement::Sell(s32 square)
     const bool clear = (rules != nullptr ? rules->mTotalNumHouses : 0) - housesUsed < houses;
     record.numHousesDesired = clear ? 0 : record.numHousesDesired - 1;
     UpdateIndividualProperty(square);
-    for (const s32 partner : record.tenuraPartners)
+    for (const s32 partner : StepPartners(record, even))
     {
-        if (!even || partner == kNoSquare)
-            break;
         s32& level = m_PropertyManagementData[partner].numHousesDesired;
         if (clear || level > record.numHousesDesired + 1)
         {
@@ -609,10 +613,8 @@ void ModulePropertyManagement::ToggleMortgage(s32 square)
             // The buildings go before the mortgage.
             Refuse(even && record.isTenura ? "T_MustSellAllHousesOnTenura" : "T_MustSellAllHousesOnProperty");
             record.numHousesDesired = 0;
-            for (const s32 partner : record.tenuraPartners)
+            for (const s32 partner : StepPartners(record, even))
             {
-                if (!even || partner == kNoSquare)
-                    break;
                 m_PropertyManagementData[partner].numHousesDesired = 0;
                 UpdateIndividualProperty(partner);
             }
