@@ -8,6 +8,7 @@
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "uiruntime/KyvRuntime.h"
+#include "uiruntime/String/JxStringC.h"
 
 namespace Mirel::UI
 {
@@ -34,27 +35,7 @@ void AppendUtf8(std::string& out, const char16_t* text, size_t max)
         else if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD;
         char bytes[4];
-        size_t n = 0;
-        if (c < 0x80)
-            bytes[n++] = static_cast<char>(c);
-        else if (c < 0x800)
-        {
-            bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
-            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
-            bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            bytes[n++] = static_cast<char>(0xF0 | (c >> 18));
-            bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        const size_t n = static_cast<size_t>(JxStringC::UTF8_SetCharacter(bytes, c) - bytes);
         if (out.size() + n > max)
             return;
         out.append(bytes, n);
