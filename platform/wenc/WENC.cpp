@@ -1,5 +1,6 @@
 #include "platform/wenc/WENC.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -26,20 +27,15 @@ void Store(WENCInfo& info, const State& s)
     std::memcpy(info.data, &s, sizeof(s));
 }
 
-s32 Clamp(s32 v, s32 low, s32 high)
-{
-    return v < low ? low : (v > high ? high : v);
-}
-
 // Moves the state on by one code.
 void Apply(State& s, s32 code)
 {
-    s.predicted = Clamp(s.predicted + code * s.step, -32768, 32767);
+    s.predicted = std::clamp<s32>(s.predicted + code * s.step, -32768, 32767);
     const s32 size = code < 0 ? -code : code;
     if (size >= 6)
-        s.step = Clamp(s.step * 3 / 2, kMinStep, kMaxStep);
+        s.step = std::clamp<s32>(s.step * 3 / 2, kMinStep, kMaxStep);
     else if (size <= 1)
-        s.step = Clamp(s.step * 4 / 5, kMinStep, kMaxStep);
+        s.step = std::clamp<s32>(s.step * 4 / 5, kMinStep, kMaxStep);
 }
 
 s32 CodeFor(const State& s, s32 sample)
@@ -47,7 +43,7 @@ s32 CodeFor(const State& s, s32 sample)
     const s32 difference = sample - s.predicted;
     const s32 half = s.step / 2;
     const s32 code = difference >= 0 ? (difference + half) / s.step : -((-difference + half) / s.step);
-    return Clamp(code, -8, 7);
+    return std::clamp<s32>(code, -8, 7);
 }
 } // namespace
 
