@@ -15,11 +15,26 @@ void _SpeakerOffCallback(s32 channel, s32 result)
 {
     RemoteSpeaker::SpeakerOffCallback(channel, result);
 }
+
+// The whole packets in size bytes of samples.
+s32 PacketCount(s32 size)
+{
+    return static_cast<s32>((size > 0 ? static_cast<u32>(size) : 0) / RemoteSpeaker::kPacketPcmBytes);
+}
 } // namespace
 
 RemoteSpeaker::SampleInfo* RemoteSpeaker::Row(SFXType type)
 {
     return type >= 0 && type < SFXType_MAX ? m_Samples[type] : nullptr;
+}
+
+RemoteSpeaker::SampleInfo* RemoteSpeaker::Find(SFXType type, u32 name)
+{
+    SampleInfo* row = Row(type);
+    for (u32 i = 0; row != nullptr && i < kSlots; ++i)
+        if (row[i].hName == name)
+            return &row[i];
+    return nullptr;
 }
 
 bool RemoteSpeaker::Init()
@@ -64,11 +79,10 @@ void RemoteSpeaker::AddSample(SFXType type, u32 name, void* data, s32 size)
     }
     if (slot == nullptr)
         return;
-    const u32 bytes = size > 0 ? static_cast<u32>(size) : 0;
     slot->etype = type;
     slot->pData = static_cast<s16*>(data);
     slot->iSize = size;
-    slot->iPacketCount = static_cast<s32>(bytes / kPacketPcmBytes);
+    slot->iPacketCount = PacketCount(size);
     slot->hName = name;
     if (data == nullptr)
         return;
@@ -93,30 +107,22 @@ void RemoteSpeaker::AddSample(SFXType type, u32 name, void* data, s32 size)
 
 bool RemoteSpeaker::RemoveSample(SFXType type, u32 name)
 {
-    SampleInfo* row = Row(type);
-    for (u32 i = 0; row != nullptr && i < kSlots; ++i)
-    {
-        if (row[i].hName != name)
-            continue;
-        row[i] = SampleInfo{};
-        return true;
-    }
-    return false;
+    SampleInfo* slot = Find(type, name);
+    if (slot == nullptr)
+        return false;
+    *slot = SampleInfo{};
+    return true;
 }
 
 bool RemoteSpeaker::MoveSample(SFXType type, u32 name, void* data, s32 size)
 {
-    SampleInfo* row = Row(type);
-    for (u32 i = 0; row != nullptr && i < kSlots; ++i)
-    {
-        if (row[i].hName != name)
-            continue;
-        row[i].pData = static_cast<s16*>(data);
-        row[i].iSize = size;
-        row[i].iPacketCount = static_cast<s32>((size > 0 ? static_cast<u32>(size) : 0) / kPacketPcmBytes);
-        return true;
-    }
-    return false;
+    SampleInfo* slot = Find(type, name);
+    if (slot == nullptr)
+        return false;
+    slot->pData = static_cast<s16*>(data);
+    slot->iSize = size;
+    slot->iPacketCount = PacketCount(size);
+    return true;
 }
 
 void RemoteSpeaker::TriggerSFX(s32 channel, SFXType type, s32 index)

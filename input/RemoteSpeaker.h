@@ -92,6 +92,8 @@ private:
     }
     static bool ValidChannel(s32 channel) { return channel >= 0 && static_cast<u32>(channel) < kChannels; }
     static SampleInfo* Row(SFXType type);
+    // The slot of type holding the sample called name, or null.
+    static SampleInfo* Find(SFXType type, u32 name);
     void End(RemoteChannelData& data);
 
     bool m_bAlarmSet = false;
