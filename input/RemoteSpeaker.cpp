@@ -219,7 +219,6 @@ void RemoteSpeaker::SpeakerOffCallback(s32 channel, s32 result)
         data.bOn = false;
         data.bMuted = true;
         (void)WPADControlSpeaker(channel, WPAD_SPEAKER_MUTE, nullptr);
-        data.bMuted = true;
     }
     else if (result == WPAD_ERR_NO_CONTROLLER)
     {
