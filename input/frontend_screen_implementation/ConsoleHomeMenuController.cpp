@@ -80,6 +80,19 @@ Jx::Input::InputManManager* Input()
 {
     return Jx::Input::InputManManager::GetSingleton();
 }
+
+// Sets every connected remote's pointer camera and report format.
+void SetPointingForConnected(u32 dpdMode, u32 dataFormat)
+{
+    const Jx::Input::InputManManager* input = Input();
+    for (s32 c = 0; input != nullptr && c < 4; ++c)
+    {
+        if (!input->IsControllerConnected(c))
+            continue;
+        (void)WPADControlDpd(c, dpdMode, nullptr);
+        (void)WPADSetDataFormat(c, dataFormat);
+    }
+}
 } // namespace
 
 IHomeMenuNeighbours& HomeMenuNeighbours()
@@ -570,26 +583,12 @@ void ConsoleHomeMenuController::DrawConsoleHomeMenu()
 
 void ConsoleHomeMenuController::TurnDPDOnForAllControllers()
 {
-    const Jx::Input::InputManManager* input = Input();
-    for (s32 c = 0; input != nullptr && c < 4; ++c)
-    {
-        if (!input->IsControllerConnected(c))
-            continue;
-        (void)WPADControlDpd(c, WPAD_DPD_EXPANDED, nullptr);
-        (void)WPADSetDataFormat(c, WPAD_FMT_CORE);
-    }
+    SetPointingForConnected(WPAD_DPD_EXPANDED, WPAD_FMT_CORE);
 }
 
 void ConsoleHomeMenuController::TurnDPDOffForAllControllers()
 {
-    const Jx::Input::InputManManager* input = Input();
-    for (s32 c = 0; input != nullptr && c < 4; ++c)
-    {
-        if (!input->IsControllerConnected(c))
-            continue;
-        (void)WPADControlDpd(c, WPAD_DPD_OFF, nullptr);
-        (void)WPADSetDataFormat(c, WPAD_FMT_BUTTONS);
-    }
+    SetPointingForConnected(WPAD_DPD_OFF, WPAD_FMT_BUTTONS);
 }
 
 } // namespace FE
