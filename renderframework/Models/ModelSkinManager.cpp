@@ -1199,8 +1199,8 @@ bool cModelSkinManager::Collect(sRenderView& view, cModelSkin& skin, bool cellCu
         {
             return false;
         }
-        skin.mCellIndex = Visibility::VisibilityModule::CellFromCellMaskContainingPoint(
-            skin.mLastKnownCellMask, skin.mCurrClipLocation.Apply(bounds.center()));
+        skin.mCellIndex =
+            Visibility::VisibilityModule::CellFromCellMaskContainingPoint(skin.mLastKnownCellMask, box.wa);
         sRenderView* teleport = Visibility::CVisibilityCull::GetTeleportalViewForCell(view, skin.mCellIndex);
         if (teleport != nullptr && teleport != &Visibility::CVisibilityCull::GetTeleportalView(0))
         {
