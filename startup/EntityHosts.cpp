@@ -31,7 +31,6 @@
 #include "platform/os/OSReset.h"
 #include "rules/state/TQCGameState.h"
 #include "script/ManagerScriptKilnish.h"
-#include "script/ScriptManager.h"
 #include "startup/StartUp.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/UIScreenManager.h"
@@ -273,11 +272,7 @@ public:
     }
     bool IsGamePaused() const override { return GameState::IsPaused(); }
     s32 GetLoadLevelState() const override { return GameState::LoadLevelState::GetState(); }
-    s32 GetCurrentChapter() const override
-    {
-        const ScriptManager* scripts = ScriptManager::GetSingleton();
-        return scripts != nullptr ? static_cast<s32>(scripts->m_CurrentChapterId) : 0;
-    }
+    s32 GetCurrentChapter() const override { return QXS::StartUp::CurrentChapter(); }
     void LoadGameLocalised(const char* language) override { (void)QXS::StartUp::LoadGameLocalised(language); }
 };
 

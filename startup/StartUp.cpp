@@ -271,7 +271,7 @@ const ScriptHost kScriptHost{
     [](Hybrid* script, s32 id)
     { ScriptManager::GetSingleton()->RegisterScript(script, static_cast<ScriptId::EScriptId>(id)); },
     [](s32 id) { ScriptManager::GetSingleton()->UnregisterScript(static_cast<ScriptId::EScriptId>(id)); },
-    [] { return static_cast<s32>(ScriptManager::GetSingleton()->m_CurrentChapterId); }};
+    &QXS::StartUp::CurrentChapter};
 
 // The fog maps fill the effects runtime's fog table.
 const FogTableHook kFogTable{[] { cTarskFog::mSingleton.Enable(); },
@@ -722,6 +722,11 @@ void RunMainLoopPass()
     BusyWait(MainLoop::Poll());
     ConsoleResetButton::CheckResetStatus();
     MainThreadSafePoint();
+}
+
+s32 CurrentChapter()
+{
+    return static_cast<s32>(ScriptManager::GetSingleton()->m_CurrentChapterId);
 }
 
 void MainThreadSafePoint()

@@ -93,6 +93,8 @@ void InstallGameTypes();
 void Main(int argc, char** argv);
 // One main-loop pass.
 void RunMainLoopPass();
+// The chapter the script manager runs.
+s32 CurrentChapter();
 // Stops the disc-error thread and waits for it (a host process that ends by
 // returning from main does so at its exit). While the thread holds the game
 // stopped for a disc error it waits for the main thread at its gate: called on

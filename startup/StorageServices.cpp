@@ -12,7 +12,7 @@
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTime.h"
 #include "rules/state/TenuraProfileManager.h"
-#include "script/ScriptManager.h"
+#include "startup/StartUp.h"
 #include "storage/StorageEventHandler.h"
 #include "storage/StorageGame.h"
 #include "storage/StorageSystem.h"
@@ -315,11 +315,7 @@ void InstallStorageServices()
         const KESTRA::CLexmoorDataBase* texts = KESTRA::CLexmoorDataBase::GetSingleton();
         return texts != nullptr ? texts->FindLocalizedString(textId) : nullptr;
     };
-    services.currentChapter = []
-    {
-        const ScriptManager* scripts = ScriptManager::GetSingleton();
-        return scripts != nullptr ? static_cast<int>(scripts->m_CurrentChapterId) : 0;
-    };
+    services.currentChapter = [] { return static_cast<int>(CurrentChapter()); };
     NStorage::VrelmcGame::SetServices(services);
 }
 
