@@ -200,8 +200,7 @@ void HandleResponseContinueDelete(Task_Bootup* context, long result)
         return;
     if (result == 0)
     {
-        host->EnableAutoSave(false);
-        host->AllowPlayWithoutProfile();
+        PlayWithoutSaving(*host);
         context->m_State = Task_Bootup::eState_Exit;
     }
     else

@@ -54,16 +54,14 @@ void HandlePopupInput(PopupTRC*, long result)
     {
         if (!host->WasSaveCorrupt() && choices)
         {
-            host->EnableAutoSave(false);
-            host->AllowPlayWithoutProfile();
+            PlayWithoutSaving(*host);
         }
         else
             host->EnableHomeButtonMenu(false);
     }
     if (result == 0 && status == STATUS_OK && game->m_ActiveTask == TASK_BOOTUPCHECK && choices)
     {
-        host->EnableAutoSave(false);
-        host->AllowPlayWithoutProfile();
+        PlayWithoutSaving(*host);
         host->SetProfileStored(false);
     }
     else if (status == STATUS_OK && game->m_ActiveTask == TASK_LOAD && choices &&
@@ -71,8 +69,7 @@ void HandlePopupInput(PopupTRC*, long result)
     {
         if (result == 0)
         {
-            host->EnableAutoSave(false);
-            host->AllowPlayWithoutProfile();
+            PlayWithoutSaving(*host);
             host->SetDeleteDecision(eVMC_Continue);
         }
         else if (result == 1)

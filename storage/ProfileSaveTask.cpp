@@ -258,8 +258,7 @@ void HandleResponseContinueWithoutAutoSave(PlatformSaveLoad* context, long resul
         return;
     if (result == 1)
     {
-        host->EnableAutoSave(false);
-        host->AllowPlayWithoutProfile();
+        PlayWithoutSaving(*host);
         host->SetProfileAutosave(false);
         context->m_State = PlatformSaveLoad::eState_InActive;
     }

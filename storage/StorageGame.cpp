@@ -18,4 +18,10 @@ IStorageGame* GetStorageGame()
     return s_pGame;
 }
 
+void PlayWithoutSaving(IStorageGame& game)
+{
+    game.EnableAutoSave(false);
+    game.AllowPlayWithoutProfile();
+}
+
 } // namespace StorageTasks

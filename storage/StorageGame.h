@@ -89,4 +89,8 @@ public:
 void SetStorageGame(IStorageGame* game);
 [[nodiscard]] IStorageGame* GetStorageGame();
 
+// The player goes on without saving: autosave off, play without a profile
+// allowed.
+void PlayWithoutSaving(IStorageGame& game);
+
 } // namespace StorageTasks
