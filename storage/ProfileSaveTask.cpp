@@ -43,8 +43,7 @@ void Task_SaveLoad::Activate(Mode mode, Callback0 callback)
 
 void Task_SaveLoad::ActivateNoCB(Mode mode)
 {
-    if (IsTaskingEnabled())
-        Activate(mode, Callback0(&Task_SaveLoadNextScreenCallBack, nullptr));
+    Activate(mode, Callback0(&Task_SaveLoadNextScreenCallBack, nullptr));
 }
 
 void Task_SaveLoad::ActivateIfSaving(Mode mode)
