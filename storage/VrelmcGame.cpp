@@ -40,11 +40,6 @@ const char16_t* VrelmcGame::FindText(const char* textId)
     return s_Services.findText != nullptr ? s_Services.findText(textId) : nullptr;
 }
 
-const char16_t* VrelmcGame::Text(const char* textId) const
-{
-    return FindText(textId);
-}
-
 void VrelmcGame::ShowMessage(const char16_t* text, u32 numOptions, const char16_t** options)
 {
     if (m_TaskSetAutosave.m_bAutosaveEnabled && numOptions == 0)
@@ -84,7 +79,7 @@ void VrelmcGame::TASK_FindEntries()
 
 void VrelmcGame::SetContentName()
 {
-    const char16_t* content = Text("ENTRYTYPE");
+    const char16_t* content = FindText("ENTRYTYPE");
     m_TaskParams.m_ContentName = content != nullptr ? content : u"@@@SaveGame@@@";
 }
 
@@ -107,7 +102,7 @@ void VrelmcGame::TASK_BootupCheck()
 {
     m_TaskParams.SetEntryName(kEntryStem);
     SetContentName();
-    const char16_t* screen = Text("CONSOLE_DATA_MANAGEMENT_SCREEN");
+    const char16_t* screen = FindText("CONSOLE_DATA_MANAGEMENT_SCREEN");
     m_TaskParams.mDeleteScreen = screen != nullptr ? screen : u"";
     TASK_BootupCheck(false);
 }

@@ -62,7 +62,6 @@ private:
     static constexpr u32 kLoadMessageClasses = 0xF00C;
 
     void SetMessageClasses(VrelmcIface::MessageState state, u32 mask);
-    const char16_t* Text(const char* textId) const;
     // The content text the load and a later delete pass: the localised
     // "ENTRYTYPE", or "@@@SaveGame@@@" without one.
     void SetContentName();
