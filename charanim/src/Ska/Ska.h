@@ -24,9 +24,22 @@
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
 
+// The translation and 16-bit scale classes of either generation: their counts,
+// frame pitches, masks and sections (an empty span for an absent one).
+struct SKA_OffsetSections
+{
+    s16 iNumFloatTBones = 0, iNum16BitTBones = 0, iNum8BitTBones = 0, iNum16BitSBones = 0;
+    s16 i16BitTransFramePitch = 0, i8BitTransFramePitch = 0; // 16-bit units; bytes
+    u16 i16BitScaleFramePitch = 0;                           // 16-bit units
+
+    std::span<const u8> bone16BitTranslationMask, bone8BitTranslationMask, bone16BitScaleMask;
+    std::span<const u8> pFloatTFrames, p16BitTFrames, p8BitTFrames, pStaticTFrames, p16BitBaseTFrames,
+        p8BitBaseTFrames, p16BitSFrames, p16BitBaseSFrames;
+};
+
 // The Euler generation: its header's fields that decoding reads and its sections
 // (an empty span for an absent one).
-struct TSkeletonAnimationS
+struct TSkeletonAnimationS : SKA_OffsetSections
 {
     static constexpr u32 kHeaderSize = 144;
     static constexpr u32 kBoneRecordsOffset = 240; // past the header and the 96-byte pointer block
@@ -37,21 +50,16 @@ struct TSkeletonAnimationS
     s32 iBoneAnimInfoByteSize = 0;
     s32 iTotalByteSize = 0;
     s16 iNum16BitBones = 0, iNum8BitBones = 0, iNumStaticBones = 0;
-    s16 iNumFloatTBones = 0, iNum16BitTBones = 0, iNum8BitTBones = 0, iNum16BitSBones = 0;
-    s16 i16BitYPRFramePitch = 0, i8BitYPRFramePitch = 0;     // 16-bit units; bytes
-    s16 i16BitTransFramePitch = 0, i8BitTransFramePitch = 0; // 16-bit units; bytes
-    u8 i16BitScaleFramePitch = 0;                            // 16-bit units
+    s16 i16BitYPRFramePitch = 0, i8BitYPRFramePitch = 0; // 16-bit units; bytes
 
     std::span<const u8> boneAnimInfo;
-    std::span<const u8> bone16BitRotationMask, bone8BitRotationMask, bone16BitTranslationMask,
-        bone8BitTranslationMask, bone16BitScaleMask;
+    std::span<const u8> bone16BitRotationMask, bone8BitRotationMask;
     std::span<const u8> pStaticYPRFrames, p8BITYPRFrameBaseAngle, p16BITYPRFrameBaseAngle, p16BITYPRFrames,
-        p8BITYPRFrameDeltas, pFloatTFrames, p16BitTFrames, p8BitTFrames, pStaticTFrames, p16BitBaseTFrames,
-        p8BitBaseTFrames, p16BitSFrames, p16BitBaseSFrames;
+        p8BITYPRFrameDeltas;
 };
 
 // The quaternion generation (see SkaQuat.cpp for its kinds).
-struct SkeletonAnimationS
+struct SkeletonAnimationS : SKA_OffsetSections
 {
     static constexpr u32 kHeaderSize = 88;
     static constexpr u32 kBoneRecordsOffset = 208; // past the header and the 120-byte pointer block
@@ -63,20 +71,15 @@ struct SkeletonAnimationS
     u16 iBoneAnimInfoByteSize = 0;
     s16 iQuatRotFramePitch = 0;
     s16 iNum16BitBones = 0, iNumStaticBones = 0;
-    s16 iNumFloatTBones = 0, iNum16BitTBones = 0, iNum8BitTBones = 0, iNum16BitSBones = 0;
-    s16 i16BitTransFramePitch = 0, i8BitTransFramePitch = 0;
-    u16 i16BitScaleFramePitch = 0;
     u16 iNumUVAnims = 0;
     u16 iNumBlendShapes = 0;
     const u8* pShared = nullptr;
 
     std::span<const u8> boneAnimInfo;
-    std::span<const u8> bone16BitRotationMask, bone16BitTranslationMask, bone8BitTranslationMask,
-        bone16BitScaleMask;
-    std::span<const u8> pStaticYPRFrames, p16BITYPRFrameBaseAngle, pFloatTFrames, p16BitTFrames, p8BitTFrames,
-        pStaticTFrames, p16BitBaseTFrames, p8BitBaseTFrames, pRotBitsOffsets, pRotBits, pQuatFrames,
-        p16BitBaseSFrames, p16BitSFrames, pScaleBitsOffsets, pScaleBits, pStaticSFrames, pAnimatedUVFrames,
-        pAnimatedUVOffsets, pBlendShapeFrames, pBlendShapeOffsets;
+    std::span<const u8> bone16BitRotationMask;
+    std::span<const u8> pStaticYPRFrames, p16BITYPRFrameBaseAngle, pRotBitsOffsets, pRotBits, pQuatFrames,
+        pScaleBitsOffsets, pScaleBits, pStaticSFrames, pAnimatedUVFrames, pAnimatedUVOffsets,
+        pBlendShapeFrames, pBlendShapeOffsets;
 };
 
 // A loaded SKA motion of either generation.
@@ -99,17 +102,10 @@ struct SKA_Motion
 const u8* SKA_LoadFromMem(std::span<const u8> region, long* iSize, u32 align, const u8* shared,
                           SKA_Motion* out);
 
-// The Euler generation's cursor: each class's readers are placed on a frame.
-struct TAnimDataCursorS
+// The translation and 16-bit scale classes' readers of either generation's
+// cursor (index -1 for an absent class).
+struct SKA_OffsetCursor
 {
-    Bytes::ByteReader p8BitDeltas, p8BitBaseAngles;
-    std::span<const u8> p8BitMask;
-    s32 i8BitIndex = -1;
-    Bytes::ByteReader p16BitCurrAngles, p16BitBaseAngles;
-    std::span<const u8> p16BitMask;
-    s32 i16BitIndex = -1;
-    Bytes::ByteReader pStaticAngles;
-    s32 iStaticIndex = -1;
     Bytes::ByteReader p8BitTrans, p8BitBaseTrans;
     std::span<const u8> p8BitTransMask;
     s32 i8BitTransIndex = -1;
@@ -123,6 +119,19 @@ struct TAnimDataCursorS
     Bytes::ByteReader p16BitScale, p16BitBaseScale;
     std::span<const u8> p16BitScaleMask;
     s32 i16BitScaleIndex = -1;
+};
+
+// The Euler generation's cursor: each class's readers are placed on a frame.
+struct TAnimDataCursorS : SKA_OffsetCursor
+{
+    Bytes::ByteReader p8BitDeltas, p8BitBaseAngles;
+    std::span<const u8> p8BitMask;
+    s32 i8BitIndex = -1;
+    Bytes::ByteReader p16BitCurrAngles, p16BitBaseAngles;
+    std::span<const u8> p16BitMask;
+    s32 i16BitIndex = -1;
+    Bytes::ByteReader pStaticAngles;
+    s32 iStaticIndex = -1;
     Bytes::ByteReader pBoneAnimInfo;
 };
 
@@ -147,7 +156,7 @@ struct SKA_BitStream
 u32 SKAUtil_GetDelta(SKA_BitStream& stream);
 
 // The quaternion generation's cursor.
-struct AnimDataCursorS
+struct AnimDataCursorS : SKA_OffsetCursor
 {
     SKA_BitStream rotBits;
     Bytes::ByteReader p16BitRotationBaseAngles;
@@ -155,19 +164,6 @@ struct AnimDataCursorS
     s32 i16BitRotationIndex = -1;
     Bytes::ByteReader pStaticRotationCurrAngles;
     s32 iStaticRotationIndex = -1;
-    Bytes::ByteReader p8BitTrans, p8BitBaseTrans;
-    std::span<const u8> p8BitTransMask;
-    s32 i8BitTransIndex = -1;
-    Bytes::ByteReader p16BitTrans, p16BitBaseTrans;
-    std::span<const u8> p16BitTransMask;
-    s32 i16BitTransIndex = -1;
-    Bytes::ByteReader pFloatTranslationCurrOffsets;
-    s32 iFloatTranslationIndex = -1;
-    Bytes::ByteReader pStaticTranslationCurrOffsets;
-    s32 iStaticTranslationIndex = -1;
-    Bytes::ByteReader p16BitScale, p16BitBaseScale;
-    std::span<const u8> p16BitScaleMask;
-    s32 i16BitScaleIndex = -1;
     SKA_BitStream scaleBits;
     Bytes::ByteReader pStaticScale;
     s32 iStaticScaleIndex = -1;

@@ -186,34 +186,7 @@ bool SKA_InitCursor(TAnimDataCursorS* cursor, const TSkeletonAnimationS* a, int 
         c.pStaticAngles = Bytes::ByteReader(a->pStaticYPRFrames);
         c.iStaticIndex = 0;
     }
-    if (a->iNum8BitTBones >= 1)
-    {
-        c.p8BitTrans = SKAUtil_ReaderAt(a->p8BitTFrames, s64(frame) * (a->i8BitTransFramePitch));
-        c.p8BitBaseTrans = Bytes::ByteReader(a->p8BitBaseTFrames);
-        c.p8BitTransMask = a->bone8BitTranslationMask;
-        c.i8BitTransIndex = 0;
-    }
-    if (a->iNum16BitTBones >= 1)
-    {
-        c.p16BitTrans = SKAUtil_ReaderAt(a->p16BitTFrames, s64(frame) * (2 * s64(a->i16BitTransFramePitch)));
-        c.p16BitBaseTrans = Bytes::ByteReader(a->p16BitBaseTFrames);
-        c.p16BitTransMask = a->bone16BitTranslationMask;
-        c.i16BitTransIndex = 0;
-    }
-    if (a->iNumFloatTBones >= 1)
-    {
-        c.pFloatTrans = SKAUtil_ReaderAt(a->pFloatTFrames, s64(frame) * (12 * s64(a->iNumFloatTBones)));
-        c.iFloatTransIndex = 0;
-    }
-    c.pStaticTrans = Bytes::ByteReader(a->pStaticTFrames);
-    c.iStaticTransIndex = 0;
-    if (a->iNum16BitSBones >= 1)
-    {
-        c.p16BitScale = SKAUtil_ReaderAt(a->p16BitSFrames, s64(frame) * (2 * s64(a->i16BitScaleFramePitch)));
-        c.p16BitBaseScale = Bytes::ByteReader(a->p16BitBaseSFrames);
-        c.p16BitScaleMask = a->bone16BitScaleMask;
-        c.i16BitScaleIndex = 0;
-    }
+    SKAUtil_PlaceOffsets(*a, frame, c);
     c.pBoneAnimInfo = a->iNumBones >= 1 ? Bytes::ByteReader(a->boneAnimInfo) : Bytes::ByteReader::Failed();
     return true;
 }

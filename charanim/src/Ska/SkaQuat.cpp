@@ -155,10 +155,10 @@ bool Translation(AnimDataCursorS* c, u32 f, f32 t[3])
         return SKAUtil_ExpandTrans(c->p16BitTrans, c->p16BitBaseTrans, c->p16BitTransMask,
                                    c->i16BitTransIndex, true, t);
     if (f & kTransFloat)
-        return SKAUtil_CopyTrans(c->pFloatTranslationCurrOffsets, c->iFloatTranslationIndex, t);
+        return SKAUtil_CopyTrans(c->pFloatTrans, c->iFloatTransIndex, t);
     if (f & kTransKeep)
         return true;
-    return SKAUtil_CopyTrans(c->pStaticTranslationCurrOffsets, c->iStaticTranslationIndex, t);
+    return SKAUtil_CopyTrans(c->pStaticTrans, c->iStaticTransIndex, t);
 }
 
 // Scale is located and passed over, never decoded: each kind moves its streams.
@@ -365,36 +365,9 @@ bool SKA_InitCursor(AnimDataCursorS* cursor, const SkeletonAnimationS* a, int fr
         c.pStaticRotationCurrAngles = Bytes::ByteReader(a->pStaticYPRFrames);
         c.iStaticRotationIndex = 0;
     }
-    if (a->iNum8BitTBones >= 1)
-    {
-        c.p8BitTrans = SKAUtil_ReaderAt(a->p8BitTFrames, s64(frame) * a->i8BitTransFramePitch);
-        c.p8BitBaseTrans = Bytes::ByteReader(a->p8BitBaseTFrames);
-        c.p8BitTransMask = a->bone8BitTranslationMask;
-        c.i8BitTransIndex = 0;
-    }
-    if (a->iNum16BitTBones >= 1)
-    {
-        c.p16BitTrans = SKAUtil_ReaderAt(a->p16BitTFrames, 2 * s64(frame) * a->i16BitTransFramePitch);
-        c.p16BitBaseTrans = Bytes::ByteReader(a->p16BitBaseTFrames);
-        c.p16BitTransMask = a->bone16BitTranslationMask;
-        c.i16BitTransIndex = 0;
-    }
-    if (a->iNumFloatTBones >= 1)
-    {
-        c.pFloatTranslationCurrOffsets =
-            SKAUtil_ReaderAt(a->pFloatTFrames, 12 * s64(frame) * a->iNumFloatTBones);
-        c.iFloatTranslationIndex = 0;
-    }
-    c.pStaticTranslationCurrOffsets = Bytes::ByteReader(a->pStaticTFrames);
-    c.iStaticTranslationIndex = 0;
+    SKAUtil_PlaceOffsets(*a, frame, c);
     if (a->iNum16BitSBones >= 1)
-    {
-        c.p16BitScale = SKAUtil_ReaderAt(a->p16BitSFrames, 2 * s64(frame) * a->i16BitScaleFramePitch);
-        c.p16BitBaseScale = Bytes::ByteReader(a->p16BitBaseSFrames);
-        c.p16BitScaleMask = a->bone16BitScaleMask;
-        c.i16BitScaleIndex = 0;
         BitStreamAt(a->pScaleBitsOffsets, a->pScaleBits, frame, c.scaleBits);
-    }
     if (!a->pStaticSFrames.empty())
     {
         c.pStaticScale = Bytes::ByteReader(a->pStaticSFrames);

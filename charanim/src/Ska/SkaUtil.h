@@ -8,6 +8,7 @@
 
 #include <span>
 
+#include "charanim/src/Ska/Ska.h"
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
 
@@ -53,3 +54,7 @@ bool SKAUtil_ExpandTrans(Bytes::ByteReader& data, Bytes::ByteReader& base, std::
 // A reader over a section placed `offset` bytes in; failed when that lies
 // outside it.
 Bytes::ByteReader SKAUtil_ReaderAt(std::span<const u8> section, s64 offset);
+// Places the translation and 16-bit scale classes' readers on frame `frame`:
+// a present class's frame data at the frame's pitch, its base and mask from
+// the start; the constant translations are always placed.
+void SKAUtil_PlaceOffsets(const SKA_OffsetSections& a, int frame, SKA_OffsetCursor& c);
