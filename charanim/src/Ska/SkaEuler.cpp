@@ -14,23 +14,6 @@ constexpr u32 kTrans16Bit = 0x80;
 constexpr u32 kTrans8Bit = 0x100;
 constexpr u32 kScale16Bit = 0x800;
 
-// Angle codes: code 1 replaces c0, 3 c1 and 2 c2; the other codes (the
-// 8-bit path has only 0) carry all three.
-s32 AngleComponent(s32 code)
-{
-    switch (code)
-    {
-    case 1:
-        return 0;
-    case 3:
-        return 1;
-    case 2:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
 bool Rotation16(TAnimDataCursorS* c, f32* quat)
 {
     const s32 code = SKAUtil_GetRotAxisMask(c->p16BitMask, c->i16BitIndex);
@@ -39,7 +22,7 @@ bool Rotation16(TAnimDataCursorS* c, f32* quat)
     {
         return false;
     }
-    const s32 component = AngleComponent(code);
+    const s32 component = SKAUtil_AngleComponent(code);
     if (component >= 0)
     {
         angles[component] = f32(c->p16BitCurrAngles.be16());
@@ -68,7 +51,7 @@ bool Rotation8(TAnimDataCursorS* c, f32* quat)
     {
         return false;
     }
-    const s32 component = AngleComponent(code);
+    const s32 component = SKAUtil_AngleComponent(code);
     for (s32 i = 0; i < 3; ++i)
     {
         if (component < 0 || component == i)

@@ -65,11 +65,6 @@ bool Selected(s32 code, int component)
     return code == 0 || (code & (1 << component)) != 0;
 }
 
-s32 EulerComponent(s32 code)
-{
-    return code == 1 ? 0 : code == 3 ? 1 : code == 2 ? 2 : -1;
-}
-
 bool Rotation(AnimDataCursorS* c, u32 f, f32 q[4])
 {
     if (f & kRotConstQuat)
@@ -113,7 +108,7 @@ bool Rotation(AnimDataCursorS* c, u32 f, f32 q[4])
     {
         f32 angles[3];
         ok = SKAUtil_ReadAngles(c->p16BitRotationBaseAngles, angles);
-        const s32 component = EulerComponent(code);
+        const s32 component = SKAUtil_AngleComponent(code);
         for (int i = 0; i < 3; ++i)
         {
             if (component < 0 || component == i)

@@ -148,3 +148,8 @@ void SKAUtil_PlaceOffsets(const SKA_OffsetSections& a, int frame, SKA_OffsetCurs
         c.i16BitScaleIndex = 0;
     }
 }
+
+s32 SKAUtil_AngleComponent(s32 code)
+{
+    return code == 1 ? 0 : code == 3 ? 1 : code == 2 ? 2 : -1;
+}

@@ -28,6 +28,10 @@ constexpr f32 kSkaAngleUnit = 9.58738e-5f;
 s32 SKAUtil_GetRotAxisMask(std::span<const u8> mask, s32 k);
 s32 SKAUtil_GetAxisMask(std::span<const u8> mask, s32 k);
 
+// The angle an axis code replaces: code 1 c0, 3 c1 and 2 c2; -1 for the other
+// codes, which carry all three.
+s32 SKAUtil_AngleComponent(s32 code);
+
 // The quaternion (x, y, z, w) of the angle triple (c0, c1, c2), in 16-bit angle
 // units (not wrapped).
 void SKAUtil_EulerToQuat(f32 c0, f32 c1, f32 c2, f32 out[4]);
