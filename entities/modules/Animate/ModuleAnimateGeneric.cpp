@@ -189,7 +189,6 @@ void ModuleAnimateGeneric::RefreshRcbResource()
     m_AssetJustRemoved = false;
     if (m_AssetClientAdded)
         RemoveClient();
-    m_AssetClientAdded = false;
 }
 
 void ModuleAnimateGeneric::LoadRCB(ChrCntl_ChrInfo_s* chrInfo)
@@ -436,9 +435,7 @@ void ModuleAnimateGeneric::CheckAnimTreeAndFixup()
 {
     if (m_pCCTData == nullptr)
         return;
-    ChrCntl_AnimNode_s* tree = Jx::KZV::Character_GetStateNode(m_pCCTData->character, m_pCCTData->stateId);
-    if (tree != m_pCCTData->animTree)
-        m_pCCTData->animTree = tree;
+    m_pCCTData->animTree = Jx::KZV::Character_GetStateNode(m_pCCTData->character, m_pCCTData->stateId);
 }
 
 bool ModuleAnimateGeneric::IsInView()
