@@ -47,9 +47,7 @@ struct Pass
         const ChrCntl_ChrInfo_s& chr = *view->character;
         if (index < 0 || index >= chr.numSkeletonBindings)
             return kIdentity;
-        const Bytes::ConsolePtr<Jx::KZV::TransformRecord> at(chr.skeletonBindings.address() +
-                                                             static_cast<u32>(index) * 32u);
-        Bytes::ByteReader r = at.Get(chr.image);
+        Bytes::ByteReader r = Jx::KZV::Character_Element(chr.skeletonBindings, index).Get(chr.image);
         ChrCntl_Transform t;
         for (f32& f : t.rotation)
             f = r.befloat();

@@ -263,9 +263,7 @@ bool Character_GetSkeleton(const ChrCntl_ChrInfo_s* chr, s32 index, Skeleton& ou
 {
     if (chr == nullptr || index < 0 || index >= chr->numSkeletons)
         return false;
-    Bytes::ByteReader r =
-        Bytes::ConsolePtr<Skeleton>(chr->skeletons.address() + static_cast<u32>(index) * Skeleton::kSize)
-            .Get(chr->image);
+    Bytes::ByteReader r = Character_Element(chr->skeletons, index).Get(chr->image);
     out = Skeleton::Read(r);
     return r.ok();
 }
@@ -275,8 +273,7 @@ Bytes::ByteReader Character_MappingTable(const ChrCntl_ChrInfo_s* chr, const Ske
 {
     if (chr == nullptr || modelIndex < 0)
         return Bytes::ByteReader::Failed();
-    const Bytes::ConsolePtr<Word> entry(skeleton.mappingTables.address() + static_cast<u32>(modelIndex) * 4u);
-    Bytes::ByteReader tables = entry.Get(chr->image);
+    Bytes::ByteReader tables = Character_Element(skeleton.mappingTables, modelIndex).Get(chr->image);
     const auto table = Bytes::ConsolePtr<Word>::Read(tables);
     return tables.ok() ? table.Get(chr->image, entries) : Bytes::ByteReader::Failed();
 }
@@ -301,9 +298,7 @@ bool Character_GetFilterRef(const ChrCntl_ChrInfo_s* chr, Bytes::ConsolePtr<Skel
 {
     if (chr == nullptr || index < 0 || index >= count)
         return false;
-    Bytes::ByteReader r = Bytes::ConsolePtr<SkeletonFilterRef>(array.address() + static_cast<u32>(index) *
-                                                                                     SkeletonFilterRef::kSize)
-                              .Get(chr->image);
+    Bytes::ByteReader r = Character_Element(array, index).Get(chr->image);
     out.m_ID = r.bes32();
     out.m_filter = Bytes::ConsolePtr<SkeletonFilterRecord>::Read(r);
     return r.ok();

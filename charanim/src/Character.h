@@ -195,6 +195,12 @@ const char* Character_GetStateName(const ChrCntl_ChrInfo_s* chr, long id);
 ChrCntl_AnimNode_s* Character_GetStateNode(const ChrCntl_ChrInfo_s* chr, long id);
 bool Character_IsValidStateId(const ChrCntl_ChrInfo_s* chr, long id);
 
+// Element `index` of the array of records `array` points at.
+template <class T> Bytes::ConsolePtr<T> Character_Element(Bytes::ConsolePtr<T> array, s32 index)
+{
+    return Bytes::ConsolePtr<T>(array.address() + static_cast<u32>(index) * Bytes::ImageSizeOf<T>());
+}
+
 // A record of the image by index; false when the index or the record is
 // outside.
 bool Character_GetSkeleton(const ChrCntl_ChrInfo_s* chr, s32 index, Skeleton& out);
