@@ -191,6 +191,8 @@ TEST_F(RomFont, WithTheSceneUpTheFontLiesAtTheTopOfTheIdlePrimitiveBuffer)
 {
     m_pMovingClock.reset(); // the scene moves the clock itself
     SceneTest::StartScene();
+    // The scene is up for the tests after this one too: the tear-down keeps it.
+    m_bSceneInit = true;
     m_pMovingClock = std::make_unique<SceneTest::MovingClock>();
     ASSERT_GT(Scene::PrimNumDmaBuffers, 0u);
     GCROMFONT::bSceneInit = true;

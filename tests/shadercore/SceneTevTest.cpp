@@ -372,6 +372,9 @@ TEST_F(SceneTev, DepthOfFieldTapsMoveTheFirstCoordinateAcrossAndTheSecondDown)
     GXRecord::Recording rec;
     {
         GXRecord::ImmediateFifo fifo;
+        // The matrices are fetched from this frame's stream, as the list's
+        // default state points the arrays.
+        GXSetArray(GX_TEX_MTX_ARRAY, Scene::PrimDmaDataBase, 32);
         Scene::SetupTevs(19, 0x7, textures, false);
     }
     auto word = [](const u8* m, u32 i)
