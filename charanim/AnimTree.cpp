@@ -46,7 +46,7 @@ ChrCntl_FrameCounts AnimTree_FrameCounts(const ChrCntl_AnimViewInfo_s* view)
 
 bool AnimTree_IsSensibleRoot(const ChrCntl_AnimNode_s* node)
 {
-    return node != nullptr && node->animFnIndex < kNodeKinds && node->numFramesInstVarIndex >= 0 &&
+    return node != nullptr && node->Kind() < kNodeKinds && node->numFramesInstVarIndex >= 0 &&
            node->numFramesInstVarIndex <= kMaxRootInstVarSlot;
 }
 

@@ -10,8 +10,9 @@
 // Views are set up for a character (variable sets, bone modifiers and one
 // identity bone matrix per bone), chained and released. States are those the
 // character's motion banks registered; bones are found by name in the
-// view's current skeleton. Trees are not evaluated yet: advancing a view and
-// building its bone matrices answers false, and a character has no locator.
+// view's current skeleton. The per-step driver does not run a view's tree
+// yet: advancing a view and building its bone matrices answers false, and a
+// character has no locator.
 // Main thread only.
 #pragma once
 

@@ -481,7 +481,8 @@ s32 ChrCntl_AnimView_NextFrame(ChrCntl_AnimViewInfo_s* view, f32 dt)
 ChrCntl_AnimFrameRef* ChrCntl_AnimView_CalcFrame(ChrCntl_AnimViewInfo_s* view,
                                                  ChrCntl_Transform* gameMovement)
 {
-    if (view == nullptr || !Jx::KZV::AnimTree_IsSensibleRoot(view->animTree) || view->instVars == nullptr)
+    if (view == nullptr || !Jx::KZV::AnimTree_IsSensibleRoot(view->animTree) ||
+        view->animTree->animFnIndex >= Jx::KZV::kNodeKinds || view->instVars == nullptr)
         return nullptr;
     gNumFramesAdjust = 0.0f;
     gNumFramesFrameRateAdjust = 0.0f;

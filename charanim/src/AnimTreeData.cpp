@@ -285,18 +285,30 @@ private:
 
 } // namespace
 
+namespace
+{
+
+// A decoded root and its records kept, or the reason it was refused. The
+// records point at one another: the scratch list is handed over whole, so
+// they stay where it made them.
+template <class T>
+T* Keep(T* root, const Decoder& d, std::deque<T>& scratch, std::deque<std::deque<T>>& into,
+        TreeStatus& status)
+{
+    status = root != nullptr ? TreeStatus::Ok : d.status;
+    if (root != nullptr)
+        into.push_back(std::move(scratch));
+    return root;
+}
+
+} // namespace
+
 ChrCntl_AnimNode_s* TreeStore::DecodeTree(const Bytes::ConsoleImage& bank, u32 address, TreeStatus& status,
                                           MotionResolver resolve, void* user)
 {
     Decoder d(bank, resolve, user);
     ChrCntl_AnimNode_s* root = d.Node(address, -1);
-    status = root != nullptr ? TreeStatus::Ok : d.status;
-    if (root == nullptr)
-        return nullptr;
-    // The nodes point at one another: the scratch list is handed over whole,
-    // so they stay where it made them.
-    m_Trees.push_back(std::move(d.nodes));
-    return root;
+    return Keep(root, d, d.nodes, m_Trees, status);
 }
 
 ChrCntl_ConditionNode_s* TreeStore::DecodeCondition(const Bytes::ConsoleImage& bank, u32 address,
@@ -304,11 +316,7 @@ ChrCntl_ConditionNode_s* TreeStore::DecodeCondition(const Bytes::ConsoleImage& b
 {
     Decoder d(bank, nullptr, nullptr);
     ChrCntl_ConditionNode_s* root = d.Condition(address);
-    status = root != nullptr ? TreeStatus::Ok : d.status;
-    if (root == nullptr)
-        return nullptr;
-    m_ConditionTrees.push_back(std::move(d.conditions));
-    return root;
+    return Keep(root, d, d.conditions, m_ConditionTrees, status);
 }
 
 ChrCntl_StateTransition_s* TreeStore::DecodeRule(const Bytes::ConsoleImage& bank, u32 address,

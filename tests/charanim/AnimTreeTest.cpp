@@ -173,7 +173,7 @@ TEST_F(AnimTrees, ADecodedTreeKeepsItsKindsInfoChildInfoAndMotions)
     ChrCntl_AnimNode_s* tree = Decode(w, root);
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->Kind(), 3) << "bit 6 is not part of the kind";
-    EXPECT_FALSE(Jx::KZV::AnimTree_IsSensibleRoot(tree)) << "a root's whole byte must be below 26";
+    EXPECT_TRUE(Jx::KZV::AnimTree_IsSensibleRoot(tree)) << "a state may have it";
     EXPECT_EQ(tree->InfoInt(0), 4);
     EXPECT_FLOAT_EQ(tree->InfoFloat(2), 8.0f);
     ASSERT_EQ(tree->NumChildren(), 2);
@@ -457,6 +457,94 @@ TEST_F(AnimTrees, SelectionsChooseByWeightOrVariableAndBlendsStretchBothChildren
     EXPECT_NEAR(PoseId(pose), 5.25f, 1e-4f);
 }
 
+TEST_F(AnimTrees, RepeatsAndVariableFrameRatesDeriveTheirWorkingValues)
+{
+    TreeBankWriter w;
+    const u32 repeat =
+        w.Node(17, 0, w.Words({1, 2, Bytes::FloatToBits(1), Bytes::FloatToBits(3)}), {Leaf(w, 1, 10, 3)});
+    const u32 rate = w.Node(19, 4, w.Words({5, 0, 0}), {Leaf(w, 2, 11, 6)});
+    ChrCntl_AnimNode_s* repeatTree = Decode(w, repeat);
+    ChrCntl_AnimNode_s* rateTree = Decode(w, rate);
+
+    EXPECT_FLOAT_EQ(Prepare(repeatTree), 10) << "no repeats drawn yet";
+    RandTablePos = 17;
+    const f32 drawn = 1.0f + 3.0f * Rand01Table[17];
+    (void)Evaluate(repeatTree, 0, -1);
+    EXPECT_FLOAT_EQ((*m_View.instVars)[2], drawn) << "drawn from [1, 4), not rounded";
+    EXPECT_FLOAT_EQ((*m_View.instVars)[0], 10 * (1 + drawn)) << "the cycle times 1 + R";
+    EXPECT_NE(m_View.flags & CHRCNTL_VIEW_LENGTH_DIRTY, 0u) << "the view re-reads the length";
+
+    struct Rate
+    {
+        f32 variable;
+        f32 scale;
+    };
+    for (const Rate& r : {Rate{0.0001f, 10000}, Rate{0, 1000}, Rate{-2, -0.5f}, Rate{0.5f, 2}})
+    {
+        g_Variables[0] = r.variable;
+        Prepare(rateTree);
+        EXPECT_FLOAT_EQ((*m_View.instVars)[5], r.scale) << r.variable;
+    }
+    EXPECT_FLOAT_EQ((*m_View.instVars)[4], 21) << "trunc(2 x 10 + 1)";
+
+    struct Out
+    {
+        s32 outType;
+        f32 expected;
+    };
+    for (const Out& o : {Out{CHRCNTL_HOLD, 25}, Out{CHRCNTL_LOOP, 35}, Out{CHRCNTL_PLAY_TILL_LAST, 29}})
+    {
+        const ChrCntl_TransitionInfo_s info{0, 10, o.outType, 0, 0};
+        EXPECT_FLOAT_EQ(ChrCntl_Transition_PrevNodeFrameNum(&info, 25, 30, 10), o.expected) << o.outType;
+    }
+}
+
+u32 g_EventCalls = 0;
+void CountEvents(const Jx::KZV::TreeMotion&, ChrCntl_AnimViewInfo_s*, f32, f32, f32, int)
+{
+    ++g_EventCalls;
+}
+
+TEST_F(AnimTrees, ModifiersScaleThePoseOrItsRootMotionAndFireEvents)
+{
+    TreeBankWriter w;
+    const u32 scale = w.Node(15, 0, w.Floats({0.5f}), {Leaf(w, 4, 30, 1)});
+    const u32 variableScale =
+        w.Node(16, 2, w.Words({0, Bytes::FloatToBits(1), Bytes::FloatToBits(2)}), {Leaf(w, 4, 30, 3)});
+    const u32 rootScale = w.Node(10, 4, w.Floats({1, 0, 1}), {Leaf(w, 4, 30, 5)});
+    const u32 events = w.Node(11, 6, 0, {w.Node(11, 7, 0, {w.Node(2, 8, 0, {Leaf(w, 4, 30, 9)})})});
+    ChrCntl_AnimNode_s* trees[] = {Decode(w, scale), Decode(w, variableScale), Decode(w, rootScale),
+                                   Decode(w, events)};
+    for (ChrCntl_AnimNode_s* tree : trees)
+        Prepare(tree);
+
+    EXPECT_FLOAT_EQ(PoseId(Evaluate(trees[0], 3, 2)), 2) << "the root translation halved";
+    struct Variable
+    {
+        f32 value;
+        f32 pose;
+    };
+    for (const Variable& v : {Variable{0, 0}, Variable{2, 2}, Variable{5, 4}})
+    {
+        g_Variables[0] = v.value;
+        EXPECT_FLOAT_EQ(PoseId(Evaluate(trees[1], 3, 2)), v.pose) << "factor clamped to [0, 1]: " << v.value;
+    }
+    ChrCntl_AnimFrameRef* moved = Evaluate(trees[2], 3, 2);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FLOAT_EQ(moved->frame.gameMovement.translation[1], 0) << "y scaled away";
+    EXPECT_FLOAT_EQ(moved->frame.gameMovement.translation[0], 4);
+    EXPECT_FLOAT_EQ(m_View.scaleGMTranslation[1], 0) << "left on the view for the evaluation";
+
+    Jx::KZV::AnimTreeHooks hooks = Jx::KZV::AnimTree_Hooks();
+    hooks.processEvents = CountEvents;
+    Jx::KZV::AnimTree_SetHooks(hooks);
+    g_EventCalls = 0;
+    (void)Evaluate(trees[3], 3, 2);
+    EXPECT_EQ(g_EventCalls, 1u) << "the outer check reaches the motion three levels down; the inner one none";
+    (void)Evaluate(trees[3], 3, 2, CHRCNTL_EVAL_PREVIOUS_STATE);
+    EXPECT_EQ(g_EventCalls, 1u) << "never while blended out";
+}
+
 TEST(ConditionTrees, LogicComparisonsAndTheirAsymmetricTruth)
 {
     TreeBankWriter w;
@@ -699,6 +787,63 @@ TEST_F(StateChanges, OutgoingStatesBlendOutAfterTheirDelay)
     m_View.frameNum = 10;
     m_View.prevFrameNum = 9;
     EXPECT_FLOAT_EQ(PoseId(ChrCntl_AnimView_CalcFrame(&m_View, nullptr)), 2) << "the new state alone at once";
+}
+
+TEST_F(StateChanges, HeldFirstFramesAndChainedBlends)
+{
+    State("Walk", 1, 30, true);
+    State("Run", 2, 30, true);
+    State("Jog", 3, 30, true);
+    ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Walk"), false, 0));
+    ASSERT_TRUE(ChrCntl_Transition_TransitionToStateDynamic(&m_View, Id("Run"), 0, 0, 10, CHRCNTL_LOOP,
+                                                            CHRCNTL_HOLD_FIRST, false));
+    struct Held
+    {
+        f32 frame;
+        f32 runFrame;
+    };
+    for (const Held& h : {Held{5, 0}, Held{12, 2}})
+    {
+        gpAnimFrameBlendStack->Reset();
+        g_Samples.clear();
+        m_View.frameNum = h.frame;
+        m_View.prevFrameNum = h.frame - 1;
+        (void)ChrCntl_AnimView_CalcFrame(&m_View, nullptr);
+        ASSERT_FALSE(g_Samples.empty());
+        EXPECT_EQ(g_Samples.back().id, 2);
+        EXPECT_FLOAT_EQ(g_Samples.back().frame, h.runFrame) << h.frame;
+    }
+    EXPECT_NE(g_Samples.back().flags & CHRCNTL_EVAL_NO_EVENTS, CHRCNTL_EVAL_NO_EVENTS)
+        << "events again after the blend";
+
+    // Walk to run, and at run's frame 4 on to jog: slerp(slerp(walk, run), jog).
+    ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Walk"), false, 0));
+    ASSERT_TRUE(ChrCntl_Transition_TransitionToStateDynamic(&m_View, Id("Run"), 0, 0, 10, CHRCNTL_LOOP,
+                                                            CHRCNTL_PLAY_LOOP, false));
+    m_View.frameNum = 4;
+    ASSERT_TRUE(ChrCntl_Transition_TransitionToStateDynamic(&m_View, Id("Jog"), 0, 0, 10, CHRCNTL_LOOP,
+                                                            CHRCNTL_PLAY_LOOP, false));
+    gpAnimFrameBlendStack->Reset();
+    m_View.frameNum = 2;
+    m_View.prevFrameNum = 1;
+    const f32 inner = 1 + 0.6f * (2 - 1);
+    EXPECT_NEAR(PoseId(ChrCntl_AnimView_CalcFrame(&m_View, nullptr)), inner + 0.2f * (3 - inner), 1e-4f);
+}
+
+TEST_F(StateChanges, MarkedRootsAndEmptyStatesPlayNoPose)
+{
+    TreeBankWriter w;
+    const u32 blend = w.Node(0x47, 0, w.Floats({0.5f}), {Leaf(w, 1, 20, 1), Leaf(w, 2, 20, 2)});
+    const u32 empty = w.Node(0x80, 0, 0, {});
+    ChrCntl_AnimNode_s* marked = AddState("Marked", Decode(w, blend));
+    AddState("Empty", Decode(w, empty));
+    Prepare(marked);
+    EXPECT_NEAR(PoseId(Evaluate(marked, 3, 2)), 1.5f, 1e-4f) << "inside a tree: kind 7";
+    ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Marked"), false, 0));
+    EXPECT_EQ(ChrCntl_AnimView_CalcFrame(&m_View, nullptr), nullptr) << "as a view's root: refused";
+    ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Empty"), false, 0));
+    EXPECT_FLOAT_EQ(m_View.numFrames, 1) << "an empty state lasts one frame";
+    EXPECT_EQ(ChrCntl_AnimView_CalcFrame(&m_View, nullptr), nullptr);
 }
 
 TEST_F(StateChanges, AStateLengthChangeKeepsThePlaceInTheCycle)
