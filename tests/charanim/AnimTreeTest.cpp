@@ -545,6 +545,74 @@ TEST_F(AnimTrees, ModifiersScaleThePoseOrItsRootMotionAndFireEvents)
     EXPECT_EQ(g_EventCalls, 1u) << "never while blended out";
 }
 
+TEST_F(AnimTrees, WholeFrameRatesSampleWholeFramesAndPoseAdjustmentsApplyTheirDeltas)
+{
+    TreeBankWriter w;
+    const u32 whole = w.Node(20, 0, w.Floats({2.0f}), {Leaf(w, 1, 11, 1)});
+    ChrCntl_AnimNode_s* tree = Decode(w, whole);
+    EXPECT_FLOAT_EQ(Prepare(tree), 21);
+    ChrCntl_AnimFrameRef* pose = Evaluate(tree, 3, 2);
+    ASSERT_EQ(g_Samples.size(), 4u) << "two whole frames for the pose, two for the root motion";
+    for (const Sample& sample : g_Samples)
+        EXPECT_EQ(sample.frame, std::trunc(sample.frame)) << "whole frames only";
+    EXPECT_NE(g_Samples[3].flags & CHRCNTL_EVAL_GAME_MOVEMENT_ONLY, 0);
+    ASSERT_NE(pose, nullptr);
+    EXPECT_FLOAT_EQ(pose->frame.gameMovement.translation[1], 1.5f) << "frame 3 at half speed";
+
+    // Adjustment 9 turns bone 2 half a turn about y and lifts it; adjustment
+    // 4 (listed first) is another one.
+    TreeBankWriter pw;
+    const u32 deltas = pw.Floats({0, 1, 0, 0, 0, 2, 0});
+    pw.Words({2});
+    const u32 adjustments = pw.Words({4, 0, 0, 9, 1, 0});
+    pw.Patch(adjustments + 20, deltas);
+    PlacedBank placed(pw);
+    Bytes::StoreBE32(placed.image().bytes().data() + adjustments + 20, placed.Address(deltas));
+    ChrCntl_ChrInfo_s chr;
+    chr.image = placed.image();
+    chr.numPoseAdjustments = 2;
+    chr.poseAdjustments = Bytes::ConsolePtr<Jx::KZV::PoseAdjustment>(placed.Address(adjustments));
+    ChrCntl_AnimViewInfo_s view;
+    view.character = &chr;
+    ChrCntl_AnimFrameRef* frame = ChrCntl_AnimFrame_AllocateFrame();
+    frame->frame.transform[2] = {{0, 0, 0, 1}, {1, 1, 1, 1}};
+    TreeBankWriter aw;
+    ChrCntl_AnimNode_s* adjust = Decode(aw, aw.Node(25, 0, aw.Words({9}), {}));
+    ASSERT_EQ(ChrCntl_AnimFrame_AdjustPose(&view, frame, adjust), frame) << "in place";
+    const ChrCntl_Transform& t = frame->frame.transform[2];
+    EXPECT_FLOAT_EQ(t.rotation[1], 1);
+    EXPECT_FLOAT_EQ(t.rotation[3], 0);
+    EXPECT_FLOAT_EQ(t.translation[1], 3);
+    EXPECT_FLOAT_EQ(t.translation[0], 1);
+    EXPECT_EQ(ChrCntl_AnimFrame_AdjustPose(&view, nullptr, adjust), nullptr);
+}
+
+TEST_F(AnimTrees, AReselectionFadesFromThePreviousChoicesFrozenPose)
+{
+    TreeBankWriter w;
+    const u32 select = w.Node(3, 0, w.Words({1, 0, Bytes::FloatToBits(8)}),
+                              {w.Node(0, 2, 0, {w.Motion(10, 30)}, w.Floats({1})),
+                               w.Node(0, 3, 0, {w.Motion(20, 30)}, w.Floats({1}))});
+    ChrCntl_AnimNode_s* tree = Decode(w, select);
+    Prepare(tree);
+    auto drawFor = [](s32 child)
+    {
+        for (u32 i = 0; i < RandTableSize; ++i)
+            if ((Rand01Table[i] * 2.0f >= 1.0f) == (child == 1))
+                return i;
+        return 0u;
+    };
+    RandTablePos = drawFor(0);
+    EXPECT_FLOAT_EQ(PoseId(Evaluate(tree, 0, -1)), 10) << "the first choice has nothing to fade from";
+    RandTablePos = drawFor(1);
+    ChrCntl_AnimFrameRef* faded = Evaluate(tree, 0.5f, 28.5f);
+    ASSERT_EQ(g_Samples.size(), 2u);
+    EXPECT_EQ(g_Samples[1].id, 10);
+    EXPECT_FLOAT_EQ(g_Samples[1].frame, 28.5f) << "the old child frozen where it was";
+    EXPECT_FLOAT_EQ(g_Samples[1].prevFrame, 28.5f);
+    EXPECT_NEAR(PoseId(faded), 10 + (0.5f / 8) * 10, 1e-4f) << "weight f / duration";
+}
+
 TEST(ConditionTrees, LogicComparisonsAndTheirAsymmetricTruth)
 {
     TreeBankWriter w;
