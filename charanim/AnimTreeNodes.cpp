@@ -135,10 +135,9 @@ CHRCNTL_ANIM_FN(ReverseFn)
 
 CHRCNTL_ANIM_FN(RepeatFn)
 {
-    f32& repeats = Slot(vars, node->InfoInt(1));
     if (_IsFirstFrameOfAnim(f, pf, flags))
     {
-        const f32 old = repeats;
+        const f32 old = Slot(vars, node->InfoInt(1));
         const f32 low = node->InfoFloat(2);
         const f32 high = node->InfoFloat(3);
         const f32 drawn = high > low ? low + (1.0f + high - low) * RandomZeroToOne() : low;

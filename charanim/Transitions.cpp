@@ -208,9 +208,9 @@ ChrCntl_AnimFrameRef* TransitionFromPrev(ChrCntl_AnimViewInfo_s* view, ChrCntl_A
     if ((view->flags & CHRCNTL_VIEW_RECALC_LENGTHS) != 0 && prev->animTree != nullptr &&
         prev->instVars != nullptr)
     {
-        const f32 old = TreeLength(prev->instVars, prev->animTree);
+        const f32 old = prev->numFrames;
         const f32 now = ChrCntl_AnimTree_EvalNumFrames(view, prev->animTree, prev->instVars);
-        if (now != old)
+        if (now != old && old != 0.0f)
         {
             prev->frameNum = prev->frameNum * now / old;
             prev->numFrames = now;
