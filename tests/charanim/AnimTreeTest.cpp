@@ -884,6 +884,23 @@ TEST_F(StateChanges, HeldFirstFramesAndChainedBlends)
     EXPECT_NE(g_Samples.back().flags & CHRCNTL_EVAL_NO_EVENTS, CHRCNTL_EVAL_NO_EVENTS)
         << "events again after the blend";
 
+    // Phase-matched: a 30-frame walk left at frame 10 starts a 60-frame run at
+    // the same phase (frame 20) and advances half a frame per run frame.
+    State("Sprint", 4, 60, true);
+    ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Walk"), false, 0));
+    m_View.frameNum = 10;
+    ASSERT_TRUE(ChrCntl_Transition_TransitionToStateDynamic(&m_View, Id("Sprint"), 1, 0, 10, CHRCNTL_LOOP,
+                                                            CHRCNTL_PLAY_LOOP, true));
+    EXPECT_FLOAT_EQ(m_View.frameNum, 20);
+    gpAnimFrameBlendStack->Reset();
+    g_Samples.clear();
+    m_View.frameNum = 24;
+    m_View.prevFrameNum = 23;
+    (void)ChrCntl_AnimView_CalcFrame(&m_View, nullptr);
+    ASSERT_EQ(g_Samples.size(), 2u);
+    EXPECT_EQ(g_Samples[0].id, 1) << "the outgoing state first";
+    EXPECT_FLOAT_EQ(g_Samples[0].frame, 12);
+
     // Walk to run, and at run's frame 4 on to jog: slerp(slerp(walk, run), jog).
     ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Walk"), false, 0));
     ASSERT_TRUE(ChrCntl_Transition_TransitionToStateDynamic(&m_View, Id("Run"), 0, 0, 10, CHRCNTL_LOOP,
