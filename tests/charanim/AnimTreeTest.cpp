@@ -717,6 +717,33 @@ TEST_F(StateChanges, RulesAreTakenInPriorityOrderWhenEventWindowAndConditionAgre
     EXPECT_EQ(ChrCntl_Transition_ConsiderTransitions(&m_View, -4), 0) << "the game turned the rules off";
 }
 
+TEST_F(StateChanges, TheRuleListKeepsBlocksAndRebuildsItsOrderWhenTheyChange)
+{
+    Jx::KZV::TransitionRuleList& list = *m_Character->transitionRulesList;
+    auto accept = [](ChrCntl_StateTransition_s*, void*) -> u32 { return 1; };
+    EXPECT_EQ(Jx::KZV::Character_EnumerateTransitions(m_Character, accept, nullptr), -1) << "no rules";
+    Rules({{.to = 30}, {.to = 10}});
+    Rules({{.to = 20}});
+    EXPECT_EQ(list.NumBlocks(), 2u);
+    ASSERT_TRUE(list.BuildOrderedTransitionsIfDirty());
+    EXPECT_EQ(list.FindFirstTransitionTo(20), 1);
+    EXPECT_EQ(list.FindFirstTransitionTo(15), -1);
+    EXPECT_EQ(list.Ordered(2)->toStateId, 30);
+
+    ChrCntl_StateTransition_s* stranger[1] = {m_RuleBlocks.front()[0]};
+    list.RemoveTransitionBlock(stranger);
+    EXPECT_EQ(list.NumTransitions(), 3u) << "an array that is not in the list changes nothing";
+    list.RemoveTransitionBlock(m_RuleBlocks.front().data());
+    EXPECT_EQ(list.NumBlocks(), 1u);
+    EXPECT_EQ(Jx::KZV::Character_EnumerateTransitions(m_Character, accept, nullptr), 0)
+        << "rebuilt: one rule";
+    EXPECT_EQ(list.FindFirstTransitionTo(30), -1);
+
+    std::vector<ChrCntl_StateTransition_s*> many(Jx::KZV::TransitionRuleList::kMaxTransitions, stranger[0]);
+    EXPECT_FALSE(list.AddTransitionBlock(static_cast<u32>(many.size()), many.data())) << "past 65535 rules";
+    EXPECT_EQ(list.NumTransitions(), 1u);
+}
+
 TEST_F(StateChanges, EventsConditionsAndUnknownTargets)
 {
     State("Idle", 1, 30);
