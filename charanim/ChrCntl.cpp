@@ -111,11 +111,6 @@ bool ChrCntl_Extensions_AnimEnd(const ChrCntl_AnimViewInfo_s* view)
     return view == nullptr || view->stateId == -1;
 }
 
-bool ChrCntl_Transition_CurrentlyTransitioning(const ChrCntl_AnimViewInfo_s*, int)
-{
-    return false;
-}
-
 s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s* view, const char* name)
 {
     return name != nullptr

@@ -10,11 +10,13 @@
 // Views are set up for a character (variable sets, bone modifiers and one
 // identity bone matrix per bone), chained and released. States are those the
 // character's motion banks registered; bones are found by name in the
-// view's current skeleton. Trees are not evaluated yet: advancing a view and
-// building its bone matrices answers false, and a character has no locator.
+// view's current skeleton. The per-step driver does not run a view's tree
+// yet: advancing a view and building its bone matrices answers false, and a
+// character has no locator.
 // Main thread only.
 #pragma once
 
+#include "charanim/Transitions.h"
 #include "charanim/src/AnimView.h"
 #include "charanim/src/Character.h"
 #include "platform/os/OSTypes.h"
@@ -62,14 +64,6 @@ bool ChrCntl_AnimView_SetupSecondary(ChrCntl_AnimViewInfo_s* secondary, ChrCntl_
 void ChrCntl_AnimView_Release(ChrCntl_AnimViewInfo_s* view);
 
 struct RootBoneScaleCalc;
-enum ChrCntl_MotionOut : s32
-{
-    CHRCNTL_MOTION_OUT_NONE = 0,
-};
-enum ChrCntl_MotionIn : s32
-{
-    CHRCNTL_MOTION_IN_NONE = 0,
-};
 
 // False: no state's animation is evaluated on this host.
 bool ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(ChrCntl_AnimViewInfo_s* view, float seconds,
@@ -78,7 +72,6 @@ bool ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(ChrCntl_AnimViewInfo_s* view
 // Whether the current animation has ended: a view in no state has nothing
 // playing that could end.
 bool ChrCntl_Extensions_AnimEnd(const ChrCntl_AnimViewInfo_s* view);
-bool ChrCntl_Transition_CurrentlyTransitioning(const ChrCntl_AnimViewInfo_s* view, int entry);
 // Bones and locators by name or name hash; -1 when the character has none.
 s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s* view, const char* name);
 s32 ChrCntl_Extensions_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s* view, u32 hash);

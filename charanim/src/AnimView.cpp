@@ -134,11 +134,11 @@ void ChrCntl_AnimView_ClearPrevStates(ChrCntl_AnimViewInfo_s* view)
 {
     for (ChrCntl_PrevStateInfo& slot : view->prevState)
     {
-        slot.stateId = -1;
-        slot.animTree = nullptr;
-        slot.frameNum = 0.0f;
-        if (slot.instVars != nullptr)
-            slot.instVars->Clear();
+        ChrCntl_InstVars* vars = slot.instVars;
+        slot = ChrCntl_PrevStateInfo{};
+        slot.instVars = vars;
+        if (vars != nullptr)
+            vars->Clear();
     }
     view->prevStateHeadIndex = 0;
 }

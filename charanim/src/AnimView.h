@@ -8,6 +8,7 @@
 // its option bits. Main thread only.
 #pragma once
 
+#include "charanim/src/AnimTreeData.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/Containers.h"
 #include "charanim/src/HighLevel/ChrCntl_AnimFrame.h"
@@ -66,13 +67,20 @@ private:
     f32 m_Scratch = 0.0f;
 };
 
-// A state being blended out of.
+// A state being blended out of: its tree (null: an empty slot), its own copy
+// of the state's variables, the frame it was left at, its length, the rule's
+// blend, the frame the next state started at, and whether it is blended from
+// at all (a change without blending leaves a slot that is not).
 struct ChrCntl_PrevStateInfo
 {
     s32 stateId = -1;
     ChrCntl_AnimNode_s* animTree = nullptr;
     f32 frameNum = 0.0f;
     ChrCntl_InstVars* instVars = nullptr;
+    f32 numFrames = 1.0f;
+    ChrCntl_TransitionInfo_s transitionInfo{0.0f, 0.0f, CHRCNTL_LOOP, CHRCNTL_PLAY_LOOP, 0};
+    f32 startFrame = 0.0f;
+    s16 flagValidTransition = 0;
 };
 
 // A game's change to one bone's transform (boneIndex: the bone's model slot).
@@ -159,6 +167,8 @@ struct ChrCntl_AnimViewInfo_s
     s32 lastSelectChild = -1;
     f32 lastSelectFrameNum = -1.0f;
     void* m_Ragdoll = nullptr;
+    ChrCntl_AnimFn m_RagdollAnimFnCallback = nullptr;            // a ragdoll leaf's pose
+    ChrCntl_AnimFramesFn m_RagdollNumFramesFnCallback = nullptr; // and its length
     f32 m_AnimSpeed = 1.0f;
     s32 m_NumRelocatedBanks = 0;
     u32 m_RelocationFlags = 0;

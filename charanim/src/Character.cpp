@@ -1,9 +1,11 @@
 #include "charanim/src/Character.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
+#include "charanim/src/AnimTreeData.h"
 #include "foundation/memory/SdbmHash.h"
 
 namespace Jx::KZV
@@ -40,8 +42,136 @@ TransitionRuleList::TransitionRuleList(Jx::Allocator::IAllocator* allocator) : m
 
 TransitionRuleList::~TransitionRuleList()
 {
+    while (m_pBlockList != nullptr)
+    {
+        Block* next = m_pBlockList->pNext;
+        g_TransitionBlockPool.Free(m_pBlockList);
+        m_pBlockList = next;
+    }
+    FreeOrdered();
     if (m_pAllocator != nullptr)
         m_pAllocator->Release();
+}
+
+bool TransitionRuleList::AddTransitionBlock(u32 count, ChrCntl_StateTransition_s** rules)
+{
+    if (rules == nullptr || count > kMaxTransitions - m_nTransitions)
+        return false;
+    void* entry = g_TransitionBlockPool.New();
+    if (entry == nullptr)
+        return false;
+    m_pBlockList = new (entry) Block{count, rules, m_pBlockList};
+    ++m_nTransitionBlocks;
+    m_nTransitions += count;
+    m_bOrderedSetDirty = true;
+    return true;
+}
+
+void TransitionRuleList::RemoveTransitionBlock(ChrCntl_StateTransition_s** rules)
+{
+    for (Block** link = &m_pBlockList; *link != nullptr; link = &(*link)->pNext)
+    {
+        Block* block = *link;
+        if (block->ppTransitions != rules)
+            continue;
+        *link = block->pNext;
+        --m_nTransitionBlocks;
+        m_nTransitions -= block->numTransitions;
+        m_bOrderedSetDirty = true;
+        g_TransitionBlockPool.Free(block);
+        return;
+    }
+}
+
+void TransitionRuleList::FreeOrdered()
+{
+    if (m_orderedTransitionArr != nullptr && m_pAllocator != nullptr)
+        m_pAllocator->Free(m_orderedTransitionArr, m_orderedCapacity * sizeof(ChrCntl_StateTransition_s*));
+    m_orderedTransitionArr = nullptr;
+    m_orderedCapacity = 0;
+}
+
+bool TransitionRuleList::BuildOrderedTransitionsIfDirty()
+{
+    if (!m_bOrderedSetDirty)
+        return true;
+    FreeOrdered();
+    if (m_nTransitions == 0 || m_pAllocator == nullptr)
+        return false;
+    const Jx::TagValuePair tag(Jx::kTagName, static_cast<const void*>("KZV::BuildOrderedTransitionsIfDirty"));
+    m_orderedTransitionArr = static_cast<ChrCntl_StateTransition_s**>(
+        m_pAllocator->Alloc(m_nTransitions * sizeof(ChrCntl_StateTransition_s*), tag));
+    if (m_orderedTransitionArr == nullptr)
+        return false;
+    m_orderedCapacity = m_nTransitions;
+    u32 n = 0;
+    for (const Block* block = m_pBlockList; block != nullptr; block = block->pNext)
+        for (u32 i = 0; i < block->numTransitions; ++i)
+            m_orderedTransitionArr[n++] = block->ppTransitions[i];
+    if (m_orderedTransitionArr[0] == nullptr ||
+        std::find(m_orderedTransitionArr, m_orderedTransitionArr + n, nullptr) != m_orderedTransitionArr + n)
+    {
+        return false;
+    }
+    m_bOrderedSetDirty = false;
+    // Equal targets in the order their records lie in console memory (in one
+    // bank, the order they are stored in).
+    std::stable_sort(m_orderedTransitionArr, m_orderedTransitionArr + n,
+                     [](const ChrCntl_StateTransition_s* a, const ChrCntl_StateTransition_s* b)
+                     {
+                         if (a->toStateId != b->toStateId)
+                             return a->toStateId < b->toStateId;
+                         return a->address < b->address;
+                     });
+    return true;
+}
+
+s32 TransitionRuleList::FindFirstTransitionTo(s32 toState) const
+{
+    if (m_bOrderedSetDirty || m_orderedTransitionArr == nullptr)
+        return -1;
+    u32 lo = 0;
+    u32 hi = m_nTransitions;
+    while (lo < hi)
+    {
+        const u32 mid = (lo + hi) / 2;
+        if (toState <= m_orderedTransitionArr[mid]->toStateId)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo < m_nTransitions && m_orderedTransitionArr[lo]->toStateId == toState ? static_cast<s32>(lo)
+                                                                                   : -1;
+}
+
+s32 Character_EnumerateTransitions(const ChrCntl_ChrInfo_s* chr, TransitionCallback callback, void* user)
+{
+    TransitionRuleList* rules = chr != nullptr ? chr->transitionRulesList : nullptr;
+    if (rules == nullptr || callback == nullptr || !rules->BuildOrderedTransitionsIfDirty())
+        return -1;
+    for (u32 i = 0; i < rules->NumTransitions(); ++i)
+        if ((callback(rules->Ordered(i), user) & 1) != 0)
+            return static_cast<s32>(i);
+    return -1;
+}
+
+s32 Character_EnumerateTransitionsFromTo(const ChrCntl_ChrInfo_s* chr, s32 from, s32 to,
+                                         TransitionCallback callback, void* user)
+{
+    TransitionRuleList* rules = chr != nullptr ? chr->transitionRulesList : nullptr;
+    if (rules == nullptr || callback == nullptr || !rules->BuildOrderedTransitionsIfDirty())
+        return -1;
+    const s32 first = rules->FindFirstTransitionTo(to);
+    if (first < 0)
+        return -1;
+    for (u32 i = static_cast<u32>(first); i < rules->NumTransitions() && rules->Ordered(i)->toStateId == to;
+         ++i)
+    {
+        ChrCntl_StateTransition_s* rule = rules->Ordered(i);
+        if ((rule->fromStateId == from || rule->fromStateId == -1) && (callback(rule, user) & 1) != 0)
+            return static_cast<s32>(i);
+    }
+    return -1;
 }
 
 namespace

@@ -18,6 +18,7 @@
 #include "platform/os/OSTypes.h"
 
 struct ChrCntl_AnimNode_s; // the root of a state's tree
+struct ChrCntl_StateTransition_s;
 
 namespace Jx::KZV
 {
@@ -105,20 +106,51 @@ struct KZVNameNode
 using SkeletonFilterMap = PELK::Common::AvlMap;
 using ChrCntl_NameNodeHash = PELK::Common::HashTableByValue<u32, KZVNameNode>;
 
-// The character's transition rules. The rule blocks of motion banks are
-// linked in with the banks; until then a character has none.
+// The character's transition rules: the rule blocks of its motion banks,
+// newest first, and on demand one array of all their rules in priority order
+// (by target state, then by where the rule was decoded). A character has at
+// most 65535 rules.
 class TransitionRuleList
 {
 public:
+    static constexpr u32 kMaxTransitions = 0xFFFF;
+
     explicit TransitionRuleList(Jx::Allocator::IAllocator* allocator);
     ~TransitionRuleList();
     TransitionRuleList(const TransitionRuleList&) = delete;
     TransitionRuleList& operator=(const TransitionRuleList&) = delete;
 
-    u32 NumBlocks() const { return 0; }
+    // False, and nothing changed, when no block can be had or the rules would
+    // pass the limit.
+    bool AddTransitionBlock(u32 count, ChrCntl_StateTransition_s** rules);
+    // Nothing changes for an array that is not in the list.
+    void RemoveTransitionBlock(ChrCntl_StateTransition_s** rules);
+    // True when the ordered array is valid afterwards (never without rules).
+    bool BuildOrderedTransitionsIfDirty();
+    // The ordered index of the first rule into toState, or -1.
+    s32 FindFirstTransitionTo(s32 toState) const;
+
+    u32 NumBlocks() const { return m_nTransitionBlocks; }
+    u32 NumTransitions() const { return m_nTransitions; }
+    // Rule i of the ordered array (only after it was built).
+    ChrCntl_StateTransition_s* Ordered(u32 i) const { return m_orderedTransitionArr[i]; }
 
 private:
+    struct Block
+    {
+        u32 numTransitions;
+        ChrCntl_StateTransition_s** ppTransitions;
+        Block* pNext;
+    };
+    void FreeOrdered();
+
     Jx::Allocator::IAllocator* m_pAllocator;
+    Block* m_pBlockList = nullptr;
+    ChrCntl_StateTransition_s** m_orderedTransitionArr = nullptr;
+    u32 m_orderedCapacity = 0;
+    bool m_bOrderedSetDirty = true;
+    u32 m_nTransitionBlocks = 0;
+    u32 m_nTransitions = 0;
 };
 
 } // namespace Jx::KZV
@@ -194,6 +226,15 @@ void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id);
 const char* Character_GetStateName(const ChrCntl_ChrInfo_s* chr, long id);
 ChrCntl_AnimNode_s* Character_GetStateNode(const ChrCntl_ChrInfo_s* chr, long id);
 bool Character_IsValidStateId(const ChrCntl_ChrInfo_s* chr, long id);
+
+// Walks the character's rules in priority order (only those from `from`, or
+// from any state, into `to` for the second form) until the callback's answer
+// has bit 0 set: that rule's ordered index; -1 when none accepts or there is
+// no ordered array.
+using TransitionCallback = u32 (*)(ChrCntl_StateTransition_s* rule, void* user);
+s32 Character_EnumerateTransitions(const ChrCntl_ChrInfo_s* chr, TransitionCallback callback, void* user);
+s32 Character_EnumerateTransitionsFromTo(const ChrCntl_ChrInfo_s* chr, s32 from, s32 to,
+                                         TransitionCallback callback, void* user);
 
 // Element `index` of the array of records `array` points at.
 template <class T> Bytes::ConsolePtr<T> Character_Element(Bytes::ConsolePtr<T> array, s32 index)

@@ -149,7 +149,7 @@ void TransitionBlockPool::Build(Jx::Allocator::IAllocator* allocator)
 {
     static const Jx::TagValuePair s_Tag(Jx::kTagName, static_cast<const void*>("MEMPOOLSIZED::NULLALLOCTVP"));
     m_pPool = new (m_Storage) PELK::Common::MemPoolSized(
-        kEntrySize, kEntriesPerBlock, "ChrCntl_RegTransitionBlock", 0, 4, allocator, s_Tag);
+        kEntrySize, kEntriesPerBlock, "ChrCntl_RegTransitionBlock", 0, alignof(void*), allocator, s_Tag);
 }
 
 PELK::Common::MemPoolSized& TransitionBlockPool::Pool()

@@ -334,13 +334,14 @@ private:
 namespace Jx::KZV
 {
 
-// The pool of 12-byte transition-rule blocks, 32 to a pool block. It starts on
-// the global allocator when first used; Rebind moves it to another allocator
-// while none of its entries is out (false, and no change, otherwise).
+// The pool of transition-rule blocks (a count word and two pointers each), 32
+// to a pool block. It starts on the global allocator when first used; Rebind
+// moves it to another allocator while none of its entries is out (false, and
+// no change, otherwise).
 class TransitionBlockPool
 {
 public:
-    static constexpr u32 kEntrySize = 12;
+    static constexpr u32 kEntrySize = 3 * sizeof(void*);
     static constexpr u32 kEntriesPerBlock = 32;
 
     // The pool lives as long as the process: its blocks are not returned at

@@ -509,8 +509,8 @@ s32 ModuleAnimateGeneric::Update(const cTime& time)
             m_FirstKZVTickDone = true;
     }
     else if (ChrCntl_Extensions_TransitionToStateByIdDynamic(
-                 m_pCCTData, m_pCCTData->stateId, m_pCCTData->frameNum, -1.0f, CHRCNTL_MOTION_OUT_NONE,
-                 CHRCNTL_MOTION_IN_NONE, false))
+                 m_pCCTData, m_pCCTData->stateId, m_pCCTData->frameNum, -1.0f, CHRCNTL_PLAY_TILL_LAST,
+                 CHRCNTL_PLAY_LOOP, false))
     {
         // The state entered again, the step is tried once more.
         (void)AdvanceAndBuild(frameTime);
