@@ -226,8 +226,8 @@ bool cModelRender::Draw(const DrawSpec& s)
             matRef = lightsRef = softRef = fogRef = nullptr;
             if (s.lights != nullptr)
             {
-                cLights::TransformDrawLights(subLights, InvertLightingTransform(*inst), s.renderMat,
-                                             *s.lights);
+                cLights::TransformDrawLights(
+                    subLights, [inst] { return InvertLightingTransform(*inst); }, s.renderMat, *s.lights);
                 drawLights = &subLights;
             }
             params.mModelInstance = inst;
