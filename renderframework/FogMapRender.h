@@ -104,7 +104,7 @@ public:
     FogImageType GetFogImageType(short mat, short& fog_mat) const;
     // True when the bounds carried by the projection reach into the fog
     // (u above 0; for the world-height kind also v above 0).
-    bool Affects(const cBound& bounds, cBound& xformed_bounds) const;
+    bool Affects(const cBound& bounds) const;
 };
 
 class cFogMapRender final : public iModule
