@@ -498,6 +498,7 @@ eCallResult cFogMapRender::Render(sRenderView& view, const cTime&)
         const FogMap_Image* image = nullptr;
         mFogActive = MixFog(view.mCam, mMixedFog, image);
         mpMixedFogMap = &mMixedFog;
+        mFogCameraKept = false;
         mpFogMap_Image = mFogActive ? image : nullptr;
         for (FogMapInstance* fog = mpFogMapHead; fog != nullptr; fog = fog->next)
         {
@@ -548,7 +549,13 @@ bool cFogMapRender::InFog(const cCamera& cam, const cMatrix& obj_xform, const cB
     fogmap.projection_type = mpMixedFogMap->projection_type;
     fogmap.rgba = mpMixedFogMap->rgba;
     fogmap.fogmap_image = mpFogMap_Image;
-    const cMatrix p = cam.mView * mpMixedFogMap->projection;
+    if (!mFogCameraKept || std::memcmp(&mFogCameraView, &cam.mView, sizeof(cMatrix)) != 0)
+    {
+        mFogCameraView = cam.mView;
+        mFogCameraProjection = cam.mView * mpMixedFogMap->projection;
+        mFogCameraKept = true;
+    }
+    const cMatrix& p = mFogCameraProjection;
     fogmap.projection = obj_xform * p;
     const bool in_fog = fogmap.Affects(obj_bounds);
     if (!apply_obj_xform)

@@ -190,4 +190,9 @@ private:
     FogMapInstance mMixedFog{};
     FogMapInstance* mpMixedFogMap = nullptr;
     const FogMap_Image* mpFogMap_Image = nullptr;
+    // The mixed fog's projection behind a camera's view matrix, kept for the
+    // last camera asked about until the fog is mixed again.
+    mutable cMatrix mFogCameraView;
+    mutable cMatrix mFogCameraProjection;
+    mutable bool mFogCameraKept = false;
 };
