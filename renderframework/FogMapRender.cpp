@@ -498,6 +498,7 @@ eCallResult cFogMapRender::Render(sRenderView& view, const cTime&)
         const FogMap_Image* image = nullptr;
         mFogActive = MixFog(view.mCam, mMixedFog, image);
         mpMixedFogMap = &mMixedFog;
+        mFogCameraKept = false;
         mpFogMap_Image = mFogActive ? image : nullptr;
         for (FogMapInstance* fog = mpFogMapHead; fog != nullptr; fog = fog->next)
         {
@@ -548,10 +549,15 @@ bool cFogMapRender::InFog(const cCamera& cam, const cMatrix& obj_xform, const cB
     fogmap.projection_type = mpMixedFogMap->projection_type;
     fogmap.rgba = mpMixedFogMap->rgba;
     fogmap.fogmap_image = mpFogMap_Image;
-    const cMatrix p = cam.mView * mpMixedFogMap->projection;
+    if (!mFogCameraKept || std::memcmp(&mFogCameraView, &cam.mView, sizeof(cMatrix)) != 0)
+    {
+        mFogCameraView = cam.mView;
+        mFogCameraProjection = cam.mView * mpMixedFogMap->projection;
+        mFogCameraKept = true;
+    }
+    const cMatrix& p = mFogCameraProjection;
     fogmap.projection = obj_xform * p;
-    cBound xformed;
-    const bool in_fog = fogmap.Affects(obj_bounds, xformed);
+    const bool in_fog = fogmap.Affects(obj_bounds);
     if (!apply_obj_xform)
     {
         fogmap.projection = p;
@@ -590,12 +596,14 @@ FogImageType Fogmap::GetFogImageType(short mat, short& fog_mat) const
     return type;
 }
 
-bool Fogmap::Affects(const cBound& bounds, cBound& xformed_bounds) const
+bool Fogmap::Affects(const cBound& bounds) const
 {
-    TransformBounds(bounds, projection, xformed_bounds);
-    if (!(xformed_bounds.max.x > 0.0f))
+    f32 maxU = 0.0f;
+    f32 maxV = 0.0f;
+    TransformedBoundsMaxXY(bounds, projection, maxU, maxV);
+    if (!(maxU > 0.0f))
     {
         return false;
     }
-    return projection_type != 1 || xformed_bounds.max.y > 0.0f;
+    return projection_type != 1 || maxV > 0.0f;
 }

@@ -104,7 +104,7 @@ public:
     FogImageType GetFogImageType(short mat, short& fog_mat) const;
     // True when the bounds carried by the projection reach into the fog
     // (u above 0; for the world-height kind also v above 0).
-    bool Affects(const cBound& bounds, cBound& xformed_bounds) const;
+    bool Affects(const cBound& bounds) const;
 };
 
 class cFogMapRender final : public iModule
@@ -190,4 +190,9 @@ private:
     FogMapInstance mMixedFog{};
     FogMapInstance* mpMixedFogMap = nullptr;
     const FogMap_Image* mpFogMap_Image = nullptr;
+    // The mixed fog's projection behind a camera's view matrix, kept for the
+    // last camera asked about until the fog is mixed again.
+    mutable cMatrix mFogCameraView;
+    mutable cMatrix mFogCameraProjection;
+    mutable bool mFogCameraKept = false;
 };

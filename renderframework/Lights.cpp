@@ -1243,16 +1243,3 @@ void cLights::TransformLightsToView(cSceneLights& view_lights, const cMatrix& vi
 {
     TurnDirectionalLights(view_lights, world_lights, [&](const cVector& d) { return ToView(view, d); });
 }
-
-void cLights::TransformDrawLights(cSceneLights& draw_lights, const cMatrix& world_to_obj, const cMatrix& view,
-                                  const cSceneLights& world_lights)
-{
-    if (world_lights.NormalsInViewSpace())
-    {
-        TransformLightsToView(draw_lights, view, world_lights);
-    }
-    else
-    {
-        TransformLocalLights(draw_lights, world_to_obj, nullptr, world_lights);
-    }
-}

@@ -24,9 +24,9 @@
 #include "foundation/math/Matrix.h"
 #include "foundation/math/Vector.h"
 #include "foundation/modules/Module.h"
+#include "shadercore/SceneLights.h"
 #include "streaming/ZoneVisibility.h"
 
-class cSceneLights;
 struct sRenderView;
 class cLightMixer;
 
@@ -359,9 +359,21 @@ public:
     // World lights for one draw of an object, in the space its normals are lit
     // in: view space (as TransformLightsToView) when the lights have a
     // specular light, whose draw turns the normals into view space; object
-    // space through world_to_obj (as TransformLocalLights) otherwise.
-    static void TransformDrawLights(cSceneLights& draw_lights, const cMatrix& world_to_obj,
-                                    const cMatrix& view, const cSceneLights& world_lights);
+    // space through the matrix world_to_obj() answers (as
+    // TransformLocalLights) otherwise, the only case that asks for it.
+    template <typename WorldToObj>
+    static void TransformDrawLights(cSceneLights& draw_lights, WorldToObj world_to_obj, const cMatrix& view,
+                                    const cSceneLights& world_lights)
+    {
+        if (world_lights.NormalsInViewSpace())
+        {
+            TransformLightsToView(draw_lights, view, world_lights);
+        }
+        else
+        {
+            TransformLocalLights(draw_lights, world_to_obj(), nullptr, world_lights);
+        }
+    }
 
     cLightSettings world_lights;
     cLightSettings fx_lights;

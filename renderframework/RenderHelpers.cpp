@@ -28,6 +28,68 @@ void Grow(cBound& box, const cVector& p)
     box.max.Set(p.x > box.max.x ? p.x : box.max.x, p.y > box.max.y ? p.y : box.max.y,
                 p.z > box.max.z ? p.z : box.max.z, p.w > box.max.w ? p.w : box.max.w);
 }
+
+// The x and y lanes alone, for the tests that read nothing else.
+struct sXY
+{
+    f32 x;
+    f32 y;
+};
+
+sXY Scaled(const sXY& row, float s)
+{
+    return {row.x * s, row.y * s};
+}
+
+sXY Sum(const sXY& a, const sXY& b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+
+sXY Difference(const sXY& a, const sXY& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+
+template <typename P> P Lanes(const cVector& v);
+
+template <> cVector Lanes<cVector>(const cVector& v)
+{
+    return v;
+}
+
+template <> sXY Lanes<sXY>(const cVector& v)
+{
+    return {v.x, v.y};
+}
+
+// A valid box's eight corners through m, in P's lanes: the first corner
+// through the matrix, handed to start, then along the box's edges (z, y, back
+// z, x, z, back y, back z) to the other seven, each handed to next.
+template <typename P, typename Start, typename Next>
+void VisitCorners(const cBound& in, const cMatrix& m, Start start, Next next)
+{
+    const P xa = Lanes<P>(m.xa);
+    const P ya = Lanes<P>(m.ya);
+    const P za = Lanes<P>(m.za);
+    P c = Sum(Sum(Sum(Scaled(xa, in.min.x), Scaled(ya, in.min.y)), Scaled(za, in.min.z)), Lanes<P>(m.wa));
+    const P dx = Scaled(xa, in.max.x - in.min.x);
+    const P dy = Scaled(ya, in.max.y - in.min.y);
+    const P dz = Scaled(za, in.max.z - in.min.z);
+    start(c);
+    struct sStep
+    {
+        const P* edge;
+        bool back;
+    };
+    const sStep steps[7] = {{&dz, false}, {&dy, false}, {&dz, true}, {&dx, false},
+                            {&dz, false}, {&dy, true},  {&dz, true}};
+    for (const sStep& step : steps)
+    {
+        c = step.back ? Difference(c, *step.edge) : Sum(c, *step.edge);
+        next(c);
+    }
+}
 } // namespace
 
 void TransformBounds(const cBound& in, const cMatrix& m, cBound& out)
@@ -37,28 +99,38 @@ void TransformBounds(const cBound& in, const cMatrix& m, cBound& out)
         out = in;
         return;
     }
-    // The first corner through the matrix, then along the box's edges (z, y,
-    // back z, x, z, back y, back z) to the other seven.
-    cVector c = Sum(Sum(Sum(Scaled(m.xa, in.min.x), Scaled(m.ya, in.min.y)), Scaled(m.za, in.min.z)), m.wa);
-    const cVector dx = Scaled(m.xa, in.max.x - in.min.x);
-    const cVector dy = Scaled(m.ya, in.max.y - in.min.y);
-    const cVector dz = Scaled(m.za, in.max.z - in.min.z);
     cBound box;
-    box.min = c;
-    box.max = c;
-    struct sStep
-    {
-        const cVector* edge;
-        bool back;
-    };
-    const sStep steps[7] = {{&dz, false}, {&dy, false}, {&dz, true}, {&dx, false},
-                            {&dz, false}, {&dy, true},  {&dz, true}};
-    for (const sStep& step : steps)
-    {
-        c = step.back ? Difference(c, *step.edge) : Sum(c, *step.edge);
-        Grow(box, c);
-    }
+    VisitCorners<cVector>(
+        in, m,
+        [&](const cVector& c)
+        {
+            box.min = c;
+            box.max = c;
+        },
+        [&](const cVector& c) { Grow(box, c); });
     out = box;
+}
+
+void TransformedBoundsMaxXY(const cBound& in, const cMatrix& m, f32& maxX, f32& maxY)
+{
+    if (static_cast<void*>(in) == nullptr)
+    {
+        maxX = in.max.x;
+        maxY = in.max.y;
+        return;
+    }
+    VisitCorners<sXY>(
+        in, m,
+        [&](const sXY& c)
+        {
+            maxX = c.x;
+            maxY = c.y;
+        },
+        [&](const sXY& c)
+        {
+            maxX = c.x > maxX ? c.x : maxX;
+            maxY = c.y > maxY ? c.y : maxY;
+        });
 }
 
 void CalcShadowCasterBounds(const cBound& in, const cMatrix& m, const cVector& aExtendDir,

@@ -10,6 +10,8 @@
 // The axis-aligned box of in's eight corners carried through m (row vectors).
 // An empty (inverted) box stays empty.
 void TransformBounds(const cBound& in, const cMatrix& m, cBound& out);
+// TransformBounds' max.x and max.y alone, worked out the same way.
+void TransformedBoundsMaxXY(const cBound& in, const cMatrix& m, f32& maxX, f32& maxY);
 
 // The transformed box swept aExtendDist against aExtendDir: the room a shadow
 // cast along the direction needs. An empty box stays empty.

@@ -4,9 +4,9 @@
 
 #include "platform/os/OSFloatToInt.h"
 
-// A float colour channel as a byte: truncated, then held to 0-255.
+// A float colour channel as a byte: truncated, then held to 0-255 (NaN
+// gives 0). Held first, so the one conversion left always fits.
 constexpr u8 FloatToByteSaturated(float f)
 {
-    const s32 i = FloatToS32(f);
-    return static_cast<u8>(i < 0 ? 0 : (i > 255 ? 255 : i));
+    return f > 0.0f ? (f < 255.0f ? static_cast<u8>(static_cast<s32>(f)) : u8{255}) : u8{0};
 }

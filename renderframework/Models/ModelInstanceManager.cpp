@@ -364,26 +364,30 @@ const cSceneLights* cModelInstance::UpdateLighting(sRenderView& aView, const cMa
     // Into the space the draw lights its normals in: object space through
     // the inverse world matrix, its axes normalised when the world matrix
     // scales; view space under specular light.
-    cMatrix inverse = aInstMat.Invert4x3();
-    if (std::fabs(aInstMat.xa.Length() - 1.0f) > kMoved)
+    auto worldToObject = [&aInstMat]
     {
-        for (cVector* axis : {&inverse.xa, &inverse.ya, &inverse.za})
+        cMatrix inverse = aInstMat.Invert4x3();
+        if (std::fabs(aInstMat.xa.Length() - 1.0f) > kMoved)
         {
-            const f32 l = axis->Length();
-            const f32 s = l != 0.0f ? 1.0f / l : 0.0f;
-            axis->Set(axis->x * s, axis->y * s, axis->z * s, 0.0f);
+            for (cVector* axis : {&inverse.xa, &inverse.ya, &inverse.za})
+            {
+                const f32 l = axis->Length();
+                const f32 s = l != 0.0f ? 1.0f / l : 0.0f;
+                axis->Set(axis->x * s, axis->y * s, axis->z * s, 0.0f);
+            }
+            inverse.wa.w = 1.0f;
         }
-        inverse.wa.w = 1.0f;
-    }
+        return inverse;
+    };
     if (aViewMat == nullptr)
     {
         s_SharedLights = mSceneLights;
         s_SharedLights.m_NumSpecularLights = 0;
-        cLights::TransformLocalLights(s_SharedLights, inverse, nullptr, s_SharedLights);
+        cLights::TransformLocalLights(s_SharedLights, worldToObject(), nullptr, s_SharedLights);
     }
     else
     {
-        cLights::TransformDrawLights(s_SharedLights, inverse, *aViewMat, mSceneLights);
+        cLights::TransformDrawLights(s_SharedLights, worldToObject, *aViewMat, mSceneLights);
     }
     return &s_SharedLights;
 }

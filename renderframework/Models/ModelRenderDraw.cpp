@@ -226,8 +226,8 @@ bool cModelRender::Draw(const DrawSpec& s)
             matRef = lightsRef = softRef = fogRef = nullptr;
             if (s.lights != nullptr)
             {
-                cLights::TransformDrawLights(subLights, InvertLightingTransform(*inst), s.renderMat,
-                                             *s.lights);
+                cLights::TransformDrawLights(
+                    subLights, [inst] { return InvertLightingTransform(*inst); }, s.renderMat, *s.lights);
                 drawLights = &subLights;
             }
             params.mModelInstance = inst;
@@ -294,8 +294,7 @@ bool cModelRender::Draw(const DrawSpec& s)
                 bool fogged = s.fog == Fog::kFlagged || s.fog == Fog::kRigidFlagged;
                 if (s.fog == Fog::kAffected || s.fog == Fog::kFadeFlagged)
                 {
-                    cBound xformed;
-                    fogged = s.fogmap->Affects(prim.bounds(), xformed);
+                    fogged = s.fogmap->Affects(prim.bounds());
                 }
                 if (fogged)
                 {
@@ -417,8 +416,7 @@ bool cModelRender::Draw(const DrawSpec& s)
             if (s.fogmap != nullptr && (s.fog == Fog::kFlagged || s.fog == Fog::kFadeFlagged))
             {
                 const FileBoundEntry cb = ModelFile::Resolve(mImage, geom.instance_model_bounds(), c);
-                cBound xformed;
-                copyInFog = s.fogmap->Affects(cb.value(), xformed);
+                copyInFog = s.fogmap->Affects(cb.value());
             }
             for (u32 ip = 0; ip < instPrims; ++ip)
             {
@@ -996,9 +994,8 @@ void Receive(const Receiver& r, const void* primHeader, u16 engine, u32 clip, co
     rec.matref2 = FrameAddress(shadowRef);
     rec.rgba = r.colour;
     rec.flags |= 0x48u;
-    cBound xformed;
     if (Scene::MultiTextureFog != 0 && r.fogmap != nullptr && (engine & kFogFlag) != 0 &&
-        r.fogmap->Affects(fogBounds, xformed))
+        r.fogmap->Affects(fogBounds))
     {
         short fogMaterial = -1;
         const FogImageType type = r.fogmap->GetFogImageType(r.material, fogMaterial);

@@ -224,6 +224,43 @@ TEST_F(FogMaps, ObjectsNearerThanTheFogAreNotInIt)
     EXPECT_NEAR(out.projection.Apply(cVector(0.0f, 0.0f, 15.0f)).x, 0.5f, 1e-6);
 }
 
+TEST_F(FogMaps, TheProjectionFollowsTheCameraAskedAndTheFogLastMixed)
+{
+    FogMapInstance* f = Make(cVector(0.0f, 0.0f, 0.0f, 1.0f), 50.0f, 0.5f, "fog_cameras", 10.0f, 20.0f);
+    fog->Render(view, cTime::FromMs(10));
+    ASSERT_TRUE(fog->IsFogActive());
+    const cCamera first = view.mCam;
+    Look(cVector(0.0f, 0.0f, 7.0f, 1.0f));
+    const cCamera second = view.mCam;
+    cMatrix at = Identity();
+    at.SetTrans(0.0f, 0.0f, 15.0f);
+    const cBound box = Box(cVector(0.0f, 0.0f, 0.0f), 1.0f);
+    // u at the object's centre: (15 - camera z - near) / (far - near).
+    Fogmap out;
+    struct Ask
+    {
+        const cCamera* cam;
+        f32 u;
+    };
+    for (const Ask& ask : {Ask{&first, 0.5f}, Ask{&second, -0.2f}, Ask{&second, -0.2f}, Ask{&first, 0.5f}})
+    {
+        const bool in = fog->InFog(*ask.cam, at, box, nullptr, out, true);
+        EXPECT_EQ(in, ask.u > 0.0f) << ask.cam->mPos.z;
+        EXPECT_NEAR(out.projection.Apply(cVector(0.0f, 0.0f, 0.0f)).x, ask.u, 1e-6) << ask.cam->mPos.z;
+    }
+    // Mixed again with the fog nearer, the first camera's projection is the
+    // new fog's.
+    fog->SetNear(f, 4.0f);
+    fog->Render(view, cTime::FromMs(20));
+    ASSERT_TRUE(fog->IsFogActive());
+    const cMatrix mixed = first.mView * fog->GetMixedFog().projection;
+    ASSERT_TRUE(fog->InFog(first, at, box, nullptr, out, false));
+    for (int r = 0; r < 4; ++r)
+    {
+        EXPECT_EQ(std::memcmp(&out.projection[r], &mixed[r], sizeof(cVector)), 0) << r;
+    }
+}
+
 TEST_F(FogMaps, FogMaterialsGoOnlyToFoggedGroupsAndAfterTheObject)
 {
     FogMapInstance* f = Make(cVector(0.0f, 0.0f, 0.0f, 1.0f), 50.0f, 0.5f, "fog_groups");

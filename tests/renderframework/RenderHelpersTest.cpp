@@ -55,6 +55,37 @@ TEST(RenderHelpers, TransformedBoxesHoldEveryCorner)
     EXPECT_EQ(static_cast<void*>(out), nullptr);
 }
 
+TEST(RenderHelpers, TheLargestXAndYAreTransformBoundsOwn)
+{
+    // Turned, sheared, scaled and moved boxes, a flat one and an empty one:
+    // the same bits as the whole transformed box's max.x and max.y.
+    const cMatrix turned(cVector(0.3f, -0.7f, 0.2f, 0.1f), cVector(0.9f, 0.4f, -0.6f, 0.0f),
+                         cVector(-0.2f, 0.8f, 0.5f, 0.3f), cVector(1.5f, -2.25f, 0.75f, 1.0f));
+    const cMatrix flatten(cVector(1e-3f, 0.0f, 0.0f, 0.0f), cVector(0.0f, -3.0f, 0.0f, 0.0f),
+                          cVector(0.0f, 0.0f, 0.0f, 0.0f), cVector(-0.1f, 0.2f, 0.0f, 1.0f));
+    cBound lopsided;
+    lopsided.min.Set(-3.1f, 0.7f, -12.0f, 1.0f);
+    lopsided.max.Set(0.2f, 9.3f, -11.5f, 1.0f);
+    cBound flat = Box(-1.0f, 1.0f);
+    flat.max.z = flat.min.z;
+    struct Case
+    {
+        cBound box;
+        const cMatrix* m;
+    };
+    for (const Case& c : {Case{Box(-1.0f, 1.0f), &turned}, Case{lopsided, &turned}, Case{lopsided, &flatten},
+                          Case{flat, &turned}, Case{Box(FLT_MAX, -FLT_MAX), &turned}})
+    {
+        cBound whole;
+        TransformBounds(c.box, *c.m, whole);
+        f32 maxX = 0.0f;
+        f32 maxY = 0.0f;
+        TransformedBoundsMaxXY(c.box, *c.m, maxX, maxY);
+        EXPECT_EQ(std::memcmp(&maxX, &whole.max.x, sizeof(f32)), 0) << maxX << " " << whole.max.x;
+        EXPECT_EQ(std::memcmp(&maxY, &whole.max.y, sizeof(f32)), 0) << maxY << " " << whole.max.y;
+    }
+}
+
 TEST(RenderHelpers, ColoursPackWith128AsOne)
 {
     EXPECT_EQ(make_rgba_clamped(cVector(1.0f, 1.0f, 1.0f, 1.0f)), 0x80808080u);

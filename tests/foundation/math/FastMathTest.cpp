@@ -146,11 +146,16 @@ TEST(FloatToInt, TruncatesAndSaturates)
     for (const auto& c : cases)
         EXPECT_EQ(FloatToS32(c.in), c.out) << c.in;
 
-    EXPECT_EQ(FloatToByteSaturated(254.9f), 254);
-    EXPECT_EQ(FloatToByteSaturated(300.0f), 255);
-    EXPECT_EQ(FloatToByteSaturated(-0.5f), 0);
-    EXPECT_EQ(FloatToByteSaturated(-25.0f), 0);
-    EXPECT_EQ(FloatToByteSaturated(nan), 0);
+    const struct
+    {
+        float in;
+        u8 out;
+    } bytes[] = {
+        {254.9f, 254}, {255.0f, 255}, {300.0f, 255}, {3e9f, 255}, {inf, 255}, {0.99f, 0},
+        {1.0f, 1},     {-0.5f, 0},    {-25.0f, 0},   {-3e9f, 0},  {-inf, 0},  {nan, 0},
+    };
+    for (const auto& c : bytes)
+        EXPECT_EQ(FloatToByteSaturated(c.in), c.out) << c.in;
 }
 
 } // namespace
