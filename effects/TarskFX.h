@@ -8,11 +8,12 @@
 // by BinLoad in the runtime's small-block heap. An instance plays one
 // definition for one set of bindings until its owner destroys it.
 //
-// The element systems that would play an instance's particles, post-process
-// passes, geometry and lights are not part of this program: a definition's
-// elements are relocated and kept, and their durations read from their
-// descriptors, but an instance shows nothing and update and render passes
-// advance and draw nothing. Force elements join the force manager
+// The element systems that would play an instance's particles, geometry and
+// lights are not part of this program: a definition's elements are
+// relocated and kept, and their durations read from their descriptors, but
+// they show nothing. Post-process elements go to the post-process system
+// start-up installs (iTarskPostProSystem), which draws them in the render
+// passes. Force elements join the force manager
 // (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
