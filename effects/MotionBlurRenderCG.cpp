@@ -1,5 +1,6 @@
 #include "effects/MotionBlurRenderCG.h"
 
+#include "effects/TarskRenderRelease.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -11,6 +12,7 @@ namespace
 {
 
 using EMM = EngineMaterialManager;
+using TarskRender::Release;
 
 constexpr short kLayer = 3;
 constexpr u32 kAlphaKept = 0xFF000000u;
@@ -28,20 +30,6 @@ short Material(long texture, u32 id, eBlendMode blend, u32 frameMask)
     if (frameMask != 0)
         EMM::SetFramemask(m, frameMask);
     return m;
-}
-
-void Release(short& material)
-{
-    if (material >= 0)
-        (void)LayerManager::UnRegister_Material(material);
-    material = -1;
-}
-
-void Release(long& texture)
-{
-    if (texture >= 0)
-        (void)EngineTextureManager::UnRegister_Texture(texture);
-    texture = -1;
 }
 
 // The materials' own ids ("MBL" and the resource's number).

@@ -46,9 +46,20 @@ bool Active(sRegion& r)
     return true;
 }
 
+// Truncated to an integer; behaviours come from effect files, so what is not
+// a number gives 0 and anything past +-2^30 is held there.
+s32 ToInt(f32 value)
+{
+    constexpr f32 kLargest = 1073741824.0f;
+    if (!(value == value))
+        return 0;
+    return static_cast<s32>(std::fmin(std::fmax(value, -kLargest), kLargest));
+}
+
+// A texture coordinate kept in 16 bits.
 s16 Coord(f32 value)
 {
-    return static_cast<s16>(static_cast<u16>(static_cast<s32>(value)));
+    return static_cast<s16>(static_cast<u16>(ToInt(value)));
 }
 
 PRIM_VERTEX Vertex(f32 x, f32 y, u32 colour, f32 u = 0.0f, f32 v = 0.0f)
@@ -131,9 +142,10 @@ void CopyScreen(long texture, const sRegion& r, bool withRect)
                                              withRect ? &rect : nullptr, 0);
 }
 
+// Into [0, 1]; what is not a number gives 0.
 f32 Clamp01(f32 v)
 {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return v > 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f;
 }
 
 // The grey of value g in red, green and blue, with full alpha.
@@ -162,6 +174,21 @@ s32 Off(f32 offset, u32 shift)
 
 // Where levels 0 to 3 lie in the shrunken-levels image, in units of 128.
 constexpr f32 kLevelAt[4][2] = {{0, 0}, {0, 0}, {0.75f, 0}, {0.875f, 0.875f}};
+
+// The start of both level renders: the screen copied, the shared threshold
+// and levels regions, the luminance clamped and written back; false when
+// there is nothing to draw into.
+bool StartLevels(const cTarskPostProScreenLevelMaterials& set, sRegion& r, long& threshold, long& levels,
+                 f32& luminance)
+{
+    if (!Active(r))
+        return false;
+    CopyScreen(set.mScreenTexture, r, false);
+    threshold = SharedRegion("bgloomthreshold");
+    levels = SharedRegion("bgloommipmap0");
+    luminance = Clamp01(luminance);
+    return threshold >= 0 && levels >= 0;
+}
 
 } // namespace
 
@@ -315,13 +342,8 @@ void DrawLens(const cTarskPostProLensMaterials& set, f32 stretch, f32 zoom, u32 
 void DrawBloom(const cTarskPostProBloomMaterials& set, const sTarskPostProBloomMip (&mips)[4], f32& luminance)
 {
     sRegion r;
-    if (!Active(r))
-        return;
-    CopyScreen(set.mScreenTexture, r, false);
-    const long threshold = SharedRegion("bgloomthreshold");
-    const long levels = SharedRegion("bgloommipmap0");
-    luminance = Clamp01(luminance);
-    if (threshold < 0 || levels < 0)
+    long threshold, levels;
+    if (!StartLevels(set, r, threshold, levels, luminance))
         return;
     RenderRegionManager::SetActiveRenderRegion(threshold);
     Quad(set.mScreenMaterial, 0, 0, 128, 128, kWhite);
@@ -376,13 +398,8 @@ void DrawBloom(const cTarskPostProBloomMaterials& set, const sTarskPostProBloomM
 void DrawGloom(const cTarskPostProGloomMaterials& set, const sTarskPostProBloomMip (&mips)[4], f32& luminance)
 {
     sRegion r;
-    if (!Active(r))
-        return;
-    CopyScreen(set.mScreenTexture, r, false);
-    const long threshold = SharedRegion("bgloomthreshold");
-    const long levels = SharedRegion("bgloommipmap0");
-    luminance = Clamp01(luminance);
-    if (threshold < 0 || levels < 0)
+    long threshold, levels;
+    if (!StartLevels(set, r, threshold, levels, luminance))
         return;
     RenderRegionManager::SetActiveRenderRegion(threshold);
     Quad(set.mScreenClearMaterial, 0, 0, 128, 128, Grey(static_cast<u32>(255.0f * (1.0f - luminance))));
@@ -400,10 +417,10 @@ void DrawGloom(const cTarskPostProGloomMaterials& set, const sTarskPostProBloomM
         const short m = set.mMipMapMaterials[0];
         if (m < 0)
             continue;
-        const f32 u0 = static_cast<f32>(static_cast<s32>(k * mips[i].mU0) + Off(kOffsets.mU0, i));
-        const f32 u1 = static_cast<f32>(static_cast<s32>(k * mips[i].mU1) - Off(kOffsets.mU1, i));
-        const f32 v0 = static_cast<f32>(static_cast<s32>(k * mips[i].mV0) + Off(kOffsets.mV0, i));
-        const f32 v1 = static_cast<f32>(static_cast<s32>(k * mips[i].mV1) - Off(kOffsets.mV1, i));
+        const f32 u0 = static_cast<f32>(ToInt(k * mips[i].mU0) + Off(kOffsets.mU0, i));
+        const f32 u1 = static_cast<f32>(ToInt(k * mips[i].mU1) - Off(kOffsets.mU1, i));
+        const f32 v0 = static_cast<f32>(ToInt(k * mips[i].mV0) + Off(kOffsets.mV0, i));
+        const f32 v1 = static_cast<f32>(ToInt(k * mips[i].mV1) - Off(kOffsets.mV1, i));
         const f32 x0 = kOffsets.mX0, x1 = r.vw - kOffsets.mX1, y0 = kOffsets.mY0, y1 = r.vh - kOffsets.mY1;
         PRIM_VERTEX v[4] = {Vertex(x0, y0, kWhite), Vertex(x0, y1, kWhite), Vertex(x1, y1, kWhite),
                             Vertex(x1, y0, kWhite)};

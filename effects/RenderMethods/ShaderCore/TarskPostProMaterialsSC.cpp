@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "effects/RenderMethods/ShaderCore/TarskPostProRenderSC.h"
+#include "effects/TarskRenderRelease.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
@@ -19,6 +20,7 @@ namespace
 {
 
 using EMM = EngineMaterialManager;
+using TarskRender::Release;
 
 // A value unique to a field of a set: names its texture and its material.
 u32 FieldKey(const void* field)
@@ -65,20 +67,6 @@ short Material(const cTarskPostProPluginMaterialSC& set, long texture, const sho
     EMM::SetFramemask(m, frameMask);
     EMM::SetTexturingEnable(m, texturing);
     return m;
-}
-
-void Release(short& material)
-{
-    if (material >= 0)
-        (void)LayerManager::UnRegister_Material(material);
-    material = -1;
-}
-
-void Release(long& texture)
-{
-    if (texture >= 0)
-        (void)EngineTextureManager::UnRegister_Texture(texture);
-    texture = -1;
 }
 
 long NoTexture()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "../PostProTestSupport.h"
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
@@ -202,9 +204,11 @@ TEST_F(PostProPlugins, TheLensGridPushesSamplesFromTheCentre)
     EXPECT_EQ(uv.mU, 1.0f);
 }
 
-// Vertices of the primitives drawn with a material into a region this frame.
-std::vector<GXVertex> Drawn(long region, short material)
+// Vertices of the primitives drawn with a material into a region this frame,
+// and the texture-binding resets among them.
+std::vector<GXVertex> Drawn(long region, short material, u32& resets)
 {
+    resets = 0;
     std::vector<GXVertex> out;
     for (const Scene::PrimitiveParameters* r =
              RenderRegionManager::PrimitiveList_list[region].start[material];
@@ -212,6 +216,11 @@ std::vector<GXVertex> Drawn(long region, short material)
          r = r->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(r->next))
                           : nullptr)
     {
+        if ((r->flags & Scene::kFlagTextureBindingReset) != 0)
+        {
+            ++resets;
+            continue;
+        }
         const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->prim));
         GXVertex v[600];
         u32 n = 0;
@@ -219,6 +228,65 @@ std::vector<GXVertex> Drawn(long region, short material)
             out.insert(out.end(), v, v + n);
     }
     return out;
+}
+
+std::vector<GXVertex> Drawn(long region, short material)
+{
+    u32 resets;
+    return Drawn(region, material, resets);
+}
+
+TEST_F(PostProPlugins, BloomAndGloomClampTheirLuminanceAndDrawTheirLevels)
+{
+    for (cTarskPostProPluginBloomBase* plugin :
+         {static_cast<cTarskPostProPluginBloomBase*>(&gTarskPostProPluginBloom),
+          static_cast<cTarskPostProPluginBloomBase*>(&gTarskPostProPluginGloom)})
+    {
+        const bool bloom = plugin == &gTarskPostProPluginBloom;
+        for (const auto& [given, kept] : {std::pair{1.7f, 1.0f}, {-0.3f, 0.0f}, {std::nanf(""), 0.0f}})
+        {
+            ASSERT_TRUE(Scene::Begin());
+            const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
+            RenderRegionManager::SetActiveRenderRegion(screen);
+            auto& b = BehaviourAs<cTarskPostProBehaviourBloom>(plugin->mpBehTemp0);
+            b.mLuminance = given;
+            plugin->Render(&b, nullptr, nullptr, 0.0f);
+            EXPECT_EQ(b.mLuminance, kept) << plugin->GetpName() << " " << given;
+            const long levels = RenderRegionManager::GetRegionHandle("bgloommipmap0");
+            ASSERT_GE(levels, 0);
+            const cTarskPostProScreenLevelMaterials& set =
+                bloom ? static_cast<const cTarskPostProScreenLevelMaterials&>(
+                            *gTarskPostProBloomMaterialManager.GetSet(b.mpRenderMaterials))
+                      : *gTarskPostProGloomMaterialManager.GetSet(b.mpRenderMaterials);
+            // Bloom: levels 1 to 3 into the shrunken image, then one pass
+            // over the screen; gloom: levels 0 to 3, each subtracted.
+            EXPECT_EQ(Drawn(levels, set.mThresholdMaterial).size(), bloom ? 12u : 16u);
+            const short onScreen =
+                bloom ? gTarskPostProBloomMaterialManager.GetSet(b.mpRenderMaterials)->mMultiTexMat
+                      : set.mMipMapMaterials[0];
+            ASSERT_GE(onScreen, 0);
+            if (bloom)
+            {
+                // One quad with four coordinate sets.
+                ASSERT_NE(Scene::RenderRegionList_MaterialMask[onScreen] & (1u << screen), 0u);
+                const Scene::PrimitiveParameters* r =
+                    RenderRegionManager::PrimitiveList_list[screen].start[onScreen];
+                ASSERT_NE(r, nullptr);
+                const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->prim));
+                EXPECT_EQ(h->VertexCount(), 4u);
+                EXPECT_EQ(h->Format() & 0xFFu, 0xFAu);
+            }
+            else
+            {
+                // Each level subtracted, then a fresh copy for the next.
+                u32 resets = 0;
+                EXPECT_EQ(Drawn(screen, onScreen, resets).size(), 16u);
+                EXPECT_EQ(resets, 4u);
+            }
+            RenderRegionManager::SetActiveRenderRegion(screen);
+            Scene::End(true);
+        }
+    }
 }
 
 TEST_F(PostProPlugins, ABuiltDescriptorDrawsItsTintWithItsOwnSet)
