@@ -151,6 +151,14 @@ template <class T> T Truncate(f32 v)
     return static_cast<T>(v);
 }
 
+// Neutral values keep the set a behaviour took (a fresh one has none): the
+// mixing's work behaviours are set to neutral while they hold their sets,
+// which they give back when the plugin goes.
+void KeepOwnSet(const u32& owned, u32& used)
+{
+    used = owned;
+}
+
 // Takes a set of the pool for the behaviour (the descriptor's layer group,
 // layer and texture; the defaults without one) into both set fields.
 void TakeSet(cTarskPostProPluginMaterialManagerSC& pool, const cTarskPostProDescriptor* d, u32& owned,
@@ -184,7 +192,7 @@ void cTarskPostProPluginBloomBase::BehaviourInit(cTarskPostProBehaviour* behavio
     for (sTarskPostProBloomMip& mip : b.mMips)
         mip = {0.0f, 1.0f, 0.0f, 1.0f, 0};
     b.mLuminance = 0.0f;
-    b.mpMaterials = b.mpRenderMaterials = 0;
+    KeepOwnSet(b.mpMaterials, b.mpRenderMaterials);
 }
 
 void cTarskPostProPluginBloomBase::SetDefaults(cTarskPostProBehaviour* behaviour, f32 luminance)
@@ -276,7 +284,7 @@ void cTarskPostProPluginFlexibleTint::BehaviourInit(cTarskPostProBehaviour* beha
     auto& b = BehaviourAs<cTarskPostProBehaviourFlexibleTint>(behaviour);
     b.mRGBA = kWhite;
     b.mBlendMode = 0;
-    b.mpMaterials = b.mpRenderMaterials = 0;
+    KeepOwnSet(b.mpMaterials, b.mpRenderMaterials);
 }
 
 void cTarskPostProPluginFlexibleTint::Lerp(cTarskPostProBehaviour* out, const cTarskPostProBehaviour& a,
@@ -330,7 +338,7 @@ void cTarskPostProPluginTextureTint::BehaviourInit(cTarskPostProBehaviour* behav
     b.mInnerRadius = 0.5f;
     b.mOuterRadius = 2.0f;
     b.mTexRepeat = 1;
-    b.mpMaterial = b.mpRenderMaterial = 0;
+    KeepOwnSet(b.mpMaterial, b.mpRenderMaterial);
 }
 
 void cTarskPostProPluginTextureTint::FadeOut(cTarskPostProBehaviour* out, const cTarskPostProBehaviour& src,
@@ -404,7 +412,7 @@ void cTarskPostProPluginLens::BehaviourInit(cTarskPostProBehaviour* behaviour)
     auto& b = BehaviourAs<cTarskPostProBehaviourLens>(behaviour);
     b.mStretch = b.mZoom = 0.0f;
     b.mStepsX = b.mStepsY = 16;
-    b.mpMaterials = b.mpRenderMaterials = 0;
+    KeepOwnSet(b.mpMaterials, b.mpRenderMaterials);
 }
 
 void cTarskPostProPluginLens::Lerp(cTarskPostProBehaviour* out, const cTarskPostProBehaviour& a,
@@ -452,7 +460,7 @@ void cTarskPostProPluginBulge::BehaviourInit(cTarskPostProBehaviour* behaviour)
     b.mClampMin = 0.0f;
     b.mClampMax = 1.0f;
     b.mRadSteps = b.mArcSteps = 16;
-    b.mpMaterials = b.mpRenderMaterials = 0;
+    KeepOwnSet(b.mpMaterials, b.mpRenderMaterials);
 }
 
 void cTarskPostProPluginBulge::BehaviourSetDefaults(cTarskPostProBehaviour* behaviour)

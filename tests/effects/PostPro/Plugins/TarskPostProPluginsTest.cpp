@@ -131,8 +131,10 @@ TEST_F(PostProPlugins, EachPluginBlendsByItsOwnRules)
     auto& lo = BehaviourAs<cTarskPostProBehaviourLens>(lens.mpBehTemp2);
     la.mStepsX = la.mStepsY = 16;
     lb.mStepsX = lb.mStepsY = 8;
+    const u32 owned = lb.mpMaterials;
     lb.mpMaterials = 7;
     lens.Lerp(&lo, la, lb, 0.5f);
+    lb.mpMaterials = owned; // the registry gives back what it took
     EXPECT_EQ(lo.mStepsX, 12u);
     EXPECT_EQ(lo.mStepsY, 12u);
     EXPECT_EQ(lo.mpRenderMaterials, 7u); // the second key's own set
@@ -163,6 +165,29 @@ TEST_F(PostProPlugins, EachPluginBlendsByItsOwnRules)
     bulge.Lerp(&bo, ba, bb, 0.25f);
     EXPECT_EQ(bo.mFreq, 3.0f);
     EXPECT_FLOAT_EQ(bo.mAmp, 0.25f);
+}
+
+TEST_F(PostProPlugins, NeutralValuesKeepTheSetABehaviourTook)
+{
+    sDescriptor d;
+    d.mpPlugin = "LENS";
+    d.mKeySize = 28;
+    d.mKeys.push_back({0, 0, 8, 8, 0, 0});
+    cTarskEffectDefinition* def = Load(PostProImage({d}));
+    ASSERT_NE(def, nullptr);
+    const cTarskPostProDescriptor& descriptor =
+        *cTarskPostProEffectManager::mSingleton.FindEffect(def)->mpDescriptors;
+    // A blend past the last key gives the plugin's work behaviour neutral
+    // values; the set it took stays its own, to be given back.
+    cTarskPostProBehaviour* work = gTarskPostProPluginLens.mpBehTemp0;
+    descriptor.BlendFadeBuild(work, 5.0f, 1.0f);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mpMaterials, 1u);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mpRenderMaterials, 1u);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mStepsX, 16u);
+    cTarskFX::BinUnLoad(def);
+    cTarskFX::DeInit();
+    m_Started = false;
+    EXPECT_EQ(gTarskPostProLensMaterialManager.Get(1), nullptr);
 }
 
 TEST_F(PostProPlugins, TheFastTintScalesTheRegionsCopyColour)
