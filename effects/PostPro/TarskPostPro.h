@@ -194,7 +194,6 @@ public:
     void DefinitionRemove(cTarskEffectDefinition* definition) override;
     void BindingsAttach(cTarskEffectDefinition* definition, cTarskBindings* bindings) override;
     void BindingsRemove(cTarskEffectDefinition* definition, cTarskBindings* bindings) override;
-    void Update(const cTime&, u32) {}
     void Render(const cTime& time, u32 firstGroup, u32 lastGroup, u32 filterTag) override;
 
     // The plugins AppInit registers, in that order (set by start-up).
