@@ -314,6 +314,41 @@ TEST_F(PostProPlugins, BloomAndGloomClampTheirLuminanceAndDrawTheirLevels)
     }
 }
 
+TEST_F(PostProPlugins, ALensBetweenKeysDrawsWithTheWorkBehavioursSet)
+{
+    sDescriptor d;
+    d.mpPlugin = "LENS";
+    d.mKeySize = 28;
+    d.mKeys = {{0, 0, 2, 2, 0, 0}, {0, 0, 2, 2, 0, 0}};
+    d.mpLayerGroup = "FX";
+    d.mRenderGroup = 4;
+    cTarskEffectDefinition* def = Load(PostProImage({d}));
+    ASSERT_NE(def, nullptr);
+    const u32 keys = gTarskPostProLensMaterialManager.Register("FX", 4, nullptr);
+    const short keySet = gTarskPostProLensMaterialManager.GetSet(keys)->mMaterial;
+    const short ownSet = gTarskPostProLensMaterialManager.GetSet(1)->mMaterial; // FSFX, 143
+    gTarskPostProLensMaterialManager.UnRegister(keys);
+    cTarskEffectInstance* instance = Play(def, 0.0f);
+    ASSERT_NE(instance, nullptr);
+    // Between the keys: the work behaviour's own set; on a key: the key's.
+    for (const auto& [blend, drawnWith] : {std::pair{0.5f, ownSet}, {1.0f, keySet}})
+    {
+        cTarskFX::ScalerUpdate(instance->mBindings.mpScaler, blend, Ticks(1.0f));
+        ASSERT_TRUE(Scene::Begin());
+        const long region = RenderRegionManager::Create("lens", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
+        RenderRegionManager::SetActiveRenderRegion(region);
+        cTarskFX::Update(Ticks(1.0f), 0);
+        cTarskFX::Render(Ticks(1.0f), 0, 0, 0);
+        // A 2 x 2 grid: four quads.
+        EXPECT_EQ(Drawn(region, drawnWith).size(), 16u) << blend;
+        if (drawnWith == ownSet)
+        {
+            EXPECT_TRUE(Drawn(region, keySet).empty());
+        }
+        Scene::End(true);
+    }
+}
+
 TEST_F(PostProPlugins, ABuiltDescriptorDrawsItsTintWithItsOwnSet)
 {
     sDescriptor d;
