@@ -38,8 +38,8 @@ constexpr u32 kNone = 0xFFFFFFFFu; // no target (a zero offset)
 class Relocator
 {
 public:
-    explicit Relocator(const Bytes::ConsoleImage& image)
-        : m_Image(image), m_Bytes(image.bytes()), m_Claimed((image.size() + 3) / 4, 0)
+    Relocator(const Bytes::ConsoleImage& image, const iPostProBehaviourSizes* sizes)
+        : m_Image(image), m_Bytes(image.bytes()), m_Claimed((image.size() + 3) / 4, 0), m_pSizes(sizes)
     {
     }
 
@@ -144,6 +144,11 @@ private:
     bool String(u32 record, u32 field)
     {
         u32 target;
+        return String(record, field, target);
+    }
+    // As above; target is the string's offset (kNone for none).
+    bool String(u32 record, u32 field, u32& target)
+    {
         if (!Resolve(record, record + field, 1, false, target))
             return false;
         if (target != kNone && std::memchr(m_Bytes.data() + target, 0, m_Bytes.size() - target) == nullptr)
@@ -227,18 +232,37 @@ private:
             return false;
         while (descriptor != kNone)
         {
-            u32 behaviours, temp;
-            if (!String(descriptor, kTextureName) || !String(descriptor, kLayerGroupName) ||
-                !Follow(descriptor, kBehaviours, PluginBehaviour::kMinSize, behaviours) ||
-                !Follow(descriptor, kBehaviourTemp, PluginBehaviour::kMinSize, temp) ||
-                !Point(descriptor, kDef, Header::kSize) || !String(descriptor, kPluginName) ||
-                !Set(descriptor, kRenderGroupNext, 0) || !Set(descriptor, kPlugin, 0) ||
-                !Set(descriptor, kBehaviour, behaviours == kNone ? 0 : Address(behaviours)) ||
-                !Follow(descriptor, kNext, kSize, descriptor))
+            u32 name, behaviours, temp;
+            if (!String(descriptor, kPluginName, name))
                 return false;
-            // No plugin is registered: the behaviours' data stays as stored.
+            const u32 known = PluginBehaviourSize(name);
+            const u32 size = known != 0 ? known : PluginBehaviour::kMinSize;
+            if (!String(descriptor, kTextureName) || !String(descriptor, kLayerGroupName) ||
+                !Follow(descriptor, kBehaviours, size, behaviours) ||
+                !Follow(descriptor, kBehaviourTemp, size, temp) || !Point(descriptor, kDef, Header::kSize) ||
+                !Set(descriptor, kRenderGroupNext, 0) || !Set(descriptor, kPlugin, 0) ||
+                !Set(descriptor, kBehaviour, behaviours == kNone ? 0 : Address(behaviours)))
+                return false;
+            // Without a known plugin the behaviours' data stays as stored;
+            // with one each key's next offset counts from the descriptor.
+            if (known != 0)
+                for (u32 behaviour = behaviours; behaviour != kNone;)
+                    if (!Convert(behaviour, PluginBehaviour::kNext, size, true, behaviour, descriptor))
+                        return false;
+            if (!Follow(descriptor, kNext, kSize, descriptor))
+                return false;
         }
         return true;
+    }
+
+    // The behaviour size of the plugin whose name is at offset name; 0 when
+    // no plugin has it (or it claims less than a behaviour's next field).
+    u32 PluginBehaviourSize(u32 name) const
+    {
+        if (name == kNone || m_pSizes == nullptr)
+            return 0;
+        const u32 size = m_pSizes->GetBehaviourSize(reinterpret_cast<const char*>(m_Bytes.data() + name));
+        return size >= PluginBehaviour::kMinSize ? size : 0;
     }
 
     bool GeomEffectAt(u32 at)
@@ -316,12 +340,13 @@ private:
     std::span<u8> m_Bytes;
     std::vector<u8> m_Claimed; // per word of the image: written by the relocation
     std::vector<Write> m_Writes;
+    const iPostProBehaviourSizes* m_pSizes;
     eStatus m_Status = eStatus::OK;
 };
 
 } // namespace
 
-eStatus Relocate(const Bytes::ConsoleImage& image)
+eStatus Relocate(const Bytes::ConsoleImage& image, const iPostProBehaviourSizes* sizes)
 {
     u32 version = 0;
     if (!image.valid())
@@ -330,7 +355,7 @@ eStatus Relocate(const Bytes::ConsoleImage& image)
         return eStatus::TRUNCATED;
     if (version != kVersion)
         return eStatus::BAD_VERSION;
-    return Relocator(image).Run();
+    return Relocator(image, sizes).Run();
 }
 
 } // namespace TarskImage

@@ -11,10 +11,12 @@
 // clears the run-time fields. A refused image is left exactly as it was.
 //
 // The image stays big-endian; the runtime reads it through the byte accessors
-// and ConsolePtr. Post-process and geometry plugins are not registered in
-// this program, so every descriptor's plugin field stays 0; the behaviours of
-// a post-process descriptor then stay unconverted beyond the first (such a
-// descriptor is never played), those of a geometry descriptor are converted.
+// and ConsolePtr. Every descriptor's plugin field stays 0 (the element
+// systems keep their plugins on the host). The key behaviours of a
+// post-process descriptor whose plugin the given sizes know are checked at
+// that size and their chain converted; those of any other post-process
+// descriptor stay unconverted beyond the first (such a descriptor is never
+// played). Geometry behaviours are converted.
 #pragma once
 
 #include "foundation/core/ConsolePtr.h"
@@ -117,7 +119,19 @@ namespace Force
 constexpr u32 kSize = 32;
 }
 
+// The size in bytes of one behaviour of the post-process plugin of a name;
+// 0 when no plugin has it.
+class iPostProBehaviourSizes
+{
+public:
+    [[nodiscard]] virtual u32 GetBehaviourSize(const char* pluginName) const = 0;
+
+protected:
+    ~iPostProBehaviourSizes() = default;
+};
+
 // Checks and relocates a freshly loaded image in place (see above).
-[[nodiscard]] eStatus Relocate(const Bytes::ConsoleImage& image);
+[[nodiscard]] eStatus Relocate(const Bytes::ConsoleImage& image,
+                               const iPostProBehaviourSizes* sizes = nullptr);
 
 } // namespace TarskImage

@@ -10,6 +10,8 @@
 cTarskEffectManager cTarskEffectManager::mSingleton;
 cTime cTarskFX::mLocatorTime;
 u8 cTarskFX::mEnabledFlag = 0;
+iTarskPostProSystem* cTarskFX::mpPostPro = nullptr;
+iTarskPostProSystem* cTarskFX::mpPostProRunning = nullptr;
 cTarskEffectDefinition* cTarskFX::mpDefinitions = nullptr;
 const char* cTarskFX::mpLastLoadStatus = nullptr;
 
@@ -175,11 +177,12 @@ bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender*
     const u32 sources = 2 * emitters;
     if (!cTarskEffectManager::mSingleton.AppInit(allocator, emitters) ||
         !s_Locators.Init(allocator, sources) || !s_Scalers.Init(allocator, sources) ||
-        !s_Triggers.Init(allocator, sources))
+        !s_Triggers.Init(allocator, sources) || (mpPostPro != nullptr && !mpPostPro->AppInit(allocator)))
     {
         DeInit();
         return false;
     }
+    mpPostProRunning = mpPostPro;
     mEnabledFlag = 1;
     return true;
 }
@@ -192,6 +195,9 @@ void cTarskFX::DeInit()
     s_Locators.DeInit();
     while (mpDefinitions != nullptr)
         BinUnLoad(mpDefinitions);
+    if (mpPostProRunning != nullptr)
+        mpPostProRunning->AppDeInit();
+    mpPostProRunning = nullptr;
     if (TarskSmallAlloc::IsInitialised())
         TarskSmallAlloc::DeInitWhenFree();
 }
@@ -204,9 +210,10 @@ void cTarskFX::Update(const cTime& time, u32)
     // No element system is there to advance.
 }
 
-void cTarskFX::Render(const cTime&, u32, u32, u32)
+void cTarskFX::Render(const cTime& time, u32 filterTag, u32 firstGroup, u32 lastGroup)
 {
-    // No element system is there to draw.
+    if (mEnabledFlag != 0 && mpPostProRunning != nullptr)
+        mpPostProRunning->Render(time, firstGroup, lastGroup, filterTag);
 }
 
 cParticleLocator* cTarskFX::LocatorRegister(const char*)
@@ -271,7 +278,7 @@ void cTarskFX::TriggerUpdate(cParticleTrigger* trigger, u32 on, const cTime& tim
 cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
 {
     const Bytes::ConsoleImage bytes(image, size);
-    const TarskImage::eStatus status = TarskImage::Relocate(bytes);
+    const TarskImage::eStatus status = TarskImage::Relocate(bytes, mpPostProRunning);
     mpLastLoadStatus = TarskImage::StatusName(status);
     if (status != TarskImage::eStatus::OK)
         return nullptr;
@@ -299,6 +306,8 @@ cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
     // The particle, post-process, geometry and light systems would take their
     // elements here.
     cTarskForceManager::mSingleton.DefinitionAttach(definition);
+    if (mpPostProRunning != nullptr)
+        mpPostProRunning->DefinitionAttach(definition);
     return definition;
 }
 
@@ -311,6 +320,8 @@ void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
         return;
     *link = definition->mpNext;
     cTarskForceManager::mSingleton.DefinitionRemove(definition);
+    if (mpPostProRunning != nullptr)
+        mpPostProRunning->DefinitionRemove(definition);
     // Instances still alive (their owners should have destroyed them) lose
     // their definition and play nothing; their owners may still destroy them.
     for (cTarskEffectInstance* instance = cTarskEffectManager::mSingleton.mpEffects; instance != nullptr;
@@ -350,9 +361,10 @@ cTarskEffectInstance* cTarskFX::EffectCreate(cTarskEffectDefinition* definition,
     bindings.mSeed.Init();
     instance->mpDefinition = definition;
     ++manager.mEffectCount;
-    // The element systems would attach their emitters here.
     bindings.mpNext = definition->mpBindings;
     definition->mpBindings = &bindings;
+    if (mpPostProRunning != nullptr)
+        mpPostProRunning->BindingsAttach(definition, &bindings);
     instance->mpNext = manager.mpEffects;
     manager.mpEffects = instance;
     return instance;
@@ -369,7 +381,11 @@ void cTarskFX::EffectDestroy(cTarskEffectInstance* instance)
     bindings.mppLocators = nullptr;
     bindings.mLocatorCount = 0;
     if (instance->mpDefinition != nullptr)
+    {
+        if (mpPostProRunning != nullptr)
+            mpPostProRunning->BindingsRemove(instance->mpDefinition, &bindings);
         (void)Unlink(instance->mpDefinition->mpBindings, &bindings);
+    }
     instance->~cTarskEffectInstance();
     (void)manager.mAllocator.DeAlloc(instance);
     --manager.mEffectCount;

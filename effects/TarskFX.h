@@ -8,15 +8,17 @@
 // by BinLoad in the runtime's small-block heap. An instance plays one
 // definition for one set of bindings until its owner destroys it.
 //
-// The element systems that would play an instance's particles, post-process
-// passes, geometry and lights are not part of this program: a definition's
-// elements are relocated and kept, and their durations read from their
-// descriptors, but an instance shows nothing and update and render passes
-// advance and draw nothing. Force elements join the force manager
+// The element systems that would play an instance's particles, geometry and
+// lights are not part of this program: a definition's elements are
+// relocated and kept, and their durations read from their descriptors, but
+// they show nothing. Post-process elements go to the post-process system
+// start-up installs (iTarskPostProSystem), which draws them in the render
+// passes. Force elements join the force manager
 // (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
 #include "effects/ParticleWaveForm.h"
+#include "effects/TarskEffectImage.h"
 #include "foundation/core/ConsolePtr.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Colour8.h"
@@ -149,9 +151,32 @@ public:
     static cTarskEffectManager mSingleton;
 };
 
+// The post-process system the runtime drives (installed by start-up): it is
+// started and stopped with the runtime, sizes the behaviours of its plugins
+// while images are checked, takes each loaded definition's post-process
+// element and each instance's bindings, and draws in every render pass.
+class iTarskPostProSystem : public TarskImage::iPostProBehaviourSizes
+{
+public:
+    [[nodiscard]] virtual bool AppInit(Jx::Allocator::ITaggedAllocator* allocator) = 0;
+    virtual void AppDeInit() = 0;
+    virtual void DefinitionAttach(cTarskEffectDefinition* definition) = 0;
+    virtual void DefinitionRemove(cTarskEffectDefinition* definition) = 0;
+    virtual void BindingsAttach(cTarskEffectDefinition* definition, cTarskBindings* bindings) = 0;
+    virtual void BindingsRemove(cTarskEffectDefinition* definition, cTarskBindings* bindings) = 0;
+    virtual void Render(const cTime& time, u32 firstGroup, u32 lastGroup, u32 filterTag) = 0;
+
+protected:
+    ~iTarskPostProSystem() = default;
+};
+
 class cTarskFX
 {
 public:
+    // The post-process system of the next Init (null: none); set while the
+    // runtime is stopped.
+    static void SetPostProSystem(iTarskPostProSystem* system) { mpPostPro = system; }
+
     // Starts the runtime: the small-block heap (a first page of 65536 bytes,
     // growth pages of 4096), a pool of emitters instances and registries of
     // twice as many locators, scalers and triggers. False, with nothing kept,
@@ -207,6 +232,8 @@ public:
     static f32 DefinitionGetElementDuration(const cTarskEffectDefinition* definition);
 
 private:
+    static iTarskPostProSystem* mpPostPro;
+    static iTarskPostProSystem* mpPostProRunning; // the one Init started
     static u8 mEnabledFlag;
     static cTime mLocatorTime;
     static cTarskEffectDefinition* mpDefinitions;

@@ -3,13 +3,16 @@
 // refused image is left byte for byte as it was, a loaded one keeps its
 // version word and answers its durations and forces and plays an instance,
 // and relocating an already relocated image (its addresses now read as
-// offsets) stays as safe.
+// offsets) stays as safe. The post-process system is installed with two
+// plugins of the real names and sizes, so post-process elements are built
+// from the image, collected, mixed and drawn.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "effects/PostPro/TarskPostPro.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
 #include "effects/TarskForceManager.h"
@@ -22,6 +25,45 @@ namespace
 // Wide enough for an offset field on the version word (0x00010010) to lead
 // inside the image.
 constexpr std::size_t kWindow = 1u << 17;
+
+sTarskMemberToken sWords[] = {
+    {TARSK_MEMBER_FP32, 0, 4, "A"},
+    {TARSK_MEMBER_RGBA, 0, 8, "B"},
+    {},
+};
+cTarskTokenTable sWordTable(sWords);
+
+// A plugin of a real name and behaviour size that blends two words.
+class WordPlugin final : public cTarskPostProPlugin
+{
+public:
+    WordPlugin(const char* name, u32 size, bool mixable) : mpName(name), mSize(size), mMixable(mixable) {}
+    const cTarskTokenTable* GetpTokenTable() const override { return &sWordTable; }
+    const char* GetpName() const override { return mpName; }
+    u32 GetBehaviourSize() const override { return mSize; }
+    bool IsMixable() const override { return mMixable; }
+    void BehaviourSetDefaults(cTarskPostProBehaviour*) override {}
+    void Render(cTarskPostProBehaviour* b, cTarskPostProDescriptor*, cTarskBindings*, f32) override
+    {
+        FUZZ_CHECK(b != nullptr);
+    }
+
+private:
+    const char* mpName;
+    u32 mSize;
+    bool mMixable;
+};
+
+WordPlugin sBloom("BLOOM", 96, true);
+WordPlugin sLens("LENS", 28, false);
+cTarskPostProPlugin* const sPlugins[] = {&sBloom, &sLens};
+
+bool Start()
+{
+    cTarskPostProSystem::mSingleton.SetPlugins(sPlugins, 2);
+    cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
+    return cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 9600, 2048);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -41,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(s_pWindow, image.data(), image.size());
     ASAN_POISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
 
-    static const bool s_Started =
-        cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 9600, 2048);
+    static const bool s_Started = Start();
     FUZZ_CHECK(s_Started);
 
     cTarskEffectDefinition* definition = cTarskFX::BinLoad(s_pWindow, static_cast<u32>(image.size()));
@@ -60,6 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             cTarskFX::EffectCreate(definition, cTarskFX::LocatorRegister(nullptr),
                                    cTarskFX::ScalerRegister(nullptr), cTarskFX::TriggerRegister(nullptr), 0);
         FUZZ_CHECK(instance != nullptr);
+        // Two passes: fading in and later (looping, ending or endless).
+        cTarskFX::TriggerUpdate(instance->mBindings.mpTrigger, 1, cTime(4000));
+        cTarskFX::ScalerUpdate(instance->mBindings.mpScaler, 1.5f, cTime(4000));
+        for (u32 ticks : {4400u, 40000u})
+        {
+            cTarskFX::Update(cTime(ticks), 0);
+            cTarskFX::Render(cTime(ticks), 0, 0, 0);
+        }
         cTarskBindings bindings = instance->mBindings;
         cTarskFX::EffectDestroy(instance);
         cTarskFX::LocatorUnRegister(bindings.mpLocator);

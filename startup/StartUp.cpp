@@ -6,6 +6,8 @@
 
 #include "audio/MirelAudioManager.h"
 #include "effects/MotionBlurRenderCG.h"
+#include "effects/PostPro/Plugins/TarskPostProPlugins.h"
+#include "effects/PostPro/TarskPostPro.h"
 #include "effects/TarskFog.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
@@ -537,6 +539,9 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     Screen::Open(static_cast<unsigned long>(screenWidth), static_cast<unsigned long>(screenHeight), 0, 0,
                  static_cast<Screen::eTvSystemType>(tvSystem), true, true, 1, true, &gSmem);
     cRenderFrameWork::SetAssetListInit([] { gPloskAssetList.Init(); });
+    // The effects runtime's post-process system, with its nine plugins.
+    cTarskPostProSystem::mSingleton.SetPlugins(gTarskPostProPlugins, 9);
+    cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
     cModuleManager::GetMe()->SetNameOrder(
         kStaticModuleOrder, static_cast<u32>(sizeof(kStaticModuleOrder) / sizeof(kStaticModuleOrder[0])));
     cRenderFrameWork::GetMe()->AppInit(0, nullptr);

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "../PostProTestSupport.h"
+#include "effects/PostPro/Plugins/TarskPostProPlugins.h"
+#include "platform/gx/GXDisplayList.h"
+#include "renderframework/LayerManager.h"
+#include "shadercore/PrimitiveBuilder.h"
+#include "shadercore/RenderRegionManager.h"
+#include "tests/shadercore/SceneTestSupport.h"
+
+namespace
+{
+
+using namespace PostProTest;
+
+class PostProPlugins : public PostProRuntime
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::StartScene();
+        LayerManager::Init();
+        StartWith(gTarskPostProPlugins, 9);
+    }
+};
+
+TEST_F(PostProPlugins, TheNineRegisterInOrderWithTheirSizesAndSets)
+{
+    struct
+    {
+        cTarskPostProPlugin* plugin;
+        const char* name;
+        u32 id, size;
+        bool mixable;
+    } rows[] = {
+        {&gTarskPostProPluginTextureTint, "TEXTURETINT", 0, 40, true},
+        {&gTarskPostProPluginFastTint, "FASTTINT", 1, 8, true},
+        {&gTarskPostProPluginMotionBlur, "MOTIONBLUR", 2, 8, true},
+        {&gTarskPostProPluginLens, "LENS", 3, 28, false},
+        {&gTarskPostProPluginGloom, "GLOOM", 4, 96, true},
+        {&gTarskPostProPluginFlexibleTint, "FLEXIBLETINT", 5, 20, false},
+        {&gTarskPostProPluginCameraShake, "CAMERASHAKE", 6, 400, true},
+        {&gTarskPostProPluginBulge, "BULGE", 7, 44, false},
+        {&gTarskPostProPluginBloom, "BLOOM", 8, 96, true},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_STREQ(row.plugin->GetpName(), row.name);
+        EXPECT_EQ(row.plugin->mID, row.id) << row.name;
+        EXPECT_EQ(row.plugin->GetBehaviourSize(), row.size) << row.name;
+        EXPECT_EQ(row.plugin->IsMixable(), row.mixable) << row.name;
+        EXPECT_EQ(cTarskPostProSystem::mSingleton.GetBehaviourSize(row.name), row.size) << row.name;
+    }
+    // Each pool holds the registry's own set: "FSFX", layer 143, four users.
+    const cTarskPostProPluginMaterialManagerSC* pools[] = {
+        &gTarskPostProBloomMaterialManager,        &gTarskPostProBulgeMaterialManager,
+        &gTarskPostProFlexibleTintMaterialManager, &gTarskPostProTextureTintMaterialManager,
+        &gTarskPostProGloomMaterialManager,        &gTarskPostProLensMaterialManager,
+    };
+    for (const cTarskPostProPluginMaterialManagerSC* pool : pools)
+    {
+        const cTarskPostProPluginMaterialSC* set = pool->Get(1);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->mRefCount, 4u);
+        EXPECT_STREQ(set->mpLayerGroupName, "FSFX");
+        EXPECT_EQ(set->mRenderGroup, 143);
+        EXPECT_EQ(pool->Get(2), nullptr);
+    }
+}
+
+TEST_F(PostProPlugins, NeutralValuesAndAuthoringDefaults)
+{
+    const auto& bloomZero = BehaviourAs<cTarskPostProBehaviourBloom>(*gTarskPostProPluginBloom.mpBehZero);
+    EXPECT_EQ(bloomZero.mLuminance, 0.0f);
+    EXPECT_EQ(bloomZero.mMips[0].mRGBA, 0u);
+    EXPECT_EQ(bloomZero.mMips[3].mU1, 1.0f);
+    const auto& bloom = BehaviourAs<cTarskPostProBehaviourBloom>(*gTarskPostProPluginBloom.mpBehTemp0);
+    EXPECT_EQ(bloom.mLuminance, 1.0f);
+    EXPECT_EQ(bloom.mMips[0].mRGBA, 0x80808080u);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourGloom>(*gTarskPostProPluginGloom.mpBehTemp0).mLuminance,
+              0.5f);
+    const auto& bulge = BehaviourAs<cTarskPostProBehaviourBulge>(*gTarskPostProPluginBulge.mpBehTemp0);
+    EXPECT_EQ(bulge.mFreq, 1.0f);
+    EXPECT_EQ(bulge.mClampMin, -1.0f);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourBulge>(*gTarskPostProPluginBulge.mpBehZero).mClampMin, 0.0f);
+    EXPECT_EQ(
+        BehaviourAs<cTarskPostProBehaviourMotionBlur>(*gTarskPostProPluginMotionBlur.mpBehTemp0).mBlurriness,
+        0.5f);
+    const auto& shake =
+        BehaviourAs<cTarskPostProBehaviourCameraShake>(*gTarskPostProPluginCameraShake.mpBehTemp0);
+    EXPECT_EQ(shake.mDecayRadiusMax, 25.0f);
+    EXPECT_EQ(shake.mPosBase.y, 0.1f);
+    EXPECT_EQ(shake.mRotBase.z, 0.2f);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourCameraShake>(*gTarskPostProPluginCameraShake.mpBehZero)
+                  .mWaveForms[4]
+                  .mAmp,
+              0.0f);
+    const auto& tint =
+        BehaviourAs<cTarskPostProBehaviourTextureTint>(*gTarskPostProPluginTextureTint.mpBehZero);
+    EXPECT_EQ(tint.mBlendMode, 24u);
+    EXPECT_EQ(tint.mOuterRadius, 2.0f);
+}
+
+TEST_F(PostProPlugins, EachPluginBlendsByItsOwnRules)
+{
+    cTarskPostProPluginTextureTint& tt = gTarskPostProPluginTextureTint;
+    auto& a = BehaviourAs<cTarskPostProBehaviourTextureTint>(tt.mpBehTemp0);
+    auto& b = BehaviourAs<cTarskPostProBehaviourTextureTint>(tt.mpBehTemp1);
+    auto& out = BehaviourAs<cTarskPostProBehaviourTextureTint>(tt.mpBehTemp2);
+    a.mBlendMode = 1;
+    b.mBlendMode = 6;
+    a.mDivisions = 1;
+    b.mDivisions = 4;
+    tt.Lerp(&out, a, b, 0.5f);
+    EXPECT_EQ(out.mBlendMode, 6u);
+    EXPECT_EQ(out.mDivisions, 2u); // 2.5 truncated
+    tt.Lerp(&out, a, b, 0.49f);
+    EXPECT_EQ(out.mBlendMode, 1u);
+    // Fading moves alpha only: 0x80808080 at 0.25 gives 127 and 31.
+    a.mRGBA = 0x80808080u;
+    tt.FadeOut(&out, a, 0.25f);
+    EXPECT_EQ(out.mRGBA, 0x1F7F7F7Fu);
+
+    cTarskPostProPluginLens& lens = gTarskPostProPluginLens;
+    auto& la = BehaviourAs<cTarskPostProBehaviourLens>(lens.mpBehTemp0);
+    auto& lb = BehaviourAs<cTarskPostProBehaviourLens>(lens.mpBehTemp1);
+    auto& lo = BehaviourAs<cTarskPostProBehaviourLens>(lens.mpBehTemp2);
+    la.mStepsX = la.mStepsY = 16;
+    lb.mStepsX = lb.mStepsY = 8;
+    const u32 owned = lb.mpMaterials;
+    lb.mpMaterials = 7;
+    lens.Lerp(&lo, la, lb, 0.5f);
+    lb.mpMaterials = owned; // the registry gives back what it took
+    EXPECT_EQ(lo.mStepsX, 12u);
+    EXPECT_EQ(lo.mStepsY, 12u);
+    EXPECT_EQ(lo.mpRenderMaterials, 7u); // the second key's own set
+
+    cTarskPostProPluginCameraShake& cs = gTarskPostProPluginCameraShake;
+    auto& sa = BehaviourAs<cTarskPostProBehaviourCameraShake>(cs.mpBehTemp0);
+    auto& sb = BehaviourAs<cTarskPostProBehaviourCameraShake>(cs.mpBehTemp1);
+    auto& so = BehaviourAs<cTarskPostProBehaviourCameraShake>(cs.mpBehTemp2);
+    sa.mWaveForms[2].mType = cParticleWaveForm::eSIN;
+    sb.mWaveForms[2].mType = 1;
+    sa.mFlags = 0;
+    sb.mFlags = cTarskPostProBehaviourCameraShake::FLAG_DECAY;
+    sa.mDecayRadiusMax = 10.0f;
+    sb.mDecayRadiusMax = 20.0f;
+    cs.Lerp(&so, sa, sb, 0.1f);
+    EXPECT_EQ(so.mWaveForms[2].mType, 1u);
+    EXPECT_EQ(so.mFlags, u32{cTarskPostProBehaviourCameraShake::FLAG_DECAY});
+    EXPECT_FLOAT_EQ(so.mDecayRadiusMax, 11.0f);
+
+    cTarskPostProPluginBulge& bulge = gTarskPostProPluginBulge;
+    auto& ba = BehaviourAs<cTarskPostProBehaviourBulge>(bulge.mpBehTemp0);
+    auto& bb = BehaviourAs<cTarskPostProBehaviourBulge>(bulge.mpBehTemp1);
+    auto& bo = BehaviourAs<cTarskPostProBehaviourBulge>(bulge.mpBehTemp2);
+    ba.mFreq = 1.0f;
+    bb.mFreq = 3.0f;
+    ba.mAmp = 0.0f;
+    bb.mAmp = 1.0f;
+    bulge.Lerp(&bo, ba, bb, 0.25f);
+    EXPECT_EQ(bo.mFreq, 3.0f);
+    EXPECT_FLOAT_EQ(bo.mAmp, 0.25f);
+}
+
+TEST_F(PostProPlugins, NeutralValuesKeepTheSetABehaviourTook)
+{
+    sDescriptor d;
+    d.mpPlugin = "LENS";
+    d.mKeySize = 28;
+    d.mKeys.push_back({0, 0, 8, 8, 0, 0});
+    cTarskEffectDefinition* def = Load(PostProImage({d}));
+    ASSERT_NE(def, nullptr);
+    const cTarskPostProDescriptor& descriptor =
+        *cTarskPostProEffectManager::mSingleton.FindEffect(def)->mpDescriptors;
+    // A blend past the last key gives the plugin's work behaviour neutral
+    // values; the set it took stays its own, to be given back.
+    cTarskPostProBehaviour* work = gTarskPostProPluginLens.mpBehTemp0;
+    descriptor.BlendFadeBuild(work, 5.0f, 1.0f);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mpMaterials, 1u);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mpRenderMaterials, 1u);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mStepsX, 16u);
+    cTarskFX::BinUnLoad(def);
+    cTarskFX::DeInit();
+    m_Started = false;
+    EXPECT_EQ(gTarskPostProLensMaterialManager.Get(1), nullptr);
+}
+
+TEST_F(PostProPlugins, TheFastTintScalesTheRegionsCopyColour)
+{
+    ASSERT_TRUE(Scene::Begin());
+    const long region = RenderRegionManager::Create("tint", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
+    RenderRegionManager::SetActiveRenderRegion(region);
+    RenderRegionManager::SetCopyRGBA(region, 0xFFFFFFFFu);
+    auto& b = BehaviourAs<cTarskPostProBehaviourFastTint>(gTarskPostProPluginFastTint.mpBehTemp0);
+    b.mRGBA = 0x80FF8040u; // red 0x40, green 0x80, blue 0xFF, alpha 0x80
+    gTarskPostProPluginFastTint.Render(&b, nullptr, nullptr, 0.0f);
+    EXPECT_EQ(RenderRegionManager::GetRegion(region)->RenderCopyTarget_rgba, 0x80FF8040u);
+    gTarskPostProPluginFastTint.Render(&b, nullptr, nullptr, 0.0f); // a second tint multiplies
+    EXPECT_EQ(RenderRegionManager::GetRegion(region)->RenderCopyTarget_rgba, 0x40FF4010u);
+    Scene::End(true);
+}
+
+TEST_F(PostProPlugins, TheLensGridPushesSamplesFromTheCentre)
+{
+    TarskPostProSC::cTarskPostProLenUV uv;
+    uv.Init(2, 2, 0.0f, 0.1f);
+    struct
+    {
+        f32 x, y, u, v;
+    } rows[] = {{1, 1, 0.5f, 0.5f}, {0, 0, 0.0f, 0.0f}, {1, 0, 0.5f, 0.0f}, {2, 1, 1.0f, 0.5f}};
+    for (const auto& row : rows)
+    {
+        uv.Build(row.x, row.y);
+        EXPECT_FLOAT_EQ(uv.mU, row.u) << row.x << "," << row.y;
+        EXPECT_FLOAT_EQ(uv.mV, row.v) << row.x << "," << row.y;
+    }
+    uv.Init(2, 2, 0.2f, 0.0f);
+    uv.Build(2, 2);
+    EXPECT_EQ(uv.mU, 1.0f);
+    uv.Build(1.5f, 1.0f); // 0.75 + 0.2 * 0.5 * 0.5
+    EXPECT_FLOAT_EQ(uv.mU, 0.8f);
+    uv.Init(0, 0, 0.0f, 0.0f); // no steps: one cell
+    uv.Build(1, 1);
+    EXPECT_EQ(uv.mU, 1.0f);
+}
+
+// Vertices of the primitives drawn with a material into a region this frame,
+// and the texture-binding resets among them.
+std::vector<GXVertex> Drawn(long region, short material, u32& resets)
+{
+    resets = 0;
+    std::vector<GXVertex> out;
+    for (const Scene::PrimitiveParameters* r =
+             RenderRegionManager::PrimitiveList_list[region].start[material];
+         r != nullptr;
+         r = r->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(r->next))
+                          : nullptr)
+    {
+        if ((r->flags & Scene::kFlagTextureBindingReset) != 0)
+        {
+            ++resets;
+            continue;
+        }
+        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->prim));
+        GXVertex v[600];
+        u32 n = 0;
+        if (GXReadDisplayList(h->Data(), h->DataSize(), h->Format() & 0xFFFF, v, 600, n))
+            out.insert(out.end(), v, v + n);
+    }
+    return out;
+}
+
+std::vector<GXVertex> Drawn(long region, short material)
+{
+    u32 resets;
+    return Drawn(region, material, resets);
+}
+
+TEST_F(PostProPlugins, BloomAndGloomClampTheirLuminanceAndDrawTheirLevels)
+{
+    for (cTarskPostProPluginBloomBase* plugin :
+         {static_cast<cTarskPostProPluginBloomBase*>(&gTarskPostProPluginBloom),
+          static_cast<cTarskPostProPluginBloomBase*>(&gTarskPostProPluginGloom)})
+    {
+        const bool bloom = plugin == &gTarskPostProPluginBloom;
+        for (const auto& [given, kept] : {std::pair{1.7f, 1.0f}, {-0.3f, 0.0f}, {std::nanf(""), 0.0f}})
+        {
+            ASSERT_TRUE(Scene::Begin());
+            const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
+            RenderRegionManager::SetActiveRenderRegion(screen);
+            auto& b = BehaviourAs<cTarskPostProBehaviourBloom>(plugin->mpBehTemp0);
+            b.mLuminance = given;
+            plugin->Render(&b, nullptr, nullptr, 0.0f);
+            EXPECT_EQ(b.mLuminance, kept) << plugin->GetpName() << " " << given;
+            const long levels = RenderRegionManager::GetRegionHandle("bgloommipmap0");
+            ASSERT_GE(levels, 0);
+            const cTarskPostProScreenLevelMaterials& set =
+                bloom ? static_cast<const cTarskPostProScreenLevelMaterials&>(
+                            *gTarskPostProBloomMaterialManager.GetSet(b.mpRenderMaterials))
+                      : *gTarskPostProGloomMaterialManager.GetSet(b.mpRenderMaterials);
+            // Bloom: levels 1 to 3 into the shrunken image, then one pass
+            // over the screen; gloom: levels 0 to 3, each subtracted.
+            EXPECT_EQ(Drawn(levels, set.mThresholdMaterial).size(), bloom ? 12u : 16u);
+            const short onScreen =
+                bloom ? gTarskPostProBloomMaterialManager.GetSet(b.mpRenderMaterials)->mMultiTexMat
+                      : set.mMipMapMaterials[0];
+            ASSERT_GE(onScreen, 0);
+            if (bloom)
+            {
+                // One quad with four coordinate sets.
+                ASSERT_NE(Scene::RenderRegionList_MaterialMask[onScreen] & (1u << screen), 0u);
+                const Scene::PrimitiveParameters* r =
+                    RenderRegionManager::PrimitiveList_list[screen].start[onScreen];
+                ASSERT_NE(r, nullptr);
+                const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->prim));
+                EXPECT_EQ(h->VertexCount(), 4u);
+                EXPECT_EQ(h->Format() & 0xFFu, 0xFAu);
+            }
+            else
+            {
+                // Each level subtracted, then a fresh copy for the next.
+                u32 resets = 0;
+                EXPECT_EQ(Drawn(screen, onScreen, resets).size(), 16u);
+                EXPECT_EQ(resets, 4u);
+            }
+            RenderRegionManager::SetActiveRenderRegion(screen);
+            Scene::End(true);
+        }
+    }
+}
+
+TEST_F(PostProPlugins, ALensBetweenKeysDrawsWithTheWorkBehavioursSet)
+{
+    sDescriptor d;
+    d.mpPlugin = "LENS";
+    d.mKeySize = 28;
+    d.mKeys = {{0, 0, 2, 2, 0, 0}, {0, 0, 2, 2, 0, 0}};
+    d.mpLayerGroup = "FX";
+    d.mRenderGroup = 4;
+    cTarskEffectDefinition* def = Load(PostProImage({d}));
+    ASSERT_NE(def, nullptr);
+    const u32 keys = gTarskPostProLensMaterialManager.Register("FX", 4, nullptr);
+    const short keySet = gTarskPostProLensMaterialManager.GetSet(keys)->mMaterial;
+    const short ownSet = gTarskPostProLensMaterialManager.GetSet(1)->mMaterial; // FSFX, 143
+    gTarskPostProLensMaterialManager.UnRegister(keys);
+    cTarskEffectInstance* instance = Play(def, 0.0f);
+    ASSERT_NE(instance, nullptr);
+    // Between the keys: the work behaviour's own set; on a key: the key's.
+    for (const auto& [blend, drawnWith] : {std::pair{0.5f, ownSet}, {1.0f, keySet}})
+    {
+        cTarskFX::ScalerUpdate(instance->mBindings.mpScaler, blend, Ticks(1.0f));
+        ASSERT_TRUE(Scene::Begin());
+        const long region = RenderRegionManager::Create("lens", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
+        RenderRegionManager::SetActiveRenderRegion(region);
+        cTarskFX::Update(Ticks(1.0f), 0);
+        cTarskFX::Render(Ticks(1.0f), 0, 0, 0);
+        // A 2 x 2 grid: four quads.
+        EXPECT_EQ(Drawn(region, drawnWith).size(), 16u) << blend;
+        if (drawnWith == ownSet)
+        {
+            EXPECT_TRUE(Drawn(region, keySet).empty());
+        }
+        Scene::End(true);
+    }
+}
+
+TEST_F(PostProPlugins, ABuiltDescriptorDrawsItsTintWithItsOwnSet)
+{
+    sDescriptor d;
+    d.mpPlugin = "TEXTURETINT";
+    d.mKeySize = 40;
+    // Colour, blend key 24, procedural, no divisions, radii 0.5 and 2, repeat 1.
+    d.mKeys.push_back({0x80808080u, 24, 2, 0, Bits(0.5f), Bits(2.0f), 1, 0x12345678u, 0x12345678u});
+    d.mpLayerGroup = "FX";
+    d.mRenderGroup = 4;
+    cTarskEffectDefinition* def = Load(PostProImage({d}));
+    ASSERT_NE(def, nullptr);
+    // The key's set fields from the image are replaced by its own set.
+    const u32 slot = gTarskPostProTextureTintMaterialManager.Register("FX", 4, nullptr);
+    ASSERT_EQ(gTarskPostProTextureTintMaterialManager.GetSet(slot)->mRefCount, 3u); // work, key, this
+    gTarskPostProTextureTintMaterialManager.UnRegister(slot);
+    ASSERT_NE(Play(def, 0.0f, 0.0f), nullptr);
+    ASSERT_TRUE(Scene::Begin());
+    const long region = RenderRegionManager::Create("tint", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
+    RenderRegionManager::SetActiveRenderRegion(region);
+    cTarskFX::Update(Ticks(1.0f), 0);
+    cTarskFX::Render(Ticks(1.0f), 0, 0, 0);
+    const short material = gTarskPostProTextureTintMaterialManager.GetSet(slot)->mMaterial;
+    const std::vector<GXVertex> ring = Drawn(region, material);
+    // Four segments: ten vertices, from the bottom centre round the screen.
+    ASSERT_EQ(ring.size(), 10u);
+    EXPECT_FLOAT_EQ(ring[0].mX, 320.0f);
+    EXPECT_FLOAT_EQ(ring[0].mY, 224.0f + 112.0f);
+    EXPECT_FLOAT_EQ(ring[1].mY, 224.0f + 448.0f);
+    EXPECT_NEAR(ring[2].mX, 320.0f + 160.0f, 1e-3f);
+    Scene::End(true);
+    cTarskFX::BinUnLoad(def);
+    EXPECT_EQ(gTarskPostProTextureTintMaterialManager.GetSet(slot), nullptr);
+}
+
+} // namespace
