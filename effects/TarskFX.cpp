@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "effects/ParticleSystem.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskForceManager.h"
 #include "foundation/memory/TarskSmallAlloc.h"
@@ -166,16 +167,17 @@ void cTarskEffectManager::AppDeInit()
 bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer, u32 emitters,
                     u32 particles, u32 matrices)
 {
-    // The particle system and its renderer are not part of this program: its
-    // buckets (particles and matrices by 32) and renderer are not set up.
-    (void)renderer, (void)particles, (void)matrices;
+    // No particle renderer is part of this program.
+    (void)renderer;
     // The heap may be up already (the render-data bridge's tests set it up).
     if (!TarskSmallAlloc::IsInitialised() && !TarskSmallAlloc::Init(allocator, 65536, 4096))
         return false;
     const u32 sources = 2 * emitters;
     if (!cTarskEffectManager::mSingleton.AppInit(allocator, emitters) ||
         !s_Locators.Init(allocator, sources) || !s_Scalers.Init(allocator, sources) ||
-        !s_Triggers.Init(allocator, sources))
+        !s_Triggers.Init(allocator, sources) ||
+        !cParticleSystem::AppInit(allocator, emitters, particles / cParticleBucket::kSlots,
+                                  matrices / cParticleBucket::kSlots))
     {
         DeInit();
         return false;
@@ -192,21 +194,22 @@ void cTarskFX::DeInit()
     s_Locators.DeInit();
     while (mpDefinitions != nullptr)
         BinUnLoad(mpDefinitions);
+    cParticleSystem::AppDeInit();
     if (TarskSmallAlloc::IsInitialised())
         TarskSmallAlloc::DeInitWhenFree();
 }
 
-void cTarskFX::Update(const cTime& time, u32)
+void cTarskFX::Update(const cTime& time, u32 filterTag)
 {
     if (mEnabledFlag == 0)
         return;
     mLocatorTime = time;
-    // No element system is there to advance.
+    cParticleSystem::Update(time, filterTag);
 }
 
 void cTarskFX::Render(const cTime&, u32, u32, u32)
 {
-    // No element system is there to draw.
+    // No particle renderer is part of this program: nothing is drawn.
 }
 
 cParticleLocator* cTarskFX::LocatorRegister(const char*)
@@ -296,9 +299,10 @@ cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
     definition->mLights = ElementAddress(bytes, kLights);
     definition->mpNext = mpDefinitions;
     mpDefinitions = definition;
-    // The particle, post-process, geometry and light systems would take their
-    // elements here.
+    // The post-process, geometry and light systems would take their elements
+    // here.
     cTarskForceManager::mSingleton.DefinitionAttach(definition);
+    cTarskParticleEffectManager::Singleton.DefinitionAttach(definition);
     return definition;
 }
 
@@ -311,6 +315,7 @@ void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
         return;
     *link = definition->mpNext;
     cTarskForceManager::mSingleton.DefinitionRemove(definition);
+    cTarskParticleEffectManager::Singleton.DefinitionRemove(definition);
     // Instances still alive (their owners should have destroyed them) lose
     // their definition and play nothing; their owners may still destroy them.
     for (cTarskEffectInstance* instance = cTarskEffectManager::mSingleton.mpEffects; instance != nullptr;
@@ -350,11 +355,11 @@ cTarskEffectInstance* cTarskFX::EffectCreate(cTarskEffectDefinition* definition,
     bindings.mSeed.Init();
     instance->mpDefinition = definition;
     ++manager.mEffectCount;
-    // The element systems would attach their emitters here.
     bindings.mpNext = definition->mpBindings;
     definition->mpBindings = &bindings;
     instance->mpNext = manager.mpEffects;
     manager.mpEffects = instance;
+    cTarskParticleEffectManager::Singleton.InstanceAttach(instance);
     return instance;
 }
 
@@ -369,7 +374,11 @@ void cTarskFX::EffectDestroy(cTarskEffectInstance* instance)
     bindings.mppLocators = nullptr;
     bindings.mLocatorCount = 0;
     if (instance->mpDefinition != nullptr)
+    {
         (void)Unlink(instance->mpDefinition->mpBindings, &bindings);
+        // A shared emitter passes to another live instance of the definition.
+        cTarskParticleEffectManager::Singleton.InstanceRemove(instance, instance->mpDefinition->mpBindings);
+    }
     instance->~cTarskEffectInstance();
     (void)manager.mAllocator.DeAlloc(instance);
     --manager.mEffectCount;
