@@ -365,7 +365,7 @@ private:
         const u32 behaviours = r.be32();
         (void)r.skip(8); // the work and current behaviours: the runtime's own
         const u32 material = r.be32();
-        (void)r.skip(16); // name, definition, parent: the runtime's own
+        (void)r.skip(12); // name, definition, parent: the runtime's own
         child = r.be32();
         next = r.be32();
         d->mpDef = m_pDefinition;

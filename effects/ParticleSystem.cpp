@@ -820,16 +820,14 @@ void cParticleEmitterManager::UnRegister(cParticleDescriptor* d, cTarskBindings*
         cParticleEmitter* following = e->mpNext;
         if (e->mpDescriptor == d || (e->mpDescriptor != nullptr && e->mpDescriptor->IsChildOf(d)))
         {
-            if (!clone)
+            // A shared emitter bound to another live instance stays as it is.
+            if (e->mpBindings == bindings)
             {
-                if (e->mpBindings == bindings)
+                if (!clone || next == nullptr || (d->mFlags & cParticleDescriptor::DISABLED_FLAG) != 0)
                     UnRegister(e);
+                else
+                    e->mpBindings = next;
             }
-            else if (next == nullptr || e->mpBindings == next ||
-                     (d->mFlags & cParticleDescriptor::DISABLED_FLAG) != 0)
-                UnRegister(e);
-            else
-                e->mpBindings = next;
         }
         e = following;
     }
@@ -981,4 +979,21 @@ void cParticleSystem::Update(const cTime& now, u32 filterTag)
     stats.StatUpdate(14, buckets.GetVecParticleCount());
     stats.StatUpdate(15, buckets.GetMatrixBlocksInUse());
     stats.StatUpdate(16, buckets.GetMatParticleCount());
+}
+
+void cParticleSystem::Render(const cTime& now, u32 filterTag)
+{
+    for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
+    {
+        if (e->mpBindings == nullptr || e->mpBindings->mFilterTag != filterTag)
+            continue;
+        for (cParticleBucket* b = e->mpBucket; b != nullptr;)
+        {
+            cParticleBucket* following = b->mpEmitterNext;
+            b->RemoveDead(now);
+            if (b->mActiveBits == 0)
+                cParticleBucketManager::Singleton.Free(b);
+            b = following;
+        }
+    }
 }

@@ -14,7 +14,9 @@
 //
 // An emitter generates only while it is visible or its descriptor simulates
 // always; visibility is the particle renderer's to set, and no particle
-// renderer is part of this program, so particles are kept but never drawn.
+// renderer is part of this program: a render pass draws nothing and treats
+// every emitter as one not drawn, dropping its expired particles and the
+// buckets they leave empty.
 // Main thread only.
 #pragma once
 
@@ -133,7 +135,8 @@ public:
                           s32 next);
     void UnRegister(cParticleEmitter* emitter);
     // The emitters of d (and its descendants) for bindings go; a shared
-    // clone emitter is handed to next instead unless it is disabled.
+    // clone emitter bound to them passes to next instead (when there is one
+    // and the descriptor is not disabled).
     void UnRegister(cParticleDescriptor* d, cTarskBindings* bindings, cTarskBindings* next);
     // Every emitter of a definition's descriptors goes.
     void UnRegisterDefinition(const cTarskEffectDefinition* definition);
@@ -205,4 +208,6 @@ public:
     static void AppDeInit();
     static void GameInit();
     static void Update(const cTime& now, u32 filterTag);
+    // Draws nothing; the expired particles of the tag's emitters go.
+    static void Render(const cTime& now, u32 filterTag);
 };

@@ -207,9 +207,12 @@ void cTarskFX::Update(const cTime& time, u32 filterTag)
     cParticleSystem::Update(time, filterTag);
 }
 
-void cTarskFX::Render(const cTime&, u32, u32, u32)
+void cTarskFX::Render(const cTime& time, u32 filterTag, u32, u32)
 {
+    if (mEnabledFlag == 0)
+        return;
     // No particle renderer is part of this program: nothing is drawn.
+    cParticleSystem::Render(time, filterTag);
 }
 
 cParticleLocator* cTarskFX::LocatorRegister(const char*)
