@@ -869,6 +869,8 @@ void cTarskParticleEffectManager::DefinitionAttach(cTarskEffectDefinition* defin
     {
         u32 next = 0;
         loaded.effects.push_back(cTarskParticleEffect::Read(definition->GetImage(), at, definition, next));
+        if (loaded.effects.size() > 1)
+            loaded.effects[loaded.effects.size() - 2]->mpNext = loaded.effects.back().get();
         at = next;
     }
     m_Loaded.push_back(std::move(loaded));

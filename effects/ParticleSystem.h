@@ -171,7 +171,8 @@ public:
     void InstanceAttach(cTarskEffectInstance* instance);
     // The instance's emitters go (shared ones pass to next).
     void InstanceRemove(cTarskEffectInstance* instance, cTarskBindings* next);
-    // The particle elements read for a definition, null for none.
+    // The first of the particle elements read for a definition (the rest
+    // through mpNext), null for none.
     const cTarskParticleEffect* GetElements(const cTarskEffectDefinition* definition) const;
 
     void SetCollideCallback(CollideCallback callback, void* user)

@@ -1,7 +1,6 @@
 #include "effects/TarskFX.h"
 
 #include <new>
-#include <vector>
 
 #include "effects/ParticleSystem.h"
 #include "effects/TarskEffectImage.h"
@@ -421,58 +420,16 @@ f32 Longest(f32 sofar, f32 next)
     return next < 0.0f || next > sofar ? next : sofar;
 }
 
-// The longest life of a descriptor's particles (base plus variance).
-f32 LongestLife(const ImageRecords& r, u32 descriptor)
+// The longest duration of the definition's particle descriptors (their
+// emitters and particles, or their particles alone).
+f32 ParticleDuration(const cTarskEffectDefinition* definition, bool emitterLife)
 {
-    using namespace TarskImage;
     f32 longest = 0.0f;
-    for (u32 b = r.Word(descriptor, ParticleDescriptor::kBehaviours); b != 0;
-         b = r.Word(b, ParticleBehaviour::kNext))
-    {
-        const f32 life =
-            r.Float(b, ParticleBehaviour::kLifeBase) + r.Float(b, ParticleBehaviour::kLifeVariance);
-        longest = life > longest ? life : longest;
-    }
-    return longest;
-}
-
-// A descriptor's duration: its own (emitter, or particle life with
-// emitterLife false) plus that of its first child, down the chain of first
-// children; an endless one anywhere below makes it endless.
-f32 DescriptorDuration(const ImageRecords& r, u32 descriptor, bool emitterLife)
-{
-    using namespace TarskImage;
-    std::vector<u32> chain; // the image is checked: the chain ends
-    for (u32 d = descriptor; d != 0; d = r.Word(d, ParticleDescriptor::kChild))
-        chain.push_back(d);
-    f32 below = 0.0f;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    {
-        const u32 d = *it;
-        f32 own = LongestLife(r, d);
-        if (emitterLife)
-            own += r.Float(d, ParticleDescriptor::kEmitterLifeVariance) +
-                   r.Float(d, ParticleDescriptor::kEmitterLifeBase) +
-                   r.Float(d, ParticleDescriptor::kPauseTime) +
-                   r.Float(d, ParticleDescriptor::kPauseTimeVariance);
-        const bool hasChild = it != chain.rbegin();
-        f32 total = hasChild && below < 0.0f ? below : own + (hasChild ? below : 0.0f);
-        if (emitterLife && r.Word(d, ParticleDescriptor::kEmitterLifeInfinite) != 0)
-            total = -1.0f;
-        below = total;
-    }
-    return below;
-}
-
-f32 ParticleDuration(const ImageRecords& r, u32 element, bool emitterLife)
-{
-    using namespace TarskImage;
-    f32 longest = 0.0f;
-    if (element == 0)
-        return longest;
-    for (u32 d = r.Word(element, ParticleEffect::kDescriptors); d != 0 && longest >= 0.0f;
-         d = r.Word(d, ParticleDescriptor::kNext))
-        longest = Longest(longest, DescriptorDuration(r, d, emitterLife));
+    for (const cTarskParticleEffect* effect = cTarskParticleEffectManager::Singleton.GetElements(definition);
+         effect != nullptr; effect = effect->mpNext)
+        for (const cParticleDescriptor* d = effect->mpDescriptors; d != nullptr && longest >= 0.0f;
+             d = d->mpNext)
+            longest = Longest(longest, emitterLife ? d->GetDurationMax() : d->GetParticleDurationMax());
     return longest;
 }
 
@@ -518,7 +475,7 @@ f32 cTarskFX::DefinitionGetEmitterDuration(const cTarskEffectDefinition* definit
     if (definition == nullptr)
         return 0.0f;
     const ImageRecords records(definition->mImage);
-    f32 longest = ParticleDuration(records, definition->mParticles, true);
+    f32 longest = ParticleDuration(definition, true);
     longest = Longest(longest, GeomDuration(records, definition->mGeom));
     return Longest(longest, PostProDuration(records, definition->mPostPro, true));
 }
@@ -528,6 +485,6 @@ f32 cTarskFX::DefinitionGetElementDuration(const cTarskEffectDefinition* definit
     if (definition == nullptr)
         return 0.0f;
     const ImageRecords records(definition->mImage);
-    return Longest(ParticleDuration(records, definition->mParticles, false),
+    return Longest(ParticleDuration(definition, false),
                    PostProDuration(records, definition->mPostPro, false));
 }

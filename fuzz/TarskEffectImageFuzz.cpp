@@ -2,14 +2,16 @@
 // no read or write leaves the image (the window past it is poisoned), a
 // refused image is left byte for byte as it was, a loaded one keeps its
 // version word and answers its durations and forces and plays an instance,
-// and relocating an already relocated image (its addresses now read as
-// offsets) stays as safe.
+// its particle elements play (emitters made visible, scaled by the input,
+// switched on and off, their particles built), and relocating an already
+// relocated image (its addresses now read as offsets) stays as safe.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "effects/ParticleSystem.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
 #include "effects/TarskForceManager.h"
@@ -22,6 +24,32 @@ namespace
 // Wide enough for an offset field on the version word (0x00010010) to lead
 // inside the image.
 constexpr std::size_t kWindow = 1u << 17;
+
+// Plays an instance's particles over a few steps and builds every particle.
+void PlayParticles(cTarskEffectInstance* instance, f32 scale)
+{
+    cTarskBindings& bindings = instance->mBindings;
+    cTarskFX::ScalerUpdate(bindings.mpScaler, scale, cTime::FromMs(1));
+    cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, cTime::FromMs(0));
+    for (u32 step = 1; step <= 12; ++step)
+    {
+        const cTime now = cTime::FromMs(250 * step);
+        if (step == 8)
+            cTarskFX::TriggerUpdate(bindings.mpTrigger, 0, now);
+        for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
+            e->SetVisibleFlag(1);
+        cTarskFX::Update(now, 0);
+        for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
+            for (cParticleBucket* b = e->mpBucket; b != nullptr; b = b->mpEmitterNext)
+            {
+                sParticle p;
+                for (u32 more = b->GetFirst(&p, now); more != 0; more = b->GetNext(&p))
+                {
+                }
+            }
+        cTarskFX::Render(now, 0, 0, 63);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -60,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             cTarskFX::EffectCreate(definition, cTarskFX::LocatorRegister(nullptr),
                                    cTarskFX::ScalerRegister(nullptr), cTarskFX::TriggerRegister(nullptr), 0);
         FUZZ_CHECK(instance != nullptr);
+        PlayParticles(instance, size > 4 ? static_cast<f32>(data[4] & 0x1F) / 8.0f : 0.0f);
         cTarskBindings bindings = instance->mBindings;
         cTarskFX::EffectDestroy(instance);
         cTarskFX::LocatorUnRegister(bindings.mpLocator);
@@ -67,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cTarskFX::TriggerUnRegister(bindings.mpTrigger);
         cTarskFX::BinUnLoad(definition);
         FUZZ_CHECK(cTarskFX::GetEffectCount() == 0);
+        FUZZ_CHECK(cParticleEmitterManager::Singleton.mUsedCount == 0);
+        FUZZ_CHECK(cParticleBucketManager::Singleton.mpUsed == nullptr);
         (void)TarskImage::Relocate(Bytes::ConsoleImage(s_pWindow, static_cast<u32>(image.size())));
     }
     ASAN_UNPOISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
