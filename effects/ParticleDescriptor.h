@@ -23,6 +23,14 @@
 #include "platform/os/OSTypes.h"
 
 class cTarskEffectDefinition;
+class cTarskTokenTable;
+
+// The token tables that set the records' members from text, by their stored
+// layout (a host-order copy of a record).
+extern cTarskTokenTable gTarskParticleParserDesTokens;
+extern cTarskTokenTable gTarskParticleParserBehTokens;
+extern cTarskTokenTable gTarskParticleParserMatTokens;
+extern cTarskTokenTable gTarskParticleParserWaveTokens;
 
 class cParticleBehaviour
 {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "effects/ParticleDescriptor.h"
 #include "effects/ParticleSystem.h"
 #include "effects/TarskFX.h"
+#include "effects/TarskTokenTable.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "tests/effects/ParticleImageWriter.h"
 
@@ -104,6 +106,89 @@ TEST_F(ParticleRecords, AnElementIsReadWithItsFieldsLinksAndDerivedValues)
     copy.mShape = cParticleDescriptor::SPRITE;
     copy.Build();
     EXPECT_EQ(copy.mFlags & cParticleDescriptor::FLAG_RIBBON, 0u);
+}
+
+// Records set from text by their token tables, then stored big-endian and
+// read back: every row lands on the field the reader takes it from.
+TEST_F(ParticleRecords, TokenTablesSetTheFieldsTheReaderReads)
+{
+    ParticleImage image;
+    const u32 d = image.Descriptor();
+    const u32 b = image.BehaviourOf(d);
+    const u32 m = image.MaterialOf(d);
+    const u32 wave = image.WaveForm(b, Beh::kWaveX, cParticleWaveForm::eNULL);
+    struct Case
+    {
+        const cTarskTokenTable& table;
+        u32 record, size;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {gTarskParticleParserDesTokens,
+         d,
+         cParticleDescriptor::kSize,
+         {"SHAPE = RIBBON_AXIS", "DO_PREFORM = 1", "PAUSE_TIME = 0.5", "LODGROUP = 3",
+          "EMITTER_LIFE_INFINITE = 0"}},
+        {gTarskParticleParserBehTokens,
+         b,
+         cParticleBehaviour::kSize,
+         {"VEL_BASE = 1 2 3", "DO_BURST = 1", "RGBA_VARIANCE_MODE = LINEAR", "RGBA1 = 1 2 3 4",
+          "EMISSION_CLAMP_VARIANCE = 6", "TIME_SCALE = 2", "END_ON_END_ANGLE = 0.5", "LIFE_BASE = 3"}},
+        {gTarskParticleParserMatTokens,
+         m,
+         cParticleMaterial::kSize,
+         {"BLEND_MODE = SRCALPHA_ADD", "XFRAMES = 4", "FLAG_MULTIFRAME = 1", "MESH_PERCENT1 = 25",
+          "V_COORD_OPTION = RANDOM"}},
+        {gTarskParticleParserWaveTokens,
+         wave,
+         TarskImage::WaveForm::kSize,
+         {"TYPE = TRIANGLE", "PHASE = 0.25"}},
+    };
+    for (const Case& c : cases)
+    {
+        // A host-order copy of the record (the table converts it), set line
+        // by line, converted back and stored.
+        std::vector<u8>& bytes = image.Data();
+        alignas(16) u8 copy[cParticleBehaviour::kSize];
+        std::memcpy(copy, bytes.data() + c.record, c.size);
+        c.table.EndianTwiddle(copy);
+        for (const char* line : c.lines)
+        {
+            cTarskArgsParser parser;
+            parser.BuildArgs(line, 0, static_cast<u32>(std::strlen(line)));
+            c.table.MemberBuild(parser, copy);
+        }
+        c.table.EndianTwiddle(copy);
+        std::memcpy(bytes.data() + c.record, copy, c.size);
+    }
+
+    const cTarskParticleEffect* effect = Load(image);
+    ASSERT_NE(effect, nullptr);
+    const cParticleDescriptor* top = effect->mpDescriptors;
+    EXPECT_EQ(top->mShape, u32{cParticleDescriptor::RIBBON_AXIS});
+    EXPECT_NE(top->mFlags & cParticleDescriptor::DO_PREFORM, 0u);
+    EXPECT_FLOAT_EQ(top->mPauseTime, 0.5f);
+    EXPECT_EQ(top->mLodGroup, 3u);
+    EXPECT_EQ(top->mEmitterLifeInfiniteFlag, 0u);
+    const cParticleBehaviour* behaviour = top->mpBehaviours;
+    EXPECT_EQ(behaviour->mVelBase, cVector(1.0f, 2.0f, 3.0f));
+    EXPECT_NE(behaviour->mFlags & cParticleBehaviour::DO_BURST, 0u);
+    EXPECT_EQ(behaviour->mRGBAVarianceMode, u32{cParticleBehaviour::RGBA_VARIANCE_LINEAR});
+    EXPECT_EQ(behaviour->mRGBA1.m_RGBA, 0x04030201u);
+    EXPECT_EQ(behaviour->mEmissionCountClampVariance, 6u);
+    EXPECT_FLOAT_EQ(behaviour->mTimeScale, 2.0f);
+    EXPECT_FLOAT_EQ(behaviour->mEndOnEndAngle, 0.5f);
+    EXPECT_FLOAT_EQ(behaviour->mLifeBase, 3.0f);
+    const cParticleMaterial* material = top->mpMaterial;
+    EXPECT_EQ(material->mBlendMode, 6);
+    EXPECT_EQ(material->mXFrames, 4);
+    EXPECT_EQ(material->mFrameCount, 4);
+    EXPECT_NE(material->mFlags & cParticleMaterial::FLAG_MULTIFRAME, 0u);
+    EXPECT_EQ(material->mMeshPercentages[1], 25u);
+    EXPECT_EQ(material->mVCoordOption, 2);
+    ASSERT_NE(behaviour->mpWaveFormX, nullptr);
+    EXPECT_EQ(behaviour->mpWaveFormX->mType, u32{cParticleWaveForm::eTRIANGLE});
+    EXPECT_FLOAT_EQ(behaviour->mpWaveFormX->mPhase, 0.25f);
 }
 
 TEST(ParticleMaterial, BuildCountsMeshesFramesAndDropsALoneCrossFade)
