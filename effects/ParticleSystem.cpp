@@ -927,6 +927,8 @@ void cTarskParticleEffectManager::InstanceRemove(cTarskEffectInstance* instance,
 bool cParticleSystem::AppInit(Jx::Allocator::ITaggedAllocator* allocator, u32 emitters, u32 buckets,
                               u32 matrixBuckets)
 {
+    // Started again: the emitters go before the buckets they hold.
+    AppDeInit();
     if (!cParticleBucketManager::Singleton.AppInit(allocator, buckets, matrixBuckets) ||
         !cParticleEmitterManager::Singleton.AppInit(allocator, emitters))
     {

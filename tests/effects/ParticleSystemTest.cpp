@@ -133,6 +133,20 @@ TEST_F(Particles, ABurstEmitsItsCountOncePerPhaseAndAgainAfterTheTriggerReturns)
     EXPECT_EQ(First()->mpBucket->mpEmitterNext, nullptr) << "one bucket holds them";
 }
 
+// A damaged count cannot keep an update emitting: one update emits at most
+// what the pool holds.
+TEST_F(Particles, AHugeBurstCountEmitsNoMoreThanThePoolHolds)
+{
+    const u32 d = Descriptor();
+    m_Image.Set(m_Image.BehaviourOf(d), Beh::kFlags, cParticleBehaviour::DO_BURST);
+    m_Image.Set(m_Image.BehaviourOf(d), Beh::kClamp, 0x7FFFFFFF);
+    Load();
+    Trigger(Create(), 1, 0);
+    Step(100);
+    EXPECT_EQ(First()->mEmissionCount, 9600u);
+    EXPECT_EQ(First()->GetParticleCount(), 9600u);
+}
+
 TEST_F(Particles, EmitterPhasesOfEndlessRepeatingAndFiniteDescriptors)
 {
     struct Case
