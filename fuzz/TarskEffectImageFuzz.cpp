@@ -69,8 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(s_pWindow, image.data(), image.size());
     ASAN_POISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
 
+    // A small particle pool (30 buckets, 8 matrix blocks): emitters run out
+    // of buckets and blocks and take them from each other.
     static const bool s_Started =
-        cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 9600, 2048);
+        cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 960, 256);
     FUZZ_CHECK(s_Started);
 
     cTarskEffectDefinition* definition = cTarskFX::BinLoad(s_pWindow, static_cast<u32>(image.size()));
