@@ -303,6 +303,63 @@ TEST_F(Particles, EmittersGoWithTheirInstanceOrDefinitionAndPlayOnlyTheirTimelin
     cTarskFX::EffectDestroy(instance);
 }
 
+// A particle that keeps its birth placement is tested against the world where
+// it was born, not where the emitter is now; a contact kills it.
+TEST_F(Particles, ACollidingParticleIsTestedWhereItWasBornAndDiesOnContact)
+{
+    const u32 d = Descriptor(cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG |
+                             cParticleDescriptor::COLLIDE_WITH_WORLD_FLAG);
+    m_Image.Set(m_Image.BehaviourOf(d), Beh::kFlags, cParticleBehaviour::DO_BURST);
+    m_Image.Set(m_Image.BehaviourOf(d), Beh::kClamp, 1);
+    Load();
+    cTarskEffectInstance* instance = Create();
+    auto place = [instance](f32 x, u32 ms)
+    {
+        cMatrix placement;
+        placement.BuildTranslation(cVector(x, 0.0f, 0.0f));
+        cTarskFX::LocatorUpdate(instance->mBindings.mpLocator, placement, cTime::FromMs(ms));
+    };
+    // One particle born at x = 5, one (a burst later) at x = 7.
+    place(5.0f, 50);
+    Trigger(instance, 1, 0);
+    Step(100);
+    Trigger(instance, 0, 150);
+    Step(200);
+    place(7.0f, 250);
+    Trigger(instance, 1, 300);
+    Step(400);
+    Step(500);
+    place(-100.0f, 550);
+    cTarskFX::Update(cTime::FromMs(600), 0);
+
+    struct Contact
+    {
+        bool hit = false;
+        std::vector<f32> from;
+    } contact;
+    cTarskParticleEffectManager::Singleton.SetCollideCallback(
+        [](void* user, const cVector& a, const cVector&, cVector&, cVector&)
+        {
+            auto* c = static_cast<Contact*>(user);
+            c->from.push_back(a.x);
+            return c->hit;
+        },
+        &contact);
+    cParticleBucket* bucket = First()->mpBucket;
+    ASSERT_NE(bucket, nullptr);
+    ASSERT_NE(bucket->mpVectors, nullptr) << "a sprite keeps only its birth position";
+    sParticle p;
+    u32 alive = 0;
+    for (u32 more = bucket->GetFirst(&p, cTime::FromMs(700)); more != 0; more = bucket->GetNext(&p))
+        ++alive;
+    EXPECT_EQ(alive, 2u);
+    EXPECT_EQ(contact.from, (std::vector<f32>{5.0f, 7.0f}));
+    contact.hit = true;
+    EXPECT_EQ(bucket->GetFirst(&p, cTime::FromMs(700)), 0u);
+    EXPECT_EQ(bucket->mActiveBits, 0u);
+    cTarskParticleEffectManager::Singleton.SetCollideCallback(nullptr, nullptr);
+}
+
 // Buckets, with the runtime's 300 buckets and 64 matrix blocks.
 class ParticleBuckets : public Particles
 {
