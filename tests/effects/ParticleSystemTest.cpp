@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "effects/ParticleSystem.h"
@@ -212,6 +213,7 @@ TEST_F(Particles, TheScalerPicksOrBlendsTheBehaviours)
         {5.0f, descriptor->GetpBehaviour(0), 1.0f},
         {0.25f, nullptr, 1.25f},
         {-1.0f, descriptor->GetpBehaviour(0), 1.0f},
+        {std::numeric_limits<f32>::quiet_NaN(), descriptor->GetpBehaviour(0), 1.0f},
     };
     u32 ms = 100;
     for (const Case& c : cases)
