@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 
 class cParticleRandomSeed
@@ -24,8 +25,15 @@ public:
         mBaseSeed += 42u;
         mSeed = mBaseSeed;
     }
+    // Advances the generator once.
+    void Step() { mSeed = mSeed * 69069u + 41u; }
     // base + variance x r, r the next draw in [0, 1).
     f32 Build(f32 base, f32 variance);
+    // base + (variance x (low 16 bits of the next draw) + 0x8000) >> 16, in
+    // 32-bit arithmetic: for a variance of 1, 0 or 1.
+    s32 Build(s32 base, s32 variance);
+    // Three draws, z first, then y, then x; out's w is 0.
+    void Build(cVector& out, const cVector& base, const cVector& variance);
 
     u32 mSeed = 0;
 };
@@ -50,6 +58,17 @@ public:
     // The value at t seconds; a null or unknown type is 1 (then scaled and
     // clamped). Always finite: see Evaluate's body for damaged fields.
     [[nodiscard]] f32 Evaluate(f32 t) const;
+    // The value at t with its parameters drawn from seed (amplitude, base,
+    // clamp minimum, clamp maximum, frequency, phase); the null type draws
+    // nothing and is 1.
+    [[nodiscard]] f32 Evaluate(f32 t, cParticleRandomSeed& seed) const;
+    // The value with a phase kept continuous while the frequency moves
+    // towards mFreq over blend seconds; the phase and frequency reached are
+    // written through the pointers that are not null.
+    [[nodiscard]] f32 EvaluateUsingPhase(f32 t, f32 tPrev, f32 phase, f32 freq, f32 blend, f32* phaseOut,
+                                         f32* freqOut) const;
+    // this := a blended towards b by f (identity and type from a).
+    void Lerp(const cParticleWaveForm& a, const cParticleWaveForm& b, f32 f);
 
     u32 mID = 0;
     u32 mType = eSIN;
@@ -65,5 +84,25 @@ public:
     f32 mAmpVariance = 0.0f;
     f32 mClampMinVariance = 0.0f;
     f32 mClampMaxVariance = 0.0f;
+
+private:
+    // The type's table at x (x entries from the period's start), scaled,
+    // offset and clamped.
+    [[nodiscard]] f32 Lookup(f32 x) const;
 };
 static_assert(sizeof(cParticleWaveForm) == 56);
+
+// The range one coordinate (or each axis) of a particle covers over a life:
+// position base and variance, velocity and acceleration (half acceleration:
+// p + v t + a t^2), each at both ends of its range, and the turning points.
+class cParticleRadiusBuilder
+{
+public:
+    void Build(const f32& p, const f32& pv, const f32& v, const f32& vv, const f32& a, const f32& av,
+               f32 life);
+    void Build(const cVector& p, const cVector& pv, const cVector& v, const cVector& vv, const cVector& a,
+               const cVector& av, f32 life);
+
+    cVector mVecMin{0.0f}, mVecMax{0.0f};
+    f32 mMin = 0.0f, mMax = 0.0f;
+};

@@ -1,8 +1,8 @@
 #include "effects/TarskFX.h"
 
 #include <new>
-#include <vector>
 
+#include "effects/ParticleSystem.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskForceManager.h"
 #include "foundation/memory/TarskSmallAlloc.h"
@@ -168,16 +168,18 @@ void cTarskEffectManager::AppDeInit()
 bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer, u32 emitters,
                     u32 particles, u32 matrices)
 {
-    // The particle system and its renderer are not part of this program: its
-    // buckets (particles and matrices by 32) and renderer are not set up.
-    (void)renderer, (void)particles, (void)matrices;
+    // No particle renderer is part of this program.
+    (void)renderer;
     // The heap may be up already (the render-data bridge's tests set it up).
     if (!TarskSmallAlloc::IsInitialised() && !TarskSmallAlloc::Init(allocator, 65536, 4096))
         return false;
     const u32 sources = 2 * emitters;
     if (!cTarskEffectManager::mSingleton.AppInit(allocator, emitters) ||
         !s_Locators.Init(allocator, sources) || !s_Scalers.Init(allocator, sources) ||
-        !s_Triggers.Init(allocator, sources) || (mpPostPro != nullptr && !mpPostPro->AppInit(allocator)))
+        !s_Triggers.Init(allocator, sources) ||
+        !cParticleSystem::AppInit(allocator, emitters, particles / cParticleBucket::kSlots,
+                                  matrices / cParticleBucket::kSlots) ||
+        (mpPostPro != nullptr && !mpPostPro->AppInit(allocator)))
     {
         DeInit();
         return false;
@@ -198,21 +200,26 @@ void cTarskFX::DeInit()
     if (mpPostProRunning != nullptr)
         mpPostProRunning->AppDeInit();
     mpPostProRunning = nullptr;
+    cParticleSystem::AppDeInit();
     if (TarskSmallAlloc::IsInitialised())
         TarskSmallAlloc::DeInitWhenFree();
 }
 
-void cTarskFX::Update(const cTime& time, u32)
+void cTarskFX::Update(const cTime& time, u32 filterTag)
 {
     if (mEnabledFlag == 0)
         return;
     mLocatorTime = time;
-    // No element system is there to advance.
+    cParticleSystem::Update(time, filterTag);
 }
 
 void cTarskFX::Render(const cTime& time, u32 filterTag, u32 firstGroup, u32 lastGroup)
 {
-    if (mEnabledFlag != 0 && mpPostProRunning != nullptr)
+    if (mEnabledFlag == 0)
+        return;
+    // No particle renderer is part of this program: particles draw nothing.
+    cParticleSystem::Render(time, filterTag);
+    if (mpPostProRunning != nullptr)
         mpPostProRunning->Render(time, firstGroup, lastGroup, filterTag);
 }
 
@@ -303,11 +310,11 @@ cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
     definition->mLights = ElementAddress(bytes, kLights);
     definition->mpNext = mpDefinitions;
     mpDefinitions = definition;
-    // The particle, post-process, geometry and light systems would take their
-    // elements here.
+    // The geometry and light systems would take their elements here.
     cTarskForceManager::mSingleton.DefinitionAttach(definition);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->DefinitionAttach(definition);
+    cTarskParticleEffectManager::Singleton.DefinitionAttach(definition);
     return definition;
 }
 
@@ -322,6 +329,7 @@ void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
     cTarskForceManager::mSingleton.DefinitionRemove(definition);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->DefinitionRemove(definition);
+    cTarskParticleEffectManager::Singleton.DefinitionRemove(definition);
     // Instances still alive (their owners should have destroyed them) lose
     // their definition and play nothing; their owners may still destroy them.
     for (cTarskEffectInstance* instance = cTarskEffectManager::mSingleton.mpEffects; instance != nullptr;
@@ -367,6 +375,7 @@ cTarskEffectInstance* cTarskFX::EffectCreate(cTarskEffectDefinition* definition,
         mpPostProRunning->BindingsAttach(definition, &bindings);
     instance->mpNext = manager.mpEffects;
     manager.mpEffects = instance;
+    cTarskParticleEffectManager::Singleton.InstanceAttach(instance);
     return instance;
 }
 
@@ -385,6 +394,8 @@ void cTarskFX::EffectDestroy(cTarskEffectInstance* instance)
         if (mpPostProRunning != nullptr)
             mpPostProRunning->BindingsRemove(instance->mpDefinition, &bindings);
         (void)Unlink(instance->mpDefinition->mpBindings, &bindings);
+        // A shared emitter passes to another live instance of the definition.
+        cTarskParticleEffectManager::Singleton.InstanceRemove(instance, instance->mpDefinition->mpBindings);
     }
     instance->~cTarskEffectInstance();
     (void)manager.mAllocator.DeAlloc(instance);
@@ -425,58 +436,16 @@ f32 Longest(f32 sofar, f32 next)
     return next < 0.0f || next > sofar ? next : sofar;
 }
 
-// The longest life of a descriptor's particles (base plus variance).
-f32 LongestLife(const ImageRecords& r, u32 descriptor)
+// The longest duration of the definition's particle descriptors (their
+// emitters and particles, or their particles alone).
+f32 ParticleDuration(const cTarskEffectDefinition* definition, bool emitterLife)
 {
-    using namespace TarskImage;
     f32 longest = 0.0f;
-    for (u32 b = r.Word(descriptor, ParticleDescriptor::kBehaviours); b != 0;
-         b = r.Word(b, ParticleBehaviour::kNext))
-    {
-        const f32 life =
-            r.Float(b, ParticleBehaviour::kLifeBase) + r.Float(b, ParticleBehaviour::kLifeVariance);
-        longest = life > longest ? life : longest;
-    }
-    return longest;
-}
-
-// A descriptor's duration: its own (emitter, or particle life with
-// emitterLife false) plus that of its first child, down the chain of first
-// children; an endless one anywhere below makes it endless.
-f32 DescriptorDuration(const ImageRecords& r, u32 descriptor, bool emitterLife)
-{
-    using namespace TarskImage;
-    std::vector<u32> chain; // the image is checked: the chain ends
-    for (u32 d = descriptor; d != 0; d = r.Word(d, ParticleDescriptor::kChild))
-        chain.push_back(d);
-    f32 below = 0.0f;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    {
-        const u32 d = *it;
-        f32 own = LongestLife(r, d);
-        if (emitterLife)
-            own += r.Float(d, ParticleDescriptor::kEmitterLifeVariance) +
-                   r.Float(d, ParticleDescriptor::kEmitterLifeBase) +
-                   r.Float(d, ParticleDescriptor::kPauseTime) +
-                   r.Float(d, ParticleDescriptor::kPauseTimeVariance);
-        const bool hasChild = it != chain.rbegin();
-        f32 total = hasChild && below < 0.0f ? below : own + (hasChild ? below : 0.0f);
-        if (emitterLife && r.Word(d, ParticleDescriptor::kEmitterLifeInfinite) != 0)
-            total = -1.0f;
-        below = total;
-    }
-    return below;
-}
-
-f32 ParticleDuration(const ImageRecords& r, u32 element, bool emitterLife)
-{
-    using namespace TarskImage;
-    f32 longest = 0.0f;
-    if (element == 0)
-        return longest;
-    for (u32 d = r.Word(element, ParticleEffect::kDescriptors); d != 0 && longest >= 0.0f;
-         d = r.Word(d, ParticleDescriptor::kNext))
-        longest = Longest(longest, DescriptorDuration(r, d, emitterLife));
+    for (const cTarskParticleEffect* effect = cTarskParticleEffectManager::Singleton.GetElements(definition);
+         effect != nullptr; effect = effect->mpNext)
+        for (const cParticleDescriptor* d = effect->mpDescriptors; d != nullptr && longest >= 0.0f;
+             d = d->mpNext)
+            longest = Longest(longest, emitterLife ? d->GetDurationMax() : d->GetParticleDurationMax());
     return longest;
 }
 
@@ -522,7 +491,7 @@ f32 cTarskFX::DefinitionGetEmitterDuration(const cTarskEffectDefinition* definit
     if (definition == nullptr)
         return 0.0f;
     const ImageRecords records(definition->mImage);
-    f32 longest = ParticleDuration(records, definition->mParticles, true);
+    f32 longest = ParticleDuration(definition, true);
     longest = Longest(longest, GeomDuration(records, definition->mGeom));
     return Longest(longest, PostProDuration(records, definition->mPostPro, true));
 }
@@ -532,6 +501,6 @@ f32 cTarskFX::DefinitionGetElementDuration(const cTarskEffectDefinition* definit
     if (definition == nullptr)
         return 0.0f;
     const ImageRecords records(definition->mImage);
-    return Longest(ParticleDuration(records, definition->mParticles, false),
+    return Longest(ParticleDuration(definition, false),
                    PostProDuration(records, definition->mPostPro, false));
 }

@@ -8,12 +8,14 @@
 // by BinLoad in the runtime's small-block heap. An instance plays one
 // definition for one set of bindings until its owner destroys it.
 //
-// The element systems that would play an instance's particles, geometry and
-// lights are not part of this program: a definition's elements are
-// relocated and kept, and their durations read from their descriptors, but
-// they show nothing. Post-process elements go to the post-process system
-// start-up installs (iTarskPostProSystem), which draws them in the render
-// passes. Force elements join the force manager
+// An instance's particle elements are played by the particle system
+// (effects/ParticleSystem.h), which update passes advance; no particle
+// renderer is part of this program, so particles draw nothing. Post-process
+// elements go to the post-process system start-up installs
+// (iTarskPostProSystem), which draws them in the render passes. The systems
+// that would play geometry and lights are not part of this program: those
+// elements are relocated and kept, and their durations read from their
+// descriptors. Force elements join the force manager
 // (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
@@ -179,8 +181,10 @@ public:
 
     // Starts the runtime: the small-block heap (a first page of 65536 bytes,
     // growth pages of 4096), a pool of emitters instances and registries of
-    // twice as many locators, scalers and triggers. False, with nothing kept,
-    // when the allocator cannot give them.
+    // twice as many locators, scalers and triggers, and the particle system:
+    // that many emitters, particles in buckets of 32 and frames in blocks of
+    // 32 matrices. False, with nothing kept, when the allocator cannot give
+    // them.
     [[nodiscard]] static bool Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer,
                                    u32 emitters, u32 particles, u32 matrices);
     // Stops it; every instance and source is gone, loaded definitions are

@@ -2,16 +2,19 @@
 // no read or write leaves the image (the window past it is poisoned), a
 // refused image is left byte for byte as it was, a loaded one keeps its
 // version word and answers its durations and forces and plays an instance,
-// and relocating an already relocated image (its addresses now read as
-// offsets) stays as safe. The post-process system is installed with two
-// plugins of the real names and sizes, so post-process elements are built
-// from the image, collected, mixed and drawn.
+// its particle elements play (emitters made visible, scaled by the input,
+// switched on and off, their particles built), and relocating an already
+// relocated image (its addresses now read as offsets) stays as safe. The
+// post-process system is installed with two plugins of the real names and
+// sizes, so post-process elements are built from the image, collected, mixed
+// and drawn in the same passes.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "effects/ParticleSystem.h"
 #include "effects/PostPro/TarskPostPro.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
@@ -62,7 +65,35 @@ bool Start()
 {
     cTarskPostProSystem::mSingleton.SetPlugins(sPlugins, 2);
     cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
-    return cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 9600, 2048);
+    // A small particle pool (30 buckets, 8 matrix blocks): emitters run out
+    // of buckets and blocks and take them from each other.
+    return cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 960, 256);
+}
+
+// Plays an instance's particles over a few steps and builds every particle.
+void PlayParticles(cTarskEffectInstance* instance, f32 scale)
+{
+    cTarskBindings& bindings = instance->mBindings;
+    cTarskFX::ScalerUpdate(bindings.mpScaler, scale, cTime::FromMs(1));
+    cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, cTime::FromMs(0));
+    for (u32 step = 1; step <= 12; ++step)
+    {
+        const cTime now = cTime::FromMs(250 * step);
+        if (step == 8)
+            cTarskFX::TriggerUpdate(bindings.mpTrigger, 0, now);
+        for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
+            e->SetVisibleFlag(1);
+        cTarskFX::Update(now, 0);
+        for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
+            for (cParticleBucket* b = e->mpBucket; b != nullptr; b = b->mpEmitterNext)
+            {
+                sParticle p;
+                for (u32 more = b->GetFirst(&p, now); more != 0; more = b->GetNext(&p))
+                {
+                }
+            }
+        cTarskFX::Render(now, 0, 0, 63);
+    }
 }
 } // namespace
 
@@ -101,14 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             cTarskFX::EffectCreate(definition, cTarskFX::LocatorRegister(nullptr),
                                    cTarskFX::ScalerRegister(nullptr), cTarskFX::TriggerRegister(nullptr), 0);
         FUZZ_CHECK(instance != nullptr);
-        // Two passes: fading in and later (looping, ending or endless).
-        cTarskFX::TriggerUpdate(instance->mBindings.mpTrigger, 1, cTime(4000));
-        cTarskFX::ScalerUpdate(instance->mBindings.mpScaler, 1.5f, cTime(4000));
-        for (u32 ticks : {4400u, 40000u})
-        {
-            cTarskFX::Update(cTime(ticks), 0);
-            cTarskFX::Render(cTime(ticks), 0, 0, 0);
-        }
+        PlayParticles(instance, size > 4 ? static_cast<f32>(data[4] & 0x1F) / 8.0f : 0.0f);
         cTarskBindings bindings = instance->mBindings;
         cTarskFX::EffectDestroy(instance);
         cTarskFX::LocatorUnRegister(bindings.mpLocator);
@@ -116,6 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cTarskFX::TriggerUnRegister(bindings.mpTrigger);
         cTarskFX::BinUnLoad(definition);
         FUZZ_CHECK(cTarskFX::GetEffectCount() == 0);
+        FUZZ_CHECK(cParticleEmitterManager::Singleton.mUsedCount == 0);
+        FUZZ_CHECK(cParticleBucketManager::Singleton.mpUsed == nullptr);
         (void)TarskImage::Relocate(Bytes::ConsoleImage(s_pWindow, static_cast<u32>(image.size())));
     }
     ASAN_UNPOISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
