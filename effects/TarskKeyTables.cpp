@@ -1,4 +1,4 @@
-#include "effects/TarskTokenTable.h"
+#include "effects/TarskKeyTables.h"
 
 // The key-string tables of the effect records, and the token tables of the
 // records described here; built before the program starts.

@@ -19,7 +19,7 @@
 // Main thread only.
 #pragma once
 
-#include "effects/ParticleWaveForm.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 #include "effects/TarskInstance.h"
 #include "hybrids/Hybrid.h"
 #include "hybrids/PluginAudio.h"

@@ -50,6 +50,13 @@ public:
     // The value at t seconds; a null or unknown type is 1 (then scaled and
     // clamped). Always finite: see Evaluate's body for damaged fields.
     [[nodiscard]] f32 Evaluate(f32 t) const;
+    // The value at t of a waveform of the same type whose amplitude, base,
+    // clamp minimum, clamp maximum, frequency and phase are drawn from the
+    // seed in that order, each from its value and variance; the null type is
+    // 1 without a draw.
+    [[nodiscard]] f32 Evaluate(f32 t, cParticleRandomSeed& seed) const;
+    // Entry i (taken modulo 512) of the sine table: 0.5 + 0.5 sin(2 pi i / 511).
+    [[nodiscard]] static f32 SineTableEntry(u32 i);
 
     u32 mID = 0;
     u32 mType = eSIN;

@@ -1,4 +1,4 @@
-#include "effects/ParticleWaveForm.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 
 #include <algorithm>
 #include <bit>
@@ -97,4 +97,23 @@ f32 cParticleWaveForm::Evaluate(f32 t) const
         scaled = 1.0f;
     const f32 held = std::max(std::min(scaled, mClampMax), mClampMin);
     return std::isfinite(held) ? held : 1.0f;
+}
+
+f32 cParticleWaveForm::Evaluate(f32 t, cParticleRandomSeed& seed) const
+{
+    if (mType == eNULL)
+        return 1.0f;
+    cParticleWaveForm drawn = *this;
+    drawn.mAmp = seed.Build(mAmp, mAmpVariance);
+    drawn.mBase = seed.Build(mBase, mBaseVariance);
+    drawn.mClampMin = seed.Build(mClampMin, mClampMinVariance);
+    drawn.mClampMax = seed.Build(mClampMax, mClampMaxVariance);
+    drawn.mFreq = seed.Build(mFreq, mFreqVariance);
+    drawn.mPhase = seed.Build(mPhase, mPhaseVariance);
+    return drawn.Evaluate(t);
+}
+
+f32 cParticleWaveForm::SineTableEntry(u32 i)
+{
+    return Tables().sine[i & kMask];
 }
