@@ -2,8 +2,8 @@
 // releases and pass iterations from the input, on a renderer that hands out
 // numbered textures and materials and knows which are live. Checks: a new
 // slot was free and holds one use; the renderer is asked to release only
-// what it made and not yet released; an iterator of any slot number answers
-// that slot's base material; and once every slot is released nothing the
+// what it made and not yet released; an iterator of any slot number walks
+// that slot's pre-pass, when it has one, and its base material; and once every slot is released nothing the
 // renderer made is left.
 #include <cstdint>
 #include <cstdlib>
@@ -99,10 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         default:
         {
+            // Without an animated material the walk is the pre-pass, when the
+            // slot has one, then the base material.
             const u16 slot = static_cast<u16>(in.Byte() | (in.Byte() << 8));
+            const u32 prepass = VRANERS::GetPrePassMaterial(slot);
+            const u32 base = VRANERS::GetBaseMaterial(slot);
             cVranerIterator it;
-            if (it.Init(slot, cTime(), nullptr) || it.mMaterialHandle != VRANERS::GetBaseMaterial(slot) ||
-                it.PassBuild())
+            if (it.Init(slot, cTime(), nullptr) != (prepass != 0) || it.mMaterialHandle != base)
+            {
+                std::abort();
+            }
+            if (prepass != 0 && (!it.PassBuild() || it.mMaterialHandle != prepass))
+            {
+                std::abort();
+            }
+            if (!it.PassBuild() || it.mMaterialHandle != base || it.PassBuild())
             {
                 std::abort();
             }

@@ -158,8 +158,9 @@ public:
     // its weight; false when the pass shows nothing.
     bool BuildTime(f32& time, f32& weight) const;
     // The pass's UV matrix; false when it has no animators.
-    bool BuildUVs(f32 time, cMatrix& uv, cParticleRandomSeed& seed, const cMatrix& instanceUV, bool& projected,
-                  void* bone, void* boneParent, const cTime& renderTime, const cMatrix& root);
+    bool BuildUVs(f32 time, cMatrix& uv, cParticleRandomSeed& seed, const cMatrix& instanceUV,
+                  bool& projected, void* bone, void* boneParent, const cTime& renderTime,
+                  const cMatrix& root);
     // The pass's colours; false when no colour drive is active.
     bool BuildRGBA(f32 time, u32& rgba, u32& rgba1, cParticleRandomSeed& seed) const;
 

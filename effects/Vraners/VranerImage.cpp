@@ -147,7 +147,8 @@ bool CheckVraner(Fixer& f, u32 size)
         for (u32 w = 0; w < cVranerPass::WAVEFORM_COUNT; ++w)
         {
             u32 wave = kNone;
-            if (!f.Target(at, at + Pass::kWaveForms + 4 * w, WaveForm::kSize, wave, "wave form outside the image"))
+            if (!f.Target(at, at + Pass::kWaveForms + 4 * w, WaveForm::kSize, wave,
+                          "wave form outside the image"))
                 return false;
         }
         if (!f.String(at, at + Pass::kRenderRegionName, "render region name outside the image") ||
@@ -182,7 +183,8 @@ bool CheckBindGroup(Fixer& f, u32 size)
         return false;
     const u32 count = f.U32(GroupHeader::kBindingCount);
     u32 bindings = kNone;
-    if (!f.Target(0, GroupHeader::kBindings, u64{count} * Binding::kSize, bindings, "bindings outside the image"))
+    if (!f.Target(0, GroupHeader::kBindings, u64{count} * Binding::kSize, bindings,
+                  "bindings outside the image"))
         return false;
     if (count != 0 && bindings == kNone)
         return f.Fail("bindings missing");
@@ -193,7 +195,8 @@ bool CheckBindGroup(Fixer& f, u32 size)
             return false;
         const u32 states = f.U32(at + Binding::kStateCount);
         u32 array = kNone;
-        if (!f.Target(at, at + Binding::kStates, u64{states} * State::kSize, array, "states outside the image"))
+        if (!f.Target(at, at + Binding::kStates, u64{states} * State::kSize, array,
+                      "states outside the image"))
             return false;
         if (states != 0 && array == kNone)
             return f.Fail("states missing");
@@ -224,8 +227,9 @@ void ReadWaveForm(Bytes::ByteReader r, cParticleWaveForm& w)
 {
     w.mID = r.be32();
     w.mType = r.be32();
-    for (f32* v : {&w.mBase, &w.mPhase, &w.mFreq, &w.mAmp, &w.mClampMin, &w.mClampMax, &w.mBaseVariance,
-                   &w.mPhaseVariance, &w.mFreqVariance, &w.mAmpVariance, &w.mClampMinVariance, &w.mClampMaxVariance})
+    for (f32* v :
+         {&w.mBase, &w.mPhase, &w.mFreq, &w.mAmp, &w.mClampMin, &w.mClampMax, &w.mBaseVariance,
+          &w.mPhaseVariance, &w.mFreqVariance, &w.mAmpVariance, &w.mClampMinVariance, &w.mClampMaxVariance})
         *v = r.befloat();
 }
 

@@ -24,14 +24,15 @@ constexpr u32 kSize = 24, kVersion = 0, kName = 4, kNameHash = 8, kPassCount = 1
 }
 namespace Pass
 {
-constexpr u32 kSize = 208, kRGBAVec0 = 0, kRGBAVar = 16, kTextureNames = 32, kTextureHandles = 64, kFlags = 96,
-              kBaseTextureFlags = 100, kDuration = 104, kFadeInTime = 108, kFadeOutTime = 112, kLoopTime = 116,
-              kPauseTime = 120, kAnimSpeed = 124, kWaveForms = 128, kUVs = 144, kRGBA0 = 148, kRGBA1 = 152,
-              kCullType = 156, kShaderType = 157, kTextureCount = 158, kUVCount = 159, kRGBVrane = 160,
-              kAlphaVrane = 161, kMipMapBiasVrane = 162, kAlphaTestVrane = 163, kSettingsFlags = 164,
-              kLayer = 168, kMipMapBias = 172, kSurface = 176, kZBias = 180, kRenderRegionName = 184,
-              kLayerGroupName = 188, kBlendMode = 192, kRegion = 194, kBindWidth = 196, kBindHeight = 198,
-              kTextureMode = 200, kAlphaTestMode = 201, kAlphaTestValue = 202, kZTestMode = 203;
+constexpr u32 kSize = 208, kRGBAVec0 = 0, kRGBAVar = 16, kTextureNames = 32, kTextureHandles = 64,
+              kFlags = 96, kBaseTextureFlags = 100, kDuration = 104, kFadeInTime = 108, kFadeOutTime = 112,
+              kLoopTime = 116, kPauseTime = 120, kAnimSpeed = 124, kWaveForms = 128, kUVs = 144, kRGBA0 = 148,
+              kRGBA1 = 152, kCullType = 156, kShaderType = 157, kTextureCount = 158, kUVCount = 159,
+              kRGBVrane = 160, kAlphaVrane = 161, kMipMapBiasVrane = 162, kAlphaTestVrane = 163,
+              kSettingsFlags = 164, kLayer = 168, kMipMapBias = 172, kSurface = 176, kZBias = 180,
+              kRenderRegionName = 184, kLayerGroupName = 188, kBlendMode = 192, kRegion = 194,
+              kBindWidth = 196, kBindHeight = 198, kTextureMode = 200, kAlphaTestMode = 201,
+              kAlphaTestValue = 202, kZTestMode = 203;
 }
 namespace UV
 {
@@ -52,8 +53,8 @@ constexpr u32 kSize = 44, kVersion = 0, kBaseTextureName = 4, kPruvoNodeName = 8
 }
 namespace Binding
 {
-constexpr u32 kSize = 32, kFlags = 0, kCrossFadeTime = 4, kPruvoVarName = 8, kPruvoVarHash = 12, kStateCount = 16,
-              kStates = 20, kAttachedBone = 24, kAttachedBoneParent = 28;
+constexpr u32 kSize = 32, kFlags = 0, kCrossFadeTime = 4, kPruvoVarName = 8, kPruvoVarHash = 12,
+              kStateCount = 16, kStates = 20, kAttachedBone = 24, kAttachedBoneParent = 28;
 }
 namespace State
 {

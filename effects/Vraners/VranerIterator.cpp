@@ -197,9 +197,9 @@ bool cVranerPass::BuildRGBA(f32 time, u32& rgba, u32& rgba1, cParticleRandomSeed
     {
         active = true;
         const cParticleWaveForm* w = mpWaveForms[WAVEFORM_ALPHA];
-        rgba = WithAlpha(rgba, w != nullptr ? Channel(mRGBAVar.w * w->Evaluate(time, seed) +
-                                                      static_cast<f32>(alpha0))
-                                            : alpha0);
+        rgba = WithAlpha(rgba, w != nullptr
+                                   ? Channel(mRGBAVar.w * w->Evaluate(time, seed) + static_cast<f32>(alpha0))
+                                   : alpha0);
     }
     return active;
 }
@@ -281,7 +281,8 @@ bool cVranerIterator::ControlInit()
     const bool crossFades = (b->mFlags & cVranerBinding::FLAG_CROSSFADE) != 0 && fade != 0.0f;
     const bool oldInRange = c.mValueOld < b->mStateCount;
     const f32 sinceChange = Seconds(c.mValueChangeTime, mRenderTime);
-    auto usable = [](const cVraner* m) { return m != nullptr && m->mPassCount != 0 && m->mpPasses != nullptr; };
+    auto usable = [](const cVraner* m)
+    { return m != nullptr && m->mPassCount != 0 && m->mpPasses != nullptr; };
     if (v < b->mStateCount)
     {
         cVraner* now = b->mpStates[v].mpVraner;
@@ -394,7 +395,8 @@ bool cVranerIterator::PassBuild()
     if (mBaseMaterialDone == 0)
     {
         mBaseMaterialDone = 1;
-        if (mpIns->mpBindGroup != nullptr && (mpIns->mpBindGroup->mFlags & cVranerBindGroup::FLAG_BASEMATERIAL) != 0)
+        if (mpIns->mpBindGroup != nullptr &&
+            (mpIns->mpBindGroup->mFlags & cVranerBindGroup::FLAG_BASEMATERIAL) != 0)
         {
             mMaterialHandle = mBaseMaterialHandle;
             return true;
@@ -426,7 +428,7 @@ bool cVranerIterator::PassBuild()
             renderer->GetUVMatrix(c.mpUVMatrixHandle, instanceUV);
             bool projected = false;
             if (pass.BuildUVs(t, mMatUV, seed, instanceUV, projected, c.mpAttachedBone,
-                                                        c.mpAttachedBoneParent, mRenderTime, mMatRoot))
+                              c.mpAttachedBoneParent, mRenderTime, mMatRoot))
                 mFlags |= FLAG_ITER_UVMATRIX | (projected ? FLAG_ITER_PROJECTED : 0u);
             if (pass.BuildRGBA(t, mRGBA, mRGBA1, seed))
                 mFlags |= FLAG_ITER_RGBA;

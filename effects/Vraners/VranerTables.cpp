@@ -47,8 +47,8 @@ sKeyString sBlendModes[] = {
     Key(25, "SRCADDDEST"),
 };
 sKeyString sAlphaTestModes[] = {
-    Key(0, "NEVER"),  Key(1, "ALWAYS"), Key(2, "LESS"),    Key(3, "LEQUAL"),
-    Key(4, "EQUAL"),  Key(5, "GEQUAL"), Key(6, "GREATER"), Key(7, "NOTEQUAL"),
+    Key(0, "NEVER"), Key(1, "ALWAYS"), Key(2, "LESS"),    Key(3, "LEQUAL"),
+    Key(4, "EQUAL"), Key(5, "GEQUAL"), Key(6, "GREATER"), Key(7, "NOTEQUAL"),
 };
 sKeyString sZTestModes[] = {
     Key(0, "NEVER"), Key(1, "ALWAYS"), Key(2, "GEQUAL"), Key(3, "GREATER"), Key(4, "LEQUAL"), Key(5, "LESS"),
@@ -63,7 +63,8 @@ sKeyString sTextureModes[] = {
     Key(6, "ANISOTROPIC2_MIPMAPPED"),
     Key(7, "ANISOTROPIC4_MIPMAPPED"),
 };
-sKeyString sCullTypes[] = {Key(0, "DEFAULT"), Key(1, "DOUBLESIDED"), Key(2, "BACKFACED"), Key(3, "FRONTFACED")};
+sKeyString sCullTypes[] = {Key(0, "DEFAULT"), Key(1, "DOUBLESIDED"), Key(2, "BACKFACED"),
+                           Key(3, "FRONTFACED")};
 sKeyString sShaderTypes[] = {Key(0, "DEFAULT"), Key(1, "VLIT"), Key(2, "MASK_VLIT")};
 sKeyString sSurfaces[] = {Key(0, "TEXTURE"), Key(1, "ENVMAP")};
 sKeyString sVranes[] = {Key(0, "NONE"), Key(1, "CONST"), Key(2, "WAVE")};
@@ -118,7 +119,8 @@ sTarskMemberToken sVranerTokens[] = {
 #define SETTINGS_AT(field) VRANER_AT(cVranerPass, mMaterialSettings.field)
 
 sTarskMemberToken sPassTokens[] = {
-    Row(TARSK_MEMBER_U8, SETTINGS_AT(mAlphaTestMode), "ALPHATESTMODE", &VRANERS::gVranerAlphaTestModeTokenTable),
+    Row(TARSK_MEMBER_U8, SETTINGS_AT(mAlphaTestMode), "ALPHATESTMODE",
+        &VRANERS::gVranerAlphaTestModeTokenTable),
     Row(TARSK_MEMBER_U16, SETTINGS_AT(mBlendMode), "BLENDMODE", &VRANERS::gVranerBlendModeTokenTable),
     Row(TARSK_MEMBER_U32, SETTINGS_AT(mSurface), "SURFACE", &VRANERS::gVranerSurfaceTokenTable),
     Row(TARSK_MEMBER_U8, SETTINGS_AT(mTextureMode), "TEXTUREMODE", &VRANERS::gVranerTextureModeTokenTable),

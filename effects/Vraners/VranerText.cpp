@@ -96,10 +96,12 @@ cVraner* VRANERS::VranerTextLoad(const char* apText, u32 aSize, u32& aPosition)
                 uv = pass != nullptr && uvIndex < pass->mUVCount ? &pass->mpUVs[uvIndex] : nullptr;
                 in = eIn::UV;
             }
-            else if (IsKind(parser, "WAVEFORM") && gVranerWaveFormTargetTokenTable.IsStringInTable(parser.mpArgs[4]))
+            else if (IsKind(parser, "WAVEFORM") &&
+                     gVranerWaveFormTargetTokenTable.IsStringInTable(parser.mpArgs[4]))
             {
-                wave = pass != nullptr ? pass->WaveFormAdd(gVranerWaveFormTargetTokenTable.GetKey(parser.mpArgs[4]))
-                                       : nullptr;
+                wave = pass != nullptr
+                           ? pass->WaveFormAdd(gVranerWaveFormTargetTokenTable.GetKey(parser.mpArgs[4]))
+                           : nullptr;
                 in = eIn::PASS_WAVE;
             }
             else if (IsClose(parser))
@@ -178,7 +180,8 @@ cVranerBindGroup* VRANERS::BindGroupTextLoad(const char* apText, u32 aSize)
                 // An earlier chunk of the text is given up for the later one.
                 BindGroupDestroy(group);
                 group = BindGroupCreate();
-                if (group != nullptr && !group->BindingsAlloc(Count(apText, position, aSize, "VRANER_BINDING")))
+                if (group != nullptr &&
+                    !group->BindingsAlloc(Count(apText, position, aSize, "VRANER_BINDING")))
                 {
                     BindGroupDestroy(group);
                     group = nullptr;
@@ -194,7 +197,8 @@ cVranerBindGroup* VRANERS::BindGroupTextLoad(const char* apText, u32 aSize)
             if (IsKind(parser, "VRANER_BINDING"))
             {
                 binding = bindingIndex < group->mBindingCount ? &group->mpBindings[bindingIndex] : nullptr;
-                if (binding != nullptr && !binding->StatesAlloc(Count(apText, position, aSize, "VRANER_STATE")))
+                if (binding != nullptr &&
+                    !binding->StatesAlloc(Count(apText, position, aSize, "VRANER_STATE")))
                     binding = nullptr;
                 stateIndex = 0;
                 in = eIn::BINDING;
@@ -207,8 +211,9 @@ cVranerBindGroup* VRANERS::BindGroupTextLoad(const char* apText, u32 aSize)
         case eIn::BINDING:
             if (IsKind(parser, "VRANER_STATE"))
             {
-                state = binding != nullptr && stateIndex < binding->mStateCount ? &binding->mpStates[stateIndex]
-                                                                                : nullptr;
+                state = binding != nullptr && stateIndex < binding->mStateCount
+                            ? &binding->mpStates[stateIndex]
+                            : nullptr;
                 in = eIn::STATE;
             }
             else if (IsClose(parser))

@@ -498,9 +498,9 @@ u16 VRANERS::TextureRegister(const char* apTextureName, const char* apGroupName,
     m.mMipMapBias = aMipMapBias;
     m.mRefCount = 1;
     m.mBaseTextureHandle = mpRenderer->TextureRegister(apTextureName, nullptr, useContext);
-    m.mBaseMaterialHandle = mpRenderer->MaterialRegister(m.mBaseTextureHandle, nullptr, apGroupName, m.mLayer,
-                                                         m.mType, 0, aMipMapBias, kBaseMaterialId | slot,
-                                                         apShaderAsset);
+    m.mBaseMaterialHandle =
+        mpRenderer->MaterialRegister(m.mBaseTextureHandle, nullptr, apGroupName, m.mLayer, m.mType, 0,
+                                     aMipMapBias, kBaseMaterialId | slot, apShaderAsset);
     if ((m.mFlags & 1u) != 0)
     {
         m.mPrePassMaterialHandle =
@@ -509,11 +509,10 @@ u16 VRANERS::TextureRegister(const char* apTextureName, const char* apGroupName,
     }
     SetMaterialActiveFlag(slot);
     cVranerBindGroup* group = BindGroupFind(slot);
-    m.mpVranerInstance =
-        InstanceCreate(slot, group,
-                       group != nullptr && (group->mFlags & cVranerBindGroup::FLAG_GLOBAL) != 0 ? nullptr
-                                                                                                : m.mpInstanceID,
-                       false);
+    m.mpVranerInstance = InstanceCreate(
+        slot, group,
+        group != nullptr && (group->mFlags & cVranerBindGroup::FLAG_GLOBAL) != 0 ? nullptr : m.mpInstanceID,
+        false);
     return slot;
 }
 
@@ -761,10 +760,12 @@ u32* VRANERS::VranerMaterialsLoad(cVraner* apVraner, const char* apGroupName, s3
         const u32 flags = (pass.mFlags & cVranerPass::FLAG_INTERFRAMEBLEND) != 0 ? 0x2u : 0u;
         for (u32 j = 0; j < pass.mTextureCount; ++j, ++at)
         {
-            const u32 texture = (pass.mBaseTextureFlags & (1u << j)) != 0 ? aBaseTexture : pass.mTextureHandles[j];
+            const u32 texture =
+                (pass.mBaseTextureFlags & (1u << j)) != 0 ? aBaseTexture : pass.mTextureHandles[j];
             handles[at] = 0;
-            handles[at] = mpRenderer->MaterialRegister(texture, &pass.mMaterialSettings, apGroupName, aLayer, aType,
-                                                       flags, aMipMapBias, HandleId(&handles[at]), nullptr);
+            handles[at] =
+                mpRenderer->MaterialRegister(texture, &pass.mMaterialSettings, apGroupName, aLayer, aType,
+                                             flags, aMipMapBias, HandleId(&handles[at]), nullptr);
         }
     }
     return handles;
@@ -838,7 +839,8 @@ void VRANERS::BindGroupAttach(cVranerBindGroup* apGroup)
     for (u32 slot = 0; slot < kMaxMaterials; ++slot)
     {
         cVranerMaterial& m = mMaterials[slot];
-        if (!IsActive(slot) || m.mpVranerInstance != nullptr || m.mTextureNameHash != apGroup->mBaseTextureHash)
+        if (!IsActive(slot) || m.mpVranerInstance != nullptr ||
+            m.mTextureNameHash != apGroup->mBaseTextureHash)
             continue;
         m.mpVranerInstance = InstanceCreate(
             static_cast<u16>(slot), apGroup,
@@ -911,12 +913,13 @@ cVranerInstance* VRANERS::InstanceCreate(u16 aSlot, cVranerBindGroup* apGroup, v
     cVranerInstance* ins = new (block) cVranerInstance;
     ins->mpMaterial = m;
     ins->mpBindGroup = apGroup;
-    ins->mpControls = apGroup->mBindingCount != 0 ? reinterpret_cast<cVranerControl*>(block + sizeof(cVranerInstance))
-                                                  : nullptr;
+    ins->mpControls = apGroup->mBindingCount != 0
+                          ? reinterpret_cast<cVranerControl*>(block + sizeof(cVranerInstance))
+                          : nullptr;
     ins->mpNext = nullptr;
     ins->mBlockSize = size;
-    u32** table =
-        reinterpret_cast<u32**>(block + sizeof(cVranerInstance) + sizeof(cVranerControl) * apGroup->mBindingCount);
+    u32** table = reinterpret_cast<u32**>(block + sizeof(cVranerInstance) +
+                                          sizeof(cVranerControl) * apGroup->mBindingCount);
     const char* node = apGroup->GetpPruvoNodeName();
     for (u32 i = 0; i < apGroup->mBindingCount; ++i)
     {
@@ -928,8 +931,8 @@ cVranerInstance* VRANERS::InstanceCreate(u16 aSlot, cVranerBindGroup* apGroup, v
         for (u32 k = 0; k < b.mStateCount; ++k)
         {
             cVraner* v = b.mpStates[k].mpVraner;
-            table[k] = VranerMaterialsLoad(v, m->mpGroupName, m->mLayer, m->mType, m->mFlags, m->mBaseTextureHandle,
-                                           m->mMipMapBias);
+            table[k] = VranerMaterialsLoad(v, m->mpGroupName, m->mLayer, m->mType, m->mFlags,
+                                           m->mBaseTextureHandle, m->mMipMapBias);
             if (aPostRegister)
                 VranerMaterialsPostRegister(v, table[k], m->mBaseMaterialHandle);
         }
@@ -937,8 +940,8 @@ cVranerInstance* VRANERS::InstanceCreate(u16 aSlot, cVranerBindGroup* apGroup, v
         if (mpRenderer == nullptr)
             continue;
         const char* var = b.GetpPruvoVarName();
-        c.mpInstanceHandle = mpRenderer->InstanceRegister(apInstanceID != nullptr ? apInstanceID : m->mpInstanceID,
-                                                          var, "U32");
+        c.mpInstanceHandle = mpRenderer->InstanceRegister(
+            apInstanceID != nullptr ? apInstanceID : m->mpInstanceID, var, "U32");
         c.mpLocatorHandle = mpRenderer->LocatorRegister(m->mpInstanceID, apGroup, &b);
         c.mpUVMatrixHandle = mpRenderer->UVMatrixRegister(m->mpInstanceID, apGroup, &b);
         c.mpRGBHandle = SuffixReader(mpRenderer, m->mpInstanceID, var, "RGBATint");
@@ -988,7 +991,8 @@ void VRANERS::InstanceDestroy(cVranerInstance* apInstance)
             mpRenderer->LocatorUnRegister(c.mpLocatorHandle);
             mpRenderer->UVMatrixUnRegister(c.mpUVMatrixHandle);
         }
-        c.mpInstanceHandle = c.mpRGBHandle = c.mpUseRGBHandle = c.mpAttachedBone = c.mpAttachedBoneParent = nullptr;
+        c.mpInstanceHandle = c.mpRGBHandle = c.mpUseRGBHandle = c.mpAttachedBone = c.mpAttachedBoneParent =
+            nullptr;
         c.mpLocatorHandle = c.mpUVMatrixHandle = nullptr;
     }
     for (cVranerInstance** at = g != nullptr ? &g->mpInstances : nullptr; at != nullptr && *at != nullptr;

@@ -77,7 +77,8 @@ protected:
         VRANERS::VranerAttach(v);
         VRANERS::BindGroupAttach(VranerTest::Group(texture, "STATE", {texture}));
         std::vector<short> out;
-        const u32* handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
+        const u32* handles =
+            VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
         for (u32 p = 0; p < passes; ++p)
         {
             out.push_back(EngineHandle(handles[p]));

@@ -22,8 +22,8 @@ namespace VranerTest
 class Renderer : public NullVranerRenderer
 {
 public:
-    u32 MaterialRegister(u32 texture, const cVranerMaterialSettings*, const char*, s32, s32, u32 flags, f32, u32,
-                         const char*) override
+    u32 MaterialRegister(u32 texture, const cVranerMaterialSettings*, const char*, s32, s32, u32 flags, f32,
+                         u32, const char*) override
     {
         materials.push_back({++next, texture, flags});
         return next;
@@ -65,8 +65,8 @@ class Block
 public:
     explicit Block(const std::vector<u8>& bytes) : mSize(static_cast<u32>(bytes.size()))
     {
-        mData = static_cast<u8*>(
-            KESTRA::GlobalAllocator::GetSingleton().Alloc(mSize == 0 ? 4 : mSize, "vraner test block", 0, 16, 0));
+        mData = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(
+            mSize == 0 ? 4 : mSize, "vraner test block", 0, 16, 0));
         if (mSize != 0)
             std::memcpy(mData, bytes.data(), mSize);
     }
@@ -109,7 +109,7 @@ inline cVraner* Material(const char* name, const std::vector<u8>& textures)
 // A group for a base texture with one binding on a variable whose states
 // name the materials.
 inline cVranerBindGroup* Group(const char* texture, const char* var, const std::vector<const char*>& states,
-                        const char* node = nullptr)
+                               const char* node = nullptr)
 {
     cVranerBindGroup* g = VRANERS::BindGroupCreate();
     g->mpBaseTextureName = Text(texture);

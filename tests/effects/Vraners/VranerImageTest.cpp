@@ -71,7 +71,8 @@ TEST_F(Images, AnImageIsReadOutFixedUpAndAttachedUntilUnloaded)
     EXPECT_FLOAT_EQ(g->mpBindings[0].mCrossFadeTime, 0.5f);
     // The offsets are console addresses now, into the image.
     u32 name = 0;
-    ASSERT_TRUE(Bytes::be32(std::span<const u8>(gbs.data(), gbs.size()), VranerImage::GroupHeader::kPruvoNodeName, name));
+    ASSERT_TRUE(Bytes::be32(std::span<const u8>(gbs.data(), gbs.size()),
+                            VranerImage::GroupHeader::kPruvoNodeName, name));
     EXPECT_EQ(name, g->mpPruvoNodeName);
     EXPECT_EQ(g->mpBindings[0].mpStates[1].mpVraner, nullptr); // not loaded yet
 
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"passes missing", false, [](std::vector<u8>& b) { Set32(b, H::kPasses, 0); }},
         Damage{"nine textures", false, [](std::vector<u8>& b) { b[kPass + P::kTextureCount] = 9; }},
         Damage{"texture name", false,
-               [](std::vector<u8>& b) { Set32(b, kPass + P::kTextureNames + 4, static_cast<u32>(b.size())); }},
+               [](std::vector<u8>& b)
+               { Set32(b, kPass + P::kTextureNames + 4, static_cast<u32>(b.size())); }},
         Damage{"wave form", false,
                [](std::vector<u8>& b)
                { Set32(b, kPass + P::kWaveForms + 12, static_cast<u32>(b.size()) - kPass - 8); }},

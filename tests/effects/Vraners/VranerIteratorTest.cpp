@@ -65,7 +65,8 @@ protected:
         VRANERS::BindGroupAttach(g);
         const u16 slot = Register("sign");
         VRANERS::TexturePostRegister(slot);
-        const u32* const* handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles;
+        const u32* const* handles =
+            VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles;
         a = handles[0][0];
         b = handles[1][0];
         return slot;
@@ -94,7 +95,8 @@ TEST_F(Iterator, AGroupWithTheBaseMaterialDrawsItBeforeItsPasses)
 {
     const u16 slot = TwoStates(0.0f);
     VRANERS::GetpBindGroups()->mFlags |= cVranerBindGroup::FLAG_BASEMATERIAL;
-    EXPECT_EQ(Walk(slot, 0.5f), (std::vector<Drawn>{{VRANERS::GetBaseMaterial(slot), 0, 1.0f}, {a, 0, 1.0f}}));
+    EXPECT_EQ(Walk(slot, 0.5f),
+              (std::vector<Drawn>{{VRANERS::GetBaseMaterial(slot), 0, 1.0f}, {a, 0, 1.0f}}));
 }
 
 // A change from state 0 to 1 with a one-second cross-fade: the new state
@@ -162,13 +164,13 @@ TEST_P(Timeline, GivesTheLocalTimeAndWeight)
 
 constexpr u32 kLoop = cVranerPass::FLAG_LOOPING;
 constexpr u32 kHold = cVranerPass::FLAG_LOOPING | cVranerPass::FLAG_HOLD;
-INSTANTIATE_TEST_SUITE_P(Pass, Timeline,
-                         ::testing::Values(TimeCase{0, 0.5f, false, 0, 0}, TimeCase{0, 2.0f, true, 1.0f, 0.5f},
-                                           TimeCase{0, 4.0f, true, 3.0f, 1.0f},
-                                           TimeCase{0, 6.5f, true, 5.5f, 0.5f}, TimeCase{0, 7.0f, false, 0, 0},
-                                           TimeCase{cVranerPass::FLAG_INFINITE, 50.0f, true, 49.0f, 1.0f},
-                                           TimeCase{kLoop, 10.0f, true, 1.0f, 1.0f},
-                                           TimeCase{kHold, 7.5f, true, 0.0f, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Pass, Timeline,
+    ::testing::Values(TimeCase{0, 0.5f, false, 0, 0}, TimeCase{0, 2.0f, true, 1.0f, 0.5f},
+                      TimeCase{0, 4.0f, true, 3.0f, 1.0f}, TimeCase{0, 6.5f, true, 5.5f, 0.5f},
+                      TimeCase{0, 7.0f, false, 0, 0},
+                      TimeCase{cVranerPass::FLAG_INFINITE, 50.0f, true, 49.0f, 1.0f},
+                      TimeCase{kLoop, 10.0f, true, 1.0f, 1.0f}, TimeCase{kHold, 7.5f, true, 0.0f, 1.0f}));
 
 // Four textures at one frame a second, ping-pong, drawn at the half seconds.
 TEST_F(Iterator, PingPongFramesRunUpAndBackDown)
@@ -201,7 +203,8 @@ TEST(VranerUV, ScrollQuantisedMovesInStepsAndWraps)
     cMatrix instance;
     instance.BuildIdentity();
     cParticleRandomSeed seed;
-    const std::vector<std::pair<f32, f32>> expected = {{2.4f, 0.0f}, {2.6f, 0.25f}, {9.9f, 0.75f}, {12.6f, 0.25f}};
+    const std::vector<std::pair<f32, f32>> expected = {
+        {2.4f, 0.0f}, {2.6f, 0.25f}, {9.9f, 0.75f}, {12.6f, 0.25f}};
     for (const auto& [t, u] : expected)
     {
         cMatrix m;

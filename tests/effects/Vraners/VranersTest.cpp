@@ -106,11 +106,12 @@ TEST_P(BoneReaders, NameTheVariableItsTintAndTheBones)
     EXPECT_EQ(renderer.readers, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodes, BoneReaders,
-                         ::testing::Values(BoneCase{"hand_bone", {"hand_bone:cMatrix", "BONESTACK.bones.:cMatrix"}},
-                                           BoneCase{"bone_a;bone_b", {"bone_a:cMatrix", "bone_b:cMatrix"}},
-                                           BoneCase{"bone_a;", {"bone_a:cMatrix", "BONESTACK.bones.:cMatrix"}},
-                                           BoneCase{"BONE_A", {}}, BoneCase{nullptr, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, BoneReaders,
+    ::testing::Values(BoneCase{"hand_bone", {"hand_bone:cMatrix", "BONESTACK.bones.:cMatrix"}},
+                      BoneCase{"bone_a;bone_b", {"bone_a:cMatrix", "bone_b:cMatrix"}},
+                      BoneCase{"bone_a;", {"bone_a:cMatrix", "BONESTACK.bones.:cMatrix"}},
+                      BoneCase{"BONE_A", {}}, BoneCase{nullptr, {}}));
 
 // A material's handle array holds one material per texture, pass by pass;
 // post-registration skips the passes that copy alpha.
