@@ -385,13 +385,15 @@ const Case kCases[] = {
     {{"uv_scroll", 0x8bdf6dd92897fe8aull, 0xfac50df9b79fb384ull, 1},
      [](World& w)
      {
-         static const char kScroll[] = "< VRANER name = \"scroll\" >\n{\nNAME = demo_cube_scroll\n"
-                                       "< VRANER_PASS name = \"p\" >\n{\nFLAG_INFINITE = 1\n"
-                                       "< VRANER_UV name = \"uv\" >\n{\nTYPE = SCROLL\nSPEEDU = 0\nSPEEDV = 0\n"
-                                       "BASEU = 0.25\nBASEV = 0.125\n}\n}\n}\n";
-         static const char kGroup[] = "< VRANER_BINDGROUP name = \"g\" >\n{\nBASE_TEXTURE = demo_cube\n"
-                                      "< VRANER_BINDING name = \"b\" >\n{\nPRUVO_VAR = STATE\n"
-                                      "< VRANER_STATE name = \"0\" >\n{\nVRANER = demo_cube_scroll\n}\n}\n}\n";
+         static const char kScroll[] =
+             "< VRANER name = \"scroll\" >\n{\nNAME = demo_cube_scroll\n"
+             "< VRANER_PASS name = \"p\" >\n{\nFLAG_INFINITE = 1\n"
+             "< VRANER_UV name = \"uv\" >\n{\nTYPE = SCROLL\nSPEEDU = 0\nSPEEDV = 0\n"
+             "BASEU = 0.25\nBASEV = 0.125\n}\n}\n}\n";
+         static const char kGroup[] =
+             "< VRANER_BINDGROUP name = \"g\" >\n{\nBASE_TEXTURE = demo_cube\n"
+             "< VRANER_BINDING name = \"b\" >\n{\nPRUVO_VAR = STATE\n"
+             "< VRANER_STATE name = \"0\" >\n{\nVRANER = demo_cube_scroll\n}\n}\n}\n";
          u32 at = 0;
          ASSERT_NE(VRANERS::VranerTextLoad(kScroll, sizeof(kScroll) - 1, at), nullptr);
          ASSERT_NE(VRANERS::BindGroupTextLoad(kGroup, sizeof(kGroup) - 1), nullptr);
@@ -502,7 +504,9 @@ const Case kCases[] = {
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 6, 1), 0.5f)); }},
     {{"tower_far", 0xf65bd4b624313ee8ull, 0x7ee5a1e3f8d4371bull, 1},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 40, 1), 0.5f)); }},
-    {{"sign_fade", 0x2cc8fd8329ab0b44ull, 0xff90a03dc1e8a155ull, 4},
+    // A cube behind a sign faded to half; the sign's slot has a pre-pass
+    // material, drawn (depth only) before its faded base.
+    {{"sign_fade", 0x96acfa0c8597b920ull, 0xff90a03dc1e8a155ull, 5},
      [](World& w)
      {
          (void)w.Place("cube", Placed(cVector(0, 0, 8, 1), 0.8f, 0.3f));
