@@ -7,53 +7,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <vector>
 
 #include "effects/Vraners/Vraner.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 #include "fuzz/FuzzCorpus.h"
-#include "tests/effects/Vraners/NullRenderer.h"
+#include "fuzz/VranerFuzzSupport.h"
 #include "tests/effects/Vraners/VranerImageWriter.h"
 
 namespace
 {
-
-class CheckingRenderer final : public NullVranerRenderer
-{
-public:
-    u32 MaterialRegister(u32, const cVranerMaterialSettings*, const char*, s32, s32, u32, f32, u32,
-                         const char*) override
-    {
-        materials.insert(++next);
-        return next;
-    }
-    void MaterialUnRegister(u32 h) override { Drop(materials, h); }
-    u32 TextureRegister(const char*, const cVranerMaterialSettings*, bool) override
-    {
-        textures.insert(++next);
-        return next;
-    }
-    void TextureUnRegister(u32 t) override
-    {
-        if (t != 0)
-            Drop(textures, t);
-    }
-    void* InstanceRegister(void*, const char*, const char*) override { return &value; }
-    u32 InstanceGetValue(void* reader, const cTime&) override { return reader != nullptr ? value : 0; }
-
-    static void Drop(std::set<u32>& live, u32 h)
-    {
-        if (live.erase(h) != 1)
-            std::abort(); // never made, or released twice
-    }
-
-    std::set<u32> materials;
-    std::set<u32> textures;
-    u32 next = 0;
-    u32 value = 0;
-};
 
 VranerWriter::Material FixedMaterial()
 {
@@ -117,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool s_Started =
         TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096) || true;
     (void)s_Started;
-    CheckingRenderer renderer;
+    CheckingVranerRenderer renderer;
     VRANERS::AppInit(&KESTRA::GlobalAllocator::GetSingleton());
     VRANERS::SetpRenderer(&renderer);
     const bool isGroup = (data[0] & 1) != 0;

@@ -7,43 +7,13 @@
 // renderer made is left.
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 
 #include "effects/Vraners/Vraner.h"
 #include "fuzz/FuzzInput.h"
-#include "tests/effects/Vraners/NullRenderer.h"
+#include "fuzz/VranerFuzzSupport.h"
 
 namespace
 {
-class CountingRenderer final : public NullVranerRenderer
-{
-public:
-    u32 MaterialRegister(u32, const cVranerMaterialSettings*, const char*, s32, s32, u32, f32, u32,
-                         const char*) override
-    {
-        materials.insert(++next);
-        return next;
-    }
-    void MaterialUnRegister(u32 h) override { Drop(materials, h); }
-    u32 TextureRegister(const char*, const cVranerMaterialSettings*, bool) override
-    {
-        textures.insert(++next);
-        return next;
-    }
-    void TextureUnRegister(u32 t) override { Drop(textures, t); }
-
-    static void Drop(std::set<u32>& live, u32 h)
-    {
-        if (live.erase(h) != 1)
-        {
-            std::abort(); // never made, or released twice
-        }
-    }
-
-    std::set<u32> materials;
-    std::set<u32> textures;
-    u32 next = 0;
-};
 
 void Register(FuzzInput& in)
 {
@@ -66,7 +36,7 @@ void Register(FuzzInput& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in(data, size);
-    CountingRenderer renderer;
+    CheckingVranerRenderer renderer;
     VRANERS::AppInit(nullptr);
     VRANERS::SetpRenderer(&renderer);
     while (in.More())

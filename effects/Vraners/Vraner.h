@@ -33,6 +33,13 @@
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
 
+// The names of the blend modes, alpha-test modes and depth-test modes,
+// shared with the effects runtime's records (constant data, ready before any
+// table over it is built).
+extern sKeyString gVranerBlendModeKeys[26];
+extern sKeyString gVranerAlphaTestModeKeys[8];
+extern sKeyString gVranerZTestModeKeys[6];
+
 // The text of a string member: null for 0 or an address outside console
 // memory.
 const char* VranerString(u32 address);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "effects/Vraners/Vraner.h"
@@ -10,34 +13,10 @@ namespace
 
 const char* s_LastRefusal = nullptr;
 
-// Record views of the two images: sizes and field offsets in bytes.
-struct sVranerRecord
-{
-    static constexpr u32 kSize = VranerImage::Header::kSize;
-};
-struct sPassRecord
-{
-    static constexpr u32 kSize = VranerImage::Pass::kSize;
-};
-struct sUVRecord
-{
-    static constexpr u32 kSize = VranerImage::UV::kSize;
-};
+// The wave-form record of the images, for its references.
 struct sWaveFormRecord
 {
     static constexpr u32 kSize = VranerImage::WaveForm::kSize;
-};
-struct sBindGroupRecord
-{
-    static constexpr u32 kSize = VranerImage::GroupHeader::kSize;
-};
-struct sBindingRecord
-{
-    static constexpr u32 kSize = VranerImage::Binding::kSize;
-};
-struct sStateRecord
-{
-    static constexpr u32 kSize = VranerImage::State::kSize;
 };
 
 constexpr u32 kNone = 0xFFFFFFFFu;
@@ -84,8 +63,38 @@ public:
         u32 target = kNone;
         if (!Target(base, fieldAt, 1, target, what))
             return false;
-        if (target != kNone && std::memchr(m_Bytes.data() + target, 0, m_Bytes.size() - target) == nullptr)
+        if (target == kNone)
+            return true;
+        const void* end = std::memchr(m_Bytes.data() + target, 0, m_Bytes.size() - target);
+        if (end == nullptr)
             return Fail(what);
+        Loose(target, static_cast<u32>(static_cast<const u8*>(end) - m_Bytes.data()) + 1 - target);
+        return true;
+    }
+
+    // A record with offset fields, fixed up in place: no other record or
+    // string may share its bytes.
+    void Record(u32 at, u64 size) { m_Records.push_back({at, at + size}); }
+    // Bytes only read (wave forms, strings): they may be shared, but not with
+    // a record that is fixed up.
+    void Loose(u32 at, u64 size) { m_Loose.push_back({at, at + size}); }
+
+    // False when a fixed-up record shares bytes with another record or with
+    // what is read as data.
+    bool Apart()
+    {
+        std::sort(m_Records.begin(), m_Records.end());
+        for (std::size_t i = 1; i < m_Records.size(); ++i)
+            if (m_Records[i].first < m_Records[i - 1].second)
+                return Fail("records overlap");
+        for (const auto& [from, to] : m_Loose)
+        {
+            auto next =
+                std::upper_bound(m_Records.begin(), m_Records.end(), std::pair<u64, u64>{from, ~u64{0}});
+            if ((next != m_Records.end() && next->first < to) ||
+                (next != m_Records.begin() && std::prev(next)->second > from))
+                return Fail("data inside a record");
+        }
         return true;
     }
 
@@ -118,6 +127,8 @@ private:
     Bytes::ConsoleImage& m_Image;
     std::span<u8> m_Bytes;
     std::vector<Write> m_Writes;
+    std::vector<std::pair<u64, u64>> m_Records; // [from, to)
+    std::vector<std::pair<u64, u64>> m_Loose;
     const char* m_pFailure = nullptr;
 };
 
@@ -128,6 +139,7 @@ bool CheckVraner(Fixer& f, u32 size)
         return f.Fail("shorter than its header");
     if (f.U32(Header::kVersion) != cVraner::kVersion)
         return f.Fail("not an animated material of this version");
+    f.Record(0, Header::kSize);
     if (!f.String(0, Header::kName, "name outside the image"))
         return false;
     const u32 count = f.U32(Header::kPassCount);
@@ -136,6 +148,8 @@ bool CheckVraner(Fixer& f, u32 size)
         return false;
     if (count != 0 && passes == kNone)
         return f.Fail("passes missing");
+    if (count != 0)
+        f.Record(passes, u64{count} * Pass::kSize);
     for (u32 p = 0; p < count; ++p)
     {
         const u32 at = passes + p * Pass::kSize;
@@ -150,6 +164,8 @@ bool CheckVraner(Fixer& f, u32 size)
             if (!f.Target(at, at + Pass::kWaveForms + 4 * w, WaveForm::kSize, wave,
                           "wave form outside the image"))
                 return false;
+            if (wave != kNone)
+                f.Loose(wave, WaveForm::kSize);
         }
         if (!f.String(at, at + Pass::kRenderRegionName, "render region name outside the image") ||
             !f.String(at, at + Pass::kLayerGroupName, "layer group name outside the image"))
@@ -160,15 +176,19 @@ bool CheckVraner(Fixer& f, u32 size)
             return false;
         if (uvCount != 0 && uvs == kNone)
             return f.Fail("UV animators missing");
+        if (uvCount != 0)
+            f.Record(uvs, u64{uvCount} * UV::kSize);
         for (u32 u = 0; u < uvCount; ++u)
         {
             u32 wave = kNone;
             if (!f.Target(at, uvs + u * UV::kSize + UV::kWaveForm, WaveForm::kSize, wave,
                           "wave form outside the image"))
                 return false;
+            if (wave != kNone)
+                f.Loose(wave, WaveForm::kSize);
         }
     }
-    return true;
+    return f.Apart();
 }
 
 bool CheckBindGroup(Fixer& f, u32 size)
@@ -178,6 +198,7 @@ bool CheckBindGroup(Fixer& f, u32 size)
         return f.Fail("shorter than its header");
     if (f.U32(GroupHeader::kVersion) != cVranerBindGroup::kVersion)
         return f.Fail("not a binding group of this version");
+    f.Record(0, GroupHeader::kSize);
     if (!f.String(0, GroupHeader::kBaseTextureName, "base texture name outside the image") ||
         !f.String(0, GroupHeader::kPruvoNodeName, "node name outside the image"))
         return false;
@@ -188,6 +209,8 @@ bool CheckBindGroup(Fixer& f, u32 size)
         return false;
     if (count != 0 && bindings == kNone)
         return f.Fail("bindings missing");
+    if (count != 0)
+        f.Record(bindings, u64{count} * Binding::kSize);
     for (u32 b = 0; b < count; ++b)
     {
         const u32 at = bindings + b * Binding::kSize;
@@ -200,11 +223,13 @@ bool CheckBindGroup(Fixer& f, u32 size)
             return false;
         if (states != 0 && array == kNone)
             return f.Fail("states missing");
+        if (states != 0)
+            f.Record(array, u64{states} * State::kSize);
         for (u32 s = 0; s < states; ++s)
             if (!f.String(at, array + s * State::kSize + State::kVranerName, "state name outside the image"))
                 return false;
     }
-    return true;
+    return f.Apart();
 }
 
 // The fixed-up reference at an image offset and a reader over its target.
@@ -213,9 +238,10 @@ template <class T> Bytes::ByteReader At(const Bytes::ConsoleImage& image, u32 fi
     return Bytes::ConsolePtr<T>::ReadAt(image, fieldAt).Get(image, count);
 }
 
-template <class T> u32 OffsetOf(const Bytes::ConsoleImage& image, u32 fieldAt)
+// The image offset of the target of a fixed-up reference.
+u32 OffsetOf(const Bytes::ConsoleImage& image, u32 fieldAt)
 {
-    return Bytes::ConsolePtr<T>::ReadAt(image, fieldAt).OffsetIn(image);
+    return Bytes::ConsolePtr<u8>::ReadAt(image, fieldAt).OffsetIn(image);
 }
 
 u32 Address(const Bytes::ConsoleImage& image, u32 fieldAt)
@@ -239,7 +265,7 @@ bool ReadPasses(const Bytes::ConsoleImage& image, cVraner& v)
     using namespace VranerImage;
     if (v.mPassCount == 0)
         return true;
-    const u32 first = OffsetOf<sPassRecord>(image, Header::kPasses);
+    const u32 first = OffsetOf(image, Header::kPasses);
     for (u32 p = 0; p < v.mPassCount; ++p)
     {
         cVranerPass& pass = v.mpPasses[p];
@@ -296,7 +322,7 @@ bool ReadPasses(const Bytes::ConsoleImage& image, cVraner& v)
         }
         if (!pass.UVsAlloc(uvCount))
             return false;
-        const u32 uvs = uvCount != 0 ? OffsetOf<sUVRecord>(image, at + Pass::kUVs) : 0;
+        const u32 uvs = uvCount != 0 ? OffsetOf(image, at + Pass::kUVs) : 0;
         for (u32 u = 0; u < uvCount; ++u)
         {
             cVranerUV& uv = pass.mpUVs[u];
@@ -334,7 +360,7 @@ bool ReadBindings(const Bytes::ConsoleImage& image, cVranerBindGroup& g, u32 cou
     using namespace VranerImage;
     if (!g.BindingsAlloc(count))
         return false;
-    const u32 first = count != 0 ? OffsetOf<sBindingRecord>(image, GroupHeader::kBindings) : 0;
+    const u32 first = count != 0 ? OffsetOf(image, GroupHeader::kBindings) : 0;
     for (u32 b = 0; b < count; ++b)
     {
         cVranerBinding& binding = g.mpBindings[b];
@@ -348,7 +374,7 @@ bool ReadBindings(const Bytes::ConsoleImage& image, cVranerBindGroup& g, u32 cou
         const u32 states = r.be32();
         if (!binding.StatesAlloc(states))
             return false;
-        const u32 array = states != 0 ? OffsetOf<sStateRecord>(image, at + Binding::kStates) : 0;
+        const u32 array = states != 0 ? OffsetOf(image, at + Binding::kStates) : 0;
         for (u32 s = 0; s < states; ++s)
         {
             const u32 stateAt = array + s * State::kSize;
@@ -395,6 +421,39 @@ template <class T> T* FindByImage(T* list, const void* image)
     return nullptr;
 }
 
+// An image of a kind not loaded yet, checked whole, fixed up, then read into
+// records; a refused image, or one whose records cannot be had, is left as
+// it was.
+template <class T, class Check, class Read> T* Load(T* attached, void* data, u32 size, Check check, Read read)
+{
+    s_LastRefusal = nullptr;
+    Bytes::ConsoleImage image(data, size);
+    if (!image.valid())
+    {
+        s_LastRefusal = "not in console memory";
+        return nullptr;
+    }
+    if (FindByImage(attached, data) != nullptr)
+    {
+        s_LastRefusal = "already loaded";
+        return nullptr;
+    }
+    Fixer fixer(image);
+    if (!check(fixer, size))
+    {
+        s_LastRefusal = fixer.Failure();
+        return nullptr;
+    }
+    fixer.Apply();
+    T* record = read(image, fixer);
+    if (record == nullptr)
+    {
+        fixer.Undo();
+        s_LastRefusal = "out of memory";
+    }
+    return record;
+}
+
 } // namespace
 
 const char* VranerImage::GetLastRefusal()
@@ -405,45 +464,27 @@ const char* VranerImage::GetLastRefusal()
 cVraner* VRANERS::VranerBinLoad(void* apImage, u32 aSize)
 {
     using namespace VranerImage;
-    s_LastRefusal = nullptr;
-    Bytes::ConsoleImage image(apImage, aSize);
-    if (!image.valid())
-    {
-        s_LastRefusal = "not in console memory";
-        return nullptr;
-    }
-    if (FindByImage(mpVraners, apImage) != nullptr)
-    {
-        s_LastRefusal = "already loaded";
-        return nullptr;
-    }
-    Fixer fixer(image);
-    if (!CheckVraner(fixer, aSize))
-    {
-        s_LastRefusal = fixer.Failure();
-        return nullptr;
-    }
-    fixer.Apply();
-    cVraner* v = VranerCreate(fixer.U32(Header::kPassCount));
+    cVraner* v = Load(mpVraners, apImage, aSize, CheckVraner,
+                      [apImage](const Bytes::ConsoleImage& image, const Fixer& fixer) -> cVraner*
+                      {
+                          cVraner* read = VranerCreate(fixer.U32(Header::kPassCount));
+                          if (read == nullptr)
+                              return nullptr;
+                          read->mpImage = apImage;
+                          read->mpName = Address(image, Header::kName);
+                          if (!ReadPasses(image, *read))
+                          {
+                              ForgetStrings(*read);
+                              VranerDestroy(read);
+                              return nullptr;
+                          }
+                          return read;
+                      });
     if (v != nullptr)
     {
-        v->mpImage = apImage;
-        v->mpName = Address(image, Header::kName);
-        if (!ReadPasses(image, *v))
-        {
-            ForgetStrings(*v);
-            VranerDestroy(v);
-            v = nullptr;
-        }
+        v->Build();
+        VranerAttach(v);
     }
-    if (v == nullptr)
-    {
-        fixer.Undo();
-        s_LastRefusal = "out of memory";
-        return nullptr;
-    }
-    v->Build();
-    VranerAttach(v);
     return v;
 }
 
@@ -460,49 +501,32 @@ void VRANERS::VranerBinUnLoad(void* apImage)
 cVranerBindGroup* VRANERS::BindGroupBinLoad(void* apImage, u32 aSize)
 {
     using namespace VranerImage;
-    s_LastRefusal = nullptr;
-    Bytes::ConsoleImage image(apImage, aSize);
-    if (!image.valid())
-    {
-        s_LastRefusal = "not in console memory";
-        return nullptr;
-    }
-    if (FindByImage(mpBindGroups, apImage) != nullptr)
-    {
-        s_LastRefusal = "already loaded";
-        return nullptr;
-    }
-    Fixer fixer(image);
-    if (!CheckBindGroup(fixer, aSize))
-    {
-        s_LastRefusal = fixer.Failure();
-        return nullptr;
-    }
-    fixer.Apply();
-    cVranerBindGroup* g = BindGroupCreate();
+    cVranerBindGroup* g =
+        Load(mpBindGroups, apImage, aSize, CheckBindGroup,
+             [apImage](const Bytes::ConsoleImage& image, const Fixer& fixer) -> cVranerBindGroup*
+             {
+                 cVranerBindGroup* read = BindGroupCreate();
+                 if (read == nullptr)
+                     return nullptr;
+                 read->mpImage = apImage;
+                 read->mpBaseTextureName = Address(image, GroupHeader::kBaseTextureName);
+                 read->mpPruvoNodeName = Address(image, GroupHeader::kPruvoNodeName);
+                 read->mBaseTextureHash = fixer.U32(GroupHeader::kBaseTextureHash);
+                 read->mPruvoNodeHash = fixer.U32(GroupHeader::kPruvoNodeHash);
+                 read->mFlags = fixer.U32(GroupHeader::kFlags);
+                 if (!ReadBindings(image, *read, fixer.U32(GroupHeader::kBindingCount)))
+                 {
+                     ForgetStrings(*read);
+                     BindGroupDestroy(read);
+                     return nullptr;
+                 }
+                 return read;
+             });
     if (g != nullptr)
     {
-        g->mpImage = apImage;
-        g->mpBaseTextureName = Address(image, GroupHeader::kBaseTextureName);
-        g->mpPruvoNodeName = Address(image, GroupHeader::kPruvoNodeName);
-        g->mBaseTextureHash = fixer.U32(GroupHeader::kBaseTextureHash);
-        g->mPruvoNodeHash = fixer.U32(GroupHeader::kPruvoNodeHash);
-        g->mFlags = fixer.U32(GroupHeader::kFlags);
-        if (!ReadBindings(image, *g, fixer.U32(GroupHeader::kBindingCount)))
-        {
-            ForgetStrings(*g);
-            BindGroupDestroy(g);
-            g = nullptr;
-        }
+        g->Build();
+        BindGroupAttach(g);
     }
-    if (g == nullptr)
-    {
-        fixer.Undo();
-        s_LastRefusal = "out of memory";
-        return nullptr;
-    }
-    g->Build();
-    BindGroupAttach(g);
     return g;
 }
 

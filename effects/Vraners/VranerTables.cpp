@@ -18,7 +18,9 @@ template <std::size_t N> constexpr u32 Count(const sKeyString (&)[N])
     return static_cast<u32>(N);
 }
 
-sKeyString sBlendModes[] = {
+} // namespace
+
+sKeyString gVranerBlendModeKeys[26] = {
     Key(0, "COPYRGB"),
     Key(1, "SRCALPHA"),
     Key(2, "SRCALPHA_KEEP"),
@@ -46,13 +48,16 @@ sKeyString sBlendModes[] = {
     Key(24, "DESTMINUSSRC"),
     Key(25, "SRCADDDEST"),
 };
-sKeyString sAlphaTestModes[] = {
+sKeyString gVranerAlphaTestModeKeys[8] = {
     Key(0, "NEVER"), Key(1, "ALWAYS"), Key(2, "LESS"),    Key(3, "LEQUAL"),
     Key(4, "EQUAL"), Key(5, "GEQUAL"), Key(6, "GREATER"), Key(7, "NOTEQUAL"),
 };
-sKeyString sZTestModes[] = {
+sKeyString gVranerZTestModeKeys[6] = {
     Key(0, "NEVER"), Key(1, "ALWAYS"), Key(2, "GEQUAL"), Key(3, "GREATER"), Key(4, "LEQUAL"), Key(5, "LESS"),
 };
+namespace
+{
+
 sKeyString sTextureModes[] = {
     Key(0, "POINTSAMPLE"),
     Key(1, "BILINEAR"),
@@ -80,9 +85,10 @@ sKeyString sWaveTypes[] = {
 
 } // namespace
 
-cKeyStringTable VRANERS::gVranerBlendModeTokenTable(sBlendModes, Count(sBlendModes));
-cKeyStringTable VRANERS::gVranerAlphaTestModeTokenTable(sAlphaTestModes, Count(sAlphaTestModes));
-cKeyStringTable VRANERS::gVranerZTestModeTokenTable(sZTestModes, Count(sZTestModes));
+cKeyStringTable VRANERS::gVranerBlendModeTokenTable(gVranerBlendModeKeys, Count(gVranerBlendModeKeys));
+cKeyStringTable VRANERS::gVranerAlphaTestModeTokenTable(gVranerAlphaTestModeKeys,
+                                                        Count(gVranerAlphaTestModeKeys));
+cKeyStringTable VRANERS::gVranerZTestModeTokenTable(gVranerZTestModeKeys, Count(gVranerZTestModeKeys));
 cKeyStringTable VRANERS::gVranerTextureModeTokenTable(sTextureModes, Count(sTextureModes));
 cKeyStringTable VRANERS::gVranerCullTypeTokenTable(sCullTypes, Count(sCullTypes));
 cKeyStringTable VRANERS::gVranerShaderTypeTokenTable(sShaderTypes, Count(sShaderTypes));

@@ -29,9 +29,10 @@ u32 s_NextControlSeed = 0x00054321u;
 
 template <class T> T* NewArray(u32 count, const char* tag)
 {
-    if (count == 0)
+    const u64 bytes = u64{sizeof(T)} * count;
+    if (count == 0 || bytes > 0xFFFFFFFFu)
         return nullptr;
-    T* array = static_cast<T*>(VRANERS::Alloc(static_cast<u32>(sizeof(T)) * count, tag));
+    T* array = static_cast<T*>(VRANERS::Alloc(static_cast<u32>(bytes), tag));
     if (array == nullptr)
         return nullptr;
     for (u32 i = 0; i < count; ++i)

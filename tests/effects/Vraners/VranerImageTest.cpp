@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                    const u32 uvs = kPass + Get32(b, kPass + P::kUVs);
                    Set32(b, uvs + VranerImage::UV::kWaveForm, 0xFFFFFF00u);
                }},
+        Damage{"name inside a pass", false, [](std::vector<u8>& b) { Set32(b, H::kName, kPass + 4); }},
+        Damage{"bindings over the header", true, [](std::vector<u8>& b) { Set32(b, G::kBindings, 12); }},
         Damage{"group version", true, [](std::vector<u8>& b) { Set32(b, G::kVersion, 0x00010002u); }},
         Damage{"binding count", true, [](std::vector<u8>& b) { Set32(b, G::kBindingCount, 0x10000000u); }},
         Damage{"state count", true,
