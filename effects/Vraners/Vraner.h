@@ -150,13 +150,15 @@ public:
 
     void Init();
     void DeInit();
-    // The colour vectors from the two colours.
+    // The colour vectors from the two colours; a texture count above 8 is
+    // cut to 8.
     void Build();
     // A new wave form of a target below 4 in place of the one it had; null
     // for another target.
     cParticleWaveForm* WaveFormAdd(u32 target);
     void WaveFormRemove(u32 target);
-    // n initialised animators in place of none; false when they cannot be had.
+    // n initialised animators in place of none; false when they cannot be had
+    // (or n is above 255).
     bool UVsAlloc(u32 n);
     cVranerUV* UVAdd();
     void UVRemove(const cVranerUV* uv);

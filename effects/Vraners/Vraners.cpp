@@ -222,6 +222,9 @@ void cVranerPass::DeInit()
 
 void cVranerPass::Build()
 {
+    // The texture arrays hold 8: a text that asks for more gets 8.
+    if (mTextureCount > kMaxTextures)
+        mTextureCount = kMaxTextures;
     const cColour8 a = mRGBA0;
     const cColour8 b = mRGBA1;
     mRGBAVec0 = cVector(a.GetR(), a.GetG(), a.GetB(), a.GetA());
@@ -250,6 +253,8 @@ bool cVranerPass::UVsAlloc(u32 n)
     mUVCount = 0;
     if (n == 0)
         return true;
+    if (n > 255)
+        return false; // more than the count holds
     mpUVs = NewArray<cVranerUV>(n, "Vraner::VranerUV::");
     if (mpUVs == nullptr)
         return false;

@@ -228,6 +228,7 @@ FLAG_DISABLED = 1
 < VRANER_PASS name = "third" >
 {
 DURATION = 7
+TEXTURECOUNT = 20
 < WAVEFORM name = "COLOUR" >
 {
 DURATION = 9
@@ -263,6 +264,7 @@ TEST_F(Images, TheTextFormBuildsTheMaterialWithoutItsDisabledPasses)
     // A wave form of no target is no chunk: its brace closed the pass.
     EXPECT_FLOAT_EQ(v->mpPasses[1].mDuration, 9.0f);
     EXPECT_FLOAT_EQ(v->mpPasses[1].mLoopTime, 0.0f);
+    EXPECT_EQ(v->mpPasses[1].mTextureCount, 8u); // what the texture arrays hold
     EXPECT_EQ(position, sizeof(kWaterText) - 1);
     VRANERS::VranerUnLoad(v);
     EXPECT_EQ(VRANERS::GetpVraners(), nullptr);

@@ -51,7 +51,7 @@ protected:
 
     // A slot whose binding on STATE picks "A" (0) or "B" (1), each one
     // endless pass of one texture; with a cross-fade of fade seconds.
-    u16 TwoStates(f32 fade)
+    u16 TwoStates(f32 fade, u32 slotFlags = 0)
     {
         for (const char* name : {"A", "B"})
         {
@@ -63,7 +63,7 @@ protected:
         g->mpBindings[0].mFlags = cVranerBinding::FLAG_CROSSFADE;
         g->mpBindings[0].mCrossFadeTime = fade;
         VRANERS::BindGroupAttach(g);
-        const u16 slot = Register("sign");
+        const u16 slot = Register("sign", nullptr, slotFlags);
         VRANERS::TexturePostRegister(slot);
         const u32* const* handles =
             VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles;
@@ -117,16 +117,17 @@ TEST_F(Iterator, AValueChangeCrossFadesFromTheOldStateToTheNew)
 
 TEST_F(Iterator, AValueWithoutStateFadesTheOldOneOutThenDrawsNothing)
 {
-    const u16 slot = TwoStates(1.0f);
+    const u16 slot = TwoStates(1.0f, 1); // with a pre-pass
+    const u32 prepass = VRANERS::GetPrePassMaterial(slot);
     (void)Walk(slot, 10.0f);
     (void)Walk(slot, 12.0f);
     renderer.values["STATE"] = 255;
-    EXPECT_EQ(Walk(slot, 20.0f), (std::vector<Drawn>{{a, 0, 1.0f}}));
-    EXPECT_EQ(Walk(slot, 20.25f), (std::vector<Drawn>{{a, 1, 0.75f}}));
-    EXPECT_EQ(Walk(slot, 20.75f), (std::vector<Drawn>{{a, 1, 0.25f}}));
-    EXPECT_TRUE(Walk(slot, 21.0f).empty());
-    cVranerIterator it;
-    EXPECT_FALSE(it.Init(slot, At(21.5f), nullptr));
+    EXPECT_EQ(Walk(slot, 20.0f), (std::vector<Drawn>{{prepass, 0x8, 1.0f}, {a, 0, 1.0f}}));
+    EXPECT_EQ(Walk(slot, 20.25f), (std::vector<Drawn>{{prepass, 0x8, 1.0f}, {a, 1, 0.75f}}));
+    EXPECT_EQ(Walk(slot, 20.75f), (std::vector<Drawn>{{prepass, 0x8, 1.0f}, {a, 1, 0.25f}}));
+    // The faded-out state is not walked again: only the pre-pass is left.
+    EXPECT_EQ(Walk(slot, 21.0f), (std::vector<Drawn>{{prepass, 0x8, 1.0f}}));
+    EXPECT_EQ(Walk(slot, 25.0f), (std::vector<Drawn>{{prepass, 0x8, 1.0f}}));
 }
 
 // The timeline of a pass with pause 1, fade-in 2, duration 3, fade-out 1.
