@@ -255,6 +255,8 @@ void RenderPasses(Variant variant, cVranerIterator& it, const void* primitive,
         const short material = EngineHandle(it.mMaterialHandle);
         const bool colour = (it.mFlags & cVranerIterator::FLAG_ITER_RGBA) != 0;
         const bool uv = (it.mFlags & cVranerIterator::FLAG_ITER_UVMATRIX) != 0;
+        // A pass that modifies vertices is lit; the pre-pass is drawn without
+        // fog.
         const bool lit = (it.mFlags & cVranerIterator::FLAG_ITER_VERTEXMOD) != 0;
         const bool noFog = (it.mFlags & cVranerIterator::FLAG_ITER_PREPASS) != 0;
         const bool projected = (it.mFlags & cVranerIterator::FLAG_ITER_PROJECTED) != 0;
