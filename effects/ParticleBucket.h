@@ -16,7 +16,7 @@
 // Main thread only.
 #pragma once
 
-#include "effects/ParticleWaveForm.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 #include "foundation/core/ProfilerCounter.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Matrix.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/ParticleWaveForm.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 #include "foundation/core/ConsolePtr.h"
 #include "foundation/math/Colour8.h"
 #include "foundation/math/Vector.h"

@@ -25,7 +25,7 @@
 
 #include "effects/ParticleBucket.h"
 #include "effects/ParticleDescriptor.h"
-#include "effects/ParticleWaveForm.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Matrix.h"
 #include "foundation/memory/Allocator.h"

@@ -19,8 +19,8 @@
 // (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
-#include "effects/ParticleWaveForm.h"
 #include "effects/TarskEffectImage.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 #include "foundation/core/ConsolePtr.h"
 #include "foundation/core/cTime.h"
 #include "foundation/math/Colour8.h"

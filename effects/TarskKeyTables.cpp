@@ -1,4 +1,6 @@
-#include "effects/TarskTokenTable.h"
+#include "effects/TarskKeyTables.h"
+
+#include "effects/Vraners/Vraner.h"
 
 // The key-string tables of the effect records, and the token tables of the
 // records described here; built before the program starts.
@@ -50,41 +52,6 @@ sKeyString sTarskParticleShapeStrings[] = {
     Key(0, "SPRITE"), Key(1, "QUAD"),         Key(2, "BOX"),         Key(3, "TILT"),
     Key(4, "AXIS"),   Key(5, "RIBBON_QUAD"),  Key(6, "RIBBON_TILT"), Key(7, "RIBBON_AXIS"),
     Key(8, "MESH"),   Key(9, "MESH_SPRITES"), Key(10, "TILT2"),
-};
-sKeyString sTarskParticleBlendModeStrings[] = {
-    Key(0, "COPYRGB"),
-    Key(1, "SRCALPHA"),
-    Key(2, "SRCALPHA_KEEP"),
-    Key(3, "COPYALPHA"),
-    Key(4, "DESTALPHA"),
-    Key(5, "DESTALPHA_KEEP"),
-    Key(6, "SRCALPHA_ADD"),
-    Key(7, "DESTALPHA_ADD"),
-    Key(8, "SRCALPHA_SUB"),
-    Key(9, "DESTALPHA_SUB"),
-    Key(10, "SRCDEST_5050"),
-    Key(11, "SRCALPHA_ADD_KEEP"),
-    Key(12, "DESTALPHA_ADD_KEEP"),
-    Key(13, "COPYRGB_KEEP"),
-    Key(14, "SRCINVALPHA"),
-    Key(15, "SRCINVALPHA_KEEP"),
-    Key(16, "DESTINVALPHA"),
-    Key(17, "DESTINVALPHA_KEEP"),
-    Key(18, "SRCALPHA_LIGHTMAP"),
-    Key(19, "SRCALPHA_LIGHTMAP_KEEP"),
-    Key(20, "ADD_SRCALPHA"),
-    Key(21, "ADD_SRCALPHA_KEEP"),
-    Key(22, "ZWRITE_ONLY"),
-    Key(23, "SRCMINUSDEST"),
-    Key(24, "DESTMINUSSRC"),
-    Key(25, "SRCADDDEST"),
-};
-sKeyString sTarskParticleAlphaTestModeStrings[] = {
-    Key(0, "NEVER"), Key(1, "ALWAYS"), Key(2, "LESS"),    Key(3, "LEQUAL"),
-    Key(4, "EQUAL"), Key(5, "GEQUAL"), Key(6, "GREATER"), Key(7, "NOTEQUAL"),
-};
-sKeyString sTarskParticleZTestModeStrings[] = {
-    Key(0, "NEVER"), Key(1, "ALWAYS"), Key(2, "GEQUAL"), Key(3, "GREATER"), Key(4, "LEQUAL"), Key(5, "LESS"),
 };
 sKeyString sTarskParticleWaveTypeStrings[] = {
     Key(0, "null"), Key(1, "NOISE"),   Key(2, "NOISE_SMOOTH"), Key(3, "SQUARE"),
@@ -182,16 +149,11 @@ template <std::size_t N> u32 Count(const sKeyString (&)[N])
 
 cKeyStringTable gTarskChunkTypeStrings(sTarskChunkTypeStrings, Count(sTarskChunkTypeStrings));
 cKeyStringTable gTarskParticleShapeStrings(sTarskParticleShapeStrings, Count(sTarskParticleShapeStrings));
-cKeyStringTable gTarskParticleBlendModeStrings(sTarskParticleBlendModeStrings,
-                                               Count(sTarskParticleBlendModeStrings));
-cKeyStringTable gTarskFlexibleTintBlendModeStrings(sTarskParticleBlendModeStrings,
-                                                   Count(sTarskParticleBlendModeStrings));
-cKeyStringTable gTarskTextureTintBlendModeStrings(sTarskParticleBlendModeStrings,
-                                                  Count(sTarskParticleBlendModeStrings));
-cKeyStringTable gTarskParticleAlphaTestModeStrings(sTarskParticleAlphaTestModeStrings,
-                                                   Count(sTarskParticleAlphaTestModeStrings));
-cKeyStringTable gTarskParticleZTestModeStrings(sTarskParticleZTestModeStrings,
-                                               Count(sTarskParticleZTestModeStrings));
+cKeyStringTable gTarskParticleBlendModeStrings(gVranerBlendModeKeys, Count(gVranerBlendModeKeys));
+cKeyStringTable gTarskFlexibleTintBlendModeStrings(gVranerBlendModeKeys, Count(gVranerBlendModeKeys));
+cKeyStringTable gTarskTextureTintBlendModeStrings(gVranerBlendModeKeys, Count(gVranerBlendModeKeys));
+cKeyStringTable gTarskParticleAlphaTestModeStrings(gVranerAlphaTestModeKeys, Count(gVranerAlphaTestModeKeys));
+cKeyStringTable gTarskParticleZTestModeStrings(gVranerZTestModeKeys, Count(gVranerZTestModeKeys));
 cKeyStringTable gTarskParticleWaveTypeStrings(sTarskParticleWaveTypeStrings,
                                               Count(sTarskParticleWaveTypeStrings));
 cKeyStringTable gTarskLightBehaviourWaveTypeStrings(sTarskLightBehaviourWaveTypeStrings,

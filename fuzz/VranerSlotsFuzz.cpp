@@ -2,48 +2,18 @@
 // releases and pass iterations from the input, on a renderer that hands out
 // numbered textures and materials and knows which are live. Checks: a new
 // slot was free and holds one use; the renderer is asked to release only
-// what it made and not yet released; an iterator of any slot number answers
-// that slot's base material; and once every slot is released nothing the
+// what it made and not yet released; an iterator of any slot number walks
+// that slot's pre-pass, when it has one, and its base material; and once every slot is released nothing the
 // renderer made is left.
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 
 #include "effects/Vraners/Vraner.h"
 #include "fuzz/FuzzInput.h"
-#include "tests/effects/Vraners/NullRenderer.h"
+#include "fuzz/VranerFuzzSupport.h"
 
 namespace
 {
-class CountingRenderer final : public NullVranerRenderer
-{
-public:
-    u32 MaterialRegister(u32, const cVranerMaterialSettings*, const char*, s32, s32, u32, f32, u32,
-                         const char*) override
-    {
-        materials.insert(++next);
-        return next;
-    }
-    void MaterialUnRegister(u32 h) override { Drop(materials, h); }
-    u32 TextureRegister(const char*, const cVranerMaterialSettings*, bool) override
-    {
-        textures.insert(++next);
-        return next;
-    }
-    void TextureUnRegister(u32 t) override { Drop(textures, t); }
-
-    static void Drop(std::set<u32>& live, u32 h)
-    {
-        if (live.erase(h) != 1)
-        {
-            std::abort(); // never made, or released twice
-        }
-    }
-
-    std::set<u32> materials;
-    std::set<u32> textures;
-    u32 next = 0;
-};
 
 void Register(FuzzInput& in)
 {
@@ -66,7 +36,7 @@ void Register(FuzzInput& in)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput in(data, size);
-    CountingRenderer renderer;
+    CheckingVranerRenderer renderer;
     VRANERS::AppInit(nullptr);
     VRANERS::SetpRenderer(&renderer);
     while (in.More())
@@ -99,10 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         default:
         {
+            // Without an animated material the walk is the pre-pass, when the
+            // slot has one, then the base material.
             const u16 slot = static_cast<u16>(in.Byte() | (in.Byte() << 8));
+            const u32 prepass = VRANERS::GetPrePassMaterial(slot);
+            const u32 base = VRANERS::GetBaseMaterial(slot);
             cVranerIterator it;
-            if (it.Init(slot, cTime(), nullptr) || it.mMaterialHandle != VRANERS::GetBaseMaterial(slot) ||
-                it.PassBuild())
+            if (it.Init(slot, cTime(), nullptr) != (prepass != 0) || it.mMaterialHandle != base)
+            {
+                std::abort();
+            }
+            if (prepass != 0 && (!it.PassBuild() || it.mMaterialHandle != prepass))
+            {
+                std::abort();
+            }
+            if (!it.PassBuild() || it.mMaterialHandle != base || it.PassBuild())
             {
                 std::abort();
             }

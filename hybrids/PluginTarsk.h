@@ -19,8 +19,8 @@
 // Main thread only.
 #pragma once
 
-#include "effects/ParticleWaveForm.h"
 #include "effects/TarskInstance.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 #include "hybrids/Hybrid.h"
 #include "hybrids/PluginAudio.h"
 #include "hybrids/PluginRegion.h"

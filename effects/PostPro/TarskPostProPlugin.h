@@ -13,7 +13,7 @@
 // pool (1 to 16, 0 for none). Main thread only.
 #pragma once
 
-#include "effects/TarskTokenTable.h"
+#include "effects/Vraners/TarskTokenTable.h"
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
 

@@ -1,6 +1,8 @@
 #include "renderframework/Vraners/VranerModule.h"
 
 #include "effects/Vraners/Vraner.h"
+#include "effects/Vraners/VranerImage.h"
+#include "platform/os/OS.h"
 #include "renderframework/RenderScene.h"
 #include "renderframework/Vraners/VranerRender_SC.h"
 #include "renderframework/Vraners/VranerShower.h"
@@ -10,11 +12,33 @@ cVranerModule cVranerModule::s_Singleton;
 cVranerGpbHandler gVranerGpbHandler;
 cVranerGbbHandler gVranerGbbHandler;
 
-// quirk: the text forms of both files have handlers the module never
-// registers; only the binary blocks load.
-bool cVranerGpbHandler::Init(void* data, u32, const cPloskFileIdentifier*)
+namespace
 {
-    VRANERS::VranerBinLoad(data);
+
+// One line for an image the system refused.
+void Refused(const cPloskFileIdentifier* file)
+{
+    const char* why = VranerImage::GetLastRefusal();
+    if (file != nullptr && file->mpFileName != nullptr)
+    {
+        OSReport("vraner: \"%s\" refused: %s\n", file->mpFileName, why);
+    }
+    else
+    {
+        OSReport("vraner: \"0x%08X\" refused: %s\n", file != nullptr ? file->mNameHash : 0u, why);
+    }
+}
+
+} // namespace
+
+// quirk: the text forms of both files have handlers the module never
+// registers; only the binary images load.
+bool cVranerGpbHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    if (VRANERS::VranerBinLoad(data, size) == nullptr)
+    {
+        Refused(file);
+    }
     return true;
 }
 
@@ -24,9 +48,12 @@ bool cVranerGpbHandler::DeInit(void* data, u32, const cPloskFileIdentifier*)
     return true;
 }
 
-bool cVranerGbbHandler::Init(void* data, u32, const cPloskFileIdentifier*)
+bool cVranerGbbHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
-    VRANERS::BindGroupBinLoad(data);
+    if (VRANERS::BindGroupBinLoad(data, size) == nullptr)
+    {
+        Refused(file);
+    }
     return true;
 }
 

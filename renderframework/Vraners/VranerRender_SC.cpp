@@ -58,9 +58,9 @@ u32 cVranerRender_SC::MaterialRegister(u32 aTextureHandle, const cVranerMaterial
     {
         layer += apSet->mLayer;
         if ((apSet->mFlags & cVranerMaterialSettings::FLAG_LAYERGROUP) != 0 &&
-            apSet->mpLayerGroupName != nullptr)
+            apSet->GetpLayerGroupName() != nullptr)
         {
-            group = apSet->mpLayerGroupName;
+            group = apSet->GetpLayerGroupName();
         }
     }
     const short h = LayerManager::_Register_Material(
@@ -216,11 +216,11 @@ void cVranerRender_SC::TextureUnRegister(u32 aTexture)
 
 void cVranerRender_SC::TextureBind(u32 aTexture, const cVranerMaterialSettings* apSet)
 {
-    if (apSet == nullptr || apSet->mpRenderRegionName == nullptr || aTexture == 0)
+    if (apSet == nullptr || apSet->GetpRenderRegionName() == nullptr || aTexture == 0)
     {
         return;
     }
-    const long region = RenderRegionManager::GetRegionHandle(apSet->mpRenderRegionName);
+    const long region = RenderRegionManager::GetRegionHandle(apSet->GetpRenderRegionName());
     if (region >= 0)
     {
         (void)EngineTextureManager::Bind_Texture(TextureHandle(aTexture), region, 0);
@@ -309,11 +309,11 @@ void cVranerRender_SC::InstanceUnRegister(void* apReader)
 
 void* cVranerRender_SC::InstanceTemplateRegister(const cVranerBindGroup* apGroup)
 {
-    if (apGroup == nullptr || apGroup->mpPruvoNodeName == nullptr)
+    if (apGroup == nullptr || apGroup->GetpPruvoNodeName() == nullptr)
     {
         return nullptr;
     }
-    return PRUVO::ReaderCreate(nullptr, apGroup->mpPruvoNodeName, "VRANER_STATE", "U32", EventTime(), 4);
+    return PRUVO::ReaderCreate(nullptr, apGroup->GetpPruvoNodeName(), "VRANER_STATE", "U32", EventTime(), 4);
 }
 
 void cVranerRender_SC::InstanceTemplateUnRegister(void* apReader)

@@ -253,11 +253,13 @@ void RenderPasses(Variant variant, cVranerIterator& it, const void* primitive,
             return;
         }
         const short material = EngineHandle(it.mMaterialHandle);
-        const bool colour = (it.mFlags & cVranerIterator::kFlagColour) != 0;
-        const bool uv = (it.mFlags & cVranerIterator::kFlagUVMatrix) != 0;
-        const bool lit = (it.mFlags & cVranerIterator::kFlagLit) != 0;
-        const bool noFog = (it.mFlags & cVranerIterator::kFlagNoFog) != 0;
-        const bool projected = (it.mFlags & cVranerIterator::kFlagProjectedUV) != 0;
+        const bool colour = (it.mFlags & cVranerIterator::FLAG_ITER_RGBA) != 0;
+        const bool uv = (it.mFlags & cVranerIterator::FLAG_ITER_UVMATRIX) != 0;
+        // A pass that modifies vertices is lit; the pre-pass is drawn without
+        // fog.
+        const bool lit = (it.mFlags & cVranerIterator::FLAG_ITER_VERTEXMOD) != 0;
+        const bool noFog = (it.mFlags & cVranerIterator::FLAG_ITER_PREPASS) != 0;
+        const bool projected = (it.mFlags & cVranerIterator::FLAG_ITER_PROJECTED) != 0;
         if (variant == Variant::kFlat)
         {
             rec.rgba = colour ? it.mRGBA : p.mFlatColour;

@@ -6,7 +6,7 @@
 #include "effects/ParticleDescriptor.h"
 #include "effects/ParticleSystem.h"
 #include "effects/TarskFX.h"
-#include "effects/TarskTokenTable.h"
+#include "effects/Vraners/TarskTokenTable.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "tests/effects/ParticleImageWriter.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/TarskTokenTable.h"
+#include "effects/TarskKeyTables.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"

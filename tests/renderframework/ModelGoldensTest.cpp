@@ -379,25 +379,25 @@ const Case kCases[] = {
          fog->SetFar(f, 6.0f);
          fog->SetTextureName(f, "fog_ramp", 0);
      }},
-    // The cube drawn through one scripted animated-material pass of its own
-    // base material whose UV matrix has scrolled the texture a quarter of its
+    // The cube drawn through one animated-material pass of its own base
+    // material whose UV animator has scrolled the texture a quarter of its
     // width (one checker square) and an eighth of its height.
     {{"uv_scroll", 0x8bdf6dd92897fe8aull, 0xfac50df9b79fb384ull, 1},
      [](World& w)
      {
+         static const char kScroll[] =
+             "< VRANER name = \"scroll\" >\n{\nNAME = demo_cube_scroll\n"
+             "< VRANER_PASS name = \"p\" >\n{\nFLAG_INFINITE = 1\n"
+             "< VRANER_UV name = \"uv\" >\n{\nTYPE = SCROLL\nSPEEDU = 0\nSPEEDV = 0\n"
+             "BASEU = 0.25\nBASEV = 0.125\n}\n}\n}\n";
+         static const char kGroup[] =
+             "< VRANER_BINDGROUP name = \"g\" >\n{\nBASE_TEXTURE = demo_cube\n"
+             "< VRANER_BINDING name = \"b\" >\n{\nPRUVO_VAR = STATE\n"
+             "< VRANER_STATE name = \"0\" >\n{\nVRANER = demo_cube_scroll\n}\n}\n}\n";
+         u32 at = 0;
+         ASSERT_NE(VRANERS::VranerTextLoad(kScroll, sizeof(kScroll) - 1, at), nullptr);
+         ASSERT_NE(VRANERS::BindGroupTextLoad(kGroup, sizeof(kGroup) - 1), nullptr);
          (void)w.Place("cube", Placed(cVector(0, 0, 5, 1), 0.6f, 0.4f));
-         VRANERS::SetPassScript(
-             [](u16 slot, const cTime&, u32 pass, cVranerIterator& it)
-             {
-                 if (pass != 0)
-                 {
-                     return false;
-                 }
-                 it.mMaterialHandle = VRANERS::GetBaseMaterial(slot);
-                 it.mFlags = cVranerIterator::kFlagUVMatrix;
-                 it.mMatUV.BuildTranslation(cVector(0.25f, 0.125f, 0.0f, 1.0f));
-                 return true;
-             });
      }},
     // The cube as a shiny material (shader 5: the base texture, then the
     // environment map added by the base's alpha) whose primitives ask for
@@ -504,7 +504,9 @@ const Case kCases[] = {
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 6, 1), 0.5f)); }},
     {{"tower_far", 0xf65bd4b624313ee8ull, 0x7ee5a1e3f8d4371bull, 1},
      [](World& w) { (void)w.Place("tower", Placed(cVector(0, -2.0f, 40, 1), 0.5f)); }},
-    {{"sign_fade", 0x2cc8fd8329ab0b44ull, 0xff90a03dc1e8a155ull, 4},
+    // A cube behind a sign faded to half; the sign's slot has a pre-pass
+    // material, drawn (depth only) before its faded base.
+    {{"sign_fade", 0x96acfa0c8597b920ull, 0xff90a03dc1e8a155ull, 5},
      [](World& w)
      {
          (void)w.Place("cube", Placed(cVector(0, 0, 8, 1), 0.8f, 0.3f));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/Vraners/Vraner.h"
+#include "foundation/core/ElfHash.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 #include "renderframework/FogMapRender.h"
@@ -14,50 +15,61 @@
 #include "renderframework/Vraners/VranerRender_SC.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
+#include "tests/effects/Vraners/VranerFixtures.h"
+#include "tests/effects/Vraners/VranerImageWriter.h"
 
 namespace
 {
 
-TEST(VranerModule, AnimatedMaterialAndBindingGroupBlocksAttachWhileLoaded)
+TEST(VranerModule, AnimatedMaterialAndBindingGroupImagesAttachWhileLoaded)
 {
     cVranerModule* module = cVranerModule::GetSingleton();
+    ASSERT_TRUE(TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096));
     ASSERT_EQ(module->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
     ASSERT_EQ(module->Init(), eCALL_SUCCESS);
     // The asset types by their hashes.
     EXPECT_EQ(gVranerGpbHandler.mExtHash, 0x00006E72u);
     EXPECT_EQ(gVranerGbbHandler.mExtHash, 0x00006D93u);
 
-    std::vector<u8> gpr(64, 0xEE); // handed over unread
-    std::vector<u8> gbs(32, 0x11);
+    VranerWriter::Material water;
+    water.name = "fx_water";
+    water.passes.resize(1);
+    water.passes[0].textures = {"ripple"};
+    VranerWriter::Group pond;
+    pond.baseTexture = "pond";
+    pond.bindings = {{0, 0.0f, "STATE", {"fx_water"}}};
+    VranerTest::Block gpr(VranerWriter::Write(water));
+    VranerTest::Block gbs(VranerWriter::Write(pond));
     cPloskFileIdentifier a;
     a.SetFileName("fx_water", "GPR");
     cPloskFileIdentifier b;
     b.SetFileName("fx_water", "GBS");
-    const u32 before = VRANERS::GetAttachedBlockCount();
-    ASSERT_TRUE(gPloskAssetManager.AssetLoad(gpr.data(), static_cast<u32>(gpr.size()), &a));
-    ASSERT_TRUE(gPloskAssetManager.AssetLoad(gbs.data(), static_cast<u32>(gbs.size()), &b));
-    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before + 2);
-    gPloskAssetManager.AssetUnLoad(gpr.data(), static_cast<u32>(gpr.size()), &a);
-    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before + 1);
-    gPloskAssetManager.AssetUnLoad(gbs.data(), static_cast<u32>(gbs.size()), &b);
-    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before);
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(gpr.data(), gpr.size(), &a));
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(gbs.data(), gbs.size(), &b));
+    const cVraner* loaded = VRANERS::VranerFind(ELFHASH::BuildHash("fx_water"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(VRANERS::GetpBindGroups(), nullptr);
+    EXPECT_EQ(VRANERS::GetpBindGroups()->mpBindings[0].mpStates[0].mpVraner, loaded);
+    gPloskAssetManager.AssetUnLoad(gpr.data(), gpr.size(), &a);
+    EXPECT_EQ(VRANERS::GetpVraners(), nullptr);
+    EXPECT_EQ(VRANERS::GetpBindGroups()->mpBindings[0].mpStates[0].mpVraner, nullptr);
+    gPloskAssetManager.AssetUnLoad(gbs.data(), gbs.size(), &b);
+    EXPECT_EQ(VRANERS::GetpBindGroups(), nullptr);
 
     // quirk: the text forms have no handler: a block written as text goes to
-    // the binary loader like any other, unread, and nothing is stored over
-    // its first word.
+    // the binary loader like any other, which refuses it unchanged.
     std::vector<u8> text = {'p', 'a', 's', 's', ' ', 'w', 'a', 't', 'e', 'r', ' ', '{', ' ', '}', '\n', 0};
-    const std::vector<u8> written = text;
-    ASSERT_TRUE(gPloskAssetManager.AssetLoad(text.data(), static_cast<u32>(text.size()), &a));
-    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before + 1);
-    EXPECT_EQ(text, written);
-    gPloskAssetManager.AssetUnLoad(text.data(), static_cast<u32>(text.size()), &a);
-    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before);
+    VranerTest::Block block(text);
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(block.data(), block.size(), &a));
+    EXPECT_EQ(VRANERS::GetpVraners(), nullptr);
+    EXPECT_EQ(block.bytes(), text);
+    gPloskAssetManager.AssetUnLoad(block.data(), block.size(), &a);
 
-    // Without the module the blocks find no handler.
+    // Without the module the images find no handler.
     ASSERT_EQ(module->PostDeInit(), eCALL_SUCCESS);
-    ASSERT_TRUE(gPloskAssetManager.AssetLoad(gpr.data(), static_cast<u32>(gpr.size()), &a));
-    EXPECT_EQ(VRANERS::GetAttachedBlockCount(), before);
-    gPloskAssetManager.AssetUnLoad(gpr.data(), static_cast<u32>(gpr.size()), &a);
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(gpr.data(), gpr.size(), &a));
+    EXPECT_EQ(VRANERS::GetpVraners(), nullptr);
+    gPloskAssetManager.AssetUnLoad(gpr.data(), gpr.size(), &a);
 }
 
 f32 gFoggedAt = -1.0f;
@@ -144,8 +156,8 @@ TEST(VranerModule, BridgeReadersGiveTheUVMatrixAndTellTheInstancesOfAGroup)
     scroll.BuildTranslation(cVector(0.25f, 0.5f, 0.0f, 1.0f));
     PRUVO::WriterUpdateForTeleport(uv, &scroll, t);
 
-    cVranerBindGroup water;
-    water.mpPruvoNodeName = "fx/water";
+    cVranerBindGroup water{};
+    water.mpPruvoNodeName = VranerTest::Text("fx/water");
     water.mpInstanceTemplate = gVranerRender_SC.InstanceTemplateRegister(&water);
     ASSERT_NE(water.mpInstanceTemplate, nullptr);
     cPruvoReader* inWater = PRUVO::ReaderCreate(nullptr, "fx/water/ripple", "VRANER_STATE", "U32", t, 4);
@@ -157,7 +169,7 @@ TEST(VranerModule, BridgeReadersGiveTheUVMatrixAndTellTheInstancesOfAGroup)
     EXPECT_FALSE(gVranerRender_SC.IsInstance(onStone, &water));
     EXPECT_FALSE(gVranerRender_SC.IsInstance(above, &water)); // above the template: not one of its instances
     EXPECT_FALSE(gVranerRender_SC.IsInstance(nullptr, &water));
-    cVranerBindGroup noTemplate;
+    cVranerBindGroup noTemplate{};
     EXPECT_FALSE(gVranerRender_SC.IsInstance(inWater, &noTemplate));
 
     void* rippleUV = gVranerRender_SC.UVMatrixRegister(inWater, &water, nullptr);

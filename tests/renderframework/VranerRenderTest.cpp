@@ -18,6 +18,7 @@
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/SceneLights.h"
+#include "tests/effects/Vraners/VranerFixtures.h"
 #include "tests/renderframework/ModelTestSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
 
@@ -32,8 +33,7 @@ protected:
     {
         SceneTest::StartScene();
         Scene::WaitRender(true);
-        VRANERS::AppInit(&KESTRA::GlobalAllocator::GetSingleton());
-        VRANERS::SetpRenderer(&gVranerRender_SC);
+        VranerTest::Start(&gVranerRender_SC);
         // A primitive in console memory to submit.
         RpmWriter::Model m;
         ASSERT_TRUE(RpmWriter::Demo("cube", m));
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        VRANERS::SetPassScript(nullptr);
+        VranerTest::Stop();
         for (short h : made)
         {
             (void)LayerManager::UnRegister_Material(h);
@@ -61,6 +61,29 @@ protected:
                                               "PROPS", 2, 0, flags, 0.0f, 0, nullptr));
         made.push_back(h);
         return h;
+    }
+
+    // The slot's texture drawn through an animated material of endless
+    // passes of one texture each, shaped by the caller; the passes'
+    // materials.
+    std::vector<short> Animate(const char* texture, u16 slot, u32 passes, void (*shape)(cVranerPass&, u32))
+    {
+        cVraner* v = VranerTest::Material(texture, std::vector<u8>(passes, 1));
+        for (u32 p = 0; p < passes; ++p)
+        {
+            v->mpPasses[p].mFlags = cVranerPass::FLAG_INFINITE;
+            shape(v->mpPasses[p], p);
+        }
+        VRANERS::VranerAttach(v);
+        VRANERS::BindGroupAttach(VranerTest::Group(texture, "STATE", {texture}));
+        std::vector<short> out;
+        const u32* handles =
+            VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
+        for (u32 p = 0; p < passes; ++p)
+        {
+            out.push_back(EngineHandle(handles[p]));
+        }
+        return out;
     }
 
     void Frame()
@@ -220,25 +243,26 @@ TEST_F(Vraners, FlatDoublesTheModulationSaturatingAndFadeDropsWhatItCannotDraw)
     VRANERS::TextureUnRegister(slot);
 }
 
-TEST_F(Vraners, EachScriptedPassIsOneRecordOfItsMaterial)
+TEST_F(Vraners, EachAnimatedPassIsOneRecordOfItsMaterial)
 {
     const u16 slot = VRANERS::TextureRegister("vpass", "PROPS", 0, 0, 0, nullptr, 0.0f, false, nullptr);
-    static short s_Passes[2];
-    s_Passes[0] = Material(0);
-    s_Passes[1] = Material(0);
-    VRANERS::SetPassScript(
-        [](u16, const cTime&, u32 pass, cVranerIterator& it)
-        {
-            if (pass >= 2)
-            {
-                return false;
-            }
-            it.mMaterialHandle = VranerHandle(s_Passes[pass]);
-            it.mFlags = pass == 0 ? cVranerIterator::kFlagColour : cVranerIterator::kFlagUVMatrix;
-            it.mRGBA = 0x11223344u;
-            it.mCullType = pass == 0 ? 1u : 3u;
-            return true;
-        });
+    const std::vector<short> passes = Animate("vpass", slot, 2,
+                                              [](cVranerPass& pass, u32 p)
+                                              {
+                                                  if (p == 0)
+                                                  {
+                                                      pass.mRGBVrane = cVranerPass::VRANE_CONST;
+                                                      pass.mRGBA0.m_RGBA = 0x11223344u;
+                                                      pass.mCullType = 1;
+                                                  }
+                                                  else
+                                                  {
+                                                      (void)pass.UVsAlloc(1);
+                                                      pass.mpUVs[0].mType = cVranerUV::TYPE_SCROLL;
+                                                      pass.mCullType = 3;
+                                                  }
+                                              });
+    const short s_Passes[2] = {passes[0], passes[1]};
     Frame();
     VRANERSHOWER::Render(slot, primitive, Params(), 0, 1, 0x420u);
     const Records first = Of(s_Passes[0]);
@@ -288,9 +312,7 @@ TEST_F(Vraners, WithoutMultiTextureFogOnlyTheFirstPassIsFogged)
     ASSERT_EQ(module->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
     ASSERT_EQ(module->Init(), eCALL_SUCCESS);
     const u16 slot = VRANERS::TextureRegister("vpassfog", "PROPS", 0, 0, 0, nullptr, 0.0f, false, nullptr);
-    static short s_Passes[2];
-    s_Passes[0] = Material(0);
-    s_Passes[1] = Material(0);
+    const std::vector<short> s_Passes = Animate("vpassfog", slot, 2, [](cVranerPass&, u32) {});
     LayerManager::UpdateLayerMapping();
     FogMap_Image image{};
     image.RegisterFogmap("vpassfog_image", 0);
@@ -303,17 +325,6 @@ TEST_F(Vraners, WithoutMultiTextureFogOnlyTheFirstPassIsFogged)
     fog.rgba = 0xFF8000FFu;
     short probe = 0;
     ASSERT_EQ(fog.GetFogImageType(s_Passes[0], probe), FOG_IMAGE_OPAQUE);
-    VRANERS::SetPassScript(
-        [](u16, const cTime&, u32 pass, cVranerIterator& it)
-        {
-            if (pass >= 2)
-            {
-                return false;
-            }
-            it.mMaterialHandle = VranerHandle(s_Passes[pass]);
-            it.mFlags = 0;
-            return true;
-        });
     const u32 saved = Scene::MultiTextureFog;
     for (const u32 multi : {0u, 1u})
     {

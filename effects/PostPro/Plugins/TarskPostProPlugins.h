@@ -8,7 +8,7 @@
 // not part of this program.
 #pragma once
 
-#include "effects/ParticleWaveForm.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 #include "effects/PostPro/TarskPostProPlugin.h"
 #include "effects/RenderMethods/ShaderCore/TarskPostProRenderSC.h"
 #include "foundation/math/Vector.h"

@@ -1,67 +1,40 @@
-// The animated-material slots: registration through the renderer, the free
-// slot search, use counts, and the pass iterator with its test knob.
+// The animated-material system: slots through the renderer, the free-slot
+// search, binding groups applied to slots as instances, their render-data
+// readers, and the handle arrays of animated materials.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "effects/Vraners/Vraner.h"
-#include "tests/effects/Vraners/NullRenderer.h"
+#include "foundation/core/ElfHash.h"
+#include "tests/effects/Vraners/VranerFixtures.h"
 
 namespace
 {
-// Hands out numbered handles and records what it is asked.
-class LogRenderer final : public NullVranerRenderer
-{
-public:
-    u32 MaterialRegister(u32 texture, const cVranerMaterialSettings*, const char* group, s32 layer, s32 type,
-                         u32 flags, f32, u32, const char*) override
-    {
-        log.push_back("material " + std::to_string(texture) + " " + group + " " + std::to_string(layer) +
-                      " " + std::to_string(type) + " " + std::to_string(flags));
-        return ++next;
-    }
-    void MaterialUnRegister(u32 h) override { log.push_back("drop material " + std::to_string(h)); }
-    u32 TextureRegister(const char* name, const cVranerMaterialSettings*, bool context) override
-    {
-        log.push_back(std::string("texture ") + name + (context ? " in context" : ""));
-        return 100;
-    }
-    void TextureUnRegister(u32 t) override { log.push_back("drop texture " + std::to_string(t)); }
 
-    std::vector<std::string> log;
-    u32 next = 0;
-};
+using namespace VranerTest;
 
 class Vraners : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        VRANERS::AppInit(nullptr);
-        VRANERS::SetpRenderer(&renderer);
-    }
-    void TearDown() override
-    {
-        VRANERS::SetPassScript(nullptr);
-        VRANERS::AppInit(nullptr);
-    }
-    LogRenderer renderer;
+    void SetUp() override { VranerTest::Start(&renderer); }
+    void TearDown() override { VranerTest::Stop(); }
+    Renderer renderer;
 };
 
 TEST_F(Vraners, ASlotMakesItsTextureAndMaterialsThroughTheRendererAndGivesThemBackAtNoUse)
 {
     const u16 slot = VRANERS::TextureRegister("wood", "PROPS", 3, 1, 1, nullptr, 0.0f, true, nullptr);
     ASSERT_EQ(slot, 1u); // slot 0 stands for none
-    EXPECT_EQ(renderer.log, (std::vector<std::string>{"texture wood in context", "material 100 PROPS 3 1 0",
-                                                      "material 100 PROPS 2 1 1"}));
+    EXPECT_EQ(renderer.textures, (std::vector<std::string>{"wood"}));
+    ASSERT_EQ(renderer.materials.size(), 2u);
+    EXPECT_EQ(renderer.materials[1].flags, 1u); // the pre-pass material
     EXPECT_EQ(VRANERS::GetBaseMaterial(slot), 1u);
     EXPECT_EQ(VRANERS::GetPrePassMaterial(slot), 2u);
     EXPECT_EQ(VRANERS::GetRefCount(slot), 1);
-    renderer.log.clear();
     VRANERS::TextureUnRegister(slot);
-    EXPECT_EQ(renderer.log,
-              (std::vector<std::string>{"drop material 1", "drop material 2", "drop texture 100"}));
+    EXPECT_EQ(renderer.dropped, (std::vector<u32>{1, 2}));
     EXPECT_FALSE(VRANERS::GetMaterialActiveFlag(slot));
     VRANERS::TextureUnRegister(0);
     VRANERS::TextureUnRegister(5632);
@@ -72,48 +45,130 @@ TEST_F(Vraners, ASlotMakesItsTextureAndMaterialsThroughTheRendererAndGivesThemBa
 TEST_F(Vraners, EveryUsableSlotFillsThenNoneAndAFreedSlotIsFoundAgain)
 {
     u32 filled = 0;
-    while (VRANERS::TextureRegister("t", "WORLD", 0, 0, 0, nullptr, 0.0f, false, nullptr) != 0)
-    {
+    while (Register("t") != 0)
         ++filled;
-    }
     EXPECT_EQ(filled, VRANERS::kMaxMaterials - 1);
     EXPECT_EQ(VRANERS::GetActiveCount(), VRANERS::kMaxMaterials - 1);
     VRANERS::TextureUnRegister(40);
-    EXPECT_EQ(VRANERS::TextureRegister("t", "WORLD", 0, 0, 0, nullptr, 0.0f, false, nullptr), 40u);
+    EXPECT_EQ(Register("t"), 40u); // the search restarts at the freed slot's word
     VRANERS::SetpRenderer(nullptr);
     VRANERS::TextureUnRegister(41);
-    EXPECT_EQ(VRANERS::TextureRegister("t", "WORLD", 0, 0, 0, nullptr, 0.0f, false, nullptr), 0u);
+    EXPECT_EQ(Register("t"), 0u);
+    VRANERS::SetpRenderer(&renderer);
 }
 
-TEST_F(Vraners, TheIteratorAnswersTheBaseMaterialAndTheKnobsPasses)
+// Groups and slots arrive in either order; the newest matching group wins a
+// new slot, a slot keeps the instance it has, and a detached group leaves
+// its slots to their base material.
+TEST_F(Vraners, AGroupIsAppliedToTheSlotsOfItsBaseTexture)
 {
-    const u16 slot = VRANERS::TextureRegister("glow", "FX", 0, 0, 0, nullptr, 0.0f, false, nullptr);
-    cVranerIterator it;
-    EXPECT_FALSE(it.Init(slot, cTime::FromMs(10), nullptr));
-    EXPECT_EQ(it.mMaterialHandle, VRANERS::GetBaseMaterial(slot));
-    EXPECT_FALSE(it.PassBuild());
-    VRANERS::SetPassScript(
-        [](u16, const cTime& t, u32 pass, cVranerIterator& out)
-        {
-            if (pass >= 2)
-            {
-                return false;
-            }
-            out.mMaterialHandle = 50 + pass;
-            out.mFlags = cVranerIterator::kFlagUVMatrix;
-            out.mMatUV.BuildTranslation(cVector(t.GetTimeSeconds(), 0, 0, 1));
-            return true;
-        });
-    ASSERT_TRUE(it.Init(slot, cTime::FromMs(500), nullptr));
-    std::vector<u32> materials;
-    while (it.PassBuild())
-    {
-        materials.push_back(it.mMaterialHandle);
-        EXPECT_FLOAT_EQ(it.mMatUV.wa.x, 0.5f);
-    }
-    EXPECT_EQ(materials, (std::vector<u32>{50, 51}));
-    // A slot not in use has no animated material.
-    EXPECT_FALSE(it.Init(static_cast<u16>(slot + 1), cTime(), nullptr));
+    const u16 early = Register("Water");
+    cVranerBindGroup* first = Group("water", "STATE", {});
+    VRANERS::BindGroupAttach(first);
+    const cVranerMaterial* m = VRANERS::GetpMaterial(early);
+    ASSERT_NE(m->mpVranerInstance, nullptr); // the hash ignores case
+    EXPECT_EQ(m->mpVranerInstance->mpBindGroup, first);
+    cVranerBindGroup* second = Group("water", "STATE", {});
+    VRANERS::BindGroupAttach(second);
+    EXPECT_EQ(m->mpVranerInstance->mpBindGroup, first);
+    const u16 late = Register("water");
+    EXPECT_EQ(VRANERS::GetpMaterial(late)->mpVranerInstance->mpBindGroup, second);
+    EXPECT_EQ(VRANERS::BindGroupFind(late), second);
+    EXPECT_EQ(Register("stone"), late + 1u);
+    EXPECT_EQ(VRANERS::GetpMaterial(late + 1u)->mpVranerInstance, nullptr);
+
+    VRANERS::BindGroupDetach(first);
+    EXPECT_EQ(m->mpVranerInstance, nullptr); // no other group is looked for
+    EXPECT_EQ(first->mpInstances, nullptr);
+    VRANERS::BindGroupDestroy(first);
+    VRANERS::TextureUnRegister(late);
+    EXPECT_EQ(second->mpInstances, nullptr);
+}
+
+// The readers an instance's control makes: the variable, its tint and tint
+// switch, and the bone readers of a node named with "bone".
+struct BoneCase
+{
+    const char* node;
+    std::vector<std::string> readers;
+};
+
+class BoneReaders : public Vraners, public ::testing::WithParamInterface<BoneCase>
+{
+};
+
+TEST_P(BoneReaders, NameTheVariableItsTintAndTheBones)
+{
+    VRANERS::BindGroupAttach(Group("glow", "STATE", {}, GetParam().node));
+    (void)Register("glow");
+    std::vector<std::string> expected = {"STATE:U32", "STATERGBATint:U32", "STATEUseRGBATint:U32"};
+    expected.insert(expected.end(), GetParam().readers.begin(), GetParam().readers.end());
+    EXPECT_EQ(renderer.readers, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, BoneReaders,
+    ::testing::Values(BoneCase{"hand_bone", {"hand_bone:cMatrix", "BONESTACK.bones.:cMatrix"}},
+                      BoneCase{"bone_a;bone_b", {"bone_a:cMatrix", "bone_b:cMatrix"}},
+                      BoneCase{"bone_a;", {"bone_a:cMatrix", "BONESTACK.bones.:cMatrix"}},
+                      BoneCase{"BONE_A", {}}, BoneCase{nullptr, {}}));
+
+// A material's handle array holds one material per texture, pass by pass;
+// post-registration skips the passes that copy alpha.
+TEST_F(Vraners, HandleArraysFollowTheTexturesAndSkipCopyAlphaPasses)
+{
+    VRANERS::BindGroupAttach(Group("lava", "STATE", {"flow"}));
+    const u16 slot = Register("lava");
+    const u32 made = static_cast<u32>(renderer.materials.size());
+    cVraner* flow = Material("FLOW", {2, 0, 3});
+    flow->mpPasses[0].mMaterialSettings.mBlendMode = cVranerMaterialSettings::BLENDMODE_COPYALPHA;
+    flow->mpPasses[2].mBaseTextureFlags = 0x2; // its second texture is the slot's own
+    VRANERS::VranerAttach(flow);
+    EXPECT_EQ(flow->mpPasses[2].mTextureHandles[1], 0u);
+    ASSERT_EQ(renderer.materials.size(), made + 5u);
+    EXPECT_EQ(renderer.materials[made + 3].texture, VRANERS::GetBaseTexture(slot));
+    const u32* handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
+    ASSERT_NE(handles, nullptr);
+    EXPECT_EQ(renderer.postRegistered, (std::vector<u32>{handles[2], handles[3], handles[4]}));
+
+    renderer.dropped.clear();
+    VRANERS::VranerDetach(flow);
+    EXPECT_EQ(renderer.dropped.size(), 5u);
+    EXPECT_EQ(VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0], nullptr);
+    EXPECT_EQ(VRANERS::GetpBindGroups()->mpBindings[0].mpStates[0].mpVraner, nullptr);
+    VRANERS::VranerDestroy(flow);
+}
+
+// An instance made when its slot registers waits for the model's final
+// materials before its arrays are post-registered.
+TEST_F(Vraners, ASlotsOwnInstanceIsPostRegisteredOnlyWhenTheSlotIs)
+{
+    VRANERS::VranerAttach(Material("ripple", {1}));
+    VRANERS::BindGroupAttach(Group("pond", "STATE", {"ripple", "missing"}));
+    const u16 slot = Register("pond");
+    EXPECT_TRUE(renderer.postRegistered.empty());
+    VRANERS::TexturePostRegister(slot);
+    EXPECT_EQ(renderer.postRegistered.size(), 1u); // the missing state has no array
+}
+
+TEST_F(Vraners, EditingOperationsGrowAndShrinkArraysInOrder)
+{
+    cVraner* v = VRANERS::VranerCreate(1);
+    v->mpPasses[0].mDuration = 1.0f;
+    v->PassAdd()->mDuration = 2.0f;
+    v->PassAdd()->mDuration = 3.0f;
+    ASSERT_EQ(v->mPassCount, 3u);
+    v->PassRemove(&v->mpPasses[1]);
+    ASSERT_EQ(v->mPassCount, 2u);
+    EXPECT_FLOAT_EQ(v->mpPasses[1].mDuration, 3.0f);
+    v->PassRemove(&v->mpPasses[0]);
+    v->PassRemove(&v->mpPasses[0]);
+    EXPECT_EQ(v->mPassCount, 0u);
+    EXPECT_EQ(v->mpPasses, nullptr);
+    VRANERS::VranerDestroy(v);
+    cVraner* empty = VRANERS::VranerCreate(0);
+    EXPECT_EQ(empty->mpPasses, nullptr);
+    VRANERS::VranerDestroy(empty);
 }
 
 } // namespace

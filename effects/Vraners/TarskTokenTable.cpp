@@ -1,4 +1,4 @@
-#include "effects/TarskTokenTable.h"
+#include "effects/Vraners/TarskTokenTable.h"
 
 #include <bit>
 #include <cmath>

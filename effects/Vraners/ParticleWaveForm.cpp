@@ -1,4 +1,4 @@
-#include "effects/ParticleWaveForm.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 
 #include <algorithm>
 #include <bit>
@@ -206,4 +206,9 @@ void cParticleRadiusBuilder::Build(const cVector& p, const cVector& pv, const cV
         mVecMin[i] = mMin;
         mVecMax[i] = mMax;
     }
+}
+
+f32 cParticleWaveForm::SineTableEntry(u32 i)
+{
+    return Tables().sine[i & kMask];
 }

@@ -69,6 +69,8 @@ public:
                                          f32* freqOut) const;
     // this := a blended towards b by f (identity and type from a).
     void Lerp(const cParticleWaveForm& a, const cParticleWaveForm& b, f32 f);
+    // Entry i (taken modulo 512) of the sine table: 0.5 + 0.5 sin(2 pi i / 511).
+    [[nodiscard]] static f32 SineTableEntry(u32 i);
 
     u32 mID = 0;
     u32 mType = eSIN;

@@ -1,0 +1,125 @@
+// Animated-material ("GPR") and binding-group ("GBS") images from the input
+// (its first byte picks the kind), loaded beside a fixed image of the other
+// kind, applied to a slot and walked at times from the input, then unloaded.
+// Checks: a refused image is left byte for byte as it was; the renderer is
+// asked to release only what it made and not yet released; and once
+// everything is unloaded nothing the renderer made is left.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "effects/Vraners/Vraner.h"
+#include "foundation/memory/GlobalAllocator.h"
+#include "foundation/memory/TarskSmallAlloc.h"
+#include "fuzz/FuzzCorpus.h"
+#include "fuzz/VranerFuzzSupport.h"
+#include "tests/effects/Vraners/VranerImageWriter.h"
+
+namespace
+{
+
+VranerWriter::Material FixedMaterial()
+{
+    VranerWriter::Material m;
+    m.name = "fuzz_m";
+    VranerWriter::Pass p;
+    p.textures = {"a", "b", "c"};
+    p.flags = cVranerPass::FLAG_LOOPING | cVranerPass::FLAG_ANIM_PINGPONG | cVranerPass::FLAG_INTERFRAMEBLEND;
+    p.animSpeed = 2.0f;
+    p.loop = 3.0f;
+    p.rgbVrane = p.alphaVrane = cVranerPass::VRANE_WAVE;
+    p.waves[cVranerPass::WAVEFORM_RGB] = VranerWriter::WaveForm{};
+    VranerWriter::UV uv;
+    uv.type = cVranerUV::TYPE_ROTATE;
+    uv.wave = VranerWriter::WaveForm{3};
+    p.uvs = {uv};
+    m.passes = {p};
+    return m;
+}
+
+VranerWriter::Group FixedGroup()
+{
+    VranerWriter::Group g;
+    g.baseTexture = "fuzz_t";
+    g.node = "hand_bone";
+    g.bindings = {{cVranerBinding::FLAG_CROSSFADE, 0.5f, "STATE", {"fuzz_m", "other", "fuzz_m"}}};
+    return g;
+}
+
+// The bytes in console memory.
+struct Block
+{
+    explicit Block(const std::vector<u8>& bytes) : size(static_cast<u32>(bytes.size()))
+    {
+        data =
+            static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(size + 4, "fuzz image", 0, 16, 0));
+        if (size != 0)
+            std::memcpy(data, bytes.data(), size);
+    }
+    ~Block() { KESTRA::GlobalAllocator::GetSingleton().Free(data, size + 4); }
+    u8* data;
+    u32 size;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    std::vector<u8> material = VranerWriter::Write(FixedMaterial());
+    std::vector<u8> group = VranerWriter::Write(FixedGroup());
+    material.insert(material.begin(), 0);
+    group.insert(group.begin(), 1);
+    SeedEmptyCorpus(FuzzCorpusFolder(*argc, *argv), {material, group});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const bool s_Started =
+        TarskSmallAlloc::Init(&KESTRA::GlobalAllocator::GetSingleton(), 65536, 4096) || true;
+    (void)s_Started;
+    CheckingVranerRenderer renderer;
+    VRANERS::AppInit(&KESTRA::GlobalAllocator::GetSingleton());
+    VRANERS::SetpRenderer(&renderer);
+    const bool isGroup = (data[0] & 1) != 0;
+    const std::vector<u8> input(data + 1, data + size);
+    Block fuzzed(input);
+    Block fixed(isGroup ? VranerWriter::Write(FixedMaterial()) : VranerWriter::Write(FixedGroup()));
+    if (isGroup)
+        (void)VRANERS::VranerBinLoad(fixed.data, fixed.size);
+    else
+        (void)VRANERS::BindGroupBinLoad(fixed.data, fixed.size);
+    const bool loaded = isGroup ? VRANERS::BindGroupBinLoad(fuzzed.data, fuzzed.size) != nullptr
+                                : VRANERS::VranerBinLoad(fuzzed.data, fuzzed.size) != nullptr;
+    if (!loaded && (input.empty() ? 0 : std::memcmp(fuzzed.data, input.data(), input.size())) != 0)
+        std::abort();
+    // A slot of the group's texture (the fixed group's, or the first byte's
+    // pick of the fuzzed one) walked at a few times and values.
+    const cVranerBindGroup* g = VRANERS::GetpBindGroups();
+    const char* texture =
+        g != nullptr && g->GetpBaseTextureName() != nullptr ? g->GetpBaseTextureName() : "fuzz_t";
+    const u16 slot =
+        VRANERS::TextureRegister(texture, "WORLD", 0, 0, data[0] >> 1 & 1, nullptr, 0.0f, false, nullptr);
+    VRANERS::TexturePostRegister(slot);
+    for (u32 i = 0; i < 8; ++i)
+    {
+        renderer.value = i < input.size() ? input[input.size() - 1 - i] % 4 : i;
+        cVranerIterator it;
+        (void)it.Init(slot, cTime(4000u + 1500u * i), nullptr);
+        for (u32 n = 0; n < 64 && it.PassBuild(); ++n)
+        {
+        }
+    }
+    VRANERS::TextureUnRegister(slot);
+    VRANERS::VranerBinUnLoad(isGroup ? fixed.data : fuzzed.data);
+    VRANERS::BindGroupBinUnLoad(isGroup ? fuzzed.data : fixed.data);
+    if (VRANERS::GetpVraners() != nullptr || VRANERS::GetpBindGroups() != nullptr ||
+        !renderer.materials.empty() || !renderer.textures.empty())
+        std::abort();
+    VRANERS::SetpRenderer(nullptr);
+    VRANERS::AppInit(nullptr);
+    return 0;
+}
