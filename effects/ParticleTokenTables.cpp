@@ -1,6 +1,7 @@
 // The token tables of the particle records: each row names a member of the
 // record's stored layout (byte offset, type, flag mask, names of its values).
 #include "effects/ParticleDescriptor.h"
+#include "effects/TarskKeyTables.h"
 #include "effects/Vraners/TarskTokenTable.h"
 
 namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "effects/TarskKeyTables.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ConsolePtr.h"
 

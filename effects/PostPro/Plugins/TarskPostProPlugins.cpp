@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "effects/TarskKeyTables.h"
 #include "effects/PostPro/TarskPostPro.h"
 #include "foundation/math/Colour8.h"
 
