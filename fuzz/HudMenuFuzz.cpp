@@ -6,7 +6,8 @@
 // mortgages from the first bytes, then a list of operations with arbitrary
 // integers: menu buttons, menus handed out with any debt and auction state,
 // overlay openings and closings, map updates, emoticon actions for any player,
-// the management screen's edits of any square and option, show and hide
+// the display's deeds of any square, popups, panels and callouts, the
+// management screen's edits of any square and option, show and hide
 // messages of any request type and player, and game time passing. No player,
 // position, emoticon or square may reach past the screens' tables: highlights
 // stay 0-4 or closed, token counters below the tokens at their position, the
@@ -65,6 +66,7 @@ struct World
     cTenuraProfile::ClassicRuleSet rules;
     Tenz::cTQCPlayerClient client;
     ModuleDecisionTimer* timers[2] = {};
+    u32 hud = Entities::kNoEntity;
 
     World() : manager(StartEntityManager())
     {
@@ -94,6 +96,16 @@ struct World
         }
     }
     Tenz::cTQCGameState& State() { return *Tenura::GetSingleton()->GetGameState(); }
+    // A display of its own for every input.
+    ModuleHud& NewHud()
+    {
+        if (hud != Entities::kNoEntity)
+            static_cast<void>(manager->DeleteEntity(hud, false, false));
+        hud = BoardEntities::PlaceOne(*manager, "Hud", new Entities::BlueprintModuleHud());
+        if (ModuleHud::GetModule() == nullptr)
+            std::abort();
+        return *ModuleHud::GetModule();
+    }
 };
 
 // The players placed from the bytes.
@@ -166,8 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static World world;
     FuzzInput in(data, size);
     Deal(world, in);
-    ModuleHud& hud = *ModuleHud::GetSingleton();
-    hud.Reset();
+    ModuleHud& hud = world.NewHud();
     hud.m_IsActive = (in.Byte() & 1) != 0;
     hud.m_PlayersHidden = false;
     Entities::ModuleHudTrade::GetModule()->CloseAllTradeScreens();
@@ -237,6 +248,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world.manager->SimUpdate(clock);
             break;
         }
+        case 11:
+            // The display's own screens: deeds, popups, panels and callouts.
+            switch (static_cast<u32>(b) % 5)
+            {
+            case 0:
+                static_cast<void>(hud.ShowLandingPlayerDeed(a));
+                break;
+            case 1:
+                hud.ShowMessagePopup((a & 1) != 0 ? "T_Popup" : nullptr, static_cast<u32>(a));
+                break;
+            case 2:
+                hud.MessagePopupFinished();
+                break;
+            case 3:
+                hud.UpdateHud(static_cast<u32>(a), static_cast<u32>(amount), static_cast<u32>(b),
+                              (a & 2) != 0 ? "T_Player1" : nullptr, (a & 4) != 0, static_cast<u32>(b) % 101);
+                break;
+            default:
+                hud.ShowCalloutPopup(static_cast<u32>(a) % 6, "T_A", nullptr, "T_C");
+                break;
+            }
+            break;
         case 12:
             Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = a;
             manage.StartPropertyManagementScreen();

@@ -199,8 +199,10 @@ void DriveTrigger(Reader& in, std::string (&buttons)[3])
             Entities::MessageGeneric<Entities::TenuraUIMessage,
                                      Entities::KilnorMessage::MESSAGE_LAUNCH_SCREEN>(message),
             Entities::kNoEntity));
-        if (Entities::ModuleHud::GetSingleton()->m_MessagePopup.size() >= Entities::kKyvScreenTextBytes)
-            std::abort();
+        if (const Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
+            for (const Entities::MessagePopupEntry& popup : hud->m_MessagePopupQueue)
+                if (popup.message.size() >= Entities::kKyvScreenTextBytes)
+                    std::abort();
     }
     else if (Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule())
     {

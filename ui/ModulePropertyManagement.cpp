@@ -19,6 +19,7 @@
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
 #include "text/StringManager.h"
+#include "ui/DeedText.h"
 #include "ui/KyvManager.h"
 #include "ui/ModuleHud.h"
 #include "ui/MoneyText.h"
@@ -34,8 +35,6 @@ namespace
 
 using Mirel::UI::UIScreenManager;
 using M = ModulePropertyManagement;
-
-constexpr u32 kDeedChars = 1000;
 
 // Takes the id's first entry out of the list; whether there was one.
 bool Remove(std::vector<s32>& list, s32 property)
@@ -85,13 +84,6 @@ void Call(const char* function)
 bool IsStreet(const cTQPropertyTile& tile)
 {
     return tile.GetPropertyType() == ePT_Site;
-}
-
-// The level that is a hotel on the street (a level the board left unset is
-// the top one).
-s32 HotelLevel(const cTQPropertyTile& tile)
-{
-    return std::clamp(tile.m_LockLevel, 1, cTQPropertyTile::kTopLevel);
 }
 
 bool EvenBuilding()
@@ -299,20 +291,10 @@ void ModulePropertyManagement::ShowProperty(s32 square, const cTQPropertyTile& t
     const TenuraPropertyManagementData& record = m_PropertyManagementData[square];
     const s32 hotel = HotelLevel(tile);
     const bool street = IsStreet(tile);
-    StringManager::Manager& strings = *StringManager::Manager::GetMe();
 
     // The deed's building costs.
     char16_t deed[kDeedChars] = {};
-    const Tenz::Locale::Param house = Tenz::Locale::MoneyParam(tile.GetHouseCost());
-    const Tenz::Locale::Param hotelCost = Tenz::Locale::MoneyParam(tile.GetHotelCost());
-    const bool formatted =
-        hotel - 1 > 1
-            ? Tenz::Locale::Format(deed, kDeedChars, strings.GetString("T_DEED_HOTEL_HOUSE_COST"),
-                                   {house, hotelCost, Tenz::Locale::IntParam(hotel - 1)})
-            : Tenz::Locale::Format(deed, kDeedChars, strings.GetString("T_DEED_HOTEL_HOUSE_COST_ONE"),
-                                   {house, hotelCost});
-    if (!formatted)
-        deed[0] = 0;
+    FormatDeedBuildingCosts(tile, deed);
     const cTenuraProfile::ClassicRuleSet* rules = Rules();
     const MoneyText value = FormatMoney(tile.m_Value);
     const MoneyText mortgage = FormatMoney(tile.m_MortgageValue);
@@ -328,9 +310,9 @@ void ModulePropertyManagement::ShowProperty(s32 square, const cTQPropertyTile& t
         rents[level] = FormatMoney(tile.GetPropertyType() == ePT_Utility ? 0 : tile.GetRentFromHouses(level));
     // A street's base rent is headed as a rent.
     char16_t base[MoneyText::kChars * 2] = {};
-    if (!street || !Tenz::Locale::Format(base, std::size(base), u"%1 %2",
-                                         {Tenz::Locale::StringParam(strings.GetString("T_RentCaps")),
-                                          Tenz::Locale::StringParam(rents[0].text)}))
+    if (street)
+        FormatHeadedRent(rents[0].text, base);
+    else
         std::copy(std::begin(rents[0].text), std::end(rents[0].text), base);
     UIScreenManager::CallKyvFunctionMultiArgFormat(
         kScreenId, "SetPropertyRent", "%d%L%L%L%L%L%L", static_cast<int>(square), base, rents[1].text,
@@ -736,7 +718,8 @@ void ModulePropertyManagement::ExitScreen()
     CloseScreen();
     if (Tenz::cTQCSimulator* simulator = Simulator())
         simulator->SetupHudButtons();
-    ModuleHud::GetSingleton()->ActivateOverlay();
+    if (ModuleHud* hud = ModuleHud::GetModule())
+        hud->ActivateOverlay();
 }
 
 } // namespace Entities

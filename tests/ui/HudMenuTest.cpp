@@ -42,17 +42,18 @@ protected:
         ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
         BoardEntities::PlaceOne(*m_Manager, "Trade", new BlueprintModuleHudTrade());
         ASSERT_NE(ModuleHudTrade::GetModule(), nullptr);
-        Hud().Reset();
+        BoardEntities::PlaceOne(*m_Manager, "Hud", new BlueprintModuleHud());
+        ASSERT_NE(H::GetModule(), nullptr);
         Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
     }
     void TearDown() override
     {
         m_Manager.reset();
+        EXPECT_EQ(H::GetModule(), nullptr);
         Game().m_pRuleSet = nullptr;
-        Hud().Reset();
         World::TearDown();
     }
-    static H& Hud() { return *H::GetSingleton(); }
+    static H& Hud() { return *H::GetModule(); }
     static Tenz::cTQCGameState& Game() { return UiTest::Game(); }
     static Tenz::cTQPlayerState& Player(s32 seat) { return UiTest::Player(seat); }
     static void Give(s32 seat, s32 square) { ASSERT_TRUE(UiTest::Give(seat, square)); }
@@ -404,9 +405,11 @@ TEST_F(HudMovie, TheMoviesButtonsReachTheMenuAndARepeatedEndOfTurnIsRefused)
     Give(0, kBrown);
     Player(1).m_Money = 100;
     Hud().SetHudMenuButtons(0, Tenz::eTQAuctionButton_None);
+    Hud().ShowMessagePopup("T_Shown", 3);
     Play(Native("OpeningOverheadView") + Native("TradeButtonPressed", {"\"x\"", "7"}) +
          Native("EndTurnButtonPressed") + Native("ClosingOverheadView") + Native("EndTurnButtonPressed") +
-         Native("PlaySound", {"3"}) + Native("ScreenIsClosed"));
+         Native("PlaySound", {"3"}) + Native("MessagePopupFinished") + Native("ScreenIsClosed"));
+    EXPECT_FALSE(Hud().m_MessagePopupActive) << "the movie's popup ended";
     EXPECT_TRUE(ModuleHudTrade::GetModule()->IsShowing()) << "the trade button opened the trade screen";
     EXPECT_TRUE(Called("InitBoardView"));
     EXPECT_TRUE(Hud().m_EndTurnPressed);

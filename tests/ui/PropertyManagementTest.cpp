@@ -49,7 +49,7 @@ protected:
         m_RuleSet.mEvenlyBuildHouses = EVEN_BUILD;
         BoardEntities::PlaceOne(*m_Manager, "Manage", new BlueprintModulePropertyManagement());
         ASSERT_NE(M::GetModule(), nullptr);
-        ModuleHud::GetSingleton()->Reset();
+        BoardEntities::PlaceOne(*m_Manager, "Hud", new BlueprintModuleHud());
         Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
         Player(0).m_Money = 1000;
     }
@@ -58,7 +58,6 @@ protected:
         m_Manager.reset();
         EXPECT_EQ(M::GetModule(), nullptr);
         Game().m_pRuleSet = nullptr;
-        ModuleHud::GetSingleton()->Reset();
         World::TearDown();
     }
     static M& Screen() { return *M::GetModule(); }
@@ -280,7 +279,7 @@ TEST_F(PropertyManagement, BeforeItOpensTheScreenNeitherExitsNorHandsTheMenuBack
     Screen().ExitScreen();
     Screen().EnterButtonPressed();
     EXPECT_FALSE(Called("CloseScreen"));
-    EXPECT_FALSE(ModuleHud::GetSingleton()->m_OverlayActive);
+    EXPECT_FALSE(ModuleHud::GetModule()->m_OverlayActive);
 }
 
 TEST_F(PropertyManagement, ConfirmingSendsOneBatchOrRefusesWhatTheCashCannotCover)
@@ -299,7 +298,7 @@ TEST_F(PropertyManagement, ConfirmingSendsOneBatchOrRefusesWhatTheCashCannotCove
     Screen().StartPropertyManagementScreen();
     Screen().EnterButtonPressed();
     EXPECT_FALSE(Screen().IsActive());
-    EXPECT_TRUE(ModuleHud::GetSingleton()->m_OverlayActive);
+    EXPECT_TRUE(ModuleHud::GetModule()->m_OverlayActive);
     EXPECT_EQ(Bytes::LoadBE32(client.m_MessageBuffer.m_pBuffer), 0u) << "nothing sent";
 
     // More than the cash covers.
