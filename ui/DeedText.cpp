@@ -27,9 +27,9 @@ void FormatHeadedRent(const char16_t* rent, char16_t* out, u32 size)
     if (size == 0)
         return;
     StringManager::Manager& strings = *StringManager::Manager::GetMe();
-    if (Tenz::Locale::Format(out, size, u"%1 %2",
-                             {Tenz::Locale::StringParam(strings.GetString("T_RentCaps")),
-                              Tenz::Locale::StringParam(rent)}))
+    if (Tenz::Locale::Format(
+            out, size, u"%1 %2",
+            {Tenz::Locale::StringParam(strings.GetString("T_RentCaps")), Tenz::Locale::StringParam(rent)}))
         return;
     u32 i = 0;
     for (; rent != nullptr && rent[i] != 0 && i + 1 < size; ++i)
