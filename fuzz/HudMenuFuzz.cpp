@@ -7,6 +7,7 @@
 // integers: menu buttons, menus handed out with any debt and auction state,
 // overlay openings and closings, map updates, emoticon actions for any player,
 // the display's deeds of any square, popups, panels and callouts, the
+// auction screen's announcements of any bidder, amount and direction, the
 // management screen's edits of any square and option, show and hide
 // messages of any request type and player, and game time passing. No player,
 // position, emoticon or square may reach past the screens' tables: highlights
@@ -32,6 +33,7 @@
 #include "rules/state/TQPropertyTile.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "ui/ModuleAuction.h"
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
@@ -179,6 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput in(data, size);
     Deal(world, in);
     ModuleHud& hud = world.NewHud();
+    Entities::ModuleAuction::CloseAuctionScreen();
+    Entities::ModuleAuction::GetSingleton()->SetGameState(&world.State());
     hud.m_IsActive = (in.Byte() & 1) != 0;
     hud.m_PlayersHidden = false;
     Entities::ModuleHudTrade::GetModule()->CloseAllTradeScreens();
@@ -186,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manage.ExitScreen();
     for (int op = 0; op < 96 && in.More(); ++op)
     {
-        const u8 code = in.Byte() % 16;
+        const u8 code = in.Byte() % 17;
         const s32 a = Argument(in);
         const s32 b = Argument(in);
         const s32 amount = Money(in, 25);
@@ -284,6 +288,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else
                 manage.ExitScreen();
             break;
+        case 15:
+        {
+            // The auction screen under any announcement of the rules engine
+            // and the movie's reports.
+            Entities::ModuleAuction& auction = *Entities::ModuleAuction::GetSingleton();
+            switch (static_cast<u32>(b) % 6)
+            {
+            case 0:
+                auction.StartAuction(static_cast<u32>(a) % 6, static_cast<u32>(amount) % 5,
+                                     static_cast<u32>(Argument(in)), (a & 1) != 0);
+                break;
+            case 1:
+                auction.NewBid(static_cast<u32>(a), static_cast<u32>(amount), static_cast<u32>(Argument(in)));
+                break;
+            case 2:
+                auction.UpdateTimer(static_cast<u32>(a));
+                break;
+            case 3:
+                auction.WinningBid(static_cast<u32>(a), static_cast<u32>(amount));
+                break;
+            case 4:
+                auction.InitAuctionScreen();
+                break;
+            default:
+                auction.PauseAudio((a & 1) != 0);
+                auction.Update(KESTRA::Clocks::GetActiveGameClockMs() + static_cast<u32>(a & 0xFFFF));
+                break;
+            }
+            FUZZ_CHECK(auction.m_WinnerIndex < static_cast<s32>(auction.m_NumPlayers));
+            FUZZ_CHECK(auction.m_NumPlayers <= Entities::ModuleAuction::kMaxBidders);
+            FUZZ_CHECK(auction.ConvertCashToPercentile(static_cast<u32>(amount)) <= 250);
+            break;
+        }
         default:
             if (world.client.PtrReturnAvailableInput != nullptr)
                 static_cast<void>(world.client.PtrReturnAvailableInput(world.client.m_DecisionTimerPtr));
