@@ -122,7 +122,7 @@ TEST_F(AuctionScreen, WithoutItsMovieTheScreenIsActiveAtOnceShowsTheBidsAndIsCle
 
     Screen().WinningBid(3, m_Value * 3);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"PlayWinningBid 3"}));
-    EXPECT_FALSE(Logged("board avatar-animation 0 Idle 1"));
+    EXPECT_FALSE(Logged("board avatar-animation player 0 Idle 1")) << "no screen, no reactions";
     m_Log.lines.clear();
     Step(4999);
     EXPECT_EQ(m_Rules.endAuctions, 0);
@@ -178,6 +178,7 @@ TEST_F(AuctionMovie, TheMetersSlideBetweenBidsWithinWhatEachBidderCanPayAndTiesK
     Step(0);
     Screen().StartAuction(4, 3, kSquare, false);
     EXPECT_FALSE(Screen().IsActive()) << "the movie is not ready yet";
+    EXPECT_TRUE(Logged("board avatar-animation player 3 Idle 1"));
     Screen().InitAuctionScreen();
     EXPECT_TRUE(Screen().IsActive());
     EXPECT_EQ(Screen().m_AuctionHandler.m_CeilingBidAmount[1], 30u);
