@@ -31,14 +31,7 @@ namespace A = AuctionSupportClasses;
 
 constexpr u32 kSquare = 6; // a light-blue street
 
-std::string Money(s64 amount)
-{
-    const Entities::MoneyText money = Entities::FormatMoney(amount);
-    std::string text;
-    for (const char16_t* c = money.text; *c != 0; ++c)
-        text += static_cast<char>(*c);
-    return text;
-}
+using UiTest::Money;
 
 class AuctionScreen : public ::testing::Test
 {

@@ -20,6 +20,7 @@
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/HudWorld.h"
 #include "tests/ui/ScreenCalls.h"
 #include "ui/ModuleHud.h"
 #include "ui/MoneyText.h"
@@ -30,8 +31,6 @@ using namespace Entities;
 namespace
 {
 
-using H = ModuleHud;
-
 constexpr s32 kBrown1 = 1;
 constexpr s32 kBrown2 = 3;
 constexpr s32 kIncomeTax = 4;
@@ -39,43 +38,11 @@ constexpr s32 kStation = 5;
 constexpr s32 kFreeParking = 20;
 constexpr s32 kLuxuryTax = 38;
 
-// The money text as the movie's call line shows it (the texts here are ASCII).
-std::string Money(s64 amount)
-{
-    const MoneyText money = FormatMoney(amount);
-    std::string text;
-    for (const char16_t* c = money.text; *c != 0; ++c)
-        text += static_cast<char>(*c);
-    return text;
-}
+using UiTest::Money;
 
-class HudDisplay : public EntityTest::World
+class HudDisplay : public UiTest::HudWorld
 {
 protected:
-    void SetUp() override
-    {
-        World::SetUp();
-        ASSERT_TRUE(m_Game.started);
-        ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
-        m_Hud = BoardEntities::PlaceOne(*m_Manager, "Hud", new BlueprintModuleHud());
-        ASSERT_NE(H::GetModule(), nullptr);
-        Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
-    }
-    void TearDown() override
-    {
-        m_Manager.reset();
-        EXPECT_EQ(H::GetModule(), nullptr);
-        Game().m_pRuleSet = nullptr;
-        World::TearDown();
-    }
-    static H& Hud() { return *H::GetModule(); }
-    static Tenz::cTQCGameState& Game() { return UiTest::Game(); }
-    static Tenz::cTQPlayerState& Player(s32 seat) { return UiTest::Player(seat); }
-    static cTQPropertyTile& Square(s32 square) { return UiTest::Square(square); }
-    static void Give(s32 seat, s32 square, s32 level = 0, bool mortgaged = false)
-    {
-        ASSERT_TRUE(UiTest::Give(seat, square, level, mortgaged));
-    }
     template <u32 Id, class Payload> void Send(const Payload& payload)
     {
         static_cast<void>(
@@ -95,21 +62,6 @@ protected:
         Clear();
     }
     void Step() { static_cast<void>(Hud().Update(KESTRA::Clocks::GetActiveGameClock())); }
-    std::vector<std::string> Calls(const std::string& start = "") const
-    {
-        return UiTest::ScreenCalls(m_Log.lines, H::kScreenId, start);
-    }
-    bool Called(const std::string& call) const
-    {
-        return UiTest::ScreenCalled(m_Log.lines, H::kScreenId, call);
-    }
-    void Clear() { m_Log.lines.clear(); }
-
-    UiTest::GameWithoutABoard m_Game;
-    cTenuraProfile::ClassicRuleSet m_RuleSet;
-    ManagerTenuraKyv m_Kyv;
-    SceneLogTest::Recorder m_Log{false};
-    u32 m_Hud = kNoEntity;
 };
 
 TEST_F(HudDisplay, TheGameShellsMessageSendsThePanelsAndOpensTheDisplayWhichThenPollsOnlyChanges)
@@ -366,7 +318,7 @@ TEST_F(HudDisplay, TheOverlayKeyOpensAndClosesTheBoardViewOnlyWhileThePersonWait
     Hud().m_AwaitingRoll = true;
     Step();
     EXPECT_TRUE(Hud().m_OverlayActive);
-    EXPECT_NE(std::find(m_Log.lines.begin(), m_Log.lines.end(), "ui sound 1"), m_Log.lines.end());
+    EXPECT_TRUE(Logged("ui sound 1"));
     Jx::Input::ControllerState held = pressed;
     held.mChangedOn[H::kInputOverlay] = false;
     input.SetControllerState(0, held);

@@ -20,6 +20,7 @@
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/HudWorld.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleHud.h"
@@ -41,36 +42,24 @@ constexpr s32 kBlueA = 6;
 constexpr s32 kBlueB = 8;
 constexpr s32 kStation = 5;
 
-class PropertyManagement : public EntityTest::World
+class PropertyManagement : public UiTest::HudWorld
 {
 protected:
     void SetUp() override
     {
-        World::SetUp();
-        ASSERT_TRUE(m_Game.started);
-        ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
+        HudWorld::SetUp();
         m_RuleSet.mEvenlyBuildHouses = EVEN_BUILD;
         BoardEntities::PlaceOne(*m_Manager, "Manage", new BlueprintModulePropertyManagement());
         ASSERT_NE(M::GetModule(), nullptr);
-        BoardEntities::PlaceOne(*m_Manager, "Hud", new BlueprintModuleHud());
-        Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
         Player(0).m_Money = 1000;
     }
     void TearDown() override
     {
-        m_Manager.reset();
+        HudWorld::TearDown();
         EXPECT_EQ(M::GetModule(), nullptr);
-        Game().m_pRuleSet = nullptr;
-        World::TearDown();
     }
     static M& Screen() { return *M::GetModule(); }
-    static Tenz::cTQCGameState& Game() { return UiTest::Game(); }
-    static Tenz::cTQPlayerState& Player(s32 seat) { return UiTest::Player(seat); }
-    static cTQPropertyTile& Square(s32 square) { return UiTest::Square(square); }
-    static void Give(s32 seat, s32 square, s32 level = 0, bool mortgaged = false)
-    {
-        ASSERT_TRUE(UiTest::Give(seat, square, level, mortgaged));
-    }
+    // The management screen's calls.
     std::vector<std::string> Calls(const std::string& start = "") const
     {
         return UiTest::ScreenCalls(m_Log.lines, M::kScreenId, start);
@@ -89,12 +78,6 @@ protected:
         return last;
     }
     s32 Desired(s32 square) const { return Screen().Record(square).numHousesDesired; }
-    void Clear() { m_Log.lines.clear(); }
-
-    UiTest::GameWithoutABoard m_Game;
-    cTenuraProfile::ClassicRuleSet m_RuleSet;
-    ManagerTenuraKyv m_Kyv;
-    SceneLogTest::Recorder m_Log{false};
 };
 
 TEST_F(PropertyManagement, FillingShowsTheOwnedSquaresInDisplayOrderWithTheirBuildings)
