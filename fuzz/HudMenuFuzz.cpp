@@ -6,7 +6,9 @@
 // mortgages from the first bytes, then a list of operations with arbitrary
 // integers: menu buttons, menus handed out with any debt and auction state,
 // overlay openings and closings, map updates, emoticon actions for any player,
-// the management screen's edits of any square and option, show and hide
+// the display's deeds of any square, popups, panels and callouts, the
+// auction screen's announcements of any bidder, amount and direction, the
+// management screen's edits of any square and option, show and hide
 // messages of any request type and player, and game time passing. No player,
 // position, emoticon or square may reach past the screens' tables: highlights
 // stay 0-4 or closed, token counters below the tokens at their position, the
@@ -31,6 +33,7 @@
 #include "rules/state/TQPropertyTile.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "ui/ModuleAuction.h"
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
@@ -65,6 +68,7 @@ struct World
     cTenuraProfile::ClassicRuleSet rules;
     Tenz::cTQCPlayerClient client;
     ModuleDecisionTimer* timers[2] = {};
+    u32 hud = Entities::kNoEntity;
 
     World() : manager(StartEntityManager())
     {
@@ -94,6 +98,16 @@ struct World
         }
     }
     Tenz::cTQCGameState& State() { return *Tenura::GetSingleton()->GetGameState(); }
+    // A display of its own for every input.
+    ModuleHud& NewHud()
+    {
+        if (hud != Entities::kNoEntity)
+            static_cast<void>(manager->DeleteEntity(hud, false, false));
+        hud = BoardEntities::PlaceOne(*manager, "Hud", new Entities::BlueprintModuleHud());
+        if (ModuleHud::GetModule() == nullptr)
+            std::abort();
+        return *ModuleHud::GetModule();
+    }
 };
 
 // The players placed from the bytes.
@@ -166,8 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static World world;
     FuzzInput in(data, size);
     Deal(world, in);
-    ModuleHud& hud = *ModuleHud::GetSingleton();
-    hud.Reset();
+    ModuleHud& hud = world.NewHud();
+    Entities::ModuleAuction::CloseAuctionScreen();
+    Entities::ModuleAuction::GetSingleton()->SetGameState(&world.State());
     hud.m_IsActive = (in.Byte() & 1) != 0;
     hud.m_PlayersHidden = false;
     Entities::ModuleHudTrade::GetModule()->CloseAllTradeScreens();
@@ -175,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manage.ExitScreen();
     for (int op = 0; op < 96 && in.More(); ++op)
     {
-        const u8 code = in.Byte() % 16;
+        const u8 code = in.Byte() % 17;
         const s32 a = Argument(in);
         const s32 b = Argument(in);
         const s32 amount = Money(in, 25);
@@ -237,6 +252,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world.manager->SimUpdate(clock);
             break;
         }
+        case 11:
+            // The display's own screens: deeds, popups, panels and callouts.
+            switch (static_cast<u32>(b) % 5)
+            {
+            case 0:
+                static_cast<void>(hud.ShowLandingPlayerDeed(a));
+                break;
+            case 1:
+                hud.ShowMessagePopup((a & 1) != 0 ? "T_Popup" : nullptr, static_cast<u32>(a));
+                break;
+            case 2:
+                hud.MessagePopupFinished();
+                break;
+            case 3:
+                hud.UpdateHud(static_cast<u32>(a), static_cast<u32>(amount), static_cast<u32>(b),
+                              (a & 2) != 0 ? "T_Player1" : nullptr, (a & 4) != 0, static_cast<u32>(b) % 101);
+                break;
+            default:
+                hud.ShowCalloutPopup(static_cast<u32>(a) % 6, "T_A", nullptr, "T_C");
+                break;
+            }
+            break;
         case 12:
             Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = a;
             manage.StartPropertyManagementScreen();
@@ -251,6 +288,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             else
                 manage.ExitScreen();
             break;
+        case 15:
+        {
+            // The auction screen under any announcement of the rules engine
+            // and the movie's reports.
+            Entities::ModuleAuction& auction = *Entities::ModuleAuction::GetSingleton();
+            switch (static_cast<u32>(b) % 6)
+            {
+            case 0:
+                auction.StartAuction(static_cast<u32>(a) % 6, static_cast<u32>(amount) % 5,
+                                     static_cast<u32>(Argument(in)), (a & 1) != 0);
+                break;
+            case 1:
+                auction.NewBid(static_cast<u32>(a), static_cast<u32>(amount), static_cast<u32>(Argument(in)));
+                break;
+            case 2:
+                auction.UpdateTimer(static_cast<u32>(a));
+                break;
+            case 3:
+                auction.WinningBid(static_cast<u32>(a), static_cast<u32>(amount));
+                break;
+            case 4:
+                auction.InitAuctionScreen();
+                break;
+            default:
+                auction.PauseAudio((a & 1) != 0);
+                auction.Update(KESTRA::Clocks::GetActiveGameClockMs() + static_cast<u32>(a & 0xFFFF));
+                break;
+            }
+            FUZZ_CHECK(auction.m_WinnerIndex < static_cast<s32>(auction.m_NumPlayers));
+            FUZZ_CHECK(auction.m_NumPlayers <= Entities::ModuleAuction::kMaxBidders);
+            FUZZ_CHECK(auction.ConvertCashToPercentile(static_cast<u32>(amount)) <= 250);
+            break;
+        }
         default:
             if (world.client.PtrReturnAvailableInput != nullptr)
                 static_cast<void>(world.client.PtrReturnAvailableInput(world.client.m_DecisionTimerPtr));

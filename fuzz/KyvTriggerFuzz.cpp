@@ -199,8 +199,10 @@ void DriveTrigger(Reader& in, std::string (&buttons)[3])
             Entities::MessageGeneric<Entities::TenuraUIMessage,
                                      Entities::KilnorMessage::MESSAGE_LAUNCH_SCREEN>(message),
             Entities::kNoEntity));
-        if (Entities::ModuleHud::GetSingleton()->m_MessagePopup.size() >= Entities::kKyvScreenTextBytes)
-            std::abort();
+        if (const Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
+            for (const Entities::MessagePopupEntry& popup : hud->m_MessagePopupQueue)
+                if (popup.message.size() >= Entities::kKyvScreenTextBytes)
+                    std::abort();
     }
     else if (Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule())
     {
@@ -227,6 +229,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static_cast<void>(box.Init(in.Byte() % 2 == 0 ? eTQGM_Classic : eTQGM_Quickplay));
     Player player;
     std::string buttons[3];
+    // The display starts every input with no popup showing or waiting.
+    if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
+        hud->ResetForNewGame();
     for (int op = 0; op < 64 && in.More(); ++op)
     {
         switch (in.Byte() % 8)

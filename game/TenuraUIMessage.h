@@ -88,6 +88,29 @@ struct KyvHudPopup
     u32 m_AutoDismissTime = 0;
 };
 
+// A player's panel for the heads-up display (MESSAGE_UPDATE_HUD): the cash,
+// the total worth, the text id of the name (empty: the name stays), whether
+// the player becomes the current one, and the stats key (100: no stats).
+struct KyvHudData
+{
+    u32 m_PlayerIndex = 0;
+    u32 m_PlayerCash = 0;
+    u32 m_PlayerTotalWorth = 0;
+    std::string m_PlayerName;
+    bool m_SetFocus = false;
+    u32 m_PlayerToken = 100;
+};
+
+// Up to three callouts (text ids) for the heads-up display
+// (MESSAGE_LAUNCH_HUD_BUTTON_CALLOUTS).
+struct KyvHudButtonCallout
+{
+    u32 m_NumCallouts = 0;
+    std::string m_CalloutText1;
+    std::string m_CalloutText2;
+    std::string m_CalloutText3;
+};
+
 // The drawn card for the card screen (MESSAGE_LAUNCH_SKELLAN_CARD).
 struct SkellanCardPopup
 {

@@ -1,13 +1,15 @@
 // The screens' side of the board world's modules: the property-management
 // portfolio exists while a game does, and the board views what the screen's
-// module, when there is one, says; no UI material can be registered on this
-// host yet (the icons are refused), no menu sound or deed shows. The
-// characters look at the camera manager's camera.
+// module, when there is one, says; the call-outs go to the heads-up display's
+// module when there is one; no UI material can be registered on this host yet
+// (the icons are refused), no menu sound or deed shows. The characters look at
+// the camera manager's camera.
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "hybrids/CameraManager.h"
 #include "startup/GameSessionServices.h"
+#include "ui/ModuleHud.h"
 #include "ui/ModulePropertyManagement.h"
 
 namespace QXS::StartUp
@@ -32,6 +34,16 @@ public:
     {
         const Entities::ModulePropertyManagement* screen = Entities::ModulePropertyManagement::GetModule();
         return screen != nullptr ? screen->m_PropertyIndexToView : -1;
+    }
+    void ShowCalloutPopup(s32 kind, const char* textId) override
+    {
+        if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule(); hud != nullptr && kind > 0)
+            hud->ShowCalloutPopup(static_cast<u32>(kind), textId, nullptr, nullptr);
+    }
+    void HideCallouts() override
+    {
+        if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
+            hud->HideCallouts();
     }
 };
 

@@ -32,6 +32,7 @@
 #include "rules/state/TQCGameState.h"
 #include "script/ManagerScriptKilnish.h"
 #include "startup/StartUp.h"
+#include "ui/ModuleHud.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/UIScreenManager.h"
 
@@ -162,21 +163,35 @@ public:
 
 GameSceneAudio s_SceneAudio;
 
-// The board scene's heads-up display: the game's display glue keeps the deed
-// shown; the display's movie and its call-outs are not part of this game, so
-// no call reaches a movie.
+// The board scene's heads-up display: the level's display module, when there
+// is one, takes the calls and keeps the call-outs' and the deed's flags; the
+// game's display glue keeps the deed shown.
 class GameSceneHud final : public ISceneHud
 {
 public:
-    void CallRirFunctionNoArg(const char*) override {}
+    void CallRirFunctionNoArg(const char* function) override
+    {
+        if (Entities::ModuleHud::GetModule() != nullptr)
+            Mirel::UI::UIScreenManager::CallKyvFunctionNoArg(Entities::ModuleHud::kScreenId, function);
+    }
     void SetPropertyDeedShown(bool shown) override
     {
+        if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
+            hud->m_ShowingDeed = shown;
         if (Entities::ManagerTenuraKyv* kyv = Entities::ManagerTenuraKyv::GetSingleton();
             kyv != nullptr && !shown)
             kyv->HideDeed();
     }
-    [[nodiscard]] bool AreCalloutsShown() const override { return false; }
-    void SetCalloutsShown(bool) override {}
+    [[nodiscard]] bool AreCalloutsShown() const override
+    {
+        const Entities::ModuleHud* hud = Entities::ModuleHud::GetModule();
+        return hud != nullptr && hud->m_CalloutActive;
+    }
+    void SetCalloutsShown(bool shown) override
+    {
+        if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
+            hud->m_CalloutActive = shown;
+    }
 };
 
 GameSceneHud s_SceneHud;

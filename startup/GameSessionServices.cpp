@@ -98,7 +98,8 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     else
         s_BoardEntities.SeatTokens(board, &gameState);
     Tenz::TurnSummary::Instance().Reset();
-    Entities::ModuleHud::GetSingleton()->Reset();
+    if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
+        hud->ResetForNewGame();
 
     TenuraSession::sServices services;
     Tenz::sTQPresenter& p = services.presenter;
@@ -109,7 +110,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     p.m_pPropertyTag = &s_PropertyTags;
     p.m_pGameShell = Tenura::GetSingleton();
     p.m_pPropertyManagement = &Entities::ModulePropertyManagement::GetPortfolio();
-    p.m_pHud = Entities::ModuleHud::GetSingleton();
+    p.m_pHud = Entities::ModuleHud::GetPresenter();
     p.m_pScreenManager = Mirel::UI::UIScreenManager::GetPresenter();
     p.m_pUIManager = Entities::ManagerTenuraKyv::GetSingleton();
     p.m_pSequenceSkipper = Entities::ManagerSequenceSkipper::GetSingleton();
@@ -141,7 +142,7 @@ void TearDownGameScreens()
     if (Entities::ManagerTenuraAccount* accounts = Entities::ManagerTenuraAccount::GetSingleton())
         accounts->ClearForGameEnd();
     Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
-    if (Entities::ModuleHud* hud = Entities::ModuleHud::GetSingleton(); hud->m_OverlayActive)
+    if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule(); hud != nullptr && hud->m_OverlayActive)
         hud->DeactivateOverlay();
 }
 

@@ -27,6 +27,7 @@
 #include "streaming/YXStreamSetup.h"
 #include "streaming/ZoneVisibility.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/ModuleHud.h"
 
 namespace TableSim
 {

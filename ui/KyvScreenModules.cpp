@@ -11,7 +11,6 @@
 #include "rules/TenuraTransactionType.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
-#include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
 #include "ui/UIScreenManager.h"
 
@@ -150,21 +149,6 @@ void ModuleMenuPopup::CloseKyvScreen()
     // A countdown left running would close the next popup, a person's too.
     m_CountDownTimer.Reset();
     SceneLog::Write("menu-popup close");
-}
-
-void ModuleHudScreen::LoadPostProcess()
-{
-    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP, this);
-}
-
-bool ModuleHudScreen::HandleMessage(const Message& message, u32 sender)
-{
-    (void)sender;
-    if (message.GetId() == KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP)
-        if (const KyvHudPopup* popup = GetPayload<KyvHudPopup>(message))
-            ModuleHud::GetSingleton()->ShowMessagePopup(popup->m_PopupString.c_str(),
-                                                        popup->m_AutoDismissTime);
-    return true;
 }
 
 void ModuleSkellanCardScreen::LoadPostProcess()

@@ -1,6 +1,6 @@
 // The UI screens' entity modules as the game's trigger entity reaches them,
-// without their movies: the menu popup (kind KINDOF_MENUPOPUP), the heads-up
-// display (KINDOF_HUD) and the card screen (KINDOF_SKELLAN_CARD).
+// without their movies: the menu popup (kind KINDOF_MENUPOPUP) and the card
+// screen (KINDOF_SKELLAN_CARD). The heads-up display is ModuleHud's.
 //
 // The menu popup is up from its start message until a button is pressed
 // (PressButton, as the movie's button would) or a close message arrives; the
@@ -12,9 +12,8 @@
 // A popup opened while a computer has the on-screen control (the UI's current
 // player) closes by itself, without an answer, 3 s of game time after it
 // opened: the computer answers through the rules engine.
-// The display hands an information message to the headless ModuleHud, the
-// card screen a drawn card to the headless ModuleSkellanCard. Each writes its
-// screen's calls to the scene log. Main thread only.
+// The card screen hands a drawn card to the headless ModuleSkellanCard. Each
+// writes its screen's calls to the scene log. Main thread only.
 #pragma once
 
 #include "entities/Entity.h"
@@ -65,15 +64,6 @@ private:
     static inline ModuleMenuPopup* s_pModule = nullptr;
 };
 
-class ModuleHudScreen final : public ModuleBase
-{
-public:
-    using ModuleBase::ModuleBase;
-    bool HandleMessage(const Message& message, u32 sender) override;
-    // Registers for MESSAGE_LAUNCH_HUD_POPUP.
-    void LoadPostProcess() override;
-};
-
 class ModuleSkellanCardScreen final : public ModuleBase, public iKyvScreenActivity
 {
 public:
@@ -94,7 +84,6 @@ public:
     ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleType(this, entity); }
 };
 using BlueprintModuleMenuPopup = BlueprintModuleKyvScreen<ModuleMenuPopup, KindOf::KINDOF_MENUPOPUP>;
-using BlueprintModuleHud = BlueprintModuleKyvScreen<ModuleHudScreen, KindOf::KINDOF_HUD>;
 using BlueprintModuleSkellanCard =
     BlueprintModuleKyvScreen<ModuleSkellanCardScreen, KindOf::KINDOF_SKELLAN_CARD>;
 

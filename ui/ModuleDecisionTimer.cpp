@@ -41,8 +41,8 @@ bool Online()
 // The display draws the countdown; nothing is drawn while it is inactive.
 ModuleHud* ActiveHud()
 {
-    ModuleHud* hud = ModuleHud::GetSingleton();
-    return hud->IsActive() ? hud : nullptr;
+    ModuleHud* hud = ModuleHud::GetModule();
+    return hud != nullptr && hud->IsActive() ? hud : nullptr;
 }
 
 void CallWithPlayer(const char* function, u32 player)
@@ -240,8 +240,8 @@ void ModuleDecisionTimer::RunOut()
             management->ExitScreen();
         break;
     case TenuraTransactionType::DUMMYTRANSACTION_DISMISS_HUD:
-        static_cast<void>(
-            ModuleHud::GetModule()->HudAccountButtonPressed(ModuleHud::TENURA_HUD_ACCOUNTBUTTON_END_TURN));
+        if (ModuleHud* hud = ModuleHud::GetModule())
+            static_cast<void>(hud->HudAccountButtonPressed(ModuleHud::TENURA_HUD_ACCOUNTBUTTON_END_TURN));
         break;
     case TenuraTransactionType::DUMMYTRANSACTION_PREVIEW_TIMER:
         if (ManagerEntity* entities = ManagerEntity::GetSingleton())

@@ -1,10 +1,18 @@
 #include "ui/ModuleHud.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
+#include "entities/Enums/InfoBlueprintModule.h"
+#include "entities/KilnorMessage.h"
+#include "entities/Message.h"
+#include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/loop/Clocks.h"
+#include "game/KyvText.h"
 #include "game/Tenura.h"
+#include "game/TenuraUIMessage.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraKyv.h"
@@ -17,7 +25,9 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTile.h"
 #include "text/StringManager.h"
+#include "ui/DeedText.h"
 #include "ui/ModuleHudTrade.h"
+#include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/MoneyText.h"
 #include "ui/ScreenNatives.h"
@@ -93,6 +103,23 @@ u32 MapPosition(const Tenz::cTQPlayerState& player)
     return square < ModuleHud::kNumSquares ? square : ModuleHud::kOffTheMap;
 }
 
+constexpr u32 kPopupChars = 1024;
+
+// The tax a deed shows: the luxury tax, or the income tax of the player whose
+// turn it is under the rule set's income-tax rule.
+s64 TaxShown(const Tenz::cTQCGameState& game, const cTenuraProfile::ClassicRuleSet& rules,
+             const cTQTaxTile& tile)
+{
+    if (tile.m_eTaxType == eTT_Super)
+        return rules.mLuxuryTaxAmount;
+    if (rules.mIncomeTaxRule == 0)
+        return rules.mIncomeTaxAmount;
+    const Tenz::cTQPlayerState* player = game.GetPlayer(game.GetCurrentPlayerIdx());
+    const f64 worth = player != nullptr ? player->GetTotalWorth() : 0;
+    const s64 percentage = static_cast<s64>(std::trunc(worth * rules.mIncomeTaxPercent * 0.01 + 0.5));
+    return rules.mIncomeTaxRule == 1 ? std::min<s64>(percentage, rules.mIncomeTaxAmount) : percentage;
+}
+
 // "Pressed this frame": down now and not before.
 bool Pressed(const Jx::Input::ControllerState& state, u32 slot)
 {
@@ -101,17 +128,221 @@ bool Pressed(const Jx::Input::ControllerState& state, u32 slot)
 
 } // namespace
 
-ModuleHud::ModuleHud()
+// The rules engine's way to the live display.
+class HudPresenter final : public Tenz::iTQPresenterHud
+{
+public:
+    void SetHudMenuButtons(s32 amount, Tenz::eTQAuctionButton auction) override
+    {
+        if (ModuleHud* hud = ModuleHud::GetModule())
+            hud->SetHudMenuButtons(amount, auction);
+    }
+    void ActivateOverlay() override
+    {
+        if (ModuleHud* hud = ModuleHud::GetModule())
+            hud->ActivateOverlay();
+    }
+    [[nodiscard]] bool IsTradeScreenShowing() const override
+    {
+        if (const ModuleHud* hud = ModuleHud::GetModule())
+            return hud->IsTradeScreenShowing();
+        const ModuleHudTrade* trade = ModuleHudTrade::GetModule();
+        return trade != nullptr && trade->IsShowing();
+    }
+    void PressMenuPopupButton(s32 button) override
+    {
+        if (ModuleHud* hud = ModuleHud::GetModule())
+            hud->PressMenuPopupButton(button);
+    }
+};
+
+ModuleHud::ModuleHud(BlueprintModuleBase* blueprint, Entity& entity) : ModuleBase(blueprint, entity)
 {
     const cTime& now = KESTRA::Clocks::GetActiveGameClock();
     std::fill(std::begin(m_LastEmoticonActivation), std::end(m_LastEmoticonActivation), now);
     std::fill(std::begin(m_lastSelectionTime), std::end(m_lastSelectionTime), now);
+    std::fill(std::begin(m_StoredPropertyOwnerId), std::end(m_StoredPropertyOwnerId), kNoOwner);
+    const Tenz::cTQCGameState* game = Game();
+    const u32 players = game != nullptr ? game->GetNumPlayers() : 0;
+    for (u32 i = 0; i < kNumPlayers; ++i)
+        m_IsPlayerInGame[i] = i < players;
+    m_CurrentModuleHud = this;
 }
 
-ModuleHud* ModuleHud::GetSingleton()
+ModuleHud::~ModuleHud()
 {
-    static ModuleHud s_Hud;
-    return &s_Hud;
+    if (m_CurrentModuleHud == this)
+        m_CurrentModuleHud = nullptr;
+}
+
+BlueprintModuleBase* BlueprintModuleHud::Construct()
+{
+    return ConstructBlueprintModule<BlueprintModuleHud>("GeneratedBlueprintModuleHud");
+}
+
+Tenz::iTQPresenterHud* ModuleHud::GetPresenter()
+{
+    static HudPresenter s_Presenter;
+    return &s_Presenter;
+}
+
+void ModuleHud::ResetForNewGame()
+{
+    m_OverlayActive = false;
+    DisallowHudMenu();
+    m_NeedAuctionButton = Tenz::eTQAuctionButton_None;
+    m_AwaitingRoll = false;
+    m_EndTurnPressed = false;
+    m_TradeScreenShowing = false;
+    m_MenuPopupActive = false;
+    m_LastPopupButton = -1;
+    // A popup of the game before is not shown in this one.
+    m_MessagePopupQueue.clear();
+    m_MessagePopupActive = false;
+    m_MessagePopupFrameCount = 0;
+}
+
+void ModuleHud::LoadPostProcess()
+{
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_UPDATE_HUD, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_INIT_HUD, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LAUNCH_HUD_BUTTON_CALLOUTS, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_HIDE_BUTTON_CALLOUTS, this);
+}
+
+bool ModuleHud::HandleMessage(const Message& message, u32 sender)
+{
+    (void)sender;
+    switch (message.GetId())
+    {
+    case KilnorMessage::MESSAGE_UPDATE_HUD:
+        if (const KyvHudData* data = GetPayload<KyvHudData>(message); data != nullptr && m_IsActive)
+        {
+            if (m_OverlayActive)
+                DeactivateOverlay();
+            UpdateHud(data->m_PlayerIndex, data->m_PlayerCash, data->m_PlayerTotalWorth,
+                      data->m_PlayerName.c_str(), data->m_SetFocus, data->m_PlayerToken);
+        }
+        break;
+    case KilnorMessage::MESSAGE_INIT_HUD:
+        if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+            kyv->RegisterTQCPlayerClient(nullptr);
+        DisallowHudMenu();
+        SetupHud();
+        OpenKyvScreen();
+        break;
+    case KilnorMessage::MESSAGE_LAUNCH_HUD_POPUP:
+        if (const KyvHudPopup* popup = GetPayload<KyvHudPopup>(message))
+            ShowMessagePopup(popup->m_PopupString.c_str(), popup->m_AutoDismissTime);
+        break;
+    case KilnorMessage::MESSAGE_LAUNCH_HUD_BUTTON_CALLOUTS:
+        if (const KyvHudButtonCallout* callouts = GetPayload<KyvHudButtonCallout>(message))
+            ShowCalloutPopup(callouts->m_NumCallouts, callouts->m_CalloutText1.c_str(),
+                             callouts->m_CalloutText2.c_str(), callouts->m_CalloutText3.c_str());
+        break;
+    case KilnorMessage::MESSAGE_HIDE_BUTTON_CALLOUTS:
+        HideCallouts();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+s32 ModuleHud::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    if (!IsActivated())
+        return 0;
+    ReadOverlayKey();
+    if (!m_IsActive)
+        return 0;
+    UpdatePlayers(time);
+    UpdateMessagePopup();
+    UpdateHudProperties();
+    if (m_OverlayActive)
+        UpdateOverlay();
+    return 0;
+}
+
+void ModuleHud::ReadOverlayKey()
+{
+    const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+    if (input == nullptr)
+        return;
+    const Tenura* shell = Tenura::GetSingleton();
+    const Tenz::cTQCSimulator* simulator = Simulator();
+    const s32 controller =
+        shell != nullptr && simulator != nullptr
+            ? shell->GetControllerIndexFromPlayerIndex(static_cast<s32>(simulator->GetActivePlayerID()))
+            : 0;
+    if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount) ||
+        !Pressed(input->GetControllerState(static_cast<u32>(controller)), kInputOverlay))
+        return;
+    // The board view opens by key only while the person waits for the roll
+    // and no other screen has them.
+    const ModulePauseScreen* pause = ModulePauseScreen::GetModule();
+    const ModulePropertyManagement* management = ModulePropertyManagement::GetModule();
+    if (!m_AwaitingRoll || (pause != nullptr && pause->IsActive()) ||
+        (management != nullptr && management->IsActive()) || IsTradeScreenShowing() || !m_IsActive)
+        return;
+    if (m_OverlayActive)
+        DeactivateOverlay();
+    else
+        ActivateOverlay();
+    UIScreenManager::PlaySound(kSoundOverlayKey);
+}
+
+void ModuleHud::UpdatePlayers(const cTime& time)
+{
+    Tenz::cTQCGameState* game = Game();
+    if (game == nullptr)
+        return;
+    const u32 players = std::min<u32>(game->GetNumPlayers(), kNumPlayers);
+    for (u32 i = 0; i < players; ++i)
+    {
+        const Tenz::cTQPlayerState* player = game->GetPlayer(static_cast<s32>(i));
+        if (player == nullptr)
+            continue;
+        const bool bankrupt = player->GetPlayerStatus() == ePS_Bankrupt;
+        if (bankrupt && !m_PlayerBankruptSet[i])
+        {
+            CallWithPlayer("SetPlayerBankrupt", i);
+            m_PlayerBankruptSet[i] = true;
+        }
+        const s32 cards = player->GetNumGetOutOfJailCards();
+        if (cards >= 0 && cards != m_PlayerNumGOJCards[i])
+        {
+            CallWithTwo("UpdateJailCards", i, static_cast<u32>(cards));
+            m_PlayerNumGOJCards[i] = cards;
+            if (const cTQTile* square = player->GetCurrentTile())
+                UIScreenManager::CallKyvFunctionMultiArgFormat(
+                    kScreenId, "SetPlayer", "%d%d%d", static_cast<int>(i),
+                    static_cast<int>(square->GetTileID()), static_cast<int>(cards));
+        }
+        UpdateHud(i, static_cast<u32>(player->GetMoney()), static_cast<u32>(player->GetTotalWorth()), nullptr,
+                  false, kNoStatsKey);
+        const TenuraHudEmoticonAction action = GetEmoticonAction(i, time);
+        if (action != TENURA_HUD_EMOTICON_ACTION_NONE && !bankrupt)
+            PerformEmoticonAction(i, action);
+    }
+}
+
+bool ModuleHud::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
+{
+    static const u32 s_Get = ELFHASH::BuildHash("ModuleHudGet");
+    if (static_cast<u32>(typeHash) == s_Get)
+        return false;
+    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+}
+
+bool ModuleHud::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
+{
+    static const u32 s_Set = ELFHASH::BuildHash("ModuleHudSet");
+    if (static_cast<u32>(typeHash) == s_Set)
+        return false;
+    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
 
 void ModuleHud::OpenKyvScreen()
@@ -471,12 +702,242 @@ bool ModuleHud::IsTradeScreenShowing() const
     return m_TradeScreenShowing || (trade != nullptr && trade->IsShowing());
 }
 
-void ModuleHud::ShowMessagePopup(const char* text, u32 autoDismissSeconds)
+void ModuleHud::SetupHud()
 {
-    m_MessagePopup = text != nullptr ? text : "";
-    m_MessagePopupSeconds = autoDismissSeconds;
-    SceneLog::Write("hud message-popup \"%s\" %u", m_MessagePopup.c_str(),
-                    static_cast<unsigned>(autoDismissSeconds));
+    const Tenz::cTQCGameState* game = Game();
+    const u32 players = game != nullptr ? std::min<u32>(game->GetNumPlayers(), kNumPlayers) : 0;
+    for (u32 i = 0; i < players; ++i)
+    {
+        const Tenz::cTQPlayerState* player = game->GetPlayer(static_cast<s32>(i));
+        if (player == nullptr)
+            continue;
+        char cash[12] = {};
+        std::snprintf(cash, sizeof cash, "%u", static_cast<unsigned>(player->GetMoney()));
+        UIScreenManager::CallKyvFunctionMultiArgFormat(
+            kScreenId, "SetPlayerStats", "%d%s%d%L%d", static_cast<int>(i), cash,
+            static_cast<int>(player->GetTotalWorth()), player->GetName(),
+            player->GetPlayerType() != Tenz::ePT_Human ? 1 : 0);
+    }
+}
+
+void ModuleHud::UpdateHud(u32 player, u32 cash, u32 worth, const char* nameId, bool setFocus, u32 statsKey)
+{
+    if (!m_IsActive || player >= kNumPlayers)
+        return;
+    if (nameId != nullptr && *nameId != 0)
+        UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPlayerName", "%d%s",
+                                                       static_cast<int>(player), nameId);
+    if (cash != m_StoredPlayerCash[player])
+    {
+        m_StoredPlayerCash[player] = cash;
+        UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPlayerCash", "%d%L",
+                                                       static_cast<int>(player), FormatMoney(cash).text);
+    }
+    if (worth != m_StoredPlayerWorth[player])
+    {
+        m_StoredPlayerWorth[player] = worth;
+        UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPlayerNet", "%d%L",
+                                                       static_cast<int>(player), FormatMoney(worth).text);
+    }
+    if (setFocus)
+        CallWithPlayer("SetCurrentPlayer", player);
+    if (statsKey == kNoStatsKey || statsKey == m_StoredPlayerToken[player])
+        return;
+    m_StoredPlayerToken[player] = statsKey;
+    const Tenz::cTQCGameState* game = Game();
+    const Tenz::cTQPlayerState* state = game != nullptr && player < game->GetNumPlayers()
+                                            ? game->GetPlayer(static_cast<s32>(player))
+                                            : nullptr;
+    UIScreenManager::CallKyvFunctionMultiArgFormat(
+        kScreenId, "SetPlayerStats", "%d%d%d%L%d", static_cast<int>(player), static_cast<int>(cash),
+        static_cast<int>(worth), state != nullptr ? state->GetName() : u"",
+        state != nullptr && state->GetPlayerType() != Tenz::ePT_Human ? 1 : 0);
+}
+
+void ModuleHud::UpdateHudProperties()
+{
+    Tenz::cTQCGameState* game = Game();
+    if (game == nullptr)
+        return;
+    const u32 players = std::min<u32>(game->GetNumPlayers(), kNumPlayers);
+    // A player who left takes the board back to unowned, once a frame; the
+    // players still in send their squares again below.
+    bool reset = false;
+    for (u32 i = 0; i < players; ++i)
+    {
+        const Tenz::cTQPlayerState* player = game->GetPlayer(static_cast<s32>(i));
+        if (player == nullptr || player->IsInPlay() || !m_IsPlayerInGame[i])
+            continue;
+        m_IsPlayerInGame[i] = false;
+        if (reset)
+            continue;
+        reset = true;
+        for (u32 square = 0; square < kNumSquares; ++square)
+        {
+            m_StoredPropertyStatus[square] = TENURA_HUD_PROPERTYSTATUS_UNOWNED;
+            m_StoredPropertyOwnerId[square] = kNoOwner;
+            m_StoredPropertyNumHouses[square] = 0;
+            UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPropertyStatus", "%d%d%d%d",
+                                                           static_cast<int>(square), 0,
+                                                           static_cast<int>(kNoOwner), 0);
+        }
+    }
+    const cTenuraProfile::ClassicRuleSet* rules = game->GetRuleSet();
+    const s32 hotelLock = rules != nullptr ? rules->mHotelLockLevel : cTQPropertyTile::kTopLevel;
+    bool sent = false;
+    for (u32 i = 0; i < players; ++i)
+    {
+        const Tenz::cTQPlayerState* player = game->GetPlayer(static_cast<s32>(i));
+        if (player == nullptr || !player->IsInPlay())
+            continue;
+        const u16 owned = static_cast<u16>(player->GetNumOwnedProperties());
+        cTQPropertyTile* const* properties = player->GetOwnedProperties();
+        for (u32 k = 0; k < owned && k < Tenz::cTQPlayerState::kMaxOwnedProperties; ++k)
+        {
+            const cTQPropertyTile* property = properties[k];
+            if (property == nullptr || property->GetTileID() >= kNumSquares)
+                continue;
+            const u32 square = property->GetTileID();
+            const s32 condition = property->GetLevel();
+            const u32 level = condition >= hotelLock
+                                  ? kMapHotelLevel
+                                  : static_cast<u32>(std::clamp<s32>(condition, 0, kMapHotelLevel));
+            const TenraHudPropertyStatus status = property->IsMortgaged()
+                                                      ? TENURA_HUD_PROPERTYSTATUS_OWNED_BUT_MORTGAGED
+                                                      : TENURA_HUD_PROPERTYSTATUS_OWNED;
+            if (status == m_StoredPropertyStatus[square] && i == m_StoredPropertyOwnerId[square] &&
+                level == m_StoredPropertyNumHouses[square])
+                continue;
+            m_StoredPropertyStatus[square] = status;
+            m_StoredPropertyOwnerId[square] = i;
+            m_StoredPropertyNumHouses[square] = level;
+            UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPropertyStatus", "%d%d%d%d",
+                                                           static_cast<int>(square), static_cast<int>(status),
+                                                           static_cast<int>(i), static_cast<int>(level));
+            sent = true;
+        }
+    }
+    if (sent)
+        Call("UpdateProperties");
+}
+
+void ModuleHud::ShowDoublesTimes(u32 player, u32 times)
+{
+    CallWithTwo("DoublesTimes", player, times);
+}
+
+void ModuleHud::ShowDoubles(u32 player)
+{
+    CallWithPlayer("ShowDoubles", player);
+}
+
+void ModuleHud::HideDoubles(u32 player)
+{
+    CallWithPlayer("HideDoubles", player);
+}
+
+void ModuleHud::HideAllPlayers()
+{
+    m_PlayersHidden = true;
+    Call("HideAllPlayers");
+}
+
+void ModuleHud::ShowAllPlayers()
+{
+    m_PlayersHidden = false;
+    Call("InitPlayers");
+}
+
+bool ModuleHud::ShowLandingPlayerDeed(s32 tileId)
+{
+    Tenz::cTQCGameState* game = Game();
+    const cTQTile* tile = game != nullptr ? game->GetTile(tileId) : nullptr;
+    if (tile == nullptr)
+        return true;
+    const cTenuraProfile::ClassicRuleSet* rules = game->GetRuleSet();
+    s64 value = 0;
+    char16_t information[kDeedChars] = {};
+    s32 housesToHotel = 0;
+    switch (tile->GetType())
+    {
+    case eTT_Property:
+    {
+        const auto& property = static_cast<const cTQPropertyTile&>(*tile);
+        housesToHotel = HotelLevel(property) - 1;
+        FormatDeedBuildingCosts(property, information);
+        MoneyText rents[cTQPropertyTile::kNumLevels];
+        for (s32 level = 0; level < cTQPropertyTile::kNumLevels; ++level)
+            rents[level] = FormatMoney(property.GetRentFromHouses(level));
+        char16_t base[MoneyText::kChars * 2] = {};
+        if (property.GetPropertyType() == ePT_Site)
+            FormatHeadedRent(rents[0].text, base);
+        else
+            std::copy(std::begin(rents[0].text), std::end(rents[0].text), base);
+        UIScreenManager::CallKyvFunctionMultiArgFormat(
+            kScreenId, "SetDeedValues", "%L%L%L%L%L%L%L", FormatMoney(property.m_MortgageValue).text, base,
+            rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text);
+        break;
+    }
+    case eTT_Go:
+        if (rules != nullptr)
+            value = static_cast<s64>(rules->mSalary) * rules->mSalaryMultiplierOnGo;
+        break;
+    case eTT_Free:
+        if (rules != nullptr)
+            value = rules->mFreeParkingPayout < 0 ? game->m_TaxBucket : rules->mFreeParkingPayout;
+        break;
+    case eTT_Tax:
+        if (rules != nullptr)
+            value = TaxShown(*game, *rules, static_cast<const cTQTaxTile&>(*tile));
+        break;
+    default:
+        break;
+    }
+    UIScreenManager::CallKyvFunctionMultiArgFormat(
+        kScreenId, "SetDeedData", "%d%L%L%L%d", static_cast<int>(tile->GetTileID()), tile->GetName(),
+        FormatMoney(value).text, information, static_cast<int>(housesToHotel));
+    m_ShowingDeed = true;
+    Call("ShowPropertyDeed");
+    return true;
+}
+
+void ModuleHud::ShowMessagePopup(const char* text, u32 time)
+{
+    const char* message = text != nullptr ? text : "";
+    if (m_MessagePopupActive)
+    {
+        m_MessagePopupQueue.push_back({message, time});
+        return;
+    }
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "ShowMessagePopup", "%s%d", message,
+                                                   static_cast<int>(time));
+    m_MessagePopupActive = true;
+}
+
+void ModuleHud::ShowMessagePopup(const char16_t* text, u32 time)
+{
+    char message[kPopupChars] = {};
+    static_cast<void>(ConvertWideToAscii(text, message, sizeof message));
+    ShowMessagePopup(message, time);
+}
+
+void ModuleHud::UpdateMessagePopup()
+{
+    if (m_MessagePopupQueue.empty() || m_MessagePopupActive || m_MessagePopupFrameCount < kPopupGapFrames)
+    {
+        ++m_MessagePopupFrameCount;
+        return;
+    }
+    const MessagePopupEntry next = std::move(m_MessagePopupQueue.front());
+    m_MessagePopupQueue.pop_front();
+    ShowMessagePopup(next.message.c_str(), next.time);
+    m_MessagePopupFrameCount = 0;
+}
+
+void ModuleHud::MessagePopupFinished()
+{
+    m_MessagePopupActive = false;
+    m_MessagePopupFrameCount = 0;
 }
 
 void ModuleHud::PressMenuPopupButton(s32 button)
@@ -501,7 +962,8 @@ using ScreenNatives::Undefined;
 
 template <ModuleHud::TenuraHudAccountButton Pressed> KyvValue* Button(KyvValue*, int)
 {
-    static_cast<void>(ModuleHud::GetModule()->HudAccountButtonPressed(Pressed));
+    if (ModuleHud* hud = ModuleHud::GetModule())
+        static_cast<void>(hud->HudAccountButtonPressed(Pressed));
     return Undefined();
 }
 
@@ -522,6 +984,7 @@ void UIHud::Initialize()
         {"DeclareBankruptcy", &Button<M::TENURA_HUD_ACCOUNTBUTTON_DECLARE_BANKRUPTCY>},
         {"AuctionProperty", &Button<M::TENURA_HUD_ACCOUNTBUTTON_AUCTION>},
         {"EndTurnButtonPressed", &Button<M::TENURA_HUD_ACCOUNTBUTTON_END_TURN>},
+        {"MessagePopupFinished", &ScreenNatives::Forward<M, &M::MessagePopupFinished, 0>},
         {"ScreenIsClosed", &ScreenNatives::ScreenIsClosed<ModuleHud::kScreenId>},
     };
     ScreenNatives::SetFunctions(*this, kNatives);

@@ -1,9 +1,17 @@
-// The heads-up display (screen 5): the board-view overlay with its map of the
+// The heads-up display (screen 5): the players' panels (name, cash, net
+// worth, the current player, jail cards, doubles, bankruptcy), the squares'
+// owners, buildings and mortgages, the landing square's title deed, timed
+// message popups, button callouts, the board-view overlay with its map of the
 // tokens and the turn menu the rules engine hands to a person in the account
-// phase, the per-player emoticon menus, the callouts and the information
-// messages. What it shows it sends to its movie by name through the screen
-// manager; the movie's buttons come back through UIHud's natives. Nothing is
-// drawn or polled while the display is inactive (OpenKyvScreen opens it).
+// phase, and the per-player emoticon menus. What it shows it sends to its
+// movie by name through the screen manager; the movie's buttons come back
+// through UIHud's natives.
+//
+// The display is the module of the level's HUD entity (one at a time,
+// GetModule; null without one). It stays inactive until the game shell's
+// MESSAGE_INIT_HUD sends the initial panels and opens the movie; from then on
+// it polls the game state every frame and calls the movie only for what
+// changed since it last told it.
 //
 // The turn menu: SetHudMenuButtons allows it and arms its buttons; one
 // turn-ending button (end turn, pay off a debt, auction, declare bankruptcy)
@@ -13,13 +21,16 @@
 // property-management screens. In an online game the overlay's opening starts
 // the menu's decision timer and a button stops it.
 //
-// The overlay's auction button state, the trade screen shown by a caller and
-// the menu popup answered by the rules engine are kept here too. One display;
-// main thread only.
+// The rules engine reaches the display through GetPresenter, which forwards to
+// the module while there is one. Main thread only.
 #pragma once
 
+#include <deque>
 #include <string>
 
+#include "entities/Entity.h"
+#include "entities/Enums/BlueprintModuleBase.h"
+#include "entities/ModuleBase.h"
 #include "foundation/core/cTime.h"
 #include "rules/PresenterHud.h"
 #include "uiruntime/SDK/KyvExtObject.h"
@@ -32,7 +43,14 @@ struct ControllerState;
 namespace Entities
 {
 
-class ModuleHud final : public Tenz::iTQPresenterHud
+// One popup waiting for the one showing to end.
+struct MessagePopupEntry
+{
+    std::string message; // a text id or text the movie shows
+    u32 time = 0;        // the display time handed to the movie
+};
+
+class ModuleHud final : public ModuleBase, public Tenz::iTQPresenterHud
 {
 public:
     static constexpr s32 kScreenId = 5; // UI_SCREEN_HUD
@@ -58,6 +76,23 @@ public:
     static constexpr s32 kSoundFirstEmoticon = 21;
     static constexpr s32 kSoundEmoticonMenuOpen = 26;
     static constexpr s32 kSoundEmoticonMenuMove = 27;
+    static constexpr s32 kSoundOverlayKey = 1;
+    // The controller input that opens and closes the board view.
+    static constexpr u32 kInputOverlay = 16;
+    // The stats key that sends no stats.
+    static constexpr u32 kNoStatsKey = 100;
+    static constexpr u32 kNoOwner = 0xFFFFFFFFu;
+    // A popup waits this many update frames after the one before it ended.
+    static constexpr u32 kPopupGapFrames = 2;
+    // Building levels as the map shows them: 0-4 houses, 5 a hotel.
+    static constexpr u32 kMapHotelLevel = 5;
+
+    enum TenraHudPropertyStatus : u32
+    {
+        TENURA_HUD_PROPERTYSTATUS_UNOWNED = 0,
+        TENURA_HUD_PROPERTYSTATUS_OWNED = 1,
+        TENURA_HUD_PROPERTYSTATUS_OWNED_BUT_MORTGAGED = 2,
+    };
 
     enum TenuraHudEmoticonAction : s32
     {
@@ -84,15 +119,56 @@ public:
         TENURA_HUD_INITIAL_SETUP = 1,
     };
 
-    ModuleHud();
-    [[nodiscard]] static ModuleHud* GetSingleton();
-    // The display the movie's natives reach.
-    [[nodiscard]] static ModuleHud* GetModule() { return GetSingleton(); }
+    ModuleHud(BlueprintModuleBase* blueprint, Entity& entity);
+    ~ModuleHud() override;
+    ModuleHud(const ModuleHud&) = delete;
+    ModuleHud& operator=(const ModuleHud&) = delete;
+    // The live display, or null.
+    [[nodiscard]] static ModuleHud* GetModule() { return m_CurrentModuleHud; }
+    // What the rules engine holds: the live display's operations, nothing
+    // (and no trade screen shown by the display) without one.
+    [[nodiscard]] static Tenz::iTQPresenterHud* GetPresenter();
+
+    // Registers for MESSAGE_UPDATE_HUD, MESSAGE_INIT_HUD,
+    // MESSAGE_LAUNCH_HUD_POPUP, MESSAGE_LAUNCH_HUD_BUTTON_CALLOUTS and
+    // MESSAGE_HIDE_BUTTON_CALLOUTS.
+    void LoadPostProcess() override;
+    bool HandleMessage(const Message& message, u32 sender) override;
+    // The overlay key, then (while active) the players' panels, emoticons,
+    // popups, the squares and the open overlay's map; ticks every frame.
+    s32 Update(const cTime& time) override;
+    // No script data: "ModuleHudGet" and "ModuleHudSet" answer false.
+    bool GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out) override;
+    bool SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value) override;
 
     // Plays the opening sound and opens the movie; from then on the display
     // is active.
     void OpenKyvScreen();
     [[nodiscard]] bool IsActive() const { return m_IsActive; }
+    // The initial panels of the game's players.
+    void SetupHud();
+    // A player's panel: what differs from the last sent (an empty or null
+    // name sends none; a stats key of kNoStatsKey sends no stats).
+    void UpdateHud(u32 player, u32 cash, u32 worth, const char* nameId, bool setFocus, u32 statsKey);
+    // The squares' owners, levels and mortgages, and the players who left.
+    void UpdateHudProperties();
+    void ShowDoublesTimes(u32 player, u32 times);
+    void ShowDoubles(u32 player);
+    void HideDoubles(u32 player);
+    void HideAllPlayers();
+    void ShowAllPlayers();
+    // Fills and shows the title deed of the square; true.
+    bool ShowLandingPlayerDeed(s32 tileId);
+    // A message popup: shown at once, or queued while another shows.
+    void ShowMessagePopup(const char* text, u32 time);
+    void ShowMessagePopup(const char16_t* text, u32 time);
+    // The front of the queue, two update frames after the last popup ended.
+    void UpdateMessagePopup();
+    // The movie's popup ended.
+    void MessagePopupFinished();
+    // The turn menu, overlay, menu popup and message popups of a new game
+    // (the panels are sent again when the game's display opens).
+    void ResetForNewGame();
 
     // The turn menu.
     void SetHudMenuButtons(s32 amount, Tenz::eTQAuctionButton auction) override;
@@ -143,16 +219,13 @@ public:
     // The screens the overlay leads to: a trade screen and a menu popup.
     void ShowTradeScreen(bool showing) { m_TradeScreenShowing = showing; }
     void ShowMenuPopup() { m_MenuPopupActive = true; }
-    // An information message that closes by itself after the seconds given
-    // (the latest replaces any earlier one).
-    void ShowMessagePopup(const char* text, u32 autoDismissSeconds);
-    // Back to the state after construction.
-    void Reset() { *this = ModuleHud(); }
 
     bool m_IsActive = false;
     bool m_OverlayActive = false;
     bool m_AllowHudMenu = false;
     bool m_CalloutActive = false;
+    bool m_MessagePopupActive = false;
+    u32 m_MessagePopupFrameCount = 0;
     s32 m_RaiseMoneyAmount = 0;
     Tenz::eTQAuctionButton m_NeedAuctionButton = Tenz::eTQAuctionButton_None;
     // The local person's client waits for the roll: closing the overlay shows
@@ -161,25 +234,47 @@ public:
     bool m_ShowingDeed = false;
     bool m_PlayersHidden = true;
     bool m_EndTurnPressed = false;
+    std::deque<MessagePopupEntry> m_MessagePopupQueue;
+    bool m_PlayerBankruptSet[kNumPlayers] = {};
+    s32 m_PlayerNumGOJCards[kNumPlayers] = {-1, -1, -1, -1};
+    u32 m_StoredPlayerCash[kNumPlayers] = {};
+    u32 m_StoredPlayerWorth[kNumPlayers] = {};
+    u32 m_StoredPlayerToken[kNumPlayers] = {kNoStatsKey, kNoStatsKey, kNoStatsKey, kNoStatsKey};
     u32 m_ActiveTokenCounter[kNumMapPositions] = {};
+    TenraHudPropertyStatus m_StoredPropertyStatus[kNumSquares] = {};
+    u32 m_StoredPropertyOwnerId[kNumSquares];
+    u32 m_StoredPropertyNumHouses[kNumSquares] = {};
     cTime m_LastEmoticonActivation[kNumPlayers];
     u32 m_PlayerEmotionSelection[kNumPlayers] = {kEmoticonMenuClosed, kEmoticonMenuClosed,
                                                  kEmoticonMenuClosed, kEmoticonMenuClosed};
     u32 m_PlayerEmotion[kNumPlayers] = {};
     cTime m_lastSelectionTime[kNumPlayers];
+    bool m_IsPlayerInGame[kNumPlayers] = {};
     // Steps the map's shared positions; one for the whole program.
     static inline u32 s_FrameCount = 0;
 
     bool m_TradeScreenShowing = false;
     bool m_MenuPopupActive = false;
     s32 m_LastPopupButton = -1; // the button that last answered the menu popup
-    std::string m_MessagePopup; // the last information message
-    u32 m_MessagePopupSeconds = 0;
 
 private:
     // The decision-timer message of the turn menu for the simulator's active
     // player; nothing without a simulator.
     static void BroadcastDecisionTimer(bool show, u32 transaction);
+    // The overlay key of the simulator's active player.
+    void ReadOverlayKey();
+    // Bankruptcy, jail cards, the panel and the emoticons of each player.
+    void UpdatePlayers(const cTime& time);
+
+    static inline ModuleHud* m_CurrentModuleHud = nullptr;
+};
+
+class BlueprintModuleHud final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleHud() { SetKindOf(KindOf::KINDOF_HUD); }
+    static BlueprintModuleBase* Construct();
+    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleHud(this, entity); }
 };
 
 } // namespace Entities
@@ -188,7 +283,7 @@ namespace Mirel::UI
 {
 
 // The display movie's object, "UIHud": the board view's opening and closing,
-// the turn menu's buttons and the sound and closing reports.
+// the turn menu's buttons, the popup's end and the sound and closing reports.
 class UIHud final : public KyvExtObject
 {
 public:

@@ -249,7 +249,8 @@ void ModuleHudTrade::SetupHudButtonsAndOverlay()
     if (const Tenura* shell = Tenura::GetSingleton())
         if (Tenz::cTQCSimulator* simulator = shell->GetSimulator())
             simulator->SetupHudButtons();
-    ModuleHud::GetSingleton()->ActivateOverlay();
+    if (ModuleHud* hud = ModuleHud::GetModule())
+        hud->ActivateOverlay();
 }
 
 void ModuleHudTrade::StartInitialTrade()
@@ -307,7 +308,8 @@ void ModuleHudTrade::TradingPartnerSelected(s32 position)
     UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPlayerIcons", "%d%d", m_PlayerIndex[0],
                                                    m_PlayerIndex[1]);
     RefreshButtonAndValues();
-    ModuleHud::GetSingleton()->DeactivateOverlay();
+    if (ModuleHud* hud = ModuleHud::GetModule())
+        hud->DeactivateOverlay();
     OpenTradeScreen(TENURA_TRADE_SCREEN_TRADE_LIST);
 }
 
@@ -886,7 +888,8 @@ void ModuleHudTrade::BackButtonPressed(s32 view)
         StartInitialTrade();
         m_ValidTransaction = false;
         SetupHudButtonsAndOverlay();
-        ModuleHud::GetSingleton()->HideMenu();
+        if (ModuleHud* hud = ModuleHud::GetModule())
+            hud->HideMenu();
         break;
     case NUM_TENURA_TRADE_SCREENS:
         m_CurrentStatus = TENURA_TRADE_INACTIVE;
@@ -905,7 +908,8 @@ void ModuleHudTrade::BackButtonPressed(s32 view)
                                        m_Proposer);
             shell->GetSimulator()->SetupHudButtons();
         }
-        ModuleHud::GetSingleton()->ActivateOverlay();
+        if (ModuleHud* hud = ModuleHud::GetModule())
+            hud->ActivateOverlay();
         break;
     case TENURA_TRADE_SCREEN_TRADE_CONFIRMATION:
         if (accounts != nullptr)

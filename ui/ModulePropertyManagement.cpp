@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "entities/Enums/InfoBlueprintModule.h"
+#include "entities/KilnorMessage.h"
+#include "entities/ManagerEntity.h"
+#include "entities/Message.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
+#include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "rules/Simulator.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCPlayerClient.h"
@@ -19,6 +25,7 @@
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TQTenura.h"
 #include "text/StringManager.h"
+#include "ui/DeedText.h"
 #include "ui/KyvManager.h"
 #include "ui/ModuleHud.h"
 #include "ui/MoneyText.h"
@@ -34,8 +41,6 @@ namespace
 
 using Mirel::UI::UIScreenManager;
 using M = ModulePropertyManagement;
-
-constexpr u32 kDeedChars = 1000;
 
 // Takes the id's first entry out of the list; whether there was one.
 bool Remove(std::vector<s32>& list, s32 property)
@@ -85,13 +90,6 @@ void Call(const char* function)
 bool IsStreet(const cTQPropertyTile& tile)
 {
     return tile.GetPropertyType() == ePT_Site;
-}
-
-// The level that is a hotel on the street (a level the board left unset is
-// the top one).
-s32 HotelLevel(const cTQPropertyTile& tile)
-{
-    return std::clamp(tile.m_LockLevel, 1, cTQPropertyTile::kTopLevel);
 }
 
 bool EvenBuilding()
@@ -299,20 +297,10 @@ void ModulePropertyManagement::ShowProperty(s32 square, const cTQPropertyTile& t
     const TenuraPropertyManagementData& record = m_PropertyManagementData[square];
     const s32 hotel = HotelLevel(tile);
     const bool street = IsStreet(tile);
-    StringManager::Manager& strings = *StringManager::Manager::GetMe();
 
     // The deed's building costs.
     char16_t deed[kDeedChars] = {};
-    const Tenz::Locale::Param house = Tenz::Locale::MoneyParam(tile.GetHouseCost());
-    const Tenz::Locale::Param hotelCost = Tenz::Locale::MoneyParam(tile.GetHotelCost());
-    const bool formatted =
-        hotel - 1 > 1
-            ? Tenz::Locale::Format(deed, kDeedChars, strings.GetString("T_DEED_HOTEL_HOUSE_COST"),
-                                   {house, hotelCost, Tenz::Locale::IntParam(hotel - 1)})
-            : Tenz::Locale::Format(deed, kDeedChars, strings.GetString("T_DEED_HOTEL_HOUSE_COST_ONE"),
-                                   {house, hotelCost});
-    if (!formatted)
-        deed[0] = 0;
+    FormatDeedBuildingCosts(tile, deed);
     const cTenuraProfile::ClassicRuleSet* rules = Rules();
     const MoneyText value = FormatMoney(tile.m_Value);
     const MoneyText mortgage = FormatMoney(tile.m_MortgageValue);
@@ -328,9 +316,9 @@ void ModulePropertyManagement::ShowProperty(s32 square, const cTQPropertyTile& t
         rents[level] = FormatMoney(tile.GetPropertyType() == ePT_Utility ? 0 : tile.GetRentFromHouses(level));
     // A street's base rent is headed as a rent.
     char16_t base[MoneyText::kChars * 2] = {};
-    if (!street || !Tenz::Locale::Format(base, std::size(base), u"%1 %2",
-                                         {Tenz::Locale::StringParam(strings.GetString("T_RentCaps")),
-                                          Tenz::Locale::StringParam(rents[0].text)}))
+    if (street)
+        FormatHeadedRent(rents[0].text, base);
+    else
         std::copy(std::begin(rents[0].text), std::end(rents[0].text), base);
     UIScreenManager::CallKyvFunctionMultiArgFormat(
         kScreenId, "SetPropertyRent", "%d%L%L%L%L%L%L", static_cast<int>(square), base, rents[1].text,
@@ -736,7 +724,121 @@ void ModulePropertyManagement::ExitScreen()
     CloseScreen();
     if (Tenz::cTQCSimulator* simulator = Simulator())
         simulator->SetupHudButtons();
-    ModuleHud::GetSingleton()->ActivateOverlay();
+    if (ModuleHud* hud = ModuleHud::GetModule())
+        hud->ActivateOverlay();
+}
+
+namespace
+{
+
+// The four lists in their order, with the message each one's squares hear.
+struct PortfolioList
+{
+    const std::vector<s32>& (TurnPortfolio::*ids)() const;
+    u32 accept;
+    u32 develop;
+};
+constexpr PortfolioList kPortfolioLists[] = {
+    {&TurnPortfolio::GetBuys, KilnorMessage::MESSAGE_IMPROVER_MAPACCEPT_BUY,
+     KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_CONSTRUCT},
+    {&TurnPortfolio::GetSells, KilnorMessage::MESSAGE_IMPROVER_MAPACCEPT_SELL,
+     KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_DESTRUCT},
+    {&TurnPortfolio::GetMortgages, KilnorMessage::MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE,
+     KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_MORTGAGE},
+    {&TurnPortfolio::GetUnMortgages, KilnorMessage::MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE,
+     KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_UNMORTGAGE},
+};
+
+// The board entity of a property's square, or null.
+Entity* PropertySquare(s32 property, ModulePropertyManagement::SquareEntityLookup squareOf)
+{
+    const Tenz::cTQCGameState* game = Game();
+    const cTQPropertyTile* tile = game != nullptr ? game->GetProperty(property) : nullptr;
+    return tile != nullptr && squareOf != nullptr ? squareOf(tile->GetTileID()) : nullptr;
+}
+
+// Every listed property's square hears its list's message.
+void SendToListedSquares(u32 PortfolioList::*message, ModulePropertyManagement::SquareEntityLookup squareOf)
+{
+    ManagerEntity* entities = ManagerEntity::GetSingleton();
+    if (entities == nullptr)
+        return;
+    const TurnPortfolio& portfolio = ModulePropertyManagement::GetPortfolio();
+    for (const PortfolioList& list : kPortfolioLists)
+        for (const s32 property : (portfolio.*list.ids)())
+            if (const Entity* square = PropertySquare(property, squareOf))
+                static_cast<void>(entities->SendMessageToEntity(
+                    square->GetId(), MessageDataDrivenNoData(list.*message), kNoEntity));
+}
+
+} // namespace
+
+void ModulePropertyManagement::PlayerPortfolioExecute(SquareEntityLookup squareOf)
+{
+    SendToListedSquares(&PortfolioList::accept, squareOf);
+    m_PropertyIndexToView = DeterminPortfolioPropertyToView(squareOf);
+}
+
+void ModulePropertyManagement::DevelopPortfolioBuildings(SquareEntityLookup squareOf)
+{
+    m_IsInPortfolioView = true;
+    SendToListedSquares(&PortfolioList::develop, squareOf);
+}
+
+s32 ModulePropertyManagement::DeterminPortfolioPropertyToView(SquareEntityLookup squareOf)
+{
+    // Each entry with the level its square's improver shows.
+    struct Entry
+    {
+        s32 property;
+        s32 level;
+    };
+    std::vector<Entry> entries;
+    const TurnPortfolio& portfolio = GetPortfolio();
+    for (const PortfolioList& list : kPortfolioLists)
+        for (const s32 property : (portfolio.*list.ids)())
+        {
+            Entity* square = PropertySquare(property, squareOf);
+            const auto* improver =
+                square != nullptr ? static_cast<const ModuleTileImprover*>(square->FindModuleOfType(
+                                        KindOf::KINDOF_TILE_IMPROVER, ModuleSearchType::MS_FIRST_OF_TYPE, 0))
+                                  : nullptr;
+            entries.push_back(
+                {property, improver != nullptr ? improver->m_PropertyCondition : NOTIMPROVED - 1});
+        }
+    if (entries.empty())
+        return -1;
+    s32 level = NOTIMPROVED;
+    for (const Entry& entry : entries)
+        level = std::max(level, entry.level);
+    s32 chosen = -1;
+    u32 atLevel = 0;
+    for (const Entry& entry : entries)
+        if (entry.level == level)
+        {
+            ++atLevel;
+            chosen = std::max(chosen, entry.property);
+        }
+    if (atLevel == 0)
+        return -1;
+    // The owner's avatar reacts to the property shown.
+    const Tenz::cTQCGameState* game = Game();
+    const cTQPropertyTile* tile = game != nullptr ? game->GetProperty(chosen) : nullptr;
+    const Tenz::cTQPlayerState* owner = tile != nullptr ? tile->GetOwner() : nullptr;
+    const cTenuraProfile::ClassicRuleSet* rules = Rules();
+    if (owner != nullptr && rules != nullptr)
+    {
+        const char* animation = tile->IsMortgaged()                          ? "Sad"
+                                : tile->GetLevel() < rules->mHotelLockLevel  ? "Happy"
+                                : tile->GetLevel() == rules->mHotelLockLevel ? "Surprise"
+                                                                             : nullptr;
+        // The avatar of the owner's seat.
+        for (u32 seat = 0; animation != nullptr && seat < game->GetNumPlayers(); ++seat)
+            if (game->GetPlayer(static_cast<s32>(seat)) == owner)
+                cTQGameSceneBoard::GetSingleton()->SetAvatarAnimation(static_cast<s32>(seat), animation,
+                                                                      true);
+    }
+    return chosen;
 }
 
 } // namespace Entities

@@ -148,6 +148,21 @@ public:
     [[nodiscard]] s64 ComputeCashAfterTransactions() const;
     [[nodiscard]] bool IsActive() const { return m_IsActive; }
 
+    // The board's entity of a square (null for none); the scripts' side
+    // knows the board.
+    using SquareEntityLookup = Entity* (*)(u32 square);
+    // The turn's changes accepted on the board: each listed property's
+    // square hears of its purchase, sale, mortgage or unmortgage; then the
+    // property to view is chosen.
+    void PlayerPortfolioExecute(SquareEntityLookup squareOf);
+    // The portfolio view: each listed property's square builds, demolishes,
+    // mortgages or unmortgages its models.
+    void DevelopPortfolioBuildings(SquareEntityLookup squareOf);
+    // The listed property whose square stands highest (the one entry at
+    // that level, else the highest id there), its owner's avatar reacting;
+    // -1 for none.
+    s32 DeterminPortfolioPropertyToView(SquareEntityLookup squareOf);
+
     bool m_IsActive = false;
     s32 m_CurrentPlayer = -1;
     s32 m_CurrentPropertySelected = kNoSquare;

@@ -2,6 +2,7 @@
 
 #include "entities/modules/ModuleRows.h"
 #include "ui/ModuleDecisionTimer.h"
+#include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
@@ -14,6 +15,7 @@ namespace
 
 KILNOR_ROWS_BEGIN
 MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTrade), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_HudRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHud), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PropertyManagementRows[] = {KILNOR_BASE_ROWS(BlueprintModulePropertyManagement),
                                                      KILNOR_END_ROW};
@@ -30,6 +32,7 @@ MetaBlueprintModuleVar s_DecisionTimerRows[] = {
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_HudTradeInfo;
+InfoBlueprintModule s_HudInfo;
 InfoBlueprintModule s_PauseScreenInfo;
 InfoBlueprintModule s_DecisionTimerInfo;
 InfoBlueprintModule s_PropertyManagementInfo;
@@ -37,6 +40,7 @@ InfoBlueprintModule s_PropertyManagementInfo;
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(1, 14, BlueprintModuleHudTrade, s_HudTradeInfo, s_HudTradeRows),
+    KILNOR_TYPE_ROW(7, 11, BlueprintModuleHud, s_HudInfo, s_HudRows),
     KILNOR_TYPE_ROW(7, 13, BlueprintModulePauseScreen, s_PauseScreenInfo, s_PauseScreenRows),
     KILNOR_TYPE_ROW(5, 12, BlueprintModuleDecisionTimer, s_DecisionTimerInfo, s_DecisionTimerRows),
     KILNOR_TYPE_ROW(1, 16, BlueprintModulePropertyManagement, s_PropertyManagementInfo,

@@ -219,7 +219,7 @@ void cTQClientsPresenter::AddAchievementPlayer(s32 controller)
 bool cTQClientsPresenter::IsAuctionScreenActive() const
 {
     const Entities::ModuleAuction* screen = Entities::ModuleAuction::GetModule();
-    return screen != nullptr && screen->m_IsActive;
+    return screen != nullptr && screen->IsActive();
 }
 
 void cTQClientsPresenter::LeaveAuction(s32 player)

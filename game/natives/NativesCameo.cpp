@@ -193,9 +193,11 @@ s32 WasSubstateSequenceSkipped(RegisterSlot** args)
     return Answer(machine != nullptr && machine->WasSkipped());
 }
 
-// The portfolio keeps its entries; executing them on the board is not built.
+// The turn's changes accepted on the board, when a management screen exists.
 s32 PlayerPortfolioExecute(RegisterSlot**)
 {
+    if (ModulePropertyManagement* screen = ModulePropertyManagement::GetModule())
+        screen->PlayerPortfolioExecute(&SquareEntity);
     return 1;
 }
 // The acting person's changes to show on the board (none for a computer).
@@ -217,6 +219,8 @@ s32 ClearPlayerPortfolio(RegisterSlot**)
 }
 s32 DevelopPortfolioBuildings(RegisterSlot**)
 {
+    if (ModulePropertyManagement* screen = ModulePropertyManagement::GetModule())
+        screen->DevelopPortfolioBuildings(&SquareEntity);
     return 1;
 }
 // quirk: answers 0.

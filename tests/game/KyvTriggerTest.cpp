@@ -3,6 +3,8 @@
 // UI's screen modules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -34,7 +36,6 @@ protected:
     {
         World::SetUp();
         gTQGameSceneMessageBox = Tenz::cTQGameSceneMessageBox();
-        ModuleHud::GetSingleton()->Reset();
         ModuleSkellanCard::GetSingleton()->HideCard();
         m_Trigger = Make<BlueprintModuleKyvTrigger>("UITrigger");
     }
@@ -254,19 +255,20 @@ TEST_F(KyvTrigger, DeactivatedOrWithoutItsScreenNothingShows)
     // No screen for the last kind.
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_NOSCREEN, u"Hi", "T_Ok"));
     EXPECT_FALSE(Popup().IsActive());
-    EXPECT_TRUE(ModuleHud::GetSingleton()->m_MessagePopup.empty());
+    ASSERT_NE(ModuleHud::GetModule(), nullptr);
+    EXPECT_FALSE(ModuleHud::GetModule()->m_MessagePopupActive);
 }
 
 TEST_F(KyvTrigger, InformationAndCardsGoToTheirScreens)
 {
     MakeScreens();
-    Send(Launch(TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE, u"Passed Go", "T_Ok"));
-    EXPECT_EQ(ModuleHud::GetSingleton()->m_MessagePopup, "Passed Go");
-    EXPECT_EQ(ModuleHud::GetSingleton()->m_MessagePopupSeconds, 5u);
-    EXPECT_FALSE(Popup().IsActive());
-
     std::vector<std::string> lines;
     SceneLog::SetSink(&KeepLine, &lines);
+    Send(Launch(TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE, u"Passed Go", "T_Ok"));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "kyv 5 ShowMessagePopup Passed Go 5"), lines.end());
+    EXPECT_TRUE(ModuleHud::GetModule()->m_MessagePopupActive);
+    EXPECT_FALSE(Popup().IsActive());
+    lines.clear();
     gTQGameSceneMessageBox.SetupCard(6, Tenz::TOLVANE_CHEST, Tenz::AI);
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD, u"Bank error", "T_Ok"));
     EXPECT_TRUE(ModuleSkellanCard::GetSingleton()->m_IsActive);
@@ -279,14 +281,18 @@ TEST_F(KyvTrigger, InformationAndCardsGoToTheirScreens)
     EXPECT_NE(lines[0].find("\"Bank error\" pile 1 card 6 player-type 2"), std::string::npos) << lines[0];
     EXPECT_NE(lines.back().find("\"Again\" pile 2 card 4294967295 player-type 3"), std::string::npos)
         << lines.back();
-    // A shorter text after longer ones of every kind shows alone.
+    // A shorter text after longer ones of every kind shows alone (it waits
+    // for the popup showing).
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE, u"Go", "T_Ok"));
-    EXPECT_EQ(ModuleHud::GetSingleton()->m_MessagePopup, "Go");
+    ASSERT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.size(), 1u);
+    EXPECT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.back().message, "Go");
 }
 
 TEST_F(KyvTrigger, ALongWideTextIsCutBetweenCharacters)
 {
     MakeScreens();
+    // A popup showing: the long one waits in the queue as the trigger cut it.
+    ModuleHud::GetModule()->m_MessagePopupActive = true;
     std::vector<std::string> lines;
     SceneLog::SetSink(&KeepLine, &lines);
     // fixed: 256 units of six-byte escapes, no terminator in the message.
@@ -295,7 +301,8 @@ TEST_F(KyvTrigger, ALongWideTextIsCutBetweenCharacters)
         c = u'\u00e9';
     Send(message);
     SceneLog::SetSink(nullptr, nullptr);
-    const std::string& shown = ModuleHud::GetSingleton()->m_MessagePopup;
+    ASSERT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.size(), 1u);
+    const std::string& shown = ModuleHud::GetModule()->m_MessagePopupQueue.front().message;
     ASSERT_LT(shown.size(), kKyvScreenTextBytes);
     EXPECT_EQ(shown.size() % 6, 0u) << "whole escapes only";
     EXPECT_EQ(shown.substr(0, 6), "\\X00e9");

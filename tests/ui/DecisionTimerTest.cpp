@@ -49,14 +49,13 @@ protected:
         World::SetUp();
         ASSERT_TRUE(m_Game.started);
         Shell().SetUiMultiplayerMode(Script::MultiplayerMode::ONLINE);
-        ModuleHud::GetSingleton()->Reset();
-        ModuleHud::GetSingleton()->m_IsActive = true;
+        BoardEntities::PlaceOne(*m_Manager, "Hud", new BlueprintModuleHud());
+        ModuleHud::GetModule()->m_IsActive = true;
     }
     void TearDown() override
     {
         m_Manager.reset();
         Shell().SetUiMultiplayerMode(Script::MultiplayerMode::LOCAL);
-        ModuleHud::GetSingleton()->Reset();
         Mirel::UI::UIScreenManager::m_ShouldForceInput = false;
         World::TearDown();
     }
@@ -240,7 +239,7 @@ TEST_F(DecisionTimer, ShowsAndHidesActOnlyOnTheirOwnRequestTypeAndOnlyOnline)
     EXPECT_EQ(timer.ReturnAvailableInput(), -1) << "stopped by hand: no answer";
 
     // With the display inactive the countdown still decides, drawing nothing.
-    ModuleHud::GetSingleton()->m_IsActive = false;
+    ModuleHud::GetModule()->m_IsActive = false;
     Timer& quick = Place(T::PAY_FINE, 1.0f, 0);
     m_Log.lines.clear();
     Show(T::PAY_FINE, 0);
@@ -252,7 +251,7 @@ TEST_F(DecisionTimer, ShowsAndHidesActOnlyOnTheirOwnRequestTypeAndOnlyOnline)
 TEST_F(DecisionTimer, RunningOutDecidesForTheScreenThatWaits)
 {
     // The turn menu: the turn ends.
-    ModuleHud& hud = *ModuleHud::GetSingleton();
+    ModuleHud& hud = *ModuleHud::GetModule();
     hud.SetHudMenuButtons(0, Tenz::eTQAuctionButton_None);
     Timer& menu = Place(T::DUMMYTRANSACTION_DISMISS_HUD, 2.0f);
     Show(T::DUMMYTRANSACTION_DISMISS_HUD, 0);
@@ -343,7 +342,7 @@ TEST_F(DecisionTimer, ThePropertyManagementScreenClosesWhenItsTimeRunsOut)
     Show(T::DUMMYTRANSACTION_DISMISS_PROPERTYMGMTSCREEN, 0);
     RunUntilStopped(timer, 5000);
     EXPECT_FALSE(screen.IsActive());
-    EXPECT_TRUE(ModuleHud::GetSingleton()->m_OverlayActive) << "the turn menu is back";
+    EXPECT_TRUE(ModuleHud::GetModule()->m_OverlayActive) << "the turn menu is back";
 }
 
 TEST_F(DecisionTimer, TheWaitingClientTakesTheAnswerOnlyWhileNoDialogShows)

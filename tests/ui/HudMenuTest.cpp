@@ -16,6 +16,7 @@
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/HudWorld.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvUiHost.h"
@@ -28,54 +29,18 @@ using namespace Entities;
 namespace
 {
 
-using H = ModuleHud;
-
 constexpr s32 kBrown = 1;
 
-class HudMenu : public EntityTest::World
+class HudMenu : public UiTest::HudWorld
 {
 protected:
     void SetUp() override
     {
-        World::SetUp();
-        ASSERT_TRUE(m_Game.started);
-        ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
+        HudWorld::SetUp();
         BoardEntities::PlaceOne(*m_Manager, "Trade", new BlueprintModuleHudTrade());
         ASSERT_NE(ModuleHudTrade::GetModule(), nullptr);
-        Hud().Reset();
-        Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
     }
-    void TearDown() override
-    {
-        m_Manager.reset();
-        Game().m_pRuleSet = nullptr;
-        Hud().Reset();
-        World::TearDown();
-    }
-    static H& Hud() { return *H::GetSingleton(); }
-    static Tenz::cTQCGameState& Game() { return UiTest::Game(); }
-    static Tenz::cTQPlayerState& Player(s32 seat) { return UiTest::Player(seat); }
-    static void Give(s32 seat, s32 square) { ASSERT_TRUE(UiTest::Give(seat, square)); }
     static void Stand(s32 seat, s32 square) { Player(seat).SetCurrentTile(Game().GetTile(square)); }
-    // The display's movie calls since the last clear.
-    std::vector<std::string> Calls() const { return UiTest::ScreenCalls(m_Log.lines, H::kScreenId); }
-    bool Called(const std::string& call) const
-    {
-        return UiTest::ScreenCalled(m_Log.lines, H::kScreenId, call);
-    }
-    bool Logged(const std::string& line) const
-    {
-        for (const std::string& l : m_Log.lines)
-            if (l == line)
-                return true;
-        return false;
-    }
-    void Clear() { m_Log.lines.clear(); }
-
-    UiTest::GameWithoutABoard m_Game;
-    cTenuraProfile::ClassicRuleSet m_RuleSet;
-    ManagerTenuraKyv m_Kyv;
-    SceneLogTest::Recorder m_Log{false};
 };
 
 TEST_F(HudMenu, TheMenuItemsFollowTheDebtTheAuctionStateAndWhatThePlayerHas)
@@ -404,9 +369,11 @@ TEST_F(HudMovie, TheMoviesButtonsReachTheMenuAndARepeatedEndOfTurnIsRefused)
     Give(0, kBrown);
     Player(1).m_Money = 100;
     Hud().SetHudMenuButtons(0, Tenz::eTQAuctionButton_None);
+    Hud().ShowMessagePopup("T_Shown", 3);
     Play(Native("OpeningOverheadView") + Native("TradeButtonPressed", {"\"x\"", "7"}) +
          Native("EndTurnButtonPressed") + Native("ClosingOverheadView") + Native("EndTurnButtonPressed") +
-         Native("PlaySound", {"3"}) + Native("ScreenIsClosed"));
+         Native("PlaySound", {"3"}) + Native("MessagePopupFinished") + Native("ScreenIsClosed"));
+    EXPECT_FALSE(Hud().m_MessagePopupActive) << "the movie's popup ended";
     EXPECT_TRUE(ModuleHudTrade::GetModule()->IsShowing()) << "the trade button opened the trade screen";
     EXPECT_TRUE(Called("InitBoardView"));
     EXPECT_TRUE(Hud().m_EndTurnPressed);

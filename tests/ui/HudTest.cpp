@@ -3,6 +3,10 @@
 // that the end of the accounts answers.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "entities/ManagerEntity.h"
+#include "tests/game/world/BoardEntities.h"
 #include "tests/rules/SimulatorFlowTestSupport.h"
 #include "ui/ModuleHud.h"
 
@@ -15,18 +19,26 @@ namespace T = TenuraTransactionType;
 
 struct HudTable : Table
 {
-    Entities::ModuleHud& hud = *Entities::ModuleHud::GetSingleton();
+    std::unique_ptr<Entities::ManagerEntity> entities = StartEntities();
+    Entities::ModuleHud& hud = *Entities::ModuleHud::GetModule();
     HudTable()
     {
-        hud.Reset();
         Tenz::sTQPresenter presenter = sim.GetPresenter();
-        presenter.m_pHud = &hud;
+        presenter.m_pHud = Entities::ModuleHud::GetPresenter();
         sim.SetPresenter(presenter);
         game.state.m_CurrentPlayer = 0;
         sim.SetPlayerActive(0, true);
         MakeLocal(0);
     }
-    ~HudTable() override { hud.Reset(); }
+    // An entity manager holding the display.
+    static std::unique_ptr<Entities::ManagerEntity> StartEntities()
+    {
+        auto manager = std::make_unique<Entities::ManagerEntity>();
+        EXPECT_EQ(manager->Init(), eCALL_SUCCESS);
+        BoardEntities::PlaceOne(*manager, "Hud", new Entities::BlueprintModuleHud());
+        return manager;
+    }
+    ~HudTable() override { static_cast<void>(entities->DeInit()); }
     void Step() { sim.RunTurnStateStep(0); }
 };
 

@@ -6,17 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "entities/KilnorMessage.h"
 #include "foundation/core/ConsolePtr.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/state/TQPropertyTile.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/HudWorld.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleHud.h"
@@ -38,37 +42,24 @@ constexpr s32 kBlueA = 6;
 constexpr s32 kBlueB = 8;
 constexpr s32 kStation = 5;
 
-class PropertyManagement : public EntityTest::World
+class PropertyManagement : public UiTest::HudWorld
 {
 protected:
     void SetUp() override
     {
-        World::SetUp();
-        ASSERT_TRUE(m_Game.started);
-        ASSERT_TRUE(UiTest::DealClassicBoard(Game(), m_RuleSet));
+        HudWorld::SetUp();
         m_RuleSet.mEvenlyBuildHouses = EVEN_BUILD;
         BoardEntities::PlaceOne(*m_Manager, "Manage", new BlueprintModulePropertyManagement());
         ASSERT_NE(M::GetModule(), nullptr);
-        ModuleHud::GetSingleton()->Reset();
-        Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = 0;
         Player(0).m_Money = 1000;
     }
     void TearDown() override
     {
-        m_Manager.reset();
+        HudWorld::TearDown();
         EXPECT_EQ(M::GetModule(), nullptr);
-        Game().m_pRuleSet = nullptr;
-        ModuleHud::GetSingleton()->Reset();
-        World::TearDown();
     }
     static M& Screen() { return *M::GetModule(); }
-    static Tenz::cTQCGameState& Game() { return UiTest::Game(); }
-    static Tenz::cTQPlayerState& Player(s32 seat) { return UiTest::Player(seat); }
-    static cTQPropertyTile& Square(s32 square) { return UiTest::Square(square); }
-    static void Give(s32 seat, s32 square, s32 level = 0, bool mortgaged = false)
-    {
-        ASSERT_TRUE(UiTest::Give(seat, square, level, mortgaged));
-    }
+    // The management screen's calls.
     std::vector<std::string> Calls(const std::string& start = "") const
     {
         return UiTest::ScreenCalls(m_Log.lines, M::kScreenId, start);
@@ -87,12 +78,6 @@ protected:
         return last;
     }
     s32 Desired(s32 square) const { return Screen().Record(square).numHousesDesired; }
-    void Clear() { m_Log.lines.clear(); }
-
-    UiTest::GameWithoutABoard m_Game;
-    cTenuraProfile::ClassicRuleSet m_RuleSet;
-    ManagerTenuraKyv m_Kyv;
-    SceneLogTest::Recorder m_Log{false};
 };
 
 TEST_F(PropertyManagement, FillingShowsTheOwnedSquaresInDisplayOrderWithTheirBuildings)
@@ -280,7 +265,7 @@ TEST_F(PropertyManagement, BeforeItOpensTheScreenNeitherExitsNorHandsTheMenuBack
     Screen().ExitScreen();
     Screen().EnterButtonPressed();
     EXPECT_FALSE(Called("CloseScreen"));
-    EXPECT_FALSE(ModuleHud::GetSingleton()->m_OverlayActive);
+    EXPECT_FALSE(ModuleHud::GetModule()->m_OverlayActive);
 }
 
 TEST_F(PropertyManagement, ConfirmingSendsOneBatchOrRefusesWhatTheCashCannotCover)
@@ -299,7 +284,7 @@ TEST_F(PropertyManagement, ConfirmingSendsOneBatchOrRefusesWhatTheCashCannotCove
     Screen().StartPropertyManagementScreen();
     Screen().EnterButtonPressed();
     EXPECT_FALSE(Screen().IsActive());
-    EXPECT_TRUE(ModuleHud::GetSingleton()->m_OverlayActive);
+    EXPECT_TRUE(ModuleHud::GetModule()->m_OverlayActive);
     EXPECT_EQ(Bytes::LoadBE32(client.m_MessageBuffer.m_pBuffer), 0u) << "nothing sent";
 
     // More than the cash covers.
@@ -337,6 +322,129 @@ TEST_F(PropertyManagement, ConfirmingSendsOneBatchOrRefusesWhatTheCashCannotCove
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(Screen().m_CurrentPropertySelected, M::kNoSquare);
     m_Kyv.RegisterTQCPlayerClient(nullptr);
+}
+
+// The board's squares the portfolio reaches, each recording the messages it
+// hears, and a tile improver at a level on those that have one.
+class PortfolioOnTheBoard : public PropertyManagement
+{
+protected:
+    void SetUp() override
+    {
+        PropertyManagement::SetUp();
+        s_Squares.fill(nullptr);
+        m_RuleSet.mHotelLockLevel = 5;
+        GetPortfolio().ClearPortfolio();
+    }
+    void TearDown() override
+    {
+        GetPortfolio().ClearPortfolio();
+        s_Squares.fill(nullptr);
+        PropertyManagement::TearDown();
+    }
+    static TurnPortfolio& GetPortfolio() { return M::GetPortfolio(); }
+    static Entity* SquareOf(u32 square) { return square < s_Squares.size() ? s_Squares[square] : nullptr; }
+    static s32 Id(s32 square) { return Game().GetPropertyID(square); }
+    // The square's entity, its messages logged as "T<square>:msg<id>@<sender>";
+    // with an improver at the level unless level is negative.
+    void PlaceSquare(s32 square, s32 level = -1)
+    {
+        EntityTest::ModuleScript script;
+        script.name = "T" + std::to_string(square);
+        script.messageIds = {KilnorMessage::MESSAGE_IMPROVER_MAPACCEPT_BUY,
+                             KilnorMessage::MESSAGE_IMPROVER_MAPACCEPT_SELL,
+                             KilnorMessage::MESSAGE_IMPROVER_MAPACCEPT_MORTGAGE,
+                             KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_CONSTRUCT,
+                             KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_DESTRUCT,
+                             KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_MORTGAGE,
+                             KilnorMessage::MESSAGE_IMPROVER_PORTFOLIO_UNMORTGAGE};
+        std::vector<BlueprintModuleBase*> modules{new EntityTest::RecordingBlueprintModule(script, m_Heard)};
+        const u32 id = BoardEntities::PlaceOne(*m_Manager, script.name, modules);
+        s_Squares[static_cast<size_t>(square)] = m_Manager->FindEntity(id);
+        if (level < 0)
+            return;
+        // The improver is looked up on the square; its level is set as the
+        // board would have it.
+        auto* improver = new BlueprintModuleTileImprover();
+        improver->m_PropertyIndex = Id(square);
+        const u32 withImprover = BoardEntities::PlaceOne(*m_Manager, script.name + "I", {improver});
+        Entity* entity = m_Manager->FindEntity(withImprover);
+        ASSERT_NE(entity, nullptr);
+        auto* module = static_cast<ModuleTileImprover*>(
+            entity->FindModuleOfType(KindOf::KINDOF_TILE_IMPROVER, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+        ASSERT_NE(module, nullptr);
+        module->m_PropertyCondition = level;
+        s_Squares[static_cast<size_t>(square)] = entity;
+    }
+
+    std::vector<std::string> m_Heard;
+    static inline std::array<Entity*, 40> s_Squares = {};
+};
+
+TEST_F(PortfolioOnTheBoard, TheListedSquaresHearTheirListsMessagesInOrder)
+{
+    for (const s32 square : {kBrownA, kBrownB, kBlueA, kStation})
+        PlaceSquare(square);
+    GetPortfolio().PlayerPortfolioAddBuy(Id(kBrownA));
+    GetPortfolio().PlayerPortfolioAddBuy(Id(kBrownB));
+    GetPortfolio().PlayerPortfolioAddSell(Id(kBlueA));
+    GetPortfolio().PlayerPortfolioAddMortgage(Id(kStation));
+    GetPortfolio().PlayerPortfolioAddUnMortgage(Id(kBrownA));
+    GetPortfolio().PlayerPortfolioAddBuy(Id(kBlueB)); // no square entity: skipped
+    Screen().m_PropertyIndexToView = 7;
+    m_Heard.clear();
+    Screen().PlayerPortfolioExecute(&SquareOf);
+    const std::string from = "@" + std::to_string(static_cast<s32>(kNoEntity));
+    EXPECT_EQ(m_Heard, (std::vector<std::string>{"T1:msg34" + from, "T3:msg34" + from, "T6:msg35" + from,
+                                                 "T5:msg36" + from, "T1:msg36" + from}));
+    EXPECT_EQ(Screen().m_PropertyIndexToView, -1) << "no square has an improver to stand on";
+
+    m_Heard.clear();
+    Screen().DevelopPortfolioBuildings(&SquareOf);
+    EXPECT_TRUE(Screen().m_IsInPortfolioView);
+    EXPECT_EQ(m_Heard, (std::vector<std::string>{"T1:msg40" + from, "T3:msg40" + from, "T6:msg41" + from,
+                                                 "T5:msg42" + from, "T1:msg43" + from}));
+}
+
+TEST_F(PortfolioOnTheBoard, ThePropertyToViewStandsHighestAndItsOwnerReacts)
+{
+    Give(2, kBrownA, 2);
+    Give(2, kBrownB, 5);
+    Give(1, kBlueA, 0, true);
+    PlaceSquare(kBrownA, ONEHOUSE);
+    PlaceSquare(kBrownB, HOTEL);
+    PlaceSquare(kBlueA, HOTEL);
+    PlaceSquare(kBlueB, BUILDINGIDLE);
+    struct Case
+    {
+        const char* what;
+        std::vector<s32> buys, sells;
+        s32 chosen;
+        const char* reaction; // the owner's avatar, "" for none
+    };
+    const Case cases[] = {
+        {"nothing listed", {}, {}, -1, ""},
+        {"the one entry at the top level", {kBrownA, kBrownB}, {}, kBrownB, "player 2 Surprise"},
+        {"the highest id of two at the top level", {kBrownB}, {kBlueA}, kBlueA, "player 1 Sad"},
+        {"one id in two lists counts twice", {kBrownA}, {kBrownA}, kBrownA, "player 2 Happy"},
+        {"none at the level of a bank's square", {kBlueB}, {}, -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        GetPortfolio().ClearPortfolio();
+        for (const s32 square : c.buys)
+            GetPortfolio().PlayerPortfolioAddBuy(Id(square));
+        for (const s32 square : c.sells)
+            GetPortfolio().PlayerPortfolioAddSell(Id(square));
+        Clear();
+        EXPECT_EQ(Screen().DeterminPortfolioPropertyToView(&SquareOf), c.chosen < 0 ? -1 : Id(c.chosen))
+            << c.what;
+        std::string reaction;
+        for (const std::string& line : m_Log.lines)
+            if (line.rfind("board avatar-animation ", 0) == 0)
+                reaction = line.substr(23, line.size() - 25);
+        EXPECT_EQ(reaction, c.reaction) << c.what;
+    }
 }
 
 // A small management movie calling the natives with squares and values the

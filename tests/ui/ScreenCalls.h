@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/os/OSTypes.h"
+#include "ui/MoneyText.h"
 
 namespace UiTest
 {
@@ -30,6 +31,16 @@ inline bool ScreenCalled(const std::vector<std::string>& lines, s32 screen, cons
         if (c == call)
             return true;
     return false;
+}
+
+// A money text as a call's line shows it (the money texts are ASCII).
+inline std::string Money(s64 amount)
+{
+    const Entities::MoneyText money = Entities::FormatMoney(amount);
+    std::string text;
+    for (const char16_t* c = money.text; *c != 0; ++c)
+        text += static_cast<char>(*c);
+    return text;
 }
 
 } // namespace UiTest

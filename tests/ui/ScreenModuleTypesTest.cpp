@@ -27,6 +27,7 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         const char* scriptData; // the modules' own data names, without Get and Set
     };
     const Case cases[] = {{"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade"},
+                          {"BlueprintModuleHud", 7, 11, 150, "ModuleHud"},
                           {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"},
                           {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement"}};
     for (const Case& c : cases)

@@ -13,6 +13,7 @@
 #include "rules/state/TQPropertyTile.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/game/world/BoardEntities.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
@@ -75,14 +76,13 @@ protected:
         Blueprints().AddBlueprint(std::move(blueprint));
         ASSERT_NE(Create("Trade", "Trade"), kNoEntity);
         ASSERT_NE(M::GetModule(), nullptr);
-        ModuleHud::GetSingleton()->Reset();
+        BoardEntities::PlaceOne(*m_Manager, "Hud", new BlueprintModuleHud());
     }
     void TearDown() override
     {
         m_Manager.reset();
         EXPECT_EQ(M::GetModule(), nullptr);
         Game().m_pRuleSet = nullptr;
-        ModuleHud::GetSingleton()->Reset();
         UIScreenManager::m_CurrentPlayerIndex = 0;
         World::TearDown();
     }
@@ -189,7 +189,7 @@ TEST_F(TradeScreen, ThePartnerListLeavesOutPlayersOutOfPlayAndOnePartnerGoesStra
     EXPECT_TRUE(Called("SetPlayers 0 1 3 -1")) << "the bankrupt seat 2 is no partner";
     EXPECT_TRUE(Called("SetNumPlayers 3"));
     EXPECT_TRUE(Called("OpenScreenAsset 0"));
-    EXPECT_TRUE(ModuleHud::GetSingleton()->IsTradeScreenShowing());
+    EXPECT_TRUE(ModuleHud::GetModule()->IsTradeScreenShowing());
     m_Lines.clear();
     Screen().TradingPartnerSelected(7); // no such position: nothing
     EXPECT_TRUE(Calls().empty());
@@ -210,7 +210,7 @@ TEST_F(TradeScreen, ThePartnerListLeavesOutPlayersOutOfPlayAndOnePartnerGoesStra
     Screen().BackButtonPressed(M::TENURA_TRADE_SCREEN_TRADE_LIST);
     EXPECT_FALSE(Screen().IsShowing());
     EXPECT_TRUE(Called("CloseScreenAsset 1"));
-    EXPECT_TRUE(ModuleHud::GetSingleton()->m_OverlayActive);
+    EXPECT_TRUE(ModuleHud::GetModule()->m_OverlayActive);
 }
 
 // The pointer is off while a view shows and back as it was once the screen

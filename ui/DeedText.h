@@ -1,0 +1,34 @@
+// The title deed's texts the game screens share: the building costs line and
+// the base rent headed as a rent. Main thread only (the locale's formats and
+// the string manager).
+#pragma once
+
+#include <algorithm>
+
+#include "rules/state/TQPropertyTile.h"
+
+namespace Entities
+{
+
+inline constexpr u32 kDeedChars = 1000;
+
+// The level that is a hotel on the street (a level the board left unset is
+// the top one).
+inline s32 HotelLevel(const cTQPropertyTile& tile)
+{
+    return std::clamp(tile.m_LockLevel, 1, cTQPropertyTile::kTopLevel);
+}
+
+// "Houses cost ..., a hotel ... plus n houses" into out; empty when the text
+// does not format.
+void FormatDeedBuildingCosts(const cTQPropertyTile& tile, char16_t (&out)[kDeedChars]);
+
+// "RENT" and the rent after a blank, into out (size characters, the
+// terminator included); the rent alone when that does not fit.
+void FormatHeadedRent(const char16_t* rent, char16_t* out, u32 size);
+template <u32 Size> void FormatHeadedRent(const char16_t* rent, char16_t (&out)[Size])
+{
+    FormatHeadedRent(rent, out, Size);
+}
+
+} // namespace Entities
