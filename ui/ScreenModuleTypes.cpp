@@ -5,6 +5,7 @@
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
+#include "ui/ModuleSystemPopups.h"
 
 namespace Entities
 {
@@ -17,6 +18,9 @@ MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTr
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PropertyManagementRows[] = {KILNOR_BASE_ROWS(BlueprintModulePropertyManagement),
                                                      KILNOR_END_ROW};
+MetaBlueprintModuleVar s_TRCPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleTRCPopup), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_ControllerChangedPopupRows[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleControllerChangedPopup), KILNOR_END_ROW};
 using Timer = BlueprintModuleDecisionTimer;
 MetaBlueprintModuleVar s_DecisionTimerRows[] = {
     KILNOR_BASE_ROWS(Timer),
@@ -33,6 +37,8 @@ InfoBlueprintModule s_HudTradeInfo;
 InfoBlueprintModule s_PauseScreenInfo;
 InfoBlueprintModule s_DecisionTimerInfo;
 InfoBlueprintModule s_PropertyManagementInfo;
+InfoBlueprintModule s_TRCPopupInfo;
+InfoBlueprintModule s_ControllerChangedPopupInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -41,6 +47,9 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(5, 12, BlueprintModuleDecisionTimer, s_DecisionTimerInfo, s_DecisionTimerRows),
     KILNOR_TYPE_ROW(1, 16, BlueprintModulePropertyManagement, s_PropertyManagementInfo,
                     s_PropertyManagementRows),
+    KILNOR_TYPE_ROW(4, 17, BlueprintModuleTRCPopup, s_TRCPopupInfo, s_TRCPopupRows),
+    KILNOR_TYPE_ROW(4, 14, BlueprintModuleControllerChangedPopup, s_ControllerChangedPopupInfo,
+                    s_ControllerChangedPopupRows),
 };
 
 } // namespace

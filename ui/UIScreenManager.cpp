@@ -50,6 +50,12 @@ void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
     s_ScreenMovies[screen] = clipPath != nullptr ? std::string(clipPath).substr(0, kArgumentChars - 1) : "";
 }
 
+bool UIScreenManager::HasScreenMovie(s32 screen)
+{
+    return screen >= 0 && screen < kMaxScreens && !s_ScreenMovies[screen].empty() &&
+           Kyv::KyvUiHost::Running();
+}
+
 void UIScreenManager::ForceInput(KyvInputType type)
 {
     m_ForcedInput = type;
@@ -118,7 +124,7 @@ void UIScreenManager::CallKyvFunction(s32 screen, const char* function, u32 coun
             line.append(" ").append(arguments[i]);
         SceneLog::WriteWanted("kyv %d %s%s", static_cast<int>(screen), function, line.c_str());
     }
-    if (screen < 0 || screen >= kMaxScreens || s_ScreenMovies[screen].empty() || !Kyv::KyvUiHost::Running())
+    if (!HasScreenMovie(screen))
         return;
     char result[kKyvCallFunctionResultSize];
     KyvCallFunctionSized(function, result, sizeof result, s_ScreenMovies[screen].c_str(),

@@ -48,6 +48,9 @@ public:
     // The clip (a path such as "_level3") whose functions screen's calls
     // reach; null unbinds. Paths past kArgumentChars - 1 are cut.
     static void BindScreenMovie(s32 screen, const char* clipPath);
+    // Whether screen's calls reach a movie: a clip is bound to it and the
+    // movie runtime runs.
+    [[nodiscard]] static bool HasScreenMovie(s32 screen);
     static void CallKyvFunctionNoArg(s32 screen, const char* function);
     // The arguments follow format, one conversion each: "%d" an int, "%s" a
     // narrow text, "%L" a wide (char16_t) text, sent as UTF-8. At most

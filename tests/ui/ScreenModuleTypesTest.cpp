@@ -26,9 +26,12 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         s32 kind;
         const char* scriptData; // the modules' own data names, without Get and Set
     };
-    const Case cases[] = {{"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade"},
-                          {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"},
-                          {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement"}};
+    const Case cases[] = {
+        {"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade"},
+        {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"},
+        {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement"},
+        {"BlueprintModuleTRCPopup", 4, 17, 78, "ModuleTRCPopup"},
+        {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup"}};
     for (const Case& c : cases)
     {
         const Registration::ModuleTypeRow* row = nullptr;
