@@ -292,6 +292,9 @@ ModuleControllerChangedPopup::ModuleControllerChangedPopup(BlueprintModuleBase* 
 
 ModuleControllerChangedPopup::~ModuleControllerChangedPopup()
 {
+    if (ManagerEntity* entities = ManagerEntity::GetSingleton())
+        for (size_t pauses = m_PausedFor.count(); pauses > 0; --pauses)
+            entities->UnpauseGame();
     if (s_pModule == this)
         s_pModule = nullptr;
 }
@@ -403,7 +406,7 @@ bool ModuleControllerChangedPopup::ControllerChanged(const ControllerChangedData
         else if (m_PastIntroInGame)
         {
             ShowNotice(k);
-            PauseForNotice();
+            PauseForNotice(k);
         }
         else
             m_QueuePauseControllerFlags[k] = true;
@@ -416,21 +419,28 @@ bool ModuleControllerChangedPopup::ControllerChanged(const ControllerChangedData
     PlayPopupSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
     m_ControllerConnectedFlags[k] = false;
     m_QueuePauseControllerFlags[k] = false;
+    // A notice that never paused (online, or still waiting for play) takes
+    // back no pause: it would resume a game another notice holds.
     if (!IsOnline() && m_HaveWePausedGame)
     {
-        if (ManagerEntity* entities = ManagerEntity::GetSingleton())
+        ManagerEntity* entities = ManagerEntity::GetSingleton();
+        if (m_PausedFor[k] && entities != nullptr)
             entities->UnpauseGame();
+        m_PausedFor[k] = false;
         if (m_ControllerConnectedFlags.none())
             m_HaveWePausedGame = false;
     }
     return true;
 }
 
-void ModuleControllerChangedPopup::PauseForNotice()
+void ModuleControllerChangedPopup::PauseForNotice(u32 controller)
 {
     m_HaveWePausedGame = true;
-    if (ManagerEntity* entities = ManagerEntity::GetSingleton())
-        entities->PauseGame(true);
+    ManagerEntity* entities = ManagerEntity::GetSingleton();
+    if (entities == nullptr || m_PausedFor[controller])
+        return;
+    entities->PauseGame(true);
+    m_PausedFor[controller] = true;
 }
 
 void ModuleControllerChangedPopup::ShowNotice(u32 controller)
@@ -468,7 +478,7 @@ s32 ModuleControllerChangedPopup::Update(const cTime& time)
             if (m_QueuePauseControllerFlags[k] && m_ControllerConnectedFlags[k])
             {
                 ShowNotice(k);
-                PauseForNotice();
+                PauseForNotice(k);
             }
         m_QueuePauseControllerFlags.reset();
     }

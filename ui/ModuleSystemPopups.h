@@ -146,7 +146,12 @@ public:
 private:
     bool ControllerChanged(const ControllerChangedData& change);
     void ShowNotice(u32 controller);
-    void PauseForNotice();
+    void PauseForNotice(u32 controller);
+
+    // The notices that took a pause of the game: a returning remote gives
+    // back only its own, and the module gives back what it still holds when
+    // it goes.
+    std::bitset<kControllers> m_PausedFor;
     void ChapterStateChanged();
 
     static inline ModuleControllerChangedPopup* s_pModule = nullptr;

@@ -43,7 +43,8 @@ protected:
         blueprint->AddBlueprintModule(new BlueprintModuleTRCPopup());
         blueprint->AddBlueprintModule(new BlueprintModuleControllerChangedPopup());
         Blueprints().AddBlueprint(std::move(blueprint));
-        ASSERT_NE(Create("Popups", "Popups"), kNoEntity);
+        m_Popups = Create("Popups", "Popups");
+        ASSERT_NE(m_Popups, kNoEntity);
         ASSERT_NE(ModuleTRCPopup::GetModule(), nullptr);
         ASSERT_NE(ModuleControllerChangedPopup::GetModule(), nullptr);
     }
@@ -117,6 +118,7 @@ protected:
         static_cast<void>(m_Manager->BroadcastMessage(MessageGenericNoData<Id>(), kNoEntity));
     }
 
+    u32 m_Popups = kNoEntity;
     ManagerTenuraKyv m_Kyv;
     Jx::Input::InputManManager m_Input;
     SceneLogTest::Recorder m_Log{false};
@@ -330,10 +332,28 @@ TEST_F(SystemPopups, ARemoteThatMattersShowsItsNoticeAndPausesUntilItReturns)
     EXPECT_FALSE(m_Manager->GamePaused());
     EXPECT_FALSE(Notices().m_HaveWePausedGame);
 
+    // A remote back before its notice could pause takes back no pause: the
+    // game another notice holds stays paused.
+    EXPECT_TRUE(Remote(0, false));
+    Send<KilnorMessage::MESSAGE_STARTLOADINGSCREEN>();
+    EXPECT_TRUE(Remote(1, false));
+    EXPECT_TRUE(Remote(1, true));
+    EXPECT_TRUE(m_Manager->GamePaused());
+    EXPECT_TRUE(Remote(0, true));
+    EXPECT_FALSE(m_Manager->GamePaused());
+    Send<KilnorMessage::MESSAGE_STOPLOADINGSCREEN>();
+    Notices().m_PastIntroInGame = true;
+
     // A bankrupt person's remote does not matter.
     UiTest::Player(1).m_CurrentPlayerStatus = ePS_Bankrupt;
     EXPECT_TRUE(Remote(1, false));
     EXPECT_TRUE(Notices().m_ControllerConnectedFlags.none());
+
+    // The module gone while its notice holds the game leaves it running.
+    EXPECT_TRUE(Remote(0, false));
+    ASSERT_TRUE(m_Manager->GamePaused());
+    ASSERT_TRUE(m_Manager->DeleteEntity(m_Popups, false, false));
+    EXPECT_FALSE(m_Manager->GamePaused());
 }
 
 // A remote removed while loading shows its notice only after 31 update frames
