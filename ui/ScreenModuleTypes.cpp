@@ -1,6 +1,7 @@
 #include "ui/ScreenModuleTypes.h"
 
 #include "entities/modules/ModuleRows.h"
+#include "ui/KyvScreenModules.h"
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModulePauseScreen.h"
@@ -18,6 +19,7 @@ MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTr
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PropertyManagementRows[] = {KILNOR_BASE_ROWS(BlueprintModulePropertyManagement),
                                                      KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuPopup), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_TRCPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleTRCPopup), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_ControllerChangedPopupRows[] = {
     KILNOR_BASE_ROWS(BlueprintModuleControllerChangedPopup), KILNOR_END_ROW};
@@ -37,6 +39,7 @@ InfoBlueprintModule s_HudTradeInfo;
 InfoBlueprintModule s_PauseScreenInfo;
 InfoBlueprintModule s_DecisionTimerInfo;
 InfoBlueprintModule s_PropertyManagementInfo;
+InfoBlueprintModule s_MenuPopupInfo;
 InfoBlueprintModule s_TRCPopupInfo;
 InfoBlueprintModule s_ControllerChangedPopupInfo;
 
@@ -47,6 +50,7 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(5, 12, BlueprintModuleDecisionTimer, s_DecisionTimerInfo, s_DecisionTimerRows),
     KILNOR_TYPE_ROW(1, 16, BlueprintModulePropertyManagement, s_PropertyManagementInfo,
                     s_PropertyManagementRows),
+    KILNOR_TYPE_ROW(9, 15, BlueprintModuleMenuPopup, s_MenuPopupInfo, s_MenuPopupRows),
     KILNOR_TYPE_ROW(4, 17, BlueprintModuleTRCPopup, s_TRCPopupInfo, s_TRCPopupRows),
     KILNOR_TYPE_ROW(4, 14, BlueprintModuleControllerChangedPopup, s_ControllerChangedPopupInfo,
                     s_ControllerChangedPopupRows),
