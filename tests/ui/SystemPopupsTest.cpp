@@ -160,6 +160,12 @@ TEST_F(SystemPopups, OpeningFillsTheMovieAndTakesTheMoviesInput)
     Screen().ScreenIsClosed();
     EXPECT_TRUE(UIScreenManager::b_enableKyvInput);
     EXPECT_FALSE(Screen().m_ScreenIsVisible);
+
+    // The popup gone while its movie is up gives the movies their input back.
+    Open(1, 41, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
+    ASSERT_TRUE(m_Manager->DeleteEntity(m_Popups, false, false));
+    EXPECT_EQ(ModuleTRCPopup::GetModule(), nullptr);
+    EXPECT_TRUE(UIScreenManager::b_enableKyvInput);
 }
 
 // A second popup replaces the first: one with buttons is answered with button
