@@ -25,6 +25,7 @@
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/ModuleSystemPopups.h"
 
 using namespace Tenz;
 
@@ -170,8 +171,49 @@ struct World
         Make<Entities::BlueprintModuleMenuPopup>("MenuPopup");
         Make<Entities::BlueprintModuleHud>("Hud");
         Make<Entities::BlueprintModuleSkellanCard>("CardScreen");
+        Make<Entities::BlueprintModuleTRCPopup>("SystemPopups");
     }
 };
+
+// One operation on the system popups: a popup of any button count and return
+// values opened, a button pressed, the movie ready or closed, an update.
+void DriveSystemPopup(Reader& in, Entities::ManagerEntity& manager)
+{
+    Entities::ModuleTRCPopup* popup = Entities::ModuleTRCPopup::GetModule();
+    if (popup == nullptr)
+        std::abort();
+    switch (in.Byte() % 5)
+    {
+    case 0:
+    {
+        Entities::MessageGeneric<Entities::KyvStartPopupData,
+                                 Entities::KilnorMessage::MESSAGE_TRC_POPUP_STARTSCREEN>
+            start;
+        start.m_Data.mParentEntityId = static_cast<u32>(in.Word());
+        start.m_Data.mNumButtons = static_cast<u32>(in.Word());
+        start.m_Data.mMessage = in.Narrow();
+        start.m_Data.mButton0ReturnValue = in.Word();
+        start.m_Data.mButton1ReturnValue = in.Word();
+        start.m_Data.mButton2ReturnValue = in.Word();
+        static_cast<void>(manager.BroadcastMessage(start, Entities::kNoEntity));
+        break;
+    }
+    case 1:
+        popup->PopupButtonPressed(in.Word());
+        break;
+    case 2:
+        popup->ScreenIsReady();
+        break;
+    case 3:
+        popup->ScreenIsClosed();
+        break;
+    default:
+        static_cast<void>(popup->Update(cTime::FromMs(static_cast<u32>(in.Word()))));
+        break;
+    }
+    if (popup->m_buttonID > Entities::ModuleTRCPopup::kNoButton && popup->m_buttonID >= popup->m_NumButtons)
+        std::abort();
+}
 
 // One operation on the trigger entity: a launch message or a popup answer.
 void DriveTrigger(Reader& in, std::string (&buttons)[3])
@@ -204,9 +246,11 @@ void DriveTrigger(Reader& in, std::string (&buttons)[3])
                 if (popup.message.size() >= Entities::kKyvScreenTextBytes)
                     std::abort();
     }
+    else if (in.Byte() % 2 == 0)
+        DriveSystemPopup(in, *world.manager);
     else if (Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule())
     {
-        popup->PressButton(in.Word());
+        popup->PopUpButtonPressed(in.Word());
     }
     if (box.m_ChoiceResult < OKBUTTON || box.m_ChoiceResult > DialogResult_TOTAL)
         std::abort();

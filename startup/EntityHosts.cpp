@@ -18,6 +18,7 @@
 #include "game/Tenura.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "hybrids/CameraManager.h"
 #include "input/InputManManager.h"
@@ -34,6 +35,7 @@
 #include "startup/StartUp.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModulePauseScreen.h"
+#include "ui/ModuleSystemPopups.h"
 #include "ui/UIScreenManager.h"
 
 namespace KESTRA
@@ -198,7 +200,8 @@ GameSceneHud s_SceneHud;
 
 // What the input module asks of the game: the entities hear of connection
 // changes (message 15), the board game's players decide whose battery icon
-// shows, and a shown pause screen takes the buttons into its records. The
+// shows on the system popups' screen, a shown pause screen takes the buttons
+// into its records and the controller-changed popup's pause holds them. The
 // menus it asks about do not exist yet: the neutral answers stand.
 class GameInputNeighbours final : public Jx::Input::IInputNeighbours
 {
@@ -220,6 +223,33 @@ public:
         if (screen == nullptr)
             return PauseScreen::kNone;
         return screen->IsActive() ? PauseScreen::kActive : PauseScreen::kInactive;
+    }
+    // The controller-changed popup holds the game while its pause stands.
+    bool ControllerPopupHoldsGame() const override
+    {
+        const Entities::ModuleControllerChangedPopup* popup =
+            Entities::ModuleControllerChangedPopup::GetModule();
+        const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+        return popup != nullptr && popup->m_HaveWePausedGame && entities != nullptr && entities->GamePaused();
+    }
+    // The battery icons are on the system popups' screen, once the title
+    // screen is passed.
+    bool WantsBatteryChecks() const override
+    {
+        const Entities::ManagerTenuraGameLauncher* launcher =
+            Entities::ManagerTenuraGameLauncher::GetSingleton();
+        return HasBatteryPopup() && launcher != nullptr && launcher->m_PassedTitleScreen;
+    }
+    bool HasBatteryPopup() const override { return Entities::ModuleTRCPopup::GetModule() != nullptr; }
+    void ShowLowBatteryIcon(u32 controller, bool critical) override
+    {
+        if (Entities::ModuleTRCPopup* popup = Entities::ModuleTRCPopup::GetModule())
+            popup->ShowLowBatteryIcon(controller, critical);
+    }
+    void HideLowBatteryIcon(u32 controller) override
+    {
+        if (Entities::ModuleTRCPopup* popup = Entities::ModuleTRCPopup::GetModule())
+            popup->HideLowBatteryIcon(controller);
     }
     bool HasGameState() const override { return GameState() != nullptr; }
     bool InHomeButtonMenu() const override { return FE::gConsoleHomeMenuController.InHomeButtonMenu(); }

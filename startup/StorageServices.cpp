@@ -20,6 +20,7 @@
 #include "text/LexmoorDataBase.h"
 #include "text/Locale.h"
 #include "text/StringManager.h"
+#include "ui/ModuleSystemPopups.h"
 
 namespace QXS::StartUp
 {
@@ -80,47 +81,63 @@ public:
             return false;
         return box.m_bPausedForMessage && !box.m_bNonModal;
     }
-    // Nothing in this program shows the system popup: the message goes to the
-    // log, a notice with one button is acknowledged at once (there is nothing
-    // to choose), and a question is answered on the next pass, as a player
-    // would, with its second button: the answer the save library gives itself
-    // to the questions it asks unseen (delete a damaged save, go on without
+    // The system popups' screen shows the popup where the disc has its movie,
+    // and a person answers it there. A popup the library shows again while it
+    // is up (it does so every pass) stays as it is; one it replaces goes
+    // unanswered first (the screen would answer it with its first button, and
+    // the message box's answer already belongs to the new one).
+    // Where no movie can show it, the message goes to the log, a notice with
+    // one button is acknowledged at once (there is nothing to choose), and a
+    // question is answered on the next pass, as a player would, with its
+    // second button: the answer the save library gives itself to the
+    // questions it asks unseen (delete a damaged save, go on without
     // retrying). A button that leaves the game is never the answer: where the
     // second button would leave, the first (go on without saving) is pressed.
     void DisplayPopup(const char16_t* message, const char16_t* button0, const char16_t* button1, int leaving,
                       Callback1<long> answer) override
     {
-        Tenz::cTQGameSceneMessageBox::TRCPopup popup;
-        popup.pMessage = message;
-        popup.pButton0Message = button0;
-        popup.pButton1Message = button1;
-        m_Answer = answer;
-        popup.OnCloseResponseCallBack = {[](void* context, s32 button)
-                                         {
-                                             auto* game = static_cast<ProgramStorageGame*>(context);
-                                             game->m_QuestionUp = false;
-                                             game->m_Logged = false;
-                                             game->m_Answer(button);
-                                         },
-                                         this};
-        Tenz::gTQGameSceneMessageBox.DisplayTRCPopup(popup);
         const int buttons = (button0 != nullptr ? 1 : 0) + (button1 != nullptr ? 1 : 0);
+        std::string line = Ascii(message);
+        const bool onScreen = IsOnScreen();
+        m_Answer = answer;
+        if (!onScreen || !m_Logged || line != m_LastPopup || buttons != m_LoggedButtons)
+        {
+            if (onScreen)
+                Tenz::gTQGameSceneMessageBox.ClearTRC();
+            Tenz::cTQGameSceneMessageBox::TRCPopup popup;
+            popup.pMessage = message;
+            popup.pButton0Message = button0;
+            popup.pButton1Message = button1;
+            popup.OnCloseResponseCallBack = {[](void* context, s32 button)
+                                             {
+                                                 auto* game = static_cast<ProgramStorageGame*>(context);
+                                                 game->m_QuestionUp = false;
+                                                 game->m_Logged = false;
+                                                 game->m_Answer(button);
+                                             },
+                                             this};
+            Tenz::gTQGameSceneMessageBox.DisplayTRCPopup(popup);
+        }
+        m_OnScreen = ScreenShowsPopup();
         m_NoticeUp = buttons == 0;
         m_QuestionUp = buttons == 2;
         // A popup nobody has answered is shown again on every pass it stays
         // up: the line is for each popup, not each pass.
-        std::string line = Ascii(message);
         if (!m_Logged || line != m_LastPopup || buttons != m_LoggedButtons)
             OSReport("storage: system popup \"%s\" (%d buttons)\n", line.c_str(), buttons);
         m_Logged = true;
         m_LoggedButtons = buttons;
         m_LastPopup = std::move(line);
-        m_Pending = m_QuestionUp;
+        m_Pending = m_QuestionUp && !m_OnScreen;
         m_PendingButton = leaving == 1 ? 0 : 1;
-        m_PendingText = m_QuestionUp ? Ascii(m_PendingButton == 0 ? button0 : button1) : std::string();
-        if (buttons == 1)
+        m_PendingText = m_Pending ? Ascii(m_PendingButton == 0 ? button0 : button1) : std::string();
+        if (buttons == 1 && !m_OnScreen)
             Tenz::gTQGameSceneMessageBox.OnButtonPress(button0 != nullptr ? 0 : 1);
     }
+    // The popup shown last is up on the system popups' screen.
+    bool IsOnScreen() const { return m_OnScreen && ScreenShowsPopup(); }
+    // A person is to answer the popup on the screen.
+    bool AwaitsPerson() const { return IsOnScreen() && m_LoggedButtons > 0; }
     // The question shown since the last pass gets its answer, with one line.
     void AnswerQuestion()
     {
@@ -141,6 +158,7 @@ public:
         m_NoticeUp = false;
         m_Logged = false;
         m_Pending = false;
+        m_OnScreen = false;
     }
 
     void SerialiseProfile(u8* image) override
@@ -252,12 +270,29 @@ public:
         if (GameFlowStateController* flow = GameFlowStateController::GetSingleton())
             (void)flow->RestoreFromTemporaryState();
     }
-    // The program has no HOME-button menu and no disc-access icon screen.
+    // The program has no HOME-button menu. The disc-access icon is on the
+    // system popups' screen, when there is one.
     void EnableHomeButtonMenu(bool) override {}
-    bool ShowDiskIcon() override { return false; }
-    void FadeDiskIcon() override {}
+    bool ShowDiskIcon() override
+    {
+        Entities::ModuleTRCPopup* popups = Entities::ModuleTRCPopup::GetModule();
+        if (popups == nullptr)
+            return false;
+        popups->ShowDiskIcon();
+        return true;
+    }
+    void FadeDiskIcon() override
+    {
+        if (Entities::ModuleTRCPopup* popups = Entities::ModuleTRCPopup::GetModule())
+            popups->FadeDiskIcon();
+    }
 
 private:
+    static bool ScreenShowsPopup()
+    {
+        const Entities::ModuleTRCPopup* popups = Entities::ModuleTRCPopup::GetModule();
+        return popups != nullptr && popups->IsShownOnScreen();
+    }
     // A popup's text for the log: 7-bit characters, others as '?', cut.
     static std::string Ascii(const char16_t* text)
     {
@@ -271,6 +306,8 @@ private:
     Callback1<long> m_Answer;
     std::string m_LastPopup;
     bool m_NoticeUp = false;
+    // The popup shown last went to the system popups' screen.
+    bool m_OnScreen = false;
     // The buttons of the popup last logged; m_Logged: it is up and not
     // answered since.
     int m_LoggedButtons = 0;
@@ -344,6 +381,10 @@ bool StepStorageStart()
     s_Game.AnswerQuestion();
     (void)storage->SimUpdate(cTime());
     tasks->Update();
+    // A person answers the question on the screen: the main loop runs the
+    // screen meanwhile, and the tasks go on with the ticks.
+    if (s_Game.AwaitsPerson())
+        return false;
     // The library waits for an answer that no popup is up to give: the tasks
     // go on with the ticks.
     const NStorage::VrelmcGame* game = NStorage::GetVrelmcGame();

@@ -118,7 +118,7 @@ void ScriptedHuman::DecideNow()
     // The popup's buttons are the prompt's, first to last.
     Entities::ModuleMenuPopup& popup = *Entities::ModuleMenuPopup::GetModule();
     if (choice >= 1 && static_cast<u32>(choice) <= popup.m_NumButtons)
-        popup.PressButton(choice - 1);
+        popup.PopUpButtonPressed(choice - 1);
 }
 
 void TableViewer::Step()
@@ -129,7 +129,7 @@ void TableViewer::Step()
         if (popup->m_NumButtons == 0)
             popup->CloseKyvScreen();
         else
-            popup->PressButton(0);
+            popup->PopUpButtonPressed(0);
     }
 }
 

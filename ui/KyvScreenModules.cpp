@@ -1,17 +1,21 @@
 #include "ui/KyvScreenModules.h"
 
+#include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
+#include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
 namespace Entities
@@ -19,6 +23,10 @@ namespace Entities
 
 namespace
 {
+using Mirel::UI::UIScreenManager;
+
+constexpr long kNoPlayer = 4; // outside the seats: no player's cue
+
 // Whether the UI's current player is a computer player of the game running.
 bool CurrentPlayerIsAComputer()
 {
@@ -42,6 +50,25 @@ ModuleMenuPopup::~ModuleMenuPopup()
 {
     if (s_pModule == this)
         s_pModule = nullptr;
+}
+
+BlueprintModuleBase* BlueprintModuleMenuPopup::Construct()
+{
+    return ConstructBlueprintModule<BlueprintModuleMenuPopup>("GeneratedBlueprintModuleMenuPopup");
+}
+
+bool ModuleMenuPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
+{
+    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleMenuPopupGet"))
+        return false;
+    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+}
+
+bool ModuleMenuPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
+{
+    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleMenuPopupSet"))
+        return false;
+    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
 
 void ModuleMenuPopup::LoadPostProcess()
@@ -91,7 +118,7 @@ void ModuleMenuPopup::Open(const KyvStartPopupData& popup)
         if (m_NumButtons == 0)
             CloseKyvScreen();
         else
-            PressButton(0);
+            PopUpButtonPressed(0);
     }
     if (m_IsActive)
         return;
@@ -101,11 +128,12 @@ void ModuleMenuPopup::Open(const KyvStartPopupData& popup)
     m_ButtonReturnValues[0] = popup.mButton0ReturnValue;
     m_ButtonReturnValues[1] = popup.mButton1ReturnValue;
     m_ButtonReturnValues[2] = popup.mButton2ReturnValue;
+    SetPopupData(popup);
+    UIScreenManager::CallKyvFunctionNoArg(kScreenId, "OpenScreen");
     m_buttonID = kNoButton;
     m_IsActive = true;
-    SceneLog::Write("menu-popup open %u \"%s\" %s %s %s", static_cast<unsigned>(m_NumButtons),
-                    popup.mMessage.c_str(), popup.mButton0Text.c_str(), popup.mButton1Text.c_str(),
-                    popup.mButton2Text.c_str());
+    m_PrevReticleState = UIScreenManager::IsKyvReticleEnabled();
+    UIScreenManager::EnableKyvReticle(true);
     if (CurrentPlayerIsAComputer())
     {
         m_CountDownTimer.Reset();
@@ -114,10 +142,22 @@ void ModuleMenuPopup::Open(const KyvStartPopupData& popup)
     }
 }
 
-void ModuleMenuPopup::PressButton(s32 index)
+void ModuleMenuPopup::SetPopupData(const KyvStartPopupData& popup)
+{
+    if (popup.mNumButtons > kMaxButtons)
+        return;
+    UIScreenManager::CallKyvFunctionMultiArgFormat(
+        kScreenId, "SetPopupData", "%d%s%s%s%s", static_cast<int>(popup.mNumButtons), popup.mMessage.c_str(),
+        popup.mButton0Text.c_str(), popup.mButton1Text.c_str(), popup.mButton2Text.c_str());
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetConnecting", "%d", m_IsWaitingType ? 1 : 0);
+    m_IsWaitingType = false;
+}
+
+void ModuleMenuPopup::PopUpButtonPressed(s32 index)
 {
     if (!m_IsActive)
         return;
+    ModuleHud::GetSingleton()->HidePropertyDeed();
     m_buttonID = static_cast<u32>(index);
     SceneLog::Write("menu-popup button %d", static_cast<int>(index));
     ManagerEntity* entities = ManagerEntity::GetSingleton();
@@ -127,7 +167,8 @@ void ModuleMenuPopup::PressButton(s32 index)
             kNoEntity));
     // A button with a return value queues it for the front end's scripts and
     // tells the message box, once a popup.
-    if (index >= 0 && index < 3 && m_ButtonReturnValues[index] != kKyvTenuraButtonNone)
+    if (index >= 0 && index < static_cast<s32>(kMaxButtons) &&
+        m_ButtonReturnValues[index] != kKyvTenuraButtonNone)
     {
         if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
             static_cast<void>(kyv->SetLastButtonPressed(m_ButtonReturnValues[index]));
@@ -137,18 +178,28 @@ void ModuleMenuPopup::PressButton(s32 index)
     // Every answer tells the decision timer that the player the screens
     // serve has decided.
     BroadcastHideDecisionTimer(TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT,
-                               Mirel::UI::UIScreenManager::m_CurrentPlayerIndex);
+                               UIScreenManager::m_CurrentPlayerIndex);
     CloseKyvScreen();
+    UIScreenManager::EnableKyvReticle(m_PrevReticleState);
 }
 
 void ModuleMenuPopup::CloseKyvScreen()
 {
     if (!m_IsActive)
         return;
+    if (ManagerTenuraAudio* audio = ManagerTenuraAudio::GetSingleton())
+        static_cast<void>(
+            audio->TriggerTenuraAudioEvent(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE, kNoPlayer));
+    UIScreenManager::CallKyvFunctionNoArg(kScreenId, "CloseScreen");
     m_IsActive = false;
     // A countdown left running would close the next popup, a person's too.
     m_CountDownTimer.Reset();
-    SceneLog::Write("menu-popup close");
+}
+
+void ModuleMenuPopup::ScreenIsClosed()
+{
+    m_IsActive = false;
+    m_CountDownTimer.Reset();
 }
 
 void ModuleSkellanCardScreen::LoadPostProcess()
@@ -171,3 +222,37 @@ bool ModuleSkellanCardScreen::IsKyvScreenActive() const
 }
 
 } // namespace Entities
+
+namespace Mirel::UI
+{
+
+namespace
+{
+
+KyvValue* MenuPopupClosed(KyvValue*, int)
+{
+    UIScreenManager::SetUiScreenFinishedClosing(Entities::ModuleMenuPopup::kScreenId);
+    if (Entities::ModuleMenuPopup* popup = Entities::ModuleMenuPopup::GetModule())
+        popup->ScreenIsClosed();
+    return ScreenNatives::Undefined();
+}
+
+} // namespace
+
+void UIMenuPopup::Initialize()
+{
+    using M = Entities::ModuleMenuPopup;
+    static constexpr ScreenNatives::Native kNatives[] = {
+        {"PlaySound", &ScreenNatives::PlaySound},
+        {"PopUpButtonPressed", &ScreenNatives::Forward<M, &M::PopUpButtonPressed, 1>},
+        {"ScreenIsClosed", &MenuPopupClosed},
+    };
+    ScreenNatives::SetFunctions(*this, kNatives);
+}
+
+bool UIMenuPopup::RegisterExtension()
+{
+    return ScreenNatives::RegisterExtension<UIMenuPopup>();
+}
+
+} // namespace Mirel::UI

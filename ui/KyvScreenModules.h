@@ -1,14 +1,18 @@
-// The UI screens' entity modules as the game's trigger entity reaches them,
-// without their movies: the menu popup (kind KINDOF_MENUPOPUP) and the card
-// screen (KINDOF_SKELLAN_CARD). The heads-up display is ModuleHud's.
+// The UI screens' entity modules as the game's trigger entity reaches them:
+// the menu popup (kind KINDOF_MENUPOPUP, screen 4) and the card screen
+// (KINDOF_SKELLAN_CARD, without its movie). The heads-up display is
+// ModuleHud's.
 //
-// The menu popup is up from its start message until a button is pressed
-// (PressButton, as the movie's button would) or a close message arrives; the
-// press sends MESSAGE_KYV_POPUP_RETURN to the entity the start message named,
-// and a button with a return value (not kKyvTenuraButtonNone) queues it with
-// the UI manager for the front end's scripts and tells the message box, once;
-// every press also broadcasts MESSAGE_HIDE_DECISION_TIMER for the UI's current
-// player.
+// The menu popup is the game's modal message box: its start message fills the
+// movie ("SetPopupData", "SetConnecting") and opens it; it is up until a
+// button is pressed (the movie's "PopUpButtonPressed" native, the decision
+// timer or the simulator), a close message arrives or the movie reports the
+// screen closed. The press sends MESSAGE_KYV_POPUP_RETURN to the entity the
+// start message named, and a button with a return value (not
+// kKyvTenuraButtonNone) queues it with the UI manager for the front end's
+// scripts and tells the message box, once; every press also hides the HUD's
+// deed and broadcasts MESSAGE_HIDE_DECISION_TIMER for the UI's current player.
+// The pointer reticle is on while the popup is up and goes back as it was.
 // A popup opened while a computer has the on-screen control (the UI's current
 // player) closes by itself, without an answer, 3 s of game time after it
 // opened: the computer answers through the rules engine.
@@ -21,6 +25,7 @@
 #include "entities/ModuleBase.h"
 #include "foundation/services/GameTimer.h"
 #include "game/TenuraUIMessage.h"
+#include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Entities
 {
@@ -28,6 +33,8 @@ namespace Entities
 class ModuleMenuPopup final : public ModuleBase, public iKyvScreenActivity
 {
 public:
+    static constexpr s32 kScreenId = 4; // UI_SCREEN_MENUPOPUP
+    static constexpr u32 kMaxButtons = 3;
     static constexpr u32 kNoButton = 3;
 
     ModuleMenuPopup(BlueprintModuleBase* blueprint, Entity& entity);
@@ -39,19 +46,29 @@ public:
     s32 Update(const cTime& time) override;
     // Registers for MESSAGE_KYV_POPUP_STARTSCREEN and MESSAGE_KYV_POPUP_CLOSESCREEN.
     void LoadPostProcess() override;
+    // "ModuleMenuPopupGet/Set" answer nothing.
+    bool GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out) override;
+    bool SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value) override;
 
     [[nodiscard]] bool IsActive() const { return m_IsActive; }
     [[nodiscard]] bool IsKyvScreenActive() const override { return m_IsActive; }
     // The button with this index is pressed; ignored while no popup is up.
-    void PressButton(s32 index);
+    void PopUpButtonPressed(s32 index);
     // Closes the popup without an answer.
     void CloseKyvScreen();
+    // The movie finished closing the screen.
+    void ScreenIsClosed();
 
     bool m_IsActive = false;
     u32 m_NumButtons = 0;
     u32 m_buttonID = kNoButton;
     u32 m_ParentEntityId = 0;
-    s32 m_ButtonReturnValues[3] = {kKyvTenuraButtonNone, kKyvTenuraButtonNone, kKyvTenuraButtonNone};
+    bool m_PrevReticleState = false;
+    // The next popup is a waiting one (a connecting animation, no answer
+    // expected); consumed when its data goes to the movie.
+    bool m_IsWaitingType = false;
+    s32 m_ButtonReturnValues[kMaxButtons] = {kKyvTenuraButtonNone, kKyvTenuraButtonNone,
+                                             kKyvTenuraButtonNone};
     // The self-closing countdown of a computer's popup: 5 s, closed when
     // less than 2 s are left.
     static constexpr f32 kCountDownSeconds = 5.0f;
@@ -60,6 +77,7 @@ public:
 
 private:
     void Open(const KyvStartPopupData& popup);
+    void SetPopupData(const KyvStartPopupData& popup);
 
     static inline ModuleMenuPopup* s_pModule = nullptr;
 };
@@ -83,8 +101,32 @@ public:
     BlueprintModuleKyvScreen() { SetKindOf(Kind); }
     ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleType(this, entity); }
 };
-using BlueprintModuleMenuPopup = BlueprintModuleKyvScreen<ModuleMenuPopup, KindOf::KINDOF_MENUPOPUP>;
+class BlueprintModuleMenuPopup final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleMenuPopup() { SetKindOf(KindOf::KINDOF_MENUPOPUP); }
+    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleMenuPopup(this, entity); }
+    static BlueprintModuleBase* Construct();
+};
 using BlueprintModuleSkellanCard =
     BlueprintModuleKyvScreen<ModuleSkellanCardScreen, KindOf::KINDOF_SKELLAN_CARD>;
 
 } // namespace Entities
+
+namespace Mirel::UI
+{
+
+// The menu popup movie's object, "UIMenuPopup": its natives (each reads
+// integer arguments and answers undefined) reach the popup module.
+class UIMenuPopup final : public KyvExtObject
+{
+public:
+    UIMenuPopup() : KyvExtObject(4) {}
+    const char* GetName() override { return "UIMenuPopup"; }
+    void Initialize() override;
+    // Makes the object and registers it with the running movie runtime; false
+    // when the runtime refuses it or has no memory for it.
+    static bool RegisterExtension();
+};
+
+} // namespace Mirel::UI

@@ -223,7 +223,7 @@ void ModuleDecisionTimer::RunOut()
     m_AvailableInputValue = m_DefaultPlayerInput;
     if (m_ChoiceDialogButtonPress != -1)
         if (ModuleMenuPopup* popup = ModuleMenuPopup::GetModule())
-            popup->PressButton(m_ChoiceDialogButtonPress);
+            popup->PopUpButtonPressed(m_ChoiceDialogButtonPress);
     if (ActiveHud() != nullptr)
         UIScreenManager::CallKyvFunctionMultiArgFormat(ModuleHud::kScreenId, "ShowMessagePopup", "%s%d",
                                                        "T_TimeHasRunOut",

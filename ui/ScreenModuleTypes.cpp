@@ -1,11 +1,13 @@
 #include "ui/ScreenModuleTypes.h"
 
 #include "entities/modules/ModuleRows.h"
+#include "ui/KyvScreenModules.h"
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
+#include "ui/ModuleSystemPopups.h"
 
 namespace Entities
 {
@@ -19,6 +21,10 @@ MetaBlueprintModuleVar s_HudRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHud), KILN
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PropertyManagementRows[] = {KILNOR_BASE_ROWS(BlueprintModulePropertyManagement),
                                                      KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuPopup), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_TRCPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleTRCPopup), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_ControllerChangedPopupRows[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleControllerChangedPopup), KILNOR_END_ROW};
 using Timer = BlueprintModuleDecisionTimer;
 MetaBlueprintModuleVar s_DecisionTimerRows[] = {
     KILNOR_BASE_ROWS(Timer),
@@ -36,6 +42,9 @@ InfoBlueprintModule s_HudInfo;
 InfoBlueprintModule s_PauseScreenInfo;
 InfoBlueprintModule s_DecisionTimerInfo;
 InfoBlueprintModule s_PropertyManagementInfo;
+InfoBlueprintModule s_MenuPopupInfo;
+InfoBlueprintModule s_TRCPopupInfo;
+InfoBlueprintModule s_ControllerChangedPopupInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -45,6 +54,10 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(5, 12, BlueprintModuleDecisionTimer, s_DecisionTimerInfo, s_DecisionTimerRows),
     KILNOR_TYPE_ROW(1, 16, BlueprintModulePropertyManagement, s_PropertyManagementInfo,
                     s_PropertyManagementRows),
+    KILNOR_TYPE_ROW(9, 15, BlueprintModuleMenuPopup, s_MenuPopupInfo, s_MenuPopupRows),
+    KILNOR_TYPE_ROW(4, 17, BlueprintModuleTRCPopup, s_TRCPopupInfo, s_TRCPopupRows),
+    KILNOR_TYPE_ROW(4, 14, BlueprintModuleControllerChangedPopup, s_ControllerChangedPopupInfo,
+                    s_ControllerChangedPopupRows),
 };
 
 } // namespace

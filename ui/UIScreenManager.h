@@ -41,6 +41,11 @@ public:
     // Whether the movie runtime takes the controllers' input; a screen that
     // reads its controller itself (the pause screen) switches it off.
     static inline bool b_enableKyvInput = true;
+    // Whether the movies' pointer reticle is wanted (the menu popup switches
+    // it on while it is up); the flag changes nothing in the input routing.
+    static inline bool b_UseKyvReticle = false;
+    static void EnableKyvReticle(bool enable) { b_UseKyvReticle = enable; }
+    [[nodiscard]] static bool IsKyvReticleEnabled() { return b_UseKyvReticle; }
 
     static constexpr s32 kMaxScreens = 64;
     static constexpr u32 kMaxArguments = 8;

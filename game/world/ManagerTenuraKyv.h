@@ -21,6 +21,8 @@ class cTQCPlayerClient;
 namespace Entities
 {
 
+class ModuleBase;
+
 class ManagerTenuraKyv final : public iModule,
                                public BasicSingleton<ManagerTenuraKyv>,
                                public Tenz::iTQPresenterUIManager
@@ -61,10 +63,25 @@ public:
     bool IsLastButtonPressClearQueue(s32 button);
     void ClearButtonQueue() { m_ButtonPresses.clear(); }
 
+    // The module that runs UI screen id (0 to kMaxScreens - 1), null for none
+    // or another id. A screen's module sets itself on creation and clears its
+    // entry when it goes.
+    static constexpr s32 kMaxScreens = 64;
+    static void SetScreenModule(s32 screen, ModuleBase* module)
+    {
+        if (screen >= 0 && screen < kMaxScreens)
+            s_ScreenModules[screen] = module;
+    }
+    [[nodiscard]] static ModuleBase* GetScreenModule(s32 screen)
+    {
+        return screen >= 0 && screen < kMaxScreens ? s_ScreenModules[screen] : nullptr;
+    }
+
 private:
     Tenz::cTQCPlayerClient* m_pPlayerClient = nullptr;
     std::deque<s32> m_ButtonPresses; // newest first
     s32 m_DeedShown = kNoDeed;
+    static inline ModuleBase* s_ScreenModules[kMaxScreens] = {};
 };
 
 } // namespace Entities

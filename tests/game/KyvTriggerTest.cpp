@@ -124,7 +124,7 @@ TEST_F(KyvTrigger, APopupAndItsAnswerThroughTheBox)
     EXPECT_EQ(Popup().m_ButtonReturnValues[0], kKyvTenuraButtonNone);
     EXPECT_TRUE(gTQGameSceneMessageBox.IsKyvScreenActive());
     EXPECT_TRUE(gTQGameSceneMessageBox.IsShowingDialog());
-    Popup().PressButton(0);
+    Popup().PopUpButtonPressed(0);
     EXPECT_FALSE(Popup().IsActive());
     EXPECT_FALSE(gTQGameSceneMessageBox.IsKyvScreenActive());
     EXPECT_FALSE(gTQGameSceneMessageBox.m_bShowingDialog);
@@ -160,7 +160,7 @@ TEST_F(KyvTrigger, AChoiceAnswersTheButtonPlusOneAndAButtonItLacksIsIgnored)
         gTQGameSceneMessageBox.CallKyvChoicePopup(u"Buy?", "T_Yes", c.b1, c.b2);
         ASSERT_TRUE(Popup().IsActive());
         EXPECT_EQ(Trigger().m_NumButtons, c.buttons);
-        Popup().PressButton(c.press);
+        Popup().PopUpButtonPressed(c.press);
         EXPECT_EQ(gTQGameSceneMessageBox.m_ChoiceResult, c.result);
         // An ignored answer leaves the box held.
         EXPECT_EQ(gTQGameSceneMessageBox.m_bShowingDialog, c.result == Tenz::DialogResult_TOTAL);
@@ -191,7 +191,7 @@ TEST_F(KyvTrigger, AChoiceOverAPopupStillUpWaitsForItsOwnAnswer)
         EXPECT_EQ(Trigger().m_NumButtons, 2u);
         EXPECT_EQ(gTQGameSceneMessageBox.m_ChoiceResult, Tenz::DialogResult_TOTAL);
         EXPECT_TRUE(gTQGameSceneMessageBox.IsShowingDialog());
-        Popup().PressButton(1);
+        Popup().PopUpButtonPressed(1);
         EXPECT_EQ(gTQGameSceneMessageBox.GetChoicePopupResult(), Tenz::BUTTON2);
     }
 }
@@ -205,7 +205,7 @@ TEST_F(KyvTrigger, TheBoxKnowsAChoiceAwaitsItsAnswer)
     gTQGameSceneMessageBox.DisplayChoicePopup(nullptr, 3, "T_Yes", "T_No", {});
     ASSERT_TRUE(Popup().IsActive());
     EXPECT_TRUE(gTQGameSceneMessageBox.IsChoiceAwaited());
-    Popup().PressButton(0);
+    Popup().PopUpButtonPressed(0);
     EXPECT_FALSE(gTQGameSceneMessageBox.IsChoiceAwaited());
 
     gTQGameSceneMessageBox.DisplayChoicePopup(nullptr, 3, "T_Yes", "T_No", {});
@@ -243,7 +243,7 @@ TEST_F(KyvTrigger, DeactivatedOrWithoutItsScreenNothingShows)
     MakeScreens();
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_CHOICE_POPUP, u"Buy?", "T_Yes", "T_No"));
     EXPECT_EQ(Trigger().m_NumButtons, 2u);
-    Popup().PressButton(1);
+    Popup().PopUpButtonPressed(1);
 
     Trigger().m_Activated = false;
     TenuraUIMessage message = Launch(TENURAGAMEMESSAGEBOXTYPE_POPUP, u"Hi", "T_Ok");

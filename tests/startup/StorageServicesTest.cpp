@@ -1,7 +1,7 @@
-// The program's answers to the save storage's questions, which nothing in it
-// shows: on the pass after a question, its second button, or its first where
-// the second leaves the game; a button's text, even an empty one, never
-// decides whether the question is answered.
+// The program's answers to the save storage's questions where no popup
+// screen can show them: on the pass after a question, its second button, or
+// its first where the second leaves the game; a button's text, even an empty
+// one, never decides whether the question is answered.
 #include "startup/StorageServices.h"
 
 #include <string>

@@ -1,5 +1,6 @@
-// The menu popup's answers: the parent's message, the button id queued for the
-// front end's scripts and the message box, each once a popup.
+// The menu popup: its movie calls and the reticle, its answers (the parent's
+// message, the button id queued for the front end's scripts and the message
+// box, each once a popup), and a small movie answering through its natives.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,8 +15,12 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/entities/EntityTestSupport.h"
+#include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/ui/GameWithoutABoard.h"
+#include "tests/ui/ScreenCalls.h"
+#include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/KyvUiHost.h"
 #include "ui/UIScreenManager.h"
 
 using namespace Entities;
@@ -95,11 +100,11 @@ TEST_F(MenuPopup, AButtonWithAReturnValueQueuesItForTheScriptsOnce)
     {
         m_Kyv.ClearButtonQueue();
         Open(3, 41, kKyvTenuraButtonNone, 13);
-        Popup().PressButton(c.pressed);
+        Popup().PopUpButtonPressed(c.pressed);
         EXPECT_FALSE(Popup().IsActive()) << c.pressed;
         EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), c.queued) << c.pressed;
         // The movie reporting the press again queues nothing more.
-        Popup().PressButton(c.pressed);
+        Popup().PopUpButtonPressed(c.pressed);
         EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal) << c.pressed;
     }
 }
@@ -109,7 +114,7 @@ TEST_F(MenuPopup, ANewPopupAnswersTheOneUpWithItsFirstButton)
     Open(2, 41, 13, kKyvTenuraButtonNone);
     Open(1, 12, kKyvTenuraButtonNone, kKyvTenuraButtonNone);
     EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), 41) << "the first popup's button 0";
-    Popup().PressButton(0);
+    Popup().PopUpButtonPressed(0);
     EXPECT_EQ(m_Kyv.GetLastButtonPressed(), 12);
     // An information popup (no buttons) is closed without an answer.
     m_Kyv.ClearButtonQueue();
@@ -144,13 +149,13 @@ TEST_F(MenuPopup, AnAnswerHidesTheCurrentPlayersDecisionTimer)
         hides.clear();
         Mirel::UI::UIScreenManager::m_CurrentPlayerIndex = c.current;
         Open(3, 41, kKyvTenuraButtonNone, 13);
-        Popup().PressButton(c.pressed);
+        Popup().PopUpButtonPressed(c.pressed);
         ASSERT_EQ(hides.size(), 1u) << c.pressed;
         EXPECT_EQ(hides[0].m_TransactionType,
                   static_cast<u32>(TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT));
         EXPECT_EQ(hides[0].m_PlayerId, c.current);
         EXPECT_EQ(hides[0].m_pClient, nullptr);
-        Popup().PressButton(c.pressed);
+        Popup().PopUpButtonPressed(c.pressed);
         EXPECT_EQ(hides.size(), 1u) << "no popup is up: nothing is answered";
     }
     hides.clear();
@@ -196,7 +201,7 @@ TEST_F(MenuPopup, AComputersPopupClosesUnansweredThreeSecondsAfterItOpened)
     Mirel::UI::UIScreenManager::GetPresenter()->SetCurrentPlayer(2);
     Open(1, 41, kKyvTenuraButtonNone, kKyvTenuraButtonNone, parentId);
     Step(40);
-    Popup().PressButton(0);
+    Popup().PopUpButtonPressed(0);
     Mirel::UI::UIScreenManager::GetPresenter()->SetCurrentPlayer(0);
     Open(1, 41, kKyvTenuraButtonNone, kKyvTenuraButtonNone, parentId);
     for (int i = 0; i < 150; ++i)
@@ -215,16 +220,91 @@ TEST_F(MenuPopup, APressFromInsideTheParentsAnswerDeliversTheButtonOnce)
         [&answers](const Message& message)
         {
             if (++answers == 1)
-                Popup().PressButton(GetPayload<KyvPopupData>(message)->mButtonId);
+                Popup().PopUpButtonPressed(GetPayload<KyvPopupData>(message)->mButtonId);
         });
     ASSERT_NE(parentId, kNoEntity);
 
     Open(2, 41, 13, kKyvTenuraButtonNone, parentId);
-    Popup().PressButton(1);
+    Popup().PopUpButtonPressed(1);
     EXPECT_FALSE(Popup().IsActive());
     EXPECT_EQ(answers, 2) << "the parent hears both presses";
     EXPECT_EQ(messageBoxPresses, 1);
     EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), 13);
+}
+
+// The movie is filled and opened, a waiting popup shows its connecting
+// animation once, and the reticle is on while the popup is up.
+TEST_F(MenuPopup, OpeningFillsTheMovieAndTheReticleGoesBackAsItWas)
+{
+    SceneLogTest::Recorder log{false};
+    const auto calls = [&log]
+    {
+        std::vector<std::string> out = UiTest::ScreenCalls(log.lines, ModuleMenuPopup::kScreenId);
+        log.lines.clear();
+        return out;
+    };
+    for (const bool reticleBefore : {false, true})
+    {
+        Mirel::UI::UIScreenManager::EnableKyvReticle(reticleBefore);
+        Popup().m_IsWaitingType = true;
+        Open(2, 41, 13, kKyvTenuraButtonNone);
+        EXPECT_EQ(calls(), (std::vector<std::string>{"SetPopupData 2 T_Question   ", "SetConnecting 1",
+                                                     "OpenScreen"}));
+        EXPECT_FALSE(Popup().m_IsWaitingType) << "a waiting popup is one popup";
+        EXPECT_TRUE(Mirel::UI::UIScreenManager::IsKyvReticleEnabled());
+        Popup().PopUpButtonPressed(1);
+        EXPECT_EQ(calls(), std::vector<std::string>{"CloseScreen"});
+        EXPECT_EQ(Mirel::UI::UIScreenManager::IsKyvReticleEnabled(), reticleBefore);
+    }
+    // More buttons than the movie has: opened without its texts.
+    Open(4, 41, 13, kKyvTenuraButtonNone);
+    EXPECT_EQ(calls(), std::vector<std::string>{"OpenScreen"});
+    Popup().CloseKyvScreen();
+    Mirel::UI::UIScreenManager::EnableKyvReticle(false);
+}
+
+// A small menu popup movie: its "Answer" presses the second button through
+// the native, and its CloseScreen reports the screen closed.
+class MenuPopupMovie : public UiHostTest::WithUiHost<MenuPopup>
+{
+protected:
+    void TearDown() override
+    {
+        Mirel::UI::UIScreenManager::BindScreenMovie(ModuleMenuPopup::kScreenId, nullptr);
+        WithUiHost<MenuPopup>::TearDown();
+    }
+};
+
+TEST_F(MenuPopupMovie, TheMovieAnswersAndClosesTheScreenThroughItsNatives)
+{
+    const auto call = [](const char* native, std::initializer_list<const char*> arguments = {})
+    { return UiHostTest::CallNative("UIMenuPopup", native, arguments); };
+    UiHostTest::PlayScriptMovie("menu-popup",
+                                "DefineFunction \"Answer\" {\n" + call("PopUpButtonPressed", {"1"}) + "}\n" +
+                                    "DefineFunction \"Odd\" {\n" + call("PopUpButtonPressed", {"\"x\""}) +
+                                    "}\n" + "DefineFunction \"CloseScreen\" {\n" + call("ScreenIsClosed") +
+                                    "}\n",
+                                &Mirel::UI::UIMenuPopup::RegisterExtension);
+    Mirel::UI::UIScreenManager::BindScreenMovie(ModuleMenuPopup::kScreenId, "_level0");
+    int answers = 0;
+    const u32 parentId =
+        AddParent([&answers](const Message& message)
+                  { answers += GetPayload<KyvPopupData>(message)->mButtonId == 1 ? 1 : 100; });
+    ASSERT_NE(parentId, kNoEntity);
+    Open(2, 41, 13, kKyvTenuraButtonNone, parentId);
+    Mirel::UI::UIScreenManager::CallKyvFunctionNoArg(ModuleMenuPopup::kScreenId, "Answer");
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), 13);
+    EXPECT_FALSE(Popup().IsActive());
+
+    // The movie closing the screen by itself ends the popup, unanswered.
+    Open(2, 41, 13, kKyvTenuraButtonNone, parentId);
+    Mirel::UI::UIScreenManager::CallKyvFunctionNoArg(ModuleMenuPopup::kScreenId, "CloseScreen");
+    EXPECT_FALSE(Popup().IsActive());
+    Mirel::UI::UIScreenManager::CallKyvFunctionNoArg(ModuleMenuPopup::kScreenId, "Answer");
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
+    Mirel::UI::UIScreenManager::EnableKyvReticle(false);
 }
 
 } // namespace

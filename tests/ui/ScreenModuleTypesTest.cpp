@@ -26,10 +26,13 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         s32 kind;
         const char* scriptData; // the modules' own data names, without Get and Set
     };
-    const Case cases[] = {{"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade"},
-                          {"BlueprintModuleHud", 7, 11, 150, "ModuleHud"},
-                          {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"},
-                          {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement"}};
+    const Case cases[] = {
+        {"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade"},
+        {"BlueprintModuleHud", 7, 11, 150, "ModuleHud"},
+        {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"},
+        {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement"},
+        {"BlueprintModuleTRCPopup", 4, 17, 78, "ModuleTRCPopup"},
+        {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup"}};
     for (const Case& c : cases)
     {
         const Registration::ModuleTypeRow* row = nullptr;

@@ -47,6 +47,9 @@ std::vector<Line> SceneLines(const std::string& path)
     return lines;
 }
 
+// The menu popup's movie is given a popup's data as it opens.
+constexpr char kOpen[] = "kyv 4 SetPopupData ";
+
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -76,14 +79,14 @@ TEST(TableTrigger, APeoplesGameAnswersEveryChoiceThroughTheTriggerEntity)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         const bool choice = StartsWith(lines[i].text, "msgbox choice-popup ");
-        if (!choice && !StartsWith(lines[i].text, "menu-popup open "))
+        if (!choice && !StartsWith(lines[i].text, kOpen))
             continue;
         const std::string at = std::to_string(lines[i].frame) + ": " + lines[i].text;
         size_t open = i;
         if (choice)
         {
             // The choice is the next popup the menu popup opens, in its frame.
-            while (open < lines.size() && !StartsWith(lines[open].text, "menu-popup open "))
+            while (open < lines.size() && !StartsWith(lines[open].text, kOpen))
                 ++open;
             ASSERT_LT(open, lines.size()) << at;
             EXPECT_EQ(lines[open].frame, lines[i].frame) << at;
@@ -92,7 +95,7 @@ TEST(TableTrigger, APeoplesGameAnswersEveryChoiceThroughTheTriggerEntity)
         while (press < lines.size() && !StartsWith(lines[press].text, "menu-popup button "))
             ++press;
         ASSERT_LT(press, lines.size()) << at;
-        const int buttons = std::stoi(lines[open].text.substr(16));
+        const int buttons = std::stoi(lines[open].text.substr(sizeof kOpen - 1));
         const int pressed = std::stoi(lines[press].text.substr(18));
         EXPECT_LT(pressed, buttons) << at;
         if (choice)
