@@ -14,6 +14,7 @@
 #include "rules/TenuraTransactionType.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
+#include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
@@ -157,7 +158,8 @@ void ModuleMenuPopup::PopUpButtonPressed(s32 index)
 {
     if (!m_IsActive)
         return;
-    ModuleHud::GetSingleton()->HidePropertyDeed();
+    if (ModuleHud* hud = ModuleHud::GetModule())
+        hud->HidePropertyDeed();
     m_buttonID = static_cast<u32>(index);
     SceneLog::Write("menu-popup button %d", static_cast<int>(index));
     ManagerEntity* entities = ManagerEntity::GetSingleton();
