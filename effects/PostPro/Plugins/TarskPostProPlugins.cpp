@@ -3,8 +3,8 @@
 #include <cmath>
 #include <type_traits>
 
-#include "effects/TarskKeyTables.h"
 #include "effects/PostPro/TarskPostPro.h"
+#include "effects/TarskKeyTables.h"
 #include "foundation/math/Colour8.h"
 
 cTarskPostProPluginBloom gTarskPostProPluginBloom;

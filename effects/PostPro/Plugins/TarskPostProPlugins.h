@@ -8,9 +8,9 @@
 // not part of this program.
 #pragma once
 
-#include "effects/Vraners/ParticleWaveForm.h"
 #include "effects/PostPro/TarskPostProPlugin.h"
 #include "effects/RenderMethods/ShaderCore/TarskPostProRenderSC.h"
+#include "effects/Vraners/ParticleWaveForm.h"
 #include "foundation/math/Vector.h"
 
 // Bloom and gloom share one layout.
