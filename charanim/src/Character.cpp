@@ -309,7 +309,7 @@ bool Character_GetFilterRef(const ChrCntl_ChrInfo_s* chr, Bytes::ConsolePtr<Skel
 bool Character_HookUpPointers(Bytes::ConsoleImage& image)
 {
     u32 table = 0;
-    if (!image.valid() || !Bytes::be32(image.bytes(), 0, table) || table % 4 != 0)
+    if (!image.valid() || !Bytes::be32(image.bytes(), 0, table))
         return false;
     // The table runs to its zero entry, which must lie in the image.
     u32 end = table;
