@@ -77,6 +77,10 @@ using Jx::KZV::Flags8;
 using Jx::KZV::kFlagDecoded;
 using Jx::KZV::kFlagInStream;
 
+// No motion holds more data frames than this (whole frame numbers stay exact
+// and fit an int).
+constexpr f32 kMaxDataFrame = 16777216.0f;
+
 constexpr u32 kUncompressedHeaderSize = 16;
 constexpr u32 kUncompressedRecordSize = 40;
 
@@ -358,6 +362,7 @@ u32 SelectionId(const Jx::KZV::SkeletonFilter& filter)
 f32 ChrCntl_Motion_DataFrame(const ChrCntl_MotionRef_s* motionRef, f32 frameNum)
 {
     const s32 numFrames = motionRef->motion.numFrames;
+    const f32 last = static_cast<f32>(s64{numFrames} - 1);
     f32 f = frameNum;
     if (motionRef->isLooping != 0)
     {
@@ -365,14 +370,14 @@ f32 ChrCntl_Motion_DataFrame(const ChrCntl_MotionRef_s* motionRef, f32 frameNum)
         // frame's pose again.
         if (numFrames == 1)
             f = f - std::trunc(f);
-        else if (const f32 m = static_cast<f32>(numFrames - 1); m > 0.0f && f > m)
-            f = f - m * std::trunc(f / m);
+        else if (last > 0.0f && f > last)
+            f = f - last * std::trunc(f / last);
     }
-    else if (f >= static_cast<f32>(numFrames - 1))
+    else if (f >= last)
     {
-        f = static_cast<f32>(numFrames - 1);
+        f = last;
     }
-    return std::isfinite(f) ? std::max(f, 0.0f) : 0.0f;
+    return std::isfinite(f) ? std::clamp(f, 0.0f, kMaxDataFrame) : 0.0f;
 }
 
 ChrCntl_AnimFrameRef* ChrCntl_AnimFrame_ConstructFrame(ChrCntl_AnimViewInfo_s* viewInfo,
@@ -469,8 +474,9 @@ ChrCntl_Transform* ChrCntl_AnimFrame_ConstructBoneTransform(ChrCntl_Transform* t
     for (s32 i = 0; i < boneIdx; ++i)
         walkFlags[i] = filter.IsConnected(i) ? kFlagInStream : 0;
     walkFlags[boneIdx] = kFlagInStream | kFlagDecoded;
-    const f32 frame = std::clamp(std::isfinite(frameNum) ? frameNum : 0.0f, 0.0f,
-                                 static_cast<f32>(std::max(motion.numFrames - 1, 0)));
+    const f32 frame =
+        std::clamp(std::isfinite(frameNum) ? frameNum : 0.0f, 0.0f,
+                   std::clamp(static_cast<f32>(s64{motion.numFrames} - 1), 0.0f, kMaxDataFrame));
     if (!HasCodec(motion))
     {
         target->translation[3] = 1.0f;

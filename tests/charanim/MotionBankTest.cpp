@@ -15,6 +15,7 @@
 #include "tests/charanim/CharacterImageWriter.h"
 #include "tests/charanim/MotionBankWriter.h"
 #include "tests/charanim/src/Ska/SkaWriter.h"
+#include "tests/charanim/src/Tricky/ChannelWriter.h"
 
 namespace
 {
@@ -444,26 +445,38 @@ TEST_F(Frames, CodecsStepOverBonesTheyDoNotDecode)
     e.rot8Base = U16s({0, 16400, 0, 16, 0, 16400});
     e.rot8Deltas = {1, 1, 1, 1}, e.rot8Pitch = 4;
     e.floatTrans = Floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    const Image ska = e.Build();
+    // Tricky without scale and Mordanvel: constant channels; Tricky's bone b
+    // reads rotation (10 b, 10 b + 1, ...), translation from 10 b + 4.
+    ChannelTest::Stream tricky;
+    for (int b = 0; b < 4; ++b)
+        for (int k = 0; k < 7; ++k)
+            tricky = ChannelTest::Cat({tricky, ChannelTest::TrickyConst(f32(10 * b + k))});
     MotionBankWriter w;
-    w.motions = {MotionLayout{5, 0, -1, 7, 1, 0, 0, ska}};
+    w.motions = {MotionLayout{5, 0, -1, 7, 1, 0, 0, e.Build()},
+                 MotionLayout{6, 0, -1, 7, 1, 0, 1 | CHRCNTL_ANIMFRAME_FLAG_NO_SCALE, tricky}};
     Load(w);
-    ChrCntl_AnimFrameRef* all = Construct(0, 0);
-    ASSERT_NE(all, nullptr);
-    // The view's own filter keeps bone 1, which the stream holds, out.
-    ChrCntl_AnimFrameRef* some = ConstructWithOwnFilter(0xDu, 0, 0);
-    ASSERT_NE(some, nullptr);
-    for (s32 b : {0, 2, 3})
-        EXPECT_EQ(0,
-                  std::memcmp(&all->frame.transform[b], &some->frame.transform[b], sizeof(ChrCntl_Transform)))
-            << b;
-    EXPECT_EQ(all->frame.transform[3].translation[0], 10.0f);
-    ExpectIdentity(some->frame.transform[1]);
-    ChrCntl_Transform t;
-    ASSERT_NE(
-        ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, &m_Bank->bank->motionRefs[0], &m_Filter, 0, 3),
-        nullptr);
-    EXPECT_EQ(0, std::memcmp(&t, &all->frame.transform[3], sizeof t));
+    for (s32 motion = 0; motion < 2; ++motion)
+    {
+        ChrCntl_AnimFrameRef* all = Construct(motion, 0);
+        ASSERT_NE(all, nullptr);
+        // The view's own filter keeps bone 1, which the stream holds, out.
+        ChrCntl_AnimFrameRef* some = ConstructWithOwnFilter(0xDu, motion, 0);
+        ASSERT_NE(some, nullptr);
+        for (s32 b : {0, 2, 3})
+        {
+            EXPECT_EQ(0, std::memcmp(&all->frame.transform[b].rotation, &some->frame.transform[b].rotation,
+                                     7 * sizeof(f32)))
+                << motion << " " << b;
+        }
+        EXPECT_EQ(all->frame.transform[3].translation[0], motion == 0 ? 10.0f : 34.0f);
+        ExpectIdentity(some->frame.transform[1]);
+        ChrCntl_Transform t;
+        ASSERT_NE(ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, &m_Bank->bank->motionRefs[motion],
+                                                           &m_Filter, 0, 3),
+                  nullptr);
+        EXPECT_EQ(0, std::memcmp(&t.rotation, &all->frame.transform[3].rotation, 7 * sizeof(f32))) << motion;
+        EXPECT_EQ(t.translation[3], 1.0f);
+    }
 }
 
 } // namespace
