@@ -2,7 +2,8 @@
 // hooked up and checked, registered with a written character, and every one of
 // its motions is turned into frames (at frame numbers in and out of range,
 // under the motion's filter and a narrower one, with and without the view's
-// own filter, as a bone view and an animated-UV view) and into single bones.
+// own filter, as a bone view and an animated-UV view), into single bones and
+// into poses sampled between data frames with their root motion.
 // The bank is then unregistered, read again from the bytes already hooked up
 // and freed. The character runtime and the decoders are built with the fuzzer
 // and sanitizers.
@@ -15,6 +16,7 @@
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
+#include "charanim/src/FrameBuilder.h"
 #include "charanim/src/FrameConstruction.h"
 #include "charanim/src/Lookup.h"
 #include "charanim/src/MotionBank.h"
@@ -86,6 +88,17 @@ void Sample(Character& c, ChrCntl_MotionRef_s* motion)
                 {
                     ChrCntl_AnimFrame_ReleaseFrame(ref);
                 }
+                // Sampled between data frames, stretched and squeezed.
+                ChrCntl_FrameBuilder builder(&c.view, motion, &filter, nullptr);
+                const long n = motion->motion.numFrames;
+                for (f32 scale : {1.0f, 2.0f, 0.5f})
+                {
+                    const f32 count = static_cast<f32>(n) * scale;
+                    if (ChrCntl_AnimFrameRef* ref = builder.ConstructFullAnimationFrame(
+                            frame + 0.5f, frame, count, n, scale, pass * 16))
+                        ChrCntl_AnimFrame_ReleaseFrame(ref);
+                }
+                c.view.curTime += 1.0f;
                 for (int bone = -1; bone < 6; ++bone)
                 {
                     ChrCntl_Transform t;

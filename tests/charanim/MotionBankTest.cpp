@@ -7,8 +7,11 @@
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
+#include "charanim/src/FrameBuilder.h"
 #include "charanim/src/FrameConstruction.h"
+#include "charanim/src/GameMovement.h"
 #include "charanim/src/HighLevel/AnimFrameCache.h"
+#include "charanim/src/HighLevel/ChrCntl_AnimFrameBlend.h"
 #include "charanim/src/Lookup.h"
 #include "charanim/src/MotionBank.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -477,6 +480,145 @@ TEST_F(Frames, CodecsStepOverBonesTheyDoNotDecode)
         EXPECT_EQ(0, std::memcmp(&t.rotation, &all->frame.transform[3].rotation, 7 * sizeof(f32))) << motion;
         EXPECT_EQ(t.translation[3], 1.0f);
     }
+}
+
+TEST(FrameSlerp, FindsTheDataFramesAroundAFrameNumber)
+{
+    struct Case
+    {
+        bool bones;
+        f32 frame, animFrames;
+        long n;
+        f32 scale;
+        long left, right;
+        f32 factor;
+        bool wrapped;
+    };
+    const Case cases[] = {
+        // Past the last data frame bones blend back to the first, root motion extrapolates.
+        {true, 29.5f, 30, 30, 1, 29, 0, 0.5f, true},
+        {false, 29.5f, 30, 30, 1, 28, 29, 1.5f, false},
+        {true, 10.25f, 30, 30, 1, 10, 11, 0.25f, false},
+        {false, 10.25f, 30, 30, 1, 10, 11, 0.25f, false},
+        // Stretched over twice the data's frames.
+        {true, 5, 60, 30, 2, 2, 3, 0.5f, false},
+        {true, 58, 60, 30, 2, 29, 0, 0.0f, true},
+        {true, 59, 60, 30, 2, 29, 0, 0.5f, true},
+        {false, -0.5f, 30, 30, 1, 0, 1, -0.5f, false},
+        {true, -0.5f, 30, 30, 1, 0, 1, -0.5f, false},
+        {false, 3, 1, 1, 1, 0, 0, 0.0f, false},
+        {true, 3, 0, 0, 0, 0, 0, 0.0f, false}, // no data and no scale
+    };
+    for (const Case& c : cases)
+    {
+        ChrCntl_FrameSlerp s;
+        if (c.bones)
+            s.CalcForRegularBones(c.frame, c.animFrames, c.n, c.scale);
+        else
+            s.CalcForGameMovement(c.frame, c.n, c.scale);
+        EXPECT_EQ(s.m_left, c.left) << c.frame << " " << c.bones;
+        EXPECT_EQ(s.m_right, c.right) << c.frame << " " << c.bones;
+        EXPECT_FLOAT_EQ(s.m_factor, c.factor) << c.frame << " " << c.bones;
+        EXPECT_EQ(s.m_wrapped, c.wrapped) << c.frame << " " << c.bones;
+    }
+}
+
+// Motion 0 moves its root bone 10 along x per data frame; motion 1 has no
+// game-movement bone.
+MotionBankWriter Moving()
+{
+    MotionBankWriter w;
+    MotionLayout moving{1, 0, 0, 7, 30, 0, 3, UncompressedData(30, 4)};
+    moving.gameMovementFlags = CHRCNTL_GM_TRANSLATE_X;
+    w.motions = {moving, MotionLayout{2, 0, -1, 7, 30, 0, 3, UncompressedData(30, 4)},
+                 MotionLayout{3, 0, 0, 7, 30, 0, 3, UncompressedData(30, 4)}};
+    return w;
+}
+
+TEST_F(Frames, FramesCloseToADataFrameDecodeOnlyThatFrame)
+{
+    MotionBankWriter w = Moving();
+    Load(w);
+    Jx::KZV::AnimFrameCache* cache = Jx::KZV::AnimFrameCache::GetSingleton();
+    struct Case
+    {
+        f32 frame;
+        u32 decodes;
+        f32 bone2x; // bone 2's translation x: 10 f + 2
+    };
+    const Case cases[] = {{10.03f, 1, 102}, {10.97f, 1, 112}, {10.5f, 2, 107}};
+    for (const Case& c : cases)
+    {
+        cache->ClearCache();
+        ChrCntl_FrameBuilder builder(&m_View, &m_Bank->bank->motionRefs[1], &m_Filter, nullptr);
+        ChrCntl_AnimFrameRef* ref = builder.ConstructFullAnimationFrame(c.frame, c.frame - 1, 30, 30, 1,
+                                                                        CHRCNTL_EVAL_NO_GAME_MOVEMENT);
+        ASSERT_NE(ref, nullptr) << c.frame;
+        EXPECT_EQ(cache->NumCacheMisses(), c.decodes) << c.frame;
+        EXPECT_NEAR(ref->frame.transform[2].translation[0], c.bone2x, 1e-4f) << c.frame;
+        gpAnimFrameBlendStack->Reset();
+    }
+}
+
+TEST_F(Frames, TheStepsRootMotionComesOutOfTheGameMovementBone)
+{
+    MotionBankWriter w = Moving();
+    Load(w);
+    ChrCntl_FrameBuilder builder(&m_View, &m_Bank->bank->motionRefs[0], &m_Filter, nullptr);
+    ChrCntl_AnimFrameRef* ref = builder.ConstructFullAnimationFrame(5.5f, 4.5f, 30, 30, 1, 0);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_NEAR(ref->frame.gameMovement.translation[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(ref->frame.absoluteGM.translation[0], 45.0f, 1e-4f);
+    // The root bone keeps its first frame's x; its frame carries root motion.
+    EXPECT_NEAR(ref->frame.transform[0].translation[0], 0.0f, 1e-4f);
+    EXPECT_TRUE(ref->sfRef.GetFilter().IsConnected(CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT));
+    // Past the data root motion extrapolates; the view's scale applies.
+    m_View.uniformScale = 2.0f;
+    ChrCntl_Transform step;
+    step.SetIdentity();
+    ASSERT_EQ(builder.ConstructGameMovement(&step, 31, 29, 30, 30, 1, 0), &step);
+    m_View.uniformScale = 1.0f;
+    EXPECT_NEAR(step.translation[0], 40.0f, 1e-4f);
+    // Without a game-movement bone the step is no movement, and no sample is asked for.
+    const s32 requests = m_View.m_NumGMCacheRequests;
+    ChrCntl_FrameBuilder still(&m_View, &m_Bank->bank->motionRefs[1], &m_Filter, nullptr);
+    ChrCntl_AnimFrameRef* frame = still.ConstructGameMovementFrame(5, 4, 30, 30, 1, 0);
+    ASSERT_NE(frame, nullptr);
+    ExpectIdentity(frame->frame.gameMovement);
+    EXPECT_FALSE(frame->sfRef.GetFilter().IsConnected(CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT));
+    EXPECT_EQ(m_View.m_NumGMCacheRequests, requests);
+}
+
+TEST_F(Frames, MotionsTakeOverTheHalfOfTheGameMovementCacheNotServedLast)
+{
+    MotionBankWriter w = Moving();
+    w.motions[1].gameMovementBone = 0;
+    Load(w);
+    ChrCntl_MotionRef_s* motions = m_Bank->bank->motionRefs;
+    auto sample = [&](s32 motion)
+    {
+        ChrCntl_Transform t;
+        t.SetIdentity();
+        ChrCntl_FrameBuilder builder(&m_View, &motions[motion], &m_Filter, nullptr);
+        return builder.ConstructGameMovement(&t, 3, 2, 30, 30, 1, 0) != nullptr;
+    };
+    // The first motion takes half 1 (the last served, none, is half 0's owner, none).
+    ASSERT_TRUE(sample(1));
+    EXPECT_EQ(m_View.m_MotionRef1, &motions[1]);
+    ASSERT_TRUE(sample(0));
+    EXPECT_EQ(m_View.m_MotionRef0, &motions[0]);
+    // Served again: frames 0, 2 and 3 are hits now.
+    const s32 hits = m_View.m_NumGMCacheHits;
+    ASSERT_TRUE(sample(0));
+    EXPECT_EQ(m_View.m_NumGMCacheHits, hits + 3);
+    ASSERT_TRUE(sample(1));
+    // A third motion takes half 0 from motion 0, then motion 0 takes half 1 from motion 1.
+    ASSERT_TRUE(sample(2));
+    EXPECT_EQ(m_View.m_MotionRef0, &motions[2]);
+    EXPECT_EQ(m_View.m_MotionRef1, &motions[1]);
+    ASSERT_TRUE(sample(0));
+    EXPECT_EQ(m_View.m_MotionRef1, &motions[0]);
+    EXPECT_EQ(m_View.m_LastMotionRef, &motions[0]);
 }
 
 } // namespace

@@ -25,6 +25,7 @@ struct MotionLayout
     u32 compression = 3;
     std::vector<u8> data; // the codec data
     s32 numEvents = 0;
+    s32 gameMovementFlags = 0;
 };
 
 struct StateLayout
@@ -116,7 +117,7 @@ private:
         const u32 words[] = {static_cast<u32>(m.id),
                              1u,
                              static_cast<u32>(m.isLooping),
-                             0u,
+                             static_cast<u32>(m.gameMovementFlags),
                              static_cast<u32>(m.gameMovementBone),
                              static_cast<u32>(m.skeletonFilterId),
                              0u,
