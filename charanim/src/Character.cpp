@@ -72,12 +72,6 @@ void ForgetTables(ChrCntl_ChrInfo_s& chr)
     chr.animatedUVFilterMap = nullptr;
 }
 
-// count records of T at ptr lie in the image (none needed for a count of 0).
-template <class T> bool ArrayInside(const Bytes::ConsoleImage& image, Bytes::ConsolePtr<T> ptr, s32 count)
-{
-    return count == 0 || (count > 0 && ptr.Valid(image, static_cast<u32>(count)));
-}
-
 // The filter's bone count is not negative and its words lie in the image.
 bool FilterInside(const Bytes::ConsoleImage& image, Bytes::ConsolePtr<SkeletonFilterRecord> filter)
 {

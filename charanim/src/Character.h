@@ -195,6 +195,12 @@ const char* Character_GetStateName(const ChrCntl_ChrInfo_s* chr, long id);
 ChrCntl_AnimNode_s* Character_GetStateNode(const ChrCntl_ChrInfo_s* chr, long id);
 bool Character_IsValidStateId(const ChrCntl_ChrInfo_s* chr, long id);
 
+// count records of T at ptr lie in the image (none needed for a count of 0).
+template <class T> bool ArrayInside(const Bytes::ConsoleImage& image, Bytes::ConsolePtr<T> ptr, s32 count)
+{
+    return count == 0 || (count > 0 && ptr.Valid(image, static_cast<u32>(count)));
+}
+
 // Element `index` of the array of records `array` points at.
 template <class T> Bytes::ConsolePtr<T> Character_Element(Bytes::ConsolePtr<T> array, s32 index)
 {

@@ -31,6 +31,18 @@ ChrCntl_Transform Identity()
     return t;
 }
 
+// The frame's filter spans the game-movement bit, which says whether the
+// frame carries the motion's root motion.
+void MarkGameMovement(ChrCntl_AnimFrameRef* frame, bool has)
+{
+    Jx::KZV::SkeletonFilter& filter = frame->sfRef.GetFilter();
+    filter.SetBoneCount(CHRCNTL_ANIMFRAME_FILTER_BITS);
+    if (has)
+        filter.Connect(CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT);
+    else
+        filter.Disconnect(CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT);
+}
+
 } // namespace
 
 void ChrCntl_FrameSlerp::CalcForRegularBones(f32 frameNum, f32 animFrameCount, long n, f32 scale)
@@ -108,18 +120,6 @@ bool ChrCntl_FrameBuilder::FilterHasGameMovementBone() const
     Jx::KZV::StaticSkeletonFilterRef<CHRCNTL_ANIMFRAME_MAX_BONES> filter;
     return Jx::KZV::Character_ReadSkeletonFilter(m_viewInfo->character, *m_filterRef, filter) &&
            filter.GetFilter().IsConnected(m_motionRef->gameMovementBone);
-}
-
-// The frame's filter spans the game-movement bit, which says whether the
-// frame carries the motion's root motion.
-static void MarkGameMovement(ChrCntl_AnimFrameRef* frame, bool has)
-{
-    Jx::KZV::SkeletonFilter& filter = frame->sfRef.GetFilter();
-    filter.SetBoneCount(CHRCNTL_ANIMFRAME_FILTER_BITS);
-    if (has)
-        filter.Connect(CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT);
-    else
-        filter.Disconnect(CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT);
 }
 
 ChrCntl_AnimFrameRef* ChrCntl_FrameBuilder::_DecompressSingleFrame(long n)
@@ -283,6 +283,8 @@ ChrCntl_Transform* ChrCntl_FrameBuilder::_ConstructSlerpedGM(ChrCntl_Transform* 
 bool ChrCntl_FrameBuilder::SampleGameMovement(Params& params, f32 currFrameNum, f32 prevFrameNum,
                                               long dataFrameCount, f32 scale, bool started)
 {
+    params.last = dataFrameCount - 1;
+    params.total = dataFrameCount;
     ChrCntl_FrameSlerp current;
     ChrCntl_FrameSlerp previous;
     current.CalcForGameMovement(currFrameNum, dataFrameCount, scale);
@@ -314,8 +316,6 @@ ChrCntl_AnimFrameRef* ChrCntl_FrameBuilder::ConstructFullAnimationFrame(f32 curr
     if ((flags & CHRCNTL_EVAL_NO_GAME_MOVEMENT) != 0)
         return _ConstructSlerpedFrame(Identity(), bones, flags);
     Params params;
-    params.last = dataFrameCount - 1;
-    params.total = dataFrameCount;
     const bool started = (flags & CHRCNTL_EVAL_ANIM_STARTED) != 0;
     if (!SampleGameMovement(params, currFrameNum, prevFrameNum, dataFrameCount, animScaleFactor, started))
         return nullptr;
@@ -337,8 +337,6 @@ ChrCntl_Transform* ChrCntl_FrameBuilder::ConstructGameMovement(ChrCntl_Transform
     if (target == nullptr || m_viewInfo == nullptr || m_motionRef == nullptr)
         return nullptr;
     Params params;
-    params.last = dataFrameCount - 1;
-    params.total = dataFrameCount;
     const bool started = (flags & CHRCNTL_EVAL_ANIM_STARTED) != 0;
     if (!SampleGameMovement(params, currFrameNum, prevFrameNum, dataFrameCount, animScaleFactor, started))
         return nullptr;

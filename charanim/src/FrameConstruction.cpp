@@ -212,38 +212,36 @@ bool ExpandFrame_SKA(ChrCntl_AnimFrame* compact, const ChrCntl_AnimViewInfo_s* v
     return ok;
 }
 
-// The curve codecs: bones, then their blend-shape channels, from one cursor.
-template <class Decode, class Skip, class Shapes>
-bool ExpandCurves(ChrCntl_AnimFrame* compact, const ChrCntl_Motion_s& motion, const BoneWalk& walk,
-                  f32 frameNum, long numBlendShapes, Decode decode, Skip skip, Shapes shapes)
+// A curve codec's bone and blend-shape decoders.
+struct CurveCodec
 {
+    bool (*decode)(ChrCntl_Transform*, Bytes::ByteReader&, f32);
+    bool (*decodeWithoutScale)(ChrCntl_Transform*, Bytes::ByteReader&, f32);
+    bool (*skip)(Bytes::ByteReader&);
+    bool (*skipWithoutScale)(Bytes::ByteReader&);
+    bool (*blendShapes)(ChrCntl_AnimFrame*, Bytes::ByteReader&, f32, int);
+};
+constexpr CurveCodec kTricky{&TrickyDecodeNextBone, &TrickyDecodeNextBoneWithoutScale, &TrickySkipNextBone,
+                             &TrickySkipNextBoneWithoutScale, &TrickyDecodeBlendShapes};
+constexpr CurveCodec kMordanvel{&MordanvelDecodeNextBone, &MordanvelDecodeNextBoneWithoutScale,
+                                &MordanvelSkipNextBone, &MordanvelSkipNextBoneWithoutScale,
+                                &MordanvelDecodeBlendShapes};
+
+// The curve codecs: bones (with or without scale channels, as the motion
+// says), then their blend-shape channels, from one cursor.
+bool ExpandCurves(ChrCntl_AnimFrame* compact, const ChrCntl_Motion_s& motion, const BoneWalk& walk,
+                  f32 frameNum, long numBlendShapes, const CurveCodec& codec)
+{
+    const bool noScale = NoScale(motion);
+    const auto decode = noScale ? codec.decodeWithoutScale : codec.decode;
+    const auto skip = noScale ? codec.skipWithoutScale : codec.skip;
     Bytes::ByteReader cursor(motion.data);
     const bool ok = WalkBones(
         compact, walk, [&](long, ChrCntl_Transform* t) { return decode(t, cursor, frameNum); },
         [&](long) { return skip(cursor); });
-    if (!shapes(compact, cursor, frameNum, static_cast<int>(numBlendShapes)))
+    if (!codec.blendShapes(compact, cursor, frameNum, static_cast<int>(numBlendShapes)))
         ZeroWeights(compact, numBlendShapes);
     return ok;
-}
-
-bool ExpandFrame_Tricky(ChrCntl_AnimFrame* compact, const ChrCntl_Motion_s& motion, const BoneWalk& walk,
-                        f32 frameNum, long numBlendShapes)
-{
-    const bool noScale = NoScale(motion);
-    return ExpandCurves(compact, motion, walk, frameNum, numBlendShapes,
-                        noScale ? &TrickyDecodeNextBoneWithoutScale : &TrickyDecodeNextBone,
-                        noScale ? &TrickySkipNextBoneWithoutScale : &TrickySkipNextBone,
-                        &TrickyDecodeBlendShapes);
-}
-
-bool ExpandFrame_Mordanvel(ChrCntl_AnimFrame* compact, const ChrCntl_Motion_s& motion, const BoneWalk& walk,
-                           f32 frameNum, long numBlendShapes)
-{
-    const bool noScale = NoScale(motion);
-    return ExpandCurves(compact, motion, walk, frameNum, numBlendShapes,
-                        noScale ? &MordanvelDecodeNextBoneWithoutScale : &MordanvelDecodeNextBone,
-                        noScale ? &MordanvelSkipNextBoneWithoutScale : &MordanvelSkipNextBone,
-                        &MordanvelDecodeBlendShapes);
 }
 
 // Data bone `bone` of data frame `frame` of the uncompressed layout into t
@@ -294,11 +292,11 @@ bool ExpandFrame(ChrCntl_AnimFrame* compact, const ChrCntl_AnimViewInfo_s* view,
     case CHRCNTL_CODEC_SKA:
         return ExpandFrame_SKA(compact, view, motion, walk, frameNum, numBlendShapes);
     case CHRCNTL_CODEC_TRICKY:
-        return ExpandFrame_Tricky(compact, motion, walk, frameNum, numBlendShapes);
+        return ExpandCurves(compact, motion, walk, frameNum, numBlendShapes, kTricky);
     case CHRCNTL_CODEC_UNCOMPRESSED:
         return ExpandFrame_Uncompressed(compact, motion, walk, frameNum, numBlendShapes);
     case CHRCNTL_CODEC_MORDANVEL:
-        return ExpandFrame_Mordanvel(compact, motion, walk, frameNum, numBlendShapes);
+        return ExpandCurves(compact, motion, walk, frameNum, numBlendShapes, kMordanvel);
     default:
         return true;
     }

@@ -8,14 +8,10 @@ namespace
 {
 
 using Bytes::ConsolePtr;
+using Jx::KZV::ArrayInside;
 using Jx::KZV::Word;
 
 constexpr u32 kMotionAlignment = 16;
-
-template <class T> bool ArrayInside(const Bytes::ConsoleImage& image, ConsolePtr<T> ptr, s32 count)
-{
-    return count == 0 || (count > 0 && ptr.Valid(image, static_cast<u32>(count)));
-}
 
 // Entry `index` of a pointer array of the image (the array already checked).
 u32 PointerAt(const Bytes::ConsoleImage& image, ConsolePtr<Word> array, s32 index)

@@ -438,32 +438,23 @@ TEST_F(Frames, OneBoneIsTheBoneTheWholeFrameHas)
 // ones they do decode match a walk over every bone.
 TEST_F(Frames, CodecsStepOverBonesTheyDoNotDecode)
 {
-    using namespace SkaTest;
-    EulerImage e;
-    e.bones = {{0x20 | 0x40}, {0x20 | 0x40}, {0x20 | 0x200 | 0x40}, {0x20 | 0x200 | 0x40}};
-    e.num16BitBones = 2, e.num8BitBones = 2, e.numFloatTBones = 4;
-    e.rot16Codes = {0, 7}, e.rot8Codes = {3, 0};
-    e.rot16Base = U16s({100, 100, 100, 100, 100, 100});
-    e.rot16Frames = U16s({0, 16384, 0, 0, 0, 16384}), e.rot16Pitch = 6;
-    e.rot8Base = U16s({0, 16400, 0, 16, 0, 16400});
-    e.rot8Deltas = {1, 1, 1, 1}, e.rot8Pitch = 4;
-    e.floatTrans = Floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    // Tricky without scale and Mordanvel: constant channels; Tricky's bone b
-    // reads rotation (10 b, 10 b + 1, ...), translation from 10 b + 4.
+    // SKA: four bones of every class over two frames. Tricky without scale:
+    // constant channels, bone b reading rotation (10 b, 10 b + 1, ...) and
+    // translation from 10 b + 4.
     ChannelTest::Stream tricky;
     for (int b = 0; b < 4; ++b)
         for (int k = 0; k < 7; ++k)
             tricky = ChannelTest::Cat({tricky, ChannelTest::TrickyConst(f32(10 * b + k))});
     MotionBankWriter w;
-    w.motions = {MotionLayout{5, 0, -1, 7, 1, 0, 0, e.Build()},
+    w.motions = {MotionLayout{5, 0, -1, 7, 2, 0, 0, SkaTest::FourBones().Build()},
                  MotionLayout{6, 0, -1, 7, 1, 0, 1 | CHRCNTL_ANIMFRAME_FLAG_NO_SCALE, tricky}};
     Load(w);
     for (s32 motion = 0; motion < 2; ++motion)
     {
-        ChrCntl_AnimFrameRef* all = Construct(motion, 0);
+        ChrCntl_AnimFrameRef* all = Construct(motion, 1);
         ASSERT_NE(all, nullptr);
         // The view's own filter keeps bone 1, which the stream holds, out.
-        ChrCntl_AnimFrameRef* some = ConstructWithOwnFilter(0xDu, motion, 0);
+        ChrCntl_AnimFrameRef* some = ConstructWithOwnFilter(0xDu, motion, 1);
         ASSERT_NE(some, nullptr);
         for (s32 b : {0, 2, 3})
         {
@@ -471,11 +462,11 @@ TEST_F(Frames, CodecsStepOverBonesTheyDoNotDecode)
                                      7 * sizeof(f32)))
                 << motion << " " << b;
         }
-        EXPECT_EQ(all->frame.transform[3].translation[0], motion == 0 ? 10.0f : 34.0f);
+        EXPECT_EQ(all->frame.transform[3].translation[0], motion == 0 ? 7.0f : 34.0f);
         ExpectIdentity(some->frame.transform[1]);
         ChrCntl_Transform t;
         ASSERT_NE(ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, &m_Bank->bank->motionRefs[motion],
-                                                           &m_Filter, 0, 3),
+                                                           &m_Filter, 1, 3),
                   nullptr);
         EXPECT_EQ(0, std::memcmp(&t.rotation, &all->frame.transform[3].rotation, 7 * sizeof(f32))) << motion;
         EXPECT_EQ(t.translation[3], 1.0f);
