@@ -3,10 +3,12 @@
 // its motions is turned into frames (at frame numbers in and out of range,
 // under the motion's filter and a narrower one, with and without the view's
 // own filter, as a bone view and an animated-UV view), into single bones and
-// into poses sampled between data frames with their root motion.
+// into poses sampled between data frames with their root motion, and its
+// events are fired over steps forwards, backwards and across the wrap.
 // The bank is then unregistered, read again from the bytes already hooked up
 // and freed. The character runtime and the decoders are built with the fuzzer
 // and sanitizers.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +18,10 @@
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
+#include "charanim/src/Events.h"
 #include "charanim/src/FrameBuilder.h"
 #include "charanim/src/FrameConstruction.h"
+#include "charanim/src/HighLevel/ChrCntl_AnimFrameBlend.h"
 #include "charanim/src/Lookup.h"
 #include "charanim/src/MotionBank.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -107,6 +111,15 @@ void Sample(Character& c, ChrCntl_MotionRef_s* motion)
                 }
             }
         }
+    }
+    // Events over steps forwards, backwards and across the wrap.
+    const f32 n = static_cast<f32>(motion->motion.numFrames);
+    const std::array<f32, 2> steps[] = {{0, 0.5f}, {n - 1.5f, 1.5f}, {-1, 2}, {3, 0.25f}, {2 * n, 1}};
+    for (const std::array<f32, 2>& step : steps)
+    {
+        ChrCntl_Motion_ProcessEvents(motion, &c.view, step[1], step[0], n, 0);
+        ChrCntl_Motion_ProcessEvents(motion, &c.view, step[1], step[0], n, CHRCNTL_EVAL_REVERSED);
+        c.view.curTime += 0.25f;
     }
     c.view.dynSkelFilt = nullptr;
     c.view.modelIndex = 0;

@@ -357,24 +357,24 @@ u32 SelectionId(const Jx::KZV::SkeletonFilter& filter)
 
 } // namespace
 
+f32 Jx::KZV::WrapLoopFrame(f32 frameNum, f32 numFrames)
+{
+    if (numFrames == 1.0f)
+        return frameNum - std::trunc(frameNum);
+    // One loop covers numFrames - 1 frames: the last frame is the first
+    // frame's pose again.
+    const f32 loop = numFrames - 1.0f;
+    return loop > 0.0f && frameNum > loop ? frameNum - loop * std::trunc(frameNum / loop) : frameNum;
+}
+
 f32 ChrCntl_Motion_DataFrame(const ChrCntl_MotionRef_s* motionRef, f32 frameNum)
 {
-    const s32 numFrames = motionRef->motion.numFrames;
-    const f32 last = static_cast<f32>(s64{numFrames} - 1);
+    const f32 numFrames = static_cast<f32>(motionRef->motion.numFrames);
     f32 f = frameNum;
     if (motionRef->isLooping != 0)
-    {
-        // One loop covers numFrames - 1 frames: the last frame is the first
-        // frame's pose again.
-        if (numFrames == 1)
-            f = f - std::trunc(f);
-        else if (last > 0.0f && f > last)
-            f = f - last * std::trunc(f / last);
-    }
-    else if (f >= last)
-    {
-        f = last;
-    }
+        f = Jx::KZV::WrapLoopFrame(f, numFrames);
+    else if (f >= numFrames - 1.0f)
+        f = numFrames - 1.0f;
     return std::isfinite(f) ? std::clamp(f, 0.0f, kMaxDataFrame) : 0.0f;
 }
 

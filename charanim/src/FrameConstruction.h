@@ -34,6 +34,12 @@ void FrameUtil_AssembleAnimationFrame(ChrCntl_AnimFrame* animationFrame,
                                       const SkeletonFilter* animationFilter, long numEvaluatedBones,
                                       long numBlendShapes);
 
+// A frame number of a looping motion numFrames long brought into its loop:
+// one loop covers numFrames - 1 frames (the last frame is the first one's
+// pose); a motion of one frame keeps the fraction. Numbers at or below the
+// loop's end are returned as they are.
+f32 WrapLoopFrame(f32 frameNum, f32 numFrames);
+
 } // namespace Jx::KZV
 
 // The data frame a whole frame number names: looping motions wrap with a

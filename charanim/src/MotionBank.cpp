@@ -9,6 +9,7 @@ namespace
 
 using Bytes::ConsolePtr;
 using Jx::KZV::ArrayInside;
+using Jx::KZV::MotionBank_StringAt;
 using Jx::KZV::Word;
 
 constexpr u32 kMotionAlignment = 16;
@@ -18,18 +19,6 @@ u32 PointerAt(const Bytes::ConsoleImage& image, ConsolePtr<Word> array, s32 inde
 {
     Bytes::ByteReader r = Jx::KZV::Character_Element(array, index).Get(image);
     return r.be32();
-}
-
-// The zero-terminated string at the address, or null when it is null or does
-// not end inside the image.
-const char* StringAt(const Bytes::ConsoleImage& image, u32 address)
-{
-    if (address == 0 || !image.Contains(address, 1))
-        return nullptr;
-    const std::span<u8> rest = image.bytes().subspan(address - image.base());
-    return std::find(rest.begin(), rest.end(), u8{0}) != rest.end()
-               ? reinterpret_cast<const char*>(rest.data())
-               : nullptr;
 }
 
 bool ReadHeader(ChrCntl_MotionBankHeader_s& bank)
@@ -63,7 +52,7 @@ bool ReadState(const Bytes::ConsoleImage& image, u32 address, ChrCntl_StateRef_s
     Bytes::ByteReader r = ConsolePtr<ChrCntl_StateRef_s>(address).Get(image);
     const u32 name = r.be32();
     const u32 tree = r.be32();
-    out.stateName = StringAt(image, name);
+    out.stateName = MotionBank_StringAt(image, name);
     if (!r.ok() || out.stateName == nullptr || (tree != 0 && !image.Contains(tree, 1)))
         return false;
     out.stateTree = tree != 0
@@ -149,6 +138,16 @@ int ChrCntl_Motion_HookUpBankPointers(void* bank, const unsigned int size)
 
 namespace Jx::KZV
 {
+
+const char* MotionBank_StringAt(const Bytes::ConsoleImage& image, u32 address)
+{
+    if (address == 0 || !image.Contains(address, 1))
+        return nullptr;
+    const std::span<u8> rest = image.bytes().subspan(address - image.base());
+    return std::find(rest.begin(), rest.end(), u8{0}) != rest.end()
+               ? reinterpret_cast<const char*>(rest.data())
+               : nullptr;
+}
 
 ChrCntl_MotionBankHeader_s* MotionBank_Load(void* data, u32 size, Jx::Allocator::IAllocator* allocator)
 {

@@ -19,10 +19,47 @@
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
 
-// One event of a motion (16 bytes in the image; read where it fires).
+// The kinds of an event parameter's value.
+enum ChrCntl_EventParamTypes : s32
+{
+    CHRCNTL_EVENT_PARAM_INT = 0,
+    CHRCNTL_EVENT_PARAM_FLOAT = 1,
+    CHRCNTL_EVENT_PARAM_STRING = 2,
+    CHRCNTL_EVENT_PARAM_ENUM = 3,
+};
+
+// One parameter of an event (8 bytes in the image): its kind and its value
+// (a string's where it lies, null when it does not end inside the image).
+struct ChrCntl_EventParam
+{
+    static constexpr u32 kSize = 8;
+    s32 type = CHRCNTL_EVENT_PARAM_INT;
+    u32 bits = 0; // the value as stored
+    const char* string = nullptr;
+
+    s32 AsInt() const { return static_cast<s32>(bits); }
+    f32 AsFloat() const { return Bytes::BitsToFloat(bits); }
+};
+
+// An event's parameters and how it is kept from repeating: the index of the
+// parameter holding its exclusion time in frames, and the view's history slot
+// (0-3) it uses; negative for none.
+struct ChrCntl_EventParamBlock
+{
+    static constexpr s32 kMaxParams = 255;
+    u8 numParams = 0;
+    s8 exclusionTimeIdx = -1;
+    s8 exclusionHistoryIdx = -1;
+    ChrCntl_EventParam params[kMaxParams];
+};
+
+// One event of a motion (16 bytes in the image), as read when it fires.
 struct ChrCntl_EventInfo_s
 {
     static constexpr u32 kSize = 16;
+    f32 frameNum = 0.0f; // the data frame it fires at
+    const char* eventName = nullptr;
+    ChrCntl_EventParamBlock paramBlock;
 };
 
 // The codecs of a motion's data (the low half of its compression word).
@@ -130,6 +167,9 @@ namespace Jx::KZV
 ChrCntl_MotionBankHeader_s* MotionBank_Load(void* image, u32 size, Jx::Allocator::IAllocator* allocator);
 // Frees the records (not the image); nothing for null.
 void MotionBank_Free(ChrCntl_MotionBankHeader_s* bank);
+// The zero-terminated string at the address, or null when the address is 0 or
+// the string does not end inside the image.
+const char* MotionBank_StringAt(const Bytes::ConsoleImage& image, u32 address);
 // The bank's motion whose record lies at the console address, or null.
 ChrCntl_MotionRef_s* MotionBank_FindMotion(const ChrCntl_MotionBankHeader_s* bank, u32 address);
 

@@ -7,6 +7,7 @@
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
+#include "charanim/src/Events.h"
 #include "charanim/src/FrameBuilder.h"
 #include "charanim/src/FrameConstruction.h"
 #include "charanim/src/GameMovement.h"
@@ -94,7 +95,7 @@ TEST(MotionBankHookUp, RelocatesOnceAndRefusesAWordPastTheEnd)
 TEST(MotionBanks, ReadStatesAndMotionsWhereTheyLie)
 {
     MotionBankWriter w = TwoStates();
-    w.motions[1].numEvents = 2;
+    w.motions[1].events = {{3, "Step"}, {7, "Step"}};
     LoadedBank l(w);
     ASSERT_NE(l.bank, nullptr);
     EXPECT_EQ(l.bank->sourceCharNameId, 0xB0u);
@@ -221,7 +222,8 @@ TEST_F(Registration, ABankSharedByTwoCharactersIsResolvedOnce)
 
 // A character of four bones in one chain, each in its own frame slot for
 // model 0; model 1 puts bones 2 and 3 in slots 5 and 6. Filter 7 has slots
-// 0-3, filter 8 slots 0, 2 and 3.
+// 0-3, filter 8 slots 0, 2 and 3. Model 0 has two locators, the second on
+// bone 1 at (1, 2, 3).
 class Frames : public ::testing::Test
 {
 protected:
@@ -232,6 +234,7 @@ protected:
         w.skeletons.push_back(
             SkeletonLayout{0x51u, {"Root", "Spine", "Head", "Hand"}, {{0, 1, 2, 3, 4}, {0, 1, 5, 6, 4}}});
         w.filters = {FilterLayout{7, 4, {0xFu}}, FilterLayout{8, 4, {0xDu}}};
+        w.locators = {{LocatorLayout{"Tip"}, LocatorLayout{"Muzzle", {0, 0, 0, 1}, {1, 2, 3}, 1}}, {}};
         m_Block = std::make_unique<ConsoleBlock>(w.Build());
         m_Chr = Jx::KZV::Character_FromLoadedAsset(m_Block->data(), m_Block->size());
         ASSERT_NE(m_Chr, nullptr);
@@ -610,6 +613,148 @@ TEST_F(Frames, MotionsTakeOverTheHalfOfTheGameMovementCacheNotServedLast)
     ASSERT_TRUE(sample(0));
     EXPECT_EQ(m_View.m_MotionRef1, &motions[0]);
     EXPECT_EQ(m_View.m_LastMotionRef, &motions[0]);
+}
+
+// What the program-wide callback and a view's handler were given.
+std::vector<std::string> s_Fired;
+void Record(ChrCntl_AnimViewInfo_s*, ChrCntl_EventInfo_s* event)
+{
+    s_Fired.push_back(event->eventName);
+}
+
+struct Handler : IKZVEventHandler
+{
+    void HandleEvent(char* name, ChrCntl_EventParamBlock* params) override
+    {
+        names.push_back(name);
+        lastParams = params->numParams;
+    }
+    std::vector<std::string> names;
+    int lastParams = -1;
+};
+
+class Events : public Frames
+{
+protected:
+    void SetUp() override
+    {
+        Frames::SetUp();
+        ChrCntl_EventsOut_RegisterEventHandler(&Record);
+        s_Fired.clear();
+    }
+    void TearDown() override
+    {
+        ChrCntl_EventsOut_RegisterEventHandler(nullptr);
+        Frames::TearDown();
+    }
+    // The names the step fires.
+    std::vector<std::string> Step(f32 prev, f32 cur, long flags = 0, f32 numFrames = 30)
+    {
+        s_Fired.clear();
+        ChrCntl_Motion_ProcessEvents(&m_Bank->bank->motionRefs[0], &m_View, cur, prev, numFrames, flags);
+        return s_Fired;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(Events, AStepFiresTheEventsItPasses)
+{
+    MotionBankWriter w;
+    MotionLayout looping{1, 1, -1, 7, 30, 0, 3, UncompressedData(1, 4)};
+    looping.events = {{0, "f0"}, {0.5f, "f0.5"}, {1, "f1"}, {2, "f2"}, {28, "f28"}, {29, "f29"}};
+    w.motions = {looping};
+    Load(w);
+    struct Case
+    {
+        f32 prev, cur;
+        long flags;
+        bool backward;
+        Names fired;
+    };
+    const Case cases[] = {
+        {28.5f, 1.5f, 0, false, {"f0", "f0.5", "f1", "f29"}}, // wrapped past the end
+        {0, 0.5f, 0, false, {"f0", "f0.5"}},
+        {0.5f, 1, 0, false, {"f1"}},
+        {5, 5.0005f, 0, false, {}},
+        {0, 2, CHRCNTL_EVAL_NO_EVENTS, false, {}},
+        {30.5f, 2.5f, 0, false, {"f2"}},                              // 30.5 is 1.5 of the next loop
+        {-1, 0.5f, 0, false, {"f0", "f0.5", "f29"}},                  // -1 is 28
+        {-1, 0.5f, CHRCNTL_EVAL_ANIM_STARTED, false, {"f0", "f0.5"}}, // not wrapped
+        {2.5f, 0.5f, 0, true, {"f0.5", "f1", "f2"}},
+        {1.5f, 28.5f, 0, true, {"f0", "f0.5", "f1", "f29"}}, // backwards past frame 0
+        {2.5f, 0.5f, CHRCNTL_EVAL_REVERSED, false, {"f0.5", "f1", "f2"}},
+    };
+    for (const Case& c : cases)
+    {
+        m_View.flags = c.backward ? (m_View.flags | CHRCNTL_VIEW_PLAY_BACKWARD)
+                                  : (m_View.flags & ~CHRCNTL_VIEW_PLAY_BACKWARD);
+        EXPECT_EQ(Step(c.prev, c.cur, c.flags), c.fired) << c.prev << " to " << c.cur;
+    }
+    m_View.flags &= ~CHRCNTL_VIEW_PLAY_BACKWARD;
+    m_View.flags |= CHRCNTL_VIEW_REEVALUATING;
+    EXPECT_EQ(Step(0, 2), Names{});
+}
+
+TEST_F(Events, AnExcludedEventWaitsItsTimeAndDamagedEventsAreNotFired)
+{
+    MotionBankWriter w;
+    MotionLayout m{1, 0, -1, 7, 30, 0, 3, UncompressedData(1, 4)};
+    // Excluded for 30 frames through history slot 1; the next event's parameters go bad below.
+    m.events = {{5, "Bark", 0, 1, {{CHRCNTL_EVENT_PARAM_FLOAT, Bytes::FloatToBits(30)}}},
+                {6, "Bad", -1, -1, {{CHRCNTL_EVENT_PARAM_INT, 1}}}};
+    w.motions = {m};
+    Load(w);
+    const ChrCntl_MotionRef_s& motion = m_Bank->bank->motionRefs[0];
+    u8* image = m_Bank->block.image();
+    Bytes::StoreBE32(image + (motion.events.address() - m_Bank->bank->image.base()) + 16 + 12, 0x7FFFFFF0u);
+    Handler handler;
+    m_View.pKZVEventHandler = &handler;
+    struct Case
+    {
+        f32 time;
+        s32 secBlendDirection;
+        Names fired;
+    };
+    const Case cases[] = {{10.0f, 0, {"Bark"}},
+                          {10.4f, 0, {}},
+                          {10.51f, -1, {}}, // fading out
+                          {10.51f, 0, {"Bark"}}};
+    for (const Case& c : cases)
+    {
+        m_View.curTime = c.time;
+        m_View.secBlendDirection = c.secBlendDirection;
+        EXPECT_EQ(Step(4, 7), c.fired) << c.time;
+    }
+    m_View.secBlendDirection = 0;
+    m_View.pKZVEventHandler = nullptr;
+    EXPECT_EQ(handler.names, (Names{"Bark", "Bark"}));
+    EXPECT_EQ(handler.lastParams, 1);
+    EXPECT_NEAR(m_View.eventHistory[1].excludeUntil, 10.51f + 30 / 59.94f, 1e-4f);
+    ChrCntl_EventsOut_ClearEventHistory(&m_View);
+    EXPECT_EQ(m_View.eventHistory[1].excludeUntil, 0.0f);
+}
+
+TEST_F(Frames, LocatorsFollowTheirBones)
+{
+    EXPECT_EQ(ChrCntl_Locator_IndexFromName(&m_View, "MUZZLE"), 1);
+    EXPECT_EQ(ChrCntl_Locator_IndexFromName(&m_View, "Barrel"), -1);
+    f32 p[3] = {};
+    // Not advanced yet: the bone's matrix is the identity.
+    ASSERT_TRUE(ChrCntl_Locator_GetPosition(&m_View, 1, p));
+    EXPECT_EQ(p[0], 1.0f);
+    EXPECT_EQ(p[2], 3.0f);
+    m_View.flags &= ~CHRCNTL_VIEW_SKIP_ADVANCE;
+    m_View.boneMatrices[1][3][0] = 10.0f;
+    ASSERT_TRUE(ChrCntl_Locator_GetPosition(&m_View, 1, p));
+    EXPECT_EQ(p[0], 11.0f);
+    EXPECT_EQ(p[1], 2.0f);
+    f32 m[4][4];
+    EXPECT_FALSE(ChrCntl_Locator_GetMatrix(&m_View, 2, m));
+    EXPECT_FALSE(ChrCntl_Locator_GetMatrix(&m_View, -1, m));
+    m_View.modelIndex = 1;
+    EXPECT_EQ(ChrCntl_Locator_IndexFromName(&m_View, "Muzzle"), -1);
+    m_View.modelIndex = 0;
 }
 
 } // namespace

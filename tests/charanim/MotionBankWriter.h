@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/core/ByteReader.h"
@@ -13,6 +14,15 @@
 
 namespace CharacterTest
 {
+
+struct EventLayout
+{
+    f32 frame = 0.0f;
+    std::string name;
+    s8 exclusionTimeIdx = -1;
+    s8 exclusionHistoryIdx = -1;
+    std::vector<std::pair<s32, u32>> params = {}; // type, value
+};
 
 struct MotionLayout
 {
@@ -24,7 +34,7 @@ struct MotionLayout
     s32 modelIndex = 0;
     u32 compression = 3;
     std::vector<u8> data; // the codec data
-    s32 numEvents = 0;
+    std::vector<EventLayout> events = {};
     s32 gameMovementFlags = 0;
 };
 
@@ -125,13 +135,46 @@ private:
                              static_cast<u32>(m.modelIndex),
                              m.compression,
                              0u,
-                             static_cast<u32>(m.numEvents)};
+                             static_cast<u32>(m.events.size())};
         for (u32 i = 0; i < 12; ++i)
             Put(rec + 4 * i, words[i]);
         WriteBytes(m.data);
-        if (m.numEvents > 0)
-            Point(rec + 48, WriteBytes(std::vector<u8>(16 * static_cast<std::size_t>(m.numEvents), 0)));
+        if (!m.events.empty())
+            Point(rec + 48, WriteEvents(m.events));
         return rec;
+    }
+    u32 WriteEvents(const std::vector<EventLayout>& events)
+    {
+        std::vector<u32> names;
+        std::vector<u32> params;
+        for (const EventLayout& e : events)
+        {
+            std::vector<u8> name(e.name.begin(), e.name.end());
+            name.push_back(0);
+            names.push_back(WriteBytes(name));
+            Align16();
+            params.push_back(static_cast<u32>(m_Image.size()));
+            for (const auto& [type, value] : e.params)
+            {
+                Append(static_cast<u32>(type));
+                Append(value);
+            }
+        }
+        Align16();
+        const u32 at = static_cast<u32>(m_Image.size());
+        m_Image.resize(at + 16 * events.size(), 0);
+        for (std::size_t i = 0; i < events.size(); ++i)
+        {
+            const EventLayout& e = events[i];
+            const u32 rec = at + 16 * static_cast<u32>(i);
+            Put(rec, Bytes::FloatToBits(e.frame));
+            Point(rec + 4, names[i]);
+            Put(rec + 8, (static_cast<u32>(e.params.size()) << 24) | (u32(u8(e.exclusionTimeIdx)) << 16) |
+                             (u32(u8(e.exclusionHistoryIdx)) << 8));
+            if (!e.params.empty())
+                Point(rec + 12, params[i]);
+        }
+        return at;
     }
     u32 WriteState(const StateLayout& s)
     {
