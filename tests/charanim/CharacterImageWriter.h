@@ -58,6 +58,7 @@ public:
     std::vector<u32> blendShapeHashes;
     std::vector<std::array<f32, 8>> bindings;         // rotation x, y, z, w, translation x, y, z, w
     std::vector<std::vector<LocatorLayout>> locators; // per model
+    std::vector<u32> sharedBanks;                     // the name ids of the shared banks it uses
 
     // The whole asset block: 16 loader bytes, then the image.
     std::vector<u8> Build()
@@ -93,6 +94,9 @@ public:
         }
         if (!locators.empty())
             Point(64, WriteLocators());
+        Put(68, static_cast<u32>(sharedBanks.size()));
+        if (!sharedBanks.empty())
+            Point(72, WriteWords(sharedBanks));
         const u32 table = Size();
         Put(0, table);
         for (u32 at : m_Relocs)
