@@ -3,9 +3,9 @@
 // Jx::KZV::Initialise starts the runtime over the global allocator: it becomes
 // the character allocator, and the skeleton-filter cache, the decoded-frame
 // cache and the blend stack are made from it for the program's life. The
-// callback is called once the runtime has started. The data manager
-// holds the animation banks of up to `capacity` characters and adds a
-// reference to its allocator when it has one. Main thread only.
+// callback is called once the runtime has started. The data manager (below)
+// pairs loaded motion banks with their characters and adds a reference to its
+// allocator when it has one. Main thread only.
 //
 // A loaded character asset is hooked up and initialised once, when it is
 // first asked for; the runtime keeps its record until the asset is released.
