@@ -177,13 +177,8 @@ bool ChrCntl_Locator_GetMatrix(const ChrCntl_AnimViewInfo_s* viewInfo, long inde
         return false;
     Bytes::ByteReader r =
         Jx::KZV::Character_Element(list, static_cast<s32>(index)).Get(viewInfo->character->image);
-    (void)r.skip(16);
-    ChrCntl_Transform local;
-    for (f32& c : local.rotation)
-        c = r.befloat();
-    for (s32 c = 0; c < 3; ++c)
-        local.translation[c] = r.befloat();
-    local.translation[3] = 1.0f;
+    (void)r.skip(16); // the id
+    const ChrCntl_Transform local = Jx::KZV::ReadTransform(r);
     const s32 bone = r.bes32();
     f32 boneMatrix[4][4];
     if (!r.ok() ||

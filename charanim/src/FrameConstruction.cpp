@@ -257,12 +257,7 @@ bool ReadUncompressed(const ChrCntl_Motion_s& motion, s32 frame, long bone, ChrC
     if (at > motion.data.size())
         return false;
     Bytes::ByteReader r = data.sub(static_cast<std::size_t>(at), kUncompressedRecordSize);
-    ChrCntl_Transform read;
-    for (f32& c : read.rotation)
-        c = r.befloat();
-    for (s32 c = 0; c < 3; ++c)
-        read.translation[c] = r.befloat();
-    read.translation[3] = 1.0f;
+    const ChrCntl_Transform read = Jx::KZV::ReadTransform(r);
     if (!r.ok())
         return false;
     *t = read;
@@ -356,6 +351,17 @@ u32 SelectionId(const Jx::KZV::SkeletonFilter& filter)
 }
 
 } // namespace
+
+ChrCntl_Transform Jx::KZV::ReadTransform(Bytes::ByteReader& r)
+{
+    ChrCntl_Transform t;
+    for (f32& c : t.rotation)
+        c = r.befloat();
+    for (s32 c = 0; c < 3; ++c)
+        t.translation[c] = r.befloat();
+    t.translation[3] = 1.0f;
+    return t;
+}
 
 f32 Jx::KZV::WrapLoopFrame(f32 frameNum, f32 numFrames)
 {

@@ -34,6 +34,10 @@ void FrameUtil_AssembleAnimationFrame(ChrCntl_AnimFrame* animationFrame,
                                       const SkeletonFilter* animationFilter, long numEvaluatedBones,
                                       long numBlendShapes);
 
+// A stored transform: the rotation quaternion and the position x, y, z as
+// big-endian floats (the position's w is 1).
+ChrCntl_Transform ReadTransform(Bytes::ByteReader& r);
+
 // A frame number of a looping motion numFrames long brought into its loop:
 // one loop covers numFrames - 1 frames (the last frame is the first one's
 // pose); a motion of one frame keeps the fraction. Numbers at or below the
