@@ -226,6 +226,13 @@ void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id)
         (void)chr->m_nameNodeHash->Remove(id);
 }
 
+void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id, const char* name)
+{
+    if (chr != nullptr && chr->m_nameNodeHash != nullptr)
+        (void)chr->m_nameNodeHash->Remove(id,
+                                          [name](const KZVNameNode& node) { return node.m_pName == name; });
+}
+
 namespace
 {
 const KZVNameNode* FindState(const ChrCntl_ChrInfo_s* chr, long id)

@@ -191,6 +191,9 @@ u32 Character_MakeStateId(const char* name);
 bool Character_AddState(ChrCntl_ChrInfo_s* chr, const char* name, ChrCntl_AnimNode_s* tree);
 // Takes the newest state with that id out (nothing when there is none).
 void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id);
+// The same for the newest state with that id registered under that name
+// (the name where it lies, so a bank takes out only its own states).
+void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id, const char* name);
 const char* Character_GetStateName(const ChrCntl_ChrInfo_s* chr, long id);
 ChrCntl_AnimNode_s* Character_GetStateNode(const ChrCntl_ChrInfo_s* chr, long id);
 bool Character_IsValidStateId(const ChrCntl_ChrInfo_s* chr, long id);

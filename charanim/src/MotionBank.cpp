@@ -119,6 +119,13 @@ void PrepareSka(const ChrCntl_MotionBankHeader_s& bank, ChrCntl_MotionRef_s& mot
     motionRef.motion.ska = prepared;
 }
 
+// Takes the bank's own entry of the state out: a state of the same name that
+// a later bank registered stays.
+void RemoveBankState(ChrCntl_ChrInfo_s* chr, const ChrCntl_StateRef_s& state)
+{
+    Jx::KZV::Character_RemoveState(chr, Jx::KZV::Character_MakeStateId(state.stateName), state.stateName);
+}
+
 } // namespace
 
 std::span<const u8> ChrCntl_MotionBankHeader_s::SharedBytes() const
@@ -222,8 +229,7 @@ bool Character_RegisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_ChrI
         if (!Jx::KZV::Character_AddState(chr, state.stateName, state.stateTree))
         {
             while (i-- > 0)
-                Jx::KZV::Character_RemoveState(chr,
-                                               Jx::KZV::Character_MakeStateId(bank->stateRefs[i].stateName));
+                RemoveBankState(chr, bank->stateRefs[i]);
             return false;
         }
     }
@@ -236,7 +242,7 @@ void Character_UnregisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_Ch
     if (bank == nullptr)
         return;
     for (s32 i = 0; i < bank->numStates; ++i)
-        Jx::KZV::Character_RemoveState(chr, Jx::KZV::Character_MakeStateId(bank->stateRefs[i].stateName));
+        RemoveBankState(chr, bank->stateRefs[i]);
     for (s32 i = 0; i < bank->numMotions; ++i)
     {
         if (Character_UnregisterCompressedData(&bank->motionRefs[i]) == 0)

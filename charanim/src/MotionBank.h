@@ -179,7 +179,8 @@ ChrCntl_MotionRef_s* MotionBank_FindMotion(const ChrCntl_MotionBankHeader_s* ban
 // same names) and resolves its motions. False when the character has no state
 // table or a state cannot be added (the states added so far are taken out).
 bool Character_RegisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_ChrInfo_s* chr);
-// Takes the bank's states out of the character (the newest of each name) and
+// Takes the bank's states out of the character (its own entries, so states
+// of the same names that other banks registered stay) and
 // unregisters its motions' data, stopping at the first that has none.
 void Character_UnregisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_ChrInfo_s* chr);
 // Lays out each motion's SKA data and registers its codec data, in array

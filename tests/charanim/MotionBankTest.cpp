@@ -196,6 +196,13 @@ TEST_F(Registration, TheLastBankRegisteredWinsUntilItGoes)
     Character_UnregisterMotionBank(a.bank, chr);
     EXPECT_FALSE(Jx::KZV::Character_IsValidStateId(chr, walk));
     EXPECT_FALSE(Jx::KZV::Character_IsValidStateId(chr, Jx::KZV::Character_MakeStateId("Idle")));
+    // The first bank going first takes out only its own "Walk".
+    ASSERT_TRUE(Character_RegisterMotionBank(a.bank, chr));
+    ASSERT_TRUE(Character_RegisterMotionBank(b.bank, chr));
+    Character_UnregisterMotionBank(a.bank, chr);
+    EXPECT_EQ(Jx::KZV::Character_GetStateNode(chr, walk), b.bank->stateRefs[0].stateTree);
+    Character_UnregisterMotionBank(b.bank, chr);
+    EXPECT_FALSE(Jx::KZV::Character_IsValidStateId(chr, walk));
 }
 
 TEST_F(Registration, ABankSharedByTwoCharactersIsResolvedOnce)
