@@ -525,13 +525,13 @@ TEST(FrameSlerp, FindsTheDataFramesAroundAFrameNumber)
 }
 
 // Motion 0 moves its root bone 10 along x per data frame; motion 1 has no
-// game-movement bone.
+// game-movement bone (it names one past the frame's bones).
 MotionBankWriter Moving()
 {
     MotionBankWriter w;
     MotionLayout moving{1, 0, 0, 7, 30, 0, 3, UncompressedData(30, 4)};
     moving.gameMovementFlags = CHRCNTL_GM_TRANSLATE_X;
-    w.motions = {moving, MotionLayout{2, 0, -1, 7, 30, 0, 3, UncompressedData(30, 4)},
+    w.motions = {moving, MotionLayout{2, 0, 200, 7, 30, 0, 3, UncompressedData(30, 4)},
                  MotionLayout{3, 0, 0, 7, 30, 0, 3, UncompressedData(30, 4)}};
     return w;
 }
@@ -708,8 +708,10 @@ TEST_F(Events, AnExcludedEventWaitsItsTimeAndDamagedEventsAreNotFired)
     MotionBankWriter w;
     MotionLayout m{1, 0, -1, 7, 30, 0, 3, UncompressedData(1, 4)};
     // Excluded for 30 frames through history slot 1; the next event's parameters go bad below.
+    // "Yelp" names a slot the view does not have: it is never excluded.
     m.events = {{5, "Bark", 0, 1, {{CHRCNTL_EVENT_PARAM_FLOAT, Bytes::FloatToBits(30)}}},
-                {6, "Bad", -1, -1, {{CHRCNTL_EVENT_PARAM_INT, 1}}}};
+                {6, "Bad", -1, -1, {{CHRCNTL_EVENT_PARAM_INT, 1}}},
+                {6.5f, "Yelp", 0, 7, {{CHRCNTL_EVENT_PARAM_FLOAT, Bytes::FloatToBits(30)}}}};
     w.motions = {m};
     Load(w);
     const ChrCntl_MotionRef_s& motion = m_Bank->bank->motionRefs[0];
@@ -723,10 +725,10 @@ TEST_F(Events, AnExcludedEventWaitsItsTimeAndDamagedEventsAreNotFired)
         s32 secBlendDirection;
         Names fired;
     };
-    const Case cases[] = {{10.0f, 0, {"Bark"}},
-                          {10.4f, 0, {}},
+    const Case cases[] = {{10.0f, 0, {"Bark", "Yelp"}},
+                          {10.4f, 0, {"Yelp"}},
                           {10.51f, -1, {}}, // fading out
-                          {10.51f, 0, {"Bark"}}};
+                          {10.51f, 0, {"Bark", "Yelp"}}};
     for (const Case& c : cases)
     {
         m_View.curTime = c.time;
@@ -735,7 +737,7 @@ TEST_F(Events, AnExcludedEventWaitsItsTimeAndDamagedEventsAreNotFired)
     }
     m_View.secBlendDirection = 0;
     m_View.pKZVEventHandler = nullptr;
-    EXPECT_EQ(handler.names, (Names{"Bark", "Bark"}));
+    EXPECT_EQ(handler.names, (Names{"Bark", "Yelp", "Yelp", "Bark", "Yelp"}));
     EXPECT_EQ(handler.lastParams, 1);
     EXPECT_NEAR(m_View.eventHistory[1].excludeUntil, 10.51f + 30 / 59.94f, 1e-4f);
     ChrCntl_EventsOut_ClearEventHistory(&m_View);
