@@ -18,24 +18,10 @@
 
 #include "charanim/src/AnimView.h"
 #include "charanim/src/FrameConstruction.h"
+#include "charanim/src/FrameSlerp.h"
 #include "charanim/src/HighLevel/ChrCntl_AnimFrame.h"
 #include "charanim/src/MotionBank.h"
 #include "platform/os/OSTypes.h"
-
-// Where a frame number falls between two data frames.
-struct ChrCntl_FrameSlerp
-{
-    long m_left = 0;
-    long m_right = 0;
-    f32 m_factor = 0.0f; // the weight of the right frame
-    bool m_wrapped = false;
-
-    // For bones: past the last data frame the motion blends back to its
-    // first over what is left of the animation's frames.
-    void CalcForRegularBones(f32 frameNum, f32 animFrameCount, long dataFrameCount, f32 scale);
-    // For root motion: outside the data the nearest two frames extrapolate.
-    void CalcForGameMovement(f32 frameNum, long dataFrameCount, f32 scale);
-};
 
 class ChrCntl_FrameBuilder
 {
