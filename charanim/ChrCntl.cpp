@@ -123,21 +123,6 @@ s32 ChrCntl_Extensions_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s* vie
     return Jx::KZV::Character_BoneIndexFromHashedName(view, hash);
 }
 
-s32 ChrCntl_Locator_IndexFromName(const ChrCntl_AnimViewInfo_s*, const char*)
-{
-    return -1;
-}
-
-bool ChrCntl_Locator_GetMatrix(const ChrCntl_AnimViewInfo_s*, s32, float[4][4])
-{
-    return false;
-}
-
-bool ChrCntl_Locator_GetPosition(const ChrCntl_AnimViewInfo_s*, s32, float*)
-{
-    return false;
-}
-
 namespace
 {
 

@@ -11,25 +11,15 @@
 // identity bone matrix per bone), chained and released. States are those the
 // character's motion banks registered; bones are found by name in the
 // view's current skeleton. The per-step driver does not run a view's tree
-// yet: advancing a view and building its bone matrices answers false, and a
-// character has no locator.
+// yet: advancing a view and building its bone matrices answers false.
 // Main thread only.
 #pragma once
 
 #include "charanim/Transitions.h"
 #include "charanim/src/AnimView.h"
 #include "charanim/src/Character.h"
+#include "charanim/src/Events.h"
 #include "platform/os/OSTypes.h"
-
-struct ChrCntl_EventParamBlock;
-
-// What a view reports its animation events to (the runtime owns none).
-class IKZVEventHandler
-{
-public:
-    virtual ~IKZVEventHandler() = default;
-    virtual void HandleEvent(char* name, ChrCntl_EventParamBlock* params) = 0;
-};
 
 using ChrCntl_VariableFn = f32 (*)(ChrCntl_AnimViewInfo_s* view, s32 index);
 
@@ -72,13 +62,10 @@ bool ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(ChrCntl_AnimViewInfo_s* view
 // Whether the current animation has ended: a view in no state has nothing
 // playing that could end.
 bool ChrCntl_Extensions_AnimEnd(const ChrCntl_AnimViewInfo_s* view);
-// Bones and locators by name or name hash; -1 when the character has none.
+// Bones by name or name hash; -1 when the character has none. Locators: see
+// charanim/src/Events.h.
 s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s* view, const char* name);
 s32 ChrCntl_Extensions_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s* view, u32 hash);
-s32 ChrCntl_Locator_IndexFromName(const ChrCntl_AnimViewInfo_s* view, const char* name);
-// False (out untouched) for a locator the character does not have.
-bool ChrCntl_Locator_GetMatrix(const ChrCntl_AnimViewInfo_s* view, s32 index, float out[4][4]);
-bool ChrCntl_Locator_GetPosition(const ChrCntl_AnimViewInfo_s* view, s32 index, float* out);
 // Entering a state: false for a state the character does not have.
 bool ChrCntl_Extensions_SetToStateById(ChrCntl_AnimViewInfo_s* view, long id);
 bool ChrCntl_Extensions_TransitionToStateById(ChrCntl_AnimViewInfo_s* view, long id, bool useRules,

@@ -142,27 +142,3 @@ u32 LoadedCharacterCount()
 }
 
 } // namespace Jx::KZV
-
-namespace PELK::Framework::Animation
-{
-
-KZVDataManager::KZVDataManager(Jx::Allocator::IAllocator* allocator, unsigned int capacity)
-    : BasicSingleton<KZVDataManager>(this), m_pAllocator(allocator), m_Capacity(capacity)
-{
-    // A null allocator is allowed (start-up passes the character runtime's,
-    // which may be absent), so the reference is taken only when there is one.
-    if (m_pAllocator)
-    {
-        m_pAllocator->AddRef();
-    }
-}
-
-KZVDataManager::~KZVDataManager()
-{
-    if (m_pAllocator)
-    {
-        m_pAllocator->Release();
-    }
-}
-
-} // namespace PELK::Framework::Animation

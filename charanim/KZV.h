@@ -3,13 +3,12 @@
 // Jx::KZV::Initialise starts the runtime over the global allocator: it becomes
 // the character allocator, and the skeleton-filter cache, the decoded-frame
 // cache and the blend stack are made from it for the program's life. The
-// callback is called once the runtime has started. The data manager
-// holds the animation banks of up to `capacity` characters and adds a
-// reference to its allocator when it has one. Main thread only.
+// callback is called once the runtime has started. The data manager (below)
+// pairs loaded motion banks with their characters and adds a reference to its
+// allocator when it has one. Main thread only.
 //
 // A loaded character asset is hooked up and initialised once, when it is
 // first asked for; the runtime keeps its record until the asset is released.
-// Motion banks are not loaded yet (see the bank queries).
 #pragma once
 
 #include "foundation/core/Singleton.h"
@@ -49,30 +48,101 @@ u32 LoadedCharacterCount();
 
 } // namespace Jx::KZV
 
+struct ChrCntl_MotionBankHeader_s;
+
 namespace PELK::Framework::Animation
 {
 
+// Receives the streamed character assets ("RCB") and motion banks ("BNK"),
+// each a block of the loader's 16-byte record area and then the image, and
+// wires them together as they come and go in any order: a bank is registered
+// with the newest character it belongs to as soon as both are loaded (or kept
+// until one is), and a character's shared banks (the bank name ids it lists)
+// with every character that lists them. Per-character stamps (kept in the
+// character's name-id words) let the animation users notice that banks came or
+// went. The manager does not own the blocks. Main thread only.
 class KZVDataManager final : public BasicSingleton<KZVDataManager>
 {
 public:
-    // allocator may be null (no character runtime): no reference is taken then.
+    // allocator may be null (no character runtime): no reference is taken
+    // then, and no asset can be loaded. The capacity is not used.
     KZVDataManager(Jx::Allocator::IAllocator* allocator, unsigned int capacity);
     ~KZVDataManager();
+    KZVDataManager(const KZVDataManager&) = delete;
+    KZVDataManager& operator=(const KZVDataManager&) = delete;
 
     Jx::Allocator::IAllocator* GetAllocator() const { return m_pAllocator; }
     unsigned int GetCapacity() const { return m_Capacity; }
 
-    // The character's motion banks. No bank is loaded on this host: none is
-    // new or unloaded, and a character's data never changes its stamp.
-    bool IsNewBankAvailable(const ChrCntl_ChrInfo_s*) const { return false; }
-    void FindAndRegisterSharedBanks(ChrCntl_ChrInfo_s*) {}
-    bool HasBankBeenUnloaded(const ChrCntl_ChrInfo_s*) const { return false; }
-    void UnloadBankChecked(ChrCntl_ChrInfo_s*) {}
-    u32 GetCharacterTimestamp(const ChrCntl_ChrInfo_s*) const { return 0; }
+    // The two asset types this manager takes.
+    static bool IsHandled(const char* type);
+    // A block for an asset of the type: its size plus the 16-byte record
+    // area, 16-aligned, from the allocator; null for another type, a size of 0
+    // or no allocator. resourceSize is the stream's size.
+    void* Load(const char* type, unsigned int streamSize, unsigned int& resourceSize);
+
+    // The asset handlers' calls: the whole block and its size.
+    void CharacterBankLoad(void* block, unsigned long size, const char* name);
+    void CharacterBankUnLoad(void* block);
+    void MotionBankLoad(void* block, unsigned long size, const char* name);
+    void MotionBankUnLoad(void* block);
+
+    // The character with this name id and unique number (id[0], id[1]),
+    // searching from the oldest; the newest with the name id id[0]; or null.
+    ChrCntl_ChrInfo_s* FindUniqueCharacter(const u32* id) const;
+    ChrCntl_ChrInfo_s* FindMostRecentCharacter(const u32* id) const;
+    void FindAndRegisterUnregisteredBanks(ChrCntl_ChrInfo_s* chr);
+    // Registers the shared banks the character lists (1 to 30 of them) that
+    // it does not have yet, and marks the registrations it has seen.
+    void FindAndRegisterSharedBanks(ChrCntl_ChrInfo_s* chr);
+
+    // What the animation users poll each update.
+    bool IsNewBankAvailable(const ChrCntl_ChrInfo_s* chr) const;
+    bool HasBankBeenUnloaded(const ChrCntl_ChrInfo_s* chr) const;
+    void UnloadBankChecked(ChrCntl_ChrInfo_s* chr);
+    u32 GetCharacterTimestamp(const ChrCntl_ChrInfo_s* chr) const;
+
+    u32 NumCharacters() const { return m_NumCharacters; }
+    u32 NumRegisteredBanks() const { return m_NumBanks[kRegistered]; }
+    u32 NumUnregisteredBanks() const { return m_NumBanks[kUnregistered]; }
+
+    static constexpr u32 kMaxCharacters = Jx::KZV::kMaxLoadedCharacters;
+    static constexpr u32 kMaxBanks = 256;
 
 private:
+    struct CharacterResource
+    {
+        const void* block = nullptr;
+        ChrCntl_ChrInfo_s* chr = nullptr;
+    };
+    struct BnkResource
+    {
+        const void* block = nullptr;
+        ChrCntl_MotionBankHeader_s* bank = nullptr;
+    };
+    enum BankList
+    {
+        kRegistered,
+        kUnregistered,
+    };
+
+    void BankRegistered(const BnkResource& record);
+    void AppendBank(BankList list, const BnkResource& record);
+    void RemoveBank(BankList list, u32 index);
+    // Whether the character should take the bank as its own.
+    static bool Takes(const ChrCntl_ChrInfo_s* chr, const ChrCntl_MotionBankHeader_s* bank);
+    void RegisterOwn(ChrCntl_ChrInfo_s* chr, ChrCntl_MotionBankHeader_s* bank);
+
     Jx::Allocator::IAllocator* m_pAllocator;
     unsigned int m_Capacity;
+    // Oldest first; records are removed from anywhere.
+    CharacterResource m_characterArray[kMaxCharacters];
+    u32 m_NumCharacters = 0;
+    BnkResource m_Banks[2][kMaxBanks];
+    u32 m_NumBanks[2] = {};
+    u32 m_CharacterUnique = 1;
+    u16 m_TimestampRegisteredBanks = 0;
+    u16 m_TimestampUnregisteredBanks = 0;
 };
 
 } // namespace PELK::Framework::Animation

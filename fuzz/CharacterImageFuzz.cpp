@@ -104,6 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ChrCntl_BuildMatrices_BuildAnimationFrameMatrices(&view, s_pFrame);
                 ChrCntl_BuildMatrices_SetAnimationFrameMatricesToBindPose(&view);
             }
+            for (s16 model = -1; model < 3; ++model)
+            {
+                view.modelIndex = model;
+                f32 m[4][4];
+                for (long locator = -1; locator < 3; ++locator)
+                    (void)ChrCntl_Locator_GetMatrix(&view, locator, m);
+                (void)ChrCntl_Locator_IndexFromName(&view, "HAND");
+            }
             view.skeletonIndex = 0;
             view.modelIndex = 0;
             CombineFilters(chr, view);

@@ -271,3 +271,8 @@ bool ChrCntl_BuildMatrices_GetBoneMatrix(const ChrCntl_AnimViewInfo_s* viewInfo,
     std::memcpy(out, viewInfo->boneMatrices[index], sizeof(Matrix));
     return true;
 }
+
+void ChrCntl_BuildMatrices_LocalMatrix(const ChrCntl_Transform& t, f32 out[4][4])
+{
+    LocalMatrix(t, out);
+}

@@ -23,6 +23,9 @@ void ChrCntl_BuildMatrices_BuildAnimationFrameMatrices(ChrCntl_AnimViewInfo_s* v
 // Every bone's matrix becomes its bind pose (the inverse of its inverse bind
 // matrix).
 void ChrCntl_BuildMatrices_SetAnimationFrameMatricesToBindPose(ChrCntl_AnimViewInfo_s* viewInfo);
+// The matrix of a local transform: rows 0-2 from its rotation, row 3 its
+// position.
+void ChrCntl_BuildMatrices_LocalMatrix(const ChrCntl_Transform& t, f32 out[4][4]);
 // The bone's matrix; false and the identity while the view's matrices are not
 // valid yet (it has not advanced since it was set up) or for a bone outside
 // the buffer.

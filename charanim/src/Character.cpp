@@ -202,12 +202,6 @@ void ForgetTables(ChrCntl_ChrInfo_s& chr)
     chr.animatedUVFilterMap = nullptr;
 }
 
-// count records of T at ptr lie in the image (none needed for a count of 0).
-template <class T> bool ArrayInside(const Bytes::ConsoleImage& image, Bytes::ConsolePtr<T> ptr, s32 count)
-{
-    return count == 0 || (count > 0 && ptr.Valid(image, static_cast<u32>(count)));
-}
-
 // The filter's bone count is not negative and its words lie in the image.
 bool FilterInside(const Bytes::ConsoleImage& image, Bytes::ConsolePtr<SkeletonFilterRecord> filter)
 {
@@ -362,6 +356,13 @@ void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id)
         (void)chr->m_nameNodeHash->Remove(id);
 }
 
+void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id, const char* name)
+{
+    if (chr != nullptr && chr->m_nameNodeHash != nullptr)
+        (void)chr->m_nameNodeHash->Remove(id,
+                                          [name](const KZVNameNode& node) { return node.m_pName == name; });
+}
+
 namespace
 {
 const KZVNameNode* FindState(const ChrCntl_ChrInfo_s* chr, long id)
@@ -439,7 +440,7 @@ bool Character_GetFilterRef(const ChrCntl_ChrInfo_s* chr, Bytes::ConsolePtr<Skel
 bool Character_HookUpPointers(Bytes::ConsoleImage& image)
 {
     u32 table = 0;
-    if (!image.valid() || !Bytes::be32(image.bytes(), 0, table) || table % 4 != 0)
+    if (!image.valid() || !Bytes::be32(image.bytes(), 0, table))
         return false;
     // The table runs to its zero entry, which must lie in the image.
     u32 end = table;

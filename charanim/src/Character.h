@@ -223,6 +223,9 @@ u32 Character_MakeStateId(const char* name);
 bool Character_AddState(ChrCntl_ChrInfo_s* chr, const char* name, ChrCntl_AnimNode_s* tree);
 // Takes the newest state with that id out (nothing when there is none).
 void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id);
+// The same for the newest state with that id registered under that name
+// (the name where it lies, so a bank takes out only its own states).
+void Character_RemoveState(ChrCntl_ChrInfo_s* chr, u32 id, const char* name);
 const char* Character_GetStateName(const ChrCntl_ChrInfo_s* chr, long id);
 ChrCntl_AnimNode_s* Character_GetStateNode(const ChrCntl_ChrInfo_s* chr, long id);
 bool Character_IsValidStateId(const ChrCntl_ChrInfo_s* chr, long id);
@@ -235,6 +238,12 @@ using TransitionCallback = u32 (*)(ChrCntl_StateTransition_s* rule, void* user);
 s32 Character_EnumerateTransitions(const ChrCntl_ChrInfo_s* chr, TransitionCallback callback, void* user);
 s32 Character_EnumerateTransitionsFromTo(const ChrCntl_ChrInfo_s* chr, s32 from, s32 to,
                                          TransitionCallback callback, void* user);
+
+// count records of T at ptr lie in the image (none needed for a count of 0).
+template <class T> bool ArrayInside(const Bytes::ConsoleImage& image, Bytes::ConsolePtr<T> ptr, s32 count)
+{
+    return count == 0 || (count > 0 && ptr.Valid(image, static_cast<u32>(count)));
+}
 
 // Element `index` of the array of records `array` points at.
 template <class T> Bytes::ConsolePtr<T> Character_Element(Bytes::ConsolePtr<T> array, s32 index)

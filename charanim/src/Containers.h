@@ -86,11 +86,16 @@ public:
     // 0 when the newest entry of the key went, 1 when none had it.
     int Remove(K key)
     {
+        return Remove(key, [](const V&) { return true; });
+    }
+    // The newest entry of the key whose value matches.
+    template <class Match> int Remove(K key, Match match)
+    {
         if (m_numBins == 0)
             return 1;
         for (Entry** link = &m_binArr[Bin(key)]; *link != nullptr; link = &(*link)->m_next)
         {
-            if ((*link)->m_key == key)
+            if ((*link)->m_key == key && match((*link)->m_obj))
             {
                 Entry* gone = *link;
                 *link = gone->m_next;

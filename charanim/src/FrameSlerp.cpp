@@ -1,36 +1,48 @@
 #include "charanim/src/FrameSlerp.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "charanim/src/AnimTreeData.h"
+namespace
+{
 
-using Jx::KZV::TruncateToInt;
-
-void ChrCntl_FrameSlerp::CalcForRegularBones(f32 frameNum, f32 animFrameCount, s32 dataFrameCount, f32 scale)
+// Frame positions past this are held to it (whole numbers stay exact).
+constexpr f32 kMaxPosition = 16777216.0f;
+// frameNum / scale, a finite position.
+f32 Position(f32 frameNum, f32 scale)
 {
     const f32 s = frameNum / scale;
-    const s32 n = dataFrameCount;
-    if (n > 1 && s >= static_cast<f32>(n - 1))
+    return std::isfinite(s) ? std::clamp(s, -kMaxPosition, kMaxPosition) : 0.0f;
+}
+
+} // namespace
+
+void ChrCntl_FrameSlerp::CalcForRegularBones(f32 frameNum, f32 animFrameCount, s32 n, f32 scale)
+{
+    const f32 s = Position(frameNum, scale);
+    const f32 lastData = static_cast<f32>(s64{n} - 1);
+    if (n > 1 && s >= lastData)
     {
         m_left = n - 1;
         m_right = 0;
-        const f32 numerator = s - static_cast<f32>(n - 1);
-        const f32 denominator = animFrameCount / scale - static_cast<f32>(n - 1);
-        m_factor = numerator == 0.0f || denominator == 0.0f ? 0.0f : numerator / denominator;
+        const f32 numerator = s - lastData;
+        const f32 denominator = animFrameCount / scale - lastData;
+        m_factor = numerator == 0.0f || denominator == 0.0f || !std::isfinite(denominator)
+                       ? 0.0f
+                       : numerator / denominator;
     }
     else
     {
-        m_left = std::max(TruncateToInt(s), 0);
+        m_left = std::max(0, static_cast<s32>(std::trunc(s)));
         m_factor = s - static_cast<f32>(m_left);
         m_right = n > 0 ? (m_left + 1) % n : 0;
     }
     m_wrapped = m_right < m_left;
 }
 
-void ChrCntl_FrameSlerp::CalcForGameMovement(f32 frameNum, s32 dataFrameCount, f32 scale)
+void ChrCntl_FrameSlerp::CalcForGameMovement(f32 frameNum, s32 n, f32 scale)
 {
-    const f32 s = frameNum / scale;
-    const s32 n = dataFrameCount;
+    const f32 s = Position(frameNum, scale);
     if (n < 2)
     {
         m_left = m_right = 0;
@@ -50,7 +62,7 @@ void ChrCntl_FrameSlerp::CalcForGameMovement(f32 frameNum, s32 dataFrameCount, f
     }
     else
     {
-        m_left = TruncateToInt(s);
+        m_left = static_cast<s32>(std::trunc(s));
         m_right = m_left + 1;
         m_factor = s - static_cast<f32>(m_left);
     }

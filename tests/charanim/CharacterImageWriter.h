@@ -38,6 +38,14 @@ struct FilterLayout
     std::vector<u32> words;
 };
 
+struct LocatorLayout
+{
+    std::string name;
+    std::array<f32, 4> rotation = {0, 0, 0, 1};
+    std::array<f32, 3> translation = {0, 0, 0};
+    s32 bone = 0;
+};
+
 class CharacterImageWriter
 {
 public:
@@ -48,7 +56,9 @@ public:
     std::vector<FilterLayout> filters;
     std::vector<FilterLayout> uvFilters;
     std::vector<u32> blendShapeHashes;
-    std::vector<std::array<f32, 8>> bindings; // rotation x, y, z, w, translation x, y, z, w
+    std::vector<std::array<f32, 8>> bindings;         // rotation x, y, z, w, translation x, y, z, w
+    std::vector<std::vector<LocatorLayout>> locators; // per model
+    std::vector<u32> sharedBanks;                     // the name ids of the shared banks it uses
 
     // The whole asset block: 16 loader bytes, then the image.
     std::vector<u8> Build()
@@ -82,6 +92,11 @@ public:
             }
             Point(88, WriteWords(words));
         }
+        if (!locators.empty())
+            Point(64, WriteLocators());
+        Put(68, static_cast<u32>(sharedBanks.size()));
+        if (!sharedBanks.empty())
+            Point(72, WriteWords(sharedBanks));
         const u32 table = Size();
         Put(0, table);
         for (u32 at : m_Relocs)
@@ -93,6 +108,35 @@ public:
     }
 
 private:
+    // Each model's locator records, then the headers (count, records) of the models.
+    u32 WriteLocators()
+    {
+        std::vector<u32> lists;
+        for (const auto& model : locators)
+        {
+            std::vector<u32> words;
+            for (const LocatorLayout& l : model)
+            {
+                words.insert(words.end(), {PELK::Common::HashString_SDBM(l.name.c_str()), 0, 0, 0});
+                for (f32 f : l.rotation)
+                    words.push_back(Bytes::FloatToBits(f));
+                for (f32 f : l.translation)
+                    words.push_back(Bytes::FloatToBits(f));
+                words.push_back(static_cast<u32>(l.bone));
+            }
+            lists.push_back(model.empty() ? 0 : WriteWords(words));
+        }
+        const u32 headers = Size();
+        for (std::size_t m = 0; m < locators.size(); ++m)
+        {
+            const u32 at = Append(static_cast<u32>(locators[m].size()));
+            (void)Append(0);
+            if (lists[m] != 0)
+                Point(at + 4, lists[m]);
+        }
+        return headers;
+    }
+
     u32 Size() const { return static_cast<u32>(m_Image.size()); }
     void Put(u32 at, u32 value) { Bytes::StoreBE32(m_Image.data() + at, value); }
     u32 Append(u32 value)

@@ -157,6 +157,36 @@ struct EulerImage
     }
 };
 
+// Four bones, one of each rotation class and translation class, over two frames:
+//  0: constant rotation (0, 0, 16384), constant translation (1, 2, 3)
+//  1: 16-bit rotation, code 1 (c0) over base (0, 0, 0); 16-bit translation, code 2 (Y) over base (1, 2, 3)
+//  2: 8-bit rotation, code 0 over base (4080, 0, 16384); 8-bit translation, code 0 over base (0, 0, 0), with
+//  scale 3: animated but no axes (identity); float translation
+inline EulerImage FourBones()
+{
+    EulerImage e;
+    e.numFrames = 2;
+    e.bones = {{0x10}, {0x20 | 0x80}, {0x20 | 0x200 | 0x100 | 0x800}, {0x20 | 0x40, 0}};
+    e.numStaticBones = 1, e.num16BitBones = 1, e.num8BitBones = 1;
+    e.num16BitTBones = 1, e.num8BitTBones = 1, e.numFloatTBones = 1, e.num16BitSBones = 1;
+    e.rot16Codes = {1}, e.rot8Codes = {0}, e.trans16Codes = {2}, e.trans8Codes = {0}, e.scale16Codes = {0};
+    e.maskPad = 8;
+    e.staticRot = U16s({0, 0, 16384});
+    e.rot16Base = U16s({0, 0, 0});
+    e.rot16Frames = U16s({0, 16384}), e.rot16Pitch = 1;
+    e.rot8Base = U16s({4080, 0, 16384});
+    e.rot8Deltas = {0, 0, 0, 255, 0, 0}, e.rot8Pitch = 3;
+    e.staticTrans = Floats({1, 2, 3});
+    e.trans16Base = Floats({1, 2, 3});
+    e.trans16Frames = U16s({0, 512}), e.trans16Pitch = 1;
+    e.trans8Base = Floats({0, 0, 0});
+    e.trans8Frames = {0, 0, 0, 4, 8, 12}, e.trans8Pitch = 3;
+    e.floatTrans = Floats({0, 0, 0, 7, 8, 9});
+    e.scale16Base = Floats({1, 1, 1});
+    e.scale16Frames = Cat({U16s({1, 2, 3, 4, 5, 6}), Image(4, 0)}), e.scale16Pitch = 3;
+    return e;
+}
+
 struct QuatImage
 {
     u32 flags = 1;
