@@ -77,12 +77,18 @@ namespace
 
 // Leaves.
 
+// The first motion an evaluation meets picks the model it is drawn with.
+void TakeModelIndex(ChrCntl_AnimViewInfo_s* view, const TreeMotion& motion)
+{
+    if (view->modelIndex == -1)
+        view->modelIndex = static_cast<s16>(motion.modelIndex);
+}
+
 // The motion leaf's stretch: the node's length over the motion's frames.
 ChrCntl_AnimFrameRef* SampleMotion(ChrCntl_AnimViewInfo_s* view, const TreeMotion& motion, f32 f, f32 pf,
                                    f32 length, f32 scaleFactor, int flags)
 {
-    if (view->modelIndex == -1)
-        view->modelIndex = static_cast<s16>(motion.modelIndex);
+    TakeModelIndex(view, motion);
     view->loopFlag |= motion.isLooping;
     if (motion.ref != nullptr)
         view->curMotion = motion.ref;
@@ -105,8 +111,13 @@ CHRCNTL_ANIM_FN(PrimaryFn)
 {
     (void)s;
     const TreeMotion& motion = node->motion;
-    if (motion.address == 0 || (flags & CHRCNTL_EVAL_LENGTHS_ONLY) != 0)
+    if (motion.address == 0)
         return nullptr;
+    if ((flags & CHRCNTL_EVAL_LENGTHS_ONLY) != 0)
+    {
+        TakeModelIndex(view, motion);
+        return nullptr;
+    }
     const f32 length = Len(vars, node);
     if ((flags & CHRCNTL_EVAL_PREVIOUS_STATE) == 0 && s_Hooks.processEvents != nullptr)
         s_Hooks.processEvents(motion, view, f, pf, length, flags);

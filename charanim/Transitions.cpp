@@ -385,7 +385,9 @@ f32 ChrCntl_Transition_EvaluateCurrentNumFrames(ChrCntl_AnimViewInfo_s* view, Ch
     {
         const f32 cycles = old != 1.0f ? std::trunc(view->frameNum / (old - 1.0f)) : 0.0f;
         view->frameNum += (now - old) * cycles;
-        if ((view->flags & CHRCNTL_VIEW_KEEP_PREVIOUS_TIMING) == 0)
+        // A state that was 0 frames long gives no ratio: its previous
+        // state's timing is left as it was.
+        if ((view->flags & CHRCNTL_VIEW_KEEP_PREVIOUS_TIMING) == 0 && old != 0.0f)
         {
             if (ChrCntl_PrevStateInfo* prev = _ChrCntl_Transition_GetPrev(view, view->prevStateHeadIndex))
             {

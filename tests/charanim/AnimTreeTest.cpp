@@ -187,6 +187,18 @@ TEST_F(AnimTrees, ADecodedTreeKeepsItsKindsInfoChildInfoAndMotions)
     EXPECT_TRUE(tree->children[0]->children.empty()) << "a motion record is not a child node";
 }
 
+TEST_F(AnimTrees, APrimaryLeafPicksTheModelEvenWhenOnlyLengthsAreWanted)
+{
+    TreeBankWriter w;
+    const u32 root = w.Node(22, 0, w.Floats({0, 9, 1}), {w.Motion(1, 10, false, 3)});
+    ChrCntl_AnimNode_s* tree = Decode(w, root);
+    Prepare(tree);
+    m_View.modelIndex = -1;
+    EXPECT_EQ(Evaluate(tree, 2, 1, CHRCNTL_EVAL_LENGTHS_ONLY), nullptr);
+    EXPECT_TRUE(g_Samples.empty());
+    EXPECT_EQ(m_View.modelIndex, 3);
+}
+
 TEST_F(AnimTrees, DamagedTreesAreRefusedWithTheirReason)
 {
     struct Damage
@@ -974,6 +986,131 @@ TEST_F(StateChanges, AStateLengthChangeKeepsThePlaceInTheCycle)
     ASSERT_NE(prev, nullptr);
     EXPECT_FLOAT_EQ(prev->transitionInfo.delay, 8) << "doubled";
     EXPECT_FLOAT_EQ(prev->transitionInfo.duration, 16);
+
+    // A state that was 0 frames long gives no ratio to scale by.
+    const f32 startFrame = prev->startFrame;
+    m_View.numFrames = 0;
+    m_View.frameNum = 0;
+    m_View.flags |= CHRCNTL_VIEW_LENGTH_DIRTY;
+    EXPECT_FLOAT_EQ(ChrCntl_Transition_EvaluateCurrentNumFrames(&m_View, run, m_View.instVars), 60);
+    EXPECT_FLOAT_EQ(prev->startFrame, startFrame);
+    EXPECT_FLOAT_EQ(prev->transitionInfo.delay, 8);
+    EXPECT_FLOAT_EQ(prev->transitionInfo.duration, 16);
+}
+
+// A 21-frame state (an 11-frame motion at half speed) whose speed is read
+// from game variable 0 on every evaluation.
+ChrCntl_AnimNode_s* StrideTree(TreeBankWriter& w, Jx::KZV::TreeStore& store,
+                               std::unique_ptr<PlacedBank>& bank)
+{
+    const u32 root = w.Node(19, 0, w.Words({5, 0, 1}), {Leaf(w, 2, 11, 6)});
+    bank = std::make_unique<PlacedBank>(w);
+    TreeStatus status;
+    return store.DecodeTree(bank->image(), bank->Address(root), status);
+}
+
+TEST_F(StateChanges, ALengthChangeMidPlayCorrectsTheFrameCounter)
+{
+    TreeBankWriter w;
+    std::unique_ptr<PlacedBank> bank;
+    AddState("Stride", StrideTree(w, m_Store, bank));
+    // Doubling the length from 21 to 41 at frame 10 keeps the place:
+    // 10 x 41 / 21. Played backward the counter also takes back the
+    // 20 frames added at the end, unless the view did not move.
+    const f32 relative = 10.0f * 41.0f / 21.0f;
+    struct Case
+    {
+        const char* what;
+        u32 viewFlags;
+        f32 prevFrame;
+        f32 expected;
+    };
+    for (const Case& c :
+         {Case{"forward", 0, 9, relative}, Case{"backward", CHRCNTL_VIEW_EVAL_BACKWARD, 9, relative + 20},
+          Case{"backward, not moved", CHRCNTL_VIEW_EVAL_BACKWARD, 10, relative}})
+    {
+        g_Variables[0] = 0.5f;
+        ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Stride"), false, 0));
+        ASSERT_FLOAT_EQ(m_View.numFrames, 21) << c.what;
+        g_Variables[0] = 0.25f;
+        gpAnimFrameBlendStack->Reset();
+        m_View.flags |= c.viewFlags;
+        m_View.frameNum = 10;
+        m_View.prevFrameNum = c.prevFrame;
+        (void)ChrCntl_AnimView_CalcFrame(&m_View, nullptr);
+        EXPECT_FLOAT_EQ(m_View.numFrames, 41) << c.what;
+        EXPECT_NEAR(m_View.frameNum, c.expected, 1e-4f) << c.what;
+        EXPECT_FLOAT_EQ(m_View.prevFrameNum, m_View.frameNum) << c.what;
+        m_View.flags &= ~c.viewFlags;
+    }
+}
+
+TEST_F(StateChanges, AnOutgoingStateWhoseLengthChangesKeepsItsPlace)
+{
+    TreeBankWriter w;
+    std::unique_ptr<PlacedBank> bank;
+    AddState("Stride", StrideTree(w, m_Store, bank));
+    State("Run", 1, 30, true);
+    g_Variables[0] = 0.5f;
+    ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Stride"), false, 0));
+    m_View.frameNum = 10;
+    ASSERT_TRUE(ChrCntl_Transition_TransitionToStateDynamic(&m_View, Id("Run"), 0, 0, 10, CHRCNTL_LOOP,
+                                                            CHRCNTL_PLAY_LOOP, false));
+    const ChrCntl_PrevStateInfo& left = m_View.prevState[(m_View.prevStateHeadIndex + 2) % 3];
+    ASSERT_FLOAT_EQ(left.numFrames, 21);
+    g_Variables[0] = 0.25f;
+    gpAnimFrameBlendStack->Reset();
+    m_View.frameNum = 2;
+    m_View.prevFrameNum = 1;
+    (void)ChrCntl_AnimView_CalcFrame(&m_View, nullptr);
+    EXPECT_FLOAT_EQ(left.numFrames, 41);
+    EXPECT_NEAR(left.frameNum, 10.0f * 41.0f / 21.0f, 1e-4f);
+}
+
+TEST_F(StateChanges, ARuleTakenOnAWrappedStepLeavesTheStateWhereItWas)
+{
+    State("Loop", 1, 30, true);
+    State("Next", 2, 30);
+    Rules({{.from = Id("Loop"), .onEvent = -2, .to = Id("Next"), .duration = 5}});
+    ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Loop"), false, 0));
+    ASSERT_NE(ChrCntl_AnimView_CalcFrame(&m_View, nullptr), nullptr);
+    m_View.frameNum = m_View.prevFrameNum = 28.5f;
+    ASSERT_EQ(ChrCntl_AnimView_NextFrame(&m_View, 1), 0) << "a fresh view's first step moves nothing";
+    EXPECT_EQ(ChrCntl_AnimView_NextFrame(&m_View, 1), 1) << "wraps: event -2";
+    EXPECT_EQ(m_View.stateId, Id("Next"));
+    const ChrCntl_PrevStateInfo& left = m_View.prevState[(m_View.prevStateHeadIndex + 2) % 3];
+    EXPECT_EQ(left.stateId, Id("Loop"));
+    EXPECT_FLOAT_EQ(left.frameNum, 28.5f) << "the frame before the wrap";
+    EXPECT_EQ(m_View.flags & CHRCNTL_VIEW_WRAPPED, 0u);
+}
+
+TEST_F(StateChanges, OnlyAValidHeldBlendLengthensTheState)
+{
+    State("Walk", 1, 30);
+    State("Once", 2, 30);
+    State("Other", 3, 30);
+    struct Case
+    {
+        const char* what;
+        int changesWithoutBlend; // after the held blend; the third reuses its slot
+        f32 expected;
+    };
+    m_View.flags &= ~static_cast<u32>(CHRCNTL_VIEW_SKIP_ADVANCE); // past a fresh view's first step
+    for (const Case& c : {Case{"a held blend of 10", 0, 29.5f}, Case{"its stale copy", 3, 29}})
+    {
+        ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(&m_View, Id("Walk"), false, 0));
+        ASSERT_TRUE(ChrCntl_Transition_TransitionToStateDynamic(&m_View, Id("Once"), 0, 0, 10, CHRCNTL_LOOP,
+                                                                CHRCNTL_HOLD_FIRST, false));
+        for (int i = 0; i < c.changesWithoutBlend; ++i)
+            ASSERT_TRUE(ChrCntl_Transition_ChangeStateWithoutTransition(
+                &m_View, Id(i == 2 ? "Once" : "Other"), false, 0));
+        m_View.loopFlag = 0;
+        m_View.flags |= CHRCNTL_VIEW_NO_INTERNAL_TRANSITIONS;
+        m_View.frameNum = m_View.prevFrameNum = 28.5f;
+        (void)ChrCntl_AnimView_NextFrame(&m_View, 1);
+        EXPECT_FLOAT_EQ(m_View.frameNum, c.expected) << c.what;
+        m_View.flags &= ~static_cast<u32>(CHRCNTL_VIEW_NO_INTERNAL_TRANSITIONS | CHRCNTL_VIEW_ANIM_END);
+    }
 }
 
 } // namespace

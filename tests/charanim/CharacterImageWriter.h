@@ -46,6 +46,17 @@ struct LocatorLayout
     s32 bone = 0;
 };
 
+// Appends big-endian words to an image being written; gives the offset of
+// the first.
+inline u32 WriteWords(std::vector<u8>& image, const std::vector<u32>& words)
+{
+    const u32 start = static_cast<u32>(image.size());
+    image.resize(start + 4 * words.size());
+    for (std::size_t i = 0; i < words.size(); ++i)
+        Bytes::StoreBE32(image.data() + start + 4 * i, words[i]);
+    return start;
+}
+
 class CharacterImageWriter
 {
 public:
@@ -80,7 +91,7 @@ public:
         if (!uvFilters.empty())
             Point(100, WriteFilters(uvFilters));
         if (!blendShapeHashes.empty())
-            Point(116, WriteWords(blendShapeHashes));
+            Point(116, WriteWords(m_Image, blendShapeHashes));
         Put(84, static_cast<u32>(bindings.size()));
         if (!bindings.empty())
         {
@@ -90,13 +101,13 @@ public:
                 for (f32 f : t)
                     words.push_back(Bytes::FloatToBits(f));
             }
-            Point(88, WriteWords(words));
+            Point(88, WriteWords(m_Image, words));
         }
         if (!locators.empty())
             Point(64, WriteLocators());
         Put(68, static_cast<u32>(sharedBanks.size()));
         if (!sharedBanks.empty())
-            Point(72, WriteWords(sharedBanks));
+            Point(72, WriteWords(m_Image, sharedBanks));
         const u32 table = Size();
         Put(0, table);
         for (u32 at : m_Relocs)
@@ -124,7 +135,7 @@ private:
                     words.push_back(Bytes::FloatToBits(f));
                 words.push_back(static_cast<u32>(l.bone));
             }
-            lists.push_back(model.empty() ? 0 : WriteWords(words));
+            lists.push_back(model.empty() ? 0 : WriteWords(m_Image, words));
         }
         const u32 headers = Size();
         for (std::size_t m = 0; m < locators.size(); ++m)
@@ -139,25 +150,12 @@ private:
 
     u32 Size() const { return static_cast<u32>(m_Image.size()); }
     void Put(u32 at, u32 value) { Bytes::StoreBE32(m_Image.data() + at, value); }
-    u32 Append(u32 value)
-    {
-        const u32 at = Size();
-        m_Image.resize(at + 4);
-        Put(at, value);
-        return at;
-    }
+    u32 Append(u32 value) { return WriteWords(m_Image, {value}); }
     // A pointer word at `at` to image offset `target`, listed for relocation.
     void Point(u32 at, u32 target)
     {
         Put(at, target);
         m_Relocs.push_back(at);
-    }
-    u32 WriteWords(const std::vector<u32>& words)
-    {
-        const u32 start = Size();
-        for (u32 w : words)
-            Append(w);
-        return start;
     }
     u32 WriteFilters(const std::vector<FilterLayout>& filterLayouts)
     {
@@ -169,7 +167,7 @@ private:
             Append(0);
             Append(static_cast<u32>(filterLayouts[i].boneCount));
             if (!filterLayouts[i].words.empty())
-                Point(filter, WriteWords(filterLayouts[i].words));
+                Point(filter, WriteWords(m_Image, filterLayouts[i].words));
             const u32 ref = refs + 8 * static_cast<u32>(i);
             Put(ref, static_cast<u32>(filterLayouts[i].id));
             Point(ref + 4, filter);

@@ -20,13 +20,7 @@ public:
     TreeBankWriter() : m_Bytes(16, 0) {}
 
     // Words (big-endian) and where they start.
-    u32 Words(const std::vector<u32>& words)
-    {
-        const u32 at = Size();
-        for (u32 w : words)
-            Word(w);
-        return at;
-    }
+    u32 Words(const std::vector<u32>& words) { return WriteWords(m_Bytes, words); }
     u32 Floats(const std::vector<f32>& values)
     {
         std::vector<u32> words;
@@ -104,12 +98,7 @@ public:
     const std::vector<u32>& PointerFields() const { return m_Pointers; }
 
 private:
-    void Word(u32 w)
-    {
-        const size_t at = m_Bytes.size();
-        m_Bytes.resize(at + 4);
-        Bytes::StoreBE32(m_Bytes.data() + at, w);
-    }
+    void Word(u32 w) { (void)WriteWords(m_Bytes, {w}); }
     void Pointer(u32 offset)
     {
         if (offset != 0)
