@@ -5,6 +5,7 @@
 
 #include "charanim/AnimTreeNodes.h"
 #include "charanim/ChrCntl.h"
+#include "charanim/src/FrameConstruction.h"
 #include "charanim/src/Lookup.h"
 #include "foundation/math/FloatArrayMath.h"
 #include "foundation/services/RandFloat.h"
@@ -291,12 +292,7 @@ ChrCntl_AnimFrameRef* AnimTree_EvaluateSlerped(ChrCntl_AnimViewInfo_s* view, Chr
 
 f32 ChrCntl_AnimTree_WrapFrameNum(f32 frameNum, f32 numFrames)
 {
-    if (numFrames == 1.0f)
-        return frameNum - std::trunc(frameNum);
-    const f32 loop = numFrames - 1.0f;
-    if (frameNum > loop)
-        return frameNum - loop * std::trunc(frameNum / loop);
-    return frameNum;
+    return Jx::KZV::WrapLoopFrame(frameNum, numFrames);
 }
 
 f32 AnimTree_CorrectFrameNum(f32 a, f32 b)
