@@ -5,9 +5,10 @@
 // its particle elements play (emitters made visible, scaled by the input,
 // switched on and off, their particles built), and relocating an already
 // relocated image (its addresses now read as offsets) stays as safe. The
-// post-process system is installed with two plugins of the real names and
-// sizes, so post-process elements are built from the image, collected, mixed
-// and drawn in the same passes.
+// post-process system runs the nine plugins over a started scene and layer
+// manager, so post-process elements are built from the image, collected,
+// mixed and drawn with their values, counts, layers and texture names as the
+// image gives them, in the same passes.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
@@ -15,13 +16,23 @@
 #include <vector>
 
 #include "effects/ParticleSystem.h"
+#include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 #include "effects/PostPro/TarskPostPro.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
 #include "effects/TarskForceManager.h"
+#include "foundation/memory/Allocator.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "fuzz/FuzzCheck.h"
+#include "platform/gx/GXHost.h"
 #include "platform/os/OSMemory.h"
+#include "platform/os/OSTime.h"
+#include "renderframework/LayerManager.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
+#include "shadercore/RenderRegionManager.h"
+#include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
 
 namespace
 {
@@ -29,41 +40,53 @@ namespace
 // inside the image.
 constexpr std::size_t kWindow = 1u << 17;
 
-sTarskMemberToken sWords[] = {
-    {TARSK_MEMBER_FP32, 0, 4, "A"},
-    {TARSK_MEMBER_RGBA, 0, 8, "B"},
-    {},
-};
-cTarskTokenTable sWordTable(sWords);
-
-// A plugin of a real name and behaviour size that blends two words.
-class WordPlugin final : public cTarskPostProPlugin
+// The screen's console memory, from the global heap.
+class GraphicsHeap final : public Jx::Allocator::ITaggedAllocator
 {
 public:
-    WordPlugin(const char* name, u32 size, bool mixable) : mpName(name), mSize(size), mMixable(mixable) {}
-    const cTarskTokenTable* GetpTokenTable() const override { return &sWordTable; }
-    const char* GetpName() const override { return mpName; }
-    u32 GetBehaviourSize() const override { return mSize; }
-    bool IsMixable() const override { return mMixable; }
-    void BehaviourSetDefaults(cTarskPostProBehaviour*) override {}
-    void Render(cTarskPostProBehaviour* b, cTarskPostProDescriptor*, cTarskBindings*, f32) override
+    void* Alloc(u32 size, const char* name, u32 flags) override { return Alloc(size, name, flags, 32, 0); }
+    void* Alloc(u32 size, const char* name, u32 flags, u32 align, u32) override
     {
-        FUZZ_CHECK(b != nullptr);
+        return KESTRA::GlobalAllocator::GetSingleton().Alloc(size, name, flags, align < 32 ? 32 : align, 0);
     }
-
-private:
-    const char* mpName;
-    u32 mSize;
-    bool mMixable;
+    void Free(void* block, u32 size) override { KESTRA::GlobalAllocator::GetSingleton().Free(block, size); }
+    void* Alloc(u32 size, const Jx::TagValuePair&) override { return Alloc(size, "", 0); }
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
 };
 
-WordPlugin sBloom("BLOOM", 96, true);
-WordPlugin sLens("LENS", 28, false);
-cTarskPostProPlugin* const sPlugins[] = {&sBloom, &sLens};
+constexpr u32 kSceneBytes = 4u << 20;
+
+void StepOneMillisecond()
+{
+    OSAdvanceClock(OSMillisecondsToTicks(1));
+}
+
+// The scene and the layer manager as the engine starts them; frames are
+// recorded only, and the scene's waits step the clock.
+bool StartScene()
+{
+    static GraphicsHeap s_Graphics;
+    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+    if (!EngineTextureManager::Init(&heap, &heap))
+        return false;
+    EngineMaterialManager::Init(nullptr);
+    Screen::Open(0, 0, 0, 0, Screen::eTVSYSTEM_NTSC, false, false, 0, false, &s_Graphics);
+    void* memory = heap.Alloc(kSceneBytes, "scene", 0, 128, 0);
+    if (memory == nullptr || !Scene::Init(memory, kSceneBytes, 2))
+        return false;
+    OSUseSteppedClock(true);
+    Scene::SetWaitStep(&StepOneMillisecond);
+    GXHostSetRecordOnly(true);
+    LayerManager::Init();
+    return true;
+}
 
 bool Start()
 {
-    cTarskPostProSystem::mSingleton.SetPlugins(sPlugins, 2);
+    if (!StartScene())
+        return false;
+    cTarskPostProSystem::mSingleton.SetPlugins(gTarskPostProPlugins, 9);
     cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
     // A small particle pool (30 buckets, 8 matrix blocks): emitters run out
     // of buckets and blocks and take them from each other.
@@ -76,13 +99,18 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
     cTarskBindings& bindings = instance->mBindings;
     cTarskFX::ScalerUpdate(bindings.mpScaler, scale, cTime::FromMs(1));
     cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, cTime::FromMs(0));
-    for (u32 step = 1; step <= 12; ++step)
+    // Twelve quarter-second passes, switched off after the seventh, then one
+    // much later (looping, ending or endless).
+    for (u32 step = 1; step <= 13; ++step)
     {
-        const cTime now = cTime::FromMs(250 * step);
+        const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000);
         if (step == 8)
             cTarskFX::TriggerUpdate(bindings.mpTrigger, 0, now);
         for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
             e->SetVisibleFlag(1);
+        FUZZ_CHECK(Scene::Begin());
+        const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
+        RenderRegionManager::SetActiveRenderRegion(screen);
         cTarskFX::Update(now, 0);
         for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
             for (cParticleBucket* b = e->mpBucket; b != nullptr; b = b->mpEmitterNext)
@@ -93,6 +121,8 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
                 }
             }
         cTarskFX::Render(now, 0, 0, 63);
+        RenderRegionManager::SetActiveRenderRegion(screen);
+        Scene::End(true);
     }
 }
 } // namespace

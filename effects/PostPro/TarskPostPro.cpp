@@ -551,7 +551,9 @@ void cTarskPostProEffectManager::DefinitionRemove(cTarskEffectDefinition* defini
 void cTarskPostProEffectManager::BindingsAttach(cTarskEffectDefinition* definition, cTarskBindings* bindings)
 {
     cTarskPostProEffect* effect = FindEffect(definition);
-    if (effect == nullptr || bindings == nullptr || effect->mpDescriptors == nullptr)
+    // An element with no descriptors plays nothing.
+    if (effect == nullptr || bindings == nullptr || effect->mDescriptorCount == 0 ||
+        effect->mpDescriptors == nullptr)
         return;
     void* block = Alloc(sizeof(cTarskPostProEmitter), alignof(cTarskPostProEmitter), kEmitterTag);
     if (block == nullptr)

@@ -1,6 +1,8 @@
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "effects/PostPro/TarskPostPro.h"
@@ -152,12 +154,21 @@ template <class T> T Truncate(f32 v)
     return static_cast<T>(v);
 }
 
-// Neutral values keep the set a behaviour took (a fresh one has none): the
+// Neutral values render with no set, so a neutral behaviour draws nothing;
+// the set a behaviour took (a fresh one has none) stays its own: the
 // mixing's work behaviours are set to neutral while they hold their sets,
 // which they give back when the plugin goes.
-void KeepOwnSet(const u32& owned, u32& used)
+void NeutralRenderSet(u32& used)
 {
-    used = owned;
+    used = 0;
+}
+
+// A descriptor's render group as a layer: layers are 16-bit, so a damaged
+// value is held to that range (and a layer next to it stays an int).
+s32 LayerOf(u32 renderGroup)
+{
+    const s32 group = static_cast<s32>(renderGroup);
+    return std::clamp<s32>(group, std::numeric_limits<s16>::min(), std::numeric_limits<s16>::max());
 }
 
 // Takes a set of the pool for the behaviour (the descriptor's layer group,
@@ -167,7 +178,7 @@ void TakeSet(cTarskPostProPluginMaterialManagerSC& pool, const cTarskPostProDesc
 {
     owned = used =
         d != nullptr
-            ? pool.Register(d->mpLayerGroupName, static_cast<s32>(d->mRenderGroup), d->mpTextureName)
+            ? pool.Register(d->mpLayerGroupName, LayerOf(d->mRenderGroup), d->mpTextureName)
             : pool.Register(nullptr, cTarskPostProPluginMaterialManagerSC::kDefaultRenderGroup, nullptr);
 }
 
@@ -193,7 +204,7 @@ void cTarskPostProPluginBloomBase::BehaviourInit(cTarskPostProBehaviour* behavio
     for (sTarskPostProBloomMip& mip : b.mMips)
         mip = {0.0f, 1.0f, 0.0f, 1.0f, 0};
     b.mLuminance = 0.0f;
-    KeepOwnSet(b.mpMaterials, b.mpRenderMaterials);
+    NeutralRenderSet(b.mpRenderMaterials);
 }
 
 void cTarskPostProPluginBloomBase::SetDefaults(cTarskPostProBehaviour* behaviour, f32 luminance)
@@ -285,7 +296,7 @@ void cTarskPostProPluginFlexibleTint::BehaviourInit(cTarskPostProBehaviour* beha
     auto& b = BehaviourAs<cTarskPostProBehaviourFlexibleTint>(behaviour);
     b.mRGBA = kWhite;
     b.mBlendMode = 0;
-    KeepOwnSet(b.mpMaterials, b.mpRenderMaterials);
+    NeutralRenderSet(b.mpRenderMaterials);
 }
 
 void cTarskPostProPluginFlexibleTint::Lerp(cTarskPostProBehaviour* out, const cTarskPostProBehaviour& a,
@@ -339,7 +350,7 @@ void cTarskPostProPluginTextureTint::BehaviourInit(cTarskPostProBehaviour* behav
     b.mInnerRadius = 0.5f;
     b.mOuterRadius = 2.0f;
     b.mTexRepeat = 1;
-    KeepOwnSet(b.mpMaterial, b.mpRenderMaterial);
+    NeutralRenderSet(b.mpRenderMaterial);
 }
 
 void cTarskPostProPluginTextureTint::FadeOut(cTarskPostProBehaviour* out, const cTarskPostProBehaviour& src,
@@ -413,7 +424,7 @@ void cTarskPostProPluginLens::BehaviourInit(cTarskPostProBehaviour* behaviour)
     auto& b = BehaviourAs<cTarskPostProBehaviourLens>(behaviour);
     b.mStretch = b.mZoom = 0.0f;
     b.mStepsX = b.mStepsY = 16;
-    KeepOwnSet(b.mpMaterials, b.mpRenderMaterials);
+    NeutralRenderSet(b.mpRenderMaterials);
 }
 
 void cTarskPostProPluginLens::Lerp(cTarskPostProBehaviour* out, const cTarskPostProBehaviour& a,
@@ -461,7 +472,7 @@ void cTarskPostProPluginBulge::BehaviourInit(cTarskPostProBehaviour* behaviour)
     b.mClampMin = 0.0f;
     b.mClampMax = 1.0f;
     b.mRadSteps = b.mArcSteps = 16;
-    KeepOwnSet(b.mpMaterials, b.mpRenderMaterials);
+    NeutralRenderSet(b.mpRenderMaterials);
 }
 
 void cTarskPostProPluginBulge::BehaviourSetDefaults(cTarskPostProBehaviour* behaviour)

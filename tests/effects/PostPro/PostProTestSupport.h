@@ -44,13 +44,16 @@ inline u32 Bits(f32 f)
 }
 
 // An image whose post-process element holds the descriptors; record
-// offsets of the descriptors and keys in descriptors/keys.
+// offsets of the descriptors and keys in descriptors/keys, and the
+// element's in elementAt.
 inline std::vector<u8> PostProImage(const std::vector<sDescriptor>& list,
                                     std::vector<u32>* descriptors = nullptr,
-                                    std::vector<std::vector<u32>>* keys = nullptr)
+                                    std::vector<std::vector<u32>>* keys = nullptr, u32* elementAt = nullptr)
 {
     TarskTest::ImageWriter w;
     const u32 element = w.Add(PostProEffect::kSize);
+    if (elementAt != nullptr)
+        *elementAt = element;
     w.Link(0, Header::kPostPro, element);
     w.Word(element + 8, static_cast<u32>(list.size()));
     u32 previous = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -273,6 +274,21 @@ TEST_F(PostPro, LoadingBuildsTheElementAndUnloadingGivesEverythingBack)
     Frame(1.0f);
     EXPECT_TRUE(sMixed.mDrawn.empty());
     cTarskFX::EffectDestroy(instance);
+}
+
+TEST_F(PostPro, AnElementCountingNoDescriptorsGetsNoEmitters)
+{
+    u32 element = 0;
+    std::vector<u8> bytes = PostProImage({Keys({1.0f})}, nullptr, nullptr, &element);
+    std::fill_n(bytes.begin() + element + 8, 4, u8{0}); // the descriptor count
+    cTarskEffectDefinition* def = Load(bytes);
+    ASSERT_NE(def, nullptr);
+    cTarskEffectInstance* instance = Play(def, 0.0f);
+    EXPECT_EQ(cTarskPostProEffectManager::mSingleton.mpEmitters, nullptr);
+    Frame(1.0f);
+    EXPECT_TRUE(sMixed.mDrawn.empty());
+    if (instance != nullptr)
+        cTarskFX::EffectDestroy(instance);
 }
 
 TEST_F(PostPro, AKeyChainLeavingTheImageIsRefused)

@@ -167,7 +167,43 @@ TEST_F(PostProPlugins, EachPluginBlendsByItsOwnRules)
     EXPECT_FLOAT_EQ(bo.mAmp, 0.25f);
 }
 
-TEST_F(PostProPlugins, NeutralValuesKeepTheSetABehaviourTook)
+// Vertices of the primitives drawn with a material into a region this frame,
+// and the texture-binding resets among them.
+std::vector<GXVertex> Drawn(long region, short material, u32& resets)
+{
+    resets = 0;
+    std::vector<GXVertex> out;
+    // A region's list for a material holds only while its bit is set.
+    if ((Scene::RenderRegionList_MaterialMask[material] & (1u << region)) == 0)
+        return out;
+    for (const Scene::PrimitiveParameters* r =
+             RenderRegionManager::PrimitiveList_list[region].start[material];
+         r != nullptr;
+         r = r->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(r->next))
+                          : nullptr)
+    {
+        if ((r->flags & Scene::kFlagTextureBindingReset) != 0)
+        {
+            ++resets;
+            continue;
+        }
+        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->prim));
+        // Room for a full lens grid (16 x 16 cells).
+        std::vector<GXVertex> v(2048);
+        u32 n = 0;
+        if (GXReadDisplayList(h->Data(), h->DataSize(), h->Format() & 0xFFFF, v.data(), 2048, n))
+            out.insert(out.end(), v.begin(), v.begin() + n);
+    }
+    return out;
+}
+
+std::vector<GXVertex> Drawn(long region, short material)
+{
+    u32 resets;
+    return Drawn(region, material, resets);
+}
+
+TEST_F(PostProPlugins, NeutralValuesKeepTheSetABehaviourTookAndDrawNothing)
 {
     sDescriptor d;
     d.mpPlugin = "LENS";
@@ -182,8 +218,15 @@ TEST_F(PostProPlugins, NeutralValuesKeepTheSetABehaviourTook)
     cTarskPostProBehaviour* work = gTarskPostProPluginLens.mpBehTemp0;
     descriptor.BlendFadeBuild(work, 5.0f, 1.0f);
     EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mpMaterials, 1u);
-    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mpRenderMaterials, 1u);
+    EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mpRenderMaterials, 0u);
     EXPECT_EQ(BehaviourAs<cTarskPostProBehaviourLens>(work).mStepsX, 16u);
+    // Neutral values draw nothing, not even a screen copy with the set kept.
+    ASSERT_TRUE(Scene::Begin());
+    const long region = RenderRegionManager::Create("lens", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
+    RenderRegionManager::SetActiveRenderRegion(region);
+    gTarskPostProPluginLens.Render(work, nullptr, nullptr, 0.0f);
+    EXPECT_TRUE(Drawn(region, gTarskPostProLensMaterialManager.GetSet(1)->mMaterial).empty());
+    Scene::End(true);
     cTarskFX::BinUnLoad(def);
     cTarskFX::DeInit();
     m_Started = false;
@@ -227,38 +270,6 @@ TEST_F(PostProPlugins, TheLensGridPushesSamplesFromTheCentre)
     uv.Init(0, 0, 0.0f, 0.0f); // no steps: one cell
     uv.Build(1, 1);
     EXPECT_EQ(uv.mU, 1.0f);
-}
-
-// Vertices of the primitives drawn with a material into a region this frame,
-// and the texture-binding resets among them.
-std::vector<GXVertex> Drawn(long region, short material, u32& resets)
-{
-    resets = 0;
-    std::vector<GXVertex> out;
-    for (const Scene::PrimitiveParameters* r =
-             RenderRegionManager::PrimitiveList_list[region].start[material];
-         r != nullptr;
-         r = r->next != 0 ? static_cast<const Scene::PrimitiveParameters*>(OSConsoleToHost(r->next))
-                          : nullptr)
-    {
-        if ((r->flags & Scene::kFlagTextureBindingReset) != 0)
-        {
-            ++resets;
-            continue;
-        }
-        const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(r->prim));
-        GXVertex v[600];
-        u32 n = 0;
-        if (GXReadDisplayList(h->Data(), h->DataSize(), h->Format() & 0xFFFF, v, 600, n))
-            out.insert(out.end(), v, v + n);
-    }
-    return out;
-}
-
-std::vector<GXVertex> Drawn(long region, short material)
-{
-    u32 resets;
-    return Drawn(region, material, resets);
 }
 
 TEST_F(PostProPlugins, BloomAndGloomClampTheirLuminanceAndDrawTheirLevels)
@@ -339,13 +350,32 @@ TEST_F(PostProPlugins, ALensBetweenKeysDrawsWithTheWorkBehavioursSet)
         RenderRegionManager::SetActiveRenderRegion(region);
         cTarskFX::Update(Ticks(1.0f), 0);
         cTarskFX::Render(Ticks(1.0f), 0, 0, 0);
-        // A 2 x 2 grid: four quads.
-        EXPECT_EQ(Drawn(region, drawnWith).size(), 16u) << blend;
-        if (drawnWith == ownSet)
-        {
-            EXPECT_TRUE(Drawn(region, keySet).empty());
-        }
+        // A 2 x 2 grid: four quads, and nothing with the other set.
+        for (const short set : {ownSet, keySet})
+            EXPECT_EQ(Drawn(region, set).size(), set == drawnWith ? 16u : 0u) << blend << " " << set;
         Scene::End(true);
+    }
+}
+
+TEST_F(PostProPlugins, ADamagedRenderGroupIsHeldToTheLayerRange)
+{
+    for (const auto& [given, kept] :
+         {std::pair{0x7FFFFFFFu, s32{32767}}, {0x80000000u, s32{-32768}}, {4u, s32{4}}})
+    {
+        sDescriptor d;
+        d.mpPlugin = "BLOOM";
+        d.mKeySize = 96;
+        d.mKeys.push_back(std::vector<u32>(24, 0));
+        d.mpLayerGroup = "FX";
+        d.mRenderGroup = given;
+        cTarskEffectDefinition* def = Load(PostProImage({d}));
+        ASSERT_NE(def, nullptr);
+        // Slot 1 is the registry's own set; the key took the next.
+        const cTarskPostProPluginMaterialSC* set = gTarskPostProBloomMaterialManager.Get(2);
+        ASSERT_NE(set, nullptr) << given;
+        EXPECT_EQ(set->mRenderGroup, kept) << given;
+        cTarskFX::BinUnLoad(def);
+        EXPECT_EQ(gTarskPostProBloomMaterialManager.Get(2), nullptr) << given;
     }
 }
 
