@@ -273,9 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static_cast<void>(box.Init(in.Byte() % 2 == 0 ? eTQGM_Classic : eTQGM_Quickplay));
     Player player;
     std::string buttons[3];
-    // The display starts every input with no popup showing or waiting.
+    // The display starts every input with no popup showing or waiting (and,
+    // with no game here, no players).
     if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
-        hud->ResetForNewGame();
+        hud->ResetForNewGame(0);
     for (int op = 0; op < 64 && in.More(); ++op)
     {
         switch (in.Byte() % 8)

@@ -100,14 +100,7 @@ void cTQCDealer::AuctionState()
 #pragma GCC unroll 4
     for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
         amounts[i] = i < h.m_NumPlayers ? h.LatestBidAt(i, nowMs) : 0;
-    u32 high = h.m_CurrentHighBidder < DealerAuctionHandler::kMaxPlayers ? h.m_CurrentHighBidder : 0;
-    // Seats in order from 0: among bids that pass the holder together, the
-    // lower seat wins; a tie with the holder keeps the holder.
-#pragma GCC unroll 4
-    for (u32 i = 0; i < DealerAuctionHandler::kMaxPlayers; ++i)
-        if (amounts[i] != 0 && amounts[i] > amounts[high])
-            high = i;
-    h.m_CurrentHighBidder = high;
+    h.m_CurrentHighBidder = DealerAuctionHandler::HighBidder(amounts, h.m_CurrentHighBidder);
 
     if (seconds < m_AuctionTimeLeftSeconds)
     {

@@ -184,6 +184,20 @@ public:
         amount = m_LastKnownBidAmount[playerIndex];
         m_ShouldPropagateBids[playerIndex] = false;
     }
+    // The seat holding the high bid after the bids: seats in order from 0,
+    // a bid above nothing and above the best so far takes it, so among bids
+    // that pass the holder together the lower seat wins and a tie with the
+    // holder keeps the holder. A holder outside the seats counts as seat 0.
+    [[nodiscard, gnu::always_inline]] static u32 HighBidder(const u32 (&bids)[kMaxPlayers], u32 holder)
+    {
+        u32 high = holder < kMaxPlayers ? holder : 0;
+        // Unrolled, each seat's bid is read at its fixed place.
+#pragma GCC unroll 4
+        for (u32 i = 0; i < kMaxPlayers; ++i)
+            if (bids[i] != 0 && bids[i] > bids[high])
+                high = i;
+        return high;
+    }
     void GetWinningBid(u32& player, u32& amount) const;
     [[nodiscard]] bool GetFinalBids(u32 (&amounts)[kMaxPlayers]) const;
     void SetNormalAuctionMusic(s32 seconds);

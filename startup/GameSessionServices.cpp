@@ -99,7 +99,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
         s_BoardEntities.SeatTokens(board, &gameState);
     Tenz::TurnSummary::Instance().Reset();
     if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
-        hud->ResetForNewGame();
+        hud->ResetForNewGame(gameState.GetNumPlayers());
 
     TenuraSession::sServices services;
     Tenz::sTQPresenter& p = services.presenter;

@@ -121,8 +121,11 @@ u32 ModuleAuction::ConvertCashToPercentile(u32 amount) const
 {
     if (m_TileBuyValue == 0)
         return 0;
-    const u32 limit = static_cast<u32>(kMeterLimit * static_cast<f32>(m_TileBuyValue));
-    const f32 shown = static_cast<f32>(std::min(amount, limit));
+    // In 64 bits: the limit of a value past 40 per cent of the 32-bit range
+    // is past that range.
+    const u64 limit =
+        static_cast<u64>(static_cast<double>(kMeterLimit) * static_cast<double>(m_TileBuyValue));
+    const f32 shown = static_cast<f32>(std::min<u64>(amount, limit));
     return static_cast<u32>(shown / static_cast<f32>(m_TileBuyValue) * 100.0f);
 }
 
@@ -302,14 +305,8 @@ void ModuleAuction::UpdateBidding()
         ShowBid(i, latest[i]);
     }
     // Equal bids leave the high bid where it is.
-    u32 holder = m_HighBidHolder < m_NumPlayers ? m_HighBidHolder : 0;
-    u32 best = holder < m_NumPlayers ? latest[holder] : 0;
-    for (u32 i = 0; i < m_NumPlayers; ++i)
-        if (latest[i] > 0 && latest[i] > best)
-        {
-            holder = i;
-            best = latest[i];
-        }
+    const u32 holder = AuctionSupportClasses::DealerAuctionHandler::HighBidder(
+        latest, m_HighBidHolder < m_NumPlayers ? m_HighBidHolder : 0);
     m_HighBidHolder = holder;
     m_AuctionHandler.m_CurrentHighBidder = holder;
     CallWithNumber("UpdateHighBid", static_cast<s32>(holder));

@@ -161,11 +161,8 @@ ModuleHud::ModuleHud(BlueprintModuleBase* blueprint, Entity& entity) : ModuleBas
     const cTime& now = KESTRA::Clocks::GetActiveGameClock();
     std::fill(std::begin(m_LastEmoticonActivation), std::end(m_LastEmoticonActivation), now);
     std::fill(std::begin(m_lastSelectionTime), std::end(m_lastSelectionTime), now);
-    std::fill(std::begin(m_StoredPropertyOwnerId), std::end(m_StoredPropertyOwnerId), kNoOwner);
     const Tenz::cTQCGameState* game = Game();
-    const u32 players = game != nullptr ? game->GetNumPlayers() : 0;
-    for (u32 i = 0; i < kNumPlayers; ++i)
-        m_IsPlayerInGame[i] = i < players;
+    ForgetGameRecords(game != nullptr ? game->GetNumPlayers() : 0);
     m_CurrentModuleHud = this;
 }
 
@@ -186,8 +183,24 @@ Tenz::iTQPresenterHud* ModuleHud::GetPresenter()
     return &s_Presenter;
 }
 
-void ModuleHud::ResetForNewGame()
+void ModuleHud::ForgetGameRecords(u32 numPlayers)
 {
+    std::fill(std::begin(m_PlayerBankruptSet), std::end(m_PlayerBankruptSet), false);
+    std::fill(std::begin(m_PlayerNumGOJCards), std::end(m_PlayerNumGOJCards), -1);
+    std::fill(std::begin(m_StoredPlayerCash), std::end(m_StoredPlayerCash), 0u);
+    std::fill(std::begin(m_StoredPlayerWorth), std::end(m_StoredPlayerWorth), 0u);
+    std::fill(std::begin(m_StoredPlayerToken), std::end(m_StoredPlayerToken), kNoStatsKey);
+    std::fill(std::begin(m_StoredPropertyStatus), std::end(m_StoredPropertyStatus),
+              TENURA_HUD_PROPERTYSTATUS_UNOWNED);
+    std::fill(std::begin(m_StoredPropertyOwnerId), std::end(m_StoredPropertyOwnerId), kNoOwner);
+    std::fill(std::begin(m_StoredPropertyNumHouses), std::end(m_StoredPropertyNumHouses), 0u);
+    for (u32 i = 0; i < kNumPlayers; ++i)
+        m_IsPlayerInGame[i] = i < numPlayers;
+}
+
+void ModuleHud::ResetForNewGame(u32 numPlayers)
+{
+    ForgetGameRecords(numPlayers);
     m_OverlayActive = false;
     DisallowHudMenu();
     m_NeedAuctionButton = Tenz::eTQAuctionButton_None;

@@ -166,9 +166,10 @@ public:
     void UpdateMessagePopup();
     // The movie's popup ended.
     void MessagePopupFinished();
-    // The turn menu, overlay, menu popup and message popups of a new game
-    // (the panels are sent again when the game's display opens).
-    void ResetForNewGame();
+    // A new game of numPlayers players: the turn menu, overlay, menu popup
+    // and message popups closed, and nothing of the game before kept (its
+    // bankruptcies, jail cards, panels and squares are sent again).
+    void ResetForNewGame(u32 numPlayers);
 
     // The turn menu.
     void SetHudMenuButtons(s32 amount, Tenz::eTQAuctionButton auction) override;
@@ -258,6 +259,9 @@ public:
     s32 m_LastPopupButton = -1; // the button that last answered the menu popup
 
 private:
+    // What the display last sent of a game's players and squares forgotten;
+    // the first numPlayers players in the game.
+    void ForgetGameRecords(u32 numPlayers);
     // The decision-timer message of the turn menu for the simulator's active
     // player; nothing without a simulator.
     static void BroadcastDecisionTimer(bool show, u32 transaction);

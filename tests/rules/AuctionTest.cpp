@@ -407,6 +407,27 @@ TEST_F(AuctionHandlerTest, SlidesOverAnyTimeTheTimerHolds)
     EXPECT_EQ(handler.CalculateLatestBidAmount(1), 0u);
 }
 
+TEST(AuctionHighBid, APassingBidTakesItTheLowerSeatFirstAndATieKeepsTheHolder)
+{
+    const struct
+    {
+        u32 bids[DealerAuctionHandler::kMaxPlayers];
+        u32 holder;
+        u32 high;
+    } cases[] = {
+        {{0, 0, 0, 0}, 2, 2},     // nothing bid: the holder keeps it
+        {{0, 30, 0, 30}, 3, 3},   // a tie with the holder
+        {{0, 40, 0, 40}, 2, 1},   // passing together: the lower seat
+        {{50, 40, 60, 60}, 1, 2}, // the highest, first of equals
+        {{0, 0, 10, 0}, 9, 2},    // a holder outside the seats counts as seat 0
+        {{5, 0, 0, 0}, 9, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DealerAuctionHandler::HighBidder(c.bids, c.holder), c.high)
+            << c.bids[0] << " " << c.bids[1] << " " << c.bids[2] << " " << c.bids[3] << " held by "
+            << c.holder;
+}
+
 TEST(AuctionMusic, OnlyTheFiveLengthsHaveMusic)
 {
     EXPECT_EQ(DealerAuctionHandler::MusicEventFor(10, false), 132);

@@ -6,15 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "foundation/loop/Clocks.h"
 #include "game/GameState.h"
+#include "game/TQGameSceneMessageBox.h"
+#include "game/world/ManagerTenuraAudio.h"
+#include "platform/sound/SoundEngine.h"
 #include "rules/DealerAuctionHandler.h"
+#include "rules/Simulator.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/game/KyvTriggerStandIn.h"
 #include "tests/rules/SceneCallbacksRecorder.h"
 #include "tests/rules/state/StateTestSupport.h"
+#include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvUiHost.h"
@@ -29,7 +37,8 @@ using Entities::ModuleAuction;
 using Mirel::UI::UIScreenManager;
 namespace A = AuctionSupportClasses;
 
-constexpr u32 kSquare = 6; // a light-blue street
+constexpr u32 kSquare = 6;   // a light-blue street
+constexpr s32 kDearest = 39; // the dearest street
 
 using UiTest::Money;
 
@@ -135,9 +144,23 @@ TEST_F(AuctionScreen, AMeterOfAPropertyOfNoValueStaysAtNothing)
     EXPECT_EQ(Screen().ConvertCashToPercentile(100), 50u);
     EXPECT_EQ(Screen().ConvertCashToPercentile(499), 249u);
     EXPECT_EQ(Screen().ConvertCashToPercentile(0xFFFFFFFFu), 250u);
+    // A value whose limit is past the 32-bit range.
+    Screen().m_TileBuyValue = 2000000000;
+    EXPECT_EQ(Screen().ConvertCashToPercentile(4000000000u), 200u);
+    EXPECT_EQ(Screen().ConvertCashToPercentile(0xFFFFFFFFu), 214u);
     Screen().m_TileBuyValue = 0;
     EXPECT_EQ(Screen().ConvertCashToPercentile(1000), 0u);
 }
+
+// The game shell in game while it lives (its simulator answered).
+struct InGame
+{
+    InGame() : was(Tenura::GetSingleton()->GetState()) { Tenura::GetSingleton()->SetState(Tenura::IN_GAME); }
+    ~InGame() { Tenura::GetSingleton()->SetState(was); }
+    InGame(const InGame&) = delete;
+    InGame& operator=(const InGame&) = delete;
+    Tenura::State was;
+};
 
 // The screen with its movie there: the movie's reports count.
 class AuctionMovie : public UiHostTest::WithUiHost<AuctionScreen>
@@ -146,6 +169,8 @@ protected:
     void TearDown() override
     {
         UIScreenManager::BindScreenMovie(ModuleAuction::kScreenId, nullptr);
+        // No winner's message held over into the next test.
+        Tenz::gTQGameSceneMessageBox = Tenz::cTQGameSceneMessageBox();
         WithUiHost<AuctionScreen>::TearDown();
     }
     // A movie that runs script (assembler lines) once loaded; the screen's
@@ -163,18 +188,38 @@ protected:
 
 TEST_F(AuctionMovie, TheMetersSlideBetweenBidsWithinWhatEachBidderCanPayAndTiesKeepTheHighBid)
 {
+    // The game shell's simulator names the active player (seat 0); the
+    // winner's game message and the end voice are recorded.
+    UiTest::GameWithoutABoard shell;
+    ASSERT_TRUE(shell.started);
+    const InGame inGame;
+    ASSERT_NE(Tenura::GetSingleton()->GetSimulator(), nullptr);
+    Tenura::GetSingleton()->GetSimulator()->SetPlayerActive(0, true);
+    GameTest::KyvTriggerStandIn messages;
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    auto sound = std::make_unique<MirelAudioManager>();
+    ASSERT_EQ(sound->Init(), eCALL_SUCCESS);
+    Entities::ManagerTenuraAudio audio;
+    ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+    audio.AddAudioEventMapping(TenuraAudioEvent::MR_TENURA_AUCTION_OVER, "AuctionOver");
+
     Play("");
+    m_Game.Give(2, kDearest);
     m_Game.Player(0).m_Money = 1000;
     m_Game.Player(1).m_Money = 30;
     m_Game.Player(2).m_Money = 1000;
     m_Game.Player(3).m_Money = 1000;
     Step(0);
-    Screen().StartAuction(4, 3, kSquare, false);
+    Screen().StartAuction(4, 3, kSquare, true);
     EXPECT_FALSE(Screen().IsActive()) << "the movie is not ready yet";
     EXPECT_TRUE(Logged("board avatar-animation player 3 Idle 1"));
     Screen().InitAuctionScreen();
     EXPECT_TRUE(Screen().IsActive());
+    // With mortgaging allowed a bidder can pay what his property raises too.
     EXPECT_EQ(Screen().m_AuctionHandler.m_CeilingBidAmount[1], 30u);
+    EXPECT_EQ(Screen().m_AuctionHandler.m_CeilingBidAmount[2],
+              1000u + static_cast<u32>(m_Game.OnSquare(kDearest).m_MortgageValue));
 
     // All at nothing: the starting bidder holds the high bid.
     m_Log.lines.clear();
@@ -224,10 +269,15 @@ TEST_F(AuctionMovie, TheMetersSlideBetweenBidsWithinWhatEachBidderCanPayAndTiesK
     EXPECT_EQ(Calls(), (std::vector<std::string>{"UpdateTime 12", "ShowTimer", "UpdateTime 5"}));
     EXPECT_TRUE(Screen().m_HasStartedFiveSecondLeftAudio);
 
-    // The winner; the screen waits while the game is paused.
+    // The winner, told twice; the screen waits while the game is paused.
     Screen().WinningBid(0, 60);
     EXPECT_FALSE(Screen().m_IsBidSFXPlaying[3]) << "every meter stops";
     EXPECT_EQ(Screen().m_WinnerIndex, 0);
+    EXPECT_EQ(messages.Launched(), 1);
+    EXPECT_EQ(Tenz::gTQGameSceneMessageBox.m_pMessageFocusPlayer, &m_Game.Player(0))
+        << "the winner's game message";
+    Screen().WinningBid(0, 60);
+    EXPECT_EQ(SNDTestCountPosts("AuctionOver"), 1u) << "the end voice once an auction";
     GameState::m_Paused = true;
     Step(9000);
     EXPECT_EQ(m_Rules.endAuctions, 0);
@@ -235,6 +285,7 @@ TEST_F(AuctionMovie, TheMetersSlideBetweenBidsWithinWhatEachBidderCanPayAndTiesK
     Step(9040);
     EXPECT_EQ(m_Rules.endAuctions, 1);
     EXPECT_TRUE(Called("CloseScreen"));
+    EXPECT_TRUE(Logged("board avatar-animation player 0 Happy 1")) << "the winner is the active player";
     EXPECT_FALSE(Called("UpdatePropertyLine -1000")) << "the movie reports its closing";
     Screen().AuctionEndScreenCleanUp();
     EXPECT_FALSE(Screen().m_IsActive);

@@ -139,6 +139,7 @@ TEST_F(HudDisplay, ABankruptcyResetsTheBoardOnceAndTheOthersSquaresAreSentAgain)
     Give(0, kBrown2, 2, false); // two houses
     Give(1, kStation, 0, true); // mortgaged
     Give(2, kLuxuryTax - 1, 3); // the last street but one
+    Player(0).m_Money = 100;
     Open();
     EXPECT_TRUE(Calls().empty()) << "the squares went with the first frame";
     Hud().m_StoredPropertyNumHouses[kBrown1] = 0;
@@ -161,6 +162,26 @@ TEST_F(HudDisplay, ABankruptcyResetsTheBoardOnceAndTheOthersSquaresAreSentAgain)
     Clear();
     Step();
     EXPECT_TRUE(Calls().empty()) << "bankruptcy is told once";
+
+    // The same display in a new game of three, its squares and panels as
+    // the last game left them: everything is sent again, the fourth seat
+    // out of play is not one who left, and bankruptcy is told again.
+    Player(1).m_CurrentPlayerStatus = ePS_OnBoard;
+    Player(2).m_CurrentPlayerStatus = ePS_OnBoard;
+    Player(3).m_CurrentPlayerStatus = ePS_Inactive;
+    Hud().ResetForNewGame(3);
+    SendBare<KilnorMessage::MESSAGE_INIT_HUD>();
+    Clear();
+    Step();
+    EXPECT_EQ(Calls("SetPropertyStatus "),
+              (std::vector<std::string>{"SetPropertyStatus 1 1 0 5", "SetPropertyStatus 3 1 0 2",
+                                        "SetPropertyStatus 5 2 1 0", "SetPropertyStatus 37 1 2 3"}));
+    EXPECT_TRUE(Called("SetPlayerCash 0 " + Money(100)));
+    EXPECT_TRUE(Called("UpdateJailCards 0 0"));
+    Clear();
+    Player(1).m_CurrentPlayerStatus = ePS_Bankrupt;
+    Step();
+    EXPECT_EQ(Calls("SetPlayerBankrupt"), (std::vector<std::string>{"SetPlayerBankrupt 1"}));
 }
 
 TEST_F(HudDisplay, AMortgageAJailCardAndAHotelAtTheLockLevelAreSent)
@@ -206,7 +227,7 @@ TEST_F(HudDisplay, PopupsWaitForTheOneShowingAndTwoFramesAfterIt)
     EXPECT_TRUE(Hud().m_MessagePopupQueue.empty());
     // A new game shows no popup left from the last.
     Hud().ShowMessagePopup("T_Stale", 1);
-    Hud().ResetForNewGame();
+    Hud().ResetForNewGame(4);
     EXPECT_TRUE(Hud().m_MessagePopupQueue.empty());
     EXPECT_FALSE(Hud().m_MessagePopupActive);
 }
