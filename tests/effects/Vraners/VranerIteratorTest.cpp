@@ -194,6 +194,59 @@ TEST_F(Iterator, PingPongFramesRunUpAndBackDown)
     EXPECT_EQ(frames, (std::vector<u32>{0, 1, 2, 3, 2, 1, 0, 1}));
 }
 
+// Inter-frame blending draws each pass twice, the frame and the next: the
+// second by the fraction into the frame, the first whole or, crossed, by
+// the rest. Ping-pong's second frame turns back below the last texture.
+struct InterFrameCase
+{
+    u32 flags;
+    f32 t;
+    u32 first;
+    f32 firstAlpha;
+    u32 second;
+    f32 secondAlpha;
+};
+
+class InterFrame : public ::testing::TestWithParam<InterFrameCase>
+{
+protected:
+    void SetUp() override { Start(&renderer); }
+    void TearDown() override { Stop(); }
+    Renderer renderer;
+};
+
+TEST_P(InterFrame, DrawsTheFrameAndTheNextByTheirWeights)
+{
+    cVraner* v = Material("blend", {4});
+    v->mpPasses[0].mFlags = cVranerPass::FLAG_INFINITE | cVranerPass::FLAG_INTERFRAMEBLEND | GetParam().flags;
+    v->mpPasses[0].mAnimSpeed = 1.0f;
+    VRANERS::VranerAttach(v);
+    VRANERS::BindGroupAttach(Group("blend", "STATE", {"blend"}));
+    const u16 slot = Register("blend");
+    const u32* handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
+    (void)Walk(slot, 100.0f); // the control's change time
+    const std::vector<Drawn> d = Walk(slot, 100.0f + GetParam().t);
+    ASSERT_EQ(d.size(), 2u);
+    const auto frame = [handles](u32 material)
+    { return static_cast<u32>(std::find(handles, handles + 4, material) - handles); };
+    EXPECT_EQ(frame(d[0].material), GetParam().first);
+    EXPECT_NEAR(d[0].alpha, GetParam().firstAlpha, 1.0f / 128.0f);
+    EXPECT_EQ(frame(d[1].material), GetParam().second);
+    EXPECT_NEAR(d[1].alpha, GetParam().secondAlpha, 1.0f / 128.0f);
+}
+
+constexpr u32 kCross = cVranerPass::FLAG_INTERFRAMECROSS;
+constexpr u32 kPingPong = cVranerPass::FLAG_ANIM_PINGPONG;
+INSTANTIATE_TEST_SUITE_P(Pass, InterFrame,
+                         ::testing::Values(InterFrameCase{0, 0.25f, 0, 1.0f, 1, 0.25f},
+                                           InterFrameCase{kCross, 0.25f, 0, 0.75f, 1, 0.25f},
+                                           InterFrameCase{0, 1.75f, 1, 1.0f, 2, 0.75f},
+                                           InterFrameCase{kCross, 1.75f, 1, 0.25f, 2, 0.75f},
+                                           InterFrameCase{0, 3.5f, 3, 1.0f, 0, 0.5f},
+                                           InterFrameCase{kCross, 3.5f, 3, 0.5f, 0, 0.5f},
+                                           InterFrameCase{kPingPong, 3.5f, 3, 1.0f, 2, 0.5f},
+                                           InterFrameCase{kPingPong | kCross, 4.5f, 2, 0.5f, 1, 0.5f}));
+
 TEST(VranerUV, ScrollQuantisedMovesInStepsAndWraps)
 {
     cVranerUV uv;
@@ -225,6 +278,37 @@ TEST(VranerUV, ScrollQuantisedMovesInStepsAndWraps)
     EXPECT_NEAR(m.xa.y, 1.0f, 0.01f);
     EXPECT_NEAR(m.za.x, 1.0f, 0.01f);
     EXPECT_NEAR(m.za.y, 0.0f, 0.01f);
+}
+
+// A stretch about the texture centre by the time, or by one over its wave;
+// a wave at 0 leaves the base alone.
+TEST(VranerUV, StretchScalesAboutTheCentre)
+{
+    cParticleWaveForm flat;
+    flat.mAmp = 0.0f; // evaluates to 0
+    const struct
+    {
+        cParticleWaveForm* wave;
+        f32 t;
+        f32 scale;
+    } cases[] = {{nullptr, 0.25f, 0.75f}, {&flat, 3.0f, 0.5f}};
+    for (const auto& c : cases)
+    {
+        cVranerUV uv;
+        uv.Init();
+        uv.mType = cVranerUV::TYPE_STRETCH;
+        uv.mBaseU = uv.mBaseV = 0.5f;
+        uv.mpWaveForm = c.wave;
+        cMatrix instance;
+        instance.BuildIdentity();
+        cParticleRandomSeed seed;
+        cMatrix m;
+        m.BuildIdentity();
+        uv.Update(c.t, m, instance, seed);
+        EXPECT_FLOAT_EQ(m.xa.x, c.scale) << c.t;
+        EXPECT_FLOAT_EQ(m.ya.y, c.scale) << c.t;
+        EXPECT_FLOAT_EQ(m.za.x, 0.5f - c.scale / 2.0f) << c.t;
+    }
 }
 
 // The tint halves the colours of 0x80 and scales the alpha; an all-ones
