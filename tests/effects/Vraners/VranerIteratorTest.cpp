@@ -173,23 +173,40 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{cVranerPass::FLAG_INFINITE, 50.0f, true, 49.0f, 1.0f},
                       TimeCase{kLoop, 10.0f, true, 1.0f, 1.0f}, TimeCase{kHold, 7.5f, true, 0.0f, 1.0f}));
 
-// Four textures at one frame a second, ping-pong, drawn at the half seconds.
+// A slot whose one endless pass runs four textures at one frame a second,
+// its control changed at 100 s; the frame of a drawn material.
+struct FourFrames
+{
+    explicit FourFrames(u32 flags)
+    {
+        cVraner* v = Material("cycle", {4});
+        v->mpPasses[0].mFlags = cVranerPass::FLAG_INFINITE | flags;
+        v->mpPasses[0].mAnimSpeed = 1.0f;
+        VRANERS::VranerAttach(v);
+        VRANERS::BindGroupAttach(Group("cycle", "STATE", {"cycle"}));
+        slot = Register("cycle");
+        handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
+        (void)Walk(slot, 100.0f); // the control's change time
+    }
+    u32 Frame(u32 material) const
+    {
+        return static_cast<u32>(std::find(handles, handles + 4, material) - handles);
+    }
+
+    u16 slot = 0;
+    const u32* handles = nullptr;
+};
+
+// Ping-pong, drawn at the half seconds.
 TEST_F(Iterator, PingPongFramesRunUpAndBackDown)
 {
-    cVraner* v = Material("cycle", {4});
-    v->mpPasses[0].mFlags = cVranerPass::FLAG_INFINITE | cVranerPass::FLAG_ANIM_PINGPONG;
-    v->mpPasses[0].mAnimSpeed = 1.0f;
-    VRANERS::VranerAttach(v);
-    VRANERS::BindGroupAttach(Group("cycle", "STATE", {"cycle"}));
-    const u16 slot = Register("cycle");
-    const u32* handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
-    (void)Walk(slot, 100.0f); // the control's change time
+    const FourFrames cycle(cVranerPass::FLAG_ANIM_PINGPONG);
     std::vector<u32> frames;
     for (f32 t = 100.5f; t < 108.0f; t += 1.0f)
     {
-        const std::vector<Drawn> d = Walk(slot, t);
+        const std::vector<Drawn> d = Walk(cycle.slot, t);
         ASSERT_EQ(d.size(), 1u);
-        frames.push_back(static_cast<u32>(std::find(handles, handles + 4, d[0].material) - handles));
+        frames.push_back(cycle.Frame(d[0].material));
     }
     EXPECT_EQ(frames, (std::vector<u32>{0, 1, 2, 3, 2, 1, 0, 1}));
 }
@@ -217,21 +234,12 @@ protected:
 
 TEST_P(InterFrame, DrawsTheFrameAndTheNextByTheirWeights)
 {
-    cVraner* v = Material("blend", {4});
-    v->mpPasses[0].mFlags = cVranerPass::FLAG_INFINITE | cVranerPass::FLAG_INTERFRAMEBLEND | GetParam().flags;
-    v->mpPasses[0].mAnimSpeed = 1.0f;
-    VRANERS::VranerAttach(v);
-    VRANERS::BindGroupAttach(Group("blend", "STATE", {"blend"}));
-    const u16 slot = Register("blend");
-    const u32* handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
-    (void)Walk(slot, 100.0f); // the control's change time
-    const std::vector<Drawn> d = Walk(slot, 100.0f + GetParam().t);
+    const FourFrames cycle(cVranerPass::FLAG_INTERFRAMEBLEND | GetParam().flags);
+    const std::vector<Drawn> d = Walk(cycle.slot, 100.0f + GetParam().t);
     ASSERT_EQ(d.size(), 2u);
-    const auto frame = [handles](u32 material)
-    { return static_cast<u32>(std::find(handles, handles + 4, material) - handles); };
-    EXPECT_EQ(frame(d[0].material), GetParam().first);
+    EXPECT_EQ(cycle.Frame(d[0].material), GetParam().first);
     EXPECT_NEAR(d[0].alpha, GetParam().firstAlpha, 1.0f / 128.0f);
-    EXPECT_EQ(frame(d[1].material), GetParam().second);
+    EXPECT_EQ(cycle.Frame(d[1].material), GetParam().second);
     EXPECT_NEAR(d[1].alpha, GetParam().secondAlpha, 1.0f / 128.0f);
 }
 
