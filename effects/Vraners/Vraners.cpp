@@ -137,11 +137,12 @@ u32 HandleId(const u32* word)
 }
 
 // The handle-array tables of an instance's control i follow its controls.
-u32 InstanceBlockSize(const cVranerBindGroup& group)
+// Summed in 64 bits: a block that does not fit 32 bits is none.
+u64 InstanceBlockSize(const cVranerBindGroup& group)
 {
-    u32 size = static_cast<u32>(sizeof(cVranerInstance) + sizeof(cVranerControl) * group.mBindingCount);
+    u64 size = sizeof(cVranerInstance) + u64{sizeof(cVranerControl)} * group.mBindingCount;
     for (u32 i = 0; i < group.mBindingCount; ++i)
-        size += static_cast<u32>(sizeof(u32*)) * group.mpBindings[i].mStateCount;
+        size += u64{sizeof(u32*)} * group.mpBindings[i].mStateCount;
     return size;
 }
 
@@ -911,7 +912,10 @@ cVranerInstance* VRANERS::InstanceCreate(u16 aSlot, cVranerBindGroup* apGroup, v
     cVranerMaterial* m = aSlot != 0 ? GetpMaterial(aSlot) : nullptr;
     if (m == nullptr || apGroup == nullptr)
         return nullptr;
-    const u32 size = InstanceBlockSize(*apGroup);
+    const u64 wanted = InstanceBlockSize(*apGroup);
+    if (wanted > 0xFFFFFFFFu)
+        return nullptr;
+    const u32 size = static_cast<u32>(wanted);
     u8* block = static_cast<u8*>(Alloc(size, "Vraner::VranerInstance::"));
     if (block == nullptr)
         return nullptr;

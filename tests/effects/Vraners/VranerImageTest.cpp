@@ -108,6 +108,7 @@ TEST_F(Images, AnImageIsReadOutFixedUpAndAttachedUntilUnloaded)
 struct Damage
 {
     const char* what;
+    const char* why; // the refusal
     bool group;
     std::function<void(std::vector<u8>&)> apply;
 };
@@ -135,7 +136,7 @@ TEST_P(DamagedImages, AreRefusedUntouched)
         EXPECT_EQ(VRANERS::BindGroupBinLoad(block.data(), block.size()), nullptr);
     else
         EXPECT_EQ(VRANERS::VranerBinLoad(block.data(), block.size()), nullptr);
-    EXPECT_NE(VranerImage::GetLastRefusal(), nullptr);
+    EXPECT_STREQ(VranerImage::GetLastRefusal(), GetParam().why);
     EXPECT_EQ(block.bytes(), bytes);
 }
 
@@ -148,38 +149,57 @@ const u32 kPass = H::kSize;
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedImages,
     ::testing::Values(
-        Damage{"version", false, [](std::vector<u8>& b) { Set32(b, H::kVersion, 0x00010001u); }},
-        Damage{"header cut", false, [](std::vector<u8>& b) { b.resize(20); }},
-        Damage{"name outside", false, [](std::vector<u8>& b) { Set32(b, H::kName, 0x7FFFFFF0u); }},
-        Damage{"name unterminated", false,
+        Damage{"version", "not an animated material of this version", false,
+               [](std::vector<u8>& b) { Set32(b, H::kVersion, 0x00010001u); }},
+        Damage{"header cut", "shorter than its header", false, [](std::vector<u8>& b) { b.resize(20); }},
+        Damage{"name outside", "name outside the image", false,
+               [](std::vector<u8>& b) { Set32(b, H::kName, 0x7FFFFFF0u); }},
+        Damage{"name unterminated", "name outside the image", false,
                [](std::vector<u8>& b)
                {
                    Set32(b, H::kName, static_cast<u32>(b.size()) - 1);
                    b.back() = 'x';
                }},
-        Damage{"pass count", false, [](std::vector<u8>& b) { Set32(b, H::kPassCount, 0x01000000u); }},
-        Damage{"passes missing", false, [](std::vector<u8>& b) { Set32(b, H::kPasses, 0); }},
-        Damage{"nine textures", false, [](std::vector<u8>& b) { b[kPass + P::kTextureCount] = 9; }},
-        Damage{"texture name", false,
+        Damage{"pass count", "passes outside the image", false,
+               [](std::vector<u8>& b) { Set32(b, H::kPassCount, 0x01000000u); }},
+        Damage{"passes missing", "passes missing", false,
+               [](std::vector<u8>& b) { Set32(b, H::kPasses, 0); }},
+        Damage{"nine textures", "more than 8 textures in a pass", false,
+               [](std::vector<u8>& b) { b[kPass + P::kTextureCount] = 9; }},
+        Damage{"texture name", "texture name outside the image", false,
                [](std::vector<u8>& b)
                { Set32(b, kPass + P::kTextureNames + 4, static_cast<u32>(b.size())); }},
-        Damage{"wave form", false,
+        Damage{"wave form", "wave form outside the image", false,
                [](std::vector<u8>& b)
                { Set32(b, kPass + P::kWaveForms + 12, static_cast<u32>(b.size()) - kPass - 8); }},
-        Damage{"UV count", false, [](std::vector<u8>& b) { b[kPass + P::kUVCount] = 255; }},
-        Damage{"UV wave form", false,
+        Damage{"UV count", "UV animators outside the image", false,
+               [](std::vector<u8>& b) { b[kPass + P::kUVCount] = 255; }},
+        Damage{"UV wave form", "wave form outside the image", false,
                [](std::vector<u8>& b)
                {
                    const u32 uvs = kPass + Get32(b, kPass + P::kUVs);
                    Set32(b, uvs + VranerImage::UV::kWaveForm, 0xFFFFFF00u);
                }},
-        Damage{"name inside a pass", false, [](std::vector<u8>& b) { Set32(b, H::kName, kPass + 4); }},
-        Damage{"bindings over the header", true, [](std::vector<u8>& b) { Set32(b, G::kBindings, 12); }},
-        Damage{"group version", true, [](std::vector<u8>& b) { Set32(b, G::kVersion, 0x00010002u); }},
-        Damage{"binding count", true, [](std::vector<u8>& b) { Set32(b, G::kBindingCount, 0x10000000u); }},
-        Damage{"state count", true,
+        // The off pass's one animator is the first pass's second: every
+        // offset is inside, but the record is fixed up twice.
+        Damage{"animators shared by two passes", "records overlap", false,
+               [](std::vector<u8>& b)
+               {
+                   b[kPass + P::kSize + P::kUVCount] = 1;
+                   Set32(b, kPass + P::kSize + P::kUVs,
+                         Get32(b, kPass + P::kUVs) + VranerImage::UV::kSize - P::kSize);
+               }},
+        Damage{"name inside a pass", "data inside a record", false,
+               [](std::vector<u8>& b) { Set32(b, H::kName, kPass + 4); }},
+        Damage{"bindings over the header", "records overlap", true,
+               [](std::vector<u8>& b) { Set32(b, G::kBindings, 12); }},
+        Damage{"group version", "not a binding group of this version", true,
+               [](std::vector<u8>& b) { Set32(b, G::kVersion, 0x00010002u); }},
+        Damage{"binding count", "bindings outside the image", true,
+               [](std::vector<u8>& b) { Set32(b, G::kBindingCount, 0x10000000u); }},
+        Damage{"state count", "states outside the image", true,
                [](std::vector<u8>& b) { Set32(b, Get32(b, G::kBindings) + B::kStateCount, 0x20000000u); }},
-        Damage{"state name", true,
+        Damage{"state name", "state name outside the image", true,
                [](std::vector<u8>& b)
                {
                    const u32 binding = Get32(b, G::kBindings);

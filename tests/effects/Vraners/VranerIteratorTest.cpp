@@ -173,26 +173,87 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{cVranerPass::FLAG_INFINITE, 50.0f, true, 49.0f, 1.0f},
                       TimeCase{kLoop, 10.0f, true, 1.0f, 1.0f}, TimeCase{kHold, 7.5f, true, 0.0f, 1.0f}));
 
-// Four textures at one frame a second, ping-pong, drawn at the half seconds.
+// A slot whose one endless pass runs four textures at one frame a second,
+// its control changed at 100 s; the frame of a drawn material.
+struct FourFrames
+{
+    explicit FourFrames(u32 flags)
+    {
+        cVraner* v = Material("cycle", {4});
+        v->mpPasses[0].mFlags = cVranerPass::FLAG_INFINITE | flags;
+        v->mpPasses[0].mAnimSpeed = 1.0f;
+        VRANERS::VranerAttach(v);
+        VRANERS::BindGroupAttach(Group("cycle", "STATE", {"cycle"}));
+        slot = Register("cycle");
+        handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
+        (void)Walk(slot, 100.0f); // the control's change time
+    }
+    u32 Frame(u32 material) const
+    {
+        return static_cast<u32>(std::find(handles, handles + 4, material) - handles);
+    }
+
+    u16 slot = 0;
+    const u32* handles = nullptr;
+};
+
+// Ping-pong, drawn at the half seconds.
 TEST_F(Iterator, PingPongFramesRunUpAndBackDown)
 {
-    cVraner* v = Material("cycle", {4});
-    v->mpPasses[0].mFlags = cVranerPass::FLAG_INFINITE | cVranerPass::FLAG_ANIM_PINGPONG;
-    v->mpPasses[0].mAnimSpeed = 1.0f;
-    VRANERS::VranerAttach(v);
-    VRANERS::BindGroupAttach(Group("cycle", "STATE", {"cycle"}));
-    const u16 slot = Register("cycle");
-    const u32* handles = VRANERS::GetpMaterial(slot)->mpVranerInstance->mpControls[0].mppMaterialHandles[0];
-    (void)Walk(slot, 100.0f); // the control's change time
+    const FourFrames cycle(cVranerPass::FLAG_ANIM_PINGPONG);
     std::vector<u32> frames;
     for (f32 t = 100.5f; t < 108.0f; t += 1.0f)
     {
-        const std::vector<Drawn> d = Walk(slot, t);
+        const std::vector<Drawn> d = Walk(cycle.slot, t);
         ASSERT_EQ(d.size(), 1u);
-        frames.push_back(static_cast<u32>(std::find(handles, handles + 4, d[0].material) - handles));
+        frames.push_back(cycle.Frame(d[0].material));
     }
     EXPECT_EQ(frames, (std::vector<u32>{0, 1, 2, 3, 2, 1, 0, 1}));
 }
+
+// Inter-frame blending draws each pass twice, the frame and the next: the
+// second by the fraction into the frame, the first whole or, crossed, by
+// the rest. Ping-pong's second frame turns back below the last texture.
+struct InterFrameCase
+{
+    u32 flags;
+    f32 t;
+    u32 first;
+    f32 firstAlpha;
+    u32 second;
+    f32 secondAlpha;
+};
+
+class InterFrame : public ::testing::TestWithParam<InterFrameCase>
+{
+protected:
+    void SetUp() override { Start(&renderer); }
+    void TearDown() override { Stop(); }
+    Renderer renderer;
+};
+
+TEST_P(InterFrame, DrawsTheFrameAndTheNextByTheirWeights)
+{
+    const FourFrames cycle(cVranerPass::FLAG_INTERFRAMEBLEND | GetParam().flags);
+    const std::vector<Drawn> d = Walk(cycle.slot, 100.0f + GetParam().t);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(cycle.Frame(d[0].material), GetParam().first);
+    EXPECT_NEAR(d[0].alpha, GetParam().firstAlpha, 1.0f / 128.0f);
+    EXPECT_EQ(cycle.Frame(d[1].material), GetParam().second);
+    EXPECT_NEAR(d[1].alpha, GetParam().secondAlpha, 1.0f / 128.0f);
+}
+
+constexpr u32 kCross = cVranerPass::FLAG_INTERFRAMECROSS;
+constexpr u32 kPingPong = cVranerPass::FLAG_ANIM_PINGPONG;
+INSTANTIATE_TEST_SUITE_P(Pass, InterFrame,
+                         ::testing::Values(InterFrameCase{0, 0.25f, 0, 1.0f, 1, 0.25f},
+                                           InterFrameCase{kCross, 0.25f, 0, 0.75f, 1, 0.25f},
+                                           InterFrameCase{0, 1.75f, 1, 1.0f, 2, 0.75f},
+                                           InterFrameCase{kCross, 1.75f, 1, 0.25f, 2, 0.75f},
+                                           InterFrameCase{0, 3.5f, 3, 1.0f, 0, 0.5f},
+                                           InterFrameCase{kCross, 3.5f, 3, 0.5f, 0, 0.5f},
+                                           InterFrameCase{kPingPong, 3.5f, 3, 1.0f, 2, 0.5f},
+                                           InterFrameCase{kPingPong | kCross, 4.5f, 2, 0.5f, 1, 0.5f}));
 
 TEST(VranerUV, ScrollQuantisedMovesInStepsAndWraps)
 {
@@ -225,6 +286,37 @@ TEST(VranerUV, ScrollQuantisedMovesInStepsAndWraps)
     EXPECT_NEAR(m.xa.y, 1.0f, 0.01f);
     EXPECT_NEAR(m.za.x, 1.0f, 0.01f);
     EXPECT_NEAR(m.za.y, 0.0f, 0.01f);
+}
+
+// A stretch about the texture centre by the time, or by one over its wave;
+// a wave at 0 leaves the base alone.
+TEST(VranerUV, StretchScalesAboutTheCentre)
+{
+    cParticleWaveForm flat;
+    flat.mAmp = 0.0f; // evaluates to 0
+    const struct
+    {
+        cParticleWaveForm* wave;
+        f32 t;
+        f32 scale;
+    } cases[] = {{nullptr, 0.25f, 0.75f}, {&flat, 3.0f, 0.5f}};
+    for (const auto& c : cases)
+    {
+        cVranerUV uv;
+        uv.Init();
+        uv.mType = cVranerUV::TYPE_STRETCH;
+        uv.mBaseU = uv.mBaseV = 0.5f;
+        uv.mpWaveForm = c.wave;
+        cMatrix instance;
+        instance.BuildIdentity();
+        cParticleRandomSeed seed;
+        cMatrix m;
+        m.BuildIdentity();
+        uv.Update(c.t, m, instance, seed);
+        EXPECT_FLOAT_EQ(m.xa.x, c.scale) << c.t;
+        EXPECT_FLOAT_EQ(m.ya.y, c.scale) << c.t;
+        EXPECT_FLOAT_EQ(m.za.x, 0.5f - c.scale / 2.0f) << c.t;
+    }
 }
 
 // The tint halves the colours of 0x80 and scales the alpha; an all-ones

@@ -151,6 +151,21 @@ TEST_F(Vraners, ASlotsOwnInstanceIsPostRegisteredOnlyWhenTheSlotIs)
     EXPECT_EQ(renderer.postRegistered.size(), 1u); // the missing state has no array
 }
 
+// An instance block is sized in 64 bits: one that would pass 4 GiB is none,
+// not a short block whose handle tables run past its end.
+TEST_F(Vraners, AnInstanceTooLargeToAllocateIsNone)
+{
+    cVranerBindGroup* g = Group("huge", "STATE", {"a"});
+    const u16 slot = Register("plain");
+    g->mpBindings[0].mStateCount = 0x20000000u; // 4 GiB of handle-table pointers
+    EXPECT_EQ(VRANERS::InstanceCreate(slot, g, nullptr, false), nullptr);
+    g->mpBindings[0].mStateCount = 1;
+    cVranerInstance* fits = VRANERS::InstanceCreate(slot, g, nullptr, false);
+    ASSERT_NE(fits, nullptr);
+    VRANERS::InstanceDestroy(fits);
+    VRANERS::BindGroupDestroy(g);
+}
+
 TEST_F(Vraners, EditingOperationsGrowAndShrinkArraysInOrder)
 {
     cVraner* v = VRANERS::VranerCreate(1);
@@ -166,6 +181,15 @@ TEST_F(Vraners, EditingOperationsGrowAndShrinkArraysInOrder)
     EXPECT_EQ(v->mPassCount, 0u);
     EXPECT_EQ(v->mpPasses, nullptr);
     VRANERS::VranerDestroy(v);
+    // The animator count is a byte: 255 fit, 256 are none.
+    cVranerPass pass;
+    pass.Init();
+    ASSERT_TRUE(pass.UVsAlloc(255));
+    EXPECT_EQ(pass.mUVCount, 255u);
+    EXPECT_FALSE(pass.UVsAlloc(256));
+    EXPECT_EQ(pass.mUVCount, 0u);
+    EXPECT_EQ(pass.mpUVs, nullptr);
+    pass.DeInit();
     cVraner* empty = VRANERS::VranerCreate(0);
     EXPECT_EQ(empty->mpPasses, nullptr);
     VRANERS::VranerDestroy(empty);
