@@ -32,11 +32,6 @@ const cParticleDescriptor* OwnerDescriptor(const cParticleBucket& bucket)
     return bucket.mpEmitter != nullptr ? bucket.mpEmitter->mpDescriptor : nullptr;
 }
 
-bool HasFlag(const cParticleDescriptor* d, u32 flag)
-{
-    return d != nullptr && (d->mFlags & flag) != 0;
-}
-
 cMatrix TranslationOnly(const cVector& v)
 {
     cMatrix m;
@@ -78,7 +73,8 @@ u32 cParticleBucket::ParticleInsert(const cMatrix& frame, const cTime& birth, co
     if (mpMatrices != nullptr)
     {
         cMatrix& m = mpMatrices[i];
-        m = HasFlag(d, cParticleDescriptor::DO_IGNORE_ROT) ? TranslationOnly(frame.wa) : frame;
+        m = d != nullptr && d->HasFlag(cParticleDescriptor::DO_IGNORE_ROT) ? TranslationOnly(frame.wa)
+                                                                           : frame;
         m.xa.w = m.xa.Dot(u);
         m.ya.w = m.ya.Dot(u);
         m.za.w = m.za.Dot(u);
@@ -122,7 +118,8 @@ void cParticleBucket::GetpMatrix(u32 slot, cMatrix* out) const
         *out = mpEmitter->LocatorMat();
     else
         out->BuildIdentity();
-    if (HasFlag(OwnerDescriptor(*this), cParticleDescriptor::DO_IGNORE_ROT))
+    if (const cParticleDescriptor* d = OwnerDescriptor(*this);
+        d != nullptr && d->HasFlag(cParticleDescriptor::DO_IGNORE_ROT))
         *out = TranslationOnly(out->wa);
 }
 
@@ -134,13 +131,13 @@ u32 cParticleBucket::GetFirst(sParticle* out, const cTime& now)
     if (mActiveBits == 0 || d == nullptr || (d->IsRibbon() && mpMatrices == nullptr))
         return 0;
     cParticleEmitter* emitter = mpEmitter;
-    if (HasFlag(d, cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG))
+    if (d->HasFlag(cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG))
         mpsMat = &mBatchMats[0];
     else
     {
         if ((emitter->mFlags & cParticleEmitter::FLAG_SUB_EMITTER) != 0)
             emitter->ParentMatrixCurrentBuild(mParentMat, now);
-        else if (HasFlag(d, cParticleDescriptor::DO_IGNORE_ROT))
+        else if (d->HasFlag(cParticleDescriptor::DO_IGNORE_ROT))
             mParentMat = TranslationOnly(emitter->LocatorMat().wa);
         else
             mParentMat = emitter->LocatorMat();
@@ -256,11 +253,9 @@ bool cParticleBucketManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator,
     if ((buckets != 0 && (array == nullptr || mpParticles == nullptr)) ||
         (matrixBlocks != 0 && (mpMatrices == nullptr || mpVectorBucketActiveBits == nullptr)))
     {
-        // Nothing was constructed yet: free the raw areas.
+        // Nothing was constructed yet: free the raw areas, each once.
         mBucketCount = 0;
         AppDeInit();
-        if (array != nullptr)
-            allocator->Free(array, 0);
         return false;
     }
     for (u32 w = 0; w < mVectorChunkCount; ++w)
@@ -451,7 +446,8 @@ template <class Pass, class Measure> u32 SumUsed(const cParticleBucket* used, Pa
 
 bool Dynamic(const cParticleBucket& b)
 {
-    return HasFlag(OwnerDescriptor(b), cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG);
+    const cParticleDescriptor* d = OwnerDescriptor(b);
+    return d != nullptr && d->HasFlag(cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG);
 }
 
 bool OwnedWithParticles(const cParticleBucket& b)

@@ -28,14 +28,8 @@ cColour8 BlendColour(const cColour8& a, const cColour8& b, f32 f)
 {
     f32 v[4];
     for (u32 n = 0; n < 4; ++n)
-        v[n] = static_cast<f32>(Channel(a, n)) +
-               (static_cast<f32>(Channel(b, n)) - static_cast<f32>(Channel(a, n))) * f;
+        v[n] = ParticleMix(static_cast<f32>(Channel(a, n)), static_cast<f32>(Channel(b, n)), f);
     return FromChannels(v);
-}
-
-f32 Mix(f32 a, f32 b, f32 f)
-{
-    return a + (b - a) * f;
 }
 
 } // namespace
@@ -122,10 +116,12 @@ void cParticleBehaviour::Lerp(const cParticleBehaviour* a, const cParticleBehavi
     for (cVector cParticleBehaviour::*field : kVectors)
     {
         const cVector &x = a->*field, &y = b->*field;
-        this->*field = cVector(Mix(x.x, y.x, f), Mix(x.y, y.y, f), Mix(x.z, y.z, f), Mix(x.w, y.w, f));
+        this->*field = cVector(ParticleMix(x.x, y.x, f), ParticleMix(x.y, y.y, f), ParticleMix(x.z, y.z, f),
+                               ParticleMix(x.w, y.w, f));
     }
     const cVector &dx = a->mRGBADiff, &dy = b->mRGBADiff;
-    mRGBADiff = cVector(Mix(dx.x, dy.x, f), Mix(dx.y, dy.y, f), Mix(dx.z, dy.z, f), Mix(dx.w, dy.w, f));
+    mRGBADiff = cVector(ParticleMix(dx.x, dy.x, f), ParticleMix(dx.y, dy.y, f), ParticleMix(dx.z, dy.z, f),
+                        ParticleMix(dx.w, dy.w, f));
     f32 cParticleBehaviour::*const scalars[] = {
         &cParticleBehaviour::mEndOnAlphaFade,
         &cParticleBehaviour::mEndOnScale,
@@ -153,11 +149,11 @@ void cParticleBehaviour::Lerp(const cParticleBehaviour* a, const cParticleBehavi
         &cParticleBehaviour::mTimeScaleVariance,
     };
     for (f32 cParticleBehaviour::*field : scalars)
-        this->*field = Mix(a->*field, b->*field, f);
+        this->*field = ParticleMix(a->*field, b->*field, f);
     for (u32 i = 0; i < 4; ++i)
     {
-        mRGBATime[i] = Mix(a->mRGBATime[i], b->mRGBATime[i], f);
-        mColourTime[i] = Mix(a->mColourTime[i], b->mColourTime[i], f);
+        mRGBATime[i] = ParticleMix(a->mRGBATime[i], b->mRGBATime[i], f);
+        mColourTime[i] = ParticleMix(a->mColourTime[i], b->mColourTime[i], f);
         mColour[i] = BlendColour(a->mColour[i], b->mColour[i], f);
     }
     mRGBA0 = BlendColour(a->mRGBA0, b->mRGBA0, f);

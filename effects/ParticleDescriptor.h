@@ -211,6 +211,7 @@ public:
     f32 GetDurationMax() const;
     f32 GetParticleDurationMax() const;
     bool IsRibbon() const { return (mFlags & FLAG_RIBBON) != 0; }
+    bool HasFlag(u32 flag) const { return (mFlags & flag) != 0; }
 
     f32 mPauseTime = 0.0f, mPauseTimeVariance = 0.0f;
     f32 mRepeatTime = 1.0f, mRepeatTimeVariance = 0.0f;

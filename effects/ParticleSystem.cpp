@@ -65,11 +65,6 @@ u32 ScaledAlpha(u32 rgba, f32 factor)
     return WithAlpha(rgba, ChannelByte(factor * static_cast<f32>(Channel(rgba, 3))));
 }
 
-bool HasFlag(const cParticleDescriptor* d, u32 flag)
-{
-    return d != nullptr && (d->mFlags & flag) != 0;
-}
-
 s32 Milliseconds(const cTime& t)
 {
     return t.m_Ticks >> 2;
@@ -119,9 +114,9 @@ void cParticleEmitter::CollectForce(const cParticleBehaviour* b)
 void cParticleEmitter::UpdateParentBase()
 {
     const cParticleDescriptor* parent = mpDescriptor->mpParent;
-    if (HasFlag(parent, cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG))
+    if (parent != nullptr && parent->HasFlag(cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG))
         return;
-    if (HasFlag(parent, cParticleDescriptor::DO_IGNORE_ROT))
+    if (parent != nullptr && parent->HasFlag(cParticleDescriptor::DO_IGNORE_ROT))
         mParentBaseMatrix.BuildTranslation(LocatorMat().wa);
     else
         mParentBaseMatrix = LocatorMat();
@@ -165,7 +160,8 @@ u32 cParticleEmitter::Update(const cTime& now)
     if (mpDescriptor != nullptr)
         CollectForce(mpDescriptor->mpBehaviour);
     if ((mFlags & FLAG_ENABLED) != 0 &&
-        ((mFlags & FLAG_VISIBLE) != 0 || HasFlag(mpDescriptor, cParticleDescriptor::DO_SIMULATE_ALWAYS)))
+        ((mFlags & FLAG_VISIBLE) != 0 ||
+         (mpDescriptor != nullptr && mpDescriptor->HasFlag(cParticleDescriptor::DO_SIMULATE_ALWAYS))))
         Generate(now);
     else
         mFlags &= ~u32{FLAG_GENERATING};
@@ -183,9 +179,9 @@ void cParticleEmitter::Generate(const cTime& now)
     rate = rate > 0.1f ? rate : 0.1f; // a rate that is not a number is the slowest too
     const f32 interval = 1000.0f / rate;
     const s32 nowMs = Milliseconds(now);
-    // Untrusted counts: one update never emits more than the pool can hold.
-    const s32 poolLimit = static_cast<s32>(
-        std::min<u32>(cParticleBucketManager::Singleton.mBucketCount * cParticleBucket::kSlots, 0x7FFFFFFFu));
+    // Untrusted counts: one update pass of all emitters together never emits
+    // more than the pool can hold.
+    s32& budget = cParticleEmitterManager::Singleton.mEmissionBudget;
     if (!IsGenerating(s, mUpdateLastTime, now))
     {
         if ((mFlags & FLAG_GENERATING) != 0 && mpDescriptor->IsRibbon())
@@ -202,13 +198,13 @@ void cParticleEmitter::Generate(const cTime& now)
     {
         const s32 drawn = s.Build(static_cast<s32>(b->mEmissionCountClamp),
                                   static_cast<s32>(b->mEmissionCountClampVariance));
-        return std::min(static_cast<s32>(static_cast<u32>(drawn) - mEmissionCount), poolLimit);
+        return std::min(static_cast<s32>(static_cast<u32>(drawn) - mEmissionCount), budget);
     };
     if ((b->mFlags & cParticleBehaviour::DO_BURST) != 0)
     {
         if ((mFlags & FLAG_GENERATING) == 0)
         {
-            for (s32 n = remaining(); n > 0; --n)
+            for (s32 n = remaining(); n > 0; --n, --budget)
                 Emit(mEmitterSeed, now);
             mFlags |= FLAG_GENERATING;
         }
@@ -219,12 +215,12 @@ void cParticleEmitter::Generate(const cTime& now)
     {
         const s32 lifeMs = FloatToS32(1000.0f * (b->mLifeBase + b->mLifeVariance));
         const s32 preformed = static_cast<s32>(static_cast<u32>(nowMs) - static_cast<u32>(lifeMs));
-        if (HasFlag(mpDescriptor, cParticleDescriptor::DO_PREFORM))
+        if (mpDescriptor->HasFlag(cParticleDescriptor::DO_PREFORM))
             mNextEmissionTime = preformed;
         else
             mNextEmissionTime = std::max(mNextEmissionTime, preformed);
     }
-    s32 n = kBacklogLimit;
+    s32 n = std::min(kBacklogLimit, budget);
     if (b->mEmissionCountClamp != 0)
     {
         n = remaining();
@@ -239,6 +235,7 @@ void cParticleEmitter::Generate(const cTime& now)
         sum += interval;
         mNextEmissionTime = static_cast<s32>(static_cast<u32>(start) + static_cast<u32>(FloatToS32(sum)));
         --n;
+        --budget;
     }
     if (n == 0)
         mNextEmissionTime = nowMs;
@@ -315,12 +312,12 @@ void cParticleEmitter::Emit(cParticleRandomSeed& seed, const cTime& time)
             return;
         }
     u32 kind = cParticleBucketManager::FRAMES_NONE;
-    if (HasFlag(d, cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG))
+    if (d->HasFlag(cParticleDescriptor::DYNAMIC_PLACEMENT_FLAG))
     {
         const bool positionOnly = d->mShape == cParticleDescriptor::SPRITE ||
                                   d->mShape == cParticleDescriptor::TILT ||
                                   d->mShape == cParticleDescriptor::AXIS;
-        kind = HasFlag(d, cParticleDescriptor::DO_USE_MATRICES) || !positionOnly
+        kind = d->HasFlag(cParticleDescriptor::DO_USE_MATRICES) || !positionOnly
                    ? cParticleBucketManager::FRAMES_MATRICES
                    : cParticleBucketManager::FRAMES_VECTORS;
     }
@@ -441,7 +438,7 @@ u32 cParticleEmitter::ParticleBuild(cParticleEmitter* emitter, sParticle* out, c
     const u32 shape = d->mShape;
     const bool tilt = shape == cParticleDescriptor::TILT || shape == cParticleDescriptor::RIBBON_TILT ||
                       shape == cParticleDescriptor::TILT2;
-    const bool collide = HasFlag(d, cParticleDescriptor::COLLIDE_WITH_WORLD_FLAG);
+    const bool collide = d->HasFlag(cParticleDescriptor::COLLIDE_WITH_WORLD_FLAG);
     f32 a = msNow.GetTimeDiffSeconds(birth);
     f32 ap = (msNow - cTime(120u)).GetTimeDiffSeconds(birth);
     const f32 life = seed.Build(b->mLifeBase, b->mLifeVariance);
@@ -474,7 +471,7 @@ u32 cParticleEmitter::ParticleBuild(cParticleEmitter* emitter, sParticle* out, c
     seed.Build(p, b->mPosBase, b->mPosVariance);
     seed.Build(v, b->mVelBase, b->mVelVariance);
     seed.Build(acc, b->mAccBase, b->mAccVariance);
-    if (HasFlag(d, cParticleDescriptor::DO_WORLD_ACC))
+    if (d->HasFlag(cParticleDescriptor::DO_WORLD_ACC))
         acc = cVector(acc.Dot(m.xa), acc.Dot(m.ya), acc.Dot(m.za), 0.0f);
     if ((b->mFlags & cParticleBehaviour::DO_INHERITVEL) != 0)
         v += cVector(m.xa.w, m.ya.w, m.za.w, 0.0f) * b->mEmitterVelWeight;
@@ -629,7 +626,7 @@ u32 cParticleEmitter::ParticleBuild(cParticleEmitter* emitter, sParticle* out, c
             {
                 const f32 x = static_cast<f32>(Channel(b->mColourStepRGBA[i - 1].m_RGBA, n));
                 const f32 y = static_cast<f32>(Channel(b->mColourStepRGBA[i].m_RGBA, n));
-                step |= ChannelByte(x + (y - x) * f) << (8 * n);
+                step |= ChannelByte(ParticleMix(x, y, f)) << (8 * n);
             }
         }
         out->mRGBA = Modulate(step, out->mRGBA, true);
@@ -846,6 +843,8 @@ void cParticleEmitterManager::UnRegisterDefinition(const cTarskEffectDefinition*
 
 void cParticleEmitterManager::Update(const cTime& now, u32 filterTag)
 {
+    mEmissionBudget = static_cast<s32>(
+        std::min<u32>(cParticleBucketManager::Singleton.mBucketCount * cParticleBucket::kSlots, 0x7FFFFFFFu));
     for (cParticleEmitter* e = mpUsed; e != nullptr;)
     {
         // Sub-emitters made by this update go before their parent: they are

@@ -144,6 +144,8 @@ public:
 
     u32 mEmitterCount = 0;
     u32 mUsedCount = 0;
+    // Particles the rest of this update pass may emit (the pool's size at its start).
+    s32 mEmissionBudget = 0;
     cParticleEmitter* mpEmitters = nullptr;
     cParticleEmitter* mpFree = nullptr;
     cParticleEmitter* mpUsed = nullptr;

@@ -113,7 +113,7 @@ f32 cParticleWaveForm::EvaluateUsingPhase(f32 t, f32 tPrev, f32 phase, f32 freq,
 
 void cParticleWaveForm::Lerp(const cParticleWaveForm& a, const cParticleWaveForm& b, f32 f)
 {
-    auto mix = [f](f32 x, f32 y) { return x + (y - x) * f; };
+    auto mix = [f](f32 x, f32 y) { return ParticleMix(x, y, f); };
     mID = a.mID;
     mType = a.mType;
     mBase = mix(a.mBase, b.mBase);

@@ -14,6 +14,12 @@
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 
+// The linear mix of a and b by f that every particle blend uses (f 0 is a, 1 is b).
+inline f32 ParticleMix(f32 a, f32 b, f32 f)
+{
+    return a + (b - a) * f;
+}
+
 class cParticleRandomSeed
 {
 public:

@@ -55,6 +55,10 @@ TEST_F(ParticleRecords, AnElementIsReadWithItsFieldsLinksAndDerivedValues)
     image.Float(b, Beh::kColourTime + 4, 0.3f);
     image.Float(b, Beh::kColourTime + 12, 0.9f);
     image.WaveForm(b, Beh::kWaveAlpha, cParticleWaveForm::eSAW);
+    image.Float(b, Beh::kFadeIn, 0.125f);
+    image.Float(b, Beh::kFadeOut, 0.75f);
+    image.Set(image.MaterialOf(d), Mat::kFrameBase, 3);
+    image.Set(image.MaterialOf(d), Mat::kFrameBase + 4, 0xFFFFFFFEu);
     const u32 child = image.Descriptor(1, d);
     image.Set(child, Des::kShape, cParticleDescriptor::MESH);
     const u32 sibling = image.Descriptor(1);
@@ -75,6 +79,8 @@ TEST_F(ParticleRecords, AnElementIsReadWithItsFieldsLinksAndDerivedValues)
     EXPECT_EQ(top->mpMaterial->mFlags, 0x14u);
     EXPECT_EQ(top->mpMaterial->mFPS, 15);
     EXPECT_FLOAT_EQ(top->mpMaterial->mDistortionFactor, 0.9f);
+    EXPECT_EQ(top->mpMaterial->mFrameBase, 3);
+    EXPECT_EQ(top->mpMaterial->mFrameVariance, -2);
 
     const cParticleBehaviour* first = top->mpBehaviours;
     EXPECT_FLOAT_EQ(first->mLifeBase, 2.0f);
@@ -87,6 +93,8 @@ TEST_F(ParticleRecords, AnElementIsReadWithItsFieldsLinksAndDerivedValues)
     EXPECT_EQ(first->mColourStepRGBA[0].m_RGBA, 0x11223344u);
     EXPECT_EQ(first->mColourStepRGBA[1].m_RGBA, 0x55667788u);
     EXPECT_FLOAT_EQ(first->mRGBATime[1], 0.9f);
+    EXPECT_FLOAT_EQ(first->mAlphaFadeIn, 0.125f);
+    EXPECT_FLOAT_EQ(first->mAlphaFadeOut, 0.75f);
     ASSERT_NE(first->mpWaveFormAlpha, nullptr);
     EXPECT_EQ(first->mpWaveFormAlpha->mType, u32{cParticleWaveForm::eSAW});
     EXPECT_EQ(first->mpWaveFormX, nullptr);

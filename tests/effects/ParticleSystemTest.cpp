@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "effects/ParticleSystem.h"
@@ -134,8 +136,8 @@ TEST_F(Particles, ABurstEmitsItsCountOncePerPhaseAndAgainAfterTheTriggerReturns)
     EXPECT_EQ(First()->mpBucket->mpEmitterNext, nullptr) << "one bucket holds them";
 }
 
-// A damaged count cannot keep an update emitting: one update emits at most
-// what the pool holds.
+// A damaged count cannot keep an update emitting: one update pass, over all
+// emitters together, emits at most what the pool holds.
 TEST_F(Particles, AHugeBurstCountEmitsNoMoreThanThePoolHolds)
 {
     const u32 d = Descriptor();
@@ -143,9 +145,46 @@ TEST_F(Particles, AHugeBurstCountEmitsNoMoreThanThePoolHolds)
     m_Image.Set(m_Image.BehaviourOf(d), Beh::kClamp, 0x7FFFFFFF);
     Load();
     Trigger(Create(), 1, 0);
+    Trigger(Create(), 1, 0);
     Step(100);
-    EXPECT_EQ(First()->mEmissionCount, 9600u);
-    EXPECT_EQ(First()->GetParticleCount(), 9600u);
+    ASSERT_EQ(Used(), 2u);
+    const cParticleEmitter* second = First()->mpNext;
+    EXPECT_EQ(First()->mEmissionCount + second->mEmissionCount, 9600u);
+    EXPECT_EQ(First()->GetParticleCount() + second->GetParticleCount(), 9600u);
+}
+
+// Each point of a ribbon is released when the next one is emitted; the
+// newest stays held.
+TEST_F(Particles, ARibbonPointIsReleasedByTheNextOne)
+{
+    const u32 d = Descriptor();
+    m_Image.Set(d, Des::kShape, cParticleDescriptor::RIBBON_QUAD);
+    m_Image.Float(m_Image.BehaviourOf(d), Beh::kRate, 10.0f);
+    Load();
+    Trigger(Create(), 1, 0);
+    Step(250);
+    const cParticleBucket* bucket = First()->mpBucket;
+    ASSERT_NE(bucket, nullptr);
+    EXPECT_EQ(bucket->GetRibbonParticleCount(), 3u);
+    EXPECT_EQ(bucket->mReleaseBits, 0b011u);
+}
+
+// The render pass gives back the buckets whose particles have all expired.
+TEST_F(Particles, BucketsOfExpiredParticlesGoBackToThePool)
+{
+    const u32 d = Descriptor();
+    const u32 b = m_Image.BehaviourOf(d);
+    m_Image.Set(b, Beh::kFlags, cParticleBehaviour::DO_BURST);
+    m_Image.Set(b, Beh::kClamp, 40);
+    m_Image.Float(b, Beh::kLifeBase, 0.1f);
+    Load();
+    Trigger(Create(), 1, 0);
+    Step(50);
+    EXPECT_EQ(cParticleBucketManager::Singleton.GetUsedCount(), 2u);
+    Step(500);
+    EXPECT_EQ(cParticleBucketManager::Singleton.GetUsedCount(), 0u);
+    EXPECT_EQ(First()->mpBucket, nullptr);
+    EXPECT_EQ(Used(), 1u) << "the endless emitter stays";
 }
 
 TEST_F(Particles, EmitterPhasesOfEndlessRepeatingAndFiniteDescriptors)
@@ -426,6 +465,52 @@ TEST_F(ParticleBuckets, VectorBlocksFromTheTopHoldBackTheTopMatrixBlock)
     EXPECT_EQ(Manager().MatrixBucketAlloc(), blocks[5]);
     Manager().MatrixBucketFree(blocks[5] + 1); // not a block's start: ignored
     EXPECT_EQ(Manager().MatrixBucketAlloc(), nullptr);
+}
+
+// A start that runs out of memory part-way gives back each area it got,
+// once, whichever area was refused.
+TEST(ParticleBucketManager, AStartThatRunsOutOfMemoryFreesEachAreaOnce)
+{
+    class RefusingHeap final : public Jx::Allocator::ITaggedAllocator
+    {
+    public:
+        explicit RefusingHeap(const char* refused) : m_Refused(refused) {}
+        void* Alloc(u32 size, const char* name, u32 flags) override
+        {
+            return Alloc(size, name, flags, 16, 0);
+        }
+        void* Alloc(u32 size, const char* name, u32 flags, u32 align, u32 offset) override
+        {
+            if (std::string_view(name) == m_Refused)
+                return nullptr;
+            void* p = Heap().Alloc(size, name, flags, align, offset);
+            m_Frees[p] = 0;
+            return p;
+        }
+        void* Alloc(u32, const Jx::TagValuePair&) override { return nullptr; }
+        void Free(void* block, u32 size) override
+        {
+            // A second free is counted, never passed on.
+            if (++m_Frees[block] == 1)
+                Heap().Free(block, size);
+        }
+        int AddRef() override { return 1; }
+        int Release() override { return 1; }
+        static KESTRA::GlobalAllocator& Heap() { return KESTRA::GlobalAllocator::GetSingleton(); }
+        std::string_view m_Refused;
+        std::map<void*, u32> m_Frees;
+    };
+    for (const char* refused :
+         {"Tarsk::Buckets::", "Tarsk::Particles::", "Tarsk::Matrices::", "Tarsk::VectorBucketActiveBits::"})
+    {
+        RefusingHeap heap(refused);
+        cParticleBucketManager manager;
+        EXPECT_FALSE(manager.AppInit(&heap, 30, 8)) << refused;
+        manager.AppDeInit();
+        EXPECT_EQ(heap.m_Frees.size(), 3u) << refused;
+        for (const auto& [block, frees] : heap.m_Frees)
+            EXPECT_EQ(frees, 1u) << refused;
+    }
 }
 
 // One bucket owned by a host emitter of a host descriptor.
