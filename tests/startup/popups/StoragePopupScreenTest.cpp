@@ -186,6 +186,17 @@ TEST_F(StoragePopupScreen, AQuestionTheScreenDropsIsShownAgain)
     static_cast<void>(testing::internal::GetCapturedStderr());
 }
 
+// The library's disc icon is the screen's: shown, with the answer that it
+// is, and faded.
+TEST_F(StoragePopupScreen, TheDiscIconIsTheScreens)
+{
+    SceneLogTest::Recorder log{false};
+    EXPECT_TRUE(m_Host->ShowDiskIcon());
+    m_Host->FadeDiskIcon();
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Popup::kScreenId),
+              (std::vector<std::string>{"ShowDiskIcon", "FadeDiskIcon"}));
+}
+
 // The start's storage steps stop while a person is to answer on the screen:
 // the main loop runs the screen, and the tasks go on with the game's ticks.
 TEST_F(StoragePopupScreen, TheStartLetsTheMainLoopRunWhileAPersonAnswers)
