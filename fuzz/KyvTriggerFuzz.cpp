@@ -211,7 +211,7 @@ void DriveSystemPopup(Reader& in, Entities::ManagerEntity& manager)
         static_cast<void>(popup->Update(cTime::FromMs(static_cast<u32>(in.Word()))));
         break;
     }
-    if (popup->m_buttonID > Entities::ModuleTRCPopup::kNoButton && popup->m_buttonID >= popup->m_NumButtons)
+    if (popup->m_buttonID != Entities::ModuleTRCPopup::kNoButton && popup->m_buttonID >= popup->m_NumButtons)
         std::abort();
 }
 

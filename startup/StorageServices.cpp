@@ -100,6 +100,7 @@ public:
         std::string line = Ascii(message);
         const bool onScreen = IsOnScreen();
         m_Answer = answer;
+        m_Shown = {message, button0, button1, leaving};
         if (!onScreen || !m_Logged || line != m_LastPopup || buttons != m_LoggedButtons)
         {
             if (onScreen)
@@ -139,8 +140,16 @@ public:
     // A person is to answer the popup on the screen.
     bool AwaitsPerson() const { return IsOnScreen() && m_LoggedButtons > 0; }
     // The question shown since the last pass gets its answer, with one line.
+    // A popup the screen dropped unanswered (its movie closed it, or the
+    // screen went) is shown again: the library asks only once and waits.
     void AnswerQuestion()
     {
+        if (m_Logged && m_OnScreen && !ScreenShowsPopup())
+        {
+            m_Logged = false;
+            DisplayPopup(m_Shown.message, m_Shown.button0, m_Shown.button1, m_Shown.leaving, m_Answer);
+            return;
+        }
         if (!m_QuestionUp || !m_Pending)
             return;
         OSReport("storage: no popup screen asks \"%s\": answered \"%s\"\n", m_LastPopup.c_str(),
@@ -302,8 +311,18 @@ private:
         return line;
     }
 
+    // The popup shown last, as the library gave it.
+    struct Shown
+    {
+        const char16_t* message = nullptr;
+        const char16_t* button0 = nullptr;
+        const char16_t* button1 = nullptr;
+        int leaving = -1;
+    };
+
     std::map<std::string, std::deque<std::u16string>> m_Texts;
     Callback1<long> m_Answer;
+    Shown m_Shown;
     std::string m_LastPopup;
     bool m_NoticeUp = false;
     // The popup shown last went to the system popups' screen.

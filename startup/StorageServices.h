@@ -6,14 +6,17 @@
 // initialise the interface and check the flash for the save (the sample
 // disc's scripts run neither); the tasks run on the game's ticks.
 // FinishStorageStart, as the main loop opens, runs them until they end (the
-// check, and the save of a new profile) or the library waits for an answer no
-// popup is up to give, so that the game starts with its profile in place (on
-// a clock a test steps by hand and nobody moves during the start, the test
-// finishes it, stepping the clock and StepStorageStart).
-// Nothing in this program shows the system popup: AnswerStorageQuestion, on
-// every main-loop pass, answers the question the last pass showed with its
-// second button, or its first where the second leaves the game, and one
-// line. Main thread only.
+// check, and the save of a new profile), the library waits for an answer no
+// popup is up to give, or a person is to answer a popup on the system popups'
+// screen (the main loop runs that screen), so that the game starts with its
+// profile in place where nobody is asked (on a clock a test steps by hand and
+// nobody moves during the start, the test finishes it, stepping the clock and
+// StepStorageStart).
+// The library's popups go to the system popups' screen; where a movie shows
+// it, a person answers there. Where none can, AnswerStorageQuestion, on every
+// main-loop pass, answers the question the last pass showed with its second
+// button, or its first where the second leaves the game, and one line; a
+// popup the screen dropped unanswered it shows again. Main thread only.
 #pragma once
 
 namespace QXS::StartUp

@@ -4,18 +4,17 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
-#include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAccount.h"
-#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -25,8 +24,6 @@ namespace Entities
 namespace
 {
 using Mirel::UI::UIScreenManager;
-
-constexpr long kNoPlayer = 4; // outside the seats: no player's cue
 
 // Whether the UI's current player is a computer player of the game running.
 bool CurrentPlayerIsAComputer()
@@ -60,14 +57,14 @@ BlueprintModuleBase* BlueprintModuleMenuPopup::Construct()
 
 bool ModuleMenuPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleMenuPopupGet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuPopupGet"))
         return false;
     return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleMenuPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleMenuPopupSet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuPopupSet"))
         return false;
     return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
@@ -182,24 +179,25 @@ void ModuleMenuPopup::PopUpButtonPressed(s32 index)
     BroadcastHideDecisionTimer(TenuraTransactionType::DUMMYTRANSACTION_SIMULATE_POPUP_INPUT,
                                UIScreenManager::m_CurrentPlayerIndex);
     CloseKyvScreen();
-    UIScreenManager::EnableKyvReticle(m_PrevReticleState);
 }
 
 void ModuleMenuPopup::CloseKyvScreen()
 {
     if (!m_IsActive)
         return;
-    if (ManagerTenuraAudio* audio = ManagerTenuraAudio::GetSingleton())
-        static_cast<void>(
-            audio->TriggerTenuraAudioEvent(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE, kNoPlayer));
+    ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
     UIScreenManager::CallKyvFunctionNoArg(kScreenId, "CloseScreen");
     m_IsActive = false;
+    // However the popup goes, the reticle is as it was before it came up.
+    UIScreenManager::EnableKyvReticle(m_PrevReticleState);
     // A countdown left running would close the next popup, a person's too.
     m_CountDownTimer.Reset();
 }
 
 void ModuleMenuPopup::ScreenIsClosed()
 {
+    if (m_IsActive)
+        UIScreenManager::EnableKyvReticle(m_PrevReticleState);
     m_IsActive = false;
     m_CountDownTimer.Reset();
 }

@@ -13,13 +13,13 @@
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
-#include "game/world/ManagerTenuraAudio.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModulePropertyManagement.h"
+#include "ui/ScreenModuleSupport.h"
 #include "ui/UIScreenManager.h"
 
 namespace Entities
@@ -29,8 +29,6 @@ namespace
 {
 
 using Mirel::UI::UIScreenManager;
-
-constexpr long kNoPlayer = 4; // outside the seats: no player's cue
 
 bool Online()
 {
@@ -210,9 +208,7 @@ void ModuleDecisionTimer::SetTimerSFX(s32 seconds)
         return;
     m_currTimerSFXId = seconds;
     if (seconds >= 0 && seconds <= kLastTickedSecond)
-        if (ManagerTenuraAudio* audio = ManagerTenuraAudio::GetSingleton())
-            static_cast<void>(
-                audio->TriggerTenuraAudioEvent(TenuraAudioEvent::UI_BEGINGAMECOUNTDOWN_ONE, kNoPlayer));
+        ScreenModules::PlayUiSound(TenuraAudioEvent::UI_BEGINGAMECOUNTDOWN_ONE);
 }
 
 void ModuleDecisionTimer::RunOut()

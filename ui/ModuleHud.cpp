@@ -30,6 +30,7 @@
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/MoneyText.h"
+#include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -41,7 +42,6 @@ namespace
 
 using Mirel::UI::UIScreenManager;
 
-constexpr long kNoPlayer = 4; // outside the seats: no player's cue
 constexpr u32 kOweChars = 128;
 
 void Call(const char* function)
@@ -59,12 +59,6 @@ void CallWithTwo(const char* function, u32 a, u32 b)
 {
     UIScreenManager::CallKyvFunctionMultiArgFormat(ModuleHud::kScreenId, function, "%d%d",
                                                    static_cast<int>(a), static_cast<int>(b));
-}
-
-void PlayAudioEvent(TenuraAudioEvent::TenuraAudioEvent event)
-{
-    if (ManagerTenuraAudio* audio = ManagerTenuraAudio::GetSingleton())
-        static_cast<void>(audio->TriggerTenuraAudioEvent(event, kNoPlayer));
 }
 
 Tenz::cTQCGameState* Game()
@@ -360,7 +354,7 @@ bool ModuleHud::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 
 void ModuleHud::OpenKyvScreen()
 {
-    PlayAudioEvent(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
+    ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
     Call("OpenScreen");
     m_IsActive = true;
 }
@@ -495,7 +489,7 @@ void ModuleHud::ActivateOverlay()
         m_OverlayActive = true;
         SceneLog::Write("hud overlay");
         UpdateOverlay();
-        PlayAudioEvent(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
+        ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
         Call("InitBoardView");
     }
     if (!m_AllowHudMenu)
@@ -513,7 +507,7 @@ void ModuleHud::DeactivateOverlay()
     if (m_OverlayActive)
         SceneLog::Write("hud overlay off");
     m_OverlayActive = false;
-    PlayAudioEvent(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
+    ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
     Call("CloseBoardView");
     if (RegisteredClient() != nullptr && m_AwaitingRoll)
     {

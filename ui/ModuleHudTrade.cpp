@@ -6,7 +6,6 @@
 
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
-#include "foundation/core/ElfHash.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAccount.h"
@@ -24,6 +23,7 @@
 #include "ui/ModuleHud.h"
 #include "ui/MoneyText.h"
 #include "ui/PropertyDisplayOrder.h"
+#include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -132,14 +132,14 @@ s32 ModuleHudTrade::Update(const cTime& time)
 
 bool ModuleHudTrade::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleHudTradeGet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudTradeGet"))
         return false;
     return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleHudTrade::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleHudTradeSet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudTradeSet"))
         return false;
     return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }

@@ -9,11 +9,9 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
-#include "foundation/core/ElfHash.h"
 #include "foundation/loop/Clocks.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerMrTenzCameo.h"
-#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "platform/sound/SoundEngine.h"
@@ -24,6 +22,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "text/StringManager.h"
+#include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -39,7 +38,6 @@ using Mirel::UI::UIScreenManager;
 constexpr const char* kVolumeParameters[3] = {"OptionScreen_Volume_Music", "OptionScreen_Volume_SFX",
                                               "OptionScreen_Volume_VO"};
 constexpr u32 kTitleChars = 256;
-constexpr long kNoPlayer = 4; // outside the seats: no player's cue
 
 cTenuraProfile* Profile()
 {
@@ -138,14 +136,14 @@ bool ModulePauseScreen::HandleMessage(const Message& message, u32 sender)
 
 bool ModulePauseScreen::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModulePauseScreenGet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePauseScreenGet"))
         return false;
     return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModulePauseScreen::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModulePauseScreenSet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePauseScreenSet"))
         return false;
     return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
@@ -310,9 +308,7 @@ void ModulePauseScreen::SetActive(bool active)
     ManagerEntity* entities = ManagerEntity::GetSingleton();
     if (active)
     {
-        if (ManagerTenuraAudio* audio = ManagerTenuraAudio::GetSingleton())
-            static_cast<void>(
-                audio->TriggerTenuraAudioEvent(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN, kNoPlayer));
+        ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
         UIScreenManager::b_enableKyvInput = false;
         if (!m_IsOnline && entities != nullptr)
             entities->PauseGame(true);

@@ -9,7 +9,6 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
-#include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
@@ -30,6 +29,7 @@
 #include "ui/ModuleHud.h"
 #include "ui/MoneyText.h"
 #include "ui/PropertyDisplayOrder.h"
+#include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -216,14 +216,14 @@ s32 ModulePropertyManagement::Update(const cTime& time)
 
 bool ModulePropertyManagement::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModulePropertyManagementGet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePropertyManagementGet"))
         return false;
     return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModulePropertyManagement::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModulePropertyManagementSet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePropertyManagementSet"))
         return false;
     return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }

@@ -4,12 +4,10 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
-#include "foundation/core/ElfHash.h"
 #include "game/KyvText.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
 #include "game/TenuraUIMessage.h"
-#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
@@ -18,6 +16,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "text/LexmoorDataBase.h"
 #include "ui/ModulePauseScreen.h"
+#include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -30,18 +29,11 @@ namespace
 using Jx::Input::InputManManager;
 using Mirel::UI::UIScreenManager;
 
-constexpr long kNoPlayer = 4; // outside the seats: no player's cue
 constexpr s32 kScreen = ModuleTRCPopup::kScreenId;
 
 void Call(const char* function)
 {
     UIScreenManager::CallKyvFunctionNoArg(kScreen, function);
-}
-
-void PlayPopupSound(TenuraAudioEvent::TenuraAudioEvent event)
-{
-    if (ManagerTenuraAudio* audio = ManagerTenuraAudio::GetSingleton())
-        static_cast<void>(audio->TriggerTenuraAudioEvent(event, kNoPlayer));
 }
 
 bool PauseScreenActive()
@@ -123,14 +115,14 @@ bool ModuleTRCPopup::HandleMessage(const Message& message, u32)
 
 bool ModuleTRCPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleTRCPopupGet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTRCPopupGet"))
         return false;
     return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleTRCPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleTRCPopupSet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTRCPopupSet"))
         return false;
     return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
@@ -159,7 +151,7 @@ void ModuleTRCPopup::Open(const KyvStartPopupData& popup)
             popup.mButton0Text.c_str(), popup.mButton1Text.c_str(), popup.mButton2Text.c_str());
     UIScreenManager::b_enableKyvInput = false;
     m_ScreenIsVisible = true;
-    PlayPopupSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
+    ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
     Call("OpenScreen");
     m_buttonID = kNoButton;
     m_IsActive = true;
@@ -243,13 +235,23 @@ void ModuleTRCPopup::CloseKyvScreen()
 {
     if (!m_IsActive)
         return;
-    PlayPopupSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
+    ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
     m_IsActive = false;
+    // Counted before the call: a movie may report closed within it.
+    ++m_ClosesSent;
     Call("CloseScreen");
 }
 
 void ModuleTRCPopup::ScreenIsClosed()
 {
+    // The report of a close sent for a popup since replaced arrives after the
+    // new one opened: it is used up and the new popup stays up.
+    if (m_ClosesSent > 0)
+    {
+        --m_ClosesSent;
+        if (m_IsActive)
+            return;
+    }
     m_OkToPoll = false;
     m_ScreenIsVisible = false;
     m_IsActive = false;
@@ -321,14 +323,14 @@ void ModuleControllerChangedPopup::LoadPostProcess()
 
 bool ModuleControllerChangedPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleControllerChangedPopupGet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleControllerChangedPopupGet"))
         return false;
     return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleControllerChangedPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (static_cast<u32>(typeHash) == ELFHASH::BuildHash("ModuleControllerChangedPopupSet"))
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleControllerChangedPopupSet"))
         return false;
     return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
@@ -416,7 +418,7 @@ bool ModuleControllerChangedPopup::ControllerChanged(const ControllerChangedData
         return true;
     UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "RemoveDisconnectPopup", "%d",
                                                    static_cast<int>(k));
-    PlayPopupSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
+    ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
     m_ControllerConnectedFlags[k] = false;
     m_QueuePauseControllerFlags[k] = false;
     // A notice that never paused (online, or still waiting for play) takes
@@ -455,7 +457,7 @@ void ModuleControllerChangedPopup::ShowNotice(u32 controller)
         text[0] = 0;
     char narrow[kMessageChars];
     m_Message = ConvertWideToAscii(text, narrow, sizeof narrow) ? narrow : "";
-    PlayPopupSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
+    ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);
     UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "ShowDisconnectPopup", "%d%s",
                                                    static_cast<int>(controller), m_Message.c_str());
     Activate(false);

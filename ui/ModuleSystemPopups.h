@@ -94,6 +94,8 @@ public:
     bool m_resetTimer = false;
     u32 m_NumButtons = 0;
     u32 m_buttonID = kNoButton;
+    // "CloseScreen" calls the movie has not yet reported closed.
+    u32 m_ClosesSent = 0;
     u32 m_ParentEntityId = kNoParent;
     s32 m_ButtonReturnValues[kMaxButtons] = {kKyvTenuraButtonNone, kKyvTenuraButtonNone,
                                              kKyvTenuraButtonNone};

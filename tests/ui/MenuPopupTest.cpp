@@ -233,7 +233,8 @@ TEST_F(MenuPopup, APressFromInsideTheParentsAnswerDeliversTheButtonOnce)
 }
 
 // The movie is filled and opened, a waiting popup shows its connecting
-// animation once, and the reticle is on while the popup is up.
+// animation once, and the reticle is on while the popup is up, however the
+// popup then goes: answered, closed or closed by its movie.
 TEST_F(MenuPopup, OpeningFillsTheMovieAndTheReticleGoesBackAsItWas)
 {
     SceneLogTest::Recorder log{false};
@@ -243,19 +244,33 @@ TEST_F(MenuPopup, OpeningFillsTheMovieAndTheReticleGoesBackAsItWas)
         log.lines.clear();
         return out;
     };
-    for (const bool reticleBefore : {false, true})
+    enum class Ending
     {
-        Mirel::UI::UIScreenManager::EnableKyvReticle(reticleBefore);
-        Popup().m_IsWaitingType = true;
-        Open(2, 41, 13, kKyvTenuraButtonNone);
-        EXPECT_EQ(calls(), (std::vector<std::string>{"SetPopupData 2 T_Question   ", "SetConnecting 1",
-                                                     "OpenScreen"}));
-        EXPECT_FALSE(Popup().m_IsWaitingType) << "a waiting popup is one popup";
-        EXPECT_TRUE(Mirel::UI::UIScreenManager::IsKyvReticleEnabled());
-        Popup().PopUpButtonPressed(1);
-        EXPECT_EQ(calls(), std::vector<std::string>{"CloseScreen"});
-        EXPECT_EQ(Mirel::UI::UIScreenManager::IsKyvReticleEnabled(), reticleBefore);
-    }
+        Answer,
+        Close,
+        MovieClosed
+    };
+    for (const Ending ending : {Ending::Answer, Ending::Close, Ending::MovieClosed})
+        for (const bool reticleBefore : {false, true})
+        {
+            Mirel::UI::UIScreenManager::EnableKyvReticle(reticleBefore);
+            Popup().m_IsWaitingType = true;
+            Open(2, 41, 13, kKyvTenuraButtonNone);
+            EXPECT_EQ(calls(), (std::vector<std::string>{"SetPopupData 2 T_Question   ", "SetConnecting 1",
+                                                         "OpenScreen"}));
+            EXPECT_FALSE(Popup().m_IsWaitingType) << "a waiting popup is one popup";
+            EXPECT_TRUE(Mirel::UI::UIScreenManager::IsKyvReticleEnabled());
+            if (ending == Ending::Answer)
+                Popup().PopUpButtonPressed(1);
+            else if (ending == Ending::Close)
+                Popup().CloseKyvScreen();
+            else
+                Popup().ScreenIsClosed();
+            EXPECT_EQ(calls(), ending == Ending::MovieClosed ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{"CloseScreen"});
+            EXPECT_EQ(Mirel::UI::UIScreenManager::IsKyvReticleEnabled(), reticleBefore)
+                << static_cast<int>(ending);
+        }
     // More buttons than the movie has: opened without its texts.
     Open(4, 41, 13, kKyvTenuraButtonNone);
     EXPECT_EQ(calls(), std::vector<std::string>{"OpenScreen"});

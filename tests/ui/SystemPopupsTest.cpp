@@ -190,7 +190,17 @@ TEST_F(SystemPopups, ASecondPopupFinishesTheFirstAndAlwaysOpens)
     EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"CloseScreen", "SetPopupData 2 T_Question T_No T_Yes X",
                                                  "OpenScreen"}));
+
+    // The movie reports each close late, after the next popup opened: those
+    // reports leave the popup up, and the report of its own close ends it.
+    for (int late = 0; late < 3; ++late)
+        Screen().ScreenIsClosed();
+    EXPECT_TRUE(Screen().m_IsActive);
+    EXPECT_TRUE(Screen().m_ScreenIsVisible);
+    Screen().PopupButtonPressed(1);
     Screen().ScreenIsClosed();
+    EXPECT_FALSE(Screen().m_ScreenIsVisible);
+    EXPECT_TRUE(UIScreenManager::b_enableKyvInput);
 }
 
 // The movie's answer reaches the parent, the scripts and the message box,

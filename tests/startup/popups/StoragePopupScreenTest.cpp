@@ -165,6 +165,38 @@ TEST_F(StoragePopupScreen, AQuestionWaitsOnTheScreenForThePersonsAnswer)
                                                       "storage: system popup \"T_Retry\" (2 buttons)\n");
 }
 
+// A question the screen drops unanswered (here its movie reports closed
+// unasked) is shown again on the next pass: the library asks once and waits.
+TEST_F(StoragePopupScreen, AQuestionTheScreenDropsIsShownAgain)
+{
+    testing::internal::CaptureStderr();
+    SceneLogTest::Recorder log{false};
+    Show(u"T_Damaged", u"T_Continue", u"T_Delete");
+    Screen().ScreenIsClosed();
+    ASSERT_FALSE(Screen().IsShownOnScreen());
+    log.lines.clear();
+    QXS::StartUp::AnswerStorageQuestion();
+    EXPECT_TRUE(Screen().IsShownOnScreen());
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Popup::kScreenId),
+              (std::vector<std::string>{"SetPopupData 2 T_Damaged T_Continue T_Delete X", "OpenScreen"}));
+    EXPECT_TRUE(m_Answers.empty()) << "not answered by the program";
+    static_cast<void>(Screen().Update(cTime::FromMs(0)));
+    PressAccept();
+    EXPECT_EQ(m_Answers, std::vector<long>{1});
+    static_cast<void>(testing::internal::GetCapturedStderr());
+}
+
+// The library's disc icon is the screen's: shown, with the answer that it
+// is, and faded.
+TEST_F(StoragePopupScreen, TheDiscIconIsTheScreens)
+{
+    SceneLogTest::Recorder log{false};
+    EXPECT_TRUE(m_Host->ShowDiskIcon());
+    m_Host->FadeDiskIcon();
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Popup::kScreenId),
+              (std::vector<std::string>{"ShowDiskIcon", "FadeDiskIcon"}));
+}
+
 // The start's storage steps stop while a person is to answer on the screen:
 // the main loop runs the screen, and the tasks go on with the game's ticks.
 TEST_F(StoragePopupScreen, TheStartLetsTheMainLoopRunWhileAPersonAnswers)
