@@ -88,10 +88,13 @@ bool ReadMotion(const ChrCntl_MotionBankHeader_s& bank, u32 address, ChrCntl_Mot
 
 template <class T> T* AllocRecords(Jx::Allocator::IAllocator* allocator, s32 count, const char* name)
 {
-    if (count == 0)
+    // A count whose records do not fit a 32-bit allocation is refused rather
+    // than wrapped round to a small block.
+    const u64 bytes = u64{sizeof(T)} * static_cast<u32>(count);
+    if (count == 0 || bytes > 0xFFFFFFFFu)
         return nullptr;
     const Jx::TagValuePair tag(Jx::kTagName, static_cast<const void*>(name));
-    void* memory = allocator->Alloc(static_cast<u32>(sizeof(T) * static_cast<u32>(count)), tag);
+    void* memory = allocator->Alloc(static_cast<u32>(bytes), tag);
     return memory != nullptr ? new (memory) T[static_cast<u32>(count)] : nullptr;
 }
 
