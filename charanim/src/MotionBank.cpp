@@ -114,12 +114,10 @@ void PrepareSka(const ChrCntl_MotionBankHeader_s& bank, ChrCntl_MotionRef_s& mot
     const std::span<const u8> region = image.bytes().subspan(std::min(at, image.size()));
     const std::span<const u8> shared = bank.SharedBytes();
     SKA_Motion prepared;
-    if (SKA_LoadFromMem(region, nullptr, kMotionAlignment, shared.empty() ? nullptr : shared.data(),
-                        &prepared) == nullptr)
-    {
-        prepared = SKA_Motion{};
-    }
-    motionRef.motion.ska = prepared;
+    const bool refused = SKA_LoadFromMem(region, nullptr, kMotionAlignment,
+                                         shared.empty() ? nullptr : shared.data(), &prepared) == nullptr;
+    motionRef.motion.ska = refused ? SKA_Motion{} : prepared;
+    motionRef.motion.skaRefused = refused;
 }
 
 // Takes the bank's own entry of the state out: a state of the same name that

@@ -459,6 +459,32 @@ TEST_F(Frames, OneBoneIsTheBoneTheWholeFrameHas)
     EXPECT_EQ(ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, motion, nullptr, 3, 1), nullptr);
 }
 
+TEST_F(Frames, AnSkaMotionOfNoFramesExpandsNothingAndRefusedSkaDataGivesNoBone)
+{
+    SkaTest::EulerImage none = SkaTest::FourBones();
+    none.numFrames = 0;
+    std::vector<u8> refused = SkaTest::FourBones().Build();
+    Bytes::StoreBE32(refused.data() + 48, 0x7FFFFF00u); // a section far past the data
+    MotionBankWriter w;
+    w.motions = {MotionLayout{5, 0, -1, 7, 1, 0, 0, none.Build()},
+                 MotionLayout{6, 0, -1, 7, 1, 0, 0, refused}};
+    Load(w);
+    ASSERT_FALSE(m_Bank->bank->motionRefs[0].motion.skaRefused);
+    ASSERT_TRUE(m_Bank->bank->motionRefs[1].motion.skaRefused);
+    ChrCntl_AnimFrameRef* ref = Construct(0, 0);
+    ASSERT_NE(ref, nullptr);
+    ExpectIdentity(ref->frame.transform[3]);
+    ChrCntl_Transform t;
+    t.rotation[0] = 5;
+    ASSERT_EQ(
+        ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, &m_Bank->bank->motionRefs[0], &m_Filter, 0, 3),
+        &t);
+    ExpectIdentity(t);
+    EXPECT_EQ(
+        ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, &m_Bank->bank->motionRefs[1], &m_Filter, 0, 3),
+        nullptr);
+}
+
 // The curve and SKA codecs step over the bones they do not decode, so the
 // ones they do decode match a walk over every bone.
 TEST_F(Frames, CodecsStepOverBonesTheyDoNotDecode)
