@@ -52,6 +52,16 @@ KZVDataManager::KZVDataManager(Jx::Allocator::IAllocator* allocator, unsigned in
 
 KZVDataManager::~KZVDataManager()
 {
+    // What is still listed goes with the manager: the banks first, while the
+    // characters they are registered with are there to let them go. Waiting
+    // banks go before registered ones, so none is registered on the way out.
+    while (m_NumBanks[kRegistered] + m_NumBanks[kUnregistered] > 0)
+    {
+        const BankList list = m_NumBanks[kUnregistered] > 0 ? kUnregistered : kRegistered;
+        MotionBankUnLoad(m_Banks[list][m_NumBanks[list] - 1].block);
+    }
+    while (m_NumCharacters > 0)
+        CharacterBankUnLoad(m_characterArray[m_NumCharacters - 1].block);
     if (m_pAllocator)
         m_pAllocator->Release();
 }

@@ -112,12 +112,12 @@ public:
 private:
     struct CharacterResource
     {
-        const void* block = nullptr;
+        void* block = nullptr;
         ChrCntl_ChrInfo_s* chr = nullptr;
     };
     struct BnkResource
     {
-        const void* block = nullptr;
+        void* block = nullptr;
         ChrCntl_MotionBankHeader_s* bank = nullptr;
     };
     enum BankList

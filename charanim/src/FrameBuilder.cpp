@@ -133,7 +133,9 @@ ChrCntl_Transform* ChrCntl_FrameBuilder::_DecompressSingleGM(ChrCntl_Transform* 
         // Take over the half not served last, without a search.
         half = view.m_LastMotionRef == view.m_MotionRef0 ? 1 : 0;
         (half == 0 ? view.m_MotionRef0 : view.m_MotionRef1) = m_motionRef;
-        for (s32 i = 1; i < kHalfEntries; ++i)
+        // Entry 0 is the slot filled next; its old frame number goes too, so a
+        // failed decode cannot leave the previous motion's sample to be found.
+        for (s32 i = 0; i < kHalfEntries; ++i)
         {
             view.m_GMCache[half * kHalfEntries + i].m_FrameNum = -1;
             view.m_GMCache[half * kHalfEntries + i].m_TimeOfLastUse = 0.0f;

@@ -164,8 +164,10 @@ bool ExpandFrame_SKA(ChrCntl_AnimFrame* compact, const ChrCntl_AnimViewInfo_s* v
     const SKA_Motion& ska = motion.ska;
     if (ska.NumFrames() == 0)
     {
+        // A motion of no frames expands nothing; data the reader refused
+        // gives no frame.
         FillIdentity(compact, 0, walk.capacity);
-        return walk.capacity == 0;
+        return walk.capacity == 0 || !motion.skaRefused;
     }
     const int frame = static_cast<int>(frameNum);
     if (!ska.quaternion)

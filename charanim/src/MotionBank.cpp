@@ -88,10 +88,13 @@ bool ReadMotion(const ChrCntl_MotionBankHeader_s& bank, u32 address, ChrCntl_Mot
 
 template <class T> T* AllocRecords(Jx::Allocator::IAllocator* allocator, s32 count, const char* name)
 {
-    if (count == 0)
+    // A count whose records do not fit a 32-bit allocation is refused rather
+    // than wrapped round to a small block.
+    const u64 bytes = u64{sizeof(T)} * static_cast<u32>(count);
+    if (count == 0 || bytes > 0xFFFFFFFFu)
         return nullptr;
     const Jx::TagValuePair tag(Jx::kTagName, static_cast<const void*>(name));
-    void* memory = allocator->Alloc(static_cast<u32>(sizeof(T) * static_cast<u32>(count)), tag);
+    void* memory = allocator->Alloc(static_cast<u32>(bytes), tag);
     return memory != nullptr ? new (memory) T[static_cast<u32>(count)] : nullptr;
 }
 
@@ -111,12 +114,10 @@ void PrepareSka(const ChrCntl_MotionBankHeader_s& bank, ChrCntl_MotionRef_s& mot
     const std::span<const u8> region = image.bytes().subspan(std::min(at, image.size()));
     const std::span<const u8> shared = bank.SharedBytes();
     SKA_Motion prepared;
-    if (SKA_LoadFromMem(region, nullptr, kMotionAlignment, shared.empty() ? nullptr : shared.data(),
-                        &prepared) == nullptr)
-    {
-        prepared = SKA_Motion{};
-    }
-    motionRef.motion.ska = prepared;
+    const bool refused = SKA_LoadFromMem(region, nullptr, kMotionAlignment,
+                                         shared.empty() ? nullptr : shared.data(), &prepared) == nullptr;
+    motionRef.motion.ska = refused ? SKA_Motion{} : prepared;
+    motionRef.motion.skaRefused = refused;
 }
 
 // Takes the bank's own entry of the state out: a state of the same name that

@@ -84,6 +84,9 @@ struct ChrCntl_Motion_s
     std::span<const u8> data;
     // The laid-out SKA data (codec 0); unused for other codecs.
     SKA_Motion ska;
+    // The SKA reader refused the data (codec 0): no frame comes of it, where a
+    // motion of no frames expands nothing.
+    bool skaRefused = false;
 
     u32 Codec() const { return compression & 0xFFFFu; }
 };

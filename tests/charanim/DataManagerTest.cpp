@@ -10,6 +10,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "tests/charanim/CharacterImageWriter.h"
 #include "tests/charanim/MotionBankWriter.h"
+#include "tests/foundation/memory/CountingAllocator.h"
 
 namespace
 {
@@ -148,6 +149,25 @@ TEST_F(DataManager, DamagedAssetsAreIgnoredAndOnlyTheirUnloadIsCounted)
     EXPECT_TRUE(m_Manager.HasBankBeenUnloaded(Find(0x77)));
     for (auto& b : m_Blocks)
         m_Manager.CharacterBankUnLoad(b->data());
+}
+
+TEST_F(DataManager, AManagerThatGoesTakesWhatIsStillListedWithIt)
+{
+    TestSupport::CountingAllocator records;
+    {
+        KZVDataManager manager(&records, 64);
+        for (ConsoleBlock* b : {Character(0x77), Character(0x99, {0xB0})})
+            manager.CharacterBankLoad(b->data(), b->size(), "test");
+        for (ConsoleBlock* b : {Bank(0x77, 0xB0, "Idle"), Bank(0x77, 0xB0, "Walk"), Bank(0x55, 0xB5, "Wave")})
+            manager.MotionBankLoad(b->data(), b->size(), "test");
+        ASSERT_EQ(manager.NumRegisteredBanks(), 2u);
+        ASSERT_EQ(manager.NumUnregisteredBanks(), 1u);
+        ASSERT_FALSE(records.m_live.empty());
+    }
+    EXPECT_TRUE(records.m_live.empty());
+    EXPECT_EQ(records.m_badFrees, 0);
+    EXPECT_EQ(records.m_refCount, 0);
+    EXPECT_EQ(Jx::KZV::LoadedCharacterCount(), 0u);
 }
 
 TEST_F(DataManager, BlocksAreMadeForTheTwoAssetTypesOnly)

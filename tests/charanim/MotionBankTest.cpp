@@ -140,6 +140,21 @@ TEST(MotionBanks, DamagedBanksAreRefused)
          { Bytes::StoreBE32(a.data() + 16 + w.MotionOffsets()[0] + 44, 100000); }},
         {"relocation outside", [](std::vector<u8>& a, const MotionBankWriter&)
          { Bytes::StoreBE32(a.data() + 16 + Bytes::LoadBE32(a.data() + 16), 0x7FFFFFF0u); }},
+        {"motion records past 32 bits",
+         [](std::vector<u8>& a, const MotionBankWriter&)
+         {
+             // Enough pointer entries lie in the image for a count whose host
+             // records would wrap a 32-bit size round to a small block.
+             constexpr u32 kMotions = static_cast<u32>((u64{1} << 32) / sizeof(ChrCntl_MotionRef_s) + 1);
+             constexpr u32 kTable = 68 + 4 * kMotions;
+             a.assign(16 + kTable + 8, 0);
+             u8* image = a.data() + 16;
+             Bytes::StoreBE32(image, kTable);
+             Bytes::StoreBE32(image + 4, 11);
+             Bytes::StoreBE32(image + 44, kMotions);
+             Bytes::StoreBE32(image + 48, 68);
+             Bytes::StoreBE32(image + kTable, 48);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -444,6 +459,32 @@ TEST_F(Frames, OneBoneIsTheBoneTheWholeFrameHas)
     EXPECT_EQ(ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, motion, nullptr, 3, 1), nullptr);
 }
 
+TEST_F(Frames, AnSkaMotionOfNoFramesExpandsNothingAndRefusedSkaDataGivesNoBone)
+{
+    SkaTest::EulerImage none = SkaTest::FourBones();
+    none.numFrames = 0;
+    std::vector<u8> refused = SkaTest::FourBones().Build();
+    Bytes::StoreBE32(refused.data() + 48, 0x7FFFFF00u); // a section far past the data
+    MotionBankWriter w;
+    w.motions = {MotionLayout{5, 0, -1, 7, 1, 0, 0, none.Build()},
+                 MotionLayout{6, 0, -1, 7, 1, 0, 0, refused}};
+    Load(w);
+    ASSERT_FALSE(m_Bank->bank->motionRefs[0].motion.skaRefused);
+    ASSERT_TRUE(m_Bank->bank->motionRefs[1].motion.skaRefused);
+    ChrCntl_AnimFrameRef* ref = Construct(0, 0);
+    ASSERT_NE(ref, nullptr);
+    ExpectIdentity(ref->frame.transform[3]);
+    ChrCntl_Transform t;
+    t.rotation[0] = 5;
+    ASSERT_EQ(
+        ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, &m_Bank->bank->motionRefs[0], &m_Filter, 0, 3),
+        &t);
+    ExpectIdentity(t);
+    EXPECT_EQ(
+        ChrCntl_AnimFrame_ConstructBoneTransform(&t, &m_View, &m_Bank->bank->motionRefs[1], &m_Filter, 0, 3),
+        nullptr);
+}
+
 // The curve and SKA codecs step over the bones they do not decode, so the
 // ones they do decode match a walk over every bone.
 TEST_F(Frames, CodecsStepOverBonesTheyDoNotDecode)
@@ -620,6 +661,48 @@ TEST_F(Frames, MotionsTakeOverTheHalfOfTheGameMovementCacheNotServedLast)
     ASSERT_TRUE(sample(0));
     EXPECT_EQ(m_View.m_MotionRef1, &motions[0]);
     EXPECT_EQ(m_View.m_LastMotionRef, &motions[0]);
+
+    // Motion 1 takes half 0 and samples more frames than it holds: each step
+    // asks for frame 0, then its previous and current frames. The oldest entry
+    // goes first, the smaller frame on a tie, and frame 0 never.
+    struct Step
+    {
+        f32 time;
+        f32 prev, curr;
+        s32 hits;
+    };
+    const Step steps[] = {
+        {1, 8, 9, 0}, // takes the half over: 0, 8, 9
+        {2, 2, 3, 1}, // 2 into the free entry; 8 goes for 3 (tied with 9 in age, smaller)
+        {3, 2, 4, 2}, // 9, the oldest, goes for 4 although 3 is smaller
+        {3, 3, 4, 3}, // 0, 3 and 4 are all still there; everything is now as old
+        {3, 9, 2, 1}, // 9 is gone; it takes 2's entry, then 2 takes 3's, never 0's
+        {3, 4, 9, 3},
+    };
+    for (const Step& step : steps)
+    {
+        m_View.curTime = step.time;
+        const s32 before = m_View.m_NumGMCacheHits;
+        ChrCntl_Transform t;
+        t.SetIdentity();
+        ChrCntl_FrameBuilder builder(&m_View, &motions[1], &m_Filter, nullptr);
+        ASSERT_NE(builder.ConstructGameMovement(&t, step.curr, step.prev, 30, 30, 1, 0), nullptr);
+        EXPECT_EQ(m_View.m_NumGMCacheHits - before, step.hits) << step.prev << " " << step.curr;
+    }
+    EXPECT_EQ(m_View.m_MotionRef0, &motions[1]);
+
+    // A motion of a bank no character registered has no data: taking half 1
+    // over from motion 0 leaves nothing of motion 0's to be found at frame 0.
+    LoadedBank unregistered(w);
+    ASSERT_NE(unregistered.bank, nullptr);
+    ChrCntl_FrameBuilder failing(&m_View, &unregistered.bank->motionRefs[0], &m_Filter, nullptr);
+    for (s32 attempt = 0; attempt < 2; ++attempt)
+    {
+        ChrCntl_Transform t;
+        t.SetIdentity();
+        EXPECT_EQ(failing.ConstructGameMovement(&t, 0, 0, 30, 30, 1, 0), nullptr) << attempt;
+    }
+    EXPECT_EQ(m_View.m_MotionRef1, &unregistered.bank->motionRefs[0]);
 }
 
 // What the program-wide callback and a view's handler were given.
