@@ -265,6 +265,8 @@ protected:
         ASSERT_TRUE(Jx::KZV::Character_GetSkeletonFilterByIndex(m_Chr, 0, m_Filter));
         ASSERT_TRUE(Jx::KZV::Character_GetSkeletonFilterByIndex(m_Chr, 1, m_Filter8));
         Jx::KZV::AnimFrameCache::GetSingleton()->ClearCache();
+        // Frames other tests kept go back to the pool.
+        gpAnimFrameBlendStack->Reset();
         // Another test's own filter cache may have gone with the runtime's
         // published one.
         static std::unique_ptr<Jx::KZV::SkeletonFilterCache> s_FilterCache;

@@ -48,7 +48,8 @@ ChrCntl_AnimFrameBlendStack::ChrCntl_AnimFrameBlendStack(Jx::Allocator::IAllocat
     for (int i = 0; i < maxBlendFrames; ++i)
     {
         // quirk: the frames are left as the allocator gave them; their filters
-        // start clear and each producer writes every entry it visits.
+        // start clear at every allocation and each producer writes every entry
+        // it visits.
         new (&m_frames[i].sfRef) ChrCntl_AnimFrameSFRef();
         m_frames[i].id = -1;
     }
@@ -79,6 +80,14 @@ ChrCntl_AnimFrameRef* ChrCntl_AnimFrameBlendStack::Allocate()
         if (m_CurAnimFrameCount > m_MaxAnimFrameCount)
         {
             m_MaxAnimFrameCount = m_CurAnimFrameCount;
+        }
+        // A free slot keeps the filter of its last user, perhaps cut down to
+        // that user's bones: its new user starts with every bit there and clear.
+        if (m_frames[m_index].id < 0)
+        {
+            Jx::KZV::SkeletonFilter& filter = m_frames[m_index].sfRef.GetFilter();
+            filter.SetBoneCount(CHRCNTL_ANIMFRAME_FILTER_BITS);
+            filter.DisconnectAll();
         }
     }
     // Every slot in use: the next one in turn goes to its new user all the same.

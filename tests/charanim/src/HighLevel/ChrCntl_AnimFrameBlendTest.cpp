@@ -1,6 +1,7 @@
 #include "charanim/src/HighLevel/ChrCntl_AnimFrameBlend.h"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,33 @@ TEST_F(FrameBlendTest, ScalingMovesConnectedBonesTowardTheIdentity)
     EXPECT_EQ(twice->frame.gameMovement.translation[0], 16.0f);
     EXPECT_EQ(twice->frame.blendShapeWeight[0], 1.0f) << "held to 1";
     EXPECT_EQ(ChrCntl_AnimFrame_ScaleFrame(m_counts, nullptr, 1.0f, 0), nullptr);
+}
+
+TEST_F(FrameBlendTest, AResultInASlotAFewBoneFrameLeftKeepsItsGameMovementAndBones)
+{
+    // Every free slot last held a frame cut down to two bones, as a motion
+    // frame of a small character leaves it.
+    std::vector<ChrCntl_AnimFrameRef*> earlier;
+    for (int i = 0; i < 10; ++i)
+    {
+        earlier.push_back(ChrCntl_AnimFrame_AllocateFrame());
+        earlier.back()->sfRef.GetFilter().SetBoneCount(2);
+    }
+    for (ChrCntl_AnimFrameRef* ref : earlier)
+        ChrCntl_AnimFrame_ReleaseFrame(ref);
+
+    Set(m_a, CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT, Make({0, 0, 0, 1}, {1, 0, 0, 1}));
+    Set(m_b, CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT, Make({0, 0, 0, 1}, {3, 0, 0, 1}));
+    Set(m_b, 3, Make({0, 0, 0, 1}, {5, 5, 5, 1}));
+    for (ChrCntl_AnimFrameRef* sum : {ChrCntl_AnimFrame_AddFrames(m_counts, m_a, m_b, 0),
+                                      ChrCntl_AnimFrame_ScaleFrame(m_counts, m_b, 0.5f, 0)})
+    {
+        ASSERT_NE(sum, nullptr);
+        const Jx::KZV::SkeletonFilter& filter = sum->sfRef.GetFilter();
+        EXPECT_TRUE(filter.IsConnected(CHRCNTL_ANIMFRAME_GAMEMOVEMENT_BIT));
+        EXPECT_TRUE(filter.IsConnected(3));
+        EXPECT_FALSE(filter.IsConnected(0));
+    }
 }
 
 } // namespace
