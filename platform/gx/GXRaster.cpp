@@ -1509,6 +1509,36 @@ bool AlphaPasses(u32 acmp, s32 a)
                                : (a0 == a1);
 }
 
+// The alpha compare by the stages' alpha, and whether every alpha passes.
+struct AlphaTable
+{
+    bool pass[256];
+    bool always;
+};
+
+// The table of compare word acmp. The snapshots of a run mostly share their
+// compare, so the last table made is kept for the word it was made from (each
+// thread that prepares runs keeps its own).
+const AlphaTable& AlphaTableOf(u32 acmp)
+{
+    thread_local AlphaTable t_Table;
+    thread_local u32 t_For = 0;
+    thread_local bool t_bMade = false;
+    if (t_bMade && t_For == acmp)
+    {
+        return t_Table;
+    }
+    t_Table.always = true;
+    for (s32 a = 0; a < 256; ++a)
+    {
+        t_Table.pass[a] = AlphaPasses(acmp, a);
+        t_Table.always = t_Table.always && t_Table.pass[a];
+    }
+    t_For = acmp;
+    t_bMade = true;
+    return t_Table;
+}
+
 // What the lanes' stages read and keep (Prepared's lane fields). Which
 // channels of each stage matter: the last stage's colour, its alpha where the
 // alpha test, blending or the 6-bit format reads it, and what a later stage
@@ -1741,12 +1771,9 @@ void Prepare(RunState& run, const Snapshot& s, Prepared& p)
     // Coordinates nothing reads are not computed; the coordinates stop at 8.
     p.usedGens = p.anyMap ? (gens < 8 ? gens : 8) : 0;
     InitialRegisters(s, p.initialRegs);
-    p.alphaAlways = true;
-    for (s32 a = 0; a < 256; ++a)
-    {
-        p.alphaPass[a] = AlphaPasses(p.acmp, a);
-        p.alphaAlways = p.alphaAlways && p.alphaPass[a];
-    }
+    const AlphaTable& alpha = AlphaTableOf(p.acmp);
+    std::memcpy(p.alphaPass, alpha.pass, sizeof p.alphaPass);
+    p.alphaAlways = alpha.always;
     const bool colourUpdate = (p.blend >> 3) & 1, alphaUpdate = (p.blend >> 4) & 1;
     p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
     p.overwrites =

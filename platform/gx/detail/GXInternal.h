@@ -191,13 +191,28 @@ struct Reader
         --mAvail;
         return v;
     }
+    // U16 and U32 read in place, unless their bytes reach the ring's end.
     u16 U16()
     {
+        if (mPos + 2 < mSize)
+        {
+            const u16 v = Be16(mBase + mPos);
+            mPos += 2;
+            mAvail -= 2;
+            return v;
+        }
         const u16 hi = U8();
         return static_cast<u16>((hi << 8) | U8());
     }
     u32 U32()
     {
+        if (mPos + 4 < mSize)
+        {
+            const u32 v = Be32(mBase + mPos);
+            mPos += 4;
+            mAvail -= 4;
+            return v;
+        }
         const u32 hi = U16();
         return (hi << 16) | U16();
     }
