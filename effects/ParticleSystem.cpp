@@ -87,21 +87,26 @@ void cParticleEmitter::DeInit()
     Init();
 }
 
+cParticleLocator* cParticleEmitter::Locator() const
+{
+    return mpBindings != nullptr ? mpBindings->mpLocator : nullptr;
+}
+
 const cMatrix& cParticleEmitter::LocatorMat() const
 {
-    cParticleLocator* locator = mpBindings != nullptr ? mpBindings->mpLocator : nullptr;
+    cParticleLocator* locator = Locator();
     return locator != nullptr ? locator->GetMat() : Identity();
 }
 
 cVector cParticleEmitter::LocatorVel() const
 {
-    cParticleLocator* locator = mpBindings != nullptr ? mpBindings->mpLocator : nullptr;
+    cParticleLocator* locator = Locator();
     return locator != nullptr ? locator->mVel : Zero();
 }
 
 cTime cParticleEmitter::LocatorTime() const
 {
-    cParticleLocator* locator = mpBindings != nullptr ? mpBindings->mpLocator : nullptr;
+    cParticleLocator* locator = Locator();
     return locator != nullptr ? locator->GetTime() : msNow;
 }
 

@@ -31,6 +31,7 @@
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
 
+class cParticleLocator;
 class cTarskBindings;
 class cTarskEffectDefinition;
 class cTarskEffectInstance;
@@ -114,6 +115,8 @@ public:
     static cTime msNow;
 
 private:
+    // The instance's locator, null without one.
+    cParticleLocator* Locator() const;
     void CollectForce(const cParticleBehaviour* b);
     // Rebuilds the parent particle at time; false when it is dead.
     bool ParentBuild(sParticle& out, const cTime& time);
