@@ -145,6 +145,14 @@ cParticleBucket* cParticleEmitter::LastBucket() const
     return last;
 }
 
+void cParticleEmitter::StopGenerating(const cTime& now)
+{
+    if ((mFlags & FLAG_GENERATING) != 0 && mpDescriptor->IsRibbon())
+        if (cParticleBucket* last = LastBucket())
+            last->ReleaseParticle(last->GetRibbonParticleCount(), now);
+    mFlags &= ~u32{FLAG_GENERATING};
+}
+
 u32 cParticleEmitter::Update(const cTime& now)
 {
     if ((mFlags & FLAG_SUB_EMITTER) != 0 && mpDescriptor != nullptr)
@@ -153,10 +161,7 @@ u32 cParticleEmitter::Update(const cTime& now)
         sParticle parent;
         if (!ParentBuild(parent, now))
         {
-            if ((mFlags & FLAG_GENERATING) != 0 && mpDescriptor->IsRibbon())
-                if (cParticleBucket* last = LastBucket())
-                    last->ReleaseParticle(last->GetRibbonParticleCount(), now);
-            mFlags &= ~u32{FLAG_GENERATING};
+            StopGenerating(now);
             return GetParticleCount();
         }
         mParentVel = Zero();
@@ -189,10 +194,7 @@ void cParticleEmitter::Generate(const cTime& now)
     s32& budget = cParticleEmitterManager::Singleton.mEmissionBudget;
     if (!IsGenerating(s, mUpdateLastTime, now))
     {
-        if ((mFlags & FLAG_GENERATING) != 0 && mpDescriptor->IsRibbon())
-            if (cParticleBucket* last = LastBucket())
-                last->ReleaseParticle(last->GetRibbonParticleCount(), now);
-        mFlags &= ~u32{FLAG_GENERATING};
+        StopGenerating(now);
         mNextEmissionTime = nowMs;
         mEmissionCount = 0;
         return;

@@ -122,6 +122,8 @@ private:
     bool ParentBuild(sParticle& out, const cTime& time);
     void UpdateParentBase();
     cParticleBucket* LastBucket() const;
+    // Ends generation; a generating ribbon's last particle is let go.
+    void StopGenerating(const cTime& now);
 };
 
 class cParticleEmitterManager
