@@ -899,10 +899,10 @@ cTarskParticleEffectManager::GetElements(const cTarskEffectDefinition* definitio
 
 namespace
 {
-template <class Visit>
-void ForEachTopDescriptor(const std::vector<std::unique_ptr<cTarskParticleEffect>>& effects, Visit visit)
+// Visits the top descriptors of a definition's particle elements, from its first.
+template <class Visit> void ForEachTopDescriptor(const cTarskParticleEffect* first, Visit visit)
 {
-    for (const auto& effect : effects)
+    for (const cTarskParticleEffect* effect = first; effect != nullptr; effect = effect->mpNext)
         for (cParticleDescriptor* d = effect->mpDescriptors; d != nullptr; d = d->mpNext)
             visit(d);
 }
@@ -912,22 +912,16 @@ void cTarskParticleEffectManager::InstanceAttach(cTarskEffectInstance* instance)
 {
     if (instance == nullptr)
         return;
-    for (const Elements& e : m_Loaded)
-        if (e.definition == instance->mpDefinition)
-            ForEachTopDescriptor(
-                e.effects, [instance](cParticleDescriptor* d)
-                { (void)cParticleEmitterManager::Singleton.Register(d, &instance->mBindings); });
+    ForEachTopDescriptor(GetElements(instance->mpDefinition), [instance](cParticleDescriptor* d)
+                         { (void)cParticleEmitterManager::Singleton.Register(d, &instance->mBindings); });
 }
 
 void cTarskParticleEffectManager::InstanceRemove(cTarskEffectInstance* instance, cTarskBindings* next)
 {
     if (instance == nullptr)
         return;
-    for (const Elements& e : m_Loaded)
-        if (e.definition == instance->mpDefinition)
-            ForEachTopDescriptor(
-                e.effects, [instance, next](cParticleDescriptor* d)
-                { cParticleEmitterManager::Singleton.UnRegister(d, &instance->mBindings, next); });
+    ForEachTopDescriptor(GetElements(instance->mpDefinition), [instance, next](cParticleDescriptor* d)
+                         { cParticleEmitterManager::Singleton.UnRegister(d, &instance->mBindings, next); });
 }
 
 bool cParticleSystem::AppInit(Jx::Allocator::ITaggedAllocator* allocator, u32 emitters, u32 buckets,
