@@ -55,14 +55,9 @@ u32 cParticleBucket::ParticleInsert(const cMatrix& frame, const cTime& birth, co
     const bool ribbon = d != nullptr && d->IsRibbon();
     if (mActiveBits == 0)
         mBlocked = 0;
-    if (mActiveBits == ~0u || mActiveRibbonBits == ~0u || (ribbon && mBlocked != 0))
-    {
-        if (ribbon)
-            mBlocked = 1;
-        return 0;
-    }
+    // A ribbon takes each slot once: its slots stay marked after their particles die.
     const u32 taken = mActiveBits | (ribbon ? mActiveRibbonBits : 0u);
-    if (taken == ~0u)
+    if (taken == ~0u || (ribbon && mBlocked != 0))
     {
         if (ribbon)
             mBlocked = 1;

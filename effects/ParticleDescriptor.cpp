@@ -242,16 +242,21 @@ f32 LongestLife(const cParticleDescriptor& d)
 }
 
 // Folds a descriptor's own duration with that of its chain of first
-// children, from the deepest up (no recursion: chains may be long).
-template <class Own, class Combine>
-f32 FoldFirstChildren(const cParticleDescriptor* top, Own own, Combine combine)
+// children, from the deepest up (no recursion: chains may be long). An
+// endless (negative) duration below makes the ones above endless; so does a
+// descriptor that endless marks.
+template <class Own, class Endless>
+f32 FoldFirstChildren(const cParticleDescriptor* top, Own own, Endless endless)
 {
     std::vector<const cParticleDescriptor*> chain;
     for (const cParticleDescriptor* d = top; d != nullptr; d = d->mpChild)
         chain.push_back(d);
     f32 below = 0.0f;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        below = combine(**it, own(**it), it != chain.rbegin(), below);
+    {
+        const f32 total = it == chain.rbegin() ? own(**it) : below < 0.0f ? below : own(**it) + below;
+        below = endless(**it) ? -1.0f : total;
+    }
     return below;
 }
 
@@ -266,19 +271,12 @@ f32 cParticleDescriptor::GetDurationMax() const
             return d.mEmitterLifeVariance + d.mEmitterLifeBase + d.mPauseTime + LongestLife(d) +
                    d.mPauseTimeVariance;
         },
-        [](const cParticleDescriptor& d, f32 own, bool hasChild, f32 child)
-        {
-            f32 total = hasChild ? (child < 0.0f ? child : own + child) : own;
-            return d.mEmitterLifeInfiniteFlag != 0 ? -1.0f : total;
-        });
+        [](const cParticleDescriptor& d) { return d.mEmitterLifeInfiniteFlag != 0; });
 }
 
 f32 cParticleDescriptor::GetParticleDurationMax() const
 {
-    return FoldFirstChildren(
-        this, [](const cParticleDescriptor& d) { return LongestLife(d); },
-        [](const cParticleDescriptor&, f32 own, bool hasChild, f32 child)
-        { return hasChild ? (child < 0.0f ? child : own + child) : own; });
+    return FoldFirstChildren(this, LongestLife, [](const cParticleDescriptor&) { return false; });
 }
 
 // Makes the host records of one element from its image.

@@ -87,21 +87,26 @@ void cParticleEmitter::DeInit()
     Init();
 }
 
+cParticleLocator* cParticleEmitter::Locator() const
+{
+    return mpBindings != nullptr ? mpBindings->mpLocator : nullptr;
+}
+
 const cMatrix& cParticleEmitter::LocatorMat() const
 {
-    cParticleLocator* locator = mpBindings != nullptr ? mpBindings->mpLocator : nullptr;
+    cParticleLocator* locator = Locator();
     return locator != nullptr ? locator->GetMat() : Identity();
 }
 
 cVector cParticleEmitter::LocatorVel() const
 {
-    cParticleLocator* locator = mpBindings != nullptr ? mpBindings->mpLocator : nullptr;
+    cParticleLocator* locator = Locator();
     return locator != nullptr ? locator->mVel : Zero();
 }
 
 cTime cParticleEmitter::LocatorTime() const
 {
-    cParticleLocator* locator = mpBindings != nullptr ? mpBindings->mpLocator : nullptr;
+    cParticleLocator* locator = Locator();
     return locator != nullptr ? locator->GetTime() : msNow;
 }
 
@@ -140,6 +145,14 @@ cParticleBucket* cParticleEmitter::LastBucket() const
     return last;
 }
 
+void cParticleEmitter::StopGenerating(const cTime& now)
+{
+    if ((mFlags & FLAG_GENERATING) != 0 && mpDescriptor->IsRibbon())
+        if (cParticleBucket* last = LastBucket())
+            last->ReleaseParticle(last->GetRibbonParticleCount(), now);
+    mFlags &= ~u32{FLAG_GENERATING};
+}
+
 u32 cParticleEmitter::Update(const cTime& now)
 {
     if ((mFlags & FLAG_SUB_EMITTER) != 0 && mpDescriptor != nullptr)
@@ -148,10 +161,7 @@ u32 cParticleEmitter::Update(const cTime& now)
         sParticle parent;
         if (!ParentBuild(parent, now))
         {
-            if ((mFlags & FLAG_GENERATING) != 0 && mpDescriptor->IsRibbon())
-                if (cParticleBucket* last = LastBucket())
-                    last->ReleaseParticle(last->GetRibbonParticleCount(), now);
-            mFlags &= ~u32{FLAG_GENERATING};
+            StopGenerating(now);
             return GetParticleCount();
         }
         mParentVel = Zero();
@@ -184,10 +194,7 @@ void cParticleEmitter::Generate(const cTime& now)
     s32& budget = cParticleEmitterManager::Singleton.mEmissionBudget;
     if (!IsGenerating(s, mUpdateLastTime, now))
     {
-        if ((mFlags & FLAG_GENERATING) != 0 && mpDescriptor->IsRibbon())
-            if (cParticleBucket* last = LastBucket())
-                last->ReleaseParticle(last->GetRibbonParticleCount(), now);
-        mFlags &= ~u32{FLAG_GENERATING};
+        StopGenerating(now);
         mNextEmissionTime = nowMs;
         mEmissionCount = 0;
         return;
@@ -892,10 +899,10 @@ cTarskParticleEffectManager::GetElements(const cTarskEffectDefinition* definitio
 
 namespace
 {
-template <class Visit>
-void ForEachTopDescriptor(const std::vector<std::unique_ptr<cTarskParticleEffect>>& effects, Visit visit)
+// Visits the top descriptors of a definition's particle elements, from its first.
+template <class Visit> void ForEachTopDescriptor(const cTarskParticleEffect* first, Visit visit)
 {
-    for (const auto& effect : effects)
+    for (const cTarskParticleEffect* effect = first; effect != nullptr; effect = effect->mpNext)
         for (cParticleDescriptor* d = effect->mpDescriptors; d != nullptr; d = d->mpNext)
             visit(d);
 }
@@ -905,22 +912,16 @@ void cTarskParticleEffectManager::InstanceAttach(cTarskEffectInstance* instance)
 {
     if (instance == nullptr)
         return;
-    for (const Elements& e : m_Loaded)
-        if (e.definition == instance->mpDefinition)
-            ForEachTopDescriptor(
-                e.effects, [instance](cParticleDescriptor* d)
-                { (void)cParticleEmitterManager::Singleton.Register(d, &instance->mBindings); });
+    ForEachTopDescriptor(GetElements(instance->mpDefinition), [instance](cParticleDescriptor* d)
+                         { (void)cParticleEmitterManager::Singleton.Register(d, &instance->mBindings); });
 }
 
 void cTarskParticleEffectManager::InstanceRemove(cTarskEffectInstance* instance, cTarskBindings* next)
 {
     if (instance == nullptr)
         return;
-    for (const Elements& e : m_Loaded)
-        if (e.definition == instance->mpDefinition)
-            ForEachTopDescriptor(
-                e.effects, [instance, next](cParticleDescriptor* d)
-                { cParticleEmitterManager::Singleton.UnRegister(d, &instance->mBindings, next); });
+    ForEachTopDescriptor(GetElements(instance->mpDefinition), [instance, next](cParticleDescriptor* d)
+                         { cParticleEmitterManager::Singleton.UnRegister(d, &instance->mBindings, next); });
 }
 
 bool cParticleSystem::AppInit(Jx::Allocator::ITaggedAllocator* allocator, u32 emitters, u32 buckets,

@@ -31,6 +31,7 @@
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
 
+class cParticleLocator;
 class cTarskBindings;
 class cTarskEffectDefinition;
 class cTarskEffectInstance;
@@ -114,11 +115,15 @@ public:
     static cTime msNow;
 
 private:
+    // The instance's locator, null without one.
+    cParticleLocator* Locator() const;
     void CollectForce(const cParticleBehaviour* b);
     // Rebuilds the parent particle at time; false when it is dead.
     bool ParentBuild(sParticle& out, const cTime& time);
     void UpdateParentBase();
     cParticleBucket* LastBucket() const;
+    // Ends generation; a generating ribbon's last particle is let go.
+    void StopGenerating(const cTime& now);
 };
 
 class cParticleEmitterManager
