@@ -14,6 +14,7 @@
 #include "foundation/memory/TarskSmallAlloc.h"
 #include "fuzz/FuzzCorpus.h"
 #include "fuzz/VranerFuzzSupport.h"
+#include "tests/effects/Vraners/ConsoleBlock.h"
 #include "tests/effects/Vraners/VranerImageWriter.h"
 
 namespace
@@ -47,21 +48,6 @@ VranerWriter::Group FixedGroup()
     return g;
 }
 
-// The bytes in console memory.
-struct Block
-{
-    explicit Block(const std::vector<u8>& bytes) : size(static_cast<u32>(bytes.size()))
-    {
-        data =
-            static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(size + 4, "fuzz image", 0, 16, 0));
-        if (size != 0)
-            std::memcpy(data, bytes.data(), size);
-    }
-    ~Block() { KESTRA::GlobalAllocator::GetSingleton().Free(data, size + 4); }
-    u8* data;
-    u32 size;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -86,15 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VRANERS::SetpRenderer(&renderer);
     const bool isGroup = (data[0] & 1) != 0;
     const std::vector<u8> input(data + 1, data + size);
-    Block fuzzed(input);
-    Block fixed(isGroup ? VranerWriter::Write(FixedMaterial()) : VranerWriter::Write(FixedGroup()));
+    VranerTest::Block fuzzed(input);
+    VranerTest::Block fixed(isGroup ? VranerWriter::Write(FixedMaterial())
+                                    : VranerWriter::Write(FixedGroup()));
     if (isGroup)
-        (void)VRANERS::VranerBinLoad(fixed.data, fixed.size);
+        (void)VRANERS::VranerBinLoad(fixed.data(), fixed.size());
     else
-        (void)VRANERS::BindGroupBinLoad(fixed.data, fixed.size);
-    const bool loaded = isGroup ? VRANERS::BindGroupBinLoad(fuzzed.data, fuzzed.size) != nullptr
-                                : VRANERS::VranerBinLoad(fuzzed.data, fuzzed.size) != nullptr;
-    if (!loaded && (input.empty() ? 0 : std::memcmp(fuzzed.data, input.data(), input.size())) != 0)
+        (void)VRANERS::BindGroupBinLoad(fixed.data(), fixed.size());
+    const bool loaded = isGroup ? VRANERS::BindGroupBinLoad(fuzzed.data(), fuzzed.size()) != nullptr
+                                : VRANERS::VranerBinLoad(fuzzed.data(), fuzzed.size()) != nullptr;
+    if (!loaded && (input.empty() ? 0 : std::memcmp(fuzzed.data(), input.data(), input.size())) != 0)
         std::abort();
     // A slot of the group's texture (the fixed group's, or the first byte's
     // pick of the fuzzed one) walked at a few times and values.
@@ -114,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     VRANERS::TextureUnRegister(slot);
-    VRANERS::VranerBinUnLoad(isGroup ? fixed.data : fuzzed.data);
-    VRANERS::BindGroupBinUnLoad(isGroup ? fuzzed.data : fixed.data);
+    VRANERS::VranerBinUnLoad(isGroup ? fixed.data() : fuzzed.data());
+    VRANERS::BindGroupBinUnLoad(isGroup ? fuzzed.data() : fixed.data());
     if (VRANERS::GetpVraners() != nullptr || VRANERS::GetpBindGroups() != nullptr ||
         !renderer.materials.empty() || !renderer.textures.empty())
         std::abort();

@@ -50,10 +50,26 @@ public:
             return true;
         }
         const u64 at = u64{base} + raw;
-        if (size > m_Bytes.size() || at > m_Bytes.size() - size)
+        if (!Bytes::InRange(m_Bytes.size(), at, size))
             return Fail(what);
         target = static_cast<u32>(at);
         m_Writes.push_back({fieldAt, m_Image.base() + target, raw});
+        return true;
+    }
+
+    // An array of count records of size bytes each that the offset field at
+    // fieldAt names (kNone when count is 0): wholly inside, present when
+    // count is not 0, and fixed up in place.
+    bool Array(u32 base, u32 fieldAt, u32 count, u32 size, u32& target, const char* outside,
+               const char* missing)
+    {
+        if (!Target(base, fieldAt, u64{count} * size, target, outside))
+            return false;
+        if (count == 0)
+            return true;
+        if (target == kNone)
+            return Fail(missing);
+        Record(target, u64{count} * size);
         return true;
     }
 
@@ -144,12 +160,9 @@ bool CheckVraner(Fixer& f, u32 size)
         return false;
     const u32 count = f.U32(Header::kPassCount);
     u32 passes = kNone;
-    if (!f.Target(0, Header::kPasses, u64{count} * Pass::kSize, passes, "passes outside the image"))
+    if (!f.Array(0, Header::kPasses, count, Pass::kSize, passes, "passes outside the image",
+                 "passes missing"))
         return false;
-    if (count != 0 && passes == kNone)
-        return f.Fail("passes missing");
-    if (count != 0)
-        f.Record(passes, u64{count} * Pass::kSize);
     for (u32 p = 0; p < count; ++p)
     {
         const u32 at = passes + p * Pass::kSize;
@@ -172,12 +185,9 @@ bool CheckVraner(Fixer& f, u32 size)
             return false;
         const u32 uvCount = f.U8(at + Pass::kUVCount);
         u32 uvs = kNone;
-        if (!f.Target(at, at + Pass::kUVs, u64{uvCount} * UV::kSize, uvs, "UV animators outside the image"))
+        if (!f.Array(at, at + Pass::kUVs, uvCount, UV::kSize, uvs, "UV animators outside the image",
+                     "UV animators missing"))
             return false;
-        if (uvCount != 0 && uvs == kNone)
-            return f.Fail("UV animators missing");
-        if (uvCount != 0)
-            f.Record(uvs, u64{uvCount} * UV::kSize);
         for (u32 u = 0; u < uvCount; ++u)
         {
             u32 wave = kNone;
@@ -204,13 +214,9 @@ bool CheckBindGroup(Fixer& f, u32 size)
         return false;
     const u32 count = f.U32(GroupHeader::kBindingCount);
     u32 bindings = kNone;
-    if (!f.Target(0, GroupHeader::kBindings, u64{count} * Binding::kSize, bindings,
-                  "bindings outside the image"))
+    if (!f.Array(0, GroupHeader::kBindings, count, Binding::kSize, bindings, "bindings outside the image",
+                 "bindings missing"))
         return false;
-    if (count != 0 && bindings == kNone)
-        return f.Fail("bindings missing");
-    if (count != 0)
-        f.Record(bindings, u64{count} * Binding::kSize);
     for (u32 b = 0; b < count; ++b)
     {
         const u32 at = bindings + b * Binding::kSize;
@@ -218,13 +224,9 @@ bool CheckBindGroup(Fixer& f, u32 size)
             return false;
         const u32 states = f.U32(at + Binding::kStateCount);
         u32 array = kNone;
-        if (!f.Target(at, at + Binding::kStates, u64{states} * State::kSize, array,
-                      "states outside the image"))
+        if (!f.Array(at, at + Binding::kStates, states, State::kSize, array, "states outside the image",
+                     "states missing"))
             return false;
-        if (states != 0 && array == kNone)
-            return f.Fail("states missing");
-        if (states != 0)
-            f.Record(array, u64{states} * State::kSize);
         for (u32 s = 0; s < states; ++s)
             if (!f.String(at, array + s * State::kSize + State::kVranerName, "state name outside the image"))
                 return false;

@@ -113,14 +113,10 @@ bool cVranerPass::BuildTime(f32& time, f32& weight) const
             time = 0.0f;
         if ((mFlags & FLAG_INFINITE) == 0)
         {
+            // Past the duration (or not a number) the pass fades out.
             const f32 d = time - f;
-            if (d <= mDuration)
-            {
-            }
-            else if (d - mDuration < mFadeOutTime)
-                weight = 1.0f - (d - mDuration) / mFadeOutTime;
-            else
-                weight = 0.0f;
+            if (!(d <= mDuration))
+                weight = d - mDuration < mFadeOutTime ? 1.0f - (d - mDuration) / mFadeOutTime : 0.0f;
         }
     }
     if (!(weight > 0.0f))

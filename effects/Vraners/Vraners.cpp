@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "effects/Vraners/Vraner.h"
@@ -59,10 +60,30 @@ template <class T> void DeleteArray(T*& array, u32 count)
     array = nullptr;
 }
 
-// One more initialised element at the end; null when it cannot be had.
+// Replaces an array by n fresh elements; false (and none) when n is more than
+// the count holds or the memory cannot be had.
+template <class T, class Count> bool ArrayAlloc(T*& array, Count& count, u32 n, const char* tag)
+{
+    DeleteArray(array, count);
+    count = 0;
+    if (n == 0)
+        return true;
+    if (n > std::numeric_limits<Count>::max())
+        return false;
+    array = NewArray<T>(n, tag);
+    if (array == nullptr)
+        return false;
+    count = static_cast<Count>(n);
+    return true;
+}
+
+// One more initialised element at the end; null when the count is full or the
+// memory cannot be had.
 template <class T, class Count> T* ArrayAdd(T*& array, Count& count)
 {
     const u32 n = static_cast<u32>(count);
+    if (count == std::numeric_limits<Count>::max())
+        return nullptr;
     T* grown = static_cast<T*>(VRANERS::Alloc(static_cast<u32>(sizeof(T)) * (n + 1), "CT_ARRAY_ADD::"));
     if (grown == nullptr)
         return nullptr;
@@ -250,22 +271,12 @@ void cVranerPass::WaveFormRemove(u32 target)
 
 bool cVranerPass::UVsAlloc(u32 n)
 {
-    DeleteArray(mpUVs, mUVCount);
-    mUVCount = 0;
-    if (n == 0)
-        return true;
-    if (n > 255)
-        return false; // more than the count holds
-    mpUVs = NewArray<cVranerUV>(n, "Vraner::VranerUV::");
-    if (mpUVs == nullptr)
-        return false;
-    mUVCount = static_cast<u8>(n);
-    return true;
+    return ArrayAlloc(mpUVs, mUVCount, n, "Vraner::VranerUV::");
 }
 
 cVranerUV* cVranerPass::UVAdd()
 {
-    return mUVCount < 255 ? ArrayAdd(mpUVs, mUVCount) : nullptr;
+    return ArrayAdd(mpUVs, mUVCount);
 }
 
 void cVranerPass::UVRemove(const cVranerUV* uv)
@@ -359,15 +370,7 @@ void cVranerBinding::Build()
 
 bool cVranerBinding::StatesAlloc(u32 n)
 {
-    DeleteArray(mpStates, mStateCount);
-    mStateCount = 0;
-    if (n == 0)
-        return true;
-    mpStates = NewArray<cVranerState>(n, "Vraner::VranerState::");
-    if (mpStates == nullptr)
-        return false;
-    mStateCount = n;
-    return true;
+    return ArrayAlloc(mpStates, mStateCount, n, "Vraner::VranerState::");
 }
 
 cVranerState* cVranerBinding::StateAdd()
@@ -413,15 +416,7 @@ void cVranerBindGroup::Build()
 
 bool cVranerBindGroup::BindingsAlloc(u32 n)
 {
-    DeleteArray(mpBindings, mBindingCount);
-    mBindingCount = 0;
-    if (n == 0)
-        return true;
-    mpBindings = NewArray<cVranerBinding>(n, "Vraner::VranerBinding::");
-    if (mpBindings == nullptr)
-        return false;
-    mBindingCount = n;
-    return true;
+    return ArrayAlloc(mpBindings, mBindingCount, n, "Vraner::VranerBinding::");
 }
 
 cVranerBinding* cVranerBindGroup::BindAdd()

@@ -1,9 +1,7 @@
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include "effects/PostPro/TarskPostPro.h"
 #include "effects/TarskKeyTables.h"
@@ -142,17 +140,7 @@ f32 Mix(f32 a, f32 b, f32 t)
     return a * (1.0f - t) + b * t;
 }
 
-// A float made a count: truncated, held inside +-2^30 (0 for what is not
-// a number, and for negatives of an unsigned count), so that a damaged key
-// cannot make the conversion undefined.
-template <class T> T Truncate(f32 v)
-{
-    constexpr f32 kLargest = 1073741824.0f;
-    if (!(v == v))
-        return T{};
-    v = std::fmin(std::fmax(v, std::is_signed_v<T> ? -kLargest : 0.0f), kLargest);
-    return static_cast<T>(v);
-}
+using TarskPostProSC::Truncate;
 
 // Neutral values render with no set, so a neutral behaviour draws nothing;
 // the set a behaviour took (a fresh one has none) stays its own: the

@@ -46,20 +46,10 @@ bool Active(sRegion& r)
     return true;
 }
 
-// Truncated to an integer; behaviours come from effect files, so what is not
-// a number gives 0 and anything past +-2^30 is held there.
-s32 ToInt(f32 value)
-{
-    constexpr f32 kLargest = 1073741824.0f;
-    if (!(value == value))
-        return 0;
-    return static_cast<s32>(std::fmin(std::fmax(value, -kLargest), kLargest));
-}
-
 // A texture coordinate kept in 16 bits.
 s16 Coord(f32 value)
 {
-    return static_cast<s16>(static_cast<u16>(ToInt(value)));
+    return static_cast<s16>(static_cast<u16>(Truncate<s32>(value)));
 }
 
 PRIM_VERTEX Vertex(f32 x, f32 y, u32 colour, f32 u = 0.0f, f32 v = 0.0f)
@@ -417,10 +407,10 @@ void DrawGloom(const cTarskPostProGloomMaterials& set, const sTarskPostProBloomM
         const short m = set.mMipMapMaterials[0];
         if (m < 0)
             continue;
-        const f32 u0 = static_cast<f32>(ToInt(k * mips[i].mU0) + Off(kOffsets.mU0, i));
-        const f32 u1 = static_cast<f32>(ToInt(k * mips[i].mU1) - Off(kOffsets.mU1, i));
-        const f32 v0 = static_cast<f32>(ToInt(k * mips[i].mV0) + Off(kOffsets.mV0, i));
-        const f32 v1 = static_cast<f32>(ToInt(k * mips[i].mV1) - Off(kOffsets.mV1, i));
+        const f32 u0 = static_cast<f32>(Truncate<s32>(k * mips[i].mU0) + Off(kOffsets.mU0, i));
+        const f32 u1 = static_cast<f32>(Truncate<s32>(k * mips[i].mU1) - Off(kOffsets.mU1, i));
+        const f32 v0 = static_cast<f32>(Truncate<s32>(k * mips[i].mV0) + Off(kOffsets.mV0, i));
+        const f32 v1 = static_cast<f32>(Truncate<s32>(k * mips[i].mV1) - Off(kOffsets.mV1, i));
         const f32 x0 = kOffsets.mX0, x1 = r.vw - kOffsets.mX1, y0 = kOffsets.mY0, y1 = r.vh - kOffsets.mY1;
         PRIM_VERTEX v[4] = {Vertex(x0, y0, kWhite), Vertex(x0, y1, kWhite), Vertex(x1, y1, kWhite),
                             Vertex(x1, y0, kWhite)};

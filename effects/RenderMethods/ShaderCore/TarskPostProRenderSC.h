@@ -9,7 +9,9 @@
 // active render region, in its virtual size. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "platform/os/OSTypes.h"
 
@@ -166,6 +168,19 @@ extern cTarskPostProMaterialPool<cTarskPostProLensMaterials> gTarskPostProLensMa
 
 namespace TarskPostProSC
 {
+
+// A behaviour's float made an integer: truncated, held inside +-2^30 (0 for
+// what is not a number, and for negatives of an unsigned one). Behaviours
+// come from effect files, so a damaged value cannot make the conversion
+// undefined.
+template <class T> T Truncate(f32 v)
+{
+    constexpr f32 kLargest = 1073741824.0f;
+    if (!(v == v))
+        return T{};
+    v = std::fmin(std::fmax(v, std::is_signed_v<T> ? -kLargest : 0.0f), kLargest);
+    return static_cast<T>(v);
+}
 
 // Scales the active region's copy colour channel by channel by rgba / 255.
 void ScaleCopyColour(u32 rgba);

@@ -14,6 +14,7 @@
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 #include "platform/os/OSMemory.h"
+#include "tests/effects/Vraners/ConsoleBlock.h"
 #include "tests/effects/Vraners/NullRenderer.h"
 
 namespace VranerTest
@@ -57,29 +58,6 @@ public:
     std::vector<std::string> readers;
     std::map<std::string, u32> values; // render-data variables by name
     u32 next = 0;
-};
-
-// Bytes copied into console memory; freed with the object.
-class Block
-{
-public:
-    explicit Block(const std::vector<u8>& bytes) : mSize(static_cast<u32>(bytes.size()))
-    {
-        mData = static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(
-            mSize == 0 ? 4 : mSize, "vraner test block", 0, 16, 0));
-        if (mSize != 0)
-            std::memcpy(mData, bytes.data(), mSize);
-    }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-    ~Block() { KESTRA::GlobalAllocator::GetSingleton().Free(mData, mSize == 0 ? 4 : mSize); }
-    u8* data() const { return mData; }
-    u32 size() const { return mSize; }
-    std::vector<u8> bytes() const { return {mData, mData + mSize}; }
-
-private:
-    u32 mSize;
-    u8* mData = nullptr;
 };
 
 // A string member's copy in the small-block heap, as the text form makes it.
