@@ -8,7 +8,6 @@
 #include "charanim/src/FrameConstruction.h"
 #include "charanim/src/Lookup.h"
 #include "foundation/math/FloatArrayMath.h"
-#include "foundation/services/RandFloat.h"
 
 f32 gNumFramesAdjust = 0.0f;
 f32 gNumFramesFrameRateAdjust = 0.0f;
@@ -66,11 +65,6 @@ ChrCntl_AnimFrameRef* SlerpAndRelease(ChrCntl_AnimViewInfo_s* view, ChrCntl_Anim
 f32 Variable(ChrCntl_AnimViewInfo_s* view, s32 index)
 {
     return ChrCntl::EvaluateVariable(view, index);
-}
-
-f32 RandomZeroToOne()
-{
-    return RandFloat();
 }
 
 namespace

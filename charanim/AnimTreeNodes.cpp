@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "charanim/Transitions.h"
+#include "charanim/src/Events.h"
 #include "charanim/src/GameMovement.h"
 
 namespace Jx::KZV::Tree
@@ -140,7 +141,7 @@ CHRCNTL_ANIM_FN(RepeatFn)
         const f32 old = Slot(vars, node->InfoInt(1));
         const f32 low = node->InfoFloat(2);
         const f32 high = node->InfoFloat(3);
-        const f32 drawn = high > low ? low + (1.0f + high - low) * RandomZeroToOne() : low;
+        const f32 drawn = high > low ? low + (1.0f + high - low) * ChrCntl_RandFloatZeroToOne() : low;
         Slot(vars, node->InfoInt(1)) = drawn;
         if (drawn != old)
         {
@@ -270,7 +271,7 @@ s32 SelectRandomChild(ChrCntl_AnimViewInfo_s*, ChrCntl_AnimNode_s* node, ChrCntl
     for (s32 i = 0; i < node->NumChildren(); ++i)
         if (!(notTwice && i == last))
             sum += Child(node, i)->childWeight;
-    const f32 r = RandomZeroToOne() * sum;
+    const f32 r = ChrCntl_RandFloatZeroToOne() * sum;
     f32 running = 0.0f;
     for (s32 i = 0; i < node->NumChildren(); ++i)
     {
