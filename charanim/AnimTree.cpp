@@ -8,7 +8,6 @@
 #include "charanim/src/FrameConstruction.h"
 #include "charanim/src/Lookup.h"
 #include "foundation/math/FloatArrayMath.h"
-#include "foundation/services/RandFloat.h"
 
 f32 gNumFramesAdjust = 0.0f;
 f32 gNumFramesFrameRateAdjust = 0.0f;
@@ -39,12 +38,6 @@ const AnimTreeHooks& AnimTree_Hooks()
     return s_Hooks;
 }
 
-ChrCntl_FrameCounts AnimTree_FrameCounts(const ChrCntl_AnimViewInfo_s* view)
-{
-    return {std::clamp(Character_NumBones(view), 0, CHRCNTL_ANIMFRAME_MAX_BONES),
-            std::clamp<s32>(view->numBlendShapes, 0, CHRCNTL_ANIMFRAME_MAX_BLENDSHAPES)};
-}
-
 bool AnimTree_IsSensibleRoot(const ChrCntl_AnimNode_s* node)
 {
     return node != nullptr && node->Kind() < kNodeKinds && node->numFramesInstVarIndex >= 0 &&
@@ -57,7 +50,7 @@ namespace Tree
 ChrCntl_AnimFrameRef* SlerpAndRelease(ChrCntl_AnimViewInfo_s* view, ChrCntl_AnimFrameRef* a,
                                       ChrCntl_AnimFrameRef* b, f32 w, int flags)
 {
-    ChrCntl_AnimFrameRef* result = ChrCntl_AnimFrame_SlerpFrames(AnimTree_FrameCounts(view), a, b, w, flags);
+    ChrCntl_AnimFrameRef* result = ChrCntl_AnimFrame_SlerpFrames(Character_FrameCounts(view), a, b, w, flags);
     Release(a);
     Release(b);
     return result;
@@ -66,11 +59,6 @@ ChrCntl_AnimFrameRef* SlerpAndRelease(ChrCntl_AnimViewInfo_s* view, ChrCntl_Anim
 f32 Variable(ChrCntl_AnimViewInfo_s* view, s32 index)
 {
     return ChrCntl::EvaluateVariable(view, index);
-}
-
-f32 RandomZeroToOne()
-{
-    return RandFloat();
 }
 
 namespace

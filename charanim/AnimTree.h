@@ -45,9 +45,6 @@ struct AnimTreeHooks
 void AnimTree_SetHooks(const AnimTreeHooks& hooks);
 const AnimTreeHooks& AnimTree_Hooks();
 
-// The bone and blend-shape counts the view's frames are combined over.
-ChrCntl_FrameCounts AnimTree_FrameCounts(const ChrCntl_AnimViewInfo_s* view);
-
 // A root a state may have: its kind below 26 and its length slot in 0-255.
 // (A view evaluates a root only when its whole kind byte is below 26: an
 // empty state's marker bit, or bit 6, leaves it without a pose.)

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "charanim/Transitions.h"
+#include "charanim/src/Events.h"
 #include "charanim/src/GameMovement.h"
+#include "charanim/src/Lookup.h"
 
 namespace Jx::KZV::Tree
 {
@@ -140,7 +142,7 @@ CHRCNTL_ANIM_FN(RepeatFn)
         const f32 old = Slot(vars, node->InfoInt(1));
         const f32 low = node->InfoFloat(2);
         const f32 high = node->InfoFloat(3);
-        const f32 drawn = high > low ? low + (1.0f + high - low) * RandomZeroToOne() : low;
+        const f32 drawn = high > low ? low + (1.0f + high - low) * ChrCntl_RandFloatZeroToOne() : low;
         Slot(vars, node->InfoInt(1)) = drawn;
         if (drawn != old)
         {
@@ -270,7 +272,7 @@ s32 SelectRandomChild(ChrCntl_AnimViewInfo_s*, ChrCntl_AnimNode_s* node, ChrCntl
     for (s32 i = 0; i < node->NumChildren(); ++i)
         if (!(notTwice && i == last))
             sum += Child(node, i)->childWeight;
-    const f32 r = RandomZeroToOne() * sum;
+    const f32 r = ChrCntl_RandFloatZeroToOne() * sum;
     f32 running = 0.0f;
     for (s32 i = 0; i < node->NumChildren(); ++i)
     {
@@ -506,7 +508,7 @@ ChrCntl_AnimFrameRef* Arithmetic(ChrCntl_AnimViewInfo_s* view, ChrCntl_AnimNode_
 {
     if (node->NumChildren() < 2)
         return nullptr;
-    const ChrCntl_FrameCounts counts = AnimTree_FrameCounts(view);
+    const ChrCntl_FrameCounts counts = Character_FrameCounts(view);
     ChrCntl_AnimFrameRef* a = EvalLooping(view, node, vars, 0, f, pf, flags, s);
     ChrCntl_AnimFrameRef* b = EvalLooping(view, node, vars, 1, f, pf, flags, s);
     if (node->NumChildren() >= 3)
@@ -529,7 +531,8 @@ ChrCntl_AnimFrameRef* ScaleChild(ChrCntl_AnimViewInfo_s* view, ChrCntl_AnimNode_
     if (node->NumChildren() == 0)
         return nullptr;
     ChrCntl_AnimFrameRef* a = Eval(view, Child(node, 0), vars, f, pf, flags, s);
-    ChrCntl_AnimFrameRef* result = ChrCntl_AnimFrame_ScaleFrame(AnimTree_FrameCounts(view), a, factor, flags);
+    ChrCntl_AnimFrameRef* result =
+        ChrCntl_AnimFrame_ScaleFrame(Character_FrameCounts(view), a, factor, flags);
     Release(a);
     return result;
 }
@@ -565,7 +568,7 @@ CHRCNTL_ANIM_FN(OverlayFn)
         Eval(view, Child(node, 1), vars, ChrCntl_AnimTree_WrapFrameNum(f, Len(vars, Child(node, 1))), pf,
              flags | CHRCNTL_EVAL_OVERLAY, s);
     ChrCntl_AnimFrameRef* result =
-        ChrCntl_AnimFrame_OverlayFrames(AnimTree_FrameCounts(view), base, overlay, flags);
+        ChrCntl_AnimFrame_OverlayFrames(Character_FrameCounts(view), base, overlay, flags);
     Release(base);
     Release(overlay);
     return result;

@@ -32,7 +32,6 @@ ChrCntl_AnimFrameRef* SlerpAndRelease(ChrCntl_AnimViewInfo_s* view, ChrCntl_Anim
                                       ChrCntl_AnimFrameRef* b, f32 w, int flags);
 // A game variable's value on the view (0 for one the game does not have).
 f32 Variable(ChrCntl_AnimViewInfo_s* view, s32 index);
-f32 RandomZeroToOne();
 
 #define CHRCNTL_ANIM_FN(name)                                                                                \
     ChrCntl_AnimFrameRef* name(ChrCntl_AnimViewInfo_s* view, ChrCntl_AnimNode_s* node,                       \

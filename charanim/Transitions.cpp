@@ -39,11 +39,6 @@ bool IsEmptyState(const ChrCntl_AnimNode_s* tree)
     return (tree->animFnIndex & 0x80) != 0 && tree->NumChildren() == 0;
 }
 
-f32 TreeLength(ChrCntl_InstVars* vars, const ChrCntl_AnimNode_s* tree)
-{
-    return (*vars)[static_cast<u32>(tree->numFramesInstVarIndex)];
-}
-
 // The target's working values and lengths, into vars; its length.
 f32 PrepareTarget(ChrCntl_AnimViewInfo_s* view, ChrCntl_AnimNode_s* tree, ChrCntl_InstVars& vars)
 {
@@ -185,7 +180,7 @@ ChrCntl_AnimFrameRef* TransitionFromPrev(ChrCntl_AnimViewInfo_s* view, ChrCntl_A
                                   prev->frameNum + (pf - prev->startFrame), prev->numFrames, prevFlags,
                                   k - 1);
     }
-    const f32 length = TreeLength(vars, tree);
+    const f32 length = Jx::KZV::Tree::Len(vars, tree);
     if (since >= delay + duration)
     {
         f32 g = holdFirst ? f - delay - duration : f - delay;

@@ -103,9 +103,8 @@ ChrCntl_AnimFrameRef* ChrCntl_FrameBuilder::_ConstructSlerpedFrame(const ChrCntl
     ChrCntl_AnimFrameRef* b = _ConstructSingleFrame(init, slerp.m_right);
     if (a == nullptr || b == nullptr)
         return a != nullptr ? a : b;
-    const ChrCntl_FrameCounts counts{Jx::KZV::Character_NumBones(m_viewInfo), m_viewInfo->numBlendShapes};
-    ChrCntl_AnimFrameRef* result =
-        ChrCntl_AnimFrame_SlerpFrames(counts, a, b, slerp.m_factor, static_cast<int>(flags));
+    ChrCntl_AnimFrameRef* result = ChrCntl_AnimFrame_SlerpFrames(
+        Jx::KZV::Character_FrameCounts(m_viewInfo), a, b, slerp.m_factor, static_cast<int>(flags));
     if (a != result)
         ChrCntl_AnimFrame_ReleaseFrame(a);
     if (b != result)

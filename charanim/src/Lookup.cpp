@@ -110,6 +110,11 @@ s32 Character_NumBones(const ChrCntl_AnimViewInfo_s* view)
     return entries.ok() ? bones : -1;
 }
 
+ChrCntl_FrameCounts Character_FrameCounts(const ChrCntl_AnimViewInfo_s* view)
+{
+    return {Character_NumBones(view), view->numBlendShapes};
+}
+
 s32 Character_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s* view, u32 hash)
 {
     Skeleton skeleton;

@@ -6,6 +6,7 @@
 
 #include "charanim/src/AnimView.h"
 #include "charanim/src/Character.h"
+#include "charanim/src/HighLevel/ChrCntl_AnimFrameBlend.h"
 #include "platform/os/OSTypes.h"
 
 // Look-up tables are big-endian 20-byte entries (four id words, of which only
@@ -34,6 +35,9 @@ bool Character_GetAnimatedUVFilterById(const ChrCntl_ChrInfo_s* chr, int id, Ske
 // skeleton's mapping table for the model); -1 without a current skeleton or
 // a mapping table inside the image.
 s32 Character_NumBones(const ChrCntl_AnimViewInfo_s* view);
+// The bone and blend-shape counts the view's frames are combined over (the
+// combining operations hold them to a frame's room).
+ChrCntl_FrameCounts Character_FrameCounts(const ChrCntl_AnimViewInfo_s* view);
 
 // The bone index of a name or name hash in the view's current skeleton; -1
 // when it has none.
