@@ -7,7 +7,6 @@
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
-#include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/loop/Clocks.h"
 #include "game/KyvText.h"
@@ -338,16 +337,14 @@ void ModuleHud::UpdatePlayers(const cTime& time)
 
 bool ModuleHud::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    static const u32 s_Get = ELFHASH::BuildHash("ModuleHudGet");
-    if (static_cast<u32>(typeHash) == s_Get)
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudGet"))
         return false;
     return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleHud::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    static const u32 s_Set = ELFHASH::BuildHash("ModuleHudSet");
-    if (static_cast<u32>(typeHash) == s_Set)
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudSet"))
         return false;
     return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
