@@ -873,10 +873,7 @@ bool ModuleHud::ShowLandingPlayerDeed(s32 tileId)
         for (s32 level = 0; level < cTQPropertyTile::kNumLevels; ++level)
             rents[level] = FormatMoney(property.GetRentFromHouses(level));
         char16_t base[MoneyText::kChars * 2] = {};
-        if (property.GetPropertyType() == ePT_Site)
-            FormatHeadedRent(rents[0].text, base);
-        else
-            std::copy(std::begin(rents[0].text), std::end(rents[0].text), base);
+        FormatBaseRent(property, rents[0].text, base);
         UIScreenManager::CallKyvFunctionMultiArgFormat(
             kScreenId, "SetDeedValues", "%L%L%L%L%L%L%L", FormatMoney(property.m_MortgageValue).text, base,
             rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text);
