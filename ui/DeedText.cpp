@@ -22,12 +22,13 @@ void FormatDeedBuildingCosts(const cTQPropertyTile& tile, char16_t (&out)[kDeedC
         out[0] = 0;
 }
 
-void FormatHeadedRent(const char16_t* rent, char16_t* out, u32 size)
+void FormatBaseRent(const cTQPropertyTile& tile, const char16_t* rent, char16_t* out, u32 size)
 {
     if (size == 0)
         return;
     StringManager::Manager& strings = *StringManager::Manager::GetMe();
-    if (Tenz::Locale::Format(
+    if (tile.GetPropertyType() == ePT_Site &&
+        Tenz::Locale::Format(
             out, size, u"%1 %2",
             {Tenz::Locale::StringParam(strings.GetString("T_RentCaps")), Tenz::Locale::StringParam(rent)}))
         return;

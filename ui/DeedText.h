@@ -1,5 +1,5 @@
 // The title deed's texts the game screens share: the building costs line and
-// the base rent headed as a rent. Main thread only (the locale's formats and
+// the base rent, a street's headed as a rent. Main thread only (the locale's formats and
 // the string manager).
 #pragma once
 
@@ -23,12 +23,14 @@ inline s32 HotelLevel(const cTQPropertyTile& tile)
 // does not format.
 void FormatDeedBuildingCosts(const cTQPropertyTile& tile, char16_t (&out)[kDeedChars]);
 
-// "RENT" and the rent after a blank, into out (size characters, the
-// terminator included); the rent alone when that does not fit.
-void FormatHeadedRent(const char16_t* rent, char16_t* out, u32 size);
-template <u32 Size> void FormatHeadedRent(const char16_t* rent, char16_t (&out)[Size])
+// The deed's base rent into out (size characters, the terminator included):
+// a street's headed "RENT" and the rent after a blank, any other's (or one
+// where that does not fit) the rent alone.
+void FormatBaseRent(const cTQPropertyTile& tile, const char16_t* rent, char16_t* out, u32 size);
+template <u32 Size>
+void FormatBaseRent(const cTQPropertyTile& tile, const char16_t* rent, char16_t (&out)[Size])
 {
-    FormatHeadedRent(rent, out, Size);
+    FormatBaseRent(tile, rent, out, Size);
 }
 
 } // namespace Entities

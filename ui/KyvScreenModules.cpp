@@ -144,9 +144,7 @@ void ModuleMenuPopup::SetPopupData(const KyvStartPopupData& popup)
 {
     if (popup.mNumButtons > kMaxButtons)
         return;
-    UIScreenManager::CallKyvFunctionMultiArgFormat(
-        kScreenId, "SetPopupData", "%d%s%s%s%s", static_cast<int>(popup.mNumButtons), popup.mMessage.c_str(),
-        popup.mButton0Text.c_str(), popup.mButton1Text.c_str(), popup.mButton2Text.c_str());
+    ScreenModules::SendPopupData(kScreenId, popup, kMaxButtons);
     UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetConnecting", "%d", m_IsWaitingType ? 1 : 0);
     m_IsWaitingType = false;
 }

@@ -117,7 +117,6 @@ public:
     bool m_IsFirstTimerUpdate = true;
     bool m_IsAuctionEnd = false;
     u32 m_NumPlayers = 0;
-    u32 m_StartPlayerIndex = 0;
     u32 m_TileBuyValue = 0;
     s32 m_PropertyId = -1;
     s32 m_WinnerIndex = -1;

@@ -7,7 +7,6 @@
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
-#include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/loop/Clocks.h"
 #include "game/KyvText.h"
@@ -338,16 +337,14 @@ void ModuleHud::UpdatePlayers(const cTime& time)
 
 bool ModuleHud::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    static const u32 s_Get = ELFHASH::BuildHash("ModuleHudGet");
-    if (static_cast<u32>(typeHash) == s_Get)
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudGet"))
         return false;
     return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleHud::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    static const u32 s_Set = ELFHASH::BuildHash("ModuleHudSet");
-    if (static_cast<u32>(typeHash) == s_Set)
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudSet"))
         return false;
     return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
@@ -876,10 +873,7 @@ bool ModuleHud::ShowLandingPlayerDeed(s32 tileId)
         for (s32 level = 0; level < cTQPropertyTile::kNumLevels; ++level)
             rents[level] = FormatMoney(property.GetRentFromHouses(level));
         char16_t base[MoneyText::kChars * 2] = {};
-        if (property.GetPropertyType() == ePT_Site)
-            FormatHeadedRent(rents[0].text, base);
-        else
-            std::copy(std::begin(rents[0].text), std::end(rents[0].text), base);
+        FormatBaseRent(property, rents[0].text, base);
         UIScreenManager::CallKyvFunctionMultiArgFormat(
             kScreenId, "SetDeedValues", "%L%L%L%L%L%L%L", FormatMoney(property.m_MortgageValue).text, base,
             rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text);

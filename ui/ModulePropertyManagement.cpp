@@ -316,10 +316,7 @@ void ModulePropertyManagement::ShowProperty(s32 square, const cTQPropertyTile& t
         rents[level] = FormatMoney(tile.GetPropertyType() == ePT_Utility ? 0 : tile.GetRentFromHouses(level));
     // A street's base rent is headed as a rent.
     char16_t base[MoneyText::kChars * 2] = {};
-    if (street)
-        FormatHeadedRent(rents[0].text, base);
-    else
-        std::copy(std::begin(rents[0].text), std::end(rents[0].text), base);
+    FormatBaseRent(tile, rents[0].text, base);
     UIScreenManager::CallKyvFunctionMultiArgFormat(
         kScreenId, "SetPropertyRent", "%d%L%L%L%L%L%L", static_cast<int>(square), base, rents[1].text,
         rents[2].text, rents[3].text, rents[4].text, rents[5].text);

@@ -145,10 +145,7 @@ void ModuleTRCPopup::Open(const KyvStartPopupData& popup)
     m_ButtonReturnValues[0] = popup.mButton0ReturnValue;
     m_ButtonReturnValues[1] = popup.mButton1ReturnValue;
     m_ButtonReturnValues[2] = popup.mButton2ReturnValue;
-    if (m_NumButtons <= kMaxButtons)
-        UIScreenManager::CallKyvFunctionMultiArgFormat(
-            kScreenId, "SetPopupData", "%d%s%s%s%s", static_cast<int>(m_NumButtons), popup.mMessage.c_str(),
-            popup.mButton0Text.c_str(), popup.mButton1Text.c_str(), popup.mButton2Text.c_str());
+    ScreenModules::SendPopupData(kScreenId, popup, kMaxButtons);
     UIScreenManager::b_enableKyvInput = false;
     m_ScreenIsVisible = true;
     ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_OPEN);

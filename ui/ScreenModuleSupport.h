@@ -1,10 +1,13 @@
 // What the game screens' modules share: a UI sound that is no player's cue,
-// and the test for a script's request of a module's own data where the
-// module keeps none (such a request answers nothing). Main thread only.
+// the test for a script's request of a module's own data where the module
+// keeps none (such a request answers nothing), and a popup's text and buttons
+// for its movie. Main thread only.
 #pragma once
 
+#include "entities/MessagePayloads.h"
 #include "foundation/core/ElfHash.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "ui/UIScreenManager.h"
 
 namespace Entities::ScreenModules
 {
@@ -23,6 +26,17 @@ inline void PlayUiSound(TenuraAudioEvent::TenuraAudioEvent event)
 inline bool IsOwnScriptData(s32 typeHash, const char* name)
 {
     return static_cast<u32>(typeHash) == ELFHASH::BuildHash(name);
+}
+
+// "SetPopupData" for the popup screen's movie: the button count, the message
+// and the three labels; nothing for a popup of more than maxButtons buttons.
+inline void SendPopupData(s32 screen, const KyvStartPopupData& popup, u32 maxButtons)
+{
+    if (popup.mNumButtons > maxButtons)
+        return;
+    Mirel::UI::UIScreenManager::CallKyvFunctionMultiArgFormat(
+        screen, "SetPopupData", "%d%s%s%s%s", static_cast<int>(popup.mNumButtons), popup.mMessage.c_str(),
+        popup.mButton0Text.c_str(), popup.mButton1Text.c_str(), popup.mButton2Text.c_str());
 }
 
 } // namespace Entities::ScreenModules
