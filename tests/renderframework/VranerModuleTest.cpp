@@ -70,6 +70,9 @@ TEST(VranerModule, AnimatedMaterialAndBindingGroupImagesAttachWhileLoaded)
     ASSERT_TRUE(gPloskAssetManager.AssetLoad(gpr.data(), gpr.size(), &a));
     EXPECT_EQ(VRANERS::GetpVraners(), nullptr);
     gPloskAssetManager.AssetUnLoad(gpr.data(), gpr.size(), &a);
+    // A small-block heap left up would let the next framework start-up in this
+    // process start the tree module too, which later tests start themselves.
+    TarskSmallAlloc::DeInit();
 }
 
 f32 gFoggedAt = -1.0f;

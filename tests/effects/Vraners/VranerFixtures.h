@@ -141,6 +141,9 @@ inline void Stop()
             VRANERS::VranerDestroy(v);
     }
     VRANERS::AppInit(nullptr);
+    // Given back too: a small-block heap left up would let a later framework
+    // start-up in this process start modules that later tests start themselves.
+    TarskSmallAlloc::DeInit();
 }
 
 } // namespace VranerTest
