@@ -1,9 +1,27 @@
-// The skinned render plugins and the animated-model plugin, as stand-ins: their
-// seeds with the defaults their initialisers set; the skins they place come
-// with the render side.
+// The skinned render plugins: the skin of a placed object and the extra
+// models that ride on its bones.
+//
+// PluginRenderSkinned owns the object's skin (its render data under the
+// object's node "<type>//<object>"): each step it places the skin's world
+// frame at the object's (scaled; the object's animation plugin then poses the
+// bones in it) and, for the fast blob shadow, writes the blob's locator 0.1
+// above the object's origin at level 1 (no ray is cast). The subordinate
+// plugins give an extra model to the skin of the object's PluginRenderSkinned;
+// without that plugin or its skin they get none. Hiding follows the attribute
+// while the object is on; an object turned off hides its skins. Main thread
+// only, inside the hybrid manager's step.
+//
+// cPluginAnimModel, the animated model that loads its own character
+// definition, stays a stand-in: its seed with the defaults its initialiser
+// sets.
 #pragma once
 
+#include "hybrids/Hybrid.h"
 #include "hybrids/HybridStandIn.h"
+#include "hybrids/PluginRender.h"
+#include "hybrids/SkinnedMesh.h"
+
+class cPruvoWriter;
 
 struct PluginSeedRenderSkinned
 {
@@ -62,30 +80,90 @@ struct cPluginSeedAnimModel
     u32 mLitByPropLightSet;
 };
 
-class PluginRenderSkinned final : public HybridPluginStandIn<PluginSeedRenderSkinned, true>
+class PluginRenderSkinned final : public HybridPlugin
 {
 public:
     static constexpr u32 kEnum = 4;
     static u32 mBaseID;
+
+    ~PluginRenderSkinned() override { ReleaseWriter(); }
     [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
+    [[nodiscard]] bool HasSimUpdate() const override { return true; }
+    void Init(HybridPluginSeed* seed) override;
+    void DeInit() override;
+    void SimUpdate(const cTime& time) override;
+    void Tweak(u32 attribute, const void* value) override;
+    void HybridTurnedOn() override;
+    void HybridTurnedOff() override;
+
+    // A skin of the model under the object's node.
+    void SetMeshResource(const ResourceIdentifier* id);
+    // The skin's shadow type; the fast blob (1) gets its locator writer.
+    void SetShadow(u32 type);
+    // The object's placement, scaled, as the skin's world frame.
+    void UpdateWorldFrame();
+    void ProcessFastBlobRayCast();
+    // Applied while the object is on; kept for when it comes on again.
+    void SetHiddenFlag(bool hidden);
+
+    SkinnedMesh mSkinnedMesh;
+    cPruvoWriter* mpPruvoWriter = nullptr; // the blob's locator
+    u32 mShadowType = SHADOW_NONE;
+    cVector mOldPosition{0.0f, 0.0f, 0.0f, 0.0f};
+    f32 mScale = 1.0f;
+    bool mHidden = false;
+    bool mHybridOff = false;
+
+private:
+    void ReleaseWriter();
 };
 
-class PluginRenderSkinnedSubordinate final
-    : public HybridPluginStandIn<PluginSeedRenderSkinnedSubordinate, false>
+class PluginRenderSkinnedSubordinate final : public HybridPlugin
 {
 public:
     static constexpr u32 kEnum = 5;
     static u32 mBaseID;
+
     [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
+    [[nodiscard]] bool HasSimUpdate() const override { return false; }
+    void Init(HybridPluginSeed* seed) override;
+    void DeInit() override;
+    void Tweak(u32 attribute, const void* value) override;
+    void HybridTurnedOn() override;
+    void HybridTurnedOff() override;
+
+    // The main mesh on the skin of the object's PluginRenderSkinned.
+    void SetMeshResource(const ResourceIdentifier* id);
+    // The main mesh when shown and loaded, else the alternate when shown
+    // and loaded, else null.
+    [[nodiscard]] SkinnedMeshSubordinate* GetVisibleMesh();
+
+    SkinnedMeshSubordinate mSkinnedMeshSubordinateMain;
+    SkinnedMeshSubordinate mSkinnedMeshSubordinateAlternate; // never given a model here
+    bool mMainHidden = false;
+    bool mAlternateHidden = false;
+    bool mHybridOff = false;
 };
 
-class PluginRenderSkinnedSubordinateSimple final
-    : public HybridPluginStandIn<PluginSeedRenderSkinnedSubordinate, false>
+class PluginRenderSkinnedSubordinateSimple final : public HybridPlugin
 {
 public:
     static constexpr u32 kEnum = 6;
     static u32 mBaseID;
+
     [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
+    [[nodiscard]] bool HasSimUpdate() const override { return false; }
+    void Init(HybridPluginSeed* seed) override;
+    void DeInit() override;
+    void Tweak(u32 attribute, const void* value) override;
+    void HybridTurnedOn() override;
+    void HybridTurnedOff() override;
+
+    void SetMeshResource(const ResourceIdentifier* id);
+
+    SkinnedMeshSubordinate mSkinnedMeshSubordinate;
+    bool mHidden = false;
+    bool mHybridOff = false;
 };
 
 class cPluginAnimModel final : public HybridPluginStandIn<cPluginSeedAnimModel, true>
