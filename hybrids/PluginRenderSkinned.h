@@ -11,17 +11,19 @@
 // while the object is on; an object turned off hides its skins. Main thread
 // only, inside the hybrid manager's step.
 //
-// cPluginAnimModel, the animated model that loads its own character
-// definition, stays a stand-in: its seed with the defaults its initialiser
-// sets.
+// cPluginAnimModel loads a character definition of its own and plays one
+// animation state in a loop on its own skin.
 #pragma once
 
+#include <string>
+
 #include "hybrids/Hybrid.h"
-#include "hybrids/HybridStandIn.h"
 #include "hybrids/PluginRender.h"
 #include "hybrids/SkinnedMesh.h"
+#include "streaming/PloskAssetClient.h"
 
 class cPruvoWriter;
+struct ChrCntl_ChrInfo_s;
 
 struct PluginSeedRenderSkinned
 {
@@ -166,10 +168,78 @@ public:
     bool mHybridOff = false;
 };
 
-class cPluginAnimModel final : public HybridPluginStandIn<cPluginSeedAnimModel, true>
+class cPluginAnimModel;
+
+// The animated model's clients of its character definition and of its bank:
+// a load of either asks the plugin to build its views; an unload gives the
+// character back.
+class cPluginAnimModelAssetClient final : public cPloskAssetClient
+{
+public:
+    ~cPluginAnimModelAssetClient() override { ReleaseCharacter(); }
+    bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool OnUnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file) override
+    {
+        return OnLoad(data, size, file);
+    }
+    void ReleaseCharacter();
+
+    cPluginAnimModel* mpPlugin = nullptr;
+    // The character this client holds a take of, and its block.
+    ChrCntl_ChrInfo_s* mpCharacter = nullptr;
+    const void* mpTakenBlock = nullptr;
+};
+
+// A self-contained animated model: its own skin, its own character definition
+// ("RcbName") and the animation state ("AnimState") it plays in a loop once
+// both have loaded, posed at the identity. Only "MeshName", "RcbName" and
+// "AnimState" have an effect.
+class cPluginAnimModel final : public HybridPlugin
 {
 public:
     static constexpr u32 kEnum = 42;
     static u32 mBaseID;
+    static inline u32 smUidModel = 0; // the plugins initialised
+    enum LightSet : u32
+    {
+        LIGHTSET_GLOBAL = 1,
+    };
+
+    ~cPluginAnimModel() override;
     [[nodiscard]] u32 GetTypeID() const override { return mBaseID; }
+    [[nodiscard]] bool HasSimUpdate() const override { return true; }
+    void Init(HybridPluginSeed* seed) override;
+    void DeInit() override;
+    void SimUpdate(const cTime& time) override;
+    // The views of the character, its secondary view and the pose variables
+    // made anew.
+    virtual void InitAnimViewInfo(const ChrCntl_ChrInfo_s* character);
+
+    // Builds the views once the character and the skin's model have loaded.
+    void LoadUpdate();
+    void SetAnimation(const char* name);
+    void SetAnimation(int stateId);
+    // At once, without a transition.
+    void StartAnimationByName(const char* name);
+    // "<type>//<object>".
+    void NameBuild(char* out) const;
+    void InitSecondaryAnimInfo(const ChrCntl_ChrInfo_s* character);
+    void DeinitSecondaryAnimViewInfo();
+    // The views go (before the character they play).
+    void ReleaseViews();
+
+    cModelSkin* mpSkin = nullptr;
+    ChrCntl_AnimViewInfo_s* m_pAnimViewInfo = nullptr;
+    cMatrix mPosMatrix{cVector(1, 0, 0, 0), cVector(0, 1, 0, 0), cVector(0, 0, 1, 0), cVector(0, 0, 0, 1)};
+    PruvoWriterSkinBones m_Bones;
+    PruvoWriterSkinBlendShapes m_BlendShapes;
+    u32 mWorldIndex = 0;
+    u32 mLightSet = LIGHTSET_GLOBAL;
+    std::string mAnimState;
+    bool mRunning = false;
+    char mNodeName[256] = {};
+    ChrCntl_AnimViewInfo_s* m_pSecondaryAnimViewInfo = nullptr;
+    cPluginAnimModelAssetClient mBNKClient; // never registered
+    cPluginAnimModelAssetClient mRCBClient;
 };

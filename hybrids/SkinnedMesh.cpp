@@ -135,35 +135,10 @@ void SkinnedMesh::BindAnimation(const ChrCntl_AnimViewInfo_s* view, const char* 
     if (m_pSkin == nullptr || view == nullptr || nodeName == nullptr)
         return;
     Jx::KZV::Skeleton skeleton;
-    const u32 bones = SkeletonBones(view, skeleton);
-    m_Bones.Create(nodeName, "BONESTACK", cSkinBones::GetSize(bones), true);
+    m_Bones.Create(nodeName, "BONESTACK", cSkinBones::GetSize(SkeletonBones(view, skeleton)), true);
     m_BlendShapes.Create(nodeName, "BLENDSHAPES", kBlendShapeBytes, false);
     Skins().SetNode(m_pSkin, nodeName, "BONESTACK", "BLENDSHAPES", Now());
-
-    // Slot i names the model bone that animation bone i drives; a model bone
-    // the skeleton does not know leaves its slot empty, and of two model
-    // bones of one name the later wins.
-    const u32 named = std::min(bones, kMaxNamedBones);
-    char slots[kMaxNamedBones + 1][kBoneNameChars + 1] = {};
-    const Bytes::ByteReader table = bones != 0
-                                        ? skeleton.boneIndexLookupTable.Get(view->character->image, bones)
-                                        : Bytes::ByteReader::Failed();
-    for (u32 j = 0; j < named && table.ok(); ++j)
-    {
-        const char* name = Skins().GetBoneName(m_pSkin, j);
-        if (name == nullptr)
-            continue;
-        const s32 index = ChrCntl_IndexLookup_IndexFromName(name, table.data(), static_cast<s32>(named));
-        // The index is the character's data: one past the array names nothing.
-        if (index < 0 || static_cast<u32>(index) >= named)
-            continue;
-        std::strncpy(slots[index], name, kBoneNameChars);
-        slots[index][kBoneNameChars] = '\0';
-    }
-    const char* boneNames[kMaxNamedBones + 1];
-    for (u32 i = 0; i <= kMaxNamedBones; ++i)
-        boneNames[i] = slots[i];
-    m_Bones.DefineArray("BONES", named, boneNames);
+    DefineSkinBoneNames(m_pSkin, view, m_Bones);
 
     const u32 shapes = std::min(BlendShapeCount(view->character), kMaxNamedBlendShapes);
     const char* shapeNames[kMaxNamedBlendShapes];
@@ -176,18 +151,7 @@ void SkinnedMesh::UpdateAnimation(ChrCntl_AnimViewInfo_s* view, bool teleport)
 {
     if (m_pSkin == nullptr || view == nullptr)
         return;
-    // The view holds maxBones matrices; a skeleton of more poses those.
-    Jx::KZV::Skeleton skeleton;
-    u32 bones = std::min(SkeletonBones(view, skeleton), cSkinBones::kMaxBones);
-    if (view->boneMatrices == nullptr || view->maxBones < 0)
-        bones = 0;
-    bones = std::min(bones, static_cast<u32>(std::max(view->maxBones, 0)));
-    static_assert(sizeof(cMatrix) == sizeof(view->boneMatrices[0]));
-    cMatrix pose[cSkinBones::kMaxBones];
-    if (bones != 0)
-        std::memcpy(static_cast<void*>(pose), view->boneMatrices, bones * sizeof(cMatrix));
-    for (int write = 0; write < (teleport ? 2 : 1); ++write)
-        m_Bones.UpdatePose(m_WorldFrame, pose, bones);
+    WriteSkinPose(m_Bones, m_WorldFrame, view, teleport);
 
     const u32 shapes = BlendShapeCount(view->character);
     view->numBlendShapes = static_cast<s16>(shapes);
@@ -200,6 +164,58 @@ void SkinnedMesh::UpdateAnimation(ChrCntl_AnimViewInfo_s* view, bool teleport)
         m_BlendShapes.UpdateForTeleport(weights);
     else
         m_BlendShapes.Update(weights);
+}
+
+// ---- What a skin's pose variables are declared and written with ------------------------------
+
+void DefineSkinBoneNames(const cModelSkin* skin, const ChrCntl_AnimViewInfo_s* view,
+                         PruvoWriterSkinBones& writer)
+{
+    Jx::KZV::Skeleton skeleton;
+    const u32 bones = SkeletonBones(view, skeleton);
+    // Slot i names the model bone that animation bone i drives; a model bone
+    // the skeleton does not know leaves its slot empty, and of two model
+    // bones of one name the later wins.
+    constexpr u32 kSlots = SkinnedMesh::kMaxNamedBones;
+    constexpr u32 kChars = SkinnedMesh::kBoneNameChars;
+    const u32 named = std::min(bones, kSlots);
+    char slots[kSlots][kChars + 1] = {};
+    const Bytes::ByteReader table = bones != 0
+                                        ? skeleton.boneIndexLookupTable.Get(view->character->image, bones)
+                                        : Bytes::ByteReader::Failed();
+    for (u32 j = 0; j < named && table.ok() && skin != nullptr; ++j)
+    {
+        const char* name = Skins().GetBoneName(skin, j);
+        if (name == nullptr)
+            continue;
+        const s32 index = ChrCntl_IndexLookup_IndexFromName(name, table.data(), static_cast<s32>(named));
+        // The index is the character's data: one past the array names nothing.
+        if (index < 0 || static_cast<u32>(index) >= named)
+            continue;
+        std::strncpy(slots[index], name, kChars);
+        slots[index][kChars] = '\0';
+    }
+    const char* names[kSlots];
+    for (u32 i = 0; i < kSlots; ++i)
+        names[i] = slots[i];
+    writer.DefineArray("BONES", named, names);
+}
+
+void WriteSkinPose(PruvoWriterSkinBones& writer, const cMatrix& root, const ChrCntl_AnimViewInfo_s* view,
+                   bool teleport)
+{
+    // The view holds maxBones matrices; a skeleton of more poses those.
+    Jx::KZV::Skeleton skeleton;
+    u32 bones = std::min(SkeletonBones(view, skeleton), cSkinBones::kMaxBones);
+    if (view->boneMatrices == nullptr || view->maxBones < 0)
+        bones = 0;
+    bones = std::min(bones, static_cast<u32>(std::max(view->maxBones, 0)));
+    static_assert(sizeof(cMatrix) == sizeof(view->boneMatrices[0]));
+    cMatrix pose[cSkinBones::kMaxBones];
+    if (bones != 0)
+        std::memcpy(static_cast<void*>(pose), view->boneMatrices, bones * sizeof(cMatrix));
+    for (int write = 0; write < (teleport ? 2 : 1); ++write)
+        writer.UpdatePose(root, pose, bones);
 }
 
 // ---- SkinnedMeshSubordinate ------------------------------------------------------------------

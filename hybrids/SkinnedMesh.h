@@ -82,6 +82,16 @@ public:
     char m_NodeName[kNodeNameChars + 1] = {};
 };
 
+// Declares the bone array "BONES" through the writer for the view's current
+// skeleton: element i names the skin model's bone that animation bone i
+// drives (at most kMaxNamedBones, each name cut to kBoneNameChars).
+void DefineSkinBoneNames(const cModelSkin* skin, const ChrCntl_AnimViewInfo_s* view,
+                         PruvoWriterSkinBones& writer);
+// Writes the view's bone matrices, placed under root, once or (for a
+// teleport) into both time slots.
+void WriteSkinPose(PruvoWriterSkinBones& writer, const cMatrix& root, const ChrCntl_AnimViewInfo_s* view,
+                   bool teleport);
+
 class SkinnedMeshSubordinate
 {
 public:

@@ -12,6 +12,7 @@
 #include "effects/Vraners/Vraner.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"
+#include "hybrids/PluginRenderSkinned.h"
 #include "hybrids/SkinnedMesh.h"
 #include "renderframework/FogMapRender.h"
 #include "renderframework/Models/ModelAssetManager.h"
@@ -275,4 +276,52 @@ TEST_F(SkinnedMeshes, ASubordinateRidesOnItsParentsSkin)
     EXPECT_EQ(hat.m_pSkinSub->mHiddenFlag, 1u);
     hat.RemoveResource();
     EXPECT_EQ(mesh.m_pSkin->mpSubordinates, nullptr);
+}
+
+// The animated model on an object of no registered type: its character
+// definition loaded through the asset manager after its skin's model.
+TEST_F(SkinnedMeshes, TheAnimatedModelBuildsItsViewsOnceItsCharacterAndModelHaveLoaded)
+{
+    Hybrid object;
+    cPluginAnimModel plugin;
+    plugin.mpHybrid = &object;
+    cPluginSeedAnimModel seed{};
+    seed.mMeshName = m_Id;
+    seed.mRcbName.m_Data[0] = cPloskFileIdentifier::HashBaseName("walker");
+    seed.mpAnimStateName = "Idle";
+    const u32 initialised = cPluginAnimModel::smUidModel;
+    plugin.Init(&seed.mBase);
+    EXPECT_EQ(cPluginAnimModel::smUidModel, initialised + 1);
+    ASSERT_NE(plugin.mpSkin, nullptr);
+    EXPECT_EQ(plugin.mAnimState, "Idle");
+    plugin.SimUpdate(Now());
+    EXPECT_EQ(plugin.m_pAnimViewInfo, nullptr) << "no view before the character";
+    EXPECT_FALSE(plugin.mRunning);
+
+    ModelTest::LoadedAsset character;
+    character.Load("walker", "RCB", Writer({"Arm-1", "root"}).Build());
+    ASSERT_TRUE(character.loaded);
+    ASSERT_NE(plugin.m_pAnimViewInfo, nullptr);
+    ASSERT_NE(plugin.m_pSecondaryAnimViewInfo, nullptr);
+    EXPECT_EQ(plugin.m_pAnimViewInfo->next, plugin.m_pSecondaryAnimViewInfo);
+    ASSERT_NE(plugin.m_Bones.mpWriter, nullptr);
+    EXPECT_EQ(plugin.m_Bones.mpWriter->mpVar->mSize, cSkinBones::GetSize(2));
+    u32 index = 0;
+    ASSERT_TRUE(PRUVO::ReaderGetArrayIndex(plugin.mpSkin->mpPruvoBoneReader, "BONES", "root", index));
+    EXPECT_EQ(index, 1u);
+
+    // The first step starts the state (the character has none, so the view
+    // keeps its pose); later steps pose the skin from the identity.
+    plugin.SimUpdate(Now());
+    EXPECT_TRUE(plugin.mRunning);
+    plugin.SimUpdate(Now());
+    EXPECT_EQ(Slot<cSkinBones>(plugin.m_Bones.mpWriter, 0).mCount, 2u);
+    EXPECT_EQ(Slot<cSkinBones>(plugin.m_Bones.mpWriter, 0).mOrigin.wa, cVector(0, 0, 0, 1));
+
+    // The character's data going takes the views with it.
+    character.Unload();
+    EXPECT_EQ(plugin.m_pAnimViewInfo, nullptr);
+    EXPECT_EQ(plugin.m_pSecondaryAnimViewInfo, nullptr);
+    plugin.SimUpdate(Now());
+    plugin.DeInit();
 }
