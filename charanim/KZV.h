@@ -2,7 +2,8 @@
 //
 // Jx::KZV::Initialise starts the runtime over the global allocator: it becomes
 // the character allocator, and the skeleton-filter cache, the decoded-frame
-// cache and the blend stack are made from it for the program's life. The
+// cache and the blend stack are made from it for the program's life, and the
+// trees' motion leaves sample their banks' motions and fire their events. The
 // callback is called once the runtime has started. The data manager (below)
 // pairs loaded motion banks with their characters and adds a reference to its
 // allocator when it has one. Main thread only.
@@ -22,7 +23,8 @@ namespace Jx::KZV
 
 using InitCallback = void (*)();
 
-// Starts the runtime (once; later calls only call the callback).
+// Starts the runtime (once; later calls only install the motion side in the
+// trees' hooks again and call the callback).
 void Initialise(InitCallback callback);
 bool IsInitialised();
 // The runtime's allocator (the global allocator's option-list face), or null

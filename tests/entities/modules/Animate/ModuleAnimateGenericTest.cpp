@@ -8,6 +8,7 @@
 #include "charanim/KZV.h"
 #include "entities/modules/Animate/ModuleAnimateGeneric.h"
 #include "entities/modules/ModuleEvents.h"
+#include "foundation/loop/Clocks.h"
 #include "hybrids/CameraManager.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
@@ -330,7 +331,8 @@ TEST_F(Animations, UpdatesAndTheViewTest)
 // A running animation (marked so by hand: the runtime here enters no state)
 // hands the skin its frame and bones every update, paused or not; out of view
 // the views skip their matrices and the first advance is not marked; the
-// runtime refusing the step leaves the frame not ticked.
+// runtime refusing a step of time (a view in no state has no pose) leaves the
+// frame not ticked.
 TEST_F(Animations, ARunningAnimationFeedsTheSkinEveryUpdate)
 {
     m_Cameras = std::make_unique<CameraManager>();
@@ -352,7 +354,10 @@ TEST_F(Animations, ARunningAnimationFeedsTheSkinEveryUpdate)
 
     animate.m_FirstKZVTickDone = false;
     animate.UnpauseAnimation();
+    const f32 simRate = KESTRA::Clocks::Dispatcher::GetSimRate();
+    KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 60.0f);
     Step();
+    KESTRA::Clocks::Dispatcher::SetSimRate(simRate);
     EXPECT_EQ(animate.GetPrimaryView()->flags & CHRCNTL_VIEW_OPTION_BITS, 0u)
         << "in view until the first in-view advance";
     EXPECT_FALSE(animate.m_FirstKZVTickDone) << "the runtime advanced nothing";
