@@ -5,9 +5,11 @@
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
+#include "ui/ModuleOnlineLobby.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSystemPopups.h"
+#include "ui/ModuleTestOnline.h"
 
 namespace Entities
 {
@@ -25,6 +27,8 @@ MetaBlueprintModuleVar s_MenuPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenu
 MetaBlueprintModuleVar s_TRCPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleTRCPopup), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_ControllerChangedPopupRows[] = {
     KILNOR_BASE_ROWS(BlueprintModuleControllerChangedPopup), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_TestOnlineRows[] = {KILNOR_BASE_ROWS(BlueprintModuleTestOnline), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_OnlineLobbyRows[] = {KILNOR_BASE_ROWS(BlueprintModuleOnlineLobby), KILNOR_END_ROW};
 using Timer = BlueprintModuleDecisionTimer;
 MetaBlueprintModuleVar s_DecisionTimerRows[] = {
     KILNOR_BASE_ROWS(Timer),
@@ -45,6 +49,8 @@ InfoBlueprintModule s_PropertyManagementInfo;
 InfoBlueprintModule s_MenuPopupInfo;
 InfoBlueprintModule s_TRCPopupInfo;
 InfoBlueprintModule s_ControllerChangedPopupInfo;
+InfoBlueprintModule s_TestOnlineInfo;
+InfoBlueprintModule s_OnlineLobbyInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -58,6 +64,8 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(4, 17, BlueprintModuleTRCPopup, s_TRCPopupInfo, s_TRCPopupRows),
     KILNOR_TYPE_ROW(4, 14, BlueprintModuleControllerChangedPopup, s_ControllerChangedPopupInfo,
                     s_ControllerChangedPopupRows),
+    KILNOR_TYPE_ROW(3, 14, BlueprintModuleTestOnline, s_TestOnlineInfo, s_TestOnlineRows),
+    KILNOR_TYPE_ROW(6, 14, BlueprintModuleOnlineLobby, s_OnlineLobbyInfo, s_OnlineLobbyRows),
 };
 
 } // namespace

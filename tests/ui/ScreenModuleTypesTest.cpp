@@ -32,7 +32,9 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"},
         {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement"},
         {"BlueprintModuleTRCPopup", 4, 17, 78, "ModuleTRCPopup"},
-        {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup"}};
+        {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup"},
+        {"BlueprintModuleTestOnline", 3, 14, 63, "ModuleTestOnline"},
+        {"BlueprintModuleOnlineLobby", 6, 14, 47, "ModuleOnlineLobby"}};
     for (const Case& c : cases)
     {
         const Registration::ModuleTypeRow* row = nullptr;
