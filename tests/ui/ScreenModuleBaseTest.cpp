@@ -12,6 +12,7 @@
 #include "game/world/ManagerTenuraKyv.h"
 #include "streaming/YXEventSlotManager.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/streaming/RecordingPolicyManager.h"
 #include "tests/streaming/StreamTestSupport.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
@@ -171,38 +172,18 @@ TEST(ScreenEventPolicies, OnePolicyPerScreenBuiltDisabledInTheUiTrackers)
         EXPECT_TRUE(YXEventSlotManager::It()->SetPolicy(tracker, nullptr));
 }
 
-// A policy manager over no slots that records what its policies ask for.
-class RecordingManager final : public VOQ::iPolicyManager
-{
-public:
-    RecordingManager() : VOQ::iPolicyManager(nullptr) {}
-    s32 GetPolicyNum() const override { return 0; }
-    VOQ::PolicyTracker* GetPolicies() override { return nullptr; }
-    s32 AllocateSlot(const VOQ::FileName& name, s32 priority, void*) override
-    {
-        asked.push_back({name.mHashCode, priority});
-        return -1;
-    }
-    struct Ask
-    {
-        u32 hash;
-        s32 priority;
-    };
-    std::vector<Ask> asked;
-};
-
 TEST(ScreenEventPolicies, APolicyAsksForItsStreamAtTheGroupsPriorityAndCutsLongNames)
 {
     KyvEventPolicy policy;
-    RecordingManager manager;
+    StreamTest::RecordingPolicyManager manager;
     policy.AllocateSlots(&manager);
-    EXPECT_TRUE(manager.asked.empty()) << "no stream named yet";
+    EXPECT_TRUE(manager.m_Asked.empty()) << "no stream named yet";
 
     policy.SetSlot("Events/MENU_Main.str");
     policy.AllocateSlots(&manager);
-    ASSERT_EQ(manager.asked.size(), 1u);
-    EXPECT_EQ(manager.asked[0].hash, VOQ::FileName("Events/MENU_Main.str").mHashCode);
-    EXPECT_EQ(manager.asked[0].priority, VOQ::kDefaultPriority);
+    ASSERT_EQ(manager.m_Asked.size(), 1u);
+    EXPECT_EQ(manager.m_Asked[0].hash, VOQ::FileName("Events/MENU_Main.str").mHashCode);
+    EXPECT_EQ(manager.m_Asked[0].priority, VOQ::kDefaultPriority);
 
     const std::string longName(100, 'x');
     policy.SetSlot(longName.c_str());
