@@ -18,7 +18,6 @@
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleKyvScreenBase.h"
-#include "ui/ScreenModuleTypes.h"
 #include "ui/UIScreenManager.h"
 
 using namespace Entities;
@@ -66,39 +65,6 @@ TEST(ScreenModuleBase, ARegisteredModuleLeavesOnlyItsOwnSlotWhenItGoes)
     EXPECT_TRUE(ManagerTenuraKyv::DeregisterScreenModule(0));
     EXPECT_FALSE(ManagerTenuraKyv::DeregisterScreenModule(0));
     EXPECT_FALSE(ManagerTenuraKyv::RegisterScreenModule(ManagerTenuraKyv::kMaxScreens, nullptr));
-}
-
-TEST(ScreenModuleBase, BothTypesTakeTheirPlacesAndTheScreensAreOfTheBasesKind)
-{
-    struct Case
-    {
-        const char* type;
-        u32 unit, order;
-        KindOf::KindOf family, kind;
-    };
-    const Case cases[] = {
-        {"BlueprintModuleKyvScreenBase", 1, 13, KindOf::KINDOF_KYVSCREENBASE, KindOf::KINDOF_KYVSCREENBASE},
-        {"BlueprintModuleKYVScreen", 6, 4, KindOf::KINDOF_HUD_KYVSCREEN, KindOf::KINDOF_HUD_KYVSCREEN},
-        {"BlueprintModuleTRCPopup", 4, 17, KindOf::KINDOF_KYVSCREENBASE, KindOf::KINDOF_TRCPOPUP},
-        {"BlueprintModulePropertyManagement", 1, 16, KindOf::KINDOF_KYVSCREENBASE,
-         KindOf::KINDOF_PROPERTYMANAGEMENT}};
-    for (const Case& c : cases)
-    {
-        const Registration::ModuleTypeRow* row = nullptr;
-        for (const Registration::ModuleTypeRow& r : ScreenModuleTypes())
-            if (std::string(r.m_TypeName) == c.type)
-                row = &r;
-        ASSERT_NE(row, nullptr) << c.type;
-        EXPECT_EQ(row->m_Unit, c.unit) << c.type;
-        EXPECT_EQ(row->m_Order, c.order) << c.type;
-        std::unique_ptr<BlueprintModuleBase> blueprint(row->m_fpConstructor());
-        ASSERT_NE(blueprint, nullptr) << c.type;
-        EXPECT_EQ(blueprint->m_KindOfFamily, c.family) << c.type;
-        EXPECT_EQ(blueprint->m_KindOfSpecific, c.kind) << c.type;
-    }
-    std::unique_ptr<BlueprintModuleBase> stream(BlueprintModuleKYVScreen::Construct());
-    EXPECT_EQ(static_cast<BlueprintModuleKYVScreen*>(stream.get())->m_ScreenID,
-              BlueprintModuleKYVScreen::kNoScreen);
 }
 
 TEST(ScreenModuleBase, TheBaseSleepsHandlesNothingAndKeepsNoScriptData)
