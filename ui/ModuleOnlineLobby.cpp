@@ -172,11 +172,6 @@ KyvValue* GameSelected(KyvValue*, int)
     return ScreenNatives::Undefined();
 }
 
-KyvValue* Nothing(KyvValue*, int)
-{
-    return ScreenNatives::Undefined();
-}
-
 } // namespace
 
 void UIOnlineLobby::Initialize()
@@ -185,7 +180,7 @@ void UIOnlineLobby::Initialize()
         {"PlaySound", &ScreenNatives::PlaySound},
         {"ScreenIsClosed", &ScreenNatives::ScreenIsClosed<M::kScreenId>},
         {"GameSelected", &GameSelected},
-        {"FindGameSelected", &Nothing},
+        {"FindGameSelected", &ScreenNatives::Nothing},
         {"CreateGameSelected", &ScreenNatives::Forward<M, &M::CreateGameSelected, 0>},
     };
     ScreenNatives::SetFunctions(*this, kNatives);

@@ -7,6 +7,8 @@
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleKyvScreenBase.h"
+#include "ui/ModuleOnlineBrowser.h"
+#include "ui/ModuleOnlineLeaderboard.h"
 #include "ui/ModuleOnlineLobby.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
@@ -36,6 +38,10 @@ MetaBlueprintModuleVar s_ControllerChangedPopupRows[] = {
     KILNOR_BASE_ROWS(BlueprintModuleControllerChangedPopup), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_TestOnlineRows[] = {KILNOR_BASE_ROWS(BlueprintModuleTestOnline), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_OnlineLobbyRows[] = {KILNOR_BASE_ROWS(BlueprintModuleOnlineLobby), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_OnlineBrowserRows[] = {KILNOR_BASE_ROWS(BlueprintModuleOnlineBrowser),
+                                                KILNOR_END_ROW};
+MetaBlueprintModuleVar s_OnlineLeaderboardRows[] = {KILNOR_BASE_ROWS(BlueprintModuleOnlineLeaderboard),
+                                                    KILNOR_END_ROW};
 using Timer = BlueprintModuleDecisionTimer;
 MetaBlueprintModuleVar s_DecisionTimerRows[] = {
     KILNOR_BASE_ROWS(Timer),
@@ -60,6 +66,8 @@ InfoBlueprintModule s_TRCPopupInfo;
 InfoBlueprintModule s_ControllerChangedPopupInfo;
 InfoBlueprintModule s_TestOnlineInfo;
 InfoBlueprintModule s_OnlineLobbyInfo;
+InfoBlueprintModule s_OnlineBrowserInfo;
+InfoBlueprintModule s_OnlineLeaderboardInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -77,6 +85,9 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
                     s_ControllerChangedPopupRows),
     KILNOR_TYPE_ROW(3, 14, BlueprintModuleTestOnline, s_TestOnlineInfo, s_TestOnlineRows),
     KILNOR_TYPE_ROW(6, 14, BlueprintModuleOnlineLobby, s_OnlineLobbyInfo, s_OnlineLobbyRows),
+    KILNOR_TYPE_ROW(4, 15, BlueprintModuleOnlineBrowser, s_OnlineBrowserInfo, s_OnlineBrowserRows),
+    KILNOR_TYPE_ROW(5, 13, BlueprintModuleOnlineLeaderboard, s_OnlineLeaderboardInfo,
+                    s_OnlineLeaderboardRows),
 };
 
 } // namespace

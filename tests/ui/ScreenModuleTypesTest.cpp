@@ -48,7 +48,9 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleTRCPopup", 4, 17, 78, "ModuleTRCPopup", true},
         {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup", true},
         {"BlueprintModuleTestOnline", 3, 14, 63, "ModuleTestOnline", false},
-        {"BlueprintModuleOnlineLobby", 6, 14, 47, "ModuleOnlineLobby", false}};
+        {"BlueprintModuleOnlineLobby", 6, 14, 47, "ModuleOnlineLobby", false},
+        {"BlueprintModuleOnlineBrowser", 4, 15, 55, "ModuleOnlineBrowser", true},
+        {"BlueprintModuleOnlineLeaderboard", 5, 13, 56, "ModuleOnlineLeaderboard", true}};
     for (const Case& c : cases)
     {
         const Registration::ModuleTypeRow* row = FindRow(c.type);
