@@ -80,7 +80,7 @@ struct KyvPopupData
     s32 mButtonId = 0;
 };
 
-// How a modal screen was left, in its return message.
+// How a screen the game opened for an answer was left.
 enum KyvReturnValue : s32
 {
     KYVRETURNVALUE_EXITED_OK = 0,
