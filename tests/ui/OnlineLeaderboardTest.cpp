@@ -11,9 +11,7 @@
 #include "entities/KilnorMessage.h"
 #include "game/KyvOnlineMessages.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "tests/entities/EntityTestSupport.h"
-#include "tests/foundation/core/SceneLogRecorder.h"
-#include "tests/ui/ScreenCalls.h"
+#include "tests/ui/OnlineWorld.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ModuleOnlineBrowser.h"
@@ -27,7 +25,6 @@ namespace
 {
 
 using Mirel::UI::UIScreenManager;
-using Calls = std::vector<std::string>;
 using Board = ModuleOnlineLeaderboard;
 
 std::string Ascii(const MoneyText& text)
@@ -38,12 +35,12 @@ std::string Ascii(const MoneyText& text)
     return out;
 }
 
-class OnlineBoards : public EntityTest::World
+class OnlineBoards : public UiTest::OnlineWorld
 {
 protected:
     void SetUp() override
     {
-        World::SetUp();
+        OnlineWorld::SetUp();
         auto blueprint = std::make_unique<Blueprint>(SmallString("Boards", SmallString::STRING_STATIC));
         blueprint->AddBlueprintModule(new BlueprintModuleOnlineBrowser());
         blueprint->AddBlueprintModule(new BlueprintModuleOnlineLeaderboard());
@@ -57,21 +54,7 @@ protected:
         m_Manager.reset();
         EXPECT_EQ(ModuleOnlineBrowser::GetModule(), nullptr);
         EXPECT_EQ(ModuleOnlineLeaderboard::GetModule(), nullptr);
-        World::TearDown();
-    }
-    Calls CallsOf(s32 screen)
-    {
-        Calls calls = UiTest::ScreenCalls(m_Log.lines, screen);
-        m_Log.lines.clear();
-        return calls;
-    }
-    template <class Payload, KilnorMessage::KilnorMessage Id> void Broadcast(const Payload& payload)
-    {
-        static_cast<void>(m_Manager->BroadcastMessage(MessageGeneric<Payload, Id>(payload), kNoEntity));
-    }
-    template <KilnorMessage::KilnorMessage Id> void Broadcast()
-    {
-        static_cast<void>(m_Manager->BroadcastMessage(MessageGenericNoData<Id>(), kNoEntity));
+        OnlineWorld::TearDown();
     }
     void Game(const char* name, u32 players)
     {
@@ -114,9 +97,6 @@ protected:
         Step();
         CallsOf(Board::kScreenId);
     }
-
-    SceneLogTest::Recorder m_Log{false};
-    ManagerTenuraKyv m_Kyv;
 };
 
 TEST_F(OnlineBoards, TheBrowserListsEachGameWithFourSeatsWhileOpen)

@@ -11,9 +11,7 @@
 #include "entities/KilnorMessage.h"
 #include "game/KyvOnlineMessages.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "tests/entities/EntityTestSupport.h"
-#include "tests/foundation/core/SceneLogRecorder.h"
-#include "tests/ui/ScreenCalls.h"
+#include "tests/ui/OnlineWorld.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ModuleOnlineLobby.h"
@@ -26,16 +24,15 @@ namespace
 {
 
 using Mirel::UI::UIScreenManager;
-using Calls = std::vector<std::string>;
 
 // A world with the two screens' entity, an entity that records what the
 // screens send it and a keyboard entity that records its requests.
-class OnlineScreens : public EntityTest::World
+class OnlineScreens : public UiTest::OnlineWorld
 {
 protected:
     void SetUp() override
     {
-        World::SetUp();
+        OnlineWorld::SetUp();
         auto blueprint = std::make_unique<Blueprint>(SmallString("Online", SmallString::STRING_STATIC));
         blueprint->AddBlueprintModule(new BlueprintModuleTestOnline());
         blueprint->AddBlueprintModule(new BlueprintModuleOnlineLobby());
@@ -69,7 +66,7 @@ protected:
         EXPECT_EQ(ModuleTestOnline::GetModule(), nullptr);
         EXPECT_EQ(ModuleOnlineLobby::GetModule(), nullptr);
         UIScreenManager::EnableKyvReticle(false);
-        World::TearDown();
+        OnlineWorld::TearDown();
     }
     void AddKeyboard()
     {
@@ -84,17 +81,6 @@ protected:
         };
         AddBlueprint("Keyboard", {keyboard});
         ASSERT_NE(Create("Keyboard", "Keyboard"), kNoEntity);
-    }
-    // The screen's calls since the last look.
-    Calls CallsOf(s32 screen)
-    {
-        Calls calls = UiTest::ScreenCalls(m_Log.lines, screen);
-        m_Log.lines.clear();
-        return calls;
-    }
-    template <class Payload, KilnorMessage::KilnorMessage Id> void Broadcast(const Payload& payload)
-    {
-        static_cast<void>(m_Manager->BroadcastMessage(MessageGeneric<Payload, Id>(payload), kNoEntity));
     }
     void StartLogin(u32 parent)
     {
@@ -111,8 +97,6 @@ protected:
     static ModuleTestOnline& Login() { return *ModuleTestOnline::GetModule(); }
     static ModuleOnlineLobby& Lobby() { return *ModuleOnlineLobby::GetModule(); }
 
-    SceneLogTest::Recorder m_Log{false};
-    ManagerTenuraKyv m_Kyv;
     u32 m_Screens = kNoEntity;
     u32 m_Parent = kNoEntity;
     std::vector<KyvOnlineData> m_Logins;
