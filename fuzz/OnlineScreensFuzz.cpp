@@ -126,7 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ModuleOnlineLobby& lobby = *ModuleOnlineLobby::GetModule();
     ModuleOnlineBrowser& browser = *ModuleOnlineBrowser::GetModule();
     ModuleOnlineLeaderboard& board = *ModuleOnlineLeaderboard::GetModule();
-    // Each input starts from closed screens.
+    // Each input starts from closed screens (a login left typing first comes
+    // back to its buttons).
+    world.Broadcast<KyvKeyboardData, KilnorMessage::MESSAGE_KYV_KEYBOARD_RETURN>(
+        {"", KYVRETURNVALUE_ABORTED});
     login.ButtonPressed(ModuleTestOnline::BUTTON_ABORT);
     lobby.ExitScreen();
     browser.ExitScreen();

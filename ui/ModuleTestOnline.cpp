@@ -140,7 +140,11 @@ void ModuleTestOnline::ShowTexts()
 void ModuleTestOnline::ButtonPressed(s32 button)
 {
     // A press the movie reports while the screen is not open offers nothing.
-    if (m_CurrentState == TESTONLINESTATE_INACTIVE)
+    // While a text is typed the screen is closed too: a press then would
+    // change which text the keyboard's answer becomes (a password taken for
+    // the address would be shown in the clear).
+    if (m_CurrentState == TESTONLINESTATE_INACTIVE || m_CurrentState == TESTONLINESTATE_ENTERING_PASSWORD ||
+        m_CurrentState == TESTONLINESTATE_ENTERING_EMAIL_ADDRESS)
         return;
     switch (button)
     {

@@ -73,8 +73,8 @@ public:
     bool GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out) override;
     bool SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value) override;
 
-    // A movie button (Button); ignored while the screen is not open and for
-    // any other number.
+    // A movie button (Button); ignored while the screen is not open (also
+    // while a text is typed) and for any other number.
     void ButtonPressed(s32 button);
     // Not empty, exactly one "@" and one ".", the "@" not first, the "." at
     // least two characters after it and followed by at least one.

@@ -138,7 +138,13 @@ TEST_F(OnlineScreens, ALoginCollectsBothTextsAndHandsThemToItsOpener)
     EXPECT_EQ(Login().m_CurrentState, TESTONLINESTATE_ENTERING_PASSWORD);
     // A second start while the login is up changes nothing.
     StartLogin(kNoEntity);
+    // Nor do presses while the keyboard is up: the text typed stays the
+    // password (else it could be taken for the address and shown as it is).
+    for (const s32 button : {ModuleTestOnline::BUTTON_EMAIL, ModuleTestOnline::BUTTON_CONNECT})
+        Login().ButtonPressed(button);
     EXPECT_EQ(CallsOf(kScreen), Calls{});
+    EXPECT_EQ(Login().m_CurrentState, TESTONLINESTATE_ENTERING_PASSWORD);
+    EXPECT_TRUE(m_Logins.empty());
     Type("hunter22");
     EXPECT_EQ(CallsOf(kScreen), (Calls{"OpenScreen", "SetPasswordText ********", "HideConnectButtons"}));
 
@@ -318,6 +324,7 @@ TEST_F(OnlineScreensMovie, TheLoginsButtonsReachTheModule)
     StartLogin(m_Parent);
     UIScreenManager::CallKyvFunctionNoArg(ModuleTestOnline::kScreenId, "Password");
     EXPECT_EQ(Login().m_CurrentState, TESTONLINESTATE_ENTERING_PASSWORD);
+    Type("", KYVRETURNVALUE_ABORTED);
     UIScreenManager::CallKyvFunctionNoArg(ModuleTestOnline::kScreenId, "Abort");
     EXPECT_EQ(Login().m_CurrentState, TESTONLINESTATE_INACTIVE);
     ASSERT_EQ(m_Logins.size(), 1u);
