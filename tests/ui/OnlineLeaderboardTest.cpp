@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entities/KilnorMessage.h"
@@ -173,6 +174,7 @@ TEST_F(OnlineBoards, TheTenthRowIsThePlayersWhenRankedBelowTheTable)
     };
     for (const Case& c :
          {Case{25, "UpdatePlayerArrow 9", "SetAssetData 25 Me 7", 42},
+          Case{10, "UpdatePlayerArrow 9", "SetAssetData 10 P10 " + Ascii(FormatNumber(1000)), 1010},
           Case{3, "UpdatePlayerArrow 2", "SetAssetData 10 P10 " + Ascii(FormatNumber(1000)), 1010}})
     {
         OpenLeaderboard();
@@ -229,6 +231,16 @@ TEST_F(OnlineBoards, AShortTableCompletesAtItsLastRow)
     Step();
     EXPECT_EQ(CallsOf(kScreen), (Calls{"RemoveAssets", "InitAssetList", "InitPlayerStats"}));
     EXPECT_EQ(Leaderboard().m_playerWinnings, "100000") << "the money category's value";
+    // Each category's value of the player's line (any other: the winning
+    // wealth).
+    using Value = std::pair<s32, const char*>;
+    for (const auto& [category, value] : {Value{0, "7"}, Value{2, "3"}, Value{3, "2"}, Value{4, "1"},
+                                          Value{5, "5000"}, Value{-1, "5000"}, Value{9, "5000"}})
+    {
+        Leaderboard().UpdateCategory(category);
+        Player(2);
+        EXPECT_EQ(Leaderboard().m_playerWinnings, value) << category;
+    }
 
     struct Case
     {
