@@ -80,6 +80,13 @@ struct KyvPopupData
     s32 mButtonId = 0;
 };
 
+// How a screen the game opened for an answer was left.
+enum KyvReturnValue : s32
+{
+    KYVRETURNVALUE_EXITED_OK = 0,
+    KYVRETURNVALUE_ABORTED = 1,
+};
+
 // The information message for the heads-up display (MESSAGE_LAUNCH_HUD_POPUP):
 // its 8-bit text and the seconds after which it closes by itself.
 struct KyvHudPopup

@@ -594,11 +594,6 @@ template <auto Member, int Arguments> KyvValue* Forward(KyvValue* self, int coun
     return ScreenNatives::Forward<ModulePauseScreen, Member, Arguments>(self, count);
 }
 
-KyvValue* Nothing(KyvValue*, int)
-{
-    return Undefined();
-}
-
 KyvValue* PlaySound(KyvValue*, int)
 {
     if (ModulePauseScreen::GetModule() != nullptr)
@@ -616,14 +611,14 @@ void UIPauseScreen::Initialize()
         {"ScreenIsReady", &Forward<&M::ScreenIsReady, 0>},
         {"PlaySound", &PlaySound},
         {"ButtonSelected", &Forward<&M::ButtonSelected, 1>},
-        {"AVitemSelected", &Nothing},
+        {"AVitemSelected", &ScreenNatives::Nothing},
         {"PopupButtonSelected", &Forward<&M::ButtonSelected, 1>},
         {"OptionsSaveExit", &Forward<&M::OptionsSaveExit, 0>},
         {"ToggleAdjusted", &Forward<&M::ToggleAdjusted, 1>},
         {"SliderAdjusted", &Forward<&M::SliderAdjusted, 1>},
         {"CancelButtonPressed", &Forward<&M::CancelButtonPressed, 0>},
-        {"SaveMuteStatus", &Nothing},
-        {"MutePlayerAdjusted", &Nothing},
+        {"SaveMuteStatus", &ScreenNatives::Nothing},
+        {"MutePlayerAdjusted", &ScreenNatives::Nothing},
     };
     ScreenNatives::SetFunctions(*this, kNatives);
 }

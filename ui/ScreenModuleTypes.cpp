@@ -5,9 +5,15 @@
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
+#include "ui/ModuleKYVScreen.h"
+#include "ui/ModuleKyvScreenBase.h"
+#include "ui/ModuleOnlineBrowser.h"
+#include "ui/ModuleOnlineLeaderboard.h"
+#include "ui/ModuleOnlineLobby.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSystemPopups.h"
+#include "ui/ModuleTestOnline.h"
 
 namespace Entities
 {
@@ -16,6 +22,11 @@ namespace
 {
 
 KILNOR_ROWS_BEGIN
+MetaBlueprintModuleVar s_KyvScreenBaseRows[] = {KILNOR_BASE_ROWS(BlueprintModuleKyvScreenBase),
+                                                KILNOR_END_ROW};
+MetaBlueprintModuleVar s_KYVScreenRows[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleKYVScreen),
+    KILNOR_ROW(BlueprintModuleKYVScreen, "ScreenID", m_ScreenID, "U32"), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTrade), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHud), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
@@ -25,6 +36,12 @@ MetaBlueprintModuleVar s_MenuPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenu
 MetaBlueprintModuleVar s_TRCPopupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleTRCPopup), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_ControllerChangedPopupRows[] = {
     KILNOR_BASE_ROWS(BlueprintModuleControllerChangedPopup), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_TestOnlineRows[] = {KILNOR_BASE_ROWS(BlueprintModuleTestOnline), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_OnlineLobbyRows[] = {KILNOR_BASE_ROWS(BlueprintModuleOnlineLobby), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_OnlineBrowserRows[] = {KILNOR_BASE_ROWS(BlueprintModuleOnlineBrowser),
+                                                KILNOR_END_ROW};
+MetaBlueprintModuleVar s_OnlineLeaderboardRows[] = {KILNOR_BASE_ROWS(BlueprintModuleOnlineLeaderboard),
+                                                    KILNOR_END_ROW};
 using Timer = BlueprintModuleDecisionTimer;
 MetaBlueprintModuleVar s_DecisionTimerRows[] = {
     KILNOR_BASE_ROWS(Timer),
@@ -37,6 +54,8 @@ MetaBlueprintModuleVar s_DecisionTimerRows[] = {
     KILNOR_END_ROW};
 KILNOR_ROWS_END
 
+InfoBlueprintModule s_KyvScreenBaseInfo;
+InfoBlueprintModule s_KYVScreenInfo;
 InfoBlueprintModule s_HudTradeInfo;
 InfoBlueprintModule s_HudInfo;
 InfoBlueprintModule s_PauseScreenInfo;
@@ -45,9 +64,15 @@ InfoBlueprintModule s_PropertyManagementInfo;
 InfoBlueprintModule s_MenuPopupInfo;
 InfoBlueprintModule s_TRCPopupInfo;
 InfoBlueprintModule s_ControllerChangedPopupInfo;
+InfoBlueprintModule s_TestOnlineInfo;
+InfoBlueprintModule s_OnlineLobbyInfo;
+InfoBlueprintModule s_OnlineBrowserInfo;
+InfoBlueprintModule s_OnlineLeaderboardInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
+    KILNOR_TYPE_ROW(1, 13, BlueprintModuleKyvScreenBase, s_KyvScreenBaseInfo, s_KyvScreenBaseRows),
+    KILNOR_TYPE_ROW(6, 4, BlueprintModuleKYVScreen, s_KYVScreenInfo, s_KYVScreenRows),
     KILNOR_TYPE_ROW(1, 14, BlueprintModuleHudTrade, s_HudTradeInfo, s_HudTradeRows),
     KILNOR_TYPE_ROW(7, 11, BlueprintModuleHud, s_HudInfo, s_HudRows),
     KILNOR_TYPE_ROW(7, 13, BlueprintModulePauseScreen, s_PauseScreenInfo, s_PauseScreenRows),
@@ -58,6 +83,11 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(4, 17, BlueprintModuleTRCPopup, s_TRCPopupInfo, s_TRCPopupRows),
     KILNOR_TYPE_ROW(4, 14, BlueprintModuleControllerChangedPopup, s_ControllerChangedPopupInfo,
                     s_ControllerChangedPopupRows),
+    KILNOR_TYPE_ROW(3, 14, BlueprintModuleTestOnline, s_TestOnlineInfo, s_TestOnlineRows),
+    KILNOR_TYPE_ROW(6, 14, BlueprintModuleOnlineLobby, s_OnlineLobbyInfo, s_OnlineLobbyRows),
+    KILNOR_TYPE_ROW(4, 15, BlueprintModuleOnlineBrowser, s_OnlineBrowserInfo, s_OnlineBrowserRows),
+    KILNOR_TYPE_ROW(5, 13, BlueprintModuleOnlineLeaderboard, s_OnlineLeaderboardInfo,
+                    s_OnlineLeaderboardRows),
 };
 
 } // namespace
