@@ -5,6 +5,8 @@
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
+#include "ui/ModuleMenuHouseRules.h"
+#include "ui/ModuleMenuKeyboard.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSystemPopups.h"
@@ -35,6 +37,9 @@ MetaBlueprintModuleVar s_DecisionTimerRows[] = {
     KILNOR_ROW(Timer, "DefaultButtonPressed", m_DefaultButtonPressed, "ButtonPress::ButtonPress"),
     KILNOR_ROW(Timer, "ChoiceDialogButtonPress", m_ChoiceDialogButtonPress, "S32"),
     KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuKeyboardRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuKeyboard), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuHouseRulesRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuHouseRules),
+                                                 KILNOR_END_ROW};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_HudTradeInfo;
@@ -45,6 +50,8 @@ InfoBlueprintModule s_PropertyManagementInfo;
 InfoBlueprintModule s_MenuPopupInfo;
 InfoBlueprintModule s_TRCPopupInfo;
 InfoBlueprintModule s_ControllerChangedPopupInfo;
+InfoBlueprintModule s_MenuKeyboardInfo;
+InfoBlueprintModule s_MenuHouseRulesInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -58,6 +65,8 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(4, 17, BlueprintModuleTRCPopup, s_TRCPopupInfo, s_TRCPopupRows),
     KILNOR_TYPE_ROW(4, 14, BlueprintModuleControllerChangedPopup, s_ControllerChangedPopupInfo,
                     s_ControllerChangedPopupRows),
+    KILNOR_TYPE_ROW(5, 13, BlueprintModuleMenuKeyboard, s_MenuKeyboardInfo, s_MenuKeyboardRows),
+    KILNOR_TYPE_ROW(4, 15, BlueprintModuleMenuHouseRules, s_MenuHouseRulesInfo, s_MenuHouseRulesRows),
 };
 
 } // namespace

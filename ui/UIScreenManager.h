@@ -48,7 +48,7 @@ public:
     [[nodiscard]] static bool IsKyvReticleEnabled() { return b_UseKyvReticle; }
 
     static constexpr s32 kMaxScreens = 64;
-    static constexpr u32 kMaxArguments = 8;
+    static constexpr u32 kMaxArguments = 10;
     static constexpr u32 kArgumentChars = 256;
     // The clip (a path such as "_level3") whose functions screen's calls
     // reach; null unbinds. Paths past kArgumentChars - 1 are cut.

@@ -32,7 +32,9 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen"},
         {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement"},
         {"BlueprintModuleTRCPopup", 4, 17, 78, "ModuleTRCPopup"},
-        {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup"}};
+        {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup"},
+        {"BlueprintModuleMenuKeyboard", 5, 13, 29, "ModuleMenuKeyboard"},
+        {"BlueprintModuleMenuHouseRules", 4, 15, 28, "ModuleMenuHouseRules"}};
     for (const Case& c : cases)
     {
         const Registration::ModuleTypeRow* row = nullptr;
