@@ -16,9 +16,11 @@
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/storage/FakeStorageGame.h"
 #include "tests/ui/ScreenCalls.h"
+#include "tests/ui/UiHostTestSupport.h"
 #include "text/StringManager.h"
 #include "ui/ModuleMenuHouseRules.h"
 #include "ui/ModuleMenuKeyboard.h"
+#include "ui/UIScreenManager.h"
 
 using namespace Entities;
 
@@ -282,6 +284,44 @@ TEST_F(HouseRulesMenu, NoFreeSetShowsTheNoSpacePopupAndLeavingQueuesItsButton)
         Module().ScreenIsClosed();
         EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), c.button);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// A small house-rules movie: opening hands back the game-play page (nine
+// values) and leaves without saving; its close reports the screen closed.
+class HouseRulesMovie : public UiHostTest::WithUiHost<HouseRulesMenu>
+{
+protected:
+    void TearDown() override
+    {
+        Mirel::UI::UIScreenManager::BindScreenMovie(kScreen, nullptr);
+        WithUiHost<HouseRulesMenu>::TearDown();
+    }
+};
+
+TEST_F(HouseRulesMovie, TheMoviesPagesAndCloseReachTheMenu)
+{
+    const auto call = [](const char* native, std::initializer_list<const char*> arguments = {})
+    { return UiHostTest::CallNative("UIMenuHouseRules", native, arguments); };
+    UiHostTest::PlayScriptMovie(
+        "rules",
+        "DefineFunction \"OpenHouseRulesMenu\" {\n" +
+            call("SetGamePlayHouseRules", {"2", "1", "40", "10", "3", "1", "1", "25", "20"}) +
+            call("ExitHouseRules", {"0"}) + "}\n" + "DefineFunction \"CloseHouseRulesMenu\" {\n" +
+            call("ScreenIsClosed") + "}\n",
+        &Mirel::UI::UIMenuHouseRules::RegisterExtension);
+    Mirel::UI::UIScreenManager::BindScreenMovie(kScreen, "_level0");
+    Module().OpenHouseRulesScreen(0);
+    EXPECT_EQ(Current().mEvenlyBuildHouses, CITIES_BUILD);
+    EXPECT_EQ(Current().mTotalNumHouses, 40);
+    EXPECT_EQ(Current().mHotelLockLevel, 4);
+    EXPECT_EQ(Current().mMortgageRate, 20) << "the ninth value";
+    EXPECT_FALSE(Module().m_IsActive);
+    EXPECT_EQ(m_Kyv.GetLastButtonPressed(), Menu::kBackButton);
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/ui/ScreenCalls.h"
+#include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleMenuKeyboard.h"
+#include "ui/UIScreenManager.h"
 
 using namespace Entities;
 
@@ -216,6 +218,41 @@ TEST_F(MenuKeyboard, TheFilterKeepsKeysAndReplacesTheRest)
     EXPECT_FALSE(Keyboard::IsValidKeyboardCharacter(u' '));
     EXPECT_FALSE(Keyboard::IsValidKeyboardCharacter(0));
     EXPECT_TRUE(Keyboard::IsValidKeyboardCharacter(u'\u20AC'));
+}
+
+} // namespace
+
+namespace
+{
+
+// A small keyboard movie: its "Type" presses "a", "b", shift and "c", then done.
+class MenuKeyboardMovie : public UiHostTest::WithUiHost<MenuKeyboard>
+{
+protected:
+    void TearDown() override
+    {
+        Mirel::UI::UIScreenManager::BindScreenMovie(kScreen, nullptr);
+        WithUiHost<MenuKeyboard>::TearDown();
+    }
+};
+
+TEST_F(MenuKeyboardMovie, TheMoviesPressesReachTheKeyboard)
+{
+    const auto call = [](const char* native, std::initializer_list<const char*> arguments = {})
+    { return UiHostTest::CallNative("UIMenuKeyboard", native, arguments); };
+    UiHostTest::PlayScriptMovie("keyboard",
+                                "DefineFunction \"Type\" {\n" + call("KeyboardButtonPressed", {"10"}) +
+                                    call("KeyboardButtonPressed", {"11"}) + call("ShiftSelected") +
+                                    call("KeyboardButtonPressed", {"12"}) + call("BackspaceSelected") +
+                                    call("KeyboardButtonPressed", {"12"}) + call("PopUpContinuePressed") +
+                                    call("DoneSelected") + "}\n",
+                                &Mirel::UI::UIMenuKeyboard::RegisterExtension);
+    Mirel::UI::UIScreenManager::BindScreenMovie(kScreen, "_level0");
+    Open(u"", 10, m_Parent);
+    Mirel::UI::UIScreenManager::CallKyvFunctionNoArg(kScreen, "Type");
+    ASSERT_EQ(m_Answers.size(), 1u);
+    EXPECT_EQ(m_Answers[0].mKeyboardString, u"abC");
+    EXPECT_FALSE(Module().IsActive());
 }
 
 } // namespace
