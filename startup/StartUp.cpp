@@ -94,6 +94,7 @@
 #include "text/Locale.h"
 #include "text/StringManager.h"
 #include "text/fonts/FontGraphicsAdapter.h"
+#include "ui/ModuleKYVScreen.h"
 #include "ui/ScreenModuleTypes.h"
 
 const VideoModeInfo s_VideoModeInfos[2] = {
@@ -322,6 +323,7 @@ void InstallStreamingServices()
             return static_cast<s32>(controller != nullptr ? controller->GetState() : GAMESTATE_NULL);
         });
     TenuraEventPolicyManager::Register();
+    KyvEventPolicyManager::It()->Register();
     VOQ::Stream::GetSingleton()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &Scene::GetID);
     QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);
     // A movie waiting for its next picture serves the main thread's requests

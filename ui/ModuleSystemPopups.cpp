@@ -61,9 +61,10 @@ bool IsOnline()
 
 } // namespace
 
-ModuleTRCPopup::ModuleTRCPopup(BlueprintModuleBase* blueprint, Entity& entity) : ModuleBase(blueprint, entity)
+ModuleTRCPopup::ModuleTRCPopup(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleKyvScreenBase(blueprint, entity)
 {
-    ManagerTenuraKyv::SetScreenModule(kScreenId, this);
+    SetUiScreen(kScreenId);
 }
 
 ModuleTRCPopup::~ModuleTRCPopup()
@@ -71,8 +72,6 @@ ModuleTRCPopup::~ModuleTRCPopup()
     // A popup gone while its movie was up gives the movies their input back.
     if (m_ScreenIsVisible && !PauseScreenActive())
         UIScreenManager::b_enableKyvInput = true;
-    if (ManagerTenuraKyv::GetScreenModule(kScreenId) == this)
-        ManagerTenuraKyv::SetScreenModule(kScreenId, nullptr);
 }
 
 ModuleTRCPopup* ModuleTRCPopup::GetModule()
@@ -117,14 +116,14 @@ bool ModuleTRCPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTRCPopupGet"))
         return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleTRCPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTRCPopupSet"))
         return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
 }
 
 void ModuleTRCPopup::Open(const KyvStartPopupData& popup)
@@ -158,7 +157,7 @@ void ModuleTRCPopup::Open(const KyvStartPopupData& popup)
 
 s32 ModuleTRCPopup::Update(const cTime& time)
 {
-    static_cast<void>(ModuleBase::Update(time));
+    static_cast<void>(ModuleKyvScreenBase::Update(time));
     if (!IsActivated() || !m_IsActive)
         return -1;
     if (m_resetTimer)
@@ -284,7 +283,7 @@ void ModuleTRCPopup::HideLowBatteryIcon(u32 controller)
 }
 
 ModuleControllerChangedPopup::ModuleControllerChangedPopup(BlueprintModuleBase* blueprint, Entity& entity)
-    : ModuleBase(blueprint, entity)
+    : ModuleKyvScreenBase(blueprint, entity)
 {
     s_pModule = this;
 }
@@ -322,14 +321,14 @@ bool ModuleControllerChangedPopup::GetKilnishModuleData(s32 typeHash, s32 attrib
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModuleControllerChangedPopupGet"))
         return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleControllerChangedPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModuleControllerChangedPopupSet"))
         return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
 }
 
 bool ModuleControllerChangedPopup::HandleMessage(const Message& message, u32)
@@ -468,7 +467,7 @@ void ModuleControllerChangedPopup::RegisterUpdate(s32& sleepFrames, UpdateChanne
 
 s32 ModuleControllerChangedPopup::Update(const cTime& time)
 {
-    static_cast<void>(ModuleBase::Update(time));
+    static_cast<void>(ModuleKyvScreenBase::Update(time));
     if (!IsActivated() || IsOnline())
         return 0;
     if (m_PastIntroInGame)

@@ -32,12 +32,13 @@
 #include "entities/ModuleBase.h"
 #include "foundation/core/cTime.h"
 #include "game/TenuraUIMessage.h"
+#include "ui/ModuleKyvScreenBase.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Entities
 {
 
-class ModuleTRCPopup final : public ModuleBase
+class ModuleTRCPopup final : public ModuleKyvScreenBase
 {
 public:
     static constexpr s32 kScreenId = 19; // UI_SCREEN_TRCPOPUP
@@ -88,7 +89,6 @@ public:
     // and answers it.
     [[nodiscard]] bool IsShownOnScreen() const;
 
-    bool m_IsActive = false;
     bool m_OkToPoll = false;
     bool m_ScreenIsVisible = false;
     bool m_resetTimer = false;
@@ -106,7 +106,7 @@ private:
     void Poll(const cTime& now);
 };
 
-class ModuleControllerChangedPopup final : public ModuleBase
+class ModuleControllerChangedPopup final : public ModuleKyvScreenBase
 {
 public:
     static constexpr u32 kControllers = 4;
@@ -159,7 +159,7 @@ private:
     static inline ModuleControllerChangedPopup* s_pModule = nullptr;
 };
 
-class BlueprintModuleTRCPopup final : public BlueprintModuleBase
+class BlueprintModuleTRCPopup final : public BlueprintModuleKyvScreenBase
 {
 public:
     BlueprintModuleTRCPopup() { SetKindOf(KindOf::KINDOF_TRCPOPUP); }
@@ -167,7 +167,7 @@ public:
     static BlueprintModuleBase* Construct();
 };
 
-class BlueprintModuleControllerChangedPopup final : public BlueprintModuleBase
+class BlueprintModuleControllerChangedPopup final : public BlueprintModuleKyvScreenBase
 {
 public:
     BlueprintModuleControllerChangedPopup() { SetKindOf(KindOf::KINDOF_CONTROLLERCHANGEDPOPUP); }

@@ -5,6 +5,8 @@
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudTrade.h"
+#include "ui/ModuleKYVScreen.h"
+#include "ui/ModuleKyvScreenBase.h"
 #include "ui/ModuleMenuHouseRules.h"
 #include "ui/ModuleMenuKeyboard.h"
 #include "ui/ModulePauseScreen.h"
@@ -18,6 +20,11 @@ namespace
 {
 
 KILNOR_ROWS_BEGIN
+MetaBlueprintModuleVar s_KyvScreenBaseRows[] = {KILNOR_BASE_ROWS(BlueprintModuleKyvScreenBase),
+                                                KILNOR_END_ROW};
+MetaBlueprintModuleVar s_KYVScreenRows[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleKYVScreen),
+    KILNOR_ROW(BlueprintModuleKYVScreen, "ScreenID", m_ScreenID, "U32"), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTrade), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHud), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
@@ -42,6 +49,8 @@ MetaBlueprintModuleVar s_MenuHouseRulesRows[] = {KILNOR_BASE_ROWS(BlueprintModul
                                                  KILNOR_END_ROW};
 KILNOR_ROWS_END
 
+InfoBlueprintModule s_KyvScreenBaseInfo;
+InfoBlueprintModule s_KYVScreenInfo;
 InfoBlueprintModule s_HudTradeInfo;
 InfoBlueprintModule s_HudInfo;
 InfoBlueprintModule s_PauseScreenInfo;
@@ -55,6 +64,8 @@ InfoBlueprintModule s_MenuHouseRulesInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
+    KILNOR_TYPE_ROW(1, 13, BlueprintModuleKyvScreenBase, s_KyvScreenBaseInfo, s_KyvScreenBaseRows),
+    KILNOR_TYPE_ROW(6, 4, BlueprintModuleKYVScreen, s_KYVScreenInfo, s_KYVScreenRows),
     KILNOR_TYPE_ROW(1, 14, BlueprintModuleHudTrade, s_HudTradeInfo, s_HudTradeRows),
     KILNOR_TYPE_ROW(7, 11, BlueprintModuleHud, s_HudInfo, s_HudRows),
     KILNOR_TYPE_ROW(7, 13, BlueprintModulePauseScreen, s_PauseScreenInfo, s_PauseScreenRows),
