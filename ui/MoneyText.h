@@ -1,5 +1,5 @@
-// An amount of money as the game screens show it: the locale's money text,
-// held to the 32-bit range. Main thread only (the locale's formats).
+// An amount of money (or a count) as the game screens show it: the locale's
+// money (or number) text, held to the 32-bit range. Main thread only (the locale's formats).
 #pragma once
 
 #include "rules/state/Locale.h"
@@ -14,16 +14,28 @@ struct MoneyText
     char16_t text[kChars] = {};
 };
 
-inline MoneyText FormatMoney(s64 amount)
+// A parameter's text, empty when it does not fit.
+inline MoneyText FormatParam(const Tenz::Locale::Param& param)
 {
-    MoneyText money;
-    const Tenz::Locale::Param param = Tenz::Locale::MoneyParam(Tenz::SaturateS32(amount));
-    char16_t* end = param.FormatInto(money.text, MoneyText::kChars - 1);
+    MoneyText text;
+    char16_t* end = param.FormatInto(text.text, MoneyText::kChars - 1);
     if (end != nullptr)
         *end = 0;
     else
-        money.text[0] = 0;
-    return money;
+        text.text[0] = 0;
+    return text;
+}
+
+inline MoneyText FormatMoney(s64 amount)
+{
+    return FormatParam(Tenz::Locale::MoneyParam(Tenz::SaturateS32(amount)));
+}
+
+// A count as the game screens show it: the locale's number text, held to the
+// 32-bit range.
+inline MoneyText FormatNumber(s64 value)
+{
+    return FormatParam(Tenz::Locale::IntParam(Tenz::SaturateS32(value)));
 }
 
 } // namespace Entities

@@ -9,6 +9,7 @@
 #include "entities/SoundObjectView.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
+#include "platform/sound/SoundEngine.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 
@@ -134,6 +135,18 @@ void ManagerTenuraAudio::TriggerTenuraMusicEvent(const char* name)
         return;
     m_MusicEventId = audio->GetIdFromString(name);
     m_MusicPlayingId = audio->TriggerEvent(m_MusicEventId, kGlobalObject);
+}
+
+void ManagerTenuraAudio::SetOptionVolume(OptionVolume which, u32 volume)
+{
+    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    if (audio == nullptr)
+        return;
+    const char* parameter = which == OptionVolume::Music ? "OptionScreen_Volume_Music"
+                            : which == OptionVolume::Sfx ? "OptionScreen_Volume_SFX"
+                                                         : "OptionScreen_Volume_VO";
+    static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString(parameter),
+                                          volume < 100u ? 100u - volume : 0u, kSNDAllObjects));
 }
 
 void ManagerTenuraAudio::TriggerTenuraMusicEvent(TenuraAudioEvent::TenuraAudioEvent event)
