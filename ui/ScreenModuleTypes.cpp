@@ -13,6 +13,7 @@
 #include "ui/ModuleMenuLanguage.h"
 #include "ui/ModuleMenuOptions.h"
 #include "ui/ModuleMenuProfile.h"
+#include "ui/ModuleMenuSavedGame.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSystemPopups.h"
@@ -66,6 +67,7 @@ MetaBlueprintModuleVar s_MenuBonusRows[] = {
     KILNOR_BASE_ROWS(Bonus), KILNOR_ROW(Bonus, "CreditMusicName", m_CreditMusicName, "jxstl::string"),
     KILNOR_ROW(Bonus, "MainMenuMusicName", m_MainMenuMusicName, "jxstl::string"), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_MenuLanguageRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuLanguage), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuSavedGameRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuSavedGame), KILNOR_END_ROW};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_KyvScreenBaseInfo;
@@ -84,6 +86,7 @@ InfoBlueprintModule s_MenuOptionsInfo;
 InfoBlueprintModule s_MenuProfileInfo;
 InfoBlueprintModule s_MenuBonusInfo;
 InfoBlueprintModule s_MenuLanguageInfo;
+InfoBlueprintModule s_MenuSavedGameInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -105,6 +108,7 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(1, 15, BlueprintModuleMenuProfile, s_MenuProfileInfo, s_MenuProfileRows),
     KILNOR_TYPE_ROW(2, 13, BlueprintModuleMenuBonus, s_MenuBonusInfo, s_MenuBonusRows),
     KILNOR_TYPE_ROW(6, 15, BlueprintModuleMenuLanguage, s_MenuLanguageInfo, s_MenuLanguageRows),
+    KILNOR_TYPE_ROW(2, 14, BlueprintModuleMenuSavedGame, s_MenuSavedGameInfo, s_MenuSavedGameRows),
 };
 
 } // namespace
