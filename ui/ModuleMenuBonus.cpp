@@ -46,7 +46,8 @@ bool ModuleMenuBonus::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out
         return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
     if (attribute != 0 && attribute != 1)
         return false;
-    const std::string& name = attribute == 0 ? Blueprint().m_CreditMusicName : Blueprint().m_MainMenuMusicName;
+    const std::string& name =
+        attribute == 0 ? Blueprint().m_CreditMusicName : Blueprint().m_MainMenuMusicName;
     out = GetScriptHost().RegisterStringLiteral(name.c_str());
     return true;
 }

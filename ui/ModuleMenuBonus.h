@@ -18,7 +18,7 @@ class BlueprintModuleMenuBonus;
 class ModuleMenuBonus final : public ModuleKyvScreenBase
 {
 public:
-    static constexpr s32 kScreenId = 23;    // UI_SCREEN_BONUS
+    static constexpr s32 kScreenId = 23;   // UI_SCREEN_BONUS
     static constexpr s32 kBackButton = 50; // BONUS_CANCEL_PRESSED
 
     ModuleMenuBonus(BlueprintModuleBase* blueprint, Entity& entity);

@@ -107,8 +107,8 @@ void ModuleMenuLanguage::AddLanguage(const char* code)
     char id[32];
     std::snprintf(id, sizeof id, "T_%s", code);
     if (const KESTRA::Modules::Locale* locale = Locale())
-        static_cast<void>(
-            StringManager::Manager::GetMe()->AddOrUpdateDynamicString(id, locale->m_Language.LocalisedName(code)));
+        static_cast<void>(StringManager::Manager::GetMe()->AddOrUpdateDynamicString(
+            id, locale->m_Language.LocalisedName(code)));
     UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "AddLanguage", "%s", code);
 }
 
@@ -152,9 +152,10 @@ s32 ModuleMenuLanguage::Update(const cTime& time)
         const s32 code = m_ButtonPress == ButtonPress::BUTTONPRESS_UP       ? 0
                          : m_ButtonPress == ButtonPress::BUTTONPRESS_DOWN   ? 1
                          : m_ButtonPress == ButtonPress::BUTTONPRESS_ACCEPT ? 2
-                                                               : -1;
+                                                                            : -1;
         if (code >= 0)
-            UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "InputState", "%d", static_cast<int>(code));
+            UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "InputState", "%d",
+                                                           static_cast<int>(code));
     }
     return 0;
 }
@@ -166,8 +167,8 @@ bool ModuleMenuLanguage::IsLeftAnalogUDPressed(u32 controller)
         return false;
     const f32 y = input->GetControllerState(controller).mState[INPUT_STICK_Y];
     const ButtonPress::ButtonPress direction = y >= kStickThreshold    ? ButtonPress::BUTTONPRESS_UP
-                                  : y <= -kStickThreshold ? ButtonPress::BUTTONPRESS_DOWN
-                                                          : ButtonPress::BUTTONPRESS_INVALID;
+                                               : y <= -kStickThreshold ? ButtonPress::BUTTONPRESS_DOWN
+                                                                       : ButtonPress::BUTTONPRESS_INVALID;
     bool& held = m_AnalogPressedY[controller];
     GameTimer& timer = m_KeyHeldTimerY[controller];
     bool press = false;

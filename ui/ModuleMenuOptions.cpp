@@ -75,8 +75,8 @@ bool ModuleMenuOptions::HandleMessage(const Message& message, u32 sender)
 {
     static_cast<void>(ModuleKyvScreenBase::HandleMessage(message, sender));
     const s32 id = message.GetId();
-    if ((id == KilnorMessage::MESSAGE_PLAYER_SIGNIN || id == KilnorMessage::MESSAGE_MU_PULLED) && IsActivated() &&
-        IsScreenShowing())
+    if ((id == KilnorMessage::MESSAGE_PLAYER_SIGNIN || id == KilnorMessage::MESSAGE_MU_PULLED) &&
+        IsActivated() && IsScreenShowing())
     {
         InitialSetupProfile();
         CallKyvFunctionNoArg("OpenScreen");
@@ -199,15 +199,16 @@ void ModuleMenuOptions::InitialSetupProfile()
 void ModuleMenuOptions::SetProfileStats(s32 stat, const char16_t* first, const char16_t* second)
 {
     mUpdateChanges = true;
-    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetProfileStats", "%d%L%L", static_cast<int>(stat),
-                                                   first, second);
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetProfileStats", "%d%L%L",
+                                                   static_cast<int>(stat), first, second);
 }
 
 void ModuleMenuOptions::SetProfileStats(s32 stat, u32 first, u32 second)
 {
     mUpdateChanges = true;
-    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetProfileStats", "%d%d%d", static_cast<int>(stat),
-                                                   static_cast<int>(first), static_cast<int>(second));
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetProfileStats", "%d%d%d",
+                                                   static_cast<int>(stat), static_cast<int>(first),
+                                                   static_cast<int>(second));
 }
 
 void ModuleMenuOptions::DefaultSetup()
@@ -254,9 +255,9 @@ void ModuleMenuOptions::SetDefaultOptionSettings()
 
 void ModuleMenuOptions::SetOptionDefaults(u32 sfx, u32 music, u32 vo, bool skipMovement, bool tutorial)
 {
-    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetOptionDefaults", "%d%d%d%d%d",
-                                                   static_cast<int>(sfx), static_cast<int>(music),
-                                                   static_cast<int>(vo), skipMovement ? 1 : 0, tutorial ? 1 : 0);
+    UIScreenManager::CallKyvFunctionMultiArgFormat(
+        kScreen, "SetOptionDefaults", "%d%d%d%d%d", static_cast<int>(sfx), static_cast<int>(music),
+        static_cast<int>(vo), skipMovement ? 1 : 0, tutorial ? 1 : 0);
 }
 
 void ModuleMenuOptions::AudioSliderAdjusted(s32 option, s32 value)
@@ -308,7 +309,8 @@ void ModuleMenuOptions::ProcessCancelButton()
 void ModuleMenuOptions::ProcessSaveButton()
 {
     const cTenuraProfile* profile = Profile();
-    if (m_CurrentCategory == KYV_OPTION_CATEGORY_OPTIONS && profile != nullptr && Tenura::IsCurrentProfileValid())
+    if (m_CurrentCategory == KYV_OPTION_CATEGORY_OPTIONS && profile != nullptr &&
+        Tenura::IsCurrentProfileValid())
     {
         const bool changed = profile->mSFXVolume != m_OriginalSfxVolume ||
                              profile->mMusicVolume != m_OriginalMusicVolume ||
@@ -353,15 +355,16 @@ void ModuleMenuOptions::SetProfileData()
     if (profile == nullptr)
         return;
     const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
-    const s32 player = input != nullptr ? input->GetPlayerIndexFromControllerIndex(
-                                              Jx::Input::InputManManager::mActiveController)
-                                        : 0;
+    const s32 player =
+        input != nullptr
+            ? input->GetPlayerIndexFromControllerIndex(Jx::Input::InputManManager::mActiveController)
+            : 0;
     char nameId[24];
     std::snprintf(nameId, sizeof nameId, "T_Player%d", static_cast<int>(player) + 1);
     const s32 level = cTenuraProfile::ComputeExperienceLevel(profile->mTotalTenuraMoney) + 1;
-    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetProfileData", "%L%d%L%d",
-                                                   StringManager::Manager::GetMe()->GetString(nameId),
-                                                   static_cast<int>(level), FormatMoney(Purse(*profile)).text, 1);
+    UIScreenManager::CallKyvFunctionMultiArgFormat(
+        kScreen, "SetProfileData", "%L%d%L%d", StringManager::Manager::GetMe()->GetString(nameId),
+        static_cast<int>(level), FormatMoney(Purse(*profile)).text, 1);
 }
 
 void ModuleMenuOptions::SetAccountData()
@@ -371,8 +374,8 @@ void ModuleMenuOptions::SetAccountData()
         UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetAccountData", "%L%L", u"T_Player1",
                                                        FormatNumber(profile->mRank).text);
     else
-        UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetAccountData", "%L%L", u"T_UnregisteredAccount",
-                                                       FormatNumber(0).text);
+        UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetAccountData", "%L%L",
+                                                       u"T_UnregisteredAccount", FormatNumber(0).text);
 }
 
 } // namespace Entities

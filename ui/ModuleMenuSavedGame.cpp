@@ -43,7 +43,8 @@ bool AvatarName(const Tenz::cTQBoardSaveData::cPlayerInfo& player, std::u16strin
     static_assert(sizeof id.data == sizeof player.m_PersonaCreateID);
     std::memcpy(id.data, player.m_PersonaCreateID, sizeof id.data);
     u32 index = 0;
-    return avatars->GetDatabaseIndexFromCreateId(&id, &index) && avatars->GetPersonaNameFromDatabaseIndex(index, name);
+    return avatars->GetDatabaseIndexFromCreateId(&id, &index) &&
+           avatars->GetPersonaNameFromDatabaseIndex(index, name);
 }
 
 bool IsAvatarDatabaseDamaged()
@@ -78,8 +79,8 @@ bool ModuleMenuSavedGame::HandleMessage(const Message& message, u32 sender)
 {
     static_cast<void>(ModuleKyvScreenBase::HandleMessage(message, sender));
     const s32 id = message.GetId();
-    if ((id == KilnorMessage::MESSAGE_PLAYER_SIGNIN || id == KilnorMessage::MESSAGE_MU_PULLED) && IsActivated() &&
-        IsScreenShowing())
+    if ((id == KilnorMessage::MESSAGE_PLAYER_SIGNIN || id == KilnorMessage::MESSAGE_MU_PULLED) &&
+        IsActivated() && IsScreenShowing())
     {
         InitialSetup();
         CallKyvFunctionNoArg("OpenScreen");
@@ -156,18 +157,18 @@ void ModuleMenuSavedGame::FillSlot(s32 slot)
     m_SlotInUse[slot] = record.m_InUse;
     if (record.m_InUse)
         SetSaveData(slot, record.GetBoardName(), record.m_SaveTimeStr, record.m_CurrentTurnIdx + 1,
-                    record.GetRulesName(), m_NameString0.c_str(), m_NameString1.c_str(), m_NameString2.c_str(),
-                    m_NameString3.c_str());
+                    record.GetRulesName(), m_NameString0.c_str(), m_NameString1.c_str(),
+                    m_NameString2.c_str(), m_NameString3.c_str());
 }
 
-void ModuleMenuSavedGame::SetSaveData(s32 slot, const char* boardName, const char16_t* saveTime, s32 roundNumber,
-                                      const char* rulesName, const char16_t* player1, const char16_t* player2,
-                                      const char16_t* player3, const char16_t* player4)
+void ModuleMenuSavedGame::SetSaveData(s32 slot, const char* boardName, const char16_t* saveTime,
+                                      s32 roundNumber, const char* rulesName, const char16_t* player1,
+                                      const char16_t* player2, const char16_t* player3,
+                                      const char16_t* player4)
 {
-    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetSaveData", "%d%s%L%d%s%L%L%L%L",
-                                                   static_cast<int>(slot), boardName, saveTime,
-                                                   static_cast<int>(roundNumber), rulesName, player1, player2,
-                                                   player3, player4);
+    UIScreenManager::CallKyvFunctionMultiArgFormat(
+        kScreen, "SetSaveData", "%d%s%L%d%s%L%L%L%L", static_cast<int>(slot), boardName, saveTime,
+        static_cast<int>(roundNumber), rulesName, player1, player2, player3, player4);
 }
 
 void ModuleMenuSavedGame::ClearSavedData(s32 slot)
@@ -178,9 +179,10 @@ void ModuleMenuSavedGame::ClearSavedData(s32 slot)
 void ModuleMenuSavedGame::SetSaveProfile()
 {
     const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
-    const s32 player = input != nullptr ? input->GetPlayerIndexFromControllerIndex(
-                                              Jx::Input::InputManManager::mActiveController)
-                                        : 0;
+    const s32 player =
+        input != nullptr
+            ? input->GetPlayerIndexFromControllerIndex(Jx::Input::InputManManager::mActiveController)
+            : 0;
     char id[24];
     std::snprintf(id, sizeof id, "T_Player%d", static_cast<int>(player) + 1);
     UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetSaveProfile", "%s", id);
@@ -304,7 +306,8 @@ KyvValue* BackButtonPressed(KyvValue*, int)
 
 KyvValue* SaveSlotSelected(KyvValue* self, int count)
 {
-    static_cast<void>(ScreenNatives::Forward<ModuleMenuSavedGame, &ModuleMenuSavedGame::SaveSlotSelected, 1>(self, count));
+    static_cast<void>(
+        ScreenNatives::Forward<ModuleMenuSavedGame, &ModuleMenuSavedGame::SaveSlotSelected, 1>(self, count));
     Queue(ManagerTenuraKyv::kSavedGameSlotSelectedButton);
     return Undefined();
 }

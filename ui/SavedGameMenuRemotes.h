@@ -1,10 +1,9 @@
 // The saved-games menu (screen 20) as it runs without its movie, on a disc
 // that places no saved-game screen (ModuleMenuSavedGame.h, whose rules of
 // choosing and deleting it shares): it lists the current profile's three
-// saved games, and a press on a remote picks one to resume or goes back. It only prepares the choice: picking a saved game makes
-// it the game to load and to save into and switches automatic saving on; the
-// front end's flow script reads the queued button (the UI manager's queue) and
-// starts the load.
+// saved games, and a press on a remote picks one to resume or goes back. It only prepares the choice: picking
+// a saved game makes it the game to load and to save into and switches automatic saving on; the front end's
+// flow script reads the queued button (the UI manager's queue) and starts the load.
 //
 // Filled by InitialSetup (the script's InitialMenuSavedGameSetup), the menu is
 // up until a choice. While it is up its per-frame update reads the four

@@ -67,7 +67,8 @@ MetaBlueprintModuleVar s_MenuBonusRows[] = {
     KILNOR_BASE_ROWS(Bonus), KILNOR_ROW(Bonus, "CreditMusicName", m_CreditMusicName, "jxstl::string"),
     KILNOR_ROW(Bonus, "MainMenuMusicName", m_MainMenuMusicName, "jxstl::string"), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_MenuLanguageRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuLanguage), KILNOR_END_ROW};
-MetaBlueprintModuleVar s_MenuSavedGameRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuSavedGame), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuSavedGameRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuSavedGame),
+                                                KILNOR_END_ROW};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_KyvScreenBaseInfo;
