@@ -24,7 +24,7 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         const char* type;
         u32 unit, order;
         s32 kind;
-        const char* scriptData; // the modules' own data names, without Get and Set
+        const char* scriptData; // the modules' own data names, without Get and Set (null: not checked)
     };
     const Case cases[] = {
         {"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade"},
@@ -34,7 +34,13 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleTRCPopup", 4, 17, 78, "ModuleTRCPopup"},
         {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup"},
         {"BlueprintModuleMenuKeyboard", 5, 13, 29, "ModuleMenuKeyboard"},
-        {"BlueprintModuleMenuHouseRules", 4, 15, 28, "ModuleMenuHouseRules"}};
+        {"BlueprintModuleMenuHouseRules", 4, 15, 28, "ModuleMenuHouseRules"},
+        {"BlueprintModuleMenuProfile", 1, 15, 53, "ModuleMenuProfile"},
+        {"BlueprintModuleMenuSavedGame", 2, 14, 54, "ModuleMenuSavedGame"},
+        {"BlueprintModuleMenuLanguage", 6, 15, 84, "ModuleMenuLanguage"},
+        // These two keep script data of their own (their tests read it).
+        {"BlueprintModuleMenuOptions", 8, 13, 52, nullptr},
+        {"BlueprintModuleMenuBonus", 2, 13, 77, nullptr}};
     for (const Case& c : cases)
     {
         const Registration::ModuleTypeRow* row = nullptr;
@@ -51,6 +57,8 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         Entity entity(SmallString("Screen", SmallString::STRING_STATIC), 0, nullptr, 0);
         std::unique_ptr<ModuleBase> module(blueprint->InstantiateModule(entity));
         s32 value = 7;
+        if (c.scriptData == nullptr)
+            continue;
         const std::string name = c.scriptData;
         EXPECT_FALSE(module->GetKilnishModuleData(
             static_cast<s32>(ELFHASH::BuildHash((name + "Get").c_str())), 0, value));
