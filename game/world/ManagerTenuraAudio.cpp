@@ -9,7 +9,6 @@
 #include "entities/SoundObjectView.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
-#include "platform/sound/SoundEngine.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 
