@@ -256,9 +256,10 @@ bool ModuleMenuSavedGame::DeleteSavedGame(s32 slot)
     cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot();
     if (slot == kNoSlot || game == nullptr)
         return false;
-    const bool cleared = IsMenuSlot(slot);
+    Tenura* shell = Tenura::GetSingleton();
+    const bool cleared = IsMenuSlot(slot) && shell != nullptr;
     if (cleared)
-        Tenura::GetSingleton()->ClearSaveSlot(slot);
+        shell->ClearSaveSlot(slot);
     game->mSaveGameIdx = kNoSlot;
     game->mLoadGameIdx = kNoSlot;
     if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
