@@ -6,6 +6,7 @@
 #include "entities/KilnorMessage.h"
 #include "entities/ManagerEntity.h"
 #include "entities/Message.h"
+#include "foundation/core/DigitValue.h"
 #include "game/KyvText.h"
 #include "game/Tenura.h"
 #include "game/TenuraUIMessage.h"
@@ -59,16 +60,7 @@ std::string Localised(const char* id)
 // names; a pair of backslashes is one.
 std::u16string Widen(const char* text)
 {
-    const auto hex = [](char c) -> s32
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
+    const auto hex = [](char c) { return HexDigitValue(static_cast<unsigned char>(c)); };
     std::u16string wide;
     const std::size_t length = std::strlen(text);
     for (std::size_t i = 0; i < length;)

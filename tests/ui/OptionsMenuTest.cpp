@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/MirelAudioManager.h"
+#include "entities/KilnorMessage.h"
 #include "foundation/core/ElfHash.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
@@ -20,9 +21,11 @@
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/storage/FakeStorageGame.h"
 #include "tests/ui/ScreenCalls.h"
+#include "tests/ui/UiHostTestSupport.h"
 #include "text/Locale.h"
 #include "ui/ModuleMenuOptions.h"
 #include "ui/ModuleMenuProfile.h"
+#include "ui/UIScreenManager.h"
 
 using namespace Entities;
 
@@ -244,6 +247,62 @@ TEST_F(OptionsMenu, TheScriptsReadAndWriteTheDefaultsAndTheProfileScreenHoldsIts
     profile->PopupButtonPressed(1);
     EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
     EXPECT_EQ(profile->Update(cTime(0u)), -1) << "asleep after its first tick";
+}
+
+} // namespace
+
+namespace
+{
+
+// The options movie up on the screen: its natives reach the module, the
+// account line follows the profile and a sign-in rebuilds the profile face.
+class OptionsMovie : public UiHostTest::WithUiHost<OptionsMenu>
+{
+protected:
+    void TearDown() override
+    {
+        Mirel::UI::UIScreenManager::BindScreenMovie(kScreen, nullptr);
+        WithUiHost<OptionsMenu>::TearDown();
+    }
+};
+
+TEST_F(OptionsMovie, WhileTheScreenShowsTheProfileFaceFollowsTheProfile)
+{
+    const auto call = [](const char* native, std::initializer_list<const char*> arguments = {})
+    { return UiHostTest::CallNative("UIMenuOptions", native, arguments); };
+    UiHostTest::PlayScriptMovie("options",
+                                "DefineFunction \"Slide\" {\n" + call("AudioSliderAdjusted", {"0", "65"}) +
+                                    call("GameplayAdjusted", {"4", "0"}) + call("ExitScreen") + "}\n",
+                                &Mirel::UI::UIMenuOptions::RegisterExtension);
+    Mirel::UI::UIScreenManager::BindScreenMovie(kScreen, "_level0");
+    ASSERT_TRUE(m_Kyv.SetUiScreenStateOpen(kScreen));
+    ASSERT_TRUE(Module().IsScreenShowing());
+
+    Module().InitialSetupOptions();
+    Mirel::UI::UIScreenManager::CallKyvFunctionNoArg(kScreen, "Slide");
+    EXPECT_EQ(Profile().mMusicVolume, 20u) << "moved to 65, then the exit went back";
+    EXPECT_TRUE(Profile().mSkipMovementEnabled);
+    EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), Options::kCancelButton);
+
+    Module().InitialSetupProfile();
+    m_Log.lines.clear();
+    Step();
+    EXPECT_TRUE(Calls().empty());
+    Profile().mJxAccountRegistration = 1;
+    Step();
+    const MoneyText rank = FormatNumber(Profile().mRank);
+    EXPECT_EQ(Calls(),
+              std::vector<std::string>{
+                  "SetAccountData T_Player1 " +
+                  std::string(rank.text, rank.text + std::char_traits<char16_t>::length(rank.text))});
+
+    m_Log.lines.clear();
+    static_cast<void>(
+        m_Manager->BroadcastMessage(MessageGenericNoData<KilnorMessage::MESSAGE_MU_PULLED>(), kNoEntity));
+    const std::vector<std::string> calls = Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[1], "SetCategory 1");
+    EXPECT_EQ(calls.back(), "OpenScreen");
 }
 
 } // namespace
