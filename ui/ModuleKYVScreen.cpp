@@ -7,38 +7,12 @@
 #include "ui/ScreenModuleSupport.h"
 #include "ui/UIScreenManager.h"
 
-void KyvEventPolicy::Enable(bool enable)
-{
-    if (!enable && IsEnabled())
-        ClearSlot();
-    VOQ::iPolicy::Enable(enable);
-}
-
-void KyvEventPolicy::AllocateSlots(VOQ::iPolicyManager* manager)
-{
-    if (manager == nullptr || m_StreamName[0] == '\0')
-        return;
-    static_cast<void>(manager->AllocateSlot(VOQ::FileName(m_StreamName), VOQ::kDefaultPriority, nullptr));
-}
-
 void KyvEventPolicy::SetSlot(const char* name)
 {
     size_t length = 0;
     for (; name != nullptr && name[length] != '\0' && length + 1 < kStreamNameSize; ++length)
         m_StreamName[length] = name[length];
     m_StreamName[length] = '\0';
-}
-
-void KyvEventPolicy::ClearSlot()
-{
-    if (m_StreamName[0] != '\0')
-        YXEventSlotManager::It()->ClearSlot(VOQ::FileName(m_StreamName), nullptr);
-}
-
-bool KyvEventPolicy::IsLoaded() const
-{
-    return m_StreamName[0] != '\0' &&
-           YXEventSlotManager::It()->IsEventStreamLoaded(VOQ::FileName(m_StreamName));
 }
 
 KyvEventPolicyManager* KyvEventPolicyManager::It()

@@ -22,29 +22,13 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "entities/modules/ModuleDeclare.h"
-#include "streaming/PolicyManager.h"
+#include "streaming/NamedEventPolicy.h"
 
-class KyvEventPolicy final : public VOQ::iPolicy
+class KyvEventPolicy final : public NamedEventPolicy
 {
 public:
-    static constexpr u32 kStreamNameSize = 64;
-
-    KyvEventPolicy() { mEnabled = false; }
-
-    // Switching an enabled policy off clears its stream's slot first.
-    void Enable(bool enable) override;
-    // Asks the slot manager for the stream (the slot group's base priority);
-    // an empty name asks for nothing.
-    void AllocateSlots(VOQ::iPolicyManager* manager) override;
-
     // The stream to ask for, cut to kStreamNameSize - 1 characters.
     void SetSlot(const char* name);
-    // The event-slot manager lets go of the stream's slot.
-    void ClearSlot();
-    // Whether the event-slot manager has the stream loaded.
-    [[nodiscard]] bool IsLoaded() const;
-
-    char m_StreamName[kStreamNameSize] = {};
 };
 
 class KyvEventPolicyManager

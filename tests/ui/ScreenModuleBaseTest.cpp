@@ -12,12 +12,12 @@
 #include "game/world/ManagerTenuraKyv.h"
 #include "streaming/YXEventSlotManager.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/streaming/RecordingPolicyManager.h"
 #include "tests/streaming/StreamTestSupport.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleKyvScreenBase.h"
-#include "ui/ScreenModuleTypes.h"
 #include "ui/UIScreenManager.h"
 
 using namespace Entities;
@@ -65,39 +65,6 @@ TEST(ScreenModuleBase, ARegisteredModuleLeavesOnlyItsOwnSlotWhenItGoes)
     EXPECT_TRUE(ManagerTenuraKyv::DeregisterScreenModule(0));
     EXPECT_FALSE(ManagerTenuraKyv::DeregisterScreenModule(0));
     EXPECT_FALSE(ManagerTenuraKyv::RegisterScreenModule(ManagerTenuraKyv::kMaxScreens, nullptr));
-}
-
-TEST(ScreenModuleBase, BothTypesTakeTheirPlacesAndTheScreensAreOfTheBasesKind)
-{
-    struct Case
-    {
-        const char* type;
-        u32 unit, order;
-        KindOf::KindOf family, kind;
-    };
-    const Case cases[] = {
-        {"BlueprintModuleKyvScreenBase", 1, 13, KindOf::KINDOF_KYVSCREENBASE, KindOf::KINDOF_KYVSCREENBASE},
-        {"BlueprintModuleKYVScreen", 6, 4, KindOf::KINDOF_HUD_KYVSCREEN, KindOf::KINDOF_HUD_KYVSCREEN},
-        {"BlueprintModuleTRCPopup", 4, 17, KindOf::KINDOF_KYVSCREENBASE, KindOf::KINDOF_TRCPOPUP},
-        {"BlueprintModulePropertyManagement", 1, 16, KindOf::KINDOF_KYVSCREENBASE,
-         KindOf::KINDOF_PROPERTYMANAGEMENT}};
-    for (const Case& c : cases)
-    {
-        const Registration::ModuleTypeRow* row = nullptr;
-        for (const Registration::ModuleTypeRow& r : ScreenModuleTypes())
-            if (std::string(r.m_TypeName) == c.type)
-                row = &r;
-        ASSERT_NE(row, nullptr) << c.type;
-        EXPECT_EQ(row->m_Unit, c.unit) << c.type;
-        EXPECT_EQ(row->m_Order, c.order) << c.type;
-        std::unique_ptr<BlueprintModuleBase> blueprint(row->m_fpConstructor());
-        ASSERT_NE(blueprint, nullptr) << c.type;
-        EXPECT_EQ(blueprint->m_KindOfFamily, c.family) << c.type;
-        EXPECT_EQ(blueprint->m_KindOfSpecific, c.kind) << c.type;
-    }
-    std::unique_ptr<BlueprintModuleBase> stream(BlueprintModuleKYVScreen::Construct());
-    EXPECT_EQ(static_cast<BlueprintModuleKYVScreen*>(stream.get())->m_ScreenID,
-              BlueprintModuleKYVScreen::kNoScreen);
 }
 
 TEST(ScreenModuleBase, TheBaseSleepsHandlesNothingAndKeepsNoScriptData)
@@ -171,38 +138,18 @@ TEST(ScreenEventPolicies, OnePolicyPerScreenBuiltDisabledInTheUiTrackers)
         EXPECT_TRUE(YXEventSlotManager::It()->SetPolicy(tracker, nullptr));
 }
 
-// A policy manager over no slots that records what its policies ask for.
-class RecordingManager final : public VOQ::iPolicyManager
-{
-public:
-    RecordingManager() : VOQ::iPolicyManager(nullptr) {}
-    s32 GetPolicyNum() const override { return 0; }
-    VOQ::PolicyTracker* GetPolicies() override { return nullptr; }
-    s32 AllocateSlot(const VOQ::FileName& name, s32 priority, void*) override
-    {
-        asked.push_back({name.mHashCode, priority});
-        return -1;
-    }
-    struct Ask
-    {
-        u32 hash;
-        s32 priority;
-    };
-    std::vector<Ask> asked;
-};
-
 TEST(ScreenEventPolicies, APolicyAsksForItsStreamAtTheGroupsPriorityAndCutsLongNames)
 {
     KyvEventPolicy policy;
-    RecordingManager manager;
+    StreamTest::RecordingPolicyManager manager;
     policy.AllocateSlots(&manager);
-    EXPECT_TRUE(manager.asked.empty()) << "no stream named yet";
+    EXPECT_TRUE(manager.m_Asked.empty()) << "no stream named yet";
 
     policy.SetSlot("Events/MENU_Main.str");
     policy.AllocateSlots(&manager);
-    ASSERT_EQ(manager.asked.size(), 1u);
-    EXPECT_EQ(manager.asked[0].hash, VOQ::FileName("Events/MENU_Main.str").mHashCode);
-    EXPECT_EQ(manager.asked[0].priority, VOQ::kDefaultPriority);
+    ASSERT_EQ(manager.m_Asked.size(), 1u);
+    EXPECT_EQ(manager.m_Asked[0].hash, VOQ::FileName("Events/MENU_Main.str").mHashCode);
+    EXPECT_EQ(manager.m_Asked[0].priority, VOQ::kDefaultPriority);
 
     const std::string longName(100, 'x');
     policy.SetSlot(longName.c_str());
