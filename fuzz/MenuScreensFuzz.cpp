@@ -115,7 +115,8 @@ void Check(World& world)
     FUZZ_CHECK(keys.m_ActiveKeyboard < ModuleMenuKeyboard::kKeyboards);
     FUZZ_CHECK(keys.m_CurrentShiftState < ModuleMenuKeyboard::kShiftStates);
     const cTenuraProfile::ClassicGameSlot& slot = world.profiles.GetSlot()->mClassicGameSlot;
-    FUZZ_CHECK(slot.GetRuleSetIdx() >= 0 && slot.GetRuleSetIdx() < static_cast<s32>(cTenuraProfile::kNumRuleSets));
+    FUZZ_CHECK(slot.GetRuleSetIdx() >= 0 &&
+               slot.GetRuleSetIdx() < static_cast<s32>(cTenuraProfile::kNumRuleSets));
     for (u32 i = 0; i < cTenuraProfile::kNumRuleSets; ++i)
         FUZZ_CHECK(slot.GetRuleSet(static_cast<s32>(i))->FindInvalidField(nullptr) == nullptr);
 }
@@ -175,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             static_cast<void>(rules.SetGamePlayHouseRules(Values<ModuleMenuHouseRules::kPlayValues>(in)));
             break;
         case 10:
-            static_cast<void>(rules.SetBoardPropertyHouseRules(Values<ModuleMenuHouseRules::kBoardValues>(in)));
+            static_cast<void>(
+                rules.SetBoardPropertyHouseRules(Values<ModuleMenuHouseRules::kBoardValues>(in)));
             break;
         case 11:
             static_cast<void>(rules.SetGameEndHouseRules(Values<ModuleMenuHouseRules::kEndValues>(in)));
@@ -208,7 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 17:
             static_cast<void>(world.manager->BroadcastMessage(
-                Entities::MessageGenericNoData<Entities::KilnorMessage::MESSAGE_LANGUAGESELECT_SCREENISREADY>(),
+                Entities::MessageGenericNoData<
+                    Entities::KilnorMessage::MESSAGE_LANGUAGESELECT_SCREENISREADY>(),
                 Entities::kNoEntity));
             break;
         case 18:
