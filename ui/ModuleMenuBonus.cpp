@@ -81,11 +81,6 @@ using Entities::ManagerTenuraKyv;
 using Entities::ModuleMenuBonus;
 using ScreenNatives::Undefined;
 
-KyvValue* Nothing(KyvValue*, int)
-{
-    return Undefined();
-}
-
 KyvValue* BackButtonPressed(KyvValue*, int)
 {
     if (ModuleMenuBonus* bonus = ModuleMenuBonus::GetModule())
@@ -102,14 +97,14 @@ void UIMenuBonus::Initialize()
     static constexpr ScreenNatives::Native kNatives[] = {
         {"PlaySound", &ScreenNatives::PlaySound},
         {"ScreenIsClosed", &ScreenNatives::ScreenIsClosed<ModuleMenuBonus::kScreenId>},
-        {"CreditsSelected", &Nothing},
-        {"CreditsCanceled", &Nothing},
-        {"ImagesSelected", &Nothing},
-        {"ImagesCanceled", &Nothing},
-        {"ViewImage", &Nothing},
-        {"MoviesSelected", &Nothing},
-        {"MoviesCanceled", &Nothing},
-        {"ViewMovie", &Nothing},
+        {"CreditsSelected", &ScreenNatives::Nothing},
+        {"CreditsCanceled", &ScreenNatives::Nothing},
+        {"ImagesSelected", &ScreenNatives::Nothing},
+        {"ImagesCanceled", &ScreenNatives::Nothing},
+        {"ViewImage", &ScreenNatives::Nothing},
+        {"MoviesSelected", &ScreenNatives::Nothing},
+        {"MoviesCanceled", &ScreenNatives::Nothing},
+        {"ViewMovie", &ScreenNatives::Nothing},
         {"BackButtonPressed", &BackButtonPressed},
     };
     ScreenNatives::SetFunctions(*this, kNatives);

@@ -306,11 +306,6 @@ KyvValue* ScreenIsClosed(KyvValue*, int)
     return Undefined();
 }
 
-KyvValue* Nothing(KyvValue*, int)
-{
-    return Undefined();
-}
-
 } // namespace
 
 void UIMenuKeyboard::Initialize()
@@ -326,7 +321,7 @@ void UIMenuKeyboard::Initialize()
         {"SpaceSelected", &ScreenNatives::Forward<M, &M::AddSpaceToKeyboardString, 0>},
         {"DoneSelected", &ScreenNatives::Forward<M, &M::ExitScreen, 0>},
         {"BackButtonPressed", &ScreenNatives::Forward<M, &M::CancelScreen, 0>},
-        {"PopUpContinuePressed", &Nothing},
+        {"PopUpContinuePressed", &ScreenNatives::Nothing},
     };
     ScreenNatives::SetFunctions(*this, kNatives);
 }
