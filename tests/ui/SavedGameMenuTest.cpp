@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entities/KilnorMessage.h"
+#include "game/natives/GameNatives.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "rules/state/TenuraProfileManager.h"
@@ -17,6 +18,7 @@
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleMenuSavedGame.h"
+#include "ui/SavedGameMenuRemotes.h"
 #include "ui/UIScreenManager.h"
 
 using namespace Entities;
@@ -143,6 +145,22 @@ TEST_F(SavedGameScreen, ASavedGameIsDeletedOnlyAfterTheConfirmation)
     EXPECT_TRUE(Slot().GetSaveDataIndexed(3)->m_InUse);
     EXPECT_EQ(m_MemCard.m_LoadProfileGame, Menu::kNoSlot);
     EXPECT_EQ(saves(), 1u);
+}
+
+// The scripts' set-up fills the screen when its module exists, and the menu
+// the remotes answer only without it.
+TEST_F(SavedGameScreen, TheScriptsSetUpFillsTheScreenWhenItExists)
+{
+    SavedGameMenuRemotes remotes;
+    SaveGameIn(0, 2);
+    static_cast<void>(Script::InitialMenuSavedGameSetup(nullptr));
+    EXPECT_TRUE(Module().m_Initialized);
+    EXPECT_FALSE(remotes.IsUp());
+    EXPECT_TRUE(UiTest::ScreenCalled(m_Log.lines, kScreen, "ProfileLoaded 1"));
+    m_Manager.reset();
+    ASSERT_EQ(Menu::GetModule(), nullptr);
+    static_cast<void>(Script::InitialMenuSavedGameSetup(nullptr));
+    EXPECT_TRUE(remotes.IsUp()) << "no screen: the remotes' menu";
 }
 
 // A small saved-game movie: "Pick" chooses slot 0, "Back" goes back, its
