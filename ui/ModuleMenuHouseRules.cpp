@@ -353,7 +353,7 @@ void ModuleMenuHouseRules::NameReturned(const std::u16string& typed, bool aborte
 {
     cTenuraProfile::ClassicGameSlot* slot = Tenura::GetClassicGameSlot();
     ManagerTenuraKyv* kyv = Kyv();
-    const auto endNaming = [this, kyv]()
+    const auto endNaming = [kyv]()
     {
         Call("TurnOnListener");
         if (kyv != nullptr)
