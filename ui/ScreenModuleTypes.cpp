@@ -10,6 +10,13 @@
 #include "ui/ModuleOnlineBrowser.h"
 #include "ui/ModuleOnlineLeaderboard.h"
 #include "ui/ModuleOnlineLobby.h"
+#include "ui/ModuleMenuBonus.h"
+#include "ui/ModuleMenuHouseRules.h"
+#include "ui/ModuleMenuKeyboard.h"
+#include "ui/ModuleMenuLanguage.h"
+#include "ui/ModuleMenuOptions.h"
+#include "ui/ModuleMenuProfile.h"
+#include "ui/ModuleMenuSavedGame.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSystemPopups.h"
@@ -52,6 +59,26 @@ MetaBlueprintModuleVar s_DecisionTimerRows[] = {
     KILNOR_ROW(Timer, "DefaultButtonPressed", m_DefaultButtonPressed, "ButtonPress::ButtonPress"),
     KILNOR_ROW(Timer, "ChoiceDialogButtonPress", m_ChoiceDialogButtonPress, "S32"),
     KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuKeyboardRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuKeyboard), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuHouseRulesRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuHouseRules),
+                                                 KILNOR_END_ROW};
+using Options = BlueprintModuleMenuOptions;
+MetaBlueprintModuleVar s_MenuOptionsRows[] = {
+    KILNOR_BASE_ROWS(Options),
+    KILNOR_ROW(Options, "DefaultTutorialMode", m_DefaultTutorialMode, "bool"),
+    KILNOR_ROW(Options, "DefaultSkipMovement", m_DefaultSkipMovement, "bool"),
+    KILNOR_ROW(Options, "DefaultSFXVolume", m_DefaultSFXVolume, "U32"),
+    KILNOR_ROW(Options, "DefaultMusicVolume", m_DefaultMusicVolume, "U32"),
+    KILNOR_ROW(Options, "DefaultVoVolume", m_DefaultVoVolume, "U32"),
+    KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuProfileRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuProfile), KILNOR_END_ROW};
+using Bonus = BlueprintModuleMenuBonus;
+MetaBlueprintModuleVar s_MenuBonusRows[] = {
+    KILNOR_BASE_ROWS(Bonus), KILNOR_ROW(Bonus, "CreditMusicName", m_CreditMusicName, "jxstl::string"),
+    KILNOR_ROW(Bonus, "MainMenuMusicName", m_MainMenuMusicName, "jxstl::string"), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuLanguageRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuLanguage), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuSavedGameRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuSavedGame),
+                                                KILNOR_END_ROW};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_KyvScreenBaseInfo;
@@ -68,6 +95,13 @@ InfoBlueprintModule s_TestOnlineInfo;
 InfoBlueprintModule s_OnlineLobbyInfo;
 InfoBlueprintModule s_OnlineBrowserInfo;
 InfoBlueprintModule s_OnlineLeaderboardInfo;
+InfoBlueprintModule s_MenuKeyboardInfo;
+InfoBlueprintModule s_MenuHouseRulesInfo;
+InfoBlueprintModule s_MenuOptionsInfo;
+InfoBlueprintModule s_MenuProfileInfo;
+InfoBlueprintModule s_MenuBonusInfo;
+InfoBlueprintModule s_MenuLanguageInfo;
+InfoBlueprintModule s_MenuSavedGameInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -83,11 +117,18 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(4, 17, BlueprintModuleTRCPopup, s_TRCPopupInfo, s_TRCPopupRows),
     KILNOR_TYPE_ROW(4, 14, BlueprintModuleControllerChangedPopup, s_ControllerChangedPopupInfo,
                     s_ControllerChangedPopupRows),
-    KILNOR_TYPE_ROW(3, 14, BlueprintModuleTestOnline, s_TestOnlineInfo, s_TestOnlineRows),
-    KILNOR_TYPE_ROW(6, 14, BlueprintModuleOnlineLobby, s_OnlineLobbyInfo, s_OnlineLobbyRows),
-    KILNOR_TYPE_ROW(4, 15, BlueprintModuleOnlineBrowser, s_OnlineBrowserInfo, s_OnlineBrowserRows),
-    KILNOR_TYPE_ROW(5, 13, BlueprintModuleOnlineLeaderboard, s_OnlineLeaderboardInfo,
+    KILNOR_TYPE_ROW(3, 15, BlueprintModuleTestOnline, s_TestOnlineInfo, s_TestOnlineRows),
+    KILNOR_TYPE_ROW(6, 16, BlueprintModuleOnlineLobby, s_OnlineLobbyInfo, s_OnlineLobbyRows),
+    KILNOR_TYPE_ROW(4, 16, BlueprintModuleOnlineBrowser, s_OnlineBrowserInfo, s_OnlineBrowserRows),
+    KILNOR_TYPE_ROW(5, 14, BlueprintModuleOnlineLeaderboard, s_OnlineLeaderboardInfo,
                     s_OnlineLeaderboardRows),
+    KILNOR_TYPE_ROW(5, 13, BlueprintModuleMenuKeyboard, s_MenuKeyboardInfo, s_MenuKeyboardRows),
+    KILNOR_TYPE_ROW(4, 15, BlueprintModuleMenuHouseRules, s_MenuHouseRulesInfo, s_MenuHouseRulesRows),
+    KILNOR_TYPE_ROW(8, 13, BlueprintModuleMenuOptions, s_MenuOptionsInfo, s_MenuOptionsRows),
+    KILNOR_TYPE_ROW(1, 15, BlueprintModuleMenuProfile, s_MenuProfileInfo, s_MenuProfileRows),
+    KILNOR_TYPE_ROW(2, 13, BlueprintModuleMenuBonus, s_MenuBonusInfo, s_MenuBonusRows),
+    KILNOR_TYPE_ROW(6, 15, BlueprintModuleMenuLanguage, s_MenuLanguageInfo, s_MenuLanguageRows),
+    KILNOR_TYPE_ROW(2, 14, BlueprintModuleMenuSavedGame, s_MenuSavedGameInfo, s_MenuSavedGameRows),
 };
 
 } // namespace

@@ -136,6 +136,18 @@ void ManagerTenuraAudio::TriggerTenuraMusicEvent(const char* name)
     m_MusicPlayingId = audio->TriggerEvent(m_MusicEventId, kGlobalObject);
 }
 
+void ManagerTenuraAudio::SetOptionVolume(OptionVolume which, u32 volume)
+{
+    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    if (audio == nullptr)
+        return;
+    const char* parameter = which == OptionVolume::Music ? "OptionScreen_Volume_Music"
+                            : which == OptionVolume::Sfx ? "OptionScreen_Volume_SFX"
+                                                         : "OptionScreen_Volume_VO";
+    static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString(parameter),
+                                          volume < 100u ? 100u - volume : 0u, kSNDAllObjects));
+}
+
 void ManagerTenuraAudio::TriggerTenuraMusicEvent(TenuraAudioEvent::TenuraAudioEvent event)
 {
     MirelAudioManager* audio = MirelAudioManager::GetSingleton();

@@ -55,6 +55,16 @@ public:
     u32 TriggerTenuraAudioEventWithCallback(const char* name, u32 gameObject);
     void TriggerTenuraMusicEvent(const char* name);
     void TriggerTenuraMusicEvent(TenuraAudioEvent::TenuraAudioEvent event);
+    // The options screen's volumes: the sound engine's parameter of that
+    // volume hears 100 - volume (0 for a volume above 100) on every object.
+    // Nothing without the sound glue.
+    enum class OptionVolume
+    {
+        Music,
+        Sfx,
+        Vo,
+    };
+    static void SetOptionVolume(OptionVolume which, u32 volume);
     void OnExitChapter();
     void StopTenuraAudioEvent(u32 playingId);
     static void AudioFinishedCallback(u32 gameObject);

@@ -47,10 +47,18 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModulePropertyManagement", 1, 16, 51, "ModulePropertyManagement", true},
         {"BlueprintModuleTRCPopup", 4, 17, 78, "ModuleTRCPopup", true},
         {"BlueprintModuleControllerChangedPopup", 4, 14, 79, "ModuleControllerChangedPopup", true},
-        {"BlueprintModuleTestOnline", 3, 14, 63, "ModuleTestOnline", false},
-        {"BlueprintModuleOnlineLobby", 6, 14, 47, "ModuleOnlineLobby", false},
-        {"BlueprintModuleOnlineBrowser", 4, 15, 55, "ModuleOnlineBrowser", true},
-        {"BlueprintModuleOnlineLeaderboard", 5, 13, 56, "ModuleOnlineLeaderboard", true}};
+        {"BlueprintModuleTestOnline", 3, 15, 63, "ModuleTestOnline", false},
+        {"BlueprintModuleOnlineLobby", 6, 16, 47, "ModuleOnlineLobby", false},
+        {"BlueprintModuleOnlineBrowser", 4, 16, 55, "ModuleOnlineBrowser", true},
+        {"BlueprintModuleOnlineLeaderboard", 5, 14, 56, "ModuleOnlineLeaderboard", true},
+        {"BlueprintModuleMenuKeyboard", 5, 13, 29, "ModuleMenuKeyboard", false},
+        {"BlueprintModuleMenuHouseRules", 4, 15, 28, "ModuleMenuHouseRules", false},
+        {"BlueprintModuleMenuProfile", 1, 15, 53, "ModuleMenuProfile", true},
+        {"BlueprintModuleMenuSavedGame", 2, 14, 54, "ModuleMenuSavedGame", true},
+        {"BlueprintModuleMenuLanguage", 6, 15, 84, "ModuleMenuLanguage", true},
+        // The options and bonus menus keep script data of their own too.
+        {"BlueprintModuleMenuOptions", 8, 13, 52, nullptr, true},
+        {"BlueprintModuleMenuBonus", 2, 13, 77, nullptr, true}};
     for (const Case& c : cases)
     {
         const Registration::ModuleTypeRow* row = FindRow(c.type);
