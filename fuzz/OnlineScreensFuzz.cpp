@@ -136,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     board.ExitScreen();
     world.kyv.ClearButtonQueue();
     cTime now(0u);
+    bool typingPassword = false;
     for (int op = 0; op < 128 && in.More(); ++op)
     {
         const u8 code = in.Byte() % 16;
@@ -151,9 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
         {
-            // A text typed while the password is asked is a secret.
-            const bool password = login.m_CurrentState == TESTONLINESTATE_ENTERING_PASSWORD;
-            const std::string text = password ? kSecret + Text(in) : Text(in);
+            // A text typed since the password was asked is a secret, whatever
+            // happened to the screen meanwhile.
+            const std::string text = typingPassword ? kSecret + Text(in) : Text(in);
+            typingPassword = false;
             world.Broadcast<KyvKeyboardData, KilnorMessage::MESSAGE_KYV_KEYBOARD_RETURN>(
                 {text, (a & 1) != 0 ? KYVRETURNVALUE_ABORTED : KYVRETURNVALUE_EXITED_OK});
             break;
@@ -243,6 +245,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             world.manager->SimUpdate(now);
             break;
         }
+        if (login.m_CurrentState == TESTONLINESTATE_ENTERING_PASSWORD)
+            typingPassword = true;
         Check();
     }
     return 0;

@@ -235,11 +235,9 @@ void ModuleTestOnline::KeyboardAnswered(const KyvKeyboardData& answer)
 
 void ModuleTestOnline::PopupAnswered(s32 button)
 {
+    // The screen is still closed from the address's entry.
     if (button == 0)
-    {
-        Call("CloseScreen");
         RequestKeyboard(TESTONLINESTATE_ENTERING_EMAIL_ADDRESS);
-    }
     else if (button == 1)
     {
         Call("OpenScreen");

@@ -162,7 +162,7 @@ TEST_F(OnlineScreens, ALoginCollectsBothTextsAndHandsThemToItsOpener)
     EXPECT_EQ(m_Popups[0].mButton2ReturnValue, kKyvTenuraButtonNone);
     CallsOf(kScreen);
     AnswerPopup(0);
-    EXPECT_EQ(CallsOf(kScreen), Calls{"CloseScreen"});
+    EXPECT_EQ(CallsOf(kScreen), Calls{}) << "the screen is still closed";
     EXPECT_EQ(m_KeyboardRequests.size(), 3u);
     Type("someone@host.org");
     EXPECT_EQ(CallsOf(kScreen), (Calls{"OpenScreen", "SetPasswordText ********",
