@@ -9,13 +9,17 @@
 #include <string>
 
 #include "../ModuleTestSupport.h"
+#include "charanim/ChrCntl.h"
+#include "charanim/KZV.h"
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
+#include "entities/modules/Animate/ModuleAnimateGeneric.h"
 #include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleEvents.h"
 #include "entities/modules/Render/ModuleRender3DSkinned.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "renderframework/Models/ModelSkinManager.h"
+#include "tests/charanim/CharacterImageWriter.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
 
 namespace
@@ -224,6 +228,70 @@ TEST_F(SkinnedModules, AFastBlobSitsUnderTheEntityOrAtTheTopOfItsRay)
         module->UpdateWorldFrame(nullptr);
         EXPECT_EQ(SkinOf(*module).mShadowLevel, 0.0f) << name << ": hidden shadows are not placed";
     }
+}
+
+// The shadow under a bone of the animation module of the same seed: x and z
+// from the bone's place in the world, y from the entity's; a bone the
+// character lacks puts it under the entity, and a name set once the bone is
+// found changes nothing.
+TEST_F(SkinnedModules, AShadowFromABoneTakesTheBonesPlaceInTheWorld)
+{
+    Jx::KZV::Initialise(nullptr);
+    const CharacterTest::ConsoleBlock asset{CharacterTest::Walker().Build()};
+    ChrCntl_ChrInfo_s* character = Jx::KZV::Character_FromLoadedAsset(asset.data(), asset.size());
+    ASSERT_NE(character, nullptr);
+    struct Case
+    {
+        const char* bone;
+        bool rayCast;
+        cVector at; // the locator's place for an entity at (1, 2, 3)
+    };
+    // The spine sits at (0.5, 3, 0.25) from the root; the ray's top is 0.1
+    // above it and the height offset 0.5.
+    for (const Case c :
+         {Case{"Spine", false, cVector(1.5f, 2.5f, 3.25f, 1)},
+          Case{"Spine", true, cVector(1.5f, 5.6f, 3.25f, 1)}, Case{"Tail", false, cVector(1, 2.5f, 3, 1)}})
+    {
+        const std::string name = std::string("Boned") + c.bone + (c.rayCast ? "Ray" : "");
+        auto* skinned =
+            static_cast<BlueprintModuleRender3DSkinned*>(BlueprintModuleRender3DSkinned::Construct());
+        skinned->m_ModelId.m_Data[0] = 0x5150u;
+        skinned->m_ShadowsType = SHADOW_FAST_BLOB;
+        skinned->m_ShadowScale = 2.0f;
+        skinned->m_ShadowHeightOffset = 0.5f;
+        skinned->m_ShadowUsesRayCast = c.rayCast;
+        skinned->m_ShadowFromBone = true;
+        skinned->m_ShadowFromBoneName = c.bone;
+        AddBlueprint(name.c_str(), {skinned, new BlueprintModuleAnimateGeneric()});
+        const u32 id = Create(name.c_str(), name.c_str(), cVector(1, 2, 3));
+        auto* module = ModuleOf<ModuleRender3DSkinned>(id, KindOf::KINDOF_RENDER_3D_SKINNED);
+        auto* animate = ModuleOf<ModuleAnimateGeneric>(id, KindOf::KINDOF_ANIMATE);
+        ASSERT_NE(module, nullptr);
+        ASSERT_NE(animate, nullptr);
+        Step();
+        // The animation's view of the character, its spine posed.
+        animate->m_pCCTData = new ChrCntl_AnimViewInfo_s();
+        ASSERT_TRUE(ChrCntl_AnimView_Setup(animate->m_pCCTData, character, animate, nullptr, 0, "walker"));
+        ASSERT_GE(animate->m_pCCTData->maxBones, 2);
+        animate->m_pCCTData->boneMatrices[1][3][0] = 0.5f;
+        animate->m_pCCTData->boneMatrices[1][3][1] = 3.0f;
+        animate->m_pCCTData->boneMatrices[1][3][2] = 0.25f;
+
+        module->UpdateWorldFrame(nullptr);
+        cMatrix shadow = ShadowLocator(*module);
+        EXPECT_EQ(shadow.wa, c.at) << name;
+        EXPECT_EQ(shadow.xa, cVector(2, 0, 0)) << name;
+        EXPECT_EQ(SkinOf(*module).mShadowLevel, 1.0f) << name;
+
+        const s32 tail = m_Scripts.RegisterStringLiteral("Tail");
+        EXPECT_TRUE(module->SetKilnishModuleData(Hash("ModuleRender3DSkinnedSet"), 1, tail));
+        Advance(kStepMs);
+        module->UpdateWorldFrame(nullptr);
+        shadow = ShadowLocator(*module);
+        EXPECT_EQ(shadow.wa, c.at) << name << ": the bone found stays in use";
+        (void)animate->RemoveResources();
+    }
+    Jx::KZV::Character_ReleaseLoadedAsset(asset.data());
 }
 
 TEST_F(SkinnedModules, ScriptDataReadsTheBlueprintAndSetsTheShadowBone)
