@@ -1,5 +1,6 @@
 #include "charanim/src/AnimView.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -141,6 +142,16 @@ void ChrCntl_AnimView_ClearPrevStates(ChrCntl_AnimViewInfo_s* view)
             vars->Clear();
     }
     view->prevStateHeadIndex = 0;
+}
+
+f32 ChrCntl_AnimView_HeldFirstFrames(const ChrCntl_AnimViewInfo_s* view)
+{
+    constexpr s32 kSlots = Jx::KZV::kPrevStates;
+    const s32 head = std::clamp<s32>(view->prevStateHeadIndex, 0, kSlots - 1);
+    const ChrCntl_PrevStateInfo& latest = view->prevState[head == 0 ? kSlots - 1 : head - 1];
+    return latest.flagValidTransition != 0 && latest.transitionInfo.inType == CHRCNTL_HOLD_FIRST
+               ? latest.transitionInfo.duration
+               : 0.0f;
 }
 
 int Character_InitAnimViewInfo(ChrCntl_AnimViewInfo_s* view, void* parentObject, const ChrCntl_ChrInfo_s* chr)

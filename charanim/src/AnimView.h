@@ -210,6 +210,10 @@ bool ChrCntl_AnimView_InitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::
 bool ChrCntl_AnimView_DeInitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::IAllocator* allocator);
 // Empties the ring of previous states.
 void ChrCntl_AnimView_ClearPrevStates(ChrCntl_AnimViewInfo_s* view);
+// The frames the latest state change adds to the state's end: its blend's
+// duration when it was a blend whose new state holds its first frame, else 0
+// (a change without blending leaves a stale blend in its slot).
+f32 ChrCntl_AnimView_HeldFirstFrames(const ChrCntl_AnimViewInfo_s* view);
 
 // 1 and the id when the view's character has a state of that name (letters
 // compared without case); 0 and the output untouched otherwise.

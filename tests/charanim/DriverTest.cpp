@@ -427,4 +427,54 @@ TEST_F(Driver, TheFirstMotionOfAStateIsFoundDownItsFirstChildren)
     EXPECT_EQ(ChrCntl_LengthOfFirstMotionInState(nullptr, deepId), 0);
 }
 
+// A bank's own states and rules, registered with the character: the view
+// plays them and its rules move it on; a damaged tree or rule costs only
+// itself; unregistering takes the rules out again.
+TEST_F(Driver, ARegisteredBanksStatesPlayAndItsRulesMoveTheView)
+{
+    const auto id = [](const char* name) { return static_cast<s32>(Jx::KZV::Character_MakeStateId(name)); };
+    MotionBankWriter w;
+    w.motions = {MotionLayout{1, 1, -1, 7, 10, 0, 3, StillData(10, {0, 1, 2, 3})},
+                 MotionLayout{2, 0, -1, 7, 10, 0, 3, StillData(10, {100, 1, 2, 3})}};
+    StateLayout walk{"Walk"};
+    walk.leafMotion = 0;
+    StateLayout turn{"Turn"};
+    turn.leafMotion = 1;
+    StateLayout broken{"Broken", {2, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}; // a child count of -1
+    w.states = {walk, turn, broken};
+    RuleLayout onWrap;
+    onWrap.from = id("Walk");
+    onWrap.onEvent = -2;
+    onWrap.to = id("Turn");
+    RuleLayout damaged = onWrap;
+    damaged.numEvents = -1;
+    w.rules = {damaged, onWrap};
+    ConsoleBlock block(w.Build());
+    ChrCntl_MotionBankHeader_s* bank = Jx::KZV::MotionBank_Load(
+        block.image(), block.size() - 16, KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->stateRefs[2].stateTree, nullptr);
+    EXPECT_EQ(bank->numRules, 1);
+    ASSERT_TRUE(Character_RegisterMotionBank(bank, m_Chr));
+    EXPECT_EQ(m_Chr->transitionRulesList->NumTransitions(), 1u);
+
+    EXPECT_FALSE(ChrCntl_Extensions_SetToStateById(&m_View, id("Broken")));
+    ASSERT_TRUE(ChrCntl_Extensions_SetToStateById(&m_View, id("Walk")));
+    ChrCntl_Extensions_SetUseInternalTransitionLogic(&m_View, true);
+    EXPECT_EQ(ChrCntl_LengthOfFirstMotionInState(&m_View, id("Walk")), 10);
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 0.0f, nullptr, -1, nullptr));
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 5 * kFrame, nullptr, -1, nullptr));
+    EXPECT_EQ(m_View.stateId, id("Walk"));
+    EXPECT_NEAR(X(0), 50.0f, 1e-2f);
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 5 * kFrame, nullptr, -1, nullptr));
+    EXPECT_EQ(m_View.stateId, id("Turn")) << "the wrap's rule";
+    EXPECT_NEAR(X(0), 100.0f, 1e-2f) << "the turn's first frame";
+
+    Character_UnregisterMotionBank(bank, m_Chr);
+    EXPECT_EQ(m_Chr->transitionRulesList->NumTransitions(), 0u);
+    EXPECT_FALSE(Jx::KZV::Character_IsValidStateId(m_Chr, id("Walk")));
+    ChrCntl_AnimView_Release(&m_View);
+    Jx::KZV::MotionBank_Free(bank);
+}
+
 } // namespace

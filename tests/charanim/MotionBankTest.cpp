@@ -102,7 +102,8 @@ TEST(MotionBanks, ReadStatesAndMotionsWhereTheyLie)
     EXPECT_EQ(l.bank->chrInfoNameID[0], 0x77u);
     ASSERT_EQ(l.bank->numStates, 2);
     EXPECT_STREQ(l.bank->stateRefs[1].stateName, "Walk");
-    EXPECT_EQ(*reinterpret_cast<const u8*>(l.bank->stateRefs[0].stateTree), 0x47);
+    ASSERT_NE(l.bank->stateRefs[0].stateTree, nullptr);
+    EXPECT_EQ(l.bank->stateRefs[0].stateTree->animFnIndex, 0x80) << "an empty state, decoded";
     ASSERT_EQ(l.bank->numMotions, 2);
     const ChrCntl_MotionRef_s& walk = l.bank->motionRefs[1];
     EXPECT_EQ(walk.id, 2);
@@ -784,6 +785,18 @@ TEST_F(Events, AStepFiresTheEventsItPasses)
         EXPECT_EQ(Step(c.prev, c.cur, c.flags), c.fired) << c.prev << " to " << c.cur;
     }
     m_View.flags &= ~CHRCNTL_VIEW_PLAY_BACKWARD;
+    // The latest change blended in a state held at its first frame for 4
+    // frames: past the end stays past the end for those frames. A change
+    // without blending leaves its slot's blend out.
+    ChrCntl_PrevStateInfo& latest = m_View.prevState[Jx::KZV::kPrevStates - 1];
+    latest.transitionInfo = {0.0f, 4.0f, CHRCNTL_LOOP, CHRCNTL_HOLD_FIRST, 0};
+    for (const s16 valid : {1, 0})
+    {
+        latest.flagValidTransition = valid;
+        const Names fired = valid != 0 ? Names{} : Names{"f2", "f28", "f29"};
+        EXPECT_EQ(Step(30.5f, 31.5f), fired) << valid;
+    }
+    ChrCntl_AnimView_ClearPrevStates(&m_View);
     m_View.flags |= CHRCNTL_VIEW_REEVALUATING;
     EXPECT_EQ(Step(0, 2), Names{});
 }

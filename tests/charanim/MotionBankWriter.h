@@ -38,10 +38,32 @@ struct MotionLayout
     s32 gameMovementFlags = 0;
 };
 
+// A state: its name and its tree's root node, by default an empty state. A
+// motion leaf of one of the bank's motions is written when leafMotion names
+// one (its length in slot 0); otherwise `tree` holds the node's bytes (empty:
+// no tree).
 struct StateLayout
 {
     std::string name;
-    std::vector<u8> tree = {0x47, 0, 0, 0}; // a root node's bytes (empty: no tree)
+    std::vector<u8> tree = {0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    s32 leafMotion = -1;
+};
+
+// A transition rule between the bank's states (ids of state names).
+struct RuleLayout
+{
+    s32 from = -1;
+    f32 startFrame = 0.0f;
+    f32 endFrame = 1000.0f;
+    s32 onEvent = -4;
+    s32 to = 0;
+    f32 toFrame = 0.0f;
+    f32 delay = 0.0f;
+    f32 duration = 0.0f;
+    s32 outType = 0;
+    s32 inType = 0;
+    s32 flags = 0;
+    s32 numEvents = 0;
 };
 
 class MotionBankWriter
@@ -53,6 +75,7 @@ public:
     s32 flags = 0;
     std::vector<StateLayout> states;
     std::vector<MotionLayout> motions;
+    std::vector<RuleLayout> rules;
 
     // The whole asset block: 16 loader bytes, then the image.
     std::vector<u8> Build()
@@ -66,6 +89,7 @@ public:
         Put(28, static_cast<u32>(flags));
         Put(36, static_cast<u32>(states.size()));
         Put(44, static_cast<u32>(motions.size()));
+        Put(52, static_cast<u32>(rules.size()));
         std::vector<u32> motionRecords;
         for (const MotionLayout& m : motions)
             motionRecords.push_back(WriteMotion(m));
@@ -77,6 +101,11 @@ public:
             Point(40, WritePointers(stateRecords));
         if (!motions.empty())
             Point(48, WritePointers(motionRecords));
+        std::vector<u32> ruleRecords;
+        for (const RuleLayout& r : rules)
+            ruleRecords.push_back(WriteRule(r));
+        if (!rules.empty())
+            Point(56, WritePointers(ruleRecords));
         const u32 table = static_cast<u32>(m_Image.size());
         Put(0, table);
         for (u32 at : m_Relocs)
@@ -182,7 +211,17 @@ private:
         name.push_back(0);
         const u32 nameAt = WriteBytes(name);
         Align16();
-        const u32 treeAt = s.tree.empty() ? 0 : WriteBytes(s.tree);
+        u32 treeAt = 0;
+        if (s.leafMotion >= 0)
+        {
+            // Kind 0, one descendant: the motion record.
+            treeAt = WriteBytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            Point(treeAt + 12, m_MotionAt[static_cast<std::size_t>(s.leafMotion)]);
+        }
+        else if (!s.tree.empty())
+        {
+            treeAt = WriteBytes(s.tree);
+        }
         Align16();
         const u32 rec = static_cast<u32>(m_Image.size());
         m_Image.resize(rec + 8, 0);
@@ -190,6 +229,19 @@ private:
         if (treeAt != 0)
             Point(rec + 4, treeAt);
         return rec;
+    }
+
+    u32 WriteRule(const RuleLayout& r)
+    {
+        Align16();
+        const u32 at = static_cast<u32>(m_Image.size());
+        for (u32 word :
+             {static_cast<u32>(r.from), Bytes::FloatToBits(r.startFrame), Bytes::FloatToBits(r.endFrame),
+              static_cast<u32>(r.onEvent), 0u, static_cast<u32>(r.to), Bytes::FloatToBits(r.toFrame),
+              Bytes::FloatToBits(r.delay), Bytes::FloatToBits(r.duration), static_cast<u32>(r.outType),
+              static_cast<u32>(r.inType), static_cast<u32>(r.flags), static_cast<u32>(r.numEvents), 0u})
+            Append(word);
+        return at;
     }
 
     std::vector<u8> m_Image;
