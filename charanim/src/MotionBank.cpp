@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include "charanim/src/AnimView.h"
 
 namespace
 {
@@ -235,6 +238,13 @@ void MotionBank_Free(ChrCntl_MotionBankHeader_s* bank)
     if (bank == nullptr)
         return;
     Jx::Allocator::IAllocator* allocator = bank->allocator;
+    // Views that still play the bank's trees or motions let go of them first.
+    std::vector<ChrCntl_AnimNode_s*> trees;
+    for (s32 i = 0; bank->stateRefs != nullptr && i < bank->numStates; ++i)
+        trees.push_back(bank->stateRefs[i].stateTree);
+    ChrCntl_AnimView_ForgetRecords(
+        trees, std::span<const ChrCntl_MotionRef_s>(bank->motionRefs,
+                                                    bank->motionRefs != nullptr ? bank->numMotions : 0));
     FreeRecords(allocator, bank->stateRefs, bank->numStates);
     FreeRecords(allocator, bank->motionRefs, bank->numMotions);
     FreeRecords(allocator, bank->rules, bank->numTransitions);

@@ -429,7 +429,8 @@ TEST_F(Driver, TheFirstMotionOfAStateIsFoundDownItsFirstChildren)
 
 // A bank's own states and rules, registered with the character: the view
 // plays them and its rules move it on; a damaged tree or rule costs only
-// itself; unregistering takes the rules out again.
+// itself; unregistering takes the rules out again, and a view lets go of what
+// it played of the bank when the bank's records go.
 TEST_F(Driver, ARegisteredBanksStatesPlayAndItsRulesMoveTheView)
 {
     const auto id = [](const char* name) { return static_cast<s32>(Jx::KZV::Character_MakeStateId(name)); };
@@ -473,8 +474,16 @@ TEST_F(Driver, ARegisteredBanksStatesPlayAndItsRulesMoveTheView)
     Character_UnregisterMotionBank(bank, m_Chr);
     EXPECT_EQ(m_Chr->transitionRulesList->NumTransitions(), 0u);
     EXPECT_FALSE(Jx::KZV::Character_IsValidStateId(m_Chr, id("Walk")));
-    ChrCntl_AnimView_Release(&m_View);
+    // The bank's records go while the view still plays its turn, blended out
+    // of its walk: the view lets go of both trees and of the motion.
+    ASSERT_NE(m_View.curMotion, nullptr);
     Jx::KZV::MotionBank_Free(bank);
+    EXPECT_EQ(m_View.animTree, nullptr);
+    for (const ChrCntl_PrevStateInfo& slot : m_View.prevState)
+        EXPECT_EQ(slot.animTree, nullptr);
+    EXPECT_EQ(m_View.curMotion, nullptr);
+    EXPECT_EQ(m_View.m_LastMotionRef, nullptr);
+    EXPECT_FALSE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, kFrame, nullptr, -1, nullptr));
 }
 
 } // namespace
