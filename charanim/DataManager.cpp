@@ -51,6 +51,28 @@ const char* FileName(const cPloskFileIdentifier* file)
 cKZVRCBHandler gKZVRCBHandler;
 cKZVBNKHandler gKZVBNKHandler;
 
+namespace
+{
+
+using LoadFn = void (KZVDataManager::*)(void* block, unsigned long size, const char* name);
+using UnLoadFn = void (KZVDataManager::*)(void* block);
+
+bool HandOver(LoadFn load, void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    if (KZVDataManager* manager = KZVDataManager::GetSingleton())
+        (manager->*load)(data, size, FileName(file));
+    return true;
+}
+
+bool TakeBack(UnLoadFn unload, void* data)
+{
+    if (KZVDataManager* manager = KZVDataManager::GetSingleton())
+        (manager->*unload)(data);
+    return true;
+}
+
+} // namespace
+
 bool cKZVRCBHandler::IsType(void*, u32, const cPloskFileIdentifier*)
 {
     return true;
@@ -58,16 +80,12 @@ bool cKZVRCBHandler::IsType(void*, u32, const cPloskFileIdentifier*)
 
 bool cKZVRCBHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
-    if (KZVDataManager* manager = KZVDataManager::GetSingleton())
-        manager->CharacterBankLoad(data, size, FileName(file));
-    return true;
+    return HandOver(&KZVDataManager::CharacterBankLoad, data, size, file);
 }
 
 bool cKZVRCBHandler::DeInit(void* data, u32, const cPloskFileIdentifier*)
 {
-    if (KZVDataManager* manager = KZVDataManager::GetSingleton())
-        manager->CharacterBankUnLoad(data);
-    return true;
+    return TakeBack(&KZVDataManager::CharacterBankUnLoad, data);
 }
 
 bool cKZVBNKHandler::IsType(void*, u32, const cPloskFileIdentifier*)
@@ -77,16 +95,12 @@ bool cKZVBNKHandler::IsType(void*, u32, const cPloskFileIdentifier*)
 
 bool cKZVBNKHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
-    if (KZVDataManager* manager = KZVDataManager::GetSingleton())
-        manager->MotionBankLoad(data, size, FileName(file));
-    return true;
+    return HandOver(&KZVDataManager::MotionBankLoad, data, size, file);
 }
 
 bool cKZVBNKHandler::DeInit(void* data, u32, const cPloskFileIdentifier*)
 {
-    if (KZVDataManager* manager = KZVDataManager::GetSingleton())
-        manager->MotionBankUnLoad(data);
-    return true;
+    return TakeBack(&KZVDataManager::MotionBankUnLoad, data);
 }
 
 KZVDataManager::KZVDataManager(Jx::Allocator::IAllocator* allocator, unsigned int capacity)

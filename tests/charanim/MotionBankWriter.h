@@ -11,6 +11,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
+#include "tests/charanim/TreeBankWriter.h"
 
 namespace CharacterTest
 {
@@ -47,23 +48,6 @@ struct StateLayout
     std::string name;
     std::vector<u8> tree = {0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     s32 leafMotion = -1;
-};
-
-// A transition rule between the bank's states (ids of state names).
-struct RuleLayout
-{
-    s32 from = -1;
-    f32 startFrame = 0.0f;
-    f32 endFrame = 1000.0f;
-    s32 onEvent = -4;
-    s32 to = 0;
-    f32 toFrame = 0.0f;
-    f32 delay = 0.0f;
-    f32 duration = 0.0f;
-    s32 outType = 0;
-    s32 inType = 0;
-    s32 flags = 0;
-    s32 numEvents = 0;
 };
 
 class MotionBankWriter
@@ -231,15 +215,16 @@ private:
         return rec;
     }
 
+    // A rule between the bank's states (ids of state names), without a
+    // condition.
     u32 WriteRule(const RuleLayout& r)
     {
         Align16();
         const u32 at = static_cast<u32>(m_Image.size());
-        for (u32 word :
-             {static_cast<u32>(r.from), Bytes::FloatToBits(r.startFrame), Bytes::FloatToBits(r.endFrame),
-              static_cast<u32>(r.onEvent), 0u, static_cast<u32>(r.to), Bytes::FloatToBits(r.toFrame),
-              Bytes::FloatToBits(r.delay), Bytes::FloatToBits(r.duration), static_cast<u32>(r.outType),
-              static_cast<u32>(r.inType), static_cast<u32>(r.flags), static_cast<u32>(r.numEvents), 0u})
+        for (u32 word : RuleHead(r))
+            Append(word);
+        Append(0);
+        for (u32 word : RuleTail(r))
             Append(word);
         return at;
     }
