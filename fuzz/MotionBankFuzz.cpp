@@ -130,14 +130,19 @@ void Sample(Character& c, ChrCntl_MotionRef_s* motion)
     gpAnimFrameBlendStack->Reset();
 }
 // The bank's states played by a view of their own through the per-step
-// driver: entered, stepped forwards, not at all and backwards with the rules
-// taking it on, and left for the next state with a blend. The view goes
-// before the bank does.
+// driver, with a secondary view laid over it (fading in, steady, fading out):
+// entered, stepped forwards, not at all and backwards with the rules taking
+// it on, with bone overrides and a leg-length correction, and left for the
+// next state with a blend. The views go before the bank does.
 void PlayStates(Character& c, const ChrCntl_MotionBankHeader_s* bank)
 {
     constexpr f32 kStep = 1.0f / 59.94f;
+    static f32 s_Overrides[CHRCNTL_ANIMFRAME_MAX_BONES][4] = {};
+    const RootBoneScaleCalc legs{1, 2, 1.8f};
     ChrCntl_AnimViewInfo_s view;
-    if (ChrCntl_AnimView_Setup(&view, c.chr, nullptr, nullptr, 0, nullptr))
+    ChrCntl_AnimViewInfo_s layer;
+    if (ChrCntl_AnimView_Setup(&view, c.chr, nullptr, nullptr, 0, nullptr) &&
+        ChrCntl_AnimView_SetupSecondary(&layer, &view))
     {
         ChrCntl_Extensions_SetUseInternalTransitionLogic(&view, true);
         const s32 states = std::min(bank->numStates, 8);
@@ -149,10 +154,20 @@ void PlayStates(Character& c, const ChrCntl_MotionBankHeader_s* bank)
                 (void)ChrCntl_Extensions_SetToStateById(&view, id);
             else
                 (void)ChrCntl_Extensions_TransitionToStateById(&view, id, true, i % 4 == 1);
+            const long other = static_cast<long>(
+                Jx::KZV::Character_MakeStateId(bank->stateRefs[(i + 1) % states].stateName));
+            if (ChrCntl_Extensions_SetToStateById(&layer, other))
+            {
+                layer.secBlendDirection = 1 - i % 3;
+                layer.secBlendDuration = 4 * kStep;
+                layer.secBlendTimeElapsed = 0.0f;
+            }
             for (const f32 step : {0.0f, kStep, 5 * kStep, -2 * kStep, 40 * kStep})
-                (void)ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&view, step, nullptr, -1, nullptr);
+                (void)ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(
+                    &view, step, i % 2 == 0 ? s_Overrides : nullptr, 1, &legs);
         }
     }
+    ChrCntl_AnimView_Release(&layer);
     ChrCntl_AnimView_Release(&view);
     gpAnimFrameBlendStack->Reset();
 }
