@@ -122,10 +122,15 @@ bool DecodeTreesAndRules(ChrCntl_MotionBankHeader_s& bank)
         return false;
     bank.trees = new (memory) Jx::KZV::TreeStore;
     Jx::KZV::TreeStatus status;
+    s32 decodes = 0;
+    const auto withinBudget = [&bank, &decodes] {
+        return bank.trees->NumRecords() < Jx::KZV::kMaxBankTreeRecords &&
+               decodes++ < Jx::KZV::kMaxBankDecodes;
+    };
     for (s32 i = 0; i < bank.numStates; ++i)
     {
         ChrCntl_StateRef_s& state = bank.stateRefs[i];
-        if (state.treeAddress != 0 && bank.trees->NumRecords() < Jx::KZV::kMaxBankTreeRecords)
+        if (state.treeAddress != 0 && withinBudget())
             state.stateTree = bank.trees->DecodeTree(bank.image, state.treeAddress, status, OwnMotion, &bank);
     }
     if (bank.numTransitions == 0)
@@ -134,7 +139,7 @@ bool DecodeTreesAndRules(ChrCntl_MotionBankHeader_s& bank)
                                                           "KZV::MotionBank::Rules");
     if (bank.rules == nullptr)
         return false;
-    for (s32 i = 0; i < bank.numTransitions && bank.trees->NumRecords() < Jx::KZV::kMaxBankTreeRecords; ++i)
+    for (s32 i = 0; i < bank.numTransitions && withinBudget(); ++i)
     {
         const u32 at = PointerAt(bank.image, bank.transitions, i);
         if (ChrCntl_StateTransition_s* rule = bank.trees->DecodeRule(bank.image, at, status))

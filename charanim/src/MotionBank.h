@@ -176,8 +176,11 @@ namespace Jx::KZV
 // or the records cannot be allocated. The states' trees and the rules are
 // decoded (a tree's motion leaves play the bank's own motions); a damaged
 // tree or rule costs only itself (its state has no tree, the rule is left
-// out), and so does every tree past kMaxBankTreeRecords decoded records.
-inline constexpr std::size_t kMaxBankTreeRecords = 65536;
+// out), and so does every tree or rule past kMaxBankTreeRecords decoded
+// records or kMaxBankDecodes trees and rules (each decoded tree holds memory
+// of its own, so the count bounds what one bank can make the runtime hold).
+inline constexpr std::size_t kMaxBankTreeRecords = 16384;
+inline constexpr s32 kMaxBankDecodes = 2048;
 ChrCntl_MotionBankHeader_s* MotionBank_Load(void* image, u32 size, Jx::Allocator::IAllocator* allocator);
 // Frees the records (not the image); nothing for null.
 void MotionBank_Free(ChrCntl_MotionBankHeader_s* bank);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
@@ -114,6 +115,22 @@ TEST(MotionBanks, ReadStatesAndMotionsWhereTheyLie)
     EXPECT_EQ(walk.motion.compressedData, 0u); // until registered
     EXPECT_EQ(walk.address, OSHostToConsole(l.block.image()) + w.MotionOffsets()[1]);
     EXPECT_EQ(Jx::KZV::MotionBank_FindMotion(l.bank, walk.address), &walk);
+}
+
+// However many states a bank has, it decodes at most kMaxBankDecodes trees
+// and rules: the trees past that have none.
+TEST(MotionBanks, TreesPastTheBanksBudgetAreLeftOut)
+{
+    MotionBankWriter w;
+    const std::size_t states = Jx::KZV::kMaxBankDecodes + 1;
+    for (std::size_t i = 0; i < states; ++i)
+        w.states.push_back({"s" + std::to_string(i)});
+    w.rules = {RuleLayout{}};
+    LoadedBank l(w);
+    ASSERT_NE(l.bank, nullptr);
+    EXPECT_NE(l.bank->stateRefs[states - 2].stateTree, nullptr);
+    EXPECT_EQ(l.bank->stateRefs[states - 1].stateTree, nullptr);
+    EXPECT_EQ(l.bank->numRules, 0) << "the rule is past the budget too";
 }
 
 TEST(MotionBanks, DamagedBanksAreRefused)
