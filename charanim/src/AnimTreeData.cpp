@@ -308,7 +308,10 @@ ChrCntl_AnimNode_s* TreeStore::DecodeTree(const Bytes::ConsoleImage& bank, u32 a
 {
     Decoder d(bank, resolve, user);
     ChrCntl_AnimNode_s* root = d.Node(address, -1);
-    return Keep(root, d, d.nodes, m_Trees, status);
+    const std::size_t records = d.nodes.size();
+    if (Keep(root, d, d.nodes, m_Trees, status) != nullptr)
+        m_NumRecords += records;
+    return root;
 }
 
 ChrCntl_ConditionNode_s* TreeStore::DecodeCondition(const Bytes::ConsoleImage& bank, u32 address,
@@ -316,7 +319,10 @@ ChrCntl_ConditionNode_s* TreeStore::DecodeCondition(const Bytes::ConsoleImage& b
 {
     Decoder d(bank, nullptr, nullptr);
     ChrCntl_ConditionNode_s* root = d.Condition(address);
-    return Keep(root, d, d.conditions, m_ConditionTrees, status);
+    const std::size_t records = d.conditions.size();
+    if (Keep(root, d, d.conditions, m_ConditionTrees, status) != nullptr)
+        m_NumRecords += records;
+    return root;
 }
 
 ChrCntl_StateTransition_s* TreeStore::DecodeRule(const Bytes::ConsoleImage& bank, u32 address,
@@ -352,6 +358,7 @@ ChrCntl_StateTransition_s* TreeStore::DecodeRule(const Bytes::ConsoleImage& bank
         if (rule.condition == nullptr)
             return nullptr;
     }
+    ++m_NumRecords;
     return &m_Rules.emplace_back(rule);
 }
 

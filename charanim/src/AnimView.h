@@ -8,6 +8,8 @@
 // its option bits. Main thread only.
 #pragma once
 
+#include <span>
+
 #include "charanim/src/AnimTreeData.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/Containers.h"
@@ -201,15 +203,26 @@ Jx::Allocator::IAllocator* Character_GetAllocator();
 Jx::Allocator::IAllocator* GetInstVarsAllocator();
 
 // 1 when the view is ready; 0 when its variable sets could not be had (the
-// view must not be used then).
+// view must not be used then). A ready view is known to the runtime until it
+// is de-initialised, which must happen before its memory goes.
 int Character_InitAnimViewInfo(ChrCntl_AnimViewInfo_s* view, void* parentObject,
                                const ChrCntl_ChrInfo_s* chr);
 void Character_DeInitAnimViewInfo(ChrCntl_AnimViewInfo_s* view);
 void ChrCntl_AnimView_Init(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s* chr, void* parentObject);
 bool ChrCntl_AnimView_InitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::IAllocator* allocator);
 bool ChrCntl_AnimView_DeInitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::IAllocator* allocator);
+// Every ready view stops using records that are about to go (a bank's): a
+// view playing one of the trees keeps its state but has no tree (no pose
+// until it is given one again), a previous state playing one is emptied, and
+// references to the motions are dropped.
+void ChrCntl_AnimView_ForgetRecords(std::span<ChrCntl_AnimNode_s* const> trees,
+                                    std::span<const ChrCntl_MotionRef_s> motions);
 // Empties the ring of previous states.
 void ChrCntl_AnimView_ClearPrevStates(ChrCntl_AnimViewInfo_s* view);
+// The frames the latest state change adds to the state's end: its blend's
+// duration when it was a blend whose new state holds its first frame, else 0
+// (a change without blending leaves a stale blend in its slot).
+f32 ChrCntl_AnimView_HeldFirstFrames(const ChrCntl_AnimViewInfo_s* view);
 
 // 1 and the id when the view's character has a state of that name (letters
 // compared without case); 0 and the output untouched otherwise.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include "charanim/src/AnimView.h"
 
 namespace
 {
@@ -55,9 +58,7 @@ bool ReadState(const Bytes::ConsoleImage& image, u32 address, ChrCntl_StateRef_s
     out.stateName = MotionBank_StringAt(image, name);
     if (!r.ok() || out.stateName == nullptr || (tree != 0 && !image.Contains(tree, 1)))
         return false;
-    out.stateTree = tree != 0
-                        ? reinterpret_cast<ChrCntl_AnimNode_s*>(image.bytes().data() + (tree - image.base()))
-                        : nullptr;
+    out.treeAddress = tree;
     return true;
 }
 
@@ -104,6 +105,47 @@ template <class T> void FreeRecords(Jx::Allocator::IAllocator* allocator, T* rec
         return;
     std::destroy_n(records, count);
     allocator->Free(records, static_cast<u32>(sizeof(T) * static_cast<u32>(count)));
+}
+
+ChrCntl_MotionRef_s* OwnMotion(void* bank, u32 address)
+{
+    return Jx::KZV::MotionBank_FindMotion(static_cast<const ChrCntl_MotionBankHeader_s*>(bank), address);
+}
+
+// The states' trees and the rules, into the bank's store; false only when
+// the store or the rule array cannot be had.
+bool DecodeTreesAndRules(ChrCntl_MotionBankHeader_s& bank)
+{
+    const Jx::TagValuePair tag(Jx::kTagName, static_cast<const void*>("KZV::MotionBank::Trees"));
+    void* memory = bank.allocator->Alloc(sizeof(Jx::KZV::TreeStore), tag);
+    if (memory == nullptr)
+        return false;
+    bank.trees = new (memory) Jx::KZV::TreeStore;
+    Jx::KZV::TreeStatus status;
+    s32 decodes = 0;
+    const auto withinBudget = [&bank, &decodes] {
+        return bank.trees->NumRecords() < Jx::KZV::kMaxBankTreeRecords &&
+               decodes++ < Jx::KZV::kMaxBankDecodes;
+    };
+    for (s32 i = 0; i < bank.numStates; ++i)
+    {
+        ChrCntl_StateRef_s& state = bank.stateRefs[i];
+        if (state.treeAddress != 0 && withinBudget())
+            state.stateTree = bank.trees->DecodeTree(bank.image, state.treeAddress, status, OwnMotion, &bank);
+    }
+    if (bank.numTransitions == 0)
+        return true;
+    bank.rules = AllocRecords<ChrCntl_StateTransition_s*>(bank.allocator, bank.numTransitions,
+                                                          "KZV::MotionBank::Rules");
+    if (bank.rules == nullptr)
+        return false;
+    for (s32 i = 0; i < bank.numTransitions && withinBudget(); ++i)
+    {
+        const u32 at = PointerAt(bank.image, bank.transitions, i);
+        if (ChrCntl_StateTransition_s* rule = bank.trees->DecodeRule(bank.image, at, status))
+            bank.rules[bank.numRules++] = rule;
+    }
+    return true;
 }
 
 // Lays the motion's SKA data out; an image the SKA reader refuses has no frames.
@@ -187,6 +229,7 @@ ChrCntl_MotionBankHeader_s* MotionBank_Load(void* data, u32 size, Jx::Allocator:
         ok = ReadState(image, PointerAt(image, bank->states, i), bank->stateRefs[i]);
     for (s32 i = 0; ok && i < bank->numMotions; ++i)
         ok = ReadMotion(*bank, PointerAt(image, bank->motions, i), bank->motionRefs[i]);
+    ok = ok && DecodeTreesAndRules(*bank);
     if (!ok)
     {
         MotionBank_Free(bank);
@@ -200,8 +243,21 @@ void MotionBank_Free(ChrCntl_MotionBankHeader_s* bank)
     if (bank == nullptr)
         return;
     Jx::Allocator::IAllocator* allocator = bank->allocator;
+    // Views that still play the bank's trees or motions let go of them first.
+    std::vector<ChrCntl_AnimNode_s*> trees;
+    for (s32 i = 0; bank->stateRefs != nullptr && i < bank->numStates; ++i)
+        trees.push_back(bank->stateRefs[i].stateTree);
+    ChrCntl_AnimView_ForgetRecords(
+        trees, std::span<const ChrCntl_MotionRef_s>(bank->motionRefs,
+                                                    bank->motionRefs != nullptr ? bank->numMotions : 0));
     FreeRecords(allocator, bank->stateRefs, bank->numStates);
     FreeRecords(allocator, bank->motionRefs, bank->numMotions);
+    FreeRecords(allocator, bank->rules, bank->numTransitions);
+    if (bank->trees != nullptr)
+    {
+        bank->trees->~TreeStore();
+        allocator->Free(bank->trees, sizeof(Jx::KZV::TreeStore));
+    }
     bank->~ChrCntl_MotionBankHeader_s();
     allocator->Free(bank, sizeof(ChrCntl_MotionBankHeader_s));
 }
@@ -234,6 +290,14 @@ bool Character_RegisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_ChrI
             return false;
         }
     }
+    if (bank->numRules > 0 &&
+        (chr->transitionRulesList == nullptr ||
+         !chr->transitionRulesList->AddTransitionBlock(static_cast<u32>(bank->numRules), bank->rules)))
+    {
+        for (s32 i = bank->numStates; i-- > 0;)
+            RemoveBankState(chr, bank->stateRefs[i]);
+        return false;
+    }
     Character_ResolveMotionBank(bank);
     return true;
 }
@@ -242,6 +306,8 @@ void Character_UnregisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_Ch
 {
     if (bank == nullptr)
         return;
+    if (bank->numRules > 0 && chr != nullptr && chr->transitionRulesList != nullptr)
+        chr->transitionRulesList->RemoveTransitionBlock(bank->rules);
     for (s32 i = 0; i < bank->numStates; ++i)
         RemoveBankState(chr, bank->stateRefs[i]);
     for (s32 i = 0; i < bank->numMotions; ++i)

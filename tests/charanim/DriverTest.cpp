@@ -27,8 +27,8 @@ using namespace CharacterTest;
 constexpr f32 kFrame = 1.0f / 59.94f; // one frame's time at speed 1
 
 // Uncompressed data without rotations: bone b of frame f sits at
-// (base[b] + 10 f, 0, 0) from its parent.
-std::vector<u8> StillData(u32 frames, const std::vector<f32>& base)
+// (base[b] + step f, 0, 0) from its parent.
+std::vector<u8> StillData(u32 frames, const std::vector<f32>& base, f32 step = 10.0f)
 {
     const u32 bones = static_cast<u32>(base.size());
     std::vector<u8> out(16 + 40 * frames * bones, 0);
@@ -38,7 +38,7 @@ std::vector<u8> StillData(u32 frames, const std::vector<f32>& base)
     {
         for (u32 b = 0; b < bones; ++b)
         {
-            const f32 values[] = {0, 0, 0, 1, base[b] + 10.0f * static_cast<f32>(f), 0, 0, 1, 1, 1};
+            const f32 values[] = {0, 0, 0, 1, base[b] + step * static_cast<f32>(f), 0, 0, 1, 1, 1};
             for (u32 k = 0; k < 10; ++k)
                 Bytes::StoreBE32(out.data() + 16 + (f * bones + b) * 40 + 4 * k,
                                  Bytes::FloatToBits(values[k]));
@@ -56,7 +56,9 @@ struct Events final : IKZVEventHandler
 // A character of four bones in one chain (Root, Spine, Head, Hand), filter 7
 // over all four. Its bank's motions: 0 "walk" (10 frames, looping), 1 the
 // same 100 further on, 2 the leg fixture (bones 1.0, 0.4, 0.5, 0.3 from their
-// parents), 3 "pose" (10 frames, not looping, an event "Tap" at frame 0).
+// parents), 3 "pose" (10 frames, not looping, events "Tap" at frame 0 and
+// "Mid" at 2), 4 the walk moving the character along x by its root, and 5 the
+// same twice as fast.
 class Driver : public ::testing::Test
 {
 protected:
@@ -70,11 +72,20 @@ protected:
         m_Chr = Jx::KZV::Character_FromLoadedAsset(m_Block->data(), m_Block->size());
         ASSERT_NE(m_Chr, nullptr);
         MotionBankWriter bank;
-        bank.motions = {
-            MotionLayout{1, 1, -1, 7, 10, 0, 3, StillData(10, {0, 1, 2, 3})},
-            MotionLayout{2, 1, -1, 7, 10, 0, 3, StillData(10, {100, 1, 2, 3})},
-            MotionLayout{3, 1, -1, 7, 10, 0, 3, StillData(10, {1.0f, 0.4f, 0.5f, 0.3f})},
-            MotionLayout{4, 0, -1, 7, 10, 0, 3, StillData(10, {0, 1, 2, 3}), {EventLayout{0, "Tap"}}}};
+        bank.motions = {MotionLayout{1, 1, -1, 7, 10, 0, 3, StillData(10, {0, 1, 2, 3})},
+                        MotionLayout{2, 1, -1, 7, 10, 0, 3, StillData(10, {100, 1, 2, 3})},
+                        MotionLayout{3, 1, -1, 7, 10, 0, 3, StillData(10, {1.0f, 0.4f, 0.5f, 0.3f})},
+                        MotionLayout{4,
+                                     0,
+                                     -1,
+                                     7,
+                                     10,
+                                     0,
+                                     3,
+                                     StillData(10, {0, 1, 2, 3}),
+                                     {EventLayout{0, "Tap"}, EventLayout{2, "Mid"}}},
+                        MotionLayout{5, 1, 0, 7, 10, 0, 3, StillData(10, {0, 1, 2, 3}), {}, 1},
+                        MotionLayout{6, 1, 0, 7, 10, 0, 3, StillData(10, {0, 1, 2, 3}, 20), {}, 1}};
         m_BankBlock = std::make_unique<ConsoleBlock>(bank.Build());
         m_Bank = Jx::KZV::MotionBank_Load(m_BankBlock->image(), m_BankBlock->size() - 16,
                                           KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
@@ -210,6 +221,26 @@ TEST_F(Driver, AZeroStepPosesAgainWithoutEventsOrRootMotionAndKeepsTheStart)
     ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, kFrame, nullptr, -1, nullptr));
     EXPECT_EQ(m_Events.names, std::vector<std::string>{"Tap"});
     EXPECT_EQ(m_View.flags & CHRCNTL_VIEW_STATE_ENTERED, 0u);
+    // Posed again after its frame was moved on past frame 2, still nothing
+    // fires.
+    m_View.frameNum = 3.0f;
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 0.0f, nullptr, -1, nullptr));
+    EXPECT_EQ(m_Events.names, std::vector<std::string>{"Tap"});
+    EXPECT_NEAR(X(1), 61.0f, 1e-3f);
+}
+
+TEST_F(Driver, TheRootMotionIsThePrimaryViewsWhateverItsLayersMove)
+{
+    ASSERT_TRUE(ChrCntl_Extensions_SetToStateById(&m_View, State("Walk", Leaf(4, 0))));
+    ASSERT_TRUE(ChrCntl_AnimView_SetupSecondary(&m_Secondary, &m_View));
+    ASSERT_TRUE(ChrCntl_Extensions_SetToStateById(&m_Secondary, State("Run", Leaf(5, 0))));
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 0.0f, nullptr, -1, nullptr));
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 2 * kFrame, nullptr, -1, nullptr));
+    EXPECT_NEAR(m_View.gameMovement.translation[0], 20.0f, 1e-3f) << "the walk's two frames, not the run's";
+    m_View.flags |= CHRCNTL_VIEW_OPT_NO_GAME_MOVEMENT;
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 2 * kFrame, nullptr, -1, nullptr));
+    EXPECT_EQ(m_View.gameMovement.translation[0], 0.0f);
+    EXPECT_EQ(m_View.absoluteGM.translation[0], 0.0f);
 }
 
 TEST_F(Driver, AViewHoldingItsLastFrameStopsThereInsteadOfWrapping)
@@ -425,6 +456,65 @@ TEST_F(Driver, TheFirstMotionOfAStateIsFoundDownItsFirstChildren)
     EXPECT_EQ(ChrCntl_LengthOfFirstMotionInState(&m_View, noMotionId), 0);
     EXPECT_EQ(ChrCntl_LengthOfFirstMotionInState(&m_View, 12345), 0);
     EXPECT_EQ(ChrCntl_LengthOfFirstMotionInState(nullptr, deepId), 0);
+}
+
+// A bank's own states and rules, registered with the character: the view
+// plays them and its rules move it on; a damaged tree or rule costs only
+// itself; unregistering takes the rules out again, and a view lets go of what
+// it played of the bank when the bank's records go.
+TEST_F(Driver, ARegisteredBanksStatesPlayAndItsRulesMoveTheView)
+{
+    const auto id = [](const char* name) { return static_cast<s32>(Jx::KZV::Character_MakeStateId(name)); };
+    MotionBankWriter w;
+    w.motions = {MotionLayout{1, 1, -1, 7, 10, 0, 3, StillData(10, {0, 1, 2, 3})},
+                 MotionLayout{2, 0, -1, 7, 10, 0, 3, StillData(10, {100, 1, 2, 3})}};
+    StateLayout walk{"Walk"};
+    walk.leafMotion = 0;
+    StateLayout turn{"Turn"};
+    turn.leafMotion = 1;
+    StateLayout broken{"Broken", {2, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}; // a child count of -1
+    w.states = {walk, turn, broken};
+    RuleLayout onWrap;
+    onWrap.from = id("Walk");
+    onWrap.onEvent = -2;
+    onWrap.to = id("Turn");
+    RuleLayout damaged = onWrap;
+    damaged.numEvents = -1;
+    w.rules = {damaged, onWrap};
+    ConsoleBlock block(w.Build());
+    ChrCntl_MotionBankHeader_s* bank = Jx::KZV::MotionBank_Load(
+        block.image(), block.size() - 16, KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->stateRefs[2].stateTree, nullptr);
+    EXPECT_EQ(bank->numRules, 1);
+    ASSERT_TRUE(Character_RegisterMotionBank(bank, m_Chr));
+    EXPECT_EQ(m_Chr->transitionRulesList->NumTransitions(), 1u);
+
+    EXPECT_FALSE(ChrCntl_Extensions_SetToStateById(&m_View, id("Broken")));
+    ASSERT_TRUE(ChrCntl_Extensions_SetToStateById(&m_View, id("Walk")));
+    ChrCntl_Extensions_SetUseInternalTransitionLogic(&m_View, true);
+    EXPECT_EQ(ChrCntl_LengthOfFirstMotionInState(&m_View, id("Walk")), 10);
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 0.0f, nullptr, -1, nullptr));
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 5 * kFrame, nullptr, -1, nullptr));
+    EXPECT_EQ(m_View.stateId, id("Walk"));
+    EXPECT_NEAR(X(0), 50.0f, 1e-2f);
+    ASSERT_TRUE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, 5 * kFrame, nullptr, -1, nullptr));
+    EXPECT_EQ(m_View.stateId, id("Turn")) << "the wrap's rule";
+    EXPECT_NEAR(X(0), 100.0f, 1e-2f) << "the turn's first frame";
+
+    Character_UnregisterMotionBank(bank, m_Chr);
+    EXPECT_EQ(m_Chr->transitionRulesList->NumTransitions(), 0u);
+    EXPECT_FALSE(Jx::KZV::Character_IsValidStateId(m_Chr, id("Walk")));
+    // The bank's records go while the view still plays its turn, blended out
+    // of its walk: the view lets go of both trees and of the motion.
+    ASSERT_NE(m_View.curMotion, nullptr);
+    Jx::KZV::MotionBank_Free(bank);
+    EXPECT_EQ(m_View.animTree, nullptr);
+    for (const ChrCntl_PrevStateInfo& slot : m_View.prevState)
+        EXPECT_EQ(slot.animTree, nullptr);
+    EXPECT_EQ(m_View.curMotion, nullptr);
+    EXPECT_EQ(m_View.m_LastMotionRef, nullptr);
+    EXPECT_FALSE(ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(&m_View, kFrame, nullptr, -1, nullptr));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
@@ -102,7 +103,8 @@ TEST(MotionBanks, ReadStatesAndMotionsWhereTheyLie)
     EXPECT_EQ(l.bank->chrInfoNameID[0], 0x77u);
     ASSERT_EQ(l.bank->numStates, 2);
     EXPECT_STREQ(l.bank->stateRefs[1].stateName, "Walk");
-    EXPECT_EQ(*reinterpret_cast<const u8*>(l.bank->stateRefs[0].stateTree), 0x47);
+    ASSERT_NE(l.bank->stateRefs[0].stateTree, nullptr);
+    EXPECT_EQ(l.bank->stateRefs[0].stateTree->animFnIndex, 0x80) << "an empty state, decoded";
     ASSERT_EQ(l.bank->numMotions, 2);
     const ChrCntl_MotionRef_s& walk = l.bank->motionRefs[1];
     EXPECT_EQ(walk.id, 2);
@@ -113,6 +115,22 @@ TEST(MotionBanks, ReadStatesAndMotionsWhereTheyLie)
     EXPECT_EQ(walk.motion.compressedData, 0u); // until registered
     EXPECT_EQ(walk.address, OSHostToConsole(l.block.image()) + w.MotionOffsets()[1]);
     EXPECT_EQ(Jx::KZV::MotionBank_FindMotion(l.bank, walk.address), &walk);
+}
+
+// However many states a bank has, it decodes at most kMaxBankDecodes trees
+// and rules: the trees past that have none.
+TEST(MotionBanks, TreesPastTheBanksBudgetAreLeftOut)
+{
+    MotionBankWriter w;
+    const std::size_t states = Jx::KZV::kMaxBankDecodes + 1;
+    for (std::size_t i = 0; i < states; ++i)
+        w.states.push_back({"s" + std::to_string(i)});
+    w.rules = {RuleLayout{}};
+    LoadedBank l(w);
+    ASSERT_NE(l.bank, nullptr);
+    EXPECT_NE(l.bank->stateRefs[states - 2].stateTree, nullptr);
+    EXPECT_EQ(l.bank->stateRefs[states - 1].stateTree, nullptr);
+    EXPECT_EQ(l.bank->numRules, 0) << "the rule is past the budget too";
 }
 
 TEST(MotionBanks, DamagedBanksAreRefused)
@@ -784,6 +802,18 @@ TEST_F(Events, AStepFiresTheEventsItPasses)
         EXPECT_EQ(Step(c.prev, c.cur, c.flags), c.fired) << c.prev << " to " << c.cur;
     }
     m_View.flags &= ~CHRCNTL_VIEW_PLAY_BACKWARD;
+    // The latest change blended in a state held at its first frame for 4
+    // frames: past the end stays past the end for those frames. A change
+    // without blending leaves its slot's blend out.
+    ChrCntl_PrevStateInfo& latest = m_View.prevState[Jx::KZV::kPrevStates - 1];
+    latest.transitionInfo = {0.0f, 4.0f, CHRCNTL_LOOP, CHRCNTL_HOLD_FIRST, 0};
+    for (const s16 valid : {1, 0})
+    {
+        latest.flagValidTransition = valid;
+        const Names fired = valid != 0 ? Names{} : Names{"f2", "f28", "f29"};
+        EXPECT_EQ(Step(30.5f, 31.5f), fired) << valid;
+    }
+    ChrCntl_AnimView_ClearPrevStates(&m_View);
     m_View.flags |= CHRCNTL_VIEW_REEVALUATING;
     EXPECT_EQ(Step(0, 2), Names{});
 }
