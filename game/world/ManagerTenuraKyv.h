@@ -63,6 +63,20 @@ public:
     bool IsLastButtonPressClearQueue(s32 button);
     void ClearButtonQueue() { m_ButtonPresses.clear(); }
 
+    // The main menu's two remembered list positions (0: the main list, 1:
+    // the online sub-menu), both 0 at first. Another index stores nothing
+    // and reads 0.
+    static constexpr u32 kLastButtonIndexes = 2;
+    void SetLastButtonIndex(u32 index, u32 value)
+    {
+        if (index < kLastButtonIndexes)
+            m_LastButtonIndex[index] = value;
+    }
+    [[nodiscard]] u32 GetLastButtonIndex(u32 index) const
+    {
+        return index < kLastButtonIndexes ? m_LastButtonIndex[index] : 0;
+    }
+
     // The screen modules, one slot per UI screen id (0 to kMaxScreens - 1).
     // The slots outlive the manager: a screen's module registers itself on
     // creation and goes from its slot when it goes. Ids outside the slots are
@@ -117,6 +131,7 @@ private:
     std::deque<s32> m_ButtonPresses; // newest first
     s32 m_DeedShown = kNoDeed;
     s32 m_ScreenState[kStatedScreens];
+    u32 m_LastButtonIndex[kLastButtonIndexes] = {};
     static inline ModuleBase* s_ScreenModules[kMaxScreens] = {};
     static inline ScreenMovieCall s_ScreenMovieCall = nullptr;
 };
