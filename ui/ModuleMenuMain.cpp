@@ -140,6 +140,16 @@ void UIMenuBackground::Initialize()
     ScreenNatives::SetFunctions(*this, kBackgroundNatives);
 }
 
+void UIMenuBackground::ShowAvatar(s32 seat)
+{
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "ShowAvatar", "%d", static_cast<int>(seat));
+}
+
+void UIMenuBackground::HideAvatar(s32 seat)
+{
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "HideAvatar", "%d", static_cast<int>(seat));
+}
+
 bool UIMenuBackground::RegisterExtension()
 {
     return ScreenNatives::RegisterExtension<UIMenuBackground>();

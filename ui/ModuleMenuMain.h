@@ -65,13 +65,16 @@ public:
 };
 
 // The menu background movie's object, "UIMenuBackground": "PlaySound" and
-// "ScreenIsClosed".
+// "ScreenIsClosed". ShowAvatar and HideAvatar open and close the cut-out of
+// a seat's avatar on the background.
 class UIMenuBackground final : public KyvExtObject
 {
 public:
     static constexpr s32 kScreenId = 14; // UI_SCREEN_MENUBACKGROUND
 
     UIMenuBackground() : KyvExtObject(2) {}
+    static void ShowAvatar(s32 seat);
+    static void HideAvatar(s32 seat);
     const char* GetName() override { return "UIMenuBackground"; }
     void Initialize() override;
     static bool RegisterExtension();

@@ -1,5 +1,5 @@
 // The game screens' blueprint module types (the screen base, the screen
-// stream, the main menu, the pause screen, the trade screen, the
+// stream, the main menu, the pre-game landing screen, the pause screen, the trade screen, the
 // property-management screen, the decision timer, the menu popup, the system
 // popups) as rows for the start-up registration; InstallScreenModuleTypes
 // hands them to it (before Registration::RegisterAll; a second call adds

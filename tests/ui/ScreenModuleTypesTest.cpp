@@ -42,6 +42,7 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleKyvScreenBase", 1, 13, 9, nullptr, true},
         {"BlueprintModuleKYVScreen", 6, 4, 151, nullptr, false},
         {"BlueprintModuleMenuMain", 7, 12, 14, "ModuleMenuMain", true},
+        {"BlueprintModulePreGameLandingScreen", 8, 14, 49, "ModulePreGameLandingScreen", false},
         {"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade", false},
         {"BlueprintModuleHud", 7, 11, 150, "ModuleHud", false},
         {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen", false},
