@@ -54,6 +54,21 @@ void PlayAudio(TenuraAudioEvent::TenuraAudioEvent event)
     ScreenModules::PlayUiSound(event);
 }
 
+constexpr s32 kOfflineSelectTokens = 24;
+constexpr s32 kOfflineSetupPlayers = 25;
+
+void PushMenuState(s32 state)
+{
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        kyv->PushMenuState(state);
+}
+
+void PopMenuState(s32 state)
+{
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        static_cast<void>(kyv->PopMenuState(state));
+}
+
 std::string SeatText(u32 number)
 {
     char id[16];
@@ -107,6 +122,7 @@ bool ModulePreGameLandingScreen::HandleMessage(const Message& message, u32)
         return true;
     SetOnlineGame(false);
     m_CurrentScreenState = SCREENSTATE_GAMESETUP;
+    PushMenuState(kOfflineSetupPlayers);
     OpenScreen();
     return true;
 }
@@ -243,6 +259,7 @@ void ModulePreGameLandingScreen::OpenScreen()
     m_SlotState[0] = kSlotChoosing;
     m_CurrentlySelectedToken[0] = TokenSelection();
     m_ControllerToCurrentSlotMapping[PlayerOneController()] = 0;
+    PushMenuState(kOfflineSetupPlayers);
     for (u32 seat = 0; seat < kSeats; ++seat)
     {
         m_AvatarEnabled[seat] = false;
@@ -291,6 +308,7 @@ void ModulePreGameLandingScreen::SetupComplete(s32 seat1, s32 seat2, s32 seat3)
     }
     m_IsActive = true;
     Call("OpenTokenSelect");
+    PushMenuState(kOfflineSelectTokens);
 }
 
 void ModulePreGameLandingScreen::StartTokenSelectMode()
@@ -300,6 +318,7 @@ void ModulePreGameLandingScreen::StartTokenSelectMode()
         return;
     m_Entity.WakeFromSleep(this);
     m_CurrentScreenState = SCREENSTATE_TOKENSELECT;
+    PushMenuState(kOfflineSelectTokens);
 }
 
 void ModulePreGameLandingScreen::CancelSetup()
@@ -307,6 +326,7 @@ void ModulePreGameLandingScreen::CancelSetup()
     m_CloseScreenButton = Tenz::PREGAME_LANDINGSCREEN_BACKBUTTON;
     m_CurrentScreenState = SCREENSTATE_GAMESETUP;
     ResetAllSeats();
+    PopMenuState(kOfflineSetupPlayers);
 }
 
 void ModulePreGameLandingScreen::CloseScreen()
@@ -815,6 +835,7 @@ void ModulePreGameLandingScreen::HandleBackButton(u32 controller)
         for (u32 s = 1; s < kSeats; ++s)
             CallIntInt("SetButtonState", static_cast<s32>(s), m_PlayerState[s]);
         ResetAllSeats();
+        PopMenuState(kOfflineSelectTokens);
         OpenScreen();
     }
 }

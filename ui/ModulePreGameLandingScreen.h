@@ -10,7 +10,9 @@
 // movie reports the close, the accept button (or, after the first page was
 // cancelled, the back button) is queued for the front end's scripts.
 //
-// The module is not one of the UI manager's screen modules: the movie object
+// The first page is the menu state of setting up the players (25), the token
+// page that of selecting tokens (24). The module is not one of the UI
+// manager's screen modules: the movie object
 // reaches the one live instance. A token search that finds no free token
 // after trying every token gives up (the seat keeps no token), so a token
 // list with fewer unlocked tokens than players cannot hang the screen.

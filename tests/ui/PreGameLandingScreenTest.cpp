@@ -131,6 +131,10 @@ TEST_F(LandingScreen, TheLaunchOpensTheFirstPageWithPlayerOneInSeatZero)
     EXPECT_FALSE(Screen().IsControllerInUse(1));
     EXPECT_FALSE(Screen().m_IsActive) << "the movie runs the first page";
     EXPECT_EQ(Screen().Update(cTime(0u)), -1);
+    EXPECT_EQ(m_Kyv.GetCurrentMenuState(), 25);
+    Screen().SetupComplete(EASY_AI, EMPTY_SLOT, EMPTY_SLOT);
+    EXPECT_EQ(m_Kyv.GetCurrentMenuState(), 24);
+    EXPECT_EQ(m_Kyv.GetMenuStackSize(), 2u);
 }
 
 TEST_F(LandingScreen, PlayerOneAloneCannotConfirmAndWithAComputerTheCountdownComesUpAtOnce)
@@ -284,6 +288,7 @@ TEST_F(LandingScreen, PlayerOnesBackWhileChoosingReturnsToTheFirstPage)
     EXPECT_EQ(Calls("OpenScreen").size(), 1u);
     EXPECT_EQ(Screen().m_NumUsedSlots, 1u);
     EXPECT_FALSE(Screen().IsControllerInUse(1));
+    EXPECT_EQ(m_Kyv.GetCurrentMenuState(), 25) << "back on the first page";
 }
 
 TEST_F(LandingScreen, WithoutBoughtAvatarsTheAvatarButtonDoesNothing)
