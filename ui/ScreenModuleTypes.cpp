@@ -7,6 +7,7 @@
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleKyvScreenBase.h"
+#include "ui/ModuleMenuGameSetup.h"
 #include "ui/ModuleMenuMain.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePreGameLandingScreen.h"
@@ -28,6 +29,7 @@ MetaBlueprintModuleVar s_KYVScreenRows[] = {
 MetaBlueprintModuleVar s_MenuMainRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuMain), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_LandingRows[] = {KILNOR_BASE_ROWS(BlueprintModulePreGameLandingScreen),
                                           KILNOR_END_ROW};
+MetaBlueprintModuleVar s_GameSetupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuGameSetup), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTrade), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHud), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
@@ -53,6 +55,7 @@ InfoBlueprintModule s_KyvScreenBaseInfo;
 InfoBlueprintModule s_KYVScreenInfo;
 InfoBlueprintModule s_MenuMainInfo;
 InfoBlueprintModule s_LandingInfo;
+InfoBlueprintModule s_GameSetupInfo;
 InfoBlueprintModule s_HudTradeInfo;
 InfoBlueprintModule s_HudInfo;
 InfoBlueprintModule s_PauseScreenInfo;
@@ -68,6 +71,7 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(6, 4, BlueprintModuleKYVScreen, s_KYVScreenInfo, s_KYVScreenRows),
     KILNOR_TYPE_ROW(7, 12, BlueprintModuleMenuMain, s_MenuMainInfo, s_MenuMainRows),
     KILNOR_TYPE_ROW(8, 14, BlueprintModulePreGameLandingScreen, s_LandingInfo, s_LandingRows),
+    KILNOR_TYPE_ROW(3, 13, BlueprintModuleMenuGameSetup, s_GameSetupInfo, s_GameSetupRows),
     KILNOR_TYPE_ROW(1, 14, BlueprintModuleHudTrade, s_HudTradeInfo, s_HudTradeRows),
     KILNOR_TYPE_ROW(7, 11, BlueprintModuleHud, s_HudInfo, s_HudRows),
     KILNOR_TYPE_ROW(7, 13, BlueprintModulePauseScreen, s_PauseScreenInfo, s_PauseScreenRows),

@@ -43,6 +43,7 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleKYVScreen", 6, 4, 151, nullptr, false},
         {"BlueprintModuleMenuMain", 7, 12, 14, "ModuleMenuMain", true},
         {"BlueprintModulePreGameLandingScreen", 8, 14, 49, "ModulePreGameLandingScreen", false},
+        {"BlueprintModuleMenuGameSetup", 3, 13, 74, "ModuleMenuGameSetup", true},
         {"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade", false},
         {"BlueprintModuleHud", 7, 11, 150, "ModuleHud", false},
         {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen", false},
