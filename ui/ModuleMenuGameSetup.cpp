@@ -77,13 +77,6 @@ const char* BuiltInDescription(const RuleSet& set)
     }
 }
 
-void StartAutoSave()
-{
-    Tenura* shell = Tenura::GetSingleton();
-    if (shell != nullptr && Tenura::IsCurrentProfileValid() && shell->GetSaveManager() != nullptr)
-        shell->GetSaveManager()->ActivateSaveLoad(iTenuraSaveManager::MODE_AUTO_SAVE);
-}
-
 } // namespace
 
 KILNOR_MODULE_FACTORY(BlueprintModuleMenuGameSetup, ModuleMenuGameSetup)
@@ -268,7 +261,9 @@ void ModuleMenuGameSetup::MapSelected(s32 board)
 
 void ModuleMenuGameSetup::ContinueButtonPressed(s32 index)
 {
-    if (cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot())
+    // The movie names one of the listed sets; any other number is not stored.
+    cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot();
+    if (game != nullptr && index >= 0 && index < kListedRuleSets)
         game->SetRuleSetIdx(index);
 }
 
@@ -327,7 +322,7 @@ void ModuleMenuGameSetup::DeleteRuleSet(s32 index)
         *game->GetRuleSet(i) = *game->GetRuleSet(i + 1);
     game->GetRuleSet(cTenuraProfile::kLastCustomRuleSet)->SetDefaults(RuleSet::kNumTemplates);
     game->SetRuleSetIdx(index - 1);
-    StartAutoSave();
+    ScreenModules::StartProfileAutoSave();
     m_InDeleteRules = false;
 }
 

@@ -55,6 +55,7 @@ public:
     bool InitialRulesSetup();
     [[nodiscard]] bool IsMapScreenClosed() const { return m_MapScreenClosed; }
     void MapSelected(s32 board);
+    // The set (0 to 18) becomes the profile's; another index is ignored.
     void ContinueButtonPressed(s32 index);
     // False while the rules page's cancel blocks it.
     bool MakeCustomRules(s32 index);

@@ -10,6 +10,7 @@
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
+#include "rules/state/TenuraProfileManager.h"
 #include "text/StringManager.h"
 #include "ui/ModuleMenuMain.h"
 #include "ui/ModuleSystemPopups.h"
@@ -266,8 +267,8 @@ void ModulePreGameLandingScreen::OpenScreen()
         personaMapping[seat] = kNoPersona;
         StringManager::Manager::GetMe()->RemoveDynamicString(SeatText(seat + 1).c_str());
     }
-    // No purchase of avatars is recorded: none are allowed.
-    m_AllowPersonas = false;
+    const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
+    m_AllowPersonas = profiles != nullptr && profiles->GetSlot()->mPersonaPurchased;
     ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton();
     if (avatars != nullptr && avatars->IsPersonaDatabaseCorrupt())
         m_AllowPersonas = false;

@@ -16,8 +16,8 @@
 // reaches the one live instance. A token search that finds no free token
 // after trying every token gives up (the seat keeps no token), so a token
 // list with fewer unlocked tokens than players cannot hang the screen.
-// Avatars stand in for tokens only while allowed (no purchase of them is
-// recorded yet, so a new screen allows none). Main thread only.
+// Avatars stand in for tokens only once the current profile has bought them
+// in the store and the console's avatar database is sound. Main thread only.
 #pragma once
 
 #include <string>

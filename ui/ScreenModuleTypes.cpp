@@ -9,6 +9,7 @@
 #include "ui/ModuleKyvScreenBase.h"
 #include "ui/ModuleMenuGameSetup.h"
 #include "ui/ModuleMenuMain.h"
+#include "ui/ModuleMenuStore.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePreGameLandingScreen.h"
 #include "ui/ModulePropertyManagement.h"
@@ -30,6 +31,9 @@ MetaBlueprintModuleVar s_MenuMainRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuM
 MetaBlueprintModuleVar s_LandingRows[] = {KILNOR_BASE_ROWS(BlueprintModulePreGameLandingScreen),
                                           KILNOR_END_ROW};
 MetaBlueprintModuleVar s_GameSetupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuGameSetup), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_StoreRows[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleMenuStore),
+    KILNOR_ROW(BlueprintModuleMenuStore, "PersonaCost", m_PersonaCost, "U32"), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTrade), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHud), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
@@ -56,6 +60,7 @@ InfoBlueprintModule s_KYVScreenInfo;
 InfoBlueprintModule s_MenuMainInfo;
 InfoBlueprintModule s_LandingInfo;
 InfoBlueprintModule s_GameSetupInfo;
+InfoBlueprintModule s_StoreInfo;
 InfoBlueprintModule s_HudTradeInfo;
 InfoBlueprintModule s_HudInfo;
 InfoBlueprintModule s_PauseScreenInfo;
@@ -72,6 +77,7 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(7, 12, BlueprintModuleMenuMain, s_MenuMainInfo, s_MenuMainRows),
     KILNOR_TYPE_ROW(8, 14, BlueprintModulePreGameLandingScreen, s_LandingInfo, s_LandingRows),
     KILNOR_TYPE_ROW(3, 13, BlueprintModuleMenuGameSetup, s_GameSetupInfo, s_GameSetupRows),
+    KILNOR_TYPE_ROW(3, 14, BlueprintModuleMenuStore, s_StoreInfo, s_StoreRows),
     KILNOR_TYPE_ROW(1, 14, BlueprintModuleHudTrade, s_HudTradeInfo, s_HudTradeRows),
     KILNOR_TYPE_ROW(7, 11, BlueprintModuleHud, s_HudInfo, s_HudRows),
     KILNOR_TYPE_ROW(7, 13, BlueprintModulePauseScreen, s_PauseScreenInfo, s_PauseScreenRows),

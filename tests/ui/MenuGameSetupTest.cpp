@@ -226,6 +226,12 @@ TEST_F(GameSetupMovie, TheChoicesAreStoredAndQueuedAsTheirButtons)
     EXPECT_EQ(run("Board"), Tenz::MENUGAMESETUP_MAP_CONTINUE_PRESSED);
     EXPECT_EQ(run("Custom"), Tenz::MENUGAMESETUP_CUSTOMBUTTON);
     EXPECT_EQ(Slot().GetRuleSetIdx(), 8);
+    // A set the menu never lists is not stored.
+    for (const s32 index : {-1, 19, 1000})
+    {
+        m_Module->ContinueButtonPressed(index);
+        EXPECT_EQ(Slot().GetRuleSetIdx(), 8) << index;
+    }
 }
 
 } // namespace
