@@ -11,6 +11,7 @@
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/Tenura.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/state/TenuraProfileManager.h"
@@ -54,6 +55,9 @@ protected:
         }
         ASSERT_EQ(SetupMenu::GetModule(), m_Module.get());
     }
+    // Choosing a board records in the game shell whether it is the classic
+    // board; later tests see the shell as it was.
+    void TearDown() override { Tenura::GetSingleton()->m_StartGameOptions.m_IsClassicBoard = m_WasClassic; }
     cTenuraProfile::ClassicGameSlot& Slot() { return m_Profiles.GetSlot()->mClassicGameSlot; }
     void Name(s32 set, const char* name) { Slot().GetRuleSet(set)->SetRulesName(name); }
     std::vector<u32> Carousel() const
@@ -68,6 +72,7 @@ protected:
         return UiTest::ScreenCalls(m_Log.lines, kScreen, start);
     }
 
+    const bool m_WasClassic = Tenura::GetSingleton()->m_StartGameOptions.m_IsClassicBoard;
     TenuraProfileManager m_Profiles;
     ManagerTenuraGameLauncher m_Launcher;
     NoPacks m_Packs;
