@@ -16,6 +16,7 @@
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/ui/LauncherPacksStandIn.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleMenuGameSetup.h"
@@ -30,14 +31,6 @@ using Mirel::UI::UIScreenManager;
 using SetupMenu = ModuleMenuGameSetup;
 
 constexpr s32 kScreen = SetupMenu::kScreenId;
-
-struct NoPacks final : ILauncherPacks
-{
-    void Load(u32, const char*) override {}
-    void LoadPreview(u32, const char*) override {}
-    void LoadPreviewFILO(const char*, int) override {}
-    void UnloadAllSlots() override {}
-};
 
 class GameSetup : public ::testing::Test
 {
@@ -75,7 +68,7 @@ protected:
     const bool m_WasClassic = Tenura::GetSingleton()->m_StartGameOptions.m_IsClassicBoard;
     TenuraProfileManager m_Profiles;
     ManagerTenuraGameLauncher m_Launcher;
-    NoPacks m_Packs;
+    UiTest::LauncherPacksStandIn m_Packs;
     ManagerTenuraKyv m_Kyv;
     SceneLogTest::Recorder m_Log{false};
     BlueprintModuleMenuGameSetup m_Blueprint;

@@ -16,6 +16,7 @@
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/ui/LauncherPacksStandIn.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleMenuStore.h"
@@ -31,15 +32,6 @@ using Mirel::UI::UIScreenManager;
 using Store = ModuleMenuStore;
 
 constexpr s32 kScreen = Store::kScreenId;
-
-struct NoPacks final : ILauncherPacks
-{
-    void Load(u32, const char*) override {}
-    void LoadPreview(u32, const char*) override { ++previews; }
-    void LoadPreviewFILO(const char*, int) override { ++previews; }
-    void UnloadAllSlots() override {}
-    int previews = 0;
-};
 
 class MenuStore : public EntityTest::World
 {
@@ -92,7 +84,7 @@ protected:
     // No token is among its unlockables: every one is still to be bought.
     ManagerEntityUnlock m_Unlocks;
     ManagerTenuraGameLauncher m_Launcher;
-    NoPacks m_Packs;
+    UiTest::LauncherPacksStandIn m_Packs;
     ManagerTenuraKyv m_Kyv;
     SceneLogTest::Recorder m_Log{false};
     BlueprintModuleMenuStore m_Blueprint;

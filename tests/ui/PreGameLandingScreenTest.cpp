@@ -16,6 +16,7 @@
 #include "input/InputManManager.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/ui/LauncherPacksStandIn.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModulePreGameLandingScreen.h"
@@ -33,15 +34,6 @@ using Mirel::UI::UIScreenManager;
 
 constexpr s32 kScreen = Landing::kScreenId;
 constexpr u32 kTokens = 4;
-
-struct NoPacks final : ILauncherPacks
-{
-    void Load(u32, const char*) override {}
-    void LoadPreview(u32, const char*) override { ++previews; }
-    void LoadPreviewFILO(const char*, int) override {}
-    void UnloadAllSlots() override {}
-    int previews = 0;
-};
 
 class LandingScreen : public EntityTest::World
 {
@@ -113,7 +105,7 @@ protected:
     u32 Token(u32 seat) const { return Screen().m_CurrentlySelectedToken[seat].tokenId; }
 
     ManagerTenuraGameLauncher m_Launcher;
-    NoPacks m_Packs;
+    UiTest::LauncherPacksStandIn m_Packs;
     ManagerTenuraKyv m_Kyv;
     Jx::Input::InputManManager m_Input;
     SceneLogTest::Recorder m_Log{false};
