@@ -10,6 +10,7 @@
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
+#include "platform/sc/SC.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "text/StringManager.h"
 #include "ui/ModuleMenuMain.h"
@@ -673,8 +674,14 @@ void ModulePreGameLandingScreen::EnablePersona(u32 seat, s32 persona)
     ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton();
     if (avatars == nullptr || persona < 0)
         return;
-    static_cast<void>(avatars->EnablePreviewCharacter(seat, static_cast<u32>(persona),
-                                                      0.18f + 0.215f * static_cast<f32>(seat), 0.48f, 7.0f));
+    // Where the seat's cut-out is on the background, by the screen's aspect.
+    const f32 position = static_cast<f32>(seat);
+    if (SCGetAspectRatio() == SC_ASPECT_RATIO_16x9)
+        static_cast<void>(avatars->EnablePreviewCharacter(seat, static_cast<u32>(persona),
+                                                          0.259f + 0.16f * position, 0.515f, 7.5f));
+    else
+        static_cast<void>(avatars->EnablePreviewCharacter(seat, static_cast<u32>(persona),
+                                                          0.18f + 0.215f * position, 0.48f, 7.0f));
 }
 
 void ModulePreGameLandingScreen::DisablePersona(u32 seat)
