@@ -16,6 +16,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "text/LexmoorDataBase.h"
 #include "ui/ModulePauseScreen.h"
+#include "ui/ModulePreGameLandingScreen.h"
 #include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
@@ -377,7 +378,15 @@ bool ModuleControllerChangedPopup::ControllerMatters(u32 controller)
         return false;
     const bool active = static_cast<s32>(controller) == InputManManager::mActiveController;
     const Tenz::cTQCGameState* game = GameState();
-    if (game == nullptr || game->GetNumPlayers() <= 1)
+    if (game == nullptr)
+    {
+        // Outside a game the landing screen's seats count too.
+        const ModulePreGameLandingScreen* landing = ModulePreGameLandingScreen::GetModule();
+        return active || (landing != nullptr &&
+                          landing->m_CurrentScreenState != ModulePreGameLandingScreen::SCREENSTATE_INVALID &&
+                          landing->IsControllerInUse(controller));
+    }
+    if (game->GetNumPlayers() <= 1)
         return active;
     if (player < 0 || static_cast<u32>(player) >= game->GetNumPlayers())
         return false;

@@ -132,8 +132,8 @@ public:
 
     // Whether remote k going away matters: in a one-player game it is the
     // active controller; in a game of more players it is a human player's who
-    // is still in play; outside a game it is the active controller. In every
-    // case a player is on it.
+    // is still in play; outside a game it is the active controller or one
+    // the landing screen up gives a seat. In every case a player is on it.
     [[nodiscard]] static bool ControllerMatters(u32 controller);
 
     std::string m_Message;

@@ -8,16 +8,20 @@
 #include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleKyvScreenBase.h"
 #include "ui/ModuleMenuBonus.h"
+#include "ui/ModuleMenuGameSetup.h"
 #include "ui/ModuleMenuHouseRules.h"
 #include "ui/ModuleMenuKeyboard.h"
 #include "ui/ModuleMenuLanguage.h"
+#include "ui/ModuleMenuMain.h"
 #include "ui/ModuleMenuOptions.h"
 #include "ui/ModuleMenuProfile.h"
 #include "ui/ModuleMenuSavedGame.h"
+#include "ui/ModuleMenuStore.h"
 #include "ui/ModuleOnlineBrowser.h"
 #include "ui/ModuleOnlineLeaderboard.h"
 #include "ui/ModuleOnlineLobby.h"
 #include "ui/ModulePauseScreen.h"
+#include "ui/ModulePreGameLandingScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSystemPopups.h"
 #include "ui/ModuleTestOnline.h"
@@ -34,6 +38,13 @@ MetaBlueprintModuleVar s_KyvScreenBaseRows[] = {KILNOR_BASE_ROWS(BlueprintModule
 MetaBlueprintModuleVar s_KYVScreenRows[] = {
     KILNOR_BASE_ROWS(BlueprintModuleKYVScreen),
     KILNOR_ROW(BlueprintModuleKYVScreen, "ScreenID", m_ScreenID, "U32"), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_MenuMainRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuMain), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_LandingRows[] = {KILNOR_BASE_ROWS(BlueprintModulePreGameLandingScreen),
+                                          KILNOR_END_ROW};
+MetaBlueprintModuleVar s_GameSetupRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuGameSetup), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_StoreRows[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleMenuStore),
+    KILNOR_ROW(BlueprintModuleMenuStore, "PersonaCost", m_PersonaCost, "U32"), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudTradeRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudTrade), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHud), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_PauseScreenRows[] = {KILNOR_BASE_ROWS(BlueprintModulePauseScreen), KILNOR_END_ROW};
@@ -83,6 +94,10 @@ KILNOR_ROWS_END
 
 InfoBlueprintModule s_KyvScreenBaseInfo;
 InfoBlueprintModule s_KYVScreenInfo;
+InfoBlueprintModule s_MenuMainInfo;
+InfoBlueprintModule s_LandingInfo;
+InfoBlueprintModule s_GameSetupInfo;
+InfoBlueprintModule s_StoreInfo;
 InfoBlueprintModule s_HudTradeInfo;
 InfoBlueprintModule s_HudInfo;
 InfoBlueprintModule s_PauseScreenInfo;
@@ -107,6 +122,10 @@ InfoBlueprintModule s_MenuSavedGameInfo;
 const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(1, 13, BlueprintModuleKyvScreenBase, s_KyvScreenBaseInfo, s_KyvScreenBaseRows),
     KILNOR_TYPE_ROW(6, 4, BlueprintModuleKYVScreen, s_KYVScreenInfo, s_KYVScreenRows),
+    KILNOR_TYPE_ROW(7, 12, BlueprintModuleMenuMain, s_MenuMainInfo, s_MenuMainRows),
+    KILNOR_TYPE_ROW(8, 14, BlueprintModulePreGameLandingScreen, s_LandingInfo, s_LandingRows),
+    KILNOR_TYPE_ROW(3, 13, BlueprintModuleMenuGameSetup, s_GameSetupInfo, s_GameSetupRows),
+    KILNOR_TYPE_ROW(3, 14, BlueprintModuleMenuStore, s_StoreInfo, s_StoreRows),
     KILNOR_TYPE_ROW(1, 14, BlueprintModuleHudTrade, s_HudTradeInfo, s_HudTradeRows),
     KILNOR_TYPE_ROW(7, 11, BlueprintModuleHud, s_HudInfo, s_HudRows),
     KILNOR_TYPE_ROW(7, 13, BlueprintModulePauseScreen, s_PauseScreenInfo, s_PauseScreenRows),

@@ -144,4 +144,32 @@ bool ManagerTenuraKyv::CallCloseScreen(s32 screen)
     return s_ScreenMovieCall != nullptr && s_ScreenMovieCall(screen, "CloseScreen");
 }
 
+namespace
+{
+// The in-game menu states: pausing and its options are not front-end menus.
+bool IsUnstackedMenuState(s32 state)
+{
+    return state == 6 || state == 17;
+}
+} // namespace
+
+void ManagerTenuraKyv::PushMenuState(s32 state)
+{
+    if (IsUnstackedMenuState(state) || (!m_MenuStack.empty() && m_MenuStack.back() == state))
+        return;
+    if (state >= 0 && state < kNoMenuState)
+        m_MenuStack.push_back(state);
+}
+
+s32 ManagerTenuraKyv::PopMenuState(s32 state)
+{
+    if (IsUnstackedMenuState(state))
+        return kNoMenuState;
+    if (m_MenuStack.empty())
+        return kNoMenuState;
+    m_PreviousMenuState = m_MenuStack.back();
+    m_MenuStack.pop_back();
+    return m_PreviousMenuState;
+}
+
 } // namespace Entities

@@ -80,6 +80,41 @@ public:
     bool IsLastButtonPressClearQueue(s32 button);
     void ClearButtonQueue() { m_ButtonPresses.clear(); }
 
+    // The front end's menu states, a stack the menus push and pop as the
+    // player goes deeper and comes back (the menu background's title is not
+    // built from it yet). The two in-game menu states are never stacked.
+    static constexpr s32 kNoMenuState = 29;
+    static constexpr s32 kGameSetupRulesMenu = 4;
+    static constexpr s32 kOnlineGameSetupRulesMenu = 19;
+    // A state equal to the top is not pushed again; a state of kNoMenuState
+    // or more is not pushed.
+    void PushMenuState(s32 state);
+    // The top (kNoMenuState when empty), which becomes the previous state.
+    s32 PopMenuState(s32 state);
+    // The top, 0 when empty.
+    [[nodiscard]] s32 GetCurrentMenuState() const { return m_MenuStack.empty() ? 0 : m_MenuStack.back(); }
+    [[nodiscard]] s32 GetPreviousMenuStackState() const { return m_PreviousMenuState; }
+    [[nodiscard]] u32 GetMenuStackSize() const { return static_cast<u32>(m_MenuStack.size()); }
+    void ClearMenuStackStack()
+    {
+        m_PreviousMenuState = kNoMenuState;
+        m_MenuStack.clear();
+    }
+
+    // The main menu's two remembered list positions (0: the main list, 1:
+    // the online sub-menu), both 0 at first. Another index stores nothing
+    // and reads 0.
+    static constexpr u32 kLastButtonIndexes = 2;
+    void SetLastButtonIndex(u32 index, u32 value)
+    {
+        if (index < kLastButtonIndexes)
+            m_LastButtonIndex[index] = value;
+    }
+    [[nodiscard]] u32 GetLastButtonIndex(u32 index) const
+    {
+        return index < kLastButtonIndexes ? m_LastButtonIndex[index] : 0;
+    }
+
     // The screen modules, one slot per UI screen id (0 to kMaxScreens - 1).
     // The slots outlive the manager: a screen's module registers itself on
     // creation and goes from its slot when it goes. Ids outside the slots are
@@ -136,6 +171,9 @@ private:
     std::deque<s32> m_ButtonPresses; // newest first
     s32 m_DeedShown = kNoDeed;
     s32 m_ScreenState[kStatedScreens];
+    u32 m_LastButtonIndex[kLastButtonIndexes] = {};
+    std::vector<s32> m_MenuStack; // bottom first
+    s32 m_PreviousMenuState = kNoMenuState;
     static inline ModuleBase* s_ScreenModules[kMaxScreens] = {};
     static inline ScreenMovieCall s_ScreenMovieCall = nullptr;
 };

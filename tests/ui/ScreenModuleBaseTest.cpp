@@ -109,6 +109,25 @@ TEST(ScreenModuleBase, TheUiManagerKeepsEachScreensStateAndOpensAndClosesThrough
     EXPECT_TRUE(manager.HasUiScreenClosed(13));
 }
 
+TEST(ScreenModuleBase, TheMenuStackKeepsEachStateOnceOnTopAndNeverTheInGameOnes)
+{
+    ManagerTenuraKyv manager;
+    EXPECT_EQ(manager.GetCurrentMenuState(), 0);
+    EXPECT_EQ(manager.GetPreviousMenuStackState(), ManagerTenuraKyv::kNoMenuState);
+    for (s32 state : {3, 3, 6, 17, 29, 5})
+        manager.PushMenuState(state);
+    EXPECT_EQ(manager.GetMenuStackSize(), 2u);
+    EXPECT_EQ(manager.PopMenuState(17), ManagerTenuraKyv::kNoMenuState);
+    EXPECT_EQ(manager.PopMenuState(0), 5) << "the argument need not match the top";
+    EXPECT_EQ(manager.GetPreviousMenuStackState(), 5);
+    EXPECT_EQ(manager.PopMenuState(3), 3);
+    EXPECT_EQ(manager.PopMenuState(3), ManagerTenuraKyv::kNoMenuState);
+    manager.PushMenuState(2);
+    manager.ClearMenuStackStack();
+    EXPECT_EQ(manager.GetMenuStackSize(), 0u);
+    EXPECT_EQ(manager.GetPreviousMenuStackState(), ManagerTenuraKyv::kNoMenuState);
+}
+
 TEST(ScreenModuleBase, CallsGoToTheModulesScreen)
 {
     SceneLogTest::Recorder log{false};

@@ -36,11 +36,15 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         const char* scriptData; // the modules' own data names, without Get and Set
         bool onTheBase;         // of the screen base's kind
     };
-    // The screen base and the screen stream keep script data of their own
-    // (their own tests read it).
+    // The screen base, the screen stream and the store keep script data of
+    // their own (their own tests read it).
     const Case cases[] = {
         {"BlueprintModuleKyvScreenBase", 1, 13, 9, nullptr, true},
         {"BlueprintModuleKYVScreen", 6, 4, 151, nullptr, false},
+        {"BlueprintModuleMenuMain", 7, 12, 14, "ModuleMenuMain", true},
+        {"BlueprintModulePreGameLandingScreen", 8, 14, 49, "ModulePreGameLandingScreen", false},
+        {"BlueprintModuleMenuGameSetup", 3, 13, 74, "ModuleMenuGameSetup", true},
+        {"BlueprintModuleMenuStore", 3, 14, 75, nullptr, true},
         {"BlueprintModuleHudTrade", 1, 14, 22, "ModuleHudTrade", false},
         {"BlueprintModuleHud", 7, 11, 150, "ModuleHud", false},
         {"BlueprintModulePauseScreen", 7, 13, 72, "ModulePauseScreen", false},
