@@ -29,6 +29,7 @@ class cParticleMaterial;
 class cTarskLightBehaviour;
 class cTarskLightDescriptor;
 struct sParticle;
+struct sRenderView;
 
 class iParticleRender
 {
@@ -60,6 +61,21 @@ public:
 
 protected:
     ~iParticleRender() = default;
+};
+
+// A particle renderer that draws into render views: the effects module
+// starts and stops it with itself, makes each view current before it updates
+// or draws that view, and runs its once-a-frame work (RenderUpdate) before
+// the first view of the main world.
+class iParticleViewRender : public iParticleRender
+{
+public:
+    virtual void Init() = 0;
+    virtual void DeInit() = 0;
+    virtual void SetView(sRenderView* view) = 0;
+
+protected:
+    ~iParticleViewRender() = default;
 };
 
 class cParticleRender
