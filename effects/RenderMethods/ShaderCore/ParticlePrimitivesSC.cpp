@@ -117,6 +117,41 @@ f32 EndOnRise(f32 c, f32 start, f32 end)
     return 1.0f;
 }
 
+// A tilt's segment: p0 to p1 along the motion (scaled by size y about the
+// pivot) and its width s across it, facing the camera (at least the end-on
+// scale wide with "DO_ENDON_ACTIVE", which also fades the particle's alpha
+// as its motion turns towards the camera).
+struct sTiltSegment
+{
+    cVector p0, p1, s;
+};
+
+sTiltSegment TiltSegment(sParticle& p, const cMatrix& f, const cParticleBehaviour& b, const cVector& cam)
+{
+    const cVector pivot = b.mPivotPoint;
+    const bool endOn = (b.mFlags & cParticleBehaviour::DO_ENDON_ACTIVE) != 0;
+    cVector p0 = f.Apply(p.mPos), p1 = f.Apply(p.mPos1);
+    cVector dd = Dir(p0, p1);
+    const cVector dn = dd;
+    const cVector t = Normalise(cam - (p0 + (p1 - p0) * pivot.y));
+    cVector s = Cross(dd, t);
+    if (endOn)
+        s = Normalise(s) * std::fmax(b.mEndOnScale, Length(s));
+    s = s * p.mSizeX;
+    dd = dd * p.mSizeY;
+    p0 = p0 - dd * pivot.y;
+    p1 = p0 + dd;
+    if (endOn)
+    {
+        const cVector t2 = Normalise(cam - (p0 + (p1 - p0) * 0.5f));
+        const f32 cosine = Dot(dn, t2);
+        const f32 share = std::fmax(b.mEndOnAlphaFade,
+                                    1.0f - EndOnRise(cosine * cosine, b.mEndOnStartAngle, b.mEndOnEndAngle));
+        p.mRGBA = WithAlpha(p.mRGBA, FloatToS32(share * static_cast<f32>(Alpha(p.mRGBA))));
+    }
+    return {p0, p1, s};
+}
+
 s16 Coord16(f32 value)
 {
     return static_cast<s16>(static_cast<u16>(FloatToS32(value)));
@@ -432,16 +467,15 @@ void cParticleRenderSC::RenderTilts(sParticle* particles, const cMatrix* const* 
     {
         sParticle& p = particles[i];
         const cMatrix& f = orient ? l : *frames[i];
-        const f32 alpha = static_cast<f32>(Alpha(p.mRGBA));
-        cVector p0 = f.Apply(p.mPos), p1 = f.Apply(p.mPos1);
-        cVector dd = Dir(p0, p1);
-        const cVector dn = dd;
         cVector corners[4];
         if (sprites)
         {
+            const f32 alpha = static_cast<f32>(Alpha(p.mRGBA));
+            const cVector p0 = f.Apply(p.mPos);
+            const cVector dn = Dir(p0, f.Apply(p.mPos1));
             cVector c[4];
             SpriteOffsets(p, pivot, c, true);
-            dd = dd * p.mSizeY;
+            const cVector dd = dn * p.mSizeY;
             const cVector q0 = p0 - dd * pivot.y, q1 = q0 + dd;
             const cVector t = Normalise(cam - (q0 + (q1 - q0) * 0.5f));
             const f32 cosine = Dot(dn, t);
@@ -453,27 +487,11 @@ void cParticleRenderSC::RenderTilts(sParticle* particles, const cMatrix* const* 
         }
         else
         {
-            const cVector t = Normalise(cam - (p0 + (p1 - p0) * pivot.y));
-            cVector s = Cross(dd, t);
-            if (endOn)
-                s = Normalise(s) * std::fmax(b.mEndOnScale, Length(s));
-            s = s * p.mSizeX;
-            dd = dd * p.mSizeY;
-            p0 = p0 - dd * pivot.y;
-            p1 = p0 + dd;
-            if (endOn)
-            {
-                const cVector t2 = Normalise(cam - (p0 + (p1 - p0) * 0.5f));
-                const f32 cosine = Dot(dn, t2);
-                const f32 share =
-                    std::fmax(b.mEndOnAlphaFade,
-                              1.0f - EndOnRise(cosine * cosine, b.mEndOnStartAngle, b.mEndOnEndAngle));
-                p.mRGBA = WithAlpha(p.mRGBA, FloatToS32(share * alpha));
-            }
-            corners[0] = p0 - s * pivot.x;
-            corners[1] = p1 - s * pivot.x;
-            corners[2] = corners[0] + s;
-            corners[3] = corners[1] + s;
+            const sTiltSegment g = TiltSegment(p, f, b, cam);
+            corners[0] = g.p0 - g.s * pivot.x;
+            corners[1] = g.p1 - g.s * pivot.x;
+            corners[2] = corners[0] + g.s;
+            corners[3] = corners[1] + g.s;
         }
         QuadDraw(m, p, corners, builder, pass);
     }
@@ -607,32 +625,12 @@ void cParticleRenderSC::RenderRibbonTilts(sParticle* particles, const cMatrix* c
     const cParticleDescriptor* d = emitter->mpDescriptor;
     const cParticleBehaviour& b = *d->mpBehaviour;
     const cVector pivot = b.mPivotPoint;
-    const bool endOn = (b.mFlags & cParticleBehaviour::DO_ENDON_ACTIVE) != 0;
     const cVector cam = mViewMat.wa;
     for (u32 i = 0; i < count; ++i)
     {
         sParticle& p = particles[i];
-        const cMatrix& f = *frames[i];
-        cVector p0 = f.Apply(p.mPos), p1 = f.Apply(p.mPos1);
-        cVector dd = Dir(p0, p1);
-        const cVector dn = dd;
-        const cVector t = Normalise(cam - (p0 + (p1 - p0) * pivot.y));
-        cVector s = Cross(dd, t);
-        if (endOn)
-            s = Normalise(s) * std::fmax(b.mEndOnScale, Length(s));
-        s = s * p.mSizeX;
-        dd = dd * p.mSizeY;
-        p0 = p0 - dd * pivot.y;
-        p1 = p0 + dd;
-        if (endOn)
-        {
-            const cVector t2 = Normalise(cam - (p0 + (p1 - p0) * 0.5f));
-            const f32 cosine = Dot(dn, t2);
-            const f32 share = std::fmax(
-                b.mEndOnAlphaFade, 1.0f - EndOnRise(cosine * cosine, b.mEndOnStartAngle, b.mEndOnEndAngle));
-            p.mRGBA = WithAlpha(p.mRGBA, FloatToS32(share * static_cast<f32>(Alpha(p.mRGBA))));
-        }
-        const cVector e0 = p0 - s * pivot.x, e1 = e0 + s;
+        const sTiltSegment g = TiltSegment(p, *frames[i], b, cam);
+        const cVector e0 = g.p0 - g.s * pivot.x, e1 = e0 + g.s;
         RibbonDraw(*d->mpMaterial, p, e0, e1, ribbonIndex + i, b.mRibbonParticleCount, pass);
     }
 }

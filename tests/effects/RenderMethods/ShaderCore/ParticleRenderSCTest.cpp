@@ -12,6 +12,7 @@
 #include "effects/ParticleSystem.h"
 #include "effects/RenderMethods/ShaderCore/ParticleRenderSC.h"
 #include "foundation/core/ByteReader.h"
+#include "foundation/core/FloatToInt.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/LayerManager.h"
 #include "renderframework/Pruvo/RenderFrameWorkTypes.h"
@@ -202,6 +203,85 @@ TEST(ParticleRenderSCClip, TheFrontPlaneCutsAQuad)
     EXPECT_FLOAT_EQ(out[1].z, 1.0f) << "cut where the plane's distance is 1";
     const cVector behind[4] = {cVector(0, 0, -1), cVector(1, 0, -1), cVector(1, 1, -1), cVector(0, 1, 2)};
     EXPECT_LT(cParticleRenderSC::ClipPoints(behind, out, camera), 4u);
+}
+
+// A view from 10 units back along z, in an open frame.
+class ViewFrame
+{
+public:
+    ViewFrame()
+    {
+        EXPECT_TRUE(Scene::Begin());
+        const long region =
+            RenderRegionManager::Create("fullscreen", 0, 0, 640, 448, 0x36, -1, 7, 48, 640, 448);
+        RenderRegionManager::SetActiveRenderRegion(region);
+        LayerManager::UpdateLayerMapping();
+        view.mRegionHandle = region;
+        view.mCam.mPos = cVector(0, 0, -10, 1);
+        view.mCam.mDir = cVector(0, 0, 1);
+        view.mCam.mUp = cVector(0, 1, 0);
+        view.mCam.mSide = cVector(1, 0, 0);
+        view.mCam.Update();
+        cRenderFrameWork::GetMe()->ViewInit(view, PERSPECTIVE);
+        gParticleRenderSC.SetView(&view);
+    }
+    ~ViewFrame()
+    {
+        gParticleRenderSC.SetView(nullptr);
+        Scene::End(true);
+    }
+    ViewFrame(const ViewFrame&) = delete;
+    ViewFrame& operator=(const ViewFrame&) = delete;
+
+    sRenderView view;
+};
+
+// Tilts that fade when seen end-on keep at least the fade share; end-on
+// sprites show only end-on.
+TEST_F(ParticleRenderSC, EndOnTiltsAndSpritesFadeByHowTheirMotionFacesTheCamera)
+{
+    struct Case
+    {
+        const char* what;
+        u32 flags;
+        f32 motionZ; // the motion's z (1: straight at the camera's line), else along x
+        u32 alpha;
+    };
+    const Case cases[] = {
+        {"tilt seen end-on", cParticleBehaviour::DO_ENDON_ACTIVE, 1.0f,
+         static_cast<u32>(FloatToS32(0.2f * 128.0f))},
+        {"tilt seen side-on", cParticleBehaviour::DO_ENDON_ACTIVE, 0.0f, 0x80},
+        {"end-on sprite seen end-on",
+         cParticleBehaviour::DO_ENDON_ACTIVE | cParticleBehaviour::DO_ENDON_SPRITE, 1.0f, 0x80},
+        {"end-on sprite seen side-on",
+         cParticleBehaviour::DO_ENDON_ACTIVE | cParticleBehaviour::DO_ENDON_SPRITE, 0.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ViewFrame frame;
+        cParticleMaterial m;
+        cParticleBehaviour b;
+        b.mFlags = c.flags;
+        b.mEndOnAlphaFade = 0.2f;
+        cParticleDescriptor d;
+        d.mShape = cParticleDescriptor::TILT;
+        d.mpBehaviour = &b;
+        d.mpMaterial = &m;
+        cParticleEmitter e;
+        e.Init();
+        e.mpDescriptor = &d;
+        sParticle p = {};
+        p.mPos = cVector(0, 0, 0, 1);
+        p.mPos1 = c.motionZ != 0.0f ? cVector(0, 0, -1, 0) : cVector(1, 0, 0, 0);
+        p.mRGBA = 0x80FFFFFFu;
+        p.mSizeX = p.mSizeY = 1.0f;
+        cMatrix f;
+        f.BuildIdentity();
+        const cMatrix* frames[1] = {&f};
+        gParticleRenderSC.RenderGroupBegin(0, &e);
+        gParticleRenderSC.Render(&p, frames, 1, 0, &e);
+        EXPECT_EQ(p.mRGBA >> 24, c.alpha) << c.what;
+    }
 }
 
 // Sprites and a ribbon drawn for real through the scene's list walk and the
