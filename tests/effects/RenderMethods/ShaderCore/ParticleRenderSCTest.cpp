@@ -284,6 +284,45 @@ TEST_F(ParticleRenderSC, EndOnTiltsAndSpritesFadeByHowTheirMotionFacesTheCamera)
     }
 }
 
+// The pixel-format changes around the refraction pass are queued once a
+// frame, at its first distorting batch.
+TEST_F(ParticleRenderSC, DistortingBatchesSetUpTheRefractionOnceAFrame)
+{
+    gParticleRenderSC.Init();
+    {
+        ViewFrame frame;
+        gParticleRenderSC.RenderUpdate();
+        EXPECT_FALSE(gParticleRenderSC.mbDistortionReady);
+        EXPECT_FLOAT_EQ(gParticleRenderSC.mDistortScaleU, 4096.0f / 640.0f);
+        cParticleMaterial m;
+        m.mFlags |= cParticleMaterial::FLAG_DISTORTION;
+        cParticleBehaviour b;
+        cParticleDescriptor d;
+        d.mpBehaviour = &b;
+        d.mpMaterial = &m;
+        cParticleEmitter e;
+        e.Init();
+        e.mpDescriptor = &d;
+        sParticle p = {};
+        p.mPos = cVector(0, 0, 0, 1);
+        p.mRGBA = 0x80FFFFFFu;
+        p.mSizeX = p.mSizeY = 1.0f;
+        cMatrix f;
+        f.BuildIdentity();
+        const cMatrix* frames[1] = {&f};
+        const u32 skipped = Scene::GetSkippedSubmissions();
+        gParticleRenderSC.RenderGroupBegin(0, &e);
+        gParticleRenderSC.Render(&p, frames, 1, 0, &e);
+        EXPECT_TRUE(gParticleRenderSC.mbDistortionReady);
+        gParticleRenderSC.Render(&p, frames, 1, 0, &e);
+        EXPECT_TRUE(gParticleRenderSC.mbDistortionReady);
+        EXPECT_EQ(Scene::GetSkippedSubmissions(), skipped) << "the pixel-format changes are accepted";
+        gParticleRenderSC.RenderUpdate();
+        EXPECT_FALSE(gParticleRenderSC.mbDistortionReady) << "the next frame sets up again";
+    }
+    gParticleRenderSC.DeInit();
+}
+
 // Sprites and a ribbon drawn for real through the scene's list walk and the
 // host rasteriser, from a camera 10 units back.
 TEST(ParticleRenderSCGoldens, SpritesAndARibbonAreDrawnWhereTheCameraSeesThem)
