@@ -108,6 +108,15 @@ TEST(ParticleRenderSCUVs, FramesRowsAndFlipsPickTheCoordinates)
         EXPECT_EQ(uv[2][1], c.v0) << c.what;
         EXPECT_EQ(uv[3][0], c.u1) << c.what;
     }
+    // A damaged sheet of no columns shows the whole texture.
+    cParticleMaterial m;
+    m.mFlags |= cParticleMaterial::FLAG_MULTIFRAME;
+    m.mXFrames = 0;
+    m.Build();
+    s16 uv[4][2];
+    cParticleRenderSC::BuildUVs(m, 0.0f, 0, uv);
+    EXPECT_EQ(uv[0][0], 0x1000);
+    EXPECT_EQ(uv[0][1], 0x1000);
 }
 
 // The vertices a quad command of the particles' fixed layout holds.
