@@ -391,8 +391,10 @@ void cParticleRenderSC::Submit(const cParticleMaterial& m, const unsigned long* 
     Scene::AddPrimitive(f.material, params);
 }
 
-void cParticleRenderSC::RenderSprites(sParticle* particles, const cMatrix* const* frames, u32 count,
-                                      cParticleEmitter* emitter, u32 pass)
+template <class Corners>
+void cParticleRenderSC::DrawBatch(sParticle* particles, const cMatrix* const* frames, u32 count,
+                                  cParticleEmitter* emitter, u32 pass, const sBatchPath& path,
+                                  Corners corners)
 {
     const cParticleDescriptor* d = emitter->mpDescriptor;
     const cParticleMaterial& m = *d->mpMaterial;
@@ -402,133 +404,111 @@ void cParticleRenderSC::RenderSprites(sParticle* particles, const cMatrix* const
     builder.Begin(kFormat, 0, PBT_DYNAMIC);
     for (u32 i = 0; i < count; ++i)
     {
-        const sParticle& p = particles[i];
-        const cMatrix& f = orient ? l : *frames[i];
         cVector c[4];
-        SpriteOffsets(p, d->mpBehaviour->mPivotPoint, c, true);
-        const cMatrix t = WithTranslation(mBackMat, f.Apply(p.mPos));
-        cVector corners[4];
-        for (u32 k = 0; k < 4; ++k)
-            corners[k] = t.Apply(c[k]);
-        QuadDraw(m, p, corners, builder, 2 * pass);
+        corners(particles[i], orient ? l : *frames[i], c);
+        QuadDraw(m, particles[i], c, builder, path.spriteRefraction ? 2 * pass : pass);
     }
-    Submit(m, builder.End(), pass, false, true, false);
+    Submit(m, builder.End(), pass, !path.spriteRefraction, path.fog, path.tilts);
+}
+
+void cParticleRenderSC::RenderSprites(sParticle* particles, const cMatrix* const* frames, u32 count,
+                                      cParticleEmitter* emitter, u32 pass)
+{
+    const cVector pivot = emitter->mpDescriptor->mpBehaviour->mPivotPoint;
+    DrawBatch(particles, frames, count, emitter, pass, {true, true, false},
+              [&](sParticle& p, const cMatrix& f, cVector corners[4])
+              {
+                  cVector c[4];
+                  SpriteOffsets(p, pivot, c, true);
+                  const cMatrix t = WithTranslation(mBackMat, f.Apply(p.mPos));
+                  for (u32 k = 0; k < 4; ++k)
+                      corners[k] = t.Apply(c[k]);
+              });
 }
 
 void cParticleRenderSC::RenderQuads(sParticle* particles, const cMatrix* const* frames, u32 count,
                                     cParticleEmitter* emitter, u32 pass)
 {
-    const cParticleDescriptor* d = emitter->mpDescriptor;
-    const cParticleMaterial& m = *d->mpMaterial;
-    const cVector pivot = d->mpBehaviour->mPivotPoint;
-    const bool orient = d->HasFlag(cParticleDescriptor::ORIENT_TO_CAMERA_FLAG);
-    const cMatrix l = orient ? BuildCameraOrientatedLocator(emitter) : IdentityMatrix();
-    PRIMITIVE_BUILDER builder;
-    builder.Begin(kFormat, 0, PBT_DYNAMIC);
-    for (u32 i = 0; i < count; ++i)
-    {
-        const sParticle& p = particles[i];
-        const cMatrix& f = orient ? l : *frames[i];
-        cVector c[4];
-        const bool tilted = p.mRotX != 0.0f || p.mRotY != 0.0f;
-        SpriteOffsets(p, pivot, c, !tilted);
-        for (cVector& k : c)
-            k.z = pivot.z * p.mSizeZ;
-        if (tilted)
-        {
-            cMatrix r;
-            r.BuildRotate(cVector(p.mRotX, p.mRotY, p.mRotZ));
-            for (cVector& k : c)
-                k = r.Apply3x3(k);
-        }
-        cVector corners[4];
-        for (u32 k = 0; k < 4; ++k)
-            corners[k] = f.Apply(c[k] + p.mPos);
-        QuadDraw(m, p, corners, builder, pass);
-    }
-    Submit(m, builder.End(), pass, true, false, false);
+    const cVector pivot = emitter->mpDescriptor->mpBehaviour->mPivotPoint;
+    DrawBatch(particles, frames, count, emitter, pass, {false, false, false},
+              [&](sParticle& p, const cMatrix& f, cVector corners[4])
+              {
+                  cVector c[4];
+                  const bool tilted = p.mRotX != 0.0f || p.mRotY != 0.0f;
+                  SpriteOffsets(p, pivot, c, !tilted);
+                  for (cVector& k : c)
+                      k.z = pivot.z * p.mSizeZ;
+                  if (tilted)
+                  {
+                      cMatrix r;
+                      r.BuildRotate(cVector(p.mRotX, p.mRotY, p.mRotZ));
+                      for (cVector& k : c)
+                          k = r.Apply3x3(k);
+                  }
+                  for (u32 k = 0; k < 4; ++k)
+                      corners[k] = f.Apply(c[k] + p.mPos);
+              });
 }
 
 void cParticleRenderSC::RenderTilts(sParticle* particles, const cMatrix* const* frames, u32 count,
                                     cParticleEmitter* emitter, u32 pass)
 {
-    const cParticleDescriptor* d = emitter->mpDescriptor;
-    const cParticleBehaviour& b = *d->mpBehaviour;
-    const cParticleMaterial& m = *d->mpMaterial;
+    const cParticleBehaviour& b = *emitter->mpDescriptor->mpBehaviour;
     const cVector pivot = b.mPivotPoint;
-    const bool endOn = (b.mFlags & cParticleBehaviour::DO_ENDON_ACTIVE) != 0;
-    const bool sprites = endOn && (b.mFlags & cParticleBehaviour::DO_ENDON_SPRITE) != 0;
-    const bool orient = d->HasFlag(cParticleDescriptor::ORIENT_TO_CAMERA_FLAG);
-    const cMatrix l = orient ? BuildCameraOrientatedLocator(emitter) : IdentityMatrix();
+    const bool sprites = (b.mFlags & cParticleBehaviour::DO_ENDON_ACTIVE) != 0 &&
+                         (b.mFlags & cParticleBehaviour::DO_ENDON_SPRITE) != 0;
     const cVector cam = mViewMat.wa;
-    PRIMITIVE_BUILDER builder;
-    builder.Begin(kFormat, 0, PBT_DYNAMIC);
-    for (u32 i = 0; i < count; ++i)
-    {
-        sParticle& p = particles[i];
-        const cMatrix& f = orient ? l : *frames[i];
-        cVector corners[4];
-        if (sprites)
-        {
-            const f32 alpha = static_cast<f32>(Alpha(p.mRGBA));
-            const cVector p0 = f.Apply(p.mPos);
-            const cVector dn = Dir(p0, f.Apply(p.mPos1));
-            cVector c[4];
-            SpriteOffsets(p, pivot, c, true);
-            const cVector dd = dn * p.mSizeY;
-            const cVector q0 = p0 - dd * pivot.y, q1 = q0 + dd;
-            const cVector t = Normalise(cam - (q0 + (q1 - q0) * 0.5f));
-            const f32 cosine = Dot(dn, t);
-            const f32 share = EndOnRise(cosine * cosine, b.mEndOnStartAngle, b.mEndOnEndAngle);
-            p.mRGBA = WithAlpha(p.mRGBA, FloatToS32(share * alpha));
-            const cMatrix tm = WithTranslation(mViewMat, p0);
-            for (u32 k = 0; k < 4; ++k)
-                corners[k] = tm.Apply(c[k]);
-        }
-        else
-        {
-            const sTiltSegment g = TiltSegment(p, f, b, cam);
-            corners[0] = g.p0 - g.s * pivot.x;
-            corners[1] = g.p1 - g.s * pivot.x;
-            corners[2] = corners[0] + g.s;
-            corners[3] = corners[1] + g.s;
-        }
-        QuadDraw(m, p, corners, builder, pass);
-    }
-    Submit(m, builder.End(), pass, true, !sprites, true);
+    // Both change the particle's alpha in place.
+    DrawBatch(particles, frames, count, emitter, pass, {false, !sprites, true},
+              [&](sParticle& p, const cMatrix& f, cVector corners[4])
+              {
+                  if (!sprites)
+                  {
+                      const sTiltSegment g = TiltSegment(p, f, b, cam);
+                      corners[0] = g.p0 - g.s * pivot.x;
+                      corners[1] = g.p1 - g.s * pivot.x;
+                      corners[2] = corners[0] + g.s;
+                      corners[3] = corners[1] + g.s;
+                      return;
+                  }
+                  const f32 alpha = static_cast<f32>(Alpha(p.mRGBA));
+                  const cVector p0 = f.Apply(p.mPos);
+                  const cVector dn = Dir(p0, f.Apply(p.mPos1));
+                  cVector c[4];
+                  SpriteOffsets(p, pivot, c, true);
+                  const cVector dd = dn * p.mSizeY;
+                  const cVector q0 = p0 - dd * pivot.y, q1 = q0 + dd;
+                  const cVector t = Normalise(cam - (q0 + (q1 - q0) * 0.5f));
+                  const f32 cosine = Dot(dn, t);
+                  const f32 share = EndOnRise(cosine * cosine, b.mEndOnStartAngle, b.mEndOnEndAngle);
+                  p.mRGBA = WithAlpha(p.mRGBA, FloatToS32(share * alpha));
+                  const cMatrix tm = WithTranslation(mViewMat, p0);
+                  for (u32 k = 0; k < 4; ++k)
+                      corners[k] = tm.Apply(c[k]);
+              });
 }
 
 void cParticleRenderSC::RenderTilt2s(sParticle* particles, const cMatrix* const* frames, u32 count,
                                      cParticleEmitter* emitter, u32 pass)
 {
-    const cParticleDescriptor* d = emitter->mpDescriptor;
-    const cParticleMaterial& m = *d->mpMaterial;
-    const f32 py = d->mpBehaviour->mPivotPoint.y;
-    const bool orient = d->HasFlag(cParticleDescriptor::ORIENT_TO_CAMERA_FLAG);
-    const cMatrix l = orient ? BuildCameraOrientatedLocator(emitter) : IdentityMatrix();
+    const f32 py = emitter->mpDescriptor->mpBehaviour->mPivotPoint.y;
     const cVector cam = mViewMat.wa;
-    PRIMITIVE_BUILDER builder;
-    builder.Begin(kFormat, 0, PBT_DYNAMIC);
-    for (u32 i = 0; i < count; ++i)
-    {
-        const sParticle& p = particles[i];
-        const cMatrix& f = orient ? l : *frames[i];
-        const cVector p0 = f.Apply(p.mPos), p1 = f.Apply(p.mPos1);
-        const cVector dd = Dir(p0, p1);
-        const f32 hx = 0.5f * p.mSizeX, hy = 0.5f * p.mSizeY;
-        const f32 k = hx == 0.0f ? 1.0f : hy / hx;
-        const cVector a = cVector(mViewMat.xa.x, mViewMat.xa.y, mViewMat.xa.z) * hx;
-        const cVector bb = cVector(mViewMat.ya.x, mViewMat.ya.y, mViewMat.ya.z) * hy;
-        const cVector o[4] = {-a - bb, -a + bb, a - bb, a + bb};
-        const cVector centre = p0 + dd * (p.mSizeY * (0.5f - py));
-        const cVector v = cam - p0;
-        const cVector n = Normalise(Cross(v, Cross(dd, v)));
-        cVector corners[4];
-        for (u32 j = 0; j < 4; ++j)
-            corners[j] = centre + o[j] + dd * (Dot(n, o[j]) * (k - 1.0f));
-        QuadDraw(m, p, corners, builder, pass);
-    }
-    Submit(m, builder.End(), pass, true, false, false);
+    DrawBatch(particles, frames, count, emitter, pass, {false, false, false},
+              [&](sParticle& p, const cMatrix& f, cVector corners[4])
+              {
+                  const cVector p0 = f.Apply(p.mPos), p1 = f.Apply(p.mPos1);
+                  const cVector dd = Dir(p0, p1);
+                  const f32 hx = 0.5f * p.mSizeX, hy = 0.5f * p.mSizeY;
+                  const f32 k = hx == 0.0f ? 1.0f : hy / hx;
+                  const cVector a = cVector(mViewMat.xa.x, mViewMat.xa.y, mViewMat.xa.z) * hx;
+                  const cVector bb = cVector(mViewMat.ya.x, mViewMat.ya.y, mViewMat.ya.z) * hy;
+                  const cVector o[4] = {-a - bb, -a + bb, a - bb, a + bb};
+                  const cVector centre = p0 + dd * (p.mSizeY * (0.5f - py));
+                  const cVector v = cam - p0;
+                  const cVector n = Normalise(Cross(v, Cross(dd, v)));
+                  for (u32 j = 0; j < 4; ++j)
+                      corners[j] = centre + o[j] + dd * (Dot(n, o[j]) * (k - 1.0f));
+              });
 }
 
 void cParticleRenderSC::RibbonDraw(const cParticleMaterial& m, const sParticle& p, const cVector& e0,

@@ -115,6 +115,19 @@ private:
     // One ribbon point (edge e0, e1), number n of the ribbon.
     void RibbonDraw(const cParticleMaterial& material, const sParticle& particle, const cVector& e0,
                     const cVector& e1, u32 n, u32 fadeCount, u32 pass);
+    // How a shape's batch is submitted: sprites keep world positions in the
+    // refraction pass; sprites and tilts drawn as tilts take the fog maps'
+    // fog (tilts over a wide bound).
+    struct sBatchPath
+    {
+        bool spriteRefraction;
+        bool fog;
+        bool tilts;
+    };
+    // One batch: corners(particle, frame, out) gives each quad's corners.
+    template <class Corners>
+    void DrawBatch(sParticle* particles, const cMatrix* const* frames, u32 count, cParticleEmitter* emitter,
+                   u32 pass, const sBatchPath& path, Corners corners);
     // Submits a batch's list by the shape's path.
     void Submit(const cParticleMaterial& material, const unsigned long* list, u32 pass, bool screen, bool fog,
                 bool tilts);

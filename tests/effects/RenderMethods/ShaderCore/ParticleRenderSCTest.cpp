@@ -214,7 +214,20 @@ TEST(ParticleRenderSCClip, TheFrontPlaneCutsAQuad)
     EXPECT_LT(cParticleRenderSC::ClipPoints(behind, out, camera), 4u);
 }
 
-// A view from 10 units back along z, in an open frame.
+// The renderer's view: from 10 units back along z, over the region.
+void LookFromBehind(sRenderView& view, long region)
+{
+    view.mRegionHandle = region;
+    view.mCam.mPos = cVector(0, 0, -10, 1);
+    view.mCam.mDir = cVector(0, 0, 1);
+    view.mCam.mUp = cVector(0, 1, 0);
+    view.mCam.mSide = cVector(1, 0, 0);
+    view.mCam.Update();
+    cRenderFrameWork::GetMe()->ViewInit(view, PERSPECTIVE);
+    gParticleRenderSC.SetView(&view);
+}
+
+// That view in an open frame.
 class ViewFrame
 {
 public:
@@ -225,14 +238,7 @@ public:
             RenderRegionManager::Create("fullscreen", 0, 0, 640, 448, 0x36, -1, 7, 48, 640, 448);
         RenderRegionManager::SetActiveRenderRegion(region);
         LayerManager::UpdateLayerMapping();
-        view.mRegionHandle = region;
-        view.mCam.mPos = cVector(0, 0, -10, 1);
-        view.mCam.mDir = cVector(0, 0, 1);
-        view.mCam.mUp = cVector(0, 1, 0);
-        view.mCam.mSide = cVector(1, 0, 0);
-        view.mCam.Update();
-        cRenderFrameWork::GetMe()->ViewInit(view, PERSPECTIVE);
-        gParticleRenderSC.SetView(&view);
+        LookFromBehind(view, region);
     }
     ~ViewFrame()
     {
@@ -364,14 +370,7 @@ TEST(ParticleRenderSCGoldens, SpritesAndARibbonAreDrawnWhereTheCameraSeesThem)
                 RenderRegionManager::SetActiveRenderRegion(region);
                 LayerManager::UpdateLayerMapping();
                 sRenderView view;
-                view.mRegionHandle = region;
-                view.mCam.mPos = cVector(0, 0, -10, 1);
-                view.mCam.mDir = cVector(0, 0, 1);
-                view.mCam.mUp = cVector(0, 1, 0);
-                view.mCam.mSide = cVector(1, 0, 0);
-                view.mCam.Update();
-                cRenderFrameWork::GetMe()->ViewInit(view, PERSPECTIVE);
-                gParticleRenderSC.SetView(&view);
+                LookFromBehind(view, region);
                 cParticleDescriptor d;
                 d.mShape = shape;
                 d.mpBehaviour = &behaviour;
