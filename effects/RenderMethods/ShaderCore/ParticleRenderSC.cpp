@@ -367,8 +367,10 @@ void cParticleRenderSC::OnUpdateLocator(cParticleLocator* locator)
     if (locator == nullptr)
         return;
     // The visibility module keeps no resident cells beyond those it sees,
-    // so a locator's cell is the cell its point lies in.
-    const s32 cell = VisibilityModule::CellFromPoint(locator->mMat.wa);
+    // so a locator's cell is the cell its point lies in: where it was just
+    // placed (its interpolated matrix is not brought up to the new sample
+    // until it is next read).
+    const s32 cell = VisibilityModule::CellFromPoint(locator->mCachePos[locator->mIndex ^ 1u]);
     locator->mRenderInfo = static_cast<u32>(cell);
 }
 

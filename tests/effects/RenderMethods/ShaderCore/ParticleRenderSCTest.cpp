@@ -11,6 +11,7 @@
 #include "effects/ParticleDescriptor.h"
 #include "effects/ParticleSystem.h"
 #include "effects/RenderMethods/ShaderCore/ParticleRenderSC.h"
+#include "effects/TarskFX.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/FloatToInt.h"
 #include "renderframework/CameraMan.h"
@@ -18,11 +19,14 @@
 #include "renderframework/Pruvo/RenderFrameWorkTypes.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderScene.h"
+#include "renderframework/Visibility/VisibilityModule.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "tests/renderframework/FrameGoldenSupport.h"
+#include "tests/renderframework/ModelTestSupport.h"
 #include "tests/shadercore/SceneTestSupport.h"
+#include "tools/writers/ZdfrWriter.h"
 
 namespace
 {
@@ -197,6 +201,30 @@ TEST_F(ParticleRenderSC, WithoutAViewNothingIsSeenAndTheLightIsBlack)
     EXPECT_EQ(CameraMan::mCameraShakeRot.z, 7.0f);
     CameraMan::mCameraShakePos.Set(0, 0, 0, 0);
     CameraMan::mCameraShakeRot.Set(0, 0, 0, 0);
+}
+
+// A locator's cell is that of the point it was just placed at, from its
+// first placement on, even before anything reads its matrix.
+TEST(ParticleRenderSCCells, ALocatorTakesTheCellItIsPlacedIn)
+{
+    ZdfrWriter::Level description;
+    ASSERT_TRUE(ZdfrWriter::Demo("world1", description)); // cells 0 to 2 along x, 10 wide
+    ModelTest::ConsoleBlock block(ZdfrWriter::Write(description));
+    Visibility::LevelRefusal refusal;
+    Visibility::Level* level = Visibility::Level::Load(block.data(), block.size(), &refusal);
+    ASSERT_NE(level, nullptr);
+    Visibility::VisibilityModule::SetLevel(level);
+    cParticleRender::AppInit(nullptr, &gParticleRenderSC);
+    cParticleLocator locator;
+    cMatrix m;
+    m.BuildTranslation(cVector(25.0f, 1.0f, 0.0f, 1.0f));
+    locator.Update(m, cTime::FromMs(10));
+    EXPECT_EQ(locator.mRenderInfo, 2u) << "first placement";
+    m.BuildTranslation(cVector(15.0f, 1.0f, 0.0f, 1.0f));
+    locator.Update(m, cTime::FromMs(20));
+    EXPECT_EQ(locator.mRenderInfo, 1u) << "moved";
+    cParticleRender::AppDeInit();
+    Visibility::VisibilityModule::SetLevel(nullptr);
 }
 
 TEST(ParticleRenderSCClip, TheFrontPlaneCutsAQuad)
