@@ -106,8 +106,10 @@ void Advance(u32& base)
 }
 
 // Draws the batch again at every other instance of a shared emitter, scaled
-// in after its trigger goes on and shrunk away after it goes off.
-void CloneRender(cParticleEmitter* e, sBatch& batch, u32 ribbonIndex, const cTime& now)
+// in after its trigger goes on and shrunk away after it goes off. The
+// renderer may change what it is handed (an end-on fade), so every clone is
+// drawn from its own copy of the batch as built.
+void CloneRender(cParticleEmitter* e, const sBatch& batch, u32 ribbonIndex, const cTime& now)
 {
     iParticleRender* renderer = cParticleRender::mpRenderer;
     const cParticleDescriptor* d = e->mpDescriptor;
@@ -158,9 +160,10 @@ void CloneRender(cParticleEmitter* e, sBatch& batch, u32 ribbonIndex, const cTim
                 changed.particles[i] = sParticle::Scale(batch.particles[i], f);
             else if (mode == eMode::SHRINK)
                 changed.particles[i] = sParticle::Shrink(batch.particles[i], f);
+            else
+                changed.particles[i] = batch.particles[i];
         }
-        sParticle* drawn = mode == eMode::FULL ? batch.particles : changed.particles;
-        renderer->Render(drawn, frames, batch.count, ribbonIndex, e);
+        renderer->Render(changed.particles, frames, batch.count, ribbonIndex, e);
     }
 }
 
@@ -275,7 +278,7 @@ void cParticleRender::EmitterRender(cParticleEmitter* e, const cTime& now)
             b = d->mpBehaviour;
         }
         u32 base = kBatch * e->mBucketsUsed;
-        sBatch batch;
+        sBatch batch, built;
         for (cParticleBucket* bucket = e->mpBucket; bucket != nullptr; bucket = bucket->mpEmitterNext)
         {
             Build(bucket, now, batch);
@@ -295,10 +298,13 @@ void cParticleRender::EmitterRender(cParticleEmitter* e, const cTime& now)
             }
             if (cTarskFog::mSingleton.mEnabledFlag != 0)
                 FogApply(batch.particles, frames, batch.count);
+            const bool clones = (b->mFlags & cParticleBehaviour::DO_CLONE) != 0;
+            if (clones)
+                built = batch;
             mpRenderer->Render(batch.particles, frames, batch.count, low + base, e);
             mParticlesRenderedCount += batch.count;
-            if ((b->mFlags & cParticleBehaviour::DO_CLONE) != 0)
-                CloneRender(e, batch, low + base, now);
+            if (clones)
+                CloneRender(e, built, low + base, now);
             Advance(base);
         }
     }

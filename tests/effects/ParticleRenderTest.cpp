@@ -35,6 +35,10 @@ public:
         for (u32 i = 0; i < count; ++i)
             b.frames.push_back(frames[i]->wa);
         batches.push_back(std::move(b));
+        // As a renderer that fades particles in place would.
+        if (fadeOnDraw)
+            for (u32 i = 0; i < count; ++i)
+                particles[i].mRGBA &= 0x00FFFFFFu;
     }
     void TextureRegister(cParticleMaterial*, const char* name) override
     {
@@ -61,6 +65,7 @@ public:
     std::vector<std::string> calls;
     s32 groups = 0;
     u32 located = 0;
+    bool fadeOnDraw = false;
 
 private:
     static cMatrix Identity()
@@ -268,6 +273,25 @@ TEST_F(ParticleRender, ClonesScaleInAndShrinkAwayAtTheOtherInstances)
         EXPECT_EQ(drawn.mRGBA & 0xFFFFFFu, own.mRGBA & 0xFFFFFFu) << c.what;
         EXPECT_EQ(drawn.mPos1.w, own.mPos1.w) << c.what << ": the flags stay";
     }
+}
+
+// What the renderer does to a batch it draws does not reach the clones.
+TEST_F(ParticleRender, EveryCloneIsDrawnFromTheBatchAsBuilt)
+{
+    const u32 b = m_Image.BehaviourOf(Burst(1, 0, cParticleBehaviour::DO_CLONE));
+    m_Image.Float(b, Beh::kCloneScaleIn, 2.0f);
+    m_Image.Float(b, Beh::kLifeBase, 10.0f);
+    Load();
+    Create(7.0f);
+    Create(5.0f);
+    Create(0.0f);
+    m_Renderer.fadeOnDraw = true;
+    Step(500);
+    Step(2500);
+    ASSERT_EQ(m_Renderer.batches.size(), 3u) << "its own instance and two clones";
+    EXPECT_NE(m_Renderer.batches[0].particles[0].mRGBA >> 24, 0u);
+    for (u32 i = 1; i < 3; ++i)
+        EXPECT_EQ(m_Renderer.batches[i].particles[0].mRGBA, m_Renderer.batches[0].particles[0].mRGBA) << i;
 }
 
 // Cell particles repeat in a cube around the camera and fade out towards its
