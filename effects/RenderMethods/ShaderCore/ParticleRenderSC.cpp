@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "effects/ParticleDescriptor.h"
 #include "effects/ParticleSystem.h"
@@ -307,36 +308,46 @@ void cParticleRenderSC::Render(sParticle* particles, const cMatrix* const* frame
         mpView = view;
         ViewMatrices();
     }
+    // The builders may fade the particles they draw (end-on tilts): the
+    // refraction pass draws a copy, so the normal pass starts from the batch
+    // as given.
+    static std::vector<sParticle> s_Refracted;
     for (u32 pass = passes; pass-- > 0;)
     {
+        sParticle* batch = particles;
+        if (pass == 1)
+        {
+            s_Refracted.assign(particles, particles + count);
+            batch = s_Refracted.data();
+        }
         switch (d->mShape)
         {
         case cParticleDescriptor::SPRITE:
-            RenderSprites(particles, frames, count, emitter, pass);
+            RenderSprites(batch, frames, count, emitter, pass);
             break;
         case cParticleDescriptor::QUAD:
-            RenderQuads(particles, frames, count, emitter, pass);
+            RenderQuads(batch, frames, count, emitter, pass);
             break;
         case cParticleDescriptor::BOX:
-            RenderBoxes(particles, frames, count, emitter, pass);
+            RenderBoxes(batch, frames, count, emitter, pass);
             break;
         case cParticleDescriptor::TILT:
         case cParticleDescriptor::AXIS:
-            RenderTilts(particles, frames, count, emitter, pass);
+            RenderTilts(batch, frames, count, emitter, pass);
             break;
         case cParticleDescriptor::RIBBON_QUAD:
-            RenderRibbonQuads(particles, frames, count, emitter, pass, ribbonIndex);
+            RenderRibbonQuads(batch, frames, count, emitter, pass, ribbonIndex);
             break;
         case cParticleDescriptor::RIBBON_TILT:
         case cParticleDescriptor::RIBBON_AXIS:
-            RenderRibbonTilts(particles, frames, count, emitter, pass, ribbonIndex);
+            RenderRibbonTilts(batch, frames, count, emitter, pass, ribbonIndex);
             break;
         case cParticleDescriptor::MESH:
         case cParticleDescriptor::MESH_SPRITES:
-            RenderMeshes(particles, frames, count, emitter, pass);
+            RenderMeshes(batch, frames, count, emitter, pass);
             break;
         case cParticleDescriptor::TILT2:
-            RenderTilt2s(particles, frames, count, emitter, pass);
+            RenderTilt2s(batch, frames, count, emitter, pass);
             break;
         default:
             break;

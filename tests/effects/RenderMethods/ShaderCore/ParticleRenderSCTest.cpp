@@ -289,10 +289,13 @@ TEST_F(ParticleRenderSC, EndOnTiltsAndSpritesFadeByHowTheirMotionFacesTheCamera)
         u32 flags;
         f32 motionZ; // the motion's z (1: straight at the camera's line), else along x
         u32 alpha;
+        u32 materialFlags = 0;
     };
     const Case cases[] = {
         {"tilt seen end-on", cParticleBehaviour::DO_ENDON_ACTIVE, 1.0f,
          static_cast<u32>(FloatToS32(0.2f * 128.0f))},
+        {"distorting tilt seen end-on (faded once, not once a pass)", cParticleBehaviour::DO_ENDON_ACTIVE,
+         1.0f, static_cast<u32>(FloatToS32(0.2f * 128.0f)), cParticleMaterial::FLAG_DISTORTION},
         {"tilt seen side-on", cParticleBehaviour::DO_ENDON_ACTIVE, 0.0f, 0x80},
         {"end-on sprite seen end-on",
          cParticleBehaviour::DO_ENDON_ACTIVE | cParticleBehaviour::DO_ENDON_SPRITE, 1.0f, 0x80},
@@ -303,6 +306,7 @@ TEST_F(ParticleRenderSC, EndOnTiltsAndSpritesFadeByHowTheirMotionFacesTheCamera)
     {
         ViewFrame frame;
         cParticleMaterial m;
+        m.mFlags |= c.materialFlags;
         cParticleBehaviour b;
         b.mFlags = c.flags;
         b.mEndOnAlphaFade = 0.2f;
