@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "effects/ParticleRender.h"
 #include "effects/TarskEffectImage.h"
 
 namespace
@@ -191,9 +192,16 @@ void cParticleMaterial::Build()
             mMeshIntervals[j] =
                 static_cast<f32>(mMeshPercentages[j]) / s + (j > 0 ? mMeshIntervals[j - 1] : 0.0f);
     }
+    if (mpTextureName != nullptr)
+        cParticleRenderMaterial::Register(this);
     mFrameCount = std::max(1, s32{mXFrames} * s32{mYFrames});
     if ((mFlags & FLAG_MULTIFRAME) == 0)
         mFlags &= ~u32{FLAG_INTERFRAMEBLEND};
+}
+
+void cParticleMaterial::UnBuild()
+{
+    cParticleRenderMaterial::UnRegister(this);
 }
 
 void cParticleDescriptor::Build()
@@ -471,9 +479,9 @@ private:
         cParticleMaterial* m = Make(m_Effect.m_Materials);
         m->mID = r.be32();
         (void)r.skip(12); // the renderer's handles
-        m->mpTextureName = r.be32();
-        m->mpMeshName = r.be32();
-        m->mpLayerGroupName = r.be32();
+        m->mpTextureName = m_Image.StringAt(r.be32());
+        m->mpMeshName = m_Image.StringAt(r.be32());
+        m->mpLayerGroupName = m_Image.StringAt(r.be32());
         m->mFlags = r.be32();
         (void)r.skip(4); // frame mask
         m->mFrameBase = static_cast<s32>(r.be32());
@@ -485,10 +493,13 @@ private:
         (void)r.skip(1);
         m->mUCoordOption = r.u8v();
         m->mVCoordOption = r.u8v();
-        (void)r.skip(2 + 4); // padding, layer
+        (void)r.skip(2); // padding
+        m->mLayer = r.be32();
         m->mRibbonStretch = r.befloat();
         m->mDistortionFactor = r.befloat();
-        (void)r.skip(4 + 20 + 20); // normal map name, mesh handles, mesh names
+        (void)r.skip(4 + 20); // normal map name, mesh handles
+        for (const char*& name : m->mpMeshNames)
+            name = m_Image.StringAt(r.be32());
         for (u32& p : m->mMeshPercentages)
             p = r.be32();
         if (!r.ok())
@@ -510,4 +521,10 @@ std::unique_ptr<cTarskParticleEffect> cTarskParticleEffect::Read(const Bytes::Co
     auto effect = std::make_unique<cTarskParticleEffect>();
     next = ParticleRecordReader(image, *effect, definition).ReadElement(address);
     return effect;
+}
+
+void cTarskParticleEffect::UnBuild()
+{
+    for (const auto& m : m_Materials)
+        m->UnBuild();
 }

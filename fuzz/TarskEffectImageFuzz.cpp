@@ -2,22 +2,25 @@
 // no read or write leaves the image (the window past it is poisoned), a
 // refused image is left byte for byte as it was, a loaded one keeps its
 // version word and answers its durations and forces and plays an instance,
-// its particle elements play (emitters made visible, scaled by the input,
-// switched on and off, their particles built), and relocating an already
-// relocated image (its addresses now read as offsets) stays as safe. The
-// post-process system runs the nine plugins over a started scene and layer
-// manager, so post-process elements are built from the image, collected,
-// mixed and drawn with their values, counts, layers and texture names as the
-// image gives them, in the same passes.
+// its particle elements play (seen from a view and drawn by the shader-core
+// renderer, scaled by the input, switched on and off, their particles built
+// and drawn), and relocating an already relocated image (its addresses now
+// read as offsets) stays as safe. The post-process system runs the nine
+// plugins over a started scene and layer manager, so post-process elements
+// are built from the image, collected, mixed and drawn with their values,
+// counts, layers and texture names as the image gives them, in the same
+// passes.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "effects/ParticleRender.h"
 #include "effects/ParticleSystem.h"
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 #include "effects/PostPro/TarskPostPro.h"
+#include "effects/RenderMethods/ShaderCore/ParticleRenderSC.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
 #include "effects/TarskForceManager.h"
@@ -28,6 +31,9 @@
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSTime.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/Pruvo/RenderFrameWorkTypes.h"
+#include "renderframework/RenderFrameWork.h"
+#include "renderframework/RenderScene.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
@@ -82,6 +88,24 @@ bool StartScene()
     return true;
 }
 
+// The view particles are seen from: 10 units back from the origin, where
+// every instance is placed.
+sRenderView s_View;
+
+void StartView(long region)
+{
+    s_View = sRenderView();
+    s_View.mRegionHandle = region;
+    s_View.mCam.mPos = cVector(0.0f, 0.0f, -10.0f, 1.0f);
+    s_View.mCam.mDir = cVector(0.0f, 0.0f, 1.0f);
+    s_View.mCam.mUp = cVector(0.0f, 1.0f, 0.0f);
+    s_View.mCam.mSide = cVector(1.0f, 0.0f, 0.0f);
+    s_View.mCam.Update();
+    cRenderFrameWork::GetMe()->ViewInit(s_View, PERSPECTIVE);
+    gParticleRenderSC.SetView(&s_View);
+    gParticleRenderSC.RenderUpdate();
+}
+
 bool Start()
 {
     if (!StartScene())
@@ -90,7 +114,10 @@ bool Start()
     cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
     // A small particle pool (30 buckets, 8 matrix blocks): emitters run out
     // of buckets and blocks and take them from each other.
-    return cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 960, 256);
+    if (!cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), &gParticleRenderSC, 8, 960, 256))
+        return false;
+    gParticleRenderSC.Init();
+    return true;
 }
 
 // Plays an instance's particles over a few steps and builds every particle.
@@ -106,11 +133,10 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
         const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000);
         if (step == 8)
             cTarskFX::TriggerUpdate(bindings.mpTrigger, 0, now);
-        for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
-            e->SetVisibleFlag(1);
         FUZZ_CHECK(Scene::Begin());
         const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
         RenderRegionManager::SetActiveRenderRegion(screen);
+        StartView(screen);
         cTarskFX::Update(now, 0);
         for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
             for (cParticleBucket* b = e->mpBucket; b != nullptr; b = b->mpEmitterNext)
@@ -121,6 +147,7 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
                 }
             }
         cTarskFX::Render(now, 0, 0, 63);
+        gParticleRenderSC.SetView(nullptr);
         RenderRegionManager::SetActiveRenderRegion(screen);
         Scene::End(true);
     }

@@ -8,6 +8,7 @@
 #include "effects/MotionBlurRenderCG.h"
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 #include "effects/PostPro/TarskPostPro.h"
+#include "effects/RenderMethods/ShaderCore/ParticleRenderSC.h"
 #include "effects/TarskFog.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
@@ -544,6 +545,8 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     // The effects runtime's post-process system, with its nine plugins.
     cTarskPostProSystem::mSingleton.SetPlugins(gTarskPostProPlugins, 9);
     cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
+    // The effects runtime's particle renderer on the shader core.
+    cTarskModule::SetParticleRenderer(&gParticleRenderSC);
     cModuleManager::GetMe()->SetNameOrder(
         kStaticModuleOrder, static_cast<u32>(sizeof(kStaticModuleOrder) / sizeof(kStaticModuleOrder[0])));
     cRenderFrameWork::GetMe()->AppInit(0, nullptr);

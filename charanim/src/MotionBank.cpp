@@ -191,12 +191,7 @@ namespace Jx::KZV
 
 const char* MotionBank_StringAt(const Bytes::ConsoleImage& image, u32 address)
 {
-    if (address == 0 || !image.Contains(address, 1))
-        return nullptr;
-    const std::span<u8> rest = image.bytes().subspan(address - image.base());
-    return std::find(rest.begin(), rest.end(), u8{0}) != rest.end()
-               ? reinterpret_cast<const char*>(rest.data())
-               : nullptr;
+    return address != 0 ? image.StringAt(address) : nullptr;
 }
 
 ChrCntl_MotionBankHeader_s* MotionBank_Load(void* data, u32 size, Jx::Allocator::IAllocator* allocator)
