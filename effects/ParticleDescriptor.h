@@ -144,12 +144,19 @@ public:
     static constexpr u32 kMeshSlots = 5;
 
     void Init() { *this = cParticleMaterial(); }
+    // The record at that console address of a checked image; false, with the
+    // defaults, when it is not wholly inside.
+    bool Read(const Bytes::ConsoleImage& image, u32 address);
     // Counts the meshes and their cumulative shares, the frames, and drops
     // the cross-fade of a single-frame texture. Textures and meshes are the
     // renderer's to register.
     void Build();
 
     u32 mID = 0;
+    // What the renderer registered for it: a texture, and a render material
+    // (a 16-bit handle in the low half).
+    s32 mTextureHandle = 0;
+    u32 mMaterialHandle = 0;
     u32 mFlags = ALPHA_TEST_ENABLE | Z_TEST_ENABLE;
     s32 mFrameBase = 0, mFrameVariance = 0, mFrameCount = 0;
     u8 mXFrames = 1, mYFrames = 1, mFPS = 15, mBlendMode = 1, mAlphaTestMode = 6, mAlphaTestValue = 0,

@@ -211,9 +211,3 @@ private:
     cTarskPostProPlugin* const* mppPlugins = nullptr;
     u32 mPluginCount = 0;
 };
-
-// The trigger's status for a timed life (seconds): 0 off, 1 fading in, 2 on,
-// 3 fading out, with the weight (0 to 1) and the seconds into the life.
-[[nodiscard]] u32 TriggerGetStatus(const cParticleTrigger& trigger, const cTime& time, f32 fadeIn,
-                                   f32 duration, f32 fadeOut, f32 pause, f32 loop, bool infinite, f32& weight,
-                                   f32& t);
