@@ -8,7 +8,9 @@
 // post-process system runs the nine plugins over a started scene and layer
 // manager, so post-process elements are built from the image, collected,
 // mixed and drawn with their values, counts, layers and texture names as the
-// image gives them, in the same passes.
+// image gives them, in the same passes. Geometry elements are read and their
+// shapes built on the shader core for a render view in those passes, and
+// nothing of them is left once the definition is unloaded.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
@@ -21,6 +23,8 @@
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
 #include "effects/TarskForceManager.h"
+#include "effects/TarskGeom.h"
+#include "effects/TarskModule.h"
 #include "foundation/memory/Allocator.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "fuzz/FuzzCheck.h"
@@ -28,6 +32,7 @@
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSTime.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/RenderScene.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
@@ -79,6 +84,14 @@ bool StartScene()
     Scene::SetWaitStep(&StepOneMillisecond);
     GXHostSetRecordOnly(true);
     LayerManager::Init();
+    // The view geometry is drawn for: the identity camera, its matrix in
+    // console memory.
+    static sRenderView s_View;
+    s_View.mRenderMat.BuildIdentity();
+    auto* matrix = static_cast<cMatrix*>(OSAllocStaticData(sizeof(cMatrix), 16));
+    matrix->BuildIdentity();
+    s_View.mRenderMatRef = reinterpret_cast<u64*>(matrix);
+    cTarskModule::GetSingleton()->mpView = &s_View;
     return true;
 }
 
@@ -172,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(cTarskFX::GetEffectCount() == 0);
         FUZZ_CHECK(cParticleEmitterManager::Singleton.mUsedCount == 0);
         FUZZ_CHECK(cParticleBucketManager::Singleton.mpUsed == nullptr);
+        FUZZ_CHECK(cTarskGeomEffectManager::mSingleton.mpEffects == nullptr);
+        FUZZ_CHECK(cTarskGeomEffectManager::mSingleton.mpEmitters == nullptr);
         (void)TarskImage::Relocate(Bytes::ConsoleImage(s_pWindow, static_cast<u32>(image.size())));
     }
     ASAN_UNPOISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
