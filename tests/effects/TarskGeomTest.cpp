@@ -525,6 +525,41 @@ TEST_F(Geom, AQuadWithTheDefaultDotProductKeepsItsSizeAndClampsOtherwise)
     }
 }
 
+TEST_F(Geom, ACameraFacingQuadTurnsWithTheCameraAndStandsAtTheLocator)
+{
+    sGeomDescriptor quad;
+    quad.mpPlugin = "Quad";
+    quad.mBehaviourSize = 20;
+    quad.mFields = {{892, D::FLAG_INFINITE | D::FLAG_CAMFACE}, {824, Bits(0.0f)}};
+    quad.mBehaviours = {{Bits(2.0f), Bits(1.0f), 0, 0}};
+    cTarskEffectDefinition* def = Load(GeomImage({quad}));
+    ASSERT_NE(def, nullptr);
+    // The locator turned about y: a camera-facing quad ignores its turn.
+    cTarskEffectInstance* instance = Play(def, 0.0f, cVector(10.0f, 0.0f, 0.0f, 1.0f));
+    cMatrix turned;
+    turned.BuildRotateY(1.0f);
+    turned.wa.Set(10.0f, 0.0f, 0.0f, 1.0f);
+    cTarskFX::LocatorUpdate(instance->mBindings.mpLocator, turned, Ticks(0.25f));
+    cTarskFX::LocatorUpdate(instance->mBindings.mpLocator, turned, Ticks(0.5f));
+    // A camera turned a quarter about y (its view matrix the inverse turn).
+    cMatrix camera;
+    camera.BuildRotateY(1.5707963f);
+    m_Out.mView.mRenderMat = camera.Transpose3x3();
+    Frame(0.5f);
+    ASSERT_EQ(m_Out.mDrawn.size(), 1u);
+    const std::vector<PRIM_VERTEX>& q = m_Out.mDrawn[0].mParts[0];
+    // The quad's x axis is the camera's: each corner as the camera turns it.
+    for (u32 k = 0; k < 4; ++k)
+    {
+        const cVector local(k == 0 || k == 3 ? 1.0f : -1.0f, k >= 2 ? 0.5f : -0.5f, 0.0f);
+        const cVector expected = camera.Apply3x3(local) + cVector(10.0f, 0.0f, 0.0f);
+        EXPECT_NEAR(q[k].pos.xyz32.x, expected.x, 1e-5f) << k;
+        EXPECT_NEAR(q[k].pos.xyz32.y, expected.y, 1e-5f) << k;
+        EXPECT_NEAR(q[k].pos.xyz32.z, expected.z, 1e-5f) << k;
+    }
+    cTarskFX::EffectDestroy(instance);
+}
+
 TEST_F(Geom, CylindersAndSpheresAreBuiltSegmentBySegment)
 {
     struct sCase
