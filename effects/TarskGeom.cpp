@@ -7,6 +7,7 @@
 
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskKeyTables.h"
+#include "effects/TarskList.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ElfHash.h"
 
@@ -270,15 +271,14 @@ cTarskGeomDescriptor* cTarskGeomEffect::DescriptorAdd(const char* pluginName)
 
 void cTarskGeomEffect::DescriptorRemove(cTarskGeomDescriptor* descriptor)
 {
-    for (cTarskGeomDescriptor** link = &mpDescriptors; *link != nullptr; link = &(*link)->mpNext)
-        if (*link == descriptor)
+    TarskUnlinkEach(
+        mpDescriptors, [&](const cTarskGeomDescriptor& d) { return &d == descriptor; },
+        [&](cTarskGeomDescriptor* gone)
         {
-            *link = descriptor->mpNext;
             --mDescriptorCount;
-            descriptor->DeInit();
-            Unmake(descriptor);
-            return;
-        }
+            gone->DeInit();
+            Unmake(gone);
+        });
 }
 
 f32 cTarskGeomEffect::GetDurationMax() const
@@ -560,25 +560,18 @@ void cTarskGeomEffectManager::DefinitionAttach(cTarskEffectDefinition* definitio
 
 void cTarskGeomEffectManager::DefinitionRemove(cTarskEffectDefinition* definition)
 {
-    cTarskGeomEffect** link = &mpEffects;
-    while (*link != nullptr && (*link)->mpDefinition != definition)
-        link = &(*link)->mpNext;
-    if (definition == nullptr || *link == nullptr)
-        return;
-    cTarskGeomEffect* effect = *link;
-    *link = effect->mpNext;
-    // Emitters of instances still alive go with it.
-    for (cTarskGeomEmitter** e = &mpEmitters; *e != nullptr;)
-        if ((*e)->mpEffect == effect)
+    TarskUnlinkEach(
+        mpEffects,
+        [&](const cTarskGeomEffect& e) { return definition != nullptr && e.mpDefinition == definition; },
+        [&](cTarskGeomEffect* effect)
         {
-            cTarskGeomEmitter* gone = *e;
-            *e = gone->mpNext;
-            Unmake(gone);
-        }
-        else
-            e = &(*e)->mpNext;
-    effect->UnBuild();
-    EffectDestroy(effect);
+            // Emitters of instances still alive go with it.
+            TarskUnlinkEach(
+                mpEmitters, [&](const cTarskGeomEmitter& e) { return e.mpEffect == effect; },
+                Unmake<cTarskGeomEmitter>);
+            effect->UnBuild();
+            EffectDestroy(effect);
+        });
 }
 
 void cTarskGeomEffectManager::BindingsAttach(cTarskEffectDefinition* definition, cTarskBindings* bindings)
@@ -599,15 +592,11 @@ void cTarskGeomEffectManager::BindingsAttach(cTarskEffectDefinition* definition,
 void cTarskGeomEffectManager::BindingsRemove(cTarskEffectDefinition* definition, cTarskBindings* bindings)
 {
     const cTarskGeomEffect* effect = FindEffect(definition);
-    for (cTarskGeomEmitter** e = &mpEmitters; *e != nullptr;)
-        if (effect != nullptr && (*e)->mpEffect == effect && (*e)->mpBindings == bindings)
-        {
-            cTarskGeomEmitter* gone = *e;
-            *e = gone->mpNext;
-            Unmake(gone);
-        }
-        else
-            e = &(*e)->mpNext;
+    TarskUnlinkEach(
+        mpEmitters,
+        [&](const cTarskGeomEmitter& e)
+        { return effect != nullptr && e.mpEffect == effect && e.mpBindings == bindings; },
+        Unmake<cTarskGeomEmitter>);
 }
 
 void cTarskGeomEffectManager::Render(const cTime& time, u32, u32, u32 tag)

@@ -135,13 +135,7 @@ class cTarskGeomPlugin;
 class cTarskGeomDescriptor : public sTarskGeomDescriptorRecord
 {
 public:
-    enum eStatus : u32
-    {
-        STATUS_OFF,
-        STATUS_FADING_IN,
-        STATUS_ON,
-        STATUS_FADING_OUT,
-    };
+    using enum cParticleTrigger::eStatus;
 
     // The defaults; with a plugin, its spare behaviour. Any behaviours or
     // material held before are forgotten (DeInit first).

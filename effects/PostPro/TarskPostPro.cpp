@@ -4,6 +4,7 @@
 #include <new>
 
 #include "effects/TarskKeyTables.h"
+#include "effects/TarskList.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ConsolePtr.h"
 
@@ -346,6 +347,12 @@ void cTarskPostProEffectManager::Free(void* block) const
         mpAllocator->Free(block, 0);
 }
 
+void cTarskPostProEffectManager::FreeEmitter(cTarskPostProEmitter* emitter) const
+{
+    emitter->~cTarskPostProEmitter();
+    Free(emitter);
+}
+
 void cTarskPostProEffectManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     mpAllocator = allocator;
@@ -357,12 +364,10 @@ void cTarskPostProEffectManager::AppDeInit()
 {
     while (mpEffects != nullptr)
         DefinitionRemove(mpEffects->mpDefinition);
-    while (mpEmitters != nullptr)
+    while (cTarskPostProEmitter* emitter = mpEmitters)
     {
-        cTarskPostProEmitter* emitter = mpEmitters;
         mpEmitters = emitter->mpNext;
-        emitter->~cTarskPostProEmitter();
-        Free(emitter);
+        FreeEmitter(emitter);
     }
     mpAllocator = nullptr;
 }
@@ -484,16 +489,9 @@ void cTarskPostProEffectManager::DefinitionRemove(cTarskEffectDefinition* defini
     cTarskPostProEffect* effect = *link;
     *link = effect->mpNext;
     // Emitters of instances still alive go with it.
-    for (cTarskPostProEmitter** e = &mpEmitters; *e != nullptr;)
-        if ((*e)->mpEffect == effect)
-        {
-            cTarskPostProEmitter* gone = *e;
-            *e = gone->mpNext;
-            gone->~cTarskPostProEmitter();
-            Free(gone);
-        }
-        else
-            e = &(*e)->mpNext;
+    TarskUnlinkEach(
+        mpEmitters, [&](const cTarskPostProEmitter& e) { return e.mpEffect == effect; },
+        [&](cTarskPostProEmitter* gone) { FreeEmitter(gone); });
     Destroy(effect);
 }
 
@@ -517,16 +515,11 @@ void cTarskPostProEffectManager::BindingsAttach(cTarskEffectDefinition* definiti
 void cTarskPostProEffectManager::BindingsRemove(cTarskEffectDefinition* definition, cTarskBindings* bindings)
 {
     const cTarskPostProEffect* effect = FindEffect(definition);
-    for (cTarskPostProEmitter** e = &mpEmitters; *e != nullptr;)
-        if (effect != nullptr && (*e)->mpEffect == effect && (*e)->mpBindings == bindings)
-        {
-            cTarskPostProEmitter* gone = *e;
-            *e = gone->mpNext;
-            gone->~cTarskPostProEmitter();
-            Free(gone);
-        }
-        else
-            e = &(*e)->mpNext;
+    TarskUnlinkEach(
+        mpEmitters,
+        [&](const cTarskPostProEmitter& e)
+        { return effect != nullptr && e.mpEffect == effect && e.mpBindings == bindings; },
+        [&](cTarskPostProEmitter* gone) { FreeEmitter(gone); });
 }
 
 void cTarskPostProEffectManager::Render(const cTime& time, u32, u32, u32 filterTag)
