@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "effects/ParticleRender.h"
 #include "effects/ParticleSystem.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskForceManager.h"
@@ -95,15 +96,23 @@ void cParticleLocator::Update(const cMatrix& matrix, const cTime& time)
     {
         mFlags &= ~u32{FLAG_RESET};
         mVel = cVector(0.0f, 0.0f, 0.0f, 0.0f);
+        Report();
         return;
     }
     const f32 dt = mCacheTime[newest].GetTimeDiffSeconds(mCacheTime[older]);
-    if (dt > 0.0f)
-    {
-        mVel = (mCachePos[newest] - mCachePos[older]) * (1.0f / dt);
-        mVel.w = 0.0f;
-    }
-    // The particle renderer would note the locator's visibility cell here.
+    if (dt <= 0.0f)
+        return;
+    mVel = (mCachePos[newest] - mCachePos[older]) * (1.0f / dt);
+    mVel.w = 0.0f;
+    // The renderer hears of a locator that moves (its visibility cell).
+    if (mVel.x * mVel.x + mVel.y * mVel.y + mVel.z * mVel.z > 1e-6f)
+        Report();
+}
+
+void cParticleLocator::Report()
+{
+    if (iParticleRender* renderer = cParticleRender::GetRenderer())
+        renderer->OnUpdateLocator(this);
 }
 
 namespace
@@ -213,11 +222,21 @@ void cTarskEffectManager::AppDeInit()
     mAllocator.DeInit();
 }
 
+namespace
+{
+// The render driver with its renderer; it cannot fail.
+bool StartRender(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer)
+{
+    cParticleRender::AppInit(allocator, renderer);
+    cParticleSystem::GameInit();
+    cParticleRender::GameInit();
+    return true;
+}
+} // namespace
+
 bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer, u32 emitters,
                     u32 particles, u32 matrices)
 {
-    // No particle renderer is part of this program.
-    (void)renderer;
     // The heap may be up already (the render-data bridge's tests set it up).
     if (!TarskSmallAlloc::IsInitialised() && !TarskSmallAlloc::Init(allocator, 65536, 4096))
         return false;
@@ -227,7 +246,7 @@ bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender*
         !s_Triggers.Init(allocator, sources) ||
         !cParticleSystem::AppInit(allocator, emitters, particles / cParticleBucket::kSlots,
                                   matrices / cParticleBucket::kSlots) ||
-        (mpPostPro != nullptr && !mpPostPro->AppInit(allocator)))
+        !StartRender(allocator, renderer) || (mpPostPro != nullptr && !mpPostPro->AppInit(allocator)))
     {
         DeInit();
         return false;
@@ -250,7 +269,9 @@ void cTarskFX::DeInit()
         mpPostProRunning->AppDeInit();
     mpPostProRunning = nullptr;
     cTarskGeomSystem::AppDeInit();
+    cParticleRender::GameDeInit();
     cParticleSystem::AppDeInit();
+    cParticleRender::AppDeInit();
     if (TarskSmallAlloc::IsInitialised())
         TarskSmallAlloc::DeInitWhenFree();
 }
@@ -260,15 +281,14 @@ void cTarskFX::Update(const cTime& time, u32 filterTag)
     if (mEnabledFlag == 0)
         return;
     mLocatorTime = time;
-    cParticleSystem::Update(time, filterTag);
+    cParticleRender::Update(time, filterTag);
 }
 
 void cTarskFX::Render(const cTime& time, u32 filterTag, u32 firstGroup, u32 lastGroup)
 {
     if (mEnabledFlag == 0)
         return;
-    // No particle renderer is part of this program: particles draw nothing.
-    cParticleSystem::Render(time, filterTag);
+    cParticleRender::Render(time, filterTag);
     cTarskGeomSystem::Render(time, firstGroup, lastGroup, filterTag);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->Render(time, firstGroup, lastGroup, filterTag);

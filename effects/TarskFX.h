@@ -9,8 +9,9 @@
 // definition for one set of bindings until its owner destroys it.
 //
 // An instance's particle elements are played by the particle system
-// (effects/ParticleSystem.h), which update passes advance; no particle
-// renderer is part of this program, so particles draw nothing. Post-process
+// (effects/ParticleSystem.h), which update passes advance, and drawn by the
+// render driver (effects/ParticleRender.h) through the particle renderer
+// given to Init (none: particles are neither seen nor drawn). Post-process
 // elements go to the post-process system start-up installs
 // (iTarskPostProSystem), which draws them in the render passes. Geometry
 // elements are drawn by the geometry system (effects/TarskGeom.h) in the
@@ -62,7 +63,11 @@ public:
     cTime mTime;    // of the last interpolation
     u32 mIndex = 0; // the slot the next sample goes to; the other is the newest
     u32 mFlags = 0;
-    u32 mRenderInfo = 0;
+    u32 mRenderInfo = 0; // the particle renderer's (a visibility cell)
+
+private:
+    // Tells the particle renderer that the locator was placed.
+    void Report();
 };
 
 class cParticleScaler
@@ -216,6 +221,7 @@ public:
     static void LocatorUpdate(cParticleLocator* locator, const cMatrix& matrix, const cTime& time);
     // The time locators are interpolated to: that of the latest update pass.
     static const cTime& GetLocatorTime() { return mLocatorTime; }
+    static void SetLocatorTime(const cTime& time) { mLocatorTime = time; }
     [[nodiscard]] static cParticleScaler* ScalerRegister(const char* name);
     static void ScalerUnRegister(cParticleScaler* scaler);
     static void ScalerUpdate(cParticleScaler* scaler, f32 scale, const cTime& time);

@@ -39,14 +39,6 @@ template <class T> void Unmake(T* record)
     cTarskGeomEffectManager::mSingleton.Free(record);
 }
 
-void FreeMaterial(cParticleMaterial* material)
-{
-    if (material == nullptr)
-        return;
-    material->Init(); // gives back nothing on the host: its names are the image's
-    Unmake(material);
-}
-
 } // namespace
 
 void cTarskTrajectory::Init()
@@ -122,7 +114,11 @@ void cTarskGeomDescriptor::Build()
         mpMaterial->Build();
 }
 
-void cTarskGeomDescriptor::UnBuild() {}
+void cTarskGeomDescriptor::UnBuild()
+{
+    if (mpMaterial != nullptr)
+        mpMaterial->UnBuild();
+}
 
 u32 cTarskGeomDescriptor::IsActive(const cTime& time, const cTarskBindings& bindings, f32& weight,
                                    f32& t) const
@@ -209,7 +205,7 @@ cParticleMaterial* cTarskGeomDescriptor::MaterialAdd()
 void cTarskGeomDescriptor::MaterialRemove()
 {
     UnBuild();
-    FreeMaterial(mpMaterial);
+    Unmake(mpMaterial);
     mpMaterial = nullptr;
 }
 
@@ -218,7 +214,7 @@ void cTarskGeomDescriptor::MaterialRemove(cParticleMaterial* material)
     if (material == mpMaterial)
         MaterialRemove();
     else
-        FreeMaterial(material);
+        Unmake(material);
 }
 
 f32 cTarskGeomDescriptor::GetDurationMax() const
@@ -569,7 +565,7 @@ void cTarskGeomEffectManager::DefinitionRemove(cTarskEffectDefinition* definitio
             TarskUnlinkEach(
                 mpEmitters, [&](const cTarskGeomEmitter& e) { return e.mpEffect == effect; },
                 Unmake<cTarskGeomEmitter>);
-            effect->UnBuild();
+            // Destroying gives each material's registration back.
             EffectDestroy(effect);
         });
 }

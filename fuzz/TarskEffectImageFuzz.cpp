@@ -2,8 +2,8 @@
 // no read or write leaves the image (the window past it is poisoned), a
 // refused image is left byte for byte as it was, a loaded one keeps its
 // version word and answers its durations and forces and plays an instance,
-// its particle elements play (emitters made visible, scaled by the input,
-// switched on and off, their particles built), and relocating an already
+// its particle elements play (every emitter seen and drawn, scaled by the input,
+// switched on and off, their particles built and handed over), and relocating an already
 // relocated image (its addresses now read as offsets) stays as safe. The
 // post-process system runs the nine plugins over a started scene and layer
 // manager, so post-process elements are built from the image, collected,
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/ParticleRender.h"
 #include "effects/ParticleSystem.h"
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 #include "effects/PostPro/TarskPostPro.h"
@@ -95,6 +96,29 @@ bool StartScene()
     return true;
 }
 
+// A renderer that sees every emitter and reads every particle it is handed.
+class SeeAllRenderer final : public iParticleRender
+{
+public:
+    void Render(sParticle* particles, const cMatrix* const* frames, u32 count, u32,
+                cParticleEmitter*) override
+    {
+        FUZZ_CHECK(count <= cParticleRender::kBatch);
+        for (u32 i = 0; i < count; ++i)
+            m_Sum += particles[i].mRGBA + static_cast<u32>(frames[i]->wa.x != 0.0f);
+    }
+    void TextureRegister(cParticleMaterial*, const char* name) override
+    {
+        FUZZ_CHECK(std::strlen(name) < kWindow);
+    }
+    void TextureUnRegister(cParticleMaterial*) override {}
+    bool IsVisible(const cVector&, f32, u32, const cParticleLocator*, bool) override { return true; }
+
+private:
+    u32 m_Sum = 0;
+};
+SeeAllRenderer s_Renderer;
+
 bool Start()
 {
     if (!StartScene())
@@ -103,7 +127,7 @@ bool Start()
     cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
     // A small particle pool (30 buckets, 8 matrix blocks): emitters run out
     // of buckets and blocks and take them from each other.
-    return cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 960, 256);
+    return cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), &s_Renderer, 8, 960, 256);
 }
 
 // Plays an instance's particles over a few steps and builds every particle.
@@ -119,8 +143,6 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
         const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000);
         if (step == 8)
             cTarskFX::TriggerUpdate(bindings.mpTrigger, 0, now);
-        for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
-            e->SetVisibleFlag(1);
         FUZZ_CHECK(Scene::Begin());
         const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
         RenderRegionManager::SetActiveRenderRegion(screen);
