@@ -8,6 +8,7 @@
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskForceManager.h"
 #include "effects/TarskGeom.h"
+#include "effects/TarskLight.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 
 cTarskEffectManager cTarskEffectManager::mSingleton;
@@ -252,6 +253,7 @@ bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender*
         return false;
     }
     cTarskGeomSystem::AppInit(allocator);
+    cTarskLightSystem::AppInit(allocator);
     mpPostProRunning = mpPostPro;
     mEnabledFlag = 1;
     return true;
@@ -269,6 +271,7 @@ void cTarskFX::DeInit()
         mpPostProRunning->AppDeInit();
     mpPostProRunning = nullptr;
     cTarskGeomSystem::AppDeInit();
+    cTarskLightSystem::AppDeInit();
     cParticleRender::GameDeInit();
     cParticleSystem::AppDeInit();
     cParticleRender::AppDeInit();
@@ -290,6 +293,7 @@ void cTarskFX::Render(const cTime& time, u32 filterTag, u32 firstGroup, u32 last
         return;
     cParticleRender::Render(time, filterTag);
     cTarskGeomSystem::Render(time, firstGroup, lastGroup, filterTag);
+    cTarskLightSystem::Render(time, firstGroup, lastGroup, filterTag);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->Render(time, firstGroup, lastGroup, filterTag);
 }
@@ -381,9 +385,9 @@ cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
     definition->mLights = ElementAddress(bytes, kLights);
     definition->mpNext = mpDefinitions;
     mpDefinitions = definition;
-    // The light system would take its element here.
     cTarskForceManager::mSingleton.DefinitionAttach(definition);
     cTarskGeomEffectManager::mSingleton.DefinitionAttach(definition);
+    cTarskLightEffectManager::mSingleton.DefinitionAttach(definition);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->DefinitionAttach(definition);
     cTarskParticleEffectManager::Singleton.DefinitionAttach(definition);
@@ -400,6 +404,7 @@ void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
     *link = definition->mpNext;
     cTarskForceManager::mSingleton.DefinitionRemove(definition);
     cTarskGeomEffectManager::mSingleton.DefinitionRemove(definition);
+    cTarskLightEffectManager::mSingleton.DefinitionRemove(definition);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->DefinitionRemove(definition);
     cTarskParticleEffectManager::Singleton.DefinitionRemove(definition);
@@ -447,6 +452,7 @@ cTarskEffectInstance* cTarskFX::EffectCreate(cTarskEffectDefinition* definition,
     if (mpPostProRunning != nullptr)
         mpPostProRunning->BindingsAttach(definition, &bindings);
     cTarskGeomEffectManager::mSingleton.BindingsAttach(definition, &bindings);
+    cTarskLightEffectManager::mSingleton.BindingsAttach(definition, &bindings);
     instance->mpNext = manager.mpEffects;
     manager.mpEffects = instance;
     cTarskParticleEffectManager::Singleton.InstanceAttach(instance);
@@ -468,6 +474,7 @@ void cTarskFX::EffectDestroy(cTarskEffectInstance* instance)
         if (mpPostProRunning != nullptr)
             mpPostProRunning->BindingsRemove(instance->mpDefinition, &bindings);
         cTarskGeomEffectManager::mSingleton.BindingsRemove(instance->mpDefinition, &bindings);
+        cTarskLightEffectManager::mSingleton.BindingsRemove(instance->mpDefinition, &bindings);
         (void)Unlink(instance->mpDefinition->mpBindings, &bindings);
         // A shared emitter passes to another live instance of the definition.
         cTarskParticleEffectManager::Singleton.InstanceRemove(instance, instance->mpDefinition->mpBindings);

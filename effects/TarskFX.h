@@ -15,9 +15,9 @@
 // elements go to the post-process system start-up installs
 // (iTarskPostProSystem), which draws them in the render passes. Geometry
 // elements are drawn by the geometry system (effects/TarskGeom.h) in the
-// render passes. The system that would play lights is not part of this
-// program: those elements are relocated and kept. Force elements join the force manager
-// (effects/TarskForceManager.h). Main thread only; no locks.
+// render passes, and light elements hand their lights to the particle
+// renderer in those passes (effects/TarskLight.h). Force elements join the
+// force manager (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
 #include "effects/TarskEffectImage.h"

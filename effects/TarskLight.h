@@ -94,13 +94,7 @@ static_assert(sizeof(sTarskLightDescriptorRecord) == 28);
 class cTarskLightDescriptor : public sTarskLightDescriptorRecord
 {
 public:
-    enum eStatus : u32
-    {
-        STATUS_OFF,
-        STATUS_FADING_IN,
-        STATUS_ON,
-        STATUS_FADING_OUT,
-    };
+    using enum cParticleTrigger::eStatus;
 
     // The defaults (endless, the global light set, no type, no behaviours).
     void Init();

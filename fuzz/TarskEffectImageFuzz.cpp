@@ -9,8 +9,9 @@
 // manager, so post-process elements are built from the image, collected,
 // mixed and drawn with their values, counts, layers and texture names as the
 // image gives them, in the same passes. Geometry elements are read and their
-// shapes built on the shader core for a render view in those passes, and
-// nothing of them is left once the definition is unloaded.
+// shapes built on the shader core for a render view in those passes; light
+// elements register, update and unregister their lights with the renderer,
+// each once; and nothing of either is left once the definition is unloaded.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "effects/TarskFX.h"
 #include "effects/TarskForceManager.h"
 #include "effects/TarskGeom.h"
+#include "effects/TarskLight.h"
 #include "effects/TarskModule.h"
 #include "foundation/memory/Allocator.h"
 #include "foundation/memory/GlobalAllocator.h"
@@ -113,9 +115,31 @@ public:
     }
     void TextureUnRegister(cParticleMaterial*) override {}
     bool IsVisible(const cVector&, f32, u32, const cParticleLocator*, bool) override { return true; }
+    // Lights: handles from 1, each unregistered once and only updated while
+    // registered.
+    u32 LightRegister(u32, const cTarskLightDescriptor* descriptor) override
+    {
+        FUZZ_CHECK(descriptor != nullptr);
+        ++m_Lights;
+        return ++m_NextLight;
+    }
+    void LightUnRegister(u32 handle, u32) override
+    {
+        FUZZ_CHECK(handle != 0 && handle <= m_NextLight && m_Lights != 0);
+        --m_Lights;
+    }
+    void LightUpdate(u32 handle, u32, cTarskLightBehaviour* behaviour, const cMatrix& placement,
+                     bool) override
+    {
+        FUZZ_CHECK(handle != 0 && handle <= m_NextLight && behaviour != nullptr);
+        m_Sum += behaviour->mRGBA.m_RGBA + static_cast<u32>(placement.wa.x != behaviour->mSize);
+    }
+    u32 GetLightCount() const { return m_Lights; }
 
 private:
     u32 m_Sum = 0;
+    u32 m_Lights = 0;
+    u32 m_NextLight = 0;
 };
 SeeAllRenderer s_Renderer;
 
@@ -137,12 +161,15 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
     cTarskFX::ScalerUpdate(bindings.mpScaler, scale, cTime::FromMs(1));
     cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, cTime::FromMs(0));
     // Twelve quarter-second passes, switched off after the seventh, then one
-    // much later (looping, ending or endless).
-    for (u32 step = 1; step <= 13; ++step)
+    // much later (looping, ending or endless), and one switched on again, so
+    // that the instance goes with its lights on.
+    for (u32 step = 1; step <= 14; ++step)
     {
-        const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000);
+        const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000 + 100 * (step - 13));
         if (step == 8)
             cTarskFX::TriggerUpdate(bindings.mpTrigger, 0, now);
+        if (step == 14)
+            cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, now);
         FUZZ_CHECK(Scene::Begin());
         const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
         RenderRegionManager::SetActiveRenderRegion(screen);
@@ -209,6 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(cParticleBucketManager::Singleton.mpUsed == nullptr);
         FUZZ_CHECK(cTarskGeomEffectManager::mSingleton.mpEffects == nullptr);
         FUZZ_CHECK(cTarskGeomEffectManager::mSingleton.mpEmitters == nullptr);
+        FUZZ_CHECK(cTarskLightEffectManager::mSingleton.mpEffects == nullptr);
+        FUZZ_CHECK(s_Renderer.GetLightCount() == 0);
         (void)TarskImage::Relocate(Bytes::ConsoleImage(s_pWindow, static_cast<u32>(image.size())));
     }
     ASAN_UNPOISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/ParticleRender.h"
 #include "effects/TarskGeom.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "renderframework/RenderScene.h"
@@ -38,6 +39,7 @@ struct sGeomDescriptor
     u32 mBehaviourSize = 16;
     std::vector<std::vector<u32>> mBehaviours;
     bool mMaterial = true;
+    const char* mpTexture = nullptr; // the material's
 };
 
 // An image whose geometry element holds the descriptors (every field not
@@ -87,6 +89,8 @@ std::vector<u8> GeomImage(const std::vector<sGeomDescriptor>& list, u32 trailing
             const u32 m = w.Add(Material::kSize);
             w.Word(m, 77);
             w.Link(at, GeomDescriptor::kMaterial, m);
+            if (d.mpTexture != nullptr)
+                w.Link(m, 16, w.String(d.mpTexture));
         }
     }
     if (trailingBehaviourBytes != 0)
@@ -433,6 +437,50 @@ TEST_F(Geom, ABehaviourShorterThanItsPluginsEndsTheList)
     Frame(1.0f);
     EXPECT_TRUE(m_Out.mDrawn.empty()) << "no behaviour, nothing drawn";
     cTarskFX::EffectDestroy(instance);
+}
+
+// Counts the textures registered and given back.
+class TextureCounter final : public iParticleRender
+{
+public:
+    void Render(sParticle*, const cMatrix* const*, u32, u32, cParticleEmitter*) override {}
+    void TextureRegister(cParticleMaterial* material, const char* name) override
+    {
+        ++mRegistered;
+        mpName = name;
+        material->mMaterialHandle = 12;
+    }
+    void TextureUnRegister(cParticleMaterial*) override { ++mUnRegistered; }
+
+    int mRegistered = 0, mUnRegistered = 0;
+    const char* mpName = nullptr;
+};
+
+TEST_F(Geom, AMaterialsTextureIsRegisteredWithItsDefinitionAndGivenBackOnce)
+{
+    TextureCounter renderer;
+    cTarskFX::DeInit();
+    ASSERT_TRUE(cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), &renderer, 512, 9600, 2048));
+    sGeomDescriptor cube;
+    cube.mpTexture = "glow";
+    cube.mBehaviours = {{Bits(1.0f), Bits(1.0f), Bits(1.0f)}};
+    sGeomDescriptor plain;
+    plain.mBehaviours = cube.mBehaviours;
+    cTarskEffectDefinition* def = Load(GeomImage({cube, plain}));
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(renderer.mRegistered, 1) << "only the material with a texture";
+    EXPECT_STREQ(renderer.mpName, "glow");
+    cTarskEffectInstance* instance = Play(def, 0.0f);
+    Frame(0.5f);
+    ASSERT_EQ(m_Out.mDrawn.size(), 2u);
+    EXPECT_EQ(m_Out.mDrawn[0].mpMaterial->mMaterialHandle, 12u);
+    cTarskFX::EffectDestroy(instance);
+    EXPECT_EQ(renderer.mUnRegistered, 0);
+    cTarskFX::BinUnLoad(def);
+    EXPECT_EQ(renderer.mUnRegistered, 1);
+    cTarskFX::DeInit();
+    EXPECT_EQ(renderer.mUnRegistered, 1);
+    ASSERT_TRUE(cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 512, 9600, 2048));
 }
 
 TEST_F(Geom, ACubeSpansItsSizeAroundItsPivot)
