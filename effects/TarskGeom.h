@@ -16,8 +16,9 @@
 // Every render pass each emitter (one per live instance of a definition
 // with a geometry element) evaluates the element's descriptors for its
 // instance and lets their plugins build one primitive each on the shader
-// core, added to the render view the effects module is drawing. Main thread
-// only; no locks.
+// core, added to the render view the effects module is drawing with the
+// render material the particle renderer registered for the descriptor's
+// material (none: nothing is added). Main thread only; no locks.
 #pragma once
 
 #include <cstddef>
@@ -216,7 +217,8 @@ public:
     virtual void Begin(u32 format) = 0;
     virtual void AddQuad(const PRIM_VERTEX* vertices) = 0;
     virtual void AddStrip(u32 count, const PRIM_VERTEX* vertices) = 0;
-    // Ends the build; adds it with the material when there is one.
+    // Ends the build; adds it with the material's render material when there
+    // is one the particle renderer registered.
     virtual void End(const cParticleMaterial* material) = 0;
 
 protected:

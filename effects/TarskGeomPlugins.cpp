@@ -3,6 +3,7 @@
 // with their token tables, and where their primitives go on the shader core.
 #include <cmath>
 
+#include "effects/ParticleRender.h"
 #include "effects/TarskGeom.h"
 #include "effects/TarskModule.h"
 #include "platform/os/OSFloatToInt.h"
@@ -413,7 +414,10 @@ public:
     {
         const unsigned long* primitive = mBuilder.End();
         const sRenderView* view = GetView();
-        if (primitive == nullptr || material == nullptr || view == nullptr)
+        // Only a material the particle renderer registered has a render
+        // material to draw with.
+        if (primitive == nullptr || material == nullptr || material->mpTextureName == nullptr ||
+            cParticleRender::GetRenderer() == nullptr || view == nullptr)
             return;
         Scene::PrimitiveParameters parameters;
         parameters.Init();
