@@ -161,36 +161,27 @@ cTarskGeomBehaviour* cTarskGeomDescriptor::BehaviourAdd()
     if (mpPlugin == nullptr)
         return nullptr;
     cTarskGeomEffectManager& manager = cTarskGeomEffectManager::mSingleton;
-    auto** list = static_cast<cTarskGeomBehaviour**>(manager.Alloc(
-        (mBehaviourCount + 1) * sizeof(cTarskGeomBehaviour*), alignof(cTarskGeomBehaviour*), kDescriptorTag));
-    cTarskGeomBehaviour* behaviour = list != nullptr ? mpPlugin->BehaviourCreate() : nullptr;
-    if (behaviour == nullptr)
+    cTarskGeomBehaviour* behaviour = mpPlugin->BehaviourCreate();
+    if (behaviour == nullptr ||
+        !TarskAppend(
+            mppBehaviours, mBehaviourCount, behaviour,
+            [&](u32 bytes) { return manager.Alloc(bytes, alignof(cTarskGeomBehaviour*), kDescriptorTag); },
+            [&](void* old) { manager.Free(old); }))
     {
-        manager.Free(list);
+        mpPlugin->BehaviourDestroy(behaviour);
         return nullptr;
     }
     behaviour->mpNext = 0;
-    for (u32 i = 0; i < mBehaviourCount; ++i)
-        list[i] = mppBehaviours[i];
-    list[mBehaviourCount++] = behaviour;
-    manager.Free(mppBehaviours);
-    mppBehaviours = list;
     return behaviour;
 }
 
 void cTarskGeomDescriptor::BehaviourRemove(cTarskGeomBehaviour* behaviour)
 {
-    for (u32 i = 0; i < mBehaviourCount; ++i)
-        if (mppBehaviours[i] == behaviour)
-        {
-            for (u32 j = i + 1; j < mBehaviourCount; ++j)
-                mppBehaviours[j - 1] = mppBehaviours[j];
-            --mBehaviourCount;
-            if (mpBehaviour == behaviour)
-                mpBehaviour = nullptr;
-            mpPlugin->BehaviourDestroy(behaviour);
-            return;
-        }
+    if (!TarskRemove(mppBehaviours, mBehaviourCount, behaviour))
+        return;
+    if (mpBehaviour == behaviour)
+        mpBehaviour = nullptr;
+    mpPlugin->BehaviourDestroy(behaviour);
 }
 
 cParticleMaterial* cTarskGeomDescriptor::MaterialAdd()
@@ -450,31 +441,12 @@ class GeomRecordReader
 public:
     explicit GeomRecordReader(const Bytes::ConsoleImage& image) : m_Image(image) {}
 
-    u32 Word(u32 address, u32 field) const
-    {
-        Bytes::ByteReader reader = m_Image.ReaderAt(address + field, 4);
-        const u32 value = reader.be32();
-        return reader.ok() ? value : 0;
-    }
-    // The string the field leads to (the relocation checked it ends inside).
-    const char* String(u32 address, u32 field) const
-    {
-        const u32 at = Word(address, field);
-        if (at == 0 || !m_Image.Contains(at, 1))
-            return nullptr;
-        return reinterpret_cast<const char*>(m_Image.bytes().data() + (at - m_Image.base()));
-    }
-    // The size bytes of 32-bit words at address into out in host order.
+    u32 Word(u32 address, u32 field) const { return TarskImage::ReadWord(m_Image, address, field); }
+    // The string the field leads to; null unless it ends inside.
+    const char* String(u32 address, u32 field) const { return m_Image.StringAt(Word(address, field)); }
     bool Words(u32 address, u32 size, void* out) const
     {
-        Bytes::ByteReader reader = m_Image.ReaderAt(address, size);
-        auto* bytes = static_cast<u8*>(out);
-        for (u32 i = 0; i + 4 <= size; i += 4)
-        {
-            const u32 word = reader.be32();
-            std::memcpy(bytes + i, &word, 4);
-        }
-        return reader.ok();
+        return TarskImage::ReadWords(m_Image, address, size, out);
     }
     // The behaviour of size bytes at address as stored (big-endian).
     bool Raw(u32 address, u32 size, void* out) const

@@ -101,35 +101,24 @@ void cTarskLightDescriptor::DeInit()
 cTarskLightBehaviour* cTarskLightDescriptor::BehaviourAdd()
 {
     cTarskLightEffectManager& manager = cTarskLightEffectManager::mSingleton;
-    auto** list = static_cast<cTarskLightBehaviour**>(
-        manager.Alloc((mBehaviourCount + 1) * sizeof(cTarskLightBehaviour*), alignof(cTarskLightBehaviour*),
-                      kBehaviourTag));
-    auto* behaviour = list != nullptr ? Make<cTarskLightBehaviour>(kBehaviourTag) : nullptr;
-    if (behaviour == nullptr)
+    auto* behaviour = Make<cTarskLightBehaviour>(kBehaviourTag);
+    if (behaviour == nullptr ||
+        !TarskAppend(
+            mppBehaviours, mBehaviourCount, behaviour,
+            [&](u32 bytes) { return manager.Alloc(bytes, alignof(cTarskLightBehaviour*), kBehaviourTag); },
+            [&](void* old) { manager.Free(old); }))
     {
-        manager.Free(list);
+        Unmake(behaviour);
         return nullptr;
     }
     behaviour->Init();
-    for (u32 i = 0; i < mBehaviourCount; ++i)
-        list[i] = mppBehaviours[i];
-    list[mBehaviourCount++] = behaviour;
-    manager.Free(mppBehaviours);
-    mppBehaviours = list;
     return behaviour;
 }
 
 void cTarskLightDescriptor::BehaviourRemove(cTarskLightBehaviour* behaviour)
 {
-    for (u32 i = 0; i < mBehaviourCount; ++i)
-        if (mppBehaviours[i] == behaviour)
-        {
-            for (u32 j = i + 1; j < mBehaviourCount; ++j)
-                mppBehaviours[j - 1] = mppBehaviours[j];
-            --mBehaviourCount;
-            Unmake(behaviour);
-            return;
-        }
+    if (TarskRemove(mppBehaviours, mBehaviourCount, behaviour))
+        Unmake(behaviour);
 }
 
 u32 cTarskLightDescriptor::IsActive(const cTime& time, const cTarskBindings& bindings, f32& t) const
@@ -297,31 +286,6 @@ cTarskLightEffect* cTarskLightEffectManager::FindEffect(const cTarskEffectDefini
     return nullptr;
 }
 
-namespace
-{
-
-// The size bytes of 32-bit words at address of the image into out in host
-// order; false when they are not all inside.
-bool ReadWords(const Bytes::ConsoleImage& image, u32 address, u32 size, void* out)
-{
-    Bytes::ByteReader reader = image.ReaderAt(address, size);
-    auto* bytes = static_cast<u8*>(out);
-    for (u32 i = 0; i + 4 <= size; i += 4)
-    {
-        const u32 word = reader.be32();
-        std::memcpy(bytes + i, &word, 4);
-    }
-    return reader.ok();
-}
-
-u32 Word(const Bytes::ConsoleImage& image, u32 address, u32 field)
-{
-    u32 word = 0;
-    return ReadWords(image, address + field, 4, &word) ? word : 0;
-}
-
-} // namespace
-
 cTarskLightEffect* cTarskLightEffectManager::Read(cTarskEffectDefinition& definition)
 {
     using namespace TarskImage;
@@ -330,10 +294,10 @@ cTarskLightEffect* cTarskLightEffectManager::Read(cTarskEffectDefinition& defini
     cTarskLightEffect* effect = EffectCreate(nullptr, &definition);
     if (effect == nullptr)
         return nullptr;
-    effect->mHash = Word(image, element, 0);
-    effect->mFlags = Word(image, element, 4);
-    for (u32 at = Word(image, element, LightEffect::kDescriptors); at != 0;
-         at = Word(image, at, LightDescriptor::kNext))
+    effect->mHash = ReadWord(image, element, 0);
+    effect->mFlags = ReadWord(image, element, 4);
+    for (u32 at = ReadWord(image, element, LightEffect::kDescriptors); at != 0;
+         at = ReadWord(image, at, LightDescriptor::kNext))
     {
         cTarskLightDescriptor* d = effect->DescriptorAdd();
         if (d == nullptr)
@@ -345,8 +309,8 @@ cTarskLightEffect* cTarskLightEffectManager::Read(cTarskEffectDefinition& defini
             break;
         }
         d->mpDef = &definition;
-        for (u32 b = Word(image, at, LightDescriptor::kBehaviours); b != 0;
-             b = Word(image, b, LightBehaviour::kNext))
+        for (u32 b = ReadWord(image, at, LightDescriptor::kBehaviours); b != 0;
+             b = ReadWord(image, b, LightBehaviour::kNext))
         {
             cTarskLightBehaviour* behaviour = d->BehaviourAdd();
             if (behaviour == nullptr)

@@ -17,17 +17,8 @@ namespace
 using namespace TarskImage;
 using D = cTarskGeomDescriptor;
 
-u32 Bits(f32 f)
-{
-    u32 u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-cTime Ticks(f32 seconds)
-{
-    return cTime(static_cast<u32>(seconds * static_cast<f32>(cTime::kTicksPerSecond) + 0.5f));
-}
+using TarskTest::FloatBits;
+using TarskTest::Ticks;
 
 // One geometry descriptor of an image: its plugin, stored fields by offset
 // and its behaviours (each the words after the next field, in the plugin's
@@ -57,11 +48,11 @@ std::vector<u8> GeomImage(const std::vector<sGeomDescriptor>& list, u32 trailing
     {
         const u32 at = w.Add(GeomDescriptor::kSize);
         for (u32 i = 0; i < 3; ++i)
-            w.Word(at + 272 + 4 * i, Bits(1.0f)); // the scale's base
+            w.Word(at + 272 + 4 * i, FloatBits(1.0f)); // the scale's base
         for (u32 i = 0; i < 3; ++i)
-            w.Word(at + 816 + 4 * i, Bits(0.5f)); // the pivot
+            w.Word(at + 816 + 4 * i, FloatBits(0.5f)); // the pivot
         for (u32 field : {860u, 864u, 868u})
-            w.Word(at + field, Bits(1.0f));
+            w.Word(at + field, FloatBits(1.0f));
         w.Word(at + 892, D::FLAG_INFINITE);
         for (const auto& [field, word] : d.mFields)
             w.Word(at + field, word);
@@ -381,12 +372,15 @@ TEST_F(Geom, DurationsAddThePauseAndTheFirstEndlessOneWins)
 TEST_F(Geom, AnElementIsReadFromItsImage)
 {
     sGeomDescriptor cube;
-    cube.mFields = {
-        {872, Bits(2.5f)}, {892, D::FLAG_TRAJ_POS | D::FLAG_LIT}, {908, 0xFFFFFFFEu}, {32, Bits(4.0f)}};
-    cube.mBehaviours = {{Bits(2.0f), Bits(3.0f), Bits(4.0f)}, {Bits(5.0f), Bits(6.0f), Bits(7.0f)}};
+    cube.mFields = {{872, FloatBits(2.5f)},
+                    {892, D::FLAG_TRAJ_POS | D::FLAG_LIT},
+                    {908, 0xFFFFFFFEu},
+                    {32, FloatBits(4.0f)}};
+    cube.mBehaviours = {{FloatBits(2.0f), FloatBits(3.0f), FloatBits(4.0f)},
+                        {FloatBits(5.0f), FloatBits(6.0f), FloatBits(7.0f)}};
     sGeomDescriptor spline;
     spline.mpPlugin = "Spline";
-    spline.mBehaviours = {{16, Bits(0.5f), Bits(2.0f)}};
+    spline.mBehaviours = {{16, FloatBits(0.5f), FloatBits(2.0f)}};
     spline.mMaterial = false;
     cTarskEffectDefinition* def = Load(GeomImage({cube, spline}));
     ASSERT_NE(def, nullptr) << cTarskFX::GetLastLoadStatus();
@@ -463,7 +457,7 @@ TEST_F(Geom, AMaterialsTextureIsRegisteredWithItsDefinitionAndGivenBackOnce)
     ASSERT_TRUE(cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), &renderer, 512, 9600, 2048));
     sGeomDescriptor cube;
     cube.mpTexture = "glow";
-    cube.mBehaviours = {{Bits(1.0f), Bits(1.0f), Bits(1.0f)}};
+    cube.mBehaviours = {{FloatBits(1.0f), FloatBits(1.0f), FloatBits(1.0f)}};
     sGeomDescriptor plain;
     plain.mBehaviours = cube.mBehaviours;
     cTarskEffectDefinition* def = Load(GeomImage({cube, plain}));
@@ -492,8 +486,8 @@ TEST_F(Geom, ACubeSpansItsSizeAroundItsPivot)
     for (const sCase& c : {sCase{0.5f, -1.0f, 1.0f}, sCase{0.0f, 0.0f, 2.0f}, sCase{1.0f, -2.0f, 0.0f}})
     {
         sGeomDescriptor cube;
-        cube.mFields = {{816, Bits(c.mPivot)}};
-        cube.mBehaviours = {{Bits(2.0f), Bits(1.0f), Bits(1.0f)}};
+        cube.mFields = {{816, FloatBits(c.mPivot)}};
+        cube.mBehaviours = {{FloatBits(2.0f), FloatBits(1.0f), FloatBits(1.0f)}};
         cTarskEffectDefinition* def = Load(GeomImage({cube}));
         ASSERT_NE(def, nullptr);
         cTarskEffectInstance* instance = Play(def, 0.0f, cVector(10.0f, 0.0f, 0.0f, 1.0f));
@@ -536,15 +530,15 @@ TEST_F(Geom, AQuadWithTheDefaultDotProductKeepsItsSizeAndClampsOtherwise)
         // clamped to the maximum 1.5 before the minimum.
         {"clamped to the maximum",
          {{892, D::FLAG_INFINITE | D::FLAG_DOTPROD},
-          {868, Bits(3.0f)},
-          {860, Bits(1.5f)},
-          {864, Bits(0.25f)}},
+          {868, FloatBits(3.0f)},
+          {860, FloatBits(1.5f)},
+          {864, FloatBits(0.25f)}},
          3.0f},
         {"raised to the minimum",
          {{892, D::FLAG_INFINITE | D::FLAG_DOTPROD},
-          {868, Bits(0.0f)},
-          {860, Bits(1.5f)},
-          {864, Bits(0.25f)}},
+          {868, FloatBits(0.0f)},
+          {860, FloatBits(1.5f)},
+          {864, FloatBits(0.25f)}},
          0.5f},
     };
     for (const sCase& c : cases)
@@ -553,7 +547,7 @@ TEST_F(Geom, AQuadWithTheDefaultDotProductKeepsItsSizeAndClampsOtherwise)
         quad.mpPlugin = "Quad";
         quad.mBehaviourSize = 20;
         quad.mFields = c.mFields;
-        quad.mBehaviours = {{Bits(2.0f), Bits(1.0f), Bits(9.0f), Bits(9.0f)}};
+        quad.mBehaviours = {{FloatBits(2.0f), FloatBits(1.0f), FloatBits(9.0f), FloatBits(9.0f)}};
         cTarskEffectDefinition* def = Load(GeomImage({quad}));
         ASSERT_NE(def, nullptr);
         cTarskEffectInstance* instance = Play(def, 0.0f);
@@ -578,8 +572,8 @@ TEST_F(Geom, ACameraFacingQuadTurnsWithTheCameraAndStandsAtTheLocator)
     sGeomDescriptor quad;
     quad.mpPlugin = "Quad";
     quad.mBehaviourSize = 20;
-    quad.mFields = {{892, D::FLAG_INFINITE | D::FLAG_CAMFACE}, {824, Bits(0.0f)}};
-    quad.mBehaviours = {{Bits(2.0f), Bits(1.0f), 0, 0}};
+    quad.mFields = {{892, D::FLAG_INFINITE | D::FLAG_CAMFACE}, {824, FloatBits(0.0f)}};
+    quad.mBehaviours = {{FloatBits(2.0f), FloatBits(1.0f), 0, 0}};
     cTarskEffectDefinition* def = Load(GeomImage({quad}));
     ASSERT_NE(def, nullptr);
     // The locator turned about y: a camera-facing quad ignores its turn.
@@ -619,12 +613,30 @@ TEST_F(Geom, CylindersAndSpheresAreBuiltSegmentBySegment)
         u32 mFormat, mParts, mPartVertices;
     };
     const sCase cases[] = {
-        {"Cylinder", 20, {Bits(1.0f), Bits(0.5f), Bits(2.0f), 6}, 0, 0x1A, 6, 4},
-        {"Cylinder", 20, {Bits(1.0f), Bits(1.0f), Bits(1.0f), 0xFFFFFFFFu}, 0, 0x1A, 256, 4},
-        {"Cylinder", 20, {Bits(1.0f), Bits(1.0f), Bits(1.0f), 0}, 0, 0, 0, 0},
-        {"Sphere", 32, {Bits(1.0f), Bits(1.0f), 0, Bits(1.0f), 0, Bits(1.0f), 8}, 0, 0x1A, 8, 18},
-        {"Sphere", 32, {Bits(1.0f), Bits(1.0f), 0, Bits(1.0f), 0, Bits(1.0f), 8}, D::FLAG_LIT, 0x2012, 8, 18},
-        {"Sphere", 32, {Bits(1.0f), Bits(1.0f), 0, Bits(1.0f), 0, Bits(1.0f), 1000}, 0, 0x1A, 32, 66},
+        {"Cylinder", 20, {FloatBits(1.0f), FloatBits(0.5f), FloatBits(2.0f), 6}, 0, 0x1A, 6, 4},
+        {"Cylinder", 20, {FloatBits(1.0f), FloatBits(1.0f), FloatBits(1.0f), 0xFFFFFFFFu}, 0, 0x1A, 256, 4},
+        {"Cylinder", 20, {FloatBits(1.0f), FloatBits(1.0f), FloatBits(1.0f), 0}, 0, 0, 0, 0},
+        {"Sphere",
+         32,
+         {FloatBits(1.0f), FloatBits(1.0f), 0, FloatBits(1.0f), 0, FloatBits(1.0f), 8},
+         0,
+         0x1A,
+         8,
+         18},
+        {"Sphere",
+         32,
+         {FloatBits(1.0f), FloatBits(1.0f), 0, FloatBits(1.0f), 0, FloatBits(1.0f), 8},
+         D::FLAG_LIT,
+         0x2012,
+         8,
+         18},
+        {"Sphere",
+         32,
+         {FloatBits(1.0f), FloatBits(1.0f), 0, FloatBits(1.0f), 0, FloatBits(1.0f), 1000},
+         0,
+         0x1A,
+         32,
+         66},
     };
     for (const sCase& c : cases)
     {
@@ -659,11 +671,12 @@ TEST_F(Geom, TheCylindersLastSegmentClosesAtAngleZeroAndTheSphereHasItsPolesAndC
     sGeomDescriptor cylinder;
     cylinder.mpPlugin = "Cylinder";
     cylinder.mBehaviourSize = 20;
-    cylinder.mBehaviours = {{Bits(2.0f), Bits(1.0f), Bits(4.0f), 3}};
+    cylinder.mBehaviours = {{FloatBits(2.0f), FloatBits(1.0f), FloatBits(4.0f), 3}};
     sGeomDescriptor sphere;
     sphere.mpPlugin = "Sphere";
     sphere.mBehaviourSize = 32;
-    sphere.mBehaviours = {{Bits(1.0f), Bits(2.0f), 0, Bits(1.0f), Bits(0.25f), Bits(0.75f), 4}};
+    sphere.mBehaviours = {
+        {FloatBits(1.0f), FloatBits(2.0f), 0, FloatBits(1.0f), FloatBits(0.25f), FloatBits(0.75f), 4}};
     sphere.mFields = {{892, D::FLAG_INFINITE | D::FLAG_LIT}};
     cTarskEffectDefinition* def = Load(GeomImage({cylinder, sphere}));
     ASSERT_NE(def, nullptr);
@@ -707,7 +720,7 @@ TEST_F(Geom, TheCylindersLastSegmentClosesAtAngleZeroAndTheSphereHasItsPolesAndC
 TEST_F(Geom, EachInstanceIsDrawnOnceForItsOwnTagAndWithAView)
 {
     sGeomDescriptor cube;
-    cube.mBehaviours = {{Bits(1.0f), Bits(1.0f), Bits(1.0f)}};
+    cube.mBehaviours = {{FloatBits(1.0f), FloatBits(1.0f), FloatBits(1.0f)}};
     cTarskEffectDefinition* def = Load(GeomImage({cube}));
     ASSERT_NE(def, nullptr);
     cTarskEffectInstance* a = Play(def, 0.0f, cVector(0.0f, 0.0f, 0.0f, 1.0f));
@@ -740,7 +753,7 @@ TEST_F(Geom, EachInstanceIsDrawnOnceForItsOwnTagAndWithAView)
 TEST_F(Geom, UnloadingADefinitionTakesItsEmittersAlong)
 {
     sGeomDescriptor cube;
-    cube.mBehaviours = {{Bits(1.0f), Bits(1.0f), Bits(1.0f)}};
+    cube.mBehaviours = {{FloatBits(1.0f), FloatBits(1.0f), FloatBits(1.0f)}};
     cTarskEffectDefinition* def = Load(GeomImage({cube}));
     ASSERT_NE(def, nullptr);
     cTarskEffectInstance* instance = Play(def, 0.0f);

@@ -14,17 +14,8 @@ namespace
 using namespace TarskImage;
 using L = cTarskLightDescriptor;
 
-u32 Bits(f32 f)
-{
-    u32 u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-cTime Ticks(f32 seconds)
-{
-    return cTime(static_cast<u32>(seconds * static_cast<f32>(cTime::kTicksPerSecond) + 0.5f));
-}
+using TarskTest::FloatBits;
+using TarskTest::Ticks;
 
 // The words of a behaviour record after Init, then changed.
 struct sBehaviour
@@ -55,9 +46,9 @@ std::vector<u8> LightImage(const std::vector<sLight>& lights)
     for (const sLight& l : lights)
     {
         const u32 at = w.Add(LightDescriptor::kSize);
-        w.Word(at + 0, Bits(l.mDuration));
-        w.Word(at + 4, Bits(l.mFadeIn));
-        w.Word(at + 8, Bits(l.mFadeOut));
+        w.Word(at + 0, FloatBits(l.mDuration));
+        w.Word(at + 4, FloatBits(l.mFadeIn));
+        w.Word(at + 8, FloatBits(l.mFadeOut));
         w.Word(at + 12, l.mFlags);
         w.Word(at + 16, L::FLAG_LS_GLOBAL);
         w.Word(at + 20, l.mType);
@@ -71,13 +62,13 @@ std::vector<u8> LightImage(const std::vector<sLight>& lights)
         {
             const u32 r = w.Add(LightBehaviour::kSize);
             for (u32 i = 0; i < 4; ++i)
-                w.Word(r + 4 * i, Bits(b.mDir[static_cast<int>(i)]));
+                w.Word(r + 4 * i, FloatBits(b.mDir[static_cast<int>(i)]));
             w.Word(r + 32 + 4, b.mWaveType);
-            w.Word(r + 32 + 16, Bits(1.0f)); // frequency
-            w.Word(r + 32 + 20, Bits(1.0f)); // amplitude
-            w.Word(r + 32 + 28, Bits(1.0f)); // clamp maximum
-            w.Word(r + 88, Bits(b.mSize));
-            w.Word(r + 92, Bits(b.mCone));
+            w.Word(r + 32 + 16, FloatBits(1.0f)); // frequency
+            w.Word(r + 32 + 20, FloatBits(1.0f)); // amplitude
+            w.Word(r + 32 + 28, FloatBits(1.0f)); // clamp maximum
+            w.Word(r + 88, FloatBits(b.mSize));
+            w.Word(r + 92, FloatBits(b.mCone));
             w.Word(r + 96, b.mRGBA0);
             w.Word(r + 100, b.mRGBA1);
             if (previousBehaviour == 0)
