@@ -7,7 +7,6 @@
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskKeyTables.h"
 #include "effects/TarskList.h"
-#include "foundation/core/ByteReader.h"
 #include "foundation/core/ElfHash.h"
 
 cTarskLightEffectManager cTarskLightEffectManager::mSingleton;
