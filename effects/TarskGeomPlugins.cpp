@@ -37,15 +37,23 @@ constexpr u8 gTarskGeomQuadVertIndices[6][4] = {
     {2, 0, 1, 3}, {6, 2, 3, 7}, {4, 6, 7, 5}, {0, 4, 5, 1}, {6, 4, 0, 2}, {3, 1, 5, 7},
 };
 // A quad's texture coordinates, corner by corner.
-constexpr s32 kQuadUV[4][2] = {{0, 4096}, {4096, 4096}, {4096, 0}, {0, 0}};
+constexpr u32 kQuadUV[4][2] = {{0, 4096}, {4096, 4096}, {4096, 0}, {0, 0}};
 
-// A texture coordinate in its 16 bits.
-s16 Coord(s32 value)
+// A texture coordinate in its 16 bits. Coordinates are worked out modulo
+// 2^32 (their low 16 bits are all that is kept), so that values from damaged
+// data cannot overflow.
+s16 Coord(u32 value)
 {
-    return static_cast<s16>(static_cast<u16>(static_cast<u32>(value)));
+    return static_cast<s16>(static_cast<u16>(value));
 }
 
-PRIM_VERTEX Vertex(const cVector& at, s32 u, s32 v)
+// A coordinate already in 1/4096 units, modulo 2^32.
+u32 CoordOf(f32 units)
+{
+    return static_cast<u32>(FloatToS32(units));
+}
+
+PRIM_VERTEX Vertex(const cVector& at, u32 u, u32 v)
 {
     PRIM_VERTEX p = {};
     p.Set_XYZ_32(at);
@@ -309,8 +317,8 @@ public:
         m.SetTrans(transform.mPos);
         const f32 nf = static_cast<f32>(n);
         const f32 r = b.mRadius, h = b.mHeight;
-        const s32 du = FloatToS32(kOne * (b.mU1 - b.mU0) / nf);
-        const auto vertex = [&](const cVector& local, const cVector& normal, s32 u, s32 v)
+        const u32 du = CoordOf(kOne * (b.mU1 - b.mU0) / nf);
+        const auto vertex = [&](const cVector& local, const cVector& normal, u32 u, u32 v)
         {
             PRIM_VERTEX p = Vertex(m.Apply(local), u, v);
             if (lit)
@@ -324,17 +332,16 @@ public:
         out.Begin(lit ? kFormatLit : kFormat);
         for (u32 j = 0; j < n; ++j)
         {
-            const s32 u = 4096 - FloatToS32(kOne * (b.mU0 + (static_cast<f32>(j) / nf) * (b.mU1 - b.mU0)));
+            const u32 u = 4096u - CoordOf(kOne * (b.mU0 + (static_cast<f32>(j) / nf) * (b.mU1 - b.mU0)));
             u32 k = 0;
-            strip[k++] =
-                vertex(cVector(0.0f, h, 0.0f), cVector(0.0f, 1.0f, 0.0f), u, FloatToS32(kOne * b.mV0));
+            strip[k++] = vertex(cVector(0.0f, h, 0.0f), cVector(0.0f, 1.0f, 0.0f), u, CoordOf(kOne * b.mV0));
             for (u32 i = 0; i < n; ++i)
             {
                 const f32 ring = (static_cast<f32>(i) + 0.5f) / nf;
                 cMatrix polar;
                 polar.BuildRotateZ(kPi * ring);
                 const cVector meridian = polar.Apply3x3(cVector(0.0f, 1.0f, 0.0f));
-                const s32 v = FloatToS32(kOne * (b.mV0 + ring * (b.mV1 - b.mV0)));
+                const u32 v = CoordOf(kOne * (b.mV0 + ring * (b.mV1 - b.mV0)));
                 for (u32 side = 0; side < 2; ++side)
                 {
                     cMatrix azimuth;
@@ -348,7 +355,7 @@ public:
                 }
             }
             strip[k++] =
-                vertex(cVector(0.0f, -h, 0.0f), cVector(0.0f, -1.0f, 0.0f), u, FloatToS32(kOne * b.mV1));
+                vertex(cVector(0.0f, -h, 0.0f), cVector(0.0f, -1.0f, 0.0f), u, CoordOf(kOne * b.mV1));
             out.AddStrip(k, strip);
         }
         out.End(d.mpMaterial);

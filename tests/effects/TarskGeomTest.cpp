@@ -637,6 +637,15 @@ TEST_F(Geom, CylindersAndSpheresAreBuiltSegmentBySegment)
          0x1A,
          32,
          66},
+        // Coordinates far beyond any texture still build (their low 16 bits).
+        {"Sphere",
+         32,
+         {FloatBits(1.0f), FloatBits(1.0f), FloatBits(-1e30f), FloatBits(1e30f), FloatBits(-1e30f),
+          FloatBits(1e30f), 2},
+         0,
+         0x1A,
+         2,
+         6},
     };
     for (const sCase& c : cases)
     {
