@@ -199,6 +199,41 @@ void cParticleMaterial::Build()
         mFlags &= ~u32{FLAG_INTERFRAMEBLEND};
 }
 
+bool cParticleMaterial::Read(const Bytes::ConsoleImage& image, u32 address)
+{
+    Bytes::ByteReader r = image.ReaderAt(address, kSize);
+    if (!r.ok())
+        return false;
+    mID = r.be32();
+    (void)r.skip(12); // the renderer's handles
+    mpTextureName = image.StringAt(r.be32());
+    mpMeshName = image.StringAt(r.be32());
+    mpLayerGroupName = image.StringAt(r.be32());
+    mFlags = r.be32();
+    (void)r.skip(4); // frame mask
+    mFrameBase = static_cast<s32>(r.be32());
+    mFrameVariance = static_cast<s32>(r.be32());
+    (void)r.skip(4); // derived frame count
+    for (u8* f : {&mXFrames, &mYFrames, &mFPS, &mBlendMode, &mAlphaTestMode, &mAlphaTestValue, &mZTestMode})
+        *f = r.u8v();
+    (void)r.skip(1);
+    mUCoordOption = r.u8v();
+    mVCoordOption = r.u8v();
+    (void)r.skip(2); // padding
+    mLayer = r.be32();
+    mRibbonStretch = r.befloat();
+    mDistortionFactor = r.befloat();
+    (void)r.skip(4 + 20); // normal map name, mesh handles
+    for (const char*& name : mpMeshNames)
+        name = image.StringAt(r.be32());
+    for (u32& p : mMeshPercentages)
+        p = r.be32();
+    if (r.ok())
+        return true;
+    Init();
+    return false;
+}
+
 void cParticleMaterial::UnBuild()
 {
     cParticleRenderMaterial::UnRegister(this);
@@ -473,37 +508,10 @@ private:
 
     cParticleMaterial* ReadMaterial(u32 address)
     {
-        Bytes::ByteReader r = m_Image.ReaderAt(address, cParticleMaterial::kSize);
-        if (!r.ok())
+        if (!m_Image.Contains(address, cParticleMaterial::kSize))
             return nullptr;
         cParticleMaterial* m = Make(m_Effect.m_Materials);
-        m->mID = r.be32();
-        (void)r.skip(12); // the renderer's handles
-        m->mpTextureName = m_Image.StringAt(r.be32());
-        m->mpMeshName = m_Image.StringAt(r.be32());
-        m->mpLayerGroupName = m_Image.StringAt(r.be32());
-        m->mFlags = r.be32();
-        (void)r.skip(4); // frame mask
-        m->mFrameBase = static_cast<s32>(r.be32());
-        m->mFrameVariance = static_cast<s32>(r.be32());
-        (void)r.skip(4); // derived frame count
-        for (u8* f : {&m->mXFrames, &m->mYFrames, &m->mFPS, &m->mBlendMode, &m->mAlphaTestMode,
-                      &m->mAlphaTestValue, &m->mZTestMode})
-            *f = r.u8v();
-        (void)r.skip(1);
-        m->mUCoordOption = r.u8v();
-        m->mVCoordOption = r.u8v();
-        (void)r.skip(2); // padding
-        m->mLayer = r.be32();
-        m->mRibbonStretch = r.befloat();
-        m->mDistortionFactor = r.befloat();
-        (void)r.skip(4 + 20); // normal map name, mesh handles
-        for (const char*& name : m->mpMeshNames)
-            name = m_Image.StringAt(r.be32());
-        for (u32& p : m->mMeshPercentages)
-            p = r.be32();
-        if (!r.ok())
-            m->Init();
+        (void)m->Read(m_Image, address);
         return m;
     }
 

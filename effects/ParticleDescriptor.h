@@ -145,6 +145,9 @@ public:
     static constexpr u32 kMeshSlots = 5;
 
     void Init() { *this = cParticleMaterial(); }
+    // The record at that console address of a checked image; false, with the
+    // defaults, when it is not wholly inside.
+    bool Read(const Bytes::ConsoleImage& image, u32 address);
     // Counts the meshes and their cumulative shares, the frames, and drops
     // the cross-fade of a single-frame texture; a material with a texture
     // has its texture and meshes registered with the particle renderer.

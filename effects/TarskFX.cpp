@@ -1,11 +1,14 @@
 #include "effects/TarskFX.h"
 
+#include <cmath>
 #include <new>
 
 #include "effects/ParticleRender.h"
 #include "effects/ParticleSystem.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskForceManager.h"
+#include "effects/TarskGeom.h"
+#include "effects/TarskLight.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 
 cTarskEffectManager cTarskEffectManager::mSingleton;
@@ -159,6 +162,52 @@ cTime cParticleLocator::GetTime()
     return mTime;
 }
 
+u32 cParticleTrigger::GetStatus(const cTime& time, f32 fadeIn, f32 duration, f32 fadeOut, f32 pause, f32 loop,
+                                bool infinite, f32& weight, f32& t) const
+{
+    u32 status = STATUS_OFF;
+    weight = 0.0f;
+    t = time.GetTimeSeconds() - mTimeStart.GetTimeSeconds() - pause;
+    if (t >= 0.0f)
+    {
+        if (loop != 0.0f)
+            t = std::fmod(t, loop);
+        if (t < fadeIn)
+        {
+            status = STATUS_FADING_IN;
+            weight = t / fadeIn;
+        }
+        else if (t - fadeIn < duration || infinite)
+        {
+            status = STATUS_ON;
+            weight = 1.0f;
+        }
+        else if (t - fadeIn - duration < fadeOut)
+        {
+            status = STATUS_FADING_OUT;
+            weight = 1.0f - (t - fadeIn - duration) / fadeOut;
+        }
+    }
+    if (mFlag == 0)
+    {
+        const f32 s = time.GetTimeSeconds() - mTimeStop.GetTimeSeconds();
+        if (s >= 0.0f)
+        {
+            if (s < fadeOut && status != STATUS_OFF)
+            {
+                weight = std::fmin(weight, 1.0f - s / fadeOut);
+                status = STATUS_FADING_OUT;
+            }
+            else if (s >= fadeOut)
+            {
+                weight = 0.0f;
+                status = STATUS_OFF;
+            }
+        }
+    }
+    return status;
+}
+
 bool cTarskEffectManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator, u32 count)
 {
     mpAllocator = allocator;
@@ -203,6 +252,8 @@ bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender*
         DeInit();
         return false;
     }
+    cTarskGeomSystem::AppInit(allocator);
+    cTarskLightSystem::AppInit(allocator);
     mpPostProRunning = mpPostPro;
     mEnabledFlag = 1;
     return true;
@@ -219,6 +270,8 @@ void cTarskFX::DeInit()
     if (mpPostProRunning != nullptr)
         mpPostProRunning->AppDeInit();
     mpPostProRunning = nullptr;
+    cTarskGeomSystem::AppDeInit();
+    cTarskLightSystem::AppDeInit();
     cParticleRender::GameDeInit();
     cParticleSystem::AppDeInit();
     cParticleRender::AppDeInit();
@@ -239,6 +292,8 @@ void cTarskFX::Render(const cTime& time, u32 filterTag, u32 firstGroup, u32 last
     if (mEnabledFlag == 0)
         return;
     cParticleRender::Render(time, filterTag);
+    cTarskGeomSystem::Render(time, firstGroup, lastGroup, filterTag);
+    cTarskLightSystem::Render(time, firstGroup, lastGroup, filterTag);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->Render(time, firstGroup, lastGroup, filterTag);
 }
@@ -330,8 +385,9 @@ cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
     definition->mLights = ElementAddress(bytes, kLights);
     definition->mpNext = mpDefinitions;
     mpDefinitions = definition;
-    // The geometry and light systems would take their elements here.
     cTarskForceManager::mSingleton.DefinitionAttach(definition);
+    cTarskGeomEffectManager::mSingleton.DefinitionAttach(definition);
+    cTarskLightEffectManager::mSingleton.DefinitionAttach(definition);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->DefinitionAttach(definition);
     cTarskParticleEffectManager::Singleton.DefinitionAttach(definition);
@@ -347,6 +403,8 @@ void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
         return;
     *link = definition->mpNext;
     cTarskForceManager::mSingleton.DefinitionRemove(definition);
+    cTarskGeomEffectManager::mSingleton.DefinitionRemove(definition);
+    cTarskLightEffectManager::mSingleton.DefinitionRemove(definition);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->DefinitionRemove(definition);
     cTarskParticleEffectManager::Singleton.DefinitionRemove(definition);
@@ -393,6 +451,8 @@ cTarskEffectInstance* cTarskFX::EffectCreate(cTarskEffectDefinition* definition,
     definition->mpBindings = &bindings;
     if (mpPostProRunning != nullptr)
         mpPostProRunning->BindingsAttach(definition, &bindings);
+    cTarskGeomEffectManager::mSingleton.BindingsAttach(definition, &bindings);
+    cTarskLightEffectManager::mSingleton.BindingsAttach(definition, &bindings);
     instance->mpNext = manager.mpEffects;
     manager.mpEffects = instance;
     cTarskParticleEffectManager::Singleton.InstanceAttach(instance);
@@ -413,6 +473,8 @@ void cTarskFX::EffectDestroy(cTarskEffectInstance* instance)
     {
         if (mpPostProRunning != nullptr)
             mpPostProRunning->BindingsRemove(instance->mpDefinition, &bindings);
+        cTarskGeomEffectManager::mSingleton.BindingsRemove(instance->mpDefinition, &bindings);
+        cTarskLightEffectManager::mSingleton.BindingsRemove(instance->mpDefinition, &bindings);
         (void)Unlink(instance->mpDefinition->mpBindings, &bindings);
         // A shared emitter passes to another live instance of the definition.
         cTarskParticleEffectManager::Singleton.InstanceRemove(instance, instance->mpDefinition->mpBindings);
@@ -488,21 +550,6 @@ f32 PostProDuration(const ImageRecords& r, u32 element, bool emitterLife)
     return longest;
 }
 
-f32 GeomDuration(const ImageRecords& r, u32 element)
-{
-    using namespace TarskImage::GeomDescriptor;
-    f32 longest = 0.0f;
-    if (element == 0)
-        return longest;
-    for (u32 d = r.Word(element, TarskImage::GeomEffect::kDescriptors); d != 0 && longest >= 0.0f;
-         d = r.Word(d, kNext))
-        longest = Longest(longest, (r.Word(d, kFlags) & kFlagInfinite) != 0
-                                       ? -1.0f
-                                       : r.Float(d, kDuration) + r.Float(d, kFadeInTime) +
-                                             r.Float(d, kFadeOutTime) + r.Float(d, kPauseTime));
-    return longest;
-}
-
 } // namespace
 
 // Light elements never lengthen an effect.
@@ -512,7 +559,8 @@ f32 cTarskFX::DefinitionGetEmitterDuration(const cTarskEffectDefinition* definit
         return 0.0f;
     const ImageRecords records(definition->mImage);
     f32 longest = ParticleDuration(definition, true);
-    longest = Longest(longest, GeomDuration(records, definition->mGeom));
+    if (const cTarskGeomEffect* geom = cTarskGeomEffectManager::mSingleton.FindEffect(definition))
+        longest = Longest(longest, geom->GetDurationMax());
     return Longest(longest, PostProDuration(records, definition->mPostPro, true));
 }
 

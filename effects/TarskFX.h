@@ -13,11 +13,11 @@
 // render driver (effects/ParticleRender.h) through the particle renderer
 // given to Init (none: particles are neither seen nor drawn). Post-process
 // elements go to the post-process system start-up installs
-// (iTarskPostProSystem), which draws them in the render passes. The systems
-// that would play geometry and lights are not part of this program: those
-// elements are relocated and kept, and their durations read from their
-// descriptors. Force elements join the force manager
-// (effects/TarskForceManager.h). Main thread only; no locks.
+// (iTarskPostProSystem), which draws them in the render passes. Geometry
+// elements are drawn by the geometry system (effects/TarskGeom.h) in the
+// render passes, and light elements hand their lights to the particle
+// renderer in those passes (effects/TarskLight.h). Force elements join the
+// force manager (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
 #include "effects/TarskEffectImage.h"
@@ -80,6 +80,20 @@ public:
 class cParticleTrigger
 {
 public:
+    enum eStatus : u32
+    {
+        STATUS_OFF,
+        STATUS_FADING_IN,
+        STATUS_ON,
+        STATUS_FADING_OUT,
+    };
+
+    // The status for a timed life (seconds) at time: 0 off, 1 fading in, 2 on,
+    // 3 fading out, with the weight (0 to 1) and the seconds into the life
+    // (after the pause, and within the loop when loop is not 0).
+    [[nodiscard]] u32 GetStatus(const cTime& time, f32 fadeIn, f32 duration, f32 fadeOut, f32 pause, f32 loop,
+                                bool infinite, f32& weight, f32& t) const;
+
     u32 mFlag = 0; // 0 off, else on
     cTime mTime;   // of the latest switch-on call
     cTime mTimeStart;

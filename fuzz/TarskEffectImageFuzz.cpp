@@ -9,7 +9,10 @@
 // plugins over a started scene and layer manager, so post-process elements
 // are built from the image, collected, mixed and drawn with their values,
 // counts, layers and texture names as the image gives them, in the same
-// passes.
+// passes. Geometry elements are read and their shapes built on the shader core
+// for the view in those passes; light elements register, update and unregister
+// their lights with the renderer; and nothing of either is left once the
+// definition is unloaded.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
@@ -21,6 +24,9 @@
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 #include "effects/PostPro/TarskPostPro.h"
 #include "effects/RenderMethods/ShaderCore/ParticleRenderSC.h"
+#include "effects/TarskGeom.h"
+#include "effects/TarskLight.h"
+#include "effects/TarskModule.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
 #include "effects/TarskForceManager.h"
@@ -104,6 +110,7 @@ void StartView(long region)
     cRenderFrameWork::GetMe()->ViewInit(s_View, PERSPECTIVE);
     gParticleRenderSC.SetView(&s_View);
     gParticleRenderSC.RenderUpdate();
+    cTarskModule::GetSingleton()->mpView = &s_View;
 }
 
 bool Start()
@@ -127,12 +134,15 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
     cTarskFX::ScalerUpdate(bindings.mpScaler, scale, cTime::FromMs(1));
     cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, cTime::FromMs(0));
     // Twelve quarter-second passes, switched off after the seventh, then one
-    // much later (looping, ending or endless).
-    for (u32 step = 1; step <= 13; ++step)
+    // much later (looping, ending or endless), and one switched on again, so
+    // that the instance goes with its lights on.
+    for (u32 step = 1; step <= 14; ++step)
     {
-        const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000);
+        const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000 + 100 * (step - 13));
         if (step == 8)
             cTarskFX::TriggerUpdate(bindings.mpTrigger, 0, now);
+        if (step == 14)
+            cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, now);
         FUZZ_CHECK(Scene::Begin());
         const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
         RenderRegionManager::SetActiveRenderRegion(screen);
@@ -199,6 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(cTarskFX::GetEffectCount() == 0);
         FUZZ_CHECK(cParticleEmitterManager::Singleton.mUsedCount == 0);
         FUZZ_CHECK(cParticleBucketManager::Singleton.mpUsed == nullptr);
+        FUZZ_CHECK(cTarskGeomEffectManager::mSingleton.mpEffects == nullptr);
+        FUZZ_CHECK(cTarskGeomEffectManager::mSingleton.mpEmitters == nullptr);
+        FUZZ_CHECK(cTarskLightEffectManager::mSingleton.mpEffects == nullptr);
         (void)TarskImage::Relocate(Bytes::ConsoleImage(s_pWindow, static_cast<u32>(image.size())));
     }
     ASAN_UNPOISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());
