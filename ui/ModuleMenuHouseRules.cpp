@@ -346,7 +346,7 @@ void ModuleMenuHouseRules::NameCustomHouseRules()
             static_cast<void>(entities->SendMessageToEntity(keyboard->GetId(), start, m_Entity.GetId()));
     Call("TurnOffListener");
     if (ManagerTenuraKyv* kyv = Kyv())
-        kyv->PushMenuState(ManagerTenuraKyv::kMenuStateEnterRulesetName);
+        kyv->PushMenuState(ManagerTenuraKyv::kEnterRulesetNameMenu);
 }
 
 void ModuleMenuHouseRules::NameReturned(const std::u16string& typed, bool aborted)
@@ -357,7 +357,7 @@ void ModuleMenuHouseRules::NameReturned(const std::u16string& typed, bool aborte
     {
         Call("TurnOnListener");
         if (kyv != nullptr)
-            static_cast<void>(kyv->PopMenuState(ManagerTenuraKyv::kMenuStateEnterRulesetName));
+            static_cast<void>(kyv->PopMenuState(ManagerTenuraKyv::kEnterRulesetNameMenu));
     };
     s32 result = 0;
     if (!aborted && slot != nullptr)

@@ -63,32 +63,6 @@ bool ManagerTenuraKyv::IsLastButtonPressClearQueue(s32 button)
     return true;
 }
 
-namespace
-{
-// The pre-game landing menus, which the menu stack leaves alone.
-bool IsLandingMenuState(s32 state)
-{
-    return state == 6 || state == 17;
-}
-} // namespace
-
-void ManagerTenuraKyv::PushMenuState(s32 state)
-{
-    if (IsLandingMenuState(state) || GetTopMenuState() == state)
-        return;
-    if (state >= 0 && state < kMenuStateNone)
-        m_MenuStack.push_back(state);
-}
-
-s32 ManagerTenuraKyv::PopMenuState(s32 state)
-{
-    if (IsLandingMenuState(state) || m_MenuStack.empty())
-        return kMenuStateNone;
-    m_PreviousMenuState = m_MenuStack.back();
-    m_MenuStack.pop_back();
-    return m_PreviousMenuState;
-}
-
 bool ManagerTenuraKyv::RegisterScreenModule(s32 screen, ModuleBase* module)
 {
     if (screen < 0 || screen >= kMaxScreens)

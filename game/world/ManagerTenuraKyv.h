@@ -53,22 +53,6 @@ public:
     // The display's deed goes (a throw of the dice hides it).
     void HideDeed() { m_DeedShown = kNoDeed; }
 
-    // The front end's menu stack (TenuraMainMenuState values, bottom first).
-    // Push puts a state below kMenuStateNone on top unless it is on top
-    // already; Pop takes the top off, keeps it as the previous state and
-    // answers it (kMenuStateNone for an empty stack). The pre-game landing
-    // menus (6 and 17) are never pushed or popped. The menu background's
-    // title, which follows the top, is not built.
-    static constexpr s32 kMenuStateEnterRulesetName = 28;
-    static constexpr s32 kMenuStateNone = 29;
-    void PushMenuState(s32 state);
-    s32 PopMenuState(s32 state);
-    [[nodiscard]] s32 GetTopMenuState() const
-    {
-        return m_MenuStack.empty() ? kMenuStateNone : m_MenuStack.back();
-    }
-    [[nodiscard]] s32 GetPreviousMenuState() const { return m_PreviousMenuState; }
-
     // The button goes to the front of the queue; 0 and ids of kButtonTotal or
     // more are refused (false).
     bool SetLastButtonPressed(s32 button);
@@ -86,6 +70,7 @@ public:
     static constexpr s32 kNoMenuState = 29;
     static constexpr s32 kGameSetupRulesMenu = 4;
     static constexpr s32 kOnlineGameSetupRulesMenu = 19;
+    static constexpr s32 kEnterRulesetNameMenu = 28;
     // A state equal to the top is not pushed again; a state of kNoMenuState
     // or more is not pushed.
     void PushMenuState(s32 state);
@@ -165,8 +150,6 @@ public:
     bool CallCloseScreen(s32 screen);
 
 private:
-    std::vector<s32> m_MenuStack;
-    s32 m_PreviousMenuState = kMenuStateNone;
     Tenz::cTQCPlayerClient* m_pPlayerClient = nullptr;
     std::deque<s32> m_ButtonPresses; // newest first
     s32 m_DeedShown = kNoDeed;

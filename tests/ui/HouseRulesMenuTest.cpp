@@ -183,7 +183,7 @@ TEST_F(HouseRulesMenu, ACopyOfABuiltInSetIsNamedIntoTheNextFreeCustomSet)
     EXPECT_EQ(Keys().m_WideKeyboardString, u"Custom") << "the localised default name";
     EXPECT_EQ(Keys().m_MaxCharacters, 9u);
     EXPECT_EQ(Calls(), std::vector<std::string>{"TurnOffListener"});
-    EXPECT_EQ(m_Kyv.GetTopMenuState(), ManagerTenuraKyv::kMenuStateEnterRulesetName);
+    EXPECT_EQ(m_Kyv.GetCurrentMenuState(), ManagerTenuraKyv::kEnterRulesetNameMenu);
     Module().ExitHouseRules(1);
     EXPECT_FALSE(Module().m_Exiting) << "no exit while naming";
 
@@ -192,7 +192,7 @@ TEST_F(HouseRulesMenu, ACopyOfABuiltInSetIsNamedIntoTheNextFreeCustomSet)
     Keys().ExitScreen();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"TurnOnListener", "OkayToSave 1"}));
     EXPECT_FALSE(Module().m_NamingRules);
-    EXPECT_EQ(m_Kyv.GetTopMenuState(), ManagerTenuraKyv::kMenuStateNone);
+    EXPECT_EQ(m_Kyv.GetMenuStackSize(), 0u);
     EXPECT_EQ(Slot().GetRuleSetIdx(), 7);
     EXPECT_STREQ(Current().mRulesName, "Weekend");
     EXPECT_STREQ(Current().mCreator, "Ann");
