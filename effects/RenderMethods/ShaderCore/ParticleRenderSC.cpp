@@ -7,6 +7,7 @@
 #include "effects/ParticleDescriptor.h"
 #include "effects/ParticleSystem.h"
 #include "effects/TarskFX.h"
+#include "effects/TarskLight.h"
 #include "effects/TarskRenderRelease.h"
 #include "foundation/math/Bound.h"
 #include "renderframework/CameraMan.h"
@@ -432,7 +433,7 @@ cColour8 cParticleRenderSC::GetLightingValue(const cMatrix& placement)
     return cColour8(channel(total.x), channel(total.y), channel(total.z), 255);
 }
 
-u32 cParticleRenderSC::LightRegister(u32 type, const cTarskLightDescriptor*)
+u32 cParticleRenderSC::LightRegister(u32 type, const cTarskLightDescriptor* descriptor)
 {
     cLights* lights = cLights::GetSingleton();
     if (lights == nullptr || type < 1 || type > 3)
@@ -456,8 +457,7 @@ u32 cParticleRenderSC::LightRegister(u32 type, const cTarskLightDescriptor*)
         light->direction = cVector(0.0f, 0.0f, 0.0f, 0.0f);
         light->flags = 0;
     }
-    // The light sets the effect asks for are not readable here: the global set.
-    light->lightset = cLight::LIGHTSET_GLOBAL;
+    light->lightset = descriptor != nullptr ? descriptor->mSet : cLight::LIGHTSET_GLOBAL;
     light->localmask_type = cLight::LOCALMASK_OFF;
     return id;
 }
@@ -469,10 +469,40 @@ void cParticleRenderSC::LightUnRegister(u32 id, u32 type)
         lights->fx_lights.DestroyLight(id);
 }
 
-void cParticleRenderSC::LightUpdate(u32, u32, cTarskLightBehaviour* behaviour, const cMatrix&, bool)
+void cParticleRenderSC::LightUpdate(u32 id, u32 type, cTarskLightBehaviour* behaviour,
+                                    const cMatrix& placement, bool castShadows)
 {
-    // No light behaviours are part of this program: there is nothing to place.
-    (void)behaviour;
+    cLights* lights = cLights::GetSingleton();
+    if (behaviour == nullptr || lights == nullptr)
+        return;
+    cLight* light = lights->fx_lights.GetLight(id);
+    if (light == nullptr)
+        return;
+    // 0x80 is full strength.
+    const cColour8 rgba = behaviour->mRGBA;
+    const cVector colour(rgba.GetR() / 128.0f, rgba.GetG() / 128.0f, rgba.GetB() / 128.0f,
+                         rgba.GetA() / 128.0f);
+    switch (type)
+    {
+    case cTarskLightDescriptor::TYPE_AMBIENT:
+        light->colour = colour;
+        break;
+    case cTarskLightDescriptor::TYPE_DIRECTIONAL:
+        light->colour = colour;
+        light->direction = behaviour->mDir;
+        light->flags = 0;
+        break;
+    case cTarskLightDescriptor::TYPE_POINT:
+        light->colour = colour;
+        light->size = behaviour->mSize;
+        light->position = placement.Apply(behaviour->mPos);
+        light->position.w = 0.0f;
+        light->falloff_start = 0.0f;
+        light->flags = castShadows ? 1u : 0u;
+        break;
+    default:
+        break;
+    }
 }
 
 void cParticleRenderSC::CameraShakeUpdate(cVector& position, cVector& rotation)

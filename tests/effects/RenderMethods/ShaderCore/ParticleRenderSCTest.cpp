@@ -12,10 +12,12 @@
 #include "effects/ParticleSystem.h"
 #include "effects/RenderMethods/ShaderCore/ParticleRenderSC.h"
 #include "effects/TarskFX.h"
+#include "effects/TarskLight.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/FloatToInt.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/Lights.h"
 #include "renderframework/Pruvo/RenderFrameWorkTypes.h"
 #include "renderframework/RenderFrameWork.h"
 #include "renderframework/RenderScene.h"
@@ -201,6 +203,54 @@ TEST_F(ParticleRenderSC, WithoutAViewNothingIsSeenAndTheLightIsBlack)
     EXPECT_EQ(CameraMan::mCameraShakeRot.z, 7.0f);
     CameraMan::mCameraShakePos.Set(0, 0, 0, 0);
     CameraMan::mCameraShakeRot.Set(0, 0, 0, 0);
+}
+
+// An effect's lights go into the effect light settings in the descriptor's
+// light set, and each update takes the behaviour's colour (0x80 full), and by
+// type its direction or its place, size and shadows.
+TEST(ParticleRenderSCLights, EffectLightsTakeTheirSetAndFollowTheirBehaviour)
+{
+    cLightSettings& fx = cLights::GetSingleton()->fx_lights;
+    cTarskLightDescriptor descriptor;
+    descriptor.Init();
+    descriptor.mSet = cTarskLightDescriptor::FLAG_LS_PROP;
+    EXPECT_EQ(gParticleRenderSC.LightRegister(cTarskLightDescriptor::TYPE_SPOTLIGHT, &descriptor), 0u);
+    const u32 point = gParticleRenderSC.LightRegister(cTarskLightDescriptor::TYPE_POINT, &descriptor);
+    const u32 sun = gParticleRenderSC.LightRegister(cTarskLightDescriptor::TYPE_DIRECTIONAL, &descriptor);
+    ASSERT_TRUE(fx.GetLight(point) != nullptr && fx.GetLight(sun) != nullptr);
+    EXPECT_EQ(fx.GetLight(point)->lightset, static_cast<u32>(cLight::LIGHTSET_PROP));
+    EXPECT_EQ(fx.GetLight(point)->localmask_type, cLight::LOCALMASK_OFF);
+
+    cTarskLightBehaviour behaviour;
+    behaviour.Init();
+    behaviour.mRGBA = cColour8(0x80, 0x40, 0x00, 0xFF);
+    behaviour.mPos = cVector(1.0f, 2.0f, 3.0f, 1.0f);
+    behaviour.mDir = cVector(0.0f, 0.0f, -1.0f, 0.0f);
+    behaviour.mSize = 5.0f;
+    cMatrix placement;
+    placement.BuildTranslation(cVector(10.0f, 0.0f, 0.0f, 1.0f));
+    gParticleRenderSC.LightUpdate(point, cTarskLightDescriptor::TYPE_POINT, &behaviour, placement, true);
+    gParticleRenderSC.LightUpdate(sun, cTarskLightDescriptor::TYPE_DIRECTIONAL, &behaviour, placement, true);
+    const cLight& p = *fx.GetLight(point);
+    EXPECT_EQ(p.colour.x, 1.0f);
+    EXPECT_EQ(p.colour.y, 0.5f);
+    EXPECT_EQ(p.colour.w, 255.0f / 128.0f);
+    EXPECT_EQ(p.position.x, 11.0f);
+    EXPECT_EQ(p.position.z, 3.0f);
+    EXPECT_EQ(p.position.w, 0.0f);
+    EXPECT_EQ(p.size, 5.0f);
+    EXPECT_EQ(p.flags, 1u) << "casts shadows";
+    const cLight& d = *fx.GetLight(sun);
+    EXPECT_EQ(d.direction.z, -1.0f);
+    EXPECT_EQ(d.colour.y, 0.5f);
+    EXPECT_EQ(d.flags, 0u);
+
+    // No behaviour: nothing changes; a light that has gone: nothing breaks.
+    gParticleRenderSC.LightUpdate(point, cTarskLightDescriptor::TYPE_POINT, nullptr, placement, false);
+    EXPECT_EQ(fx.GetLight(point)->flags, 1u);
+    gParticleRenderSC.LightUnRegister(point, cTarskLightDescriptor::TYPE_POINT);
+    gParticleRenderSC.LightUnRegister(sun, cTarskLightDescriptor::TYPE_DIRECTIONAL);
+    gParticleRenderSC.LightUpdate(point, cTarskLightDescriptor::TYPE_POINT, &behaviour, placement, false);
 }
 
 // A locator's cell is that of the point it was just placed at, from its
