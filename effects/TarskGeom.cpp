@@ -244,14 +244,20 @@ void cTarskGeomEffect::UnBuild()
 
 cTarskGeomDescriptor* cTarskGeomEffect::DescriptorAdd(const char* pluginName)
 {
+    cTarskGeomDescriptor** tail = &mpDescriptors;
+    while (*tail != nullptr)
+        tail = &(*tail)->mpNext;
+    return DescriptorAdd(pluginName, tail);
+}
+
+cTarskGeomDescriptor* cTarskGeomEffect::DescriptorAdd(const char* pluginName, cTarskGeomDescriptor**& tail)
+{
     auto* d = Make<cTarskGeomDescriptor>(kDescriptorTag);
     if (d == nullptr)
         return nullptr;
     d->Init(cTarskGeomPluginManager::mSingleton.GetpPlugin(pluginName));
-    cTarskGeomDescriptor** tail = &mpDescriptors;
-    while (*tail != nullptr)
-        tail = &(*tail)->mpNext;
     *tail = d;
+    tail = &d->mpNext;
     ++mDescriptorCount;
     return d;
 }
@@ -478,10 +484,13 @@ cTarskGeomEffect* cTarskGeomEffectManager::Read(cTarskEffectDefinition& definiti
     effect->mFlags = records.Word(element, 4);
     effect->mRenderGroup = records.Word(element, 12);
     effect->mpDefinition = &definition;
+    // The list's end is kept, so that a long list is read in one pass.
+    cTarskGeomDescriptor** tail = &effect->mpDescriptors;
     for (u32 at = records.Word(element, GeomEffect::kDescriptors); at != 0;
          at = records.Word(at, GeomDescriptor::kNext))
     {
-        cTarskGeomDescriptor* d = effect->DescriptorAdd(records.String(at, GeomDescriptor::kPluginName));
+        cTarskGeomDescriptor* d =
+            effect->DescriptorAdd(records.String(at, GeomDescriptor::kPluginName), tail);
         if (d == nullptr)
             break;
         cTarskGeomPlugin* plugin = d->mpPlugin;

@@ -186,6 +186,9 @@ public:
     void UnBuild();
     // A new descriptor of the plugin of that name at the end; null without room.
     cTarskGeomDescriptor* DescriptorAdd(const char* pluginName);
+    // The same at *tail, the list's last next field, which then leads to the
+    // new descriptor's (for a reader adding one after another).
+    cTarskGeomDescriptor* DescriptorAdd(const char* pluginName, cTarskGeomDescriptor**& tail);
     void DescriptorRemove(cTarskGeomDescriptor* descriptor);
     // The longest descriptor life; the first endless one (negative) wins.
     [[nodiscard]] f32 GetDurationMax() const;

@@ -195,14 +195,20 @@ void cTarskLightEffect::DeInit()
 
 cTarskLightDescriptor* cTarskLightEffect::DescriptorAdd()
 {
+    cTarskLightDescriptor** tail = &mpDescriptors;
+    while (*tail != nullptr)
+        tail = &(*tail)->mpNext;
+    return DescriptorAdd(tail);
+}
+
+cTarskLightDescriptor* cTarskLightEffect::DescriptorAdd(cTarskLightDescriptor**& tail)
+{
     auto* d = Make<cTarskLightDescriptor>(kDescriptorTag);
     if (d == nullptr)
         return nullptr;
     d->Init();
-    cTarskLightDescriptor** tail = &mpDescriptors;
-    while (*tail != nullptr)
-        tail = &(*tail)->mpNext;
     *tail = d;
+    tail = &d->mpNext;
     ++mDescriptorCount;
     return d;
 }
@@ -295,10 +301,12 @@ cTarskLightEffect* cTarskLightEffectManager::Read(cTarskEffectDefinition& defini
         return nullptr;
     effect->mHash = ReadWord(image, element, 0);
     effect->mFlags = ReadWord(image, element, 4);
+    // The list's end is kept, so that a long list is read in one pass.
+    cTarskLightDescriptor** tail = &effect->mpDescriptors;
     for (u32 at = ReadWord(image, element, LightEffect::kDescriptors); at != 0;
          at = ReadWord(image, at, LightDescriptor::kNext))
     {
-        cTarskLightDescriptor* d = effect->DescriptorAdd();
+        cTarskLightDescriptor* d = effect->DescriptorAdd(tail);
         if (d == nullptr)
             break;
         if (!ReadWords(image, at, sizeof(sTarskLightDescriptorRecord),

@@ -131,6 +131,9 @@ public:
     void UnBuild() {}
     // A new default descriptor at the end; null without room.
     cTarskLightDescriptor* DescriptorAdd();
+    // The same at *tail, the list's last next field, which then leads to the
+    // new descriptor's (for a reader adding one after another).
+    cTarskLightDescriptor* DescriptorAdd(cTarskLightDescriptor**& tail);
     void DescriptorRemove(cTarskLightDescriptor* descriptor);
     // Lights never lengthen an effect.
     [[nodiscard]] f32 GetDurationMax() const { return 0.0f; }

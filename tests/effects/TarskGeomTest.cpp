@@ -487,7 +487,9 @@ TEST_F(Geom, ACubeSpansItsSizeAroundItsPivot)
     {
         sGeomDescriptor cube;
         cube.mFields = {{816, FloatBits(c.mPivot)}};
-        cube.mBehaviours = {{FloatBits(2.0f), FloatBits(1.0f), FloatBits(1.0f)}};
+        // The first behaviour is the one drawn.
+        cube.mBehaviours = {{FloatBits(2.0f), FloatBits(1.0f), FloatBits(1.0f)},
+                            {FloatBits(8.0f), FloatBits(1.0f), FloatBits(1.0f)}};
         cTarskEffectDefinition* def = Load(GeomImage({cube}));
         ASSERT_NE(def, nullptr);
         cTarskEffectInstance* instance = Play(def, 0.0f, cVector(10.0f, 0.0f, 0.0f, 1.0f));
