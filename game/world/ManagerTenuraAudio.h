@@ -65,6 +65,8 @@ public:
         Vo,
     };
     static void SetOptionVolume(OptionVolume which, u32 volume);
+    // The name of that volume's sound engine parameter.
+    static const char* OptionVolumeParameter(OptionVolume which);
     void OnExitChapter();
     void StopTenuraAudioEvent(u32 playingId);
     static void AudioFinishedCallback(u32 gameObject);
