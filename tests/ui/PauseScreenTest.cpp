@@ -13,7 +13,6 @@
 #include "foundation/loop/Clocks.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
-#include "platform/os/OSTime.h"
 #include "platform/sound/SoundEngine.h"
 #include "storage/ProfileSaveTask.h"
 #include "tests/entities/EntityTestSupport.h"
@@ -21,7 +20,6 @@
 #include "tests/storage/FakeStorageGame.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/UiHostTestSupport.h"
-#include "text/Locale.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/UIScreenManager.h"
@@ -330,9 +328,6 @@ TEST_F(PauseScreen, EachSliderSetsItsOwnSoundEngineParameter)
     Frame(10);
     SNDTestReset();
     SNDTestSetOutput(SNDOutput::kNull);
-    OSUseSteppedClock(true);
-    KESTRA::Modules::Locale locale;
-    locale.m_Language.Initialise();
     {
         MirelAudioManager audio;
         ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
