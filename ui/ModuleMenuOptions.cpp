@@ -35,10 +35,9 @@ cTenuraProfile* Profile()
     return profiles != nullptr ? profiles->GetSlot() : nullptr;
 }
 
-// Volumes are 0-100; a larger one (a profile's, a blueprint's) is 100.
 u32 HeldVolume(u32 volume)
 {
-    return volume > ModuleMenuOptions::kMaxVolume ? ModuleMenuOptions::kMaxVolume : volume;
+    return ManagerTenuraAudio::HeldOptionVolume(volume);
 }
 
 s64 Purse(const cTenuraProfile& profile)

@@ -63,7 +63,7 @@ bool ProfileMaySave()
 // Volumes are kept as 0-100; a stored value past that reads as 100.
 s32 StoredVolume(u32 volume)
 {
-    return static_cast<s32>(std::min<u32>(volume, 100));
+    return static_cast<s32>(ManagerTenuraAudio::HeldOptionVolume(volume));
 }
 
 bool ButtonPressed(const Jx::Input::ControllerState& state, u32 slot)

@@ -149,7 +149,7 @@ void ManagerTenuraAudio::SetOptionVolume(OptionVolume which, u32 volume)
     if (audio == nullptr)
         return;
     static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString(OptionVolumeParameter(which)),
-                                          volume < 100u ? 100u - volume : 0u, kSNDAllObjects));
+                                          kMaxOptionVolume - HeldOptionVolume(volume), kSNDAllObjects));
 }
 
 void ManagerTenuraAudio::TriggerTenuraMusicEvent(TenuraAudioEvent::TenuraAudioEvent event)
