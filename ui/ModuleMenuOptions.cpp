@@ -35,6 +35,11 @@ cTenuraProfile* Profile()
     return profiles != nullptr ? profiles->GetSlot() : nullptr;
 }
 
+u32 HeldVolume(u32 volume)
+{
+    return ManagerTenuraAudio::HeldOptionVolume(volume);
+}
+
 s64 Purse(const cTenuraProfile& profile)
 {
     u32 wraps = 0;
@@ -222,19 +227,18 @@ void ModuleMenuOptions::GetOriginalOptionSettings()
     const cTenuraProfile* profile = Profile();
     if (profile == nullptr)
         return;
-    m_OriginalSfxVolume = profile->mSFXVolume;
-    m_OriginalMusicVolume = profile->mMusicVolume;
-    m_OriginalVoVolume = profile->mVoVolume;
+    m_OriginalSfxVolume = HeldVolume(profile->mSFXVolume);
+    m_OriginalMusicVolume = HeldVolume(profile->mMusicVolume);
+    m_OriginalVoVolume = HeldVolume(profile->mVoVolume);
     m_OriginalSkipMovement = profile->IsSkipMovementEnabled();
     m_OriginalUseTutorial = profile->IsTutorialEnabled();
 }
 
 void ModuleMenuOptions::Apply(u32 sfx, u32 music, u32 vo, bool tutorial, bool skipMovement)
 {
-    const auto volume = [](u32 v) { return static_cast<s32>(v > kMaxVolume ? kMaxVolume : v); };
-    AudioSliderAdjusted(MENU_FE_OPTIONS_SFXVOL, volume(sfx));
-    AudioSliderAdjusted(MENU_FE_OPTIONS_MAINVOL, volume(vo));
-    AudioSliderAdjusted(MENU_FE_OPTIONS_MUSICVOL, volume(music));
+    AudioSliderAdjusted(MENU_FE_OPTIONS_SFXVOL, static_cast<s32>(HeldVolume(sfx)));
+    AudioSliderAdjusted(MENU_FE_OPTIONS_MAINVOL, static_cast<s32>(HeldVolume(vo)));
+    AudioSliderAdjusted(MENU_FE_OPTIONS_MUSICVOL, static_cast<s32>(HeldVolume(music)));
     GameplayAdjusted(MENU_FE_OPTIONS_TUTORIALMODE, tutorial);
     GameplayAdjusted(MENU_FE_OPTIONS_SKIPMOVEMENT, skipMovement);
 }
@@ -256,8 +260,9 @@ void ModuleMenuOptions::SetDefaultOptionSettings()
 void ModuleMenuOptions::SetOptionDefaults(u32 sfx, u32 music, u32 vo, bool skipMovement, bool tutorial)
 {
     UIScreenManager::CallKyvFunctionMultiArgFormat(
-        kScreen, "SetOptionDefaults", "%d%d%d%d%d", static_cast<int>(sfx), static_cast<int>(music),
-        static_cast<int>(vo), skipMovement ? 1 : 0, tutorial ? 1 : 0);
+        kScreen, "SetOptionDefaults", "%d%d%d%d%d", static_cast<int>(HeldVolume(sfx)),
+        static_cast<int>(HeldVolume(music)), static_cast<int>(HeldVolume(vo)), skipMovement ? 1 : 0,
+        tutorial ? 1 : 0);
 }
 
 void ModuleMenuOptions::AudioSliderAdjusted(s32 option, s32 value)
@@ -266,7 +271,7 @@ void ModuleMenuOptions::AudioSliderAdjusted(s32 option, s32 value)
     if (profile == nullptr || option < MENU_FE_OPTIONS_MUSICVOL || option > MENU_FE_OPTIONS_MAINVOL)
         return;
     // A negative value from the movie reads as the loudest value does.
-    const u32 volume = static_cast<u32>(value) > kMaxVolume ? kMaxVolume : static_cast<u32>(value);
+    const u32 volume = HeldVolume(static_cast<u32>(value));
     switch (option)
     {
     case MENU_FE_OPTIONS_MUSICVOL:

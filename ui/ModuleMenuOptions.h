@@ -43,7 +43,6 @@ public:
     static constexpr s32 kScreenId = 22;          // UI_SCREEN_OPTIONS
     static constexpr s32 kCancelButton = 44;      // OPTIONS_CANCEL_PRESSED
     static constexpr s32 kEditAccountButton = 58; // MENUMAIN_PROFILE_EDIT_ACCOUNT_BUTTON
-    static constexpr u32 kMaxVolume = 100;
     static constexpr u32 kStats = 12;
 
     ModuleMenuOptions(BlueprintModuleBase* blueprint, Entity& entity);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
@@ -155,10 +156,13 @@ void ModuleMenuSavedGame::FillSlot(s32 slot)
         }
     }
     m_SlotInUse[slot] = record.m_InUse;
+    // A rules name that fills its bytes has no terminator.
+    const std::string rules(record.GetRulesName(),
+                            strnlen(record.GetRulesName(), Tenz::cTQBoardSaveData::kRulesNameLength));
     if (record.m_InUse)
         SetSaveData(slot, record.GetBoardName(), record.m_SaveTimeStr, record.m_CurrentTurnIdx + 1,
-                    record.GetRulesName(), m_NameString0.c_str(), m_NameString1.c_str(),
-                    m_NameString2.c_str(), m_NameString3.c_str());
+                    rules.c_str(), m_NameString0.c_str(), m_NameString1.c_str(), m_NameString2.c_str(),
+                    m_NameString3.c_str());
 }
 
 void ModuleMenuSavedGame::SetSaveData(s32 slot, const char* boardName, const char16_t* saveTime,

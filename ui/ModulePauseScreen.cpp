@@ -12,6 +12,7 @@
 #include "foundation/loop/Clocks.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "platform/sound/SoundEngine.h"
@@ -35,8 +36,15 @@ namespace
 using Jx::Input::InputManManager;
 using Mirel::UI::UIScreenManager;
 
-constexpr const char* kVolumeParameters[3] = {"OptionScreen_Volume_Music", "OptionScreen_Volume_SFX",
-                                              "OptionScreen_Volume_VO"};
+// A slider's volume (music, sound effects, voice).
+ManagerTenuraAudio::OptionVolume SliderVolume(s32 slider)
+{
+    using Volume = ManagerTenuraAudio::OptionVolume;
+    return slider == ModulePauseScreen::kSliderMusic     ? Volume::Music
+           : slider == ModulePauseScreen::kSliderEffects ? Volume::Sfx
+                                                         : Volume::Vo;
+}
+
 constexpr u32 kTitleChars = 256;
 
 cTenuraProfile* Profile()
@@ -55,7 +63,7 @@ bool ProfileMaySave()
 // Volumes are kept as 0-100; a stored value past that reads as 100.
 s32 StoredVolume(u32 volume)
 {
-    return static_cast<s32>(std::min<u32>(volume, 100));
+    return static_cast<s32>(ManagerTenuraAudio::HeldOptionVolume(volume));
 }
 
 bool ButtonPressed(const Jx::Input::ControllerState& state, u32 slot)
@@ -459,9 +467,7 @@ void ModulePauseScreen::SetVolumeAdjustment(s32 slider, s32 value)
         u32* volumes[3] = {&profile->mMusicVolume, &profile->mSFXVolume, &profile->mVoVolume};
         *volumes[slider] = static_cast<u32>(value);
     }
-    if (MirelAudioManager* audio = MirelAudioManager::GetSingleton())
-        static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString(kVolumeParameters[slider]),
-                                              static_cast<u32>(100 - value), kSNDAllObjects));
+    ManagerTenuraAudio::SetOptionVolume(SliderVolume(slider), static_cast<u32>(value));
 }
 
 void ModulePauseScreen::ToggleAdjusted(s32 toggle)
@@ -560,8 +566,9 @@ void ModulePauseScreen::SetSavedDefaults()
     {
         u32 value = 0;
         bool flag = false;
-        if (audio->GetRTPCValue(audio->GetIdFromString(kVolumeParameters[slider]), kSNDAllObjects, value,
-                                flag))
+        if (audio->GetRTPCValue(
+                audio->GetIdFromString(ManagerTenuraAudio::OptionVolumeParameter(SliderVolume(slider))),
+                kSNDAllObjects, value, flag))
             Volume(slider) = 100 - static_cast<s32>(std::min<u32>(value, 100));
     }
 }

@@ -1,13 +1,9 @@
 #include "ui/SavedGameMenuRemotes.h"
 
-#include "ui/ModuleMenuSavedGame.h"
-
 #include "foundation/core/SceneLog.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
-#include "rules/state/TenuraProfileManager.h"
 
 namespace Entities
 {

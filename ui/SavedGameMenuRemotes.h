@@ -23,6 +23,7 @@
 
 #include "foundation/core/Singleton.h"
 #include "foundation/modules/Module.h"
+#include "ui/ModuleMenuSavedGame.h"
 
 namespace Entities
 {
@@ -30,9 +31,8 @@ namespace Entities
 class SavedGameMenuRemotes final : public iModule, public BasicSingleton<SavedGameMenuRemotes>
 {
 public:
-    static constexpr s32 kScreenId = 20;
-    static constexpr s32 kNumSlots = 3;
-    static constexpr s32 kNoSlot = -1;
+    static constexpr s32 kNumSlots = ModuleMenuSavedGame::kNumSlots;
+    static constexpr s32 kNoSlot = ModuleMenuSavedGame::kNoSlot;
 
     SavedGameMenuRemotes() : BasicSingleton<SavedGameMenuRemotes>(this) {}
 

@@ -136,16 +136,20 @@ void ManagerTenuraAudio::TriggerTenuraMusicEvent(const char* name)
     m_MusicPlayingId = audio->TriggerEvent(m_MusicEventId, kGlobalObject);
 }
 
+const char* ManagerTenuraAudio::OptionVolumeParameter(OptionVolume which)
+{
+    return which == OptionVolume::Music ? "OptionScreen_Volume_Music"
+           : which == OptionVolume::Sfx ? "OptionScreen_Volume_SFX"
+                                        : "OptionScreen_Volume_VO";
+}
+
 void ManagerTenuraAudio::SetOptionVolume(OptionVolume which, u32 volume)
 {
     MirelAudioManager* audio = MirelAudioManager::GetSingleton();
     if (audio == nullptr)
         return;
-    const char* parameter = which == OptionVolume::Music ? "OptionScreen_Volume_Music"
-                            : which == OptionVolume::Sfx ? "OptionScreen_Volume_SFX"
-                                                         : "OptionScreen_Volume_VO";
-    static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString(parameter),
-                                          volume < 100u ? 100u - volume : 0u, kSNDAllObjects));
+    static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString(OptionVolumeParameter(which)),
+                                          kMaxOptionVolume - HeldOptionVolume(volume), kSNDAllObjects));
 }
 
 void ManagerTenuraAudio::TriggerTenuraMusicEvent(TenuraAudioEvent::TenuraAudioEvent event)

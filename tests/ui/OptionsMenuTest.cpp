@@ -117,6 +117,21 @@ TEST_F(OptionsMenu, TheOptionsFaceOpensOnTheProfilesValuesAndCancelGoesBackToThe
     EXPECT_TRUE(Profile().mTutorialModeEnabled);
     EXPECT_FALSE(Profile().mSkipMovementEnabled);
     EXPECT_EQ(Calls(), std::vector<std::string>{"SetOptionDefaults 70 60 40 0 1"});
+
+    // A volume past 100 (a profile's or a blueprint's) is shown, kept and put
+    // back as 100.
+    Profile().mSFXVolume = 5000;
+    m_Log.lines.clear();
+    Module().InitialSetupOptions();
+    EXPECT_TRUE(UiTest::ScreenCalled(m_Log.lines, kScreen, "SetOptionDefaults 100 60 40 0 1"));
+    Module().AudioSliderAdjusted(MENU_FE_OPTIONS_SFXVOL, 20);
+    Module().ProcessCancelButton();
+    EXPECT_EQ(Profile().mSFXVolume, 100u);
+    Module().m_DefaultMusicVolume = 4000;
+    m_Log.lines.clear();
+    Module().RestoreDefaults();
+    EXPECT_EQ(Profile().mMusicVolume, 100u);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"SetOptionDefaults 70 100 40 0 1"});
 }
 
 TEST_F(OptionsMenu, SavingStoresTheProfileOnlyForAChangeOnALoadedProfile)

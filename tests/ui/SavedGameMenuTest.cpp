@@ -3,6 +3,7 @@
 // back button, the close and a sign-in while it shows).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,16 @@ TEST_F(SavedGameScreen, TheRowsShowTheSavedGamesOfALoadedProfile)
     EXPECT_FALSE(Module().m_SlotInUse[0]);
     EXPECT_TRUE(Module().m_SlotInUse[1]);
     EXPECT_TRUE(Module().m_Initialized);
+
+    // A rules name that fills all its bytes (a saved game may hold one) ends
+    // there, not in the board name behind it.
+    Tenz::cTQBoardSaveData& full = *Slot().GetSaveDataIndexed(1);
+    std::memset(full.mRulesName, 'R', sizeof full.mRulesName);
+    m_Log.lines.clear();
+    Module().InitialSetup();
+    EXPECT_TRUE(UiTest::ScreenCalled(m_Log.lines, kScreen,
+                                     "SetSaveData 1 Classic 12:30 7 " +
+                                         std::string(sizeof full.mRulesName, 'R') + " Ann Bob  "));
 
     // Without a loaded profile: three empty rows.
     m_Profiles.ClearFlag(TenuraProfileManager::PROFILE_VALID, 0);
