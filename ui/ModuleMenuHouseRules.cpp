@@ -283,7 +283,7 @@ bool ModuleMenuHouseRules::SetGamePlayHouseRules(const std::array<s32, kPlayValu
             r.mTradeImproved = v[1] != 0;
             r.mTotalNumHouses = Low8(v[2]);
             r.mTotalNumHotels = Low8(v[3]);
-            r.mHotelLockLevel = Low8(v[4] + 1);
+            r.mHotelLockLevel = static_cast<u8>(Low8(v[4]) + 1); // the low byte, one up
             r.mPropertiesOnBankrupt = static_cast<ePropertiesOnBankrupt>(v[5]);
             r.mForceAuctions = v[6] != 0;
             r.mSellHouseRate = static_cast<u16>(v[7]);

@@ -162,6 +162,8 @@ TEST_F(HouseRulesMenu, APageTheProfilesCheckWouldRefuseIsNotStored)
     EXPECT_FALSE(Module().SetGameStartHouseRules({900, 0, 0, 20, 3})) << "no such speed-die option";
     EXPECT_FALSE(Module().SetGamePlayHouseRules({0, 0, 32, 12, 5, 0, 0, 50, 10})) << "hotel level 6";
     EXPECT_FALSE(Module().SetGamePlayHouseRules({0, 0, 32, 12, -1, 0, 0, 50, 10})) << "hotel level 0";
+    EXPECT_FALSE(Module().SetGamePlayHouseRules({0, 0, 32, 12, 0x7FFFFFFF, 0, 0, 50, 10}))
+        << "the largest level the movie can send: its low byte, one up, is 0";
     EXPECT_FALSE(Module().SetBoardPropertyHouseRules({200, 0, 200, 0, 100, 0, 3, -25, 1})) << "negative bail";
     EXPECT_FALSE(Module().SetGameEndHouseRules({-1, -1, -1, -1, -1}));
     EXPECT_EQ(Current().mStartCash, before.mStartCash);
