@@ -201,7 +201,7 @@ TEST_F(LandingScreen, ABackDuringTheCountdownStopsItAndUnreadiesOnlyThatSeat)
     Press(0, Landing::INPUT_ACCEPT);
     Screen().StartCountDownTimer();
     Frame(500);
-    Press(2, Landing::INPUT_DECLINE);
+    Press(2, Landing::INPUT_BACK);
     EXPECT_EQ(Screen().m_CurrentScreenState, Landing::SCREENSTATE_TOKENSELECT);
     EXPECT_EQ(Screen().m_SlotState[1], Landing::kSlotChoosing);
     EXPECT_EQ(Screen().m_SlotState[0], Landing::kSlotReady);
@@ -238,7 +238,7 @@ TEST_F(LandingScreen, APlayerWhoLeavesFreesTheSeatAndGivesItsPlayerBackToControl
     EXPECT_EQ(m_Input.GetControllerIndexFromPlayerIndex(1), 3);
     EXPECT_EQ(Screen().m_NumUsedSlots, 3u);
     EXPECT_EQ(Calls("PlayerAdd"), (std::vector<std::string>{"PlayerAdd 1"}));
-    Press(3, Landing::INPUT_DECLINE);
+    Press(3, Landing::INPUT_BACK);
     EXPECT_EQ(Calls("PlayerRemove"), (std::vector<std::string>{"PlayerRemove 1"}));
     EXPECT_EQ(Screen().m_NumUsedSlots, 2u);
     EXPECT_EQ(Screen().m_SlotState[1], Landing::kSlotOpen);
@@ -272,7 +272,7 @@ TEST_F(LandingScreen, PlayerOnesBackWhileChoosingReturnsToTheFirstPage)
     TokenPage(EASY_AI, EMPTY_SLOT, EMPTY_SLOT);
     Press(1, Landing::INPUT_SWITCH_TYPE);
     m_Log.lines.clear();
-    Press(0, Landing::INPUT_DECLINE);
+    Press(0, Landing::INPUT_BACK);
     EXPECT_FALSE(Screen().m_IsActive);
     EXPECT_EQ(Calls("SetButtonState"),
               (std::vector<std::string>{"SetButtonState 0 0", "SetButtonState 1 1", "SetButtonState 2 0",
