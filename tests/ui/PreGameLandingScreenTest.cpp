@@ -193,6 +193,25 @@ TEST_F(LandingScreen, TheCountdownHandsTheSeatsToTheLauncherThreeSecondsAfterItS
     EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), Tenz::PREGAME_LANDINGSCREEN_ACCEPTBUTTON);
 }
 
+TEST_F(LandingScreen, PlayerOnesRemoteRunsSeatZeroAndTheComputersWhereverItIs)
+{
+    ASSERT_TRUE(m_Input.SetPlayerToControllerMapProfileGame(0, 2));
+    TokenPage(EMPTY_SLOT, MEDIUM_AI, EMPTY_SLOT);
+    EXPECT_TRUE(Screen().IsControllerInUse(2));
+    EXPECT_FALSE(Screen().IsControllerInUse(0));
+    Press(0, Landing::INPUT_ACCEPT); // a remote without a seat
+    EXPECT_EQ(Screen().m_SlotState[0], Landing::kSlotChoosing);
+    Press(2, Landing::INPUT_ACCEPT);
+    ASSERT_EQ(Screen().m_CurrentScreenState, Landing::SCREENSTATE_WAITING_FOR_TIMER_UI);
+    Screen().StartCountDownTimer();
+    Frame(3100);
+    ASSERT_TRUE(m_Launcher.m_TokenSelectionComplete);
+    EXPECT_EQ(m_Launcher.m_NumPlayers, 2u);
+    EXPECT_EQ(m_Launcher.m_PlayerType[1], MEDIUM_AI);
+    EXPECT_EQ(m_Launcher.m_SlotToControllerMapping[0], 2);
+    EXPECT_EQ(m_Launcher.m_SlotToControllerMapping[1], 2) << "the computer on player 1's remote";
+}
+
 TEST_F(LandingScreen, ABackDuringTheCountdownStopsItAndUnreadiesOnlyThatSeat)
 {
     TokenPage(EMPTY_SLOT, EMPTY_SLOT, EMPTY_SLOT);
