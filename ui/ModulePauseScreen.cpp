@@ -66,11 +66,6 @@ s32 StoredVolume(u32 volume)
     return static_cast<s32>(ManagerTenuraAudio::HeldOptionVolume(volume));
 }
 
-bool ButtonPressed(const Jx::Input::ControllerState& state, u32 slot)
-{
-    return state.mState[slot] != 0.0f && state.mChangedOn[slot];
-}
-
 void Call(const char* function)
 {
     UIScreenManager::CallKyvFunctionNoArg(ModulePauseScreen::kScreenId, function);
@@ -194,7 +189,7 @@ void ModulePauseScreen::PollPauseRequest()
             continue;
         const s32 controller = shell->GetControllerIndexFromPlayerIndex(player->GetPlayerID());
         if (controller < 0 ||
-            !ButtonPressed(input->GetControllerState(static_cast<u32>(controller)), INPUT_START))
+            !ScreenInput::ButtonPressed(input->GetControllerState(static_cast<u32>(controller)), INPUT_START))
             continue;
         m_IsLaunch = LAUNCHSTATE_LAUNCHUI;
         m_LaunchPlayerIndex = static_cast<u32>(client);
@@ -273,21 +268,21 @@ bool ModulePauseScreen::ReadInput(const cTime& now)
     const f32 horizontal = InputManManager::DeadBand(state.mState[INPUT_STICK_X], kDeadBand);
     const bool repeat = (now - m_StickTime).ToMs() > static_cast<s32>(kRepeatMs);
     ButtonPressState press = BUTTONPRESSSTATE_INVALID;
-    if (ButtonPressed(state, INPUT_UP) || (vertical > kDeadBand && repeat))
+    if (ScreenInput::ButtonPressed(state, INPUT_UP) || (vertical > kDeadBand && repeat))
         press = BUTTONPRESSSTATE_UP;
-    else if (ButtonPressed(state, INPUT_DOWN) || (vertical < -kDeadBand && repeat))
+    else if (ScreenInput::ButtonPressed(state, INPUT_DOWN) || (vertical < -kDeadBand && repeat))
         press = BUTTONPRESSSTATE_DOWN;
-    else if (ButtonPressed(state, INPUT_LEFT) || (horizontal < -kDeadBand && repeat))
+    else if (ScreenInput::ButtonPressed(state, INPUT_LEFT) || (horizontal < -kDeadBand && repeat))
         press = BUTTONPRESSSTATE_LEFT;
-    else if (ButtonPressed(state, INPUT_RIGHT) || (horizontal > kDeadBand && repeat))
+    else if (ScreenInput::ButtonPressed(state, INPUT_RIGHT) || (horizontal > kDeadBand && repeat))
         press = BUTTONPRESSSTATE_RIGHT;
     if (press != BUTTONPRESSSTATE_INVALID)
         m_StickTime = now;
-    else if (ButtonPressed(state, INPUT_ACCEPT))
+    else if (ScreenInput::ButtonPressed(state, INPUT_ACCEPT))
         press = BUTTONPRESSSTATE_ACCEPT;
-    else if (ButtonPressed(state, INPUT_BACK))
+    else if (ScreenInput::ButtonPressed(state, INPUT_BACK))
         press = BUTTONPRESSSTATE_BACK;
-    else if (ButtonPressed(state, INPUT_START))
+    else if (ScreenInput::ButtonPressed(state, INPUT_START))
         press = BUTTONPRESSSTATE_START;
     if (press == BUTTONPRESSSTATE_INVALID)
         return true;

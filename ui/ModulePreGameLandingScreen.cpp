@@ -34,11 +34,6 @@ using Self = ModulePreGameLandingScreen;
 // takes its seat's slot.
 constexpr u32 kControllers = Self::kSeats;
 
-bool ButtonPressed(const Jx::Input::ControllerState& state, u32 slot)
-{
-    return state.mState[slot] != 0.0f && state.mChangedOn[slot];
-}
-
 // The system popup is up on its screen: nothing else reads input.
 bool IsHighPriorityPopupVisible()
 {
@@ -408,7 +403,7 @@ s32 ModulePreGameLandingScreen::Update(const cTime& time)
                         {INPUT_LEFT, TOKENSELECT_LEFT_BUTTON},
                         {INPUT_RIGHT, TOKENSELECT_RIGHT_BUTTON},
                         {INPUT_ACCEPT, TOKENSELECT_CONFIRM_BUTTON},
-                        {INPUT_DECLINE, TOKENSELECT_BACK_BUTTON},
+                        {INPUT_BACK, TOKENSELECT_BACK_BUTTON},
                         {INPUT_AVATAR, TOKENSELECT_TOGGLE_AVATAR},
                         {INPUT_SWITCH_TYPE, TOKENSELECT_SWITCH_PLAYER_TYPE_BUTTON}};
         for (u32 controller = 0; controller < kControllers; ++controller)
@@ -416,7 +411,7 @@ s32 ModulePreGameLandingScreen::Update(const cTime& time)
             const Jx::Input::ControllerState& state = input->GetControllerState(controller);
             bool pressed = false;
             for (const auto& button : kButtons)
-                if (ButtonPressed(state, button.slot))
+                if (ScreenInput::ButtonPressed(state, button.slot))
                 {
                     m_LastButtonPress[controller] = button.press;
                     pressed = true;

@@ -28,6 +28,7 @@
 #include "entities/modules/ModuleDeclare.h"
 #include "foundation/services/GameTimer.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
+#include "ui/ScreenInput.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Entities
@@ -80,20 +81,11 @@ public:
         CONTROLLERMODE_MULTIPLE_CONTROLLER = 0,
         CONTROLLERMODE_SINGLE_CONTROLLER = 1,
     };
-    // The controller slots the token page reads.
-    enum Input : u32
-    {
-        INPUT_STICK_X = 0,
-        INPUT_STICK_Y = 1,
-        INPUT_DOWN = 8,
-        INPUT_LEFT = 9,
-        INPUT_UP = 10,
-        INPUT_RIGHT = 11,
-        INPUT_ACCEPT = 14,
-        INPUT_DECLINE = 15,
-        INPUT_SWITCH_TYPE = 16,
-        INPUT_AVATAR = 17,
-    };
+    // The controller slots the token page reads; the two face buttons
+    // beside accept and back join a game and switch the avatar on or off.
+    using enum ScreenInput::Slot;
+    static constexpr u32 INPUT_SWITCH_TYPE = INPUT_FACE_A;
+    static constexpr u32 INPUT_AVATAR = INPUT_FACE_B;
     // UI sounds.
     static constexpr s32 kSoundConfirm = 1;
     static constexpr s32 kSoundBack = 2;

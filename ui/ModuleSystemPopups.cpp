@@ -43,11 +43,6 @@ bool PauseScreenActive()
     return pause != nullptr && pause->IsActive();
 }
 
-bool ButtonPressed(const Jx::Input::ControllerState& state, u32 slot)
-{
-    return state.mState[slot] != 0.0f && state.mChangedOn[slot];
-}
-
 const Tenz::cTQCGameState* GameState()
 {
     const Tenura* shell = Tenura::GetSingleton();
@@ -186,13 +181,13 @@ void ModuleTRCPopup::Poll(const cTime& now)
     const bool repeat = (now - m_StickTime).ToMs() > static_cast<s32>(kStickRepeatMs);
     bool up = false;
     bool down = false;
-    if (ButtonPressed(state, INPUT_UP) || (stick > kDeadBand && repeat))
+    if (ScreenInput::ButtonPressed(state, INPUT_UP) || (stick > kDeadBand && repeat))
         up = true;
-    else if (ButtonPressed(state, INPUT_DOWN) || (stick < -kDeadBand && repeat))
+    else if (ScreenInput::ButtonPressed(state, INPUT_DOWN) || (stick < -kDeadBand && repeat))
         down = true;
     if (up || down)
         m_StickTime = now;
-    if (ButtonPressed(state, INPUT_ACCEPT))
+    if (ScreenInput::ButtonPressed(state, INPUT_ACCEPT))
     {
         // Nothing more is read until the movie has answered.
         Call("EnterPressed");

@@ -33,6 +33,7 @@
 #include "foundation/core/cTime.h"
 #include "game/TenuraUIMessage.h"
 #include "ui/ModuleKyvScreenBase.h"
+#include "ui/ScreenInput.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Entities
@@ -47,14 +48,7 @@ public:
     static constexpr u32 kNoParent = 0xFFFFFFFFu;
     static constexpr u32 kStickRepeatMs = 500;
     static constexpr f32 kDeadBand = 0.2f;
-    // The controller slots the popup reads.
-    enum Input : u32
-    {
-        INPUT_STICK_Y = 1,
-        INPUT_DOWN = 8,
-        INPUT_UP = 10,
-        INPUT_ACCEPT = 14,
-    };
+    using enum ScreenInput::Slot;
 
     ModuleTRCPopup(BlueprintModuleBase* blueprint, Entity& entity);
     ~ModuleTRCPopup() override;

@@ -171,6 +171,38 @@ TEST_F(MenuStore, ATokenWithNoUnlockToGrantIsNeitherChargedNorMarkedOwned)
     EXPECT_EQ(Profile().mTenuraMoney, 6000u);
 }
 
+TEST_F(MenuStore, ALockedTokenIsUnlockedChargedAndMarkedOwnedOnce)
+{
+    // A seventh token whose entity is a locked unlockable.
+    auto blueprint = std::make_unique<Blueprint>(SmallString("Token6", SmallString::STRING_STATIC));
+    auto* token = new BlueprintModuleRegisterToken();
+    token->m_TokenEntityName = "Token6";
+    token->m_DisplayName = "T_Token6";
+    token->m_TenuraCost = 1500;
+    blueprint->AddBlueprintModule(token);
+    auto* unlock = static_cast<BlueprintModuleUnlockExplicit*>(BlueprintModuleUnlockExplicit::Construct());
+    unlock->IsLocked = true;
+    blueprint->AddBlueprintModule(unlock);
+    Blueprints().AddBlueprint(std::move(blueprint));
+    ASSERT_NE(Create("Token6", "Token6"), kNoEntity);
+    ASSERT_EQ(m_Launcher.m_TokenInfos.size(), 7u);
+    ASSERT_TRUE(m_Launcher.IsTokenLocked(6));
+
+    m_Store->UpdateCategory(KYV_STORE_CATEGORY_TOKENS);
+    m_Store->ItemSelected(6);
+    m_Store->SetActiveItem(6);
+    m_Store->PurchaseConfirmed();
+    EXPECT_FALSE(m_Launcher.IsTokenLocked(6));
+    EXPECT_EQ(Profile().mTenuraMoney, 4500u);
+    EXPECT_TRUE(m_Store->m_NeedToSave);
+    EXPECT_EQ(Calls("UpdateStatus"), (std::vector<std::string>{"UpdateStatus 6 2"}));
+
+    m_Store->ItemSelected(6);
+    m_Store->PurchaseConfirmed();
+    EXPECT_EQ(Profile().mTenuraMoney, 4500u) << "bought once";
+    EXPECT_EQ(Calls("SetPopupState").back(), "SetPopupState 2 T_ALREADY_PURCHASED");
+}
+
 class MenuStoreMovie : public UiHostTest::WithUiHost<MenuStore>
 {
 protected:

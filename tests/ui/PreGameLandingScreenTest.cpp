@@ -193,6 +193,25 @@ TEST_F(LandingScreen, TheCountdownHandsTheSeatsToTheLauncherThreeSecondsAfterItS
     EXPECT_EQ(m_Kyv.GetLastButtonPressAndClearQueue(), Tenz::PREGAME_LANDINGSCREEN_ACCEPTBUTTON);
 }
 
+TEST_F(LandingScreen, PlayerOnesRemoteRunsSeatZeroAndTheComputersWhereverItIs)
+{
+    ASSERT_TRUE(m_Input.SetPlayerToControllerMapProfileGame(0, 2));
+    TokenPage(EMPTY_SLOT, MEDIUM_AI, EMPTY_SLOT);
+    EXPECT_TRUE(Screen().IsControllerInUse(2));
+    EXPECT_FALSE(Screen().IsControllerInUse(0));
+    Press(0, Landing::INPUT_ACCEPT); // a remote without a seat
+    EXPECT_EQ(Screen().m_SlotState[0], Landing::kSlotChoosing);
+    Press(2, Landing::INPUT_ACCEPT);
+    ASSERT_EQ(Screen().m_CurrentScreenState, Landing::SCREENSTATE_WAITING_FOR_TIMER_UI);
+    Screen().StartCountDownTimer();
+    Frame(3100);
+    ASSERT_TRUE(m_Launcher.m_TokenSelectionComplete);
+    EXPECT_EQ(m_Launcher.m_NumPlayers, 2u);
+    EXPECT_EQ(m_Launcher.m_PlayerType[1], MEDIUM_AI);
+    EXPECT_EQ(m_Launcher.m_SlotToControllerMapping[0], 2);
+    EXPECT_EQ(m_Launcher.m_SlotToControllerMapping[1], 2) << "the computer on player 1's remote";
+}
+
 TEST_F(LandingScreen, ABackDuringTheCountdownStopsItAndUnreadiesOnlyThatSeat)
 {
     TokenPage(EMPTY_SLOT, EMPTY_SLOT, EMPTY_SLOT);
@@ -201,7 +220,7 @@ TEST_F(LandingScreen, ABackDuringTheCountdownStopsItAndUnreadiesOnlyThatSeat)
     Press(0, Landing::INPUT_ACCEPT);
     Screen().StartCountDownTimer();
     Frame(500);
-    Press(2, Landing::INPUT_DECLINE);
+    Press(2, Landing::INPUT_BACK);
     EXPECT_EQ(Screen().m_CurrentScreenState, Landing::SCREENSTATE_TOKENSELECT);
     EXPECT_EQ(Screen().m_SlotState[1], Landing::kSlotChoosing);
     EXPECT_EQ(Screen().m_SlotState[0], Landing::kSlotReady);
@@ -238,7 +257,7 @@ TEST_F(LandingScreen, APlayerWhoLeavesFreesTheSeatAndGivesItsPlayerBackToControl
     EXPECT_EQ(m_Input.GetControllerIndexFromPlayerIndex(1), 3);
     EXPECT_EQ(Screen().m_NumUsedSlots, 3u);
     EXPECT_EQ(Calls("PlayerAdd"), (std::vector<std::string>{"PlayerAdd 1"}));
-    Press(3, Landing::INPUT_DECLINE);
+    Press(3, Landing::INPUT_BACK);
     EXPECT_EQ(Calls("PlayerRemove"), (std::vector<std::string>{"PlayerRemove 1"}));
     EXPECT_EQ(Screen().m_NumUsedSlots, 2u);
     EXPECT_EQ(Screen().m_SlotState[1], Landing::kSlotOpen);
@@ -272,7 +291,7 @@ TEST_F(LandingScreen, PlayerOnesBackWhileChoosingReturnsToTheFirstPage)
     TokenPage(EASY_AI, EMPTY_SLOT, EMPTY_SLOT);
     Press(1, Landing::INPUT_SWITCH_TYPE);
     m_Log.lines.clear();
-    Press(0, Landing::INPUT_DECLINE);
+    Press(0, Landing::INPUT_BACK);
     EXPECT_FALSE(Screen().m_IsActive);
     EXPECT_EQ(Calls("SetButtonState"),
               (std::vector<std::string>{"SetButtonState 0 0", "SetButtonState 1 1", "SetButtonState 2 0",

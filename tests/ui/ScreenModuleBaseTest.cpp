@@ -351,6 +351,26 @@ TEST_F(ScreenStreamLoads, TheCloseWaitsForTheScreenToStopShowing)
     EXPECT_EQ(stream.module->m_State, KYVSTREAM_STATE_UNLOADED);
 }
 
+TEST_F(ScreenStreamLoads, TheKeyboardAndThePopupsCloseOnlyWhenForced)
+{
+    const struct
+    {
+        s32 screen;
+        bool closesUnforced;
+    } cases[] = {{2, false}, {4, false}, {19, false}, {13, true}, {17, true}};
+    Show(13);
+    for (const auto& c : cases)
+    {
+        UIScreenManager::BindScreenMovie(c.screen, "_level0");
+        ASSERT_TRUE(UIScreenManager::IsScreenShowing(c.screen)) << c.screen;
+        EXPECT_TRUE(UIScreenManager::CloseSelectedScreen(c.screen, false)) << c.screen;
+        EXPECT_EQ(UIScreenManager::IsScreenShowing(c.screen), !c.closesUnforced) << c.screen;
+        EXPECT_TRUE(UIScreenManager::CloseSelectedScreen(c.screen, true)) << c.screen;
+        EXPECT_FALSE(UIScreenManager::IsScreenShowing(c.screen)) << c.screen;
+    }
+    EXPECT_FALSE(UIScreenManager::CloseSelectedScreen(UIScreenManager::kScreenRows, true));
+}
+
 TEST_F(ScreenStreamLoads, AModuleGoingUnloadsItsStream)
 {
     {
