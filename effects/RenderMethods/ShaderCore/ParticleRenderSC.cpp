@@ -9,6 +9,7 @@
 #include "effects/TarskFX.h"
 #include "effects/TarskLight.h"
 #include "effects/TarskRenderRelease.h"
+#include "foundation/core/FloatToInt.h"
 #include "foundation/math/Bound.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/LayerManager.h"
@@ -425,12 +426,8 @@ cColour8 cParticleRenderSC::GetLightingValue(const cMatrix& placement)
                             total.z + l.diffuse_colour.z * y, total.w + l.diffuse_colour.w * y);
         }
     }
-    auto channel = [](f32 v)
-    {
-        const f32 c = v * 128.0f;
-        return static_cast<u8>(c < 0.0f ? 0.0f : c > 255.0f ? 255.0f : c);
-    };
-    return cColour8(channel(total.x), channel(total.y), channel(total.z), 255);
+    return cColour8(FloatToByteSaturated(total.x * 128.0f), FloatToByteSaturated(total.y * 128.0f),
+                    FloatToByteSaturated(total.z * 128.0f), 255);
 }
 
 u32 cParticleRenderSC::LightRegister(u32 type, const cTarskLightDescriptor* descriptor)

@@ -381,6 +381,56 @@ TEST_F(ParticleRenderSC, EndOnTiltsAndSpritesFadeByHowTheirMotionFacesTheCamera)
     }
 }
 
+// A ribbon's first point draws nothing; a head not yet released is drawn part
+// of the way to it, by its emission progress.
+TEST_F(ParticleRenderSC, ARibbonsUnreleasedHeadIsDrawnPartOfTheWay)
+{
+    ViewFrame frame;
+    cParticleMaterial m;
+    gParticleRenderSC.TextureRegister(&m, "ribbon");
+    const short material = static_cast<short>(m.mMaterialHandle);
+    ASSERT_NE(EMM::GetMaterial(material), nullptr);
+    cParticleBehaviour b;
+    b.mRibbonParticleCount = 0;
+    cParticleDescriptor d;
+    d.mShape = cParticleDescriptor::RIBBON_QUAD;
+    d.mpBehaviour = &b;
+    d.mpMaterial = &m;
+    cParticleEmitter e;
+    e.Init();
+    e.mpDescriptor = &d;
+    sParticle p[2] = {};
+    for (sParticle& q : p)
+    {
+        q.mRGBA = 0x80FFFFFFu;
+        q.mSizeX = 2.0f;
+    }
+    p[0].mPos = cVector(0, 0, 0, 1);
+    p[0].mPos1 = cVector(0, 0, 0, 4);   // released
+    p[1].mPos = cVector(4, 0, 0, 0.5f); // half emitted
+    p[1].mPos1 = cVector(0, 0, 0, 0);
+    cMatrix f;
+    f.BuildIdentity();
+    const cMatrix* frames[2] = {&f, &f};
+    gParticleRenderSC.RenderGroupBegin(0, &e);
+    gParticleRenderSC.Render(p, frames, 2, 0, &e);
+    // The segments queued with the material in the active region.
+    const long region = RenderRegionManager::active_RenderRegion;
+    ASSERT_NE(Scene::RenderRegionList_MaterialMask[material] & (1u << region), 0u) << "a segment";
+    const Scene::PrimitiveParameters* record =
+        RenderRegionManager::PrimitiveList_list[region].start[material];
+    EXPECT_EQ(record->next, 0u) << "one segment for two points";
+    const auto* h = static_cast<const PRIMITIVE_HEADER*>(OSConsoleToHost(record->prim));
+    const std::vector<sQuadVertex> v = Quads(h->Data(), h->Data() + h->DataSize());
+    ASSERT_EQ(v.size(), 4u);
+    // From the first edge (-1..1) half-way to the head's (3..5).
+    EXPECT_FLOAT_EQ(v[0].x, -1.0f);
+    EXPECT_FLOAT_EQ(v[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(v[2].x, 3.0f);
+    EXPECT_FLOAT_EQ(v[3].x, 1.0f);
+    gParticleRenderSC.TextureUnRegister(&m);
+}
+
 // The pixel-format changes around the refraction pass are queued once a
 // frame, at its first distorting batch.
 TEST_F(ParticleRenderSC, DistortingBatchesSetUpTheRefractionOnceAFrame)
