@@ -480,7 +480,8 @@ TEST_F(Animations, BoneOffsetsGoOnlyToACharacterTheyCover)
             KESTRA::Clocks::Dispatcher::SetSimRate(simRate);
             const ChrCntl_AnimViewInfo_s* view = animate.GetPrimaryView();
             ASSERT_EQ(view->maxBones, static_cast<s32>(bones));
-            for (u32 b = 0; b < bones; ++b)
+            // The bones the module has offsets for.
+            for (u32 b = 0; b < ModuleAnimateGeneric::kBoneOffsets; ++b)
                 poses[mapped].insert(poses[mapped].end(), view->boneMatrices[b][3],
                                      view->boneMatrices[b][3] + 3);
         }
