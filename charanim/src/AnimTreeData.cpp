@@ -108,6 +108,8 @@ public:
         return true;
     }
     void Leave() { m_Path.pop_back(); }
+    // The records entered so far, those of a refused tree included.
+    s32 Entered() const { return m_Records; }
 
     Bytes::ByteReader At(u32 address, u32 length)
     {
@@ -308,10 +310,8 @@ ChrCntl_AnimNode_s* TreeStore::DecodeTree(const Bytes::ConsoleImage& bank, u32 a
 {
     Decoder d(bank, resolve, user);
     ChrCntl_AnimNode_s* root = d.Node(address, -1);
-    const std::size_t records = d.nodes.size();
-    if (Keep(root, d, d.nodes, m_Trees, status) != nullptr)
-        m_NumRecords += records;
-    return root;
+    m_NumRecords += static_cast<std::size_t>(d.Entered());
+    return Keep(root, d, d.nodes, m_Trees, status);
 }
 
 ChrCntl_ConditionNode_s* TreeStore::DecodeCondition(const Bytes::ConsoleImage& bank, u32 address,
@@ -319,10 +319,8 @@ ChrCntl_ConditionNode_s* TreeStore::DecodeCondition(const Bytes::ConsoleImage& b
 {
     Decoder d(bank, nullptr, nullptr);
     ChrCntl_ConditionNode_s* root = d.Condition(address);
-    const std::size_t records = d.conditions.size();
-    if (Keep(root, d, d.conditions, m_ConditionTrees, status) != nullptr)
-        m_NumRecords += records;
-    return root;
+    m_NumRecords += static_cast<std::size_t>(d.Entered());
+    return Keep(root, d, d.conditions, m_ConditionTrees, status);
 }
 
 ChrCntl_StateTransition_s* TreeStore::DecodeRule(const Bytes::ConsoleImage& bank, u32 address,

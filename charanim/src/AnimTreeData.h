@@ -215,7 +215,8 @@ public:
     ChrCntl_StateTransition_s* DecodeRule(const Bytes::ConsoleImage& bank, u32 address, TreeStatus& status);
     ChrCntl_ConditionNode_s* DecodeCondition(const Bytes::ConsoleImage& bank, u32 address,
                                              TreeStatus& status);
-    // The records the store holds.
+    // The records the decodes went through, those of refused trees included
+    // (the work the store has done).
     std::size_t NumRecords() const { return m_NumRecords; }
 
 private:

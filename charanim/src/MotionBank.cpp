@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "charanim/src/AnimView.h"
@@ -107,9 +108,22 @@ template <class T> void FreeRecords(Jx::Allocator::IAllocator* allocator, T* rec
     allocator->Free(records, static_cast<u32>(sizeof(T) * static_cast<u32>(count)));
 }
 
-ChrCntl_MotionRef_s* OwnMotion(void* bank, u32 address)
+// The bank's motions by record address (the first of the array's entries
+// for an address the array names twice), for the trees' leaves to find theirs
+// without a search of the whole array each.
+struct MotionIndex
 {
-    return Jx::KZV::MotionBank_FindMotion(static_cast<const ChrCntl_MotionBankHeader_s*>(bank), address);
+    ChrCntl_MotionBankHeader_s* bank = nullptr;
+    std::vector<std::pair<u32, s32>> byAddress; // address, array index
+};
+
+ChrCntl_MotionRef_s* OwnMotion(void* user, u32 address)
+{
+    const MotionIndex& index = *static_cast<const MotionIndex*>(user);
+    const auto found =
+        std::lower_bound(index.byAddress.begin(), index.byAddress.end(), std::pair<u32, s32>{address, 0});
+    return found != index.byAddress.end() && found->first == address ? &index.bank->motionRefs[found->second]
+                                                                     : nullptr;
 }
 
 // The states' trees and the rules, into the bank's store; false only when
@@ -121,6 +135,11 @@ bool DecodeTreesAndRules(ChrCntl_MotionBankHeader_s& bank)
     if (memory == nullptr)
         return false;
     bank.trees = new (memory) Jx::KZV::TreeStore;
+    MotionIndex motions{&bank, {}};
+    motions.byAddress.reserve(static_cast<std::size_t>(bank.numMotions));
+    for (s32 i = 0; i < bank.numMotions; ++i)
+        motions.byAddress.emplace_back(bank.motionRefs[i].address, i);
+    std::sort(motions.byAddress.begin(), motions.byAddress.end());
     Jx::KZV::TreeStatus status;
     s32 decodes = 0;
     const auto withinBudget = [&bank, &decodes] {
@@ -131,7 +150,8 @@ bool DecodeTreesAndRules(ChrCntl_MotionBankHeader_s& bank)
     {
         ChrCntl_StateRef_s& state = bank.stateRefs[i];
         if (state.treeAddress != 0 && withinBudget())
-            state.stateTree = bank.trees->DecodeTree(bank.image, state.treeAddress, status, OwnMotion, &bank);
+            state.stateTree =
+                bank.trees->DecodeTree(bank.image, state.treeAddress, status, OwnMotion, &motions);
     }
     if (bank.numTransitions == 0)
         return true;

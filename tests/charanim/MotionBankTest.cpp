@@ -133,6 +133,41 @@ TEST(MotionBanks, TreesPastTheBanksBudgetAreLeftOut)
     EXPECT_EQ(l.bank->numRules, 0) << "the rule is past the budget too";
 }
 
+// A bank's decoding budget counts the records its trees went through, kept or
+// refused: a tree of 32 nodes sharing one node of 127 leaves goes one record
+// past what a tree may have, so three of them leave room for the state after
+// them and four do not.
+TEST(MotionBanks, RefusedTreesSpendTheBanksBudgetToo)
+{
+    constexpr u32 kInner = 12 + 4 * 32;
+    constexpr u32 kLeaf = kInner + 12 + 4 * 127;
+    StateLayout wide{"", std::vector<u8>(kLeaf + 12, 0)};
+    wide.tree[0] = 2;
+    wide.tree[1] = 32;
+    wide.tree[kInner] = 2;
+    wide.tree[kInner + 1] = 127;
+    for (u32 i = 0; i < 32; ++i)
+        wide.links.emplace_back(12 + 4 * i, kInner);
+    for (u32 i = 0; i < 127; ++i)
+        wide.links.emplace_back(kInner + 12 + 4 * i, kLeaf);
+    for (const s32 refused : {3, 4})
+    {
+        SCOPED_TRACE(refused);
+        MotionBankWriter w;
+        for (s32 i = 0; i < refused; ++i)
+        {
+            wide.name = "wide" + std::to_string(i);
+            w.states.push_back(wide);
+        }
+        w.states.push_back({"after"});
+        LoadedBank l(w);
+        ASSERT_NE(l.bank, nullptr);
+        for (s32 i = 0; i < refused; ++i)
+            EXPECT_EQ(l.bank->stateRefs[i].stateTree, nullptr) << "one record too many";
+        EXPECT_EQ(l.bank->stateRefs[refused].stateTree != nullptr, refused == 3);
+    }
+}
+
 TEST(MotionBanks, DamagedBanksAreRefused)
 {
     struct Case

@@ -41,13 +41,15 @@ struct MotionLayout
 
 // A state: its name and its tree's root node, by default an empty state. A
 // motion leaf of one of the bank's motions is written when leafMotion names
-// one (its length in slot 0); otherwise `tree` holds the node's bytes (empty:
-// no tree).
+// one (its length in slot 0); otherwise `tree` holds the tree's bytes (empty:
+// no tree), root first, and each link makes the pointer word at its first
+// offset into `tree` point at its second.
 struct StateLayout
 {
     std::string name;
     std::vector<u8> tree = {0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     s32 leafMotion = -1;
+    std::vector<std::pair<u32, u32>> links = {};
 };
 
 class MotionBankWriter
@@ -205,6 +207,8 @@ private:
         else if (!s.tree.empty())
         {
             treeAt = WriteBytes(s.tree);
+            for (const auto& [from, to] : s.links)
+                Point(treeAt + from, treeAt + to);
         }
         Align16();
         const u32 rec = static_cast<u32>(m_Image.size());
