@@ -508,9 +508,10 @@ ChrCntl_AnimFrameRef* Arithmetic(ChrCntl_AnimViewInfo_s* view, ChrCntl_AnimNode_
 {
     if (node->NumChildren() < 2)
         return nullptr;
-    const ChrCntl_FrameCounts counts = Character_FrameCounts(view);
     ChrCntl_AnimFrameRef* a = EvalLooping(view, node, vars, 0, f, pf, flags, s);
     ChrCntl_AnimFrameRef* b = EvalLooping(view, node, vars, 1, f, pf, flags, s);
+    // The counts only once the children have picked the view's model.
+    const ChrCntl_FrameCounts counts = Character_FrameCounts(view);
     if (node->NumChildren() >= 3)
     {
         ChrCntl_AnimFrameRef* c = EvalLooping(view, node, vars, 2, f, pf, flags, s);

@@ -100,17 +100,6 @@ void ChrCntl_AnimView_Release(ChrCntl_AnimViewInfo_s* view)
     *view = ChrCntl_AnimViewInfo_s{};
 }
 
-bool ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(ChrCntl_AnimViewInfo_s*, float, float (*)[4], int,
-                                                    const RootBoneScaleCalc*)
-{
-    return false;
-}
-
-bool ChrCntl_Extensions_AnimEnd(const ChrCntl_AnimViewInfo_s* view)
-{
-    return view == nullptr || view->stateId == -1;
-}
-
 s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s* view, const char* name)
 {
     return name != nullptr
@@ -121,39 +110,6 @@ s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s* view, con
 s32 ChrCntl_Extensions_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s* view, u32 hash)
 {
     return Jx::KZV::Character_BoneIndexFromHashedName(view, hash);
-}
-
-namespace
-{
-
-// Enters a state the character has.
-bool EnterState(ChrCntl_AnimViewInfo_s* view, long id)
-{
-    if (view == nullptr || !Jx::KZV::Character_IsValidStateId(view->character, id))
-        return false;
-    view->stateId = static_cast<s32>(id);
-    view->animTree = Jx::KZV::Character_GetStateNode(view->character, id);
-    view->frameNum = 0.0f;
-    view->flags |= CHRCNTL_VIEW_STATE_ENTERED;
-    return true;
-}
-
-} // namespace
-
-bool ChrCntl_Extensions_SetToStateById(ChrCntl_AnimViewInfo_s* view, long id)
-{
-    return EnterState(view, id);
-}
-
-bool ChrCntl_Extensions_TransitionToStateById(ChrCntl_AnimViewInfo_s* view, long id, bool, bool)
-{
-    return EnterState(view, id);
-}
-
-bool ChrCntl_Extensions_TransitionToStateByIdDynamic(ChrCntl_AnimViewInfo_s* view, long id, float, float,
-                                                     ChrCntl_MotionOut, ChrCntl_MotionIn, bool)
-{
-    return EnterState(view, id);
 }
 
 void ChrCntl_Extensions_SetUseInternalTransitionLogic(ChrCntl_AnimViewInfo_s* view, bool use)

@@ -3,6 +3,8 @@
 #include "charanim/KZV.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/MotionBank.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
 
 namespace PELK::Framework::Animation
 {
@@ -39,7 +41,67 @@ bool HasSharedBanks(const ChrCntl_ChrInfo_s* chr)
     return chr->numReferencedContainers >= 1 && chr->numReferencedContainers <= kMaxSharedBanks;
 }
 
+const char* FileName(const cPloskFileIdentifier* file)
+{
+    return file != nullptr ? file->GetpShortFileName() : nullptr;
+}
+
 } // namespace
+
+cKZVRCBHandler gKZVRCBHandler;
+cKZVBNKHandler gKZVBNKHandler;
+
+namespace
+{
+
+using LoadFn = void (KZVDataManager::*)(void* block, unsigned long size, const char* name);
+using UnLoadFn = void (KZVDataManager::*)(void* block);
+
+bool HandOver(LoadFn load, void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    if (KZVDataManager* manager = KZVDataManager::GetSingleton())
+        (manager->*load)(data, size, FileName(file));
+    return true;
+}
+
+bool TakeBack(UnLoadFn unload, void* data)
+{
+    if (KZVDataManager* manager = KZVDataManager::GetSingleton())
+        (manager->*unload)(data);
+    return true;
+}
+
+} // namespace
+
+bool cKZVRCBHandler::IsType(void*, u32, const cPloskFileIdentifier*)
+{
+    return true;
+}
+
+bool cKZVRCBHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    return HandOver(&KZVDataManager::CharacterBankLoad, data, size, file);
+}
+
+bool cKZVRCBHandler::DeInit(void* data, u32, const cPloskFileIdentifier*)
+{
+    return TakeBack(&KZVDataManager::CharacterBankUnLoad, data);
+}
+
+bool cKZVBNKHandler::IsType(void*, u32, const cPloskFileIdentifier*)
+{
+    return true;
+}
+
+bool cKZVBNKHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    return HandOver(&KZVDataManager::MotionBankLoad, data, size, file);
+}
+
+bool cKZVBNKHandler::DeInit(void* data, u32, const cPloskFileIdentifier*)
+{
+    return TakeBack(&KZVDataManager::MotionBankUnLoad, data);
+}
 
 KZVDataManager::KZVDataManager(Jx::Allocator::IAllocator* allocator, unsigned int capacity)
     : BasicSingleton<KZVDataManager>(this), m_pAllocator(allocator), m_Capacity(capacity)
@@ -48,10 +110,14 @@ KZVDataManager::KZVDataManager(Jx::Allocator::IAllocator* allocator, unsigned in
     // which may be absent), so the reference is taken only when there is one.
     if (m_pAllocator)
         m_pAllocator->AddRef();
+    gPloskAssetManager.AssetHandlerAdd(&gKZVBNKHandler, "BNK");
+    gPloskAssetManager.AssetHandlerAdd(&gKZVRCBHandler, "RCB");
 }
 
 KZVDataManager::~KZVDataManager()
 {
+    gPloskAssetManager.AssetHandlerRemove(&gKZVBNKHandler);
+    gPloskAssetManager.AssetHandlerRemove(&gKZVRCBHandler);
     // What is still listed goes with the manager: the banks first, while the
     // characters they are registered with are there to let them go. Waiting
     // banks go before registered ones, so none is registered on the way out.

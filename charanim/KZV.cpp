@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "charanim/ChrCntl.h"
 #include "charanim/src/AnimView.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/FilterCache.h"
@@ -84,6 +85,8 @@ void Initialise(InitCallback callback)
         (void)InitialiseFrames(allocator);
     }
     s_bInitialised = true;
+    // Set again each time: whoever starts the runtime gets motions sampled.
+    AnimTree_InstallMotionHooks();
     if (callback)
     {
         callback();

@@ -2,7 +2,8 @@
 //
 // Jx::KZV::Initialise starts the runtime over the global allocator: it becomes
 // the character allocator, and the skeleton-filter cache, the decoded-frame
-// cache and the blend stack are made from it for the program's life. The
+// cache and the blend stack are made from it for the program's life, and the
+// trees' motion leaves sample their banks' motions and fire their events. The
 // callback is called once the runtime has started. The data manager (below)
 // pairs loaded motion banks with their characters and adds a reference to its
 // allocator when it has one. Main thread only.
@@ -14,6 +15,7 @@
 #include "foundation/core/Singleton.h"
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
+#include "streaming/PloskAssetHandler.h"
 
 struct ChrCntl_ChrInfo_s;
 
@@ -22,7 +24,8 @@ namespace Jx::KZV
 
 using InitCallback = void (*)();
 
-// Starts the runtime (once; later calls only call the callback).
+// Starts the runtime (once; later calls only install the motion side in the
+// trees' hooks again and call the callback).
 void Initialise(InitCallback callback);
 bool IsInitialised();
 // The runtime's allocator (the global allocator's option-list face), or null
@@ -53,6 +56,28 @@ struct ChrCntl_MotionBankHeader_s;
 namespace PELK::Framework::Animation
 {
 
+// The asset handlers of character definitions ("RCB") and motion banks
+// ("BNK"): they take every asset of their type and pass its whole block, its
+// size and its file's name to the data manager as it loads, and the block as
+// it unloads (nothing while there is no manager). The manager registers them
+// with the asset manager while it lives.
+class cKZVRCBHandler final : public cPloskAssetHandler
+{
+public:
+    bool IsType(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier* file) override;
+};
+class cKZVBNKHandler final : public cPloskAssetHandler
+{
+public:
+    bool IsType(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier* file) override;
+};
+extern cKZVRCBHandler gKZVRCBHandler;
+extern cKZVBNKHandler gKZVBNKHandler;
+
 // Receives the streamed character assets ("RCB") and motion banks ("BNK"),
 // each a block of the loader's 16-byte record area and then the image, and
 // wires them together as they come and go in any order: a bank is registered
@@ -65,7 +90,8 @@ class KZVDataManager final : public BasicSingleton<KZVDataManager>
 {
 public:
     // allocator may be null (no character runtime): no reference is taken
-    // then, and no asset can be loaded. The capacity is not used.
+    // then, and no asset can be loaded. The capacity is not used. The asset
+    // handlers are registered from construction to destruction.
     KZVDataManager(Jx::Allocator::IAllocator* allocator, unsigned int capacity);
     ~KZVDataManager();
     KZVDataManager(const KZVDataManager&) = delete;

@@ -444,13 +444,7 @@ s32 ChrCntl_AnimView_NextFrame(ChrCntl_AnimViewInfo_s* view, f32 dt)
         view->flags &= ~static_cast<u32>(CHRCNTL_VIEW_SKIP_ADVANCE);
         return ChrCntl_Transition_ConsiderTransitions(view, event);
     }
-    const s32 head = std::clamp<s32>(view->prevStateHeadIndex, 0, kPrevStates - 1);
-    const ChrCntl_PrevStateInfo& latest = view->prevState[head == 0 ? kPrevStates - 1 : head - 1];
-    // A slot left by a change without blending holds a stale blend: only a
-    // valid one lengthens the state.
-    const f32 held = latest.flagValidTransition != 0 && latest.transitionInfo.inType == CHRCNTL_HOLD_FIRST
-                         ? latest.transitionInfo.duration
-                         : 0.0f;
+    const f32 held = ChrCntl_AnimView_HeldFirstFrames(view);
     view->frameNum += dt;
     const f32 effective = view->numFrames + held;
     const f32 wNew = ChrCntl_AnimTree_WrapFrameNum(view->frameNum, effective);

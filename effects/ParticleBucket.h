@@ -58,6 +58,10 @@ public:
     u32 GetRibbonParticleCount() const;
     // The frame of each particle built by the current iteration, in order.
     static const cMatrix* GetBuiltMatrix(u32 n) { return n < kSlots ? mapsMatrices[n] : nullptr; }
+    static const cMatrix* const* GetBuiltMatrices() { return mapsMatrices; }
+    // The highest slot the current iteration set out to build (live when it
+    // started), -1 for none.
+    static s32 GetIteratedHighestSlot() { return msCount != 0 ? masIterators[msCount - 1] : -1; }
 
     u32 mActiveBits = 0;
     u32 mActiveRibbonBits = 0; // ribbon slots are used once, in order

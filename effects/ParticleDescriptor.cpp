@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "effects/ParticleRender.h"
 #include "effects/TarskEffectImage.h"
 
 namespace
@@ -191,9 +192,51 @@ void cParticleMaterial::Build()
             mMeshIntervals[j] =
                 static_cast<f32>(mMeshPercentages[j]) / s + (j > 0 ? mMeshIntervals[j - 1] : 0.0f);
     }
+    if (mpTextureName != nullptr)
+        cParticleRenderMaterial::Register(this);
     mFrameCount = std::max(1, s32{mXFrames} * s32{mYFrames});
     if ((mFlags & FLAG_MULTIFRAME) == 0)
         mFlags &= ~u32{FLAG_INTERFRAMEBLEND};
+}
+
+bool cParticleMaterial::Read(const Bytes::ConsoleImage& image, u32 address)
+{
+    Bytes::ByteReader r = image.ReaderAt(address, kSize);
+    if (!r.ok())
+        return false;
+    mID = r.be32();
+    (void)r.skip(12); // the renderer's handles
+    mpTextureName = image.StringAt(r.be32());
+    mpMeshName = image.StringAt(r.be32());
+    mpLayerGroupName = image.StringAt(r.be32());
+    mFlags = r.be32();
+    (void)r.skip(4); // frame mask
+    mFrameBase = static_cast<s32>(r.be32());
+    mFrameVariance = static_cast<s32>(r.be32());
+    (void)r.skip(4); // derived frame count
+    for (u8* f : {&mXFrames, &mYFrames, &mFPS, &mBlendMode, &mAlphaTestMode, &mAlphaTestValue, &mZTestMode})
+        *f = r.u8v();
+    (void)r.skip(1);
+    mUCoordOption = r.u8v();
+    mVCoordOption = r.u8v();
+    (void)r.skip(2); // padding
+    mLayer = r.be32();
+    mRibbonStretch = r.befloat();
+    mDistortionFactor = r.befloat();
+    (void)r.skip(4 + 20); // normal map name, mesh handles
+    for (const char*& name : mpMeshNames)
+        name = image.StringAt(r.be32());
+    for (u32& p : mMeshPercentages)
+        p = r.be32();
+    if (r.ok())
+        return true;
+    Init();
+    return false;
+}
+
+void cParticleMaterial::UnBuild()
+{
+    cParticleRenderMaterial::UnRegister(this);
 }
 
 void cParticleDescriptor::Build()
@@ -465,34 +508,10 @@ private:
 
     cParticleMaterial* ReadMaterial(u32 address)
     {
-        Bytes::ByteReader r = m_Image.ReaderAt(address, cParticleMaterial::kSize);
-        if (!r.ok())
+        if (!m_Image.Contains(address, cParticleMaterial::kSize))
             return nullptr;
         cParticleMaterial* m = Make(m_Effect.m_Materials);
-        m->mID = r.be32();
-        (void)r.skip(12); // the renderer's handles
-        m->mpTextureName = r.be32();
-        m->mpMeshName = r.be32();
-        m->mpLayerGroupName = r.be32();
-        m->mFlags = r.be32();
-        (void)r.skip(4); // frame mask
-        m->mFrameBase = static_cast<s32>(r.be32());
-        m->mFrameVariance = static_cast<s32>(r.be32());
-        (void)r.skip(4); // derived frame count
-        for (u8* f : {&m->mXFrames, &m->mYFrames, &m->mFPS, &m->mBlendMode, &m->mAlphaTestMode,
-                      &m->mAlphaTestValue, &m->mZTestMode})
-            *f = r.u8v();
-        (void)r.skip(1);
-        m->mUCoordOption = r.u8v();
-        m->mVCoordOption = r.u8v();
-        (void)r.skip(2 + 4); // padding, layer
-        m->mRibbonStretch = r.befloat();
-        m->mDistortionFactor = r.befloat();
-        (void)r.skip(4 + 20 + 20); // normal map name, mesh handles, mesh names
-        for (u32& p : m->mMeshPercentages)
-            p = r.be32();
-        if (!r.ok())
-            m->Init();
+        (void)m->Read(m_Image, address);
         return m;
     }
 
@@ -510,4 +529,10 @@ std::unique_ptr<cTarskParticleEffect> cTarskParticleEffect::Read(const Bytes::Co
     auto effect = std::make_unique<cTarskParticleEffect>();
     next = ParticleRecordReader(image, *effect, definition).ReadElement(address);
     return effect;
+}
+
+void cTarskParticleEffect::UnBuild()
+{
+    for (const auto& m : m_Materials)
+        m->UnBuild();
 }

@@ -22,6 +22,7 @@
 #include "foundation/math/Vector.h"
 #include "platform/os/OSTypes.h"
 
+class cModelInstance;
 class cTarskEffectDefinition;
 class cTarskTokenTable;
 
@@ -144,12 +145,19 @@ public:
     static constexpr u32 kMeshSlots = 5;
 
     void Init() { *this = cParticleMaterial(); }
+    // The record at that console address of a checked image; false, with the
+    // defaults, when it is not wholly inside.
+    bool Read(const Bytes::ConsoleImage& image, u32 address);
     // Counts the meshes and their cumulative shares, the frames, and drops
-    // the cross-fade of a single-frame texture. Textures and meshes are the
-    // renderer's to register.
+    // the cross-fade of a single-frame texture; a material with a texture
+    // has its texture and meshes registered with the particle renderer.
     void Build();
+    // Its texture and meshes go from the particle renderer.
+    void UnBuild();
 
     u32 mID = 0;
+    s32 mTextureHandle = 0;  // the renderer's
+    u32 mMaterialHandle = 0; // the renderer's (a 16-bit handle)
     u32 mFlags = ALPHA_TEST_ENABLE | Z_TEST_ENABLE;
     s32 mFrameBase = 0, mFrameVariance = 0, mFrameCount = 0;
     u8 mXFrames = 1, mYFrames = 1, mFPS = 15, mBlendMode = 1, mAlphaTestMode = 6, mAlphaTestValue = 0,
@@ -159,8 +167,13 @@ public:
     u32 mMeshPercentages[kMeshSlots] = {};
     f32 mMeshIntervals[kMeshSlots] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     u32 mMeshCount = 0;
-    // The console addresses of its names in the image, 0 for none.
-    u32 mpTextureName = 0, mpMeshName = 0, mpLayerGroupName = 0;
+    u32 mLayer = 0;
+    cModelInstance* mMeshHandles[kMeshSlots] = {}; // the renderer's
+    // Its names, inside the image (which outlives the record), null for none.
+    const char* mpTextureName = nullptr;
+    const char* mpMeshName = nullptr;
+    const char* mpLayerGroupName = nullptr;
+    const char* mpMeshNames[kMeshSlots] = {};
 };
 
 class cParticleDescriptor
@@ -198,6 +211,8 @@ public:
         TILT2 = 10,
     };
     static constexpr u32 kSize = 92;
+    // Visibility is tested with the renderer's hint (no token sets it).
+    static constexpr u32 VISIBILITY_HINT_FLAG = 0x80000;
 
     // Sets the ribbon and mesh bits and builds the material and the
     // behaviours; the element builds every descriptor, children included.
@@ -213,6 +228,7 @@ public:
     bool IsRibbon() const { return (mFlags & FLAG_RIBBON) != 0; }
     bool HasFlag(u32 flag) const { return (mFlags & flag) != 0; }
 
+    u32 mCycles = 0; // time its emitter took to draw in the latest pass
     f32 mPauseTime = 0.0f, mPauseTimeVariance = 0.0f;
     f32 mRepeatTime = 1.0f, mRepeatTimeVariance = 0.0f;
     f32 mEmitterLifeBase = 1.0f, mEmitterLifeVariance = 0.0f;
@@ -241,6 +257,8 @@ public:
     // address of the element after it (0 for none).
     [[nodiscard]] static std::unique_ptr<cTarskParticleEffect>
     Read(const Bytes::ConsoleImage& image, u32 address, cTarskEffectDefinition* definition, u32& next);
+    // Every material's texture and meshes go from the renderer.
+    void UnBuild();
 
     cParticleDescriptor* mpDescriptors = nullptr;
     cTarskParticleEffect* mpNext = nullptr;

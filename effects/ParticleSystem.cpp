@@ -414,6 +414,41 @@ u32 cParticleEmitter::GetParticleCount() const
     return n;
 }
 
+void cParticleEmitter::RemoveDead(const cTime& now)
+{
+    for (cParticleBucket* b = mpBucket; b != nullptr;)
+    {
+        cParticleBucket* following = b->mpEmitterNext;
+        b->RemoveDead(now);
+        if (b->mActiveBits == 0)
+            cParticleBucketManager::Singleton.Free(b);
+        b = following;
+    }
+}
+
+sParticle sParticle::Scale(const sParticle& p, f32 f)
+{
+    sParticle out = p;
+    out.mPos = cVector(p.mPos.x * f, p.mPos.y * f, p.mPos.z * f, p.mPos.w * f);
+    // The second position's w holds the flip and release bits, kept whole.
+    out.mPos1 = cVector(p.mPos1.x * f, p.mPos1.y * f, p.mPos1.z * f, p.mPos1.w);
+    out.mSizeX *= f;
+    out.mSizeY *= f;
+    out.mSizeZ *= f;
+    return out;
+}
+
+sParticle sParticle::Shrink(const sParticle& p, f32 f)
+{
+    sParticle out = p;
+    const u32 alpha = static_cast<u32>(FloatToS32(f * static_cast<f32>(p.mRGBA >> 24)));
+    out.mRGBA = (p.mRGBA & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24);
+    out.mSizeX *= f;
+    out.mSizeY *= f;
+    out.mSizeZ *= f;
+    return out;
+}
+
 void cParticleEmitter::SetVisibleFlag(u32 visible)
 {
     mFlags = (visible & 1u) != 0 ? mFlags | FLAG_VISIBLE : mFlags & ~u32{FLAG_VISIBLE};
@@ -885,6 +920,10 @@ void cTarskParticleEffectManager::DefinitionAttach(cTarskEffectDefinition* defin
 void cTarskParticleEffectManager::DefinitionRemove(cTarskEffectDefinition* definition)
 {
     cParticleEmitterManager::Singleton.UnRegisterDefinition(definition);
+    for (Elements& e : m_Loaded)
+        if (e.definition == definition)
+            for (const auto& effect : e.effects)
+                effect->UnBuild();
     std::erase_if(m_Loaded, [definition](const Elements& e) { return e.definition == definition; });
 }
 
@@ -983,21 +1022,4 @@ void cParticleSystem::Update(const cTime& now, u32 filterTag)
     stats.StatUpdate(14, buckets.GetVecParticleCount());
     stats.StatUpdate(15, buckets.GetMatrixBlocksInUse());
     stats.StatUpdate(16, buckets.GetMatParticleCount());
-}
-
-void cParticleSystem::Render(const cTime& now, u32 filterTag)
-{
-    for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
-    {
-        if (e->mpBindings == nullptr || e->mpBindings->mFilterTag != filterTag)
-            continue;
-        for (cParticleBucket* b = e->mpBucket; b != nullptr;)
-        {
-            cParticleBucket* following = b->mpEmitterNext;
-            b->RemoveDead(now);
-            if (b->mActiveBits == 0)
-                cParticleBucketManager::Singleton.Free(b);
-            b = following;
-        }
-    }
 }

@@ -13,10 +13,7 @@
 // needed (ParticleBuild).
 //
 // An emitter generates only while it is visible or its descriptor simulates
-// always; visibility is the particle renderer's to set, and no particle
-// renderer is part of this program: a render pass draws nothing and treats
-// every emitter as one not drawn, dropping its expired particles and the
-// buckets they leave empty.
+// always; the render driver (ParticleRender.h) sets visibility and draws.
 // Main thread only.
 #pragma once
 
@@ -45,6 +42,11 @@ struct sParticle
     u32 mRGBA;
     f32 mSizeX, mSizeY, mSizeZ;
     f32 mFrame; // texture frame, or the mesh slot
+
+    // p with positions and sizes times f (the flags word kept).
+    static sParticle Scale(const sParticle& p, f32 f);
+    // p with its alpha and sizes times f.
+    static sParticle Shrink(const sParticle& p, f32 f);
 };
 
 using cParticleRandomSeedHW = cParticleRandomSeed;
@@ -80,6 +82,9 @@ public:
     void ParentMatrixCurrentBuild(cMatrix& out, const cTime& time);
     u32 GetParticleCount() const;
     void SetVisibleFlag(u32 visible);
+    // Its buckets lose the particles older than the longest life; buckets
+    // left empty go back to the pool.
+    void RemoveDead(const cTime& now);
     // The instance's placement (identity without one).
     const cMatrix& LocatorMat() const;
     cVector LocatorVel() const;
@@ -216,6 +221,4 @@ public:
     static void AppDeInit();
     static void GameInit();
     static void Update(const cTime& now, u32 filterTag);
-    // Draws nothing; the expired particles of the tag's emitters go.
-    static void Render(const cTime& now, u32 filterTag);
 };

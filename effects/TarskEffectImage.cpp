@@ -28,6 +28,24 @@ const char* StatusName(eStatus status)
     return "unknown";
 }
 
+bool ReadWords(const Bytes::ConsoleImage& image, u32 address, u32 size, void* out)
+{
+    Bytes::ByteReader reader = image.ReaderAt(address, size);
+    auto* bytes = static_cast<u8*>(out);
+    for (u32 i = 0; i + 4 <= size; i += 4)
+    {
+        const u32 word = reader.be32();
+        std::memcpy(bytes + i, &word, 4);
+    }
+    return reader.ok();
+}
+
+u32 ReadWord(const Bytes::ConsoleImage& image, u32 address, u32 field)
+{
+    u32 word = 0;
+    return ReadWords(image, address + field, 4, &word) ? word : 0;
+}
+
 namespace
 {
 

@@ -130,6 +130,13 @@ protected:
     ~iPostProBehaviourSizes() = default;
 };
 
+// The size bytes of 32-bit big-endian words at that console address of an
+// image into out in host order (a record's plain data); false, with out
+// partly written, when they are not all inside.
+bool ReadWords(const Bytes::ConsoleImage& image, u32 address, u32 size, void* out);
+// The word at address + field; 0 when it is not inside.
+[[nodiscard]] u32 ReadWord(const Bytes::ConsoleImage& image, u32 address, u32 field);
+
 // Checks and relocates a freshly loaded image in place (see above).
 [[nodiscard]] eStatus Relocate(const Bytes::ConsoleImage& image,
                                const iPostProBehaviourSizes* sizes = nullptr);

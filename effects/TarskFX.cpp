@@ -1,10 +1,14 @@
 #include "effects/TarskFX.h"
 
+#include <cmath>
 #include <new>
 
+#include "effects/ParticleRender.h"
 #include "effects/ParticleSystem.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskForceManager.h"
+#include "effects/TarskGeom.h"
+#include "effects/TarskLight.h"
 #include "foundation/memory/TarskSmallAlloc.h"
 
 cTarskEffectManager cTarskEffectManager::mSingleton;
@@ -93,15 +97,23 @@ void cParticleLocator::Update(const cMatrix& matrix, const cTime& time)
     {
         mFlags &= ~u32{FLAG_RESET};
         mVel = cVector(0.0f, 0.0f, 0.0f, 0.0f);
+        Report();
         return;
     }
     const f32 dt = mCacheTime[newest].GetTimeDiffSeconds(mCacheTime[older]);
-    if (dt > 0.0f)
-    {
-        mVel = (mCachePos[newest] - mCachePos[older]) * (1.0f / dt);
-        mVel.w = 0.0f;
-    }
-    // The particle renderer would note the locator's visibility cell here.
+    if (dt <= 0.0f)
+        return;
+    mVel = (mCachePos[newest] - mCachePos[older]) * (1.0f / dt);
+    mVel.w = 0.0f;
+    // The renderer hears of a locator that moves (its visibility cell).
+    if (mVel.x * mVel.x + mVel.y * mVel.y + mVel.z * mVel.z > 1e-6f)
+        Report();
+}
+
+void cParticleLocator::Report()
+{
+    if (iParticleRender* renderer = cParticleRender::GetRenderer())
+        renderer->OnUpdateLocator(this);
 }
 
 namespace
@@ -150,6 +162,52 @@ cTime cParticleLocator::GetTime()
     return mTime;
 }
 
+u32 cParticleTrigger::GetStatus(const cTime& time, f32 fadeIn, f32 duration, f32 fadeOut, f32 pause, f32 loop,
+                                bool infinite, f32& weight, f32& t) const
+{
+    u32 status = STATUS_OFF;
+    weight = 0.0f;
+    t = time.GetTimeSeconds() - mTimeStart.GetTimeSeconds() - pause;
+    if (t >= 0.0f)
+    {
+        if (loop != 0.0f)
+            t = std::fmod(t, loop);
+        if (t < fadeIn)
+        {
+            status = STATUS_FADING_IN;
+            weight = t / fadeIn;
+        }
+        else if (t - fadeIn < duration || infinite)
+        {
+            status = STATUS_ON;
+            weight = 1.0f;
+        }
+        else if (t - fadeIn - duration < fadeOut)
+        {
+            status = STATUS_FADING_OUT;
+            weight = 1.0f - (t - fadeIn - duration) / fadeOut;
+        }
+    }
+    if (mFlag == 0)
+    {
+        const f32 s = time.GetTimeSeconds() - mTimeStop.GetTimeSeconds();
+        if (s >= 0.0f)
+        {
+            if (s < fadeOut && status != STATUS_OFF)
+            {
+                weight = std::fmin(weight, 1.0f - s / fadeOut);
+                status = STATUS_FADING_OUT;
+            }
+            else if (s >= fadeOut)
+            {
+                weight = 0.0f;
+                status = STATUS_OFF;
+            }
+        }
+    }
+    return status;
+}
+
 bool cTarskEffectManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator, u32 count)
 {
     mpAllocator = allocator;
@@ -165,11 +223,21 @@ void cTarskEffectManager::AppDeInit()
     mAllocator.DeInit();
 }
 
+namespace
+{
+// The render driver with its renderer; it cannot fail.
+bool StartRender(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer)
+{
+    cParticleRender::AppInit(allocator, renderer);
+    cParticleSystem::GameInit();
+    cParticleRender::GameInit();
+    return true;
+}
+} // namespace
+
 bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender* renderer, u32 emitters,
                     u32 particles, u32 matrices)
 {
-    // No particle renderer is part of this program.
-    (void)renderer;
     // The heap may be up already (the render-data bridge's tests set it up).
     if (!TarskSmallAlloc::IsInitialised() && !TarskSmallAlloc::Init(allocator, 65536, 4096))
         return false;
@@ -179,11 +247,13 @@ bool cTarskFX::Init(Jx::Allocator::ITaggedAllocator* allocator, iParticleRender*
         !s_Triggers.Init(allocator, sources) ||
         !cParticleSystem::AppInit(allocator, emitters, particles / cParticleBucket::kSlots,
                                   matrices / cParticleBucket::kSlots) ||
-        (mpPostPro != nullptr && !mpPostPro->AppInit(allocator)))
+        !StartRender(allocator, renderer) || (mpPostPro != nullptr && !mpPostPro->AppInit(allocator)))
     {
         DeInit();
         return false;
     }
+    cTarskGeomSystem::AppInit(allocator);
+    cTarskLightSystem::AppInit(allocator);
     mpPostProRunning = mpPostPro;
     mEnabledFlag = 1;
     return true;
@@ -200,7 +270,11 @@ void cTarskFX::DeInit()
     if (mpPostProRunning != nullptr)
         mpPostProRunning->AppDeInit();
     mpPostProRunning = nullptr;
+    cTarskGeomSystem::AppDeInit();
+    cTarskLightSystem::AppDeInit();
+    cParticleRender::GameDeInit();
     cParticleSystem::AppDeInit();
+    cParticleRender::AppDeInit();
     if (TarskSmallAlloc::IsInitialised())
         TarskSmallAlloc::DeInitWhenFree();
 }
@@ -210,15 +284,16 @@ void cTarskFX::Update(const cTime& time, u32 filterTag)
     if (mEnabledFlag == 0)
         return;
     mLocatorTime = time;
-    cParticleSystem::Update(time, filterTag);
+    cParticleRender::Update(time, filterTag);
 }
 
 void cTarskFX::Render(const cTime& time, u32 filterTag, u32 firstGroup, u32 lastGroup)
 {
     if (mEnabledFlag == 0)
         return;
-    // No particle renderer is part of this program: particles draw nothing.
-    cParticleSystem::Render(time, filterTag);
+    cParticleRender::Render(time, filterTag);
+    cTarskGeomSystem::Render(time, firstGroup, lastGroup, filterTag);
+    cTarskLightSystem::Render(time, firstGroup, lastGroup, filterTag);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->Render(time, firstGroup, lastGroup, filterTag);
 }
@@ -310,8 +385,9 @@ cTarskEffectDefinition* cTarskFX::BinLoad(void* image, u32 size)
     definition->mLights = ElementAddress(bytes, kLights);
     definition->mpNext = mpDefinitions;
     mpDefinitions = definition;
-    // The geometry and light systems would take their elements here.
     cTarskForceManager::mSingleton.DefinitionAttach(definition);
+    cTarskGeomEffectManager::mSingleton.DefinitionAttach(definition);
+    cTarskLightEffectManager::mSingleton.DefinitionAttach(definition);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->DefinitionAttach(definition);
     cTarskParticleEffectManager::Singleton.DefinitionAttach(definition);
@@ -327,6 +403,8 @@ void cTarskFX::BinUnLoad(cTarskEffectDefinition* definition)
         return;
     *link = definition->mpNext;
     cTarskForceManager::mSingleton.DefinitionRemove(definition);
+    cTarskGeomEffectManager::mSingleton.DefinitionRemove(definition);
+    cTarskLightEffectManager::mSingleton.DefinitionRemove(definition);
     if (mpPostProRunning != nullptr)
         mpPostProRunning->DefinitionRemove(definition);
     cTarskParticleEffectManager::Singleton.DefinitionRemove(definition);
@@ -373,6 +451,8 @@ cTarskEffectInstance* cTarskFX::EffectCreate(cTarskEffectDefinition* definition,
     definition->mpBindings = &bindings;
     if (mpPostProRunning != nullptr)
         mpPostProRunning->BindingsAttach(definition, &bindings);
+    cTarskGeomEffectManager::mSingleton.BindingsAttach(definition, &bindings);
+    cTarskLightEffectManager::mSingleton.BindingsAttach(definition, &bindings);
     instance->mpNext = manager.mpEffects;
     manager.mpEffects = instance;
     cTarskParticleEffectManager::Singleton.InstanceAttach(instance);
@@ -393,6 +473,8 @@ void cTarskFX::EffectDestroy(cTarskEffectInstance* instance)
     {
         if (mpPostProRunning != nullptr)
             mpPostProRunning->BindingsRemove(instance->mpDefinition, &bindings);
+        cTarskGeomEffectManager::mSingleton.BindingsRemove(instance->mpDefinition, &bindings);
+        cTarskLightEffectManager::mSingleton.BindingsRemove(instance->mpDefinition, &bindings);
         (void)Unlink(instance->mpDefinition->mpBindings, &bindings);
         // A shared emitter passes to another live instance of the definition.
         cTarskParticleEffectManager::Singleton.InstanceRemove(instance, instance->mpDefinition->mpBindings);
@@ -468,21 +550,6 @@ f32 PostProDuration(const ImageRecords& r, u32 element, bool emitterLife)
     return longest;
 }
 
-f32 GeomDuration(const ImageRecords& r, u32 element)
-{
-    using namespace TarskImage::GeomDescriptor;
-    f32 longest = 0.0f;
-    if (element == 0)
-        return longest;
-    for (u32 d = r.Word(element, TarskImage::GeomEffect::kDescriptors); d != 0 && longest >= 0.0f;
-         d = r.Word(d, kNext))
-        longest = Longest(longest, (r.Word(d, kFlags) & kFlagInfinite) != 0
-                                       ? -1.0f
-                                       : r.Float(d, kDuration) + r.Float(d, kFadeInTime) +
-                                             r.Float(d, kFadeOutTime) + r.Float(d, kPauseTime));
-    return longest;
-}
-
 } // namespace
 
 // Light elements never lengthen an effect.
@@ -492,7 +559,8 @@ f32 cTarskFX::DefinitionGetEmitterDuration(const cTarskEffectDefinition* definit
         return 0.0f;
     const ImageRecords records(definition->mImage);
     f32 longest = ParticleDuration(definition, true);
-    longest = Longest(longest, GeomDuration(records, definition->mGeom));
+    if (const cTarskGeomEffect* geom = cTarskGeomEffectManager::mSingleton.FindEffect(definition))
+        longest = Longest(longest, geom->GetDurationMax());
     return Longest(longest, PostProDuration(records, definition->mPostPro, true));
 }
 

@@ -9,14 +9,15 @@
 // definition for one set of bindings until its owner destroys it.
 //
 // An instance's particle elements are played by the particle system
-// (effects/ParticleSystem.h), which update passes advance; no particle
-// renderer is part of this program, so particles draw nothing. Post-process
+// (effects/ParticleSystem.h), which update passes advance, and drawn by the
+// render driver (effects/ParticleRender.h) through the particle renderer
+// given to Init (none: particles are neither seen nor drawn). Post-process
 // elements go to the post-process system start-up installs
-// (iTarskPostProSystem), which draws them in the render passes. The systems
-// that would play geometry and lights are not part of this program: those
-// elements are relocated and kept, and their durations read from their
-// descriptors. Force elements join the force manager
-// (effects/TarskForceManager.h). Main thread only; no locks.
+// (iTarskPostProSystem), which draws them in the render passes. Geometry
+// elements are drawn by the geometry system (effects/TarskGeom.h) in the
+// render passes, and light elements hand their lights to the particle
+// renderer in those passes (effects/TarskLight.h). Force elements join the
+// force manager (effects/TarskForceManager.h). Main thread only; no locks.
 #pragma once
 
 #include "effects/TarskEffectImage.h"
@@ -62,7 +63,11 @@ public:
     cTime mTime;    // of the last interpolation
     u32 mIndex = 0; // the slot the next sample goes to; the other is the newest
     u32 mFlags = 0;
-    u32 mRenderInfo = 0;
+    u32 mRenderInfo = 0; // the particle renderer's (a visibility cell)
+
+private:
+    // Tells the particle renderer that the locator was placed.
+    void Report();
 };
 
 class cParticleScaler
@@ -75,6 +80,20 @@ public:
 class cParticleTrigger
 {
 public:
+    enum eStatus : u32
+    {
+        STATUS_OFF,
+        STATUS_FADING_IN,
+        STATUS_ON,
+        STATUS_FADING_OUT,
+    };
+
+    // The status for a timed life (seconds) at time: 0 off, 1 fading in, 2 on,
+    // 3 fading out, with the weight (0 to 1) and the seconds into the life
+    // (after the pause, and within the loop when loop is not 0).
+    [[nodiscard]] u32 GetStatus(const cTime& time, f32 fadeIn, f32 duration, f32 fadeOut, f32 pause, f32 loop,
+                                bool infinite, f32& weight, f32& t) const;
+
     u32 mFlag = 0; // 0 off, else on
     cTime mTime;   // of the latest switch-on call
     cTime mTimeStart;
@@ -202,6 +221,7 @@ public:
     static void LocatorUpdate(cParticleLocator* locator, const cMatrix& matrix, const cTime& time);
     // The time locators are interpolated to: that of the latest update pass.
     static const cTime& GetLocatorTime() { return mLocatorTime; }
+    static void SetLocatorTime(const cTime& time) { mLocatorTime = time; }
     [[nodiscard]] static cParticleScaler* ScalerRegister(const char* name);
     static void ScalerUnRegister(cParticleScaler* scaler);
     static void ScalerUpdate(cParticleScaler* scaler, f32 scale, const cTime& time);

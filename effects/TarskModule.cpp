@@ -1,5 +1,6 @@
 #include "effects/TarskModule.h"
 
+#include "effects/ParticleRender.h"
 #include "effects/TarskFX.h"
 #include "effects/TarskInstance.h"
 #include "foundation/loop/Clocks.h"
@@ -7,6 +8,7 @@
 #include "streaming/PloskAssetManager.h"
 
 cTarskModule cTarskModule::s_Singleton;
+iParticleViewRender* cTarskModule::s_pParticleRenderer = nullptr;
 
 namespace
 {
@@ -19,8 +21,7 @@ eCallResult cTarskModule::PreInit(Jx::Allocator::ITaggedAllocator* allocator)
     mTimeOverrideFlag = 0;
     mTime = cTime();
     mpAllocator = allocator;
-    // The particle renderer comes with the particle system.
-    return cTarskFX::Init(allocator, nullptr, 512, 9600, 2048) ? eCALL_SUCCESS : eCALL_FAILURE;
+    return cTarskFX::Init(allocator, s_pParticleRenderer, 512, 9600, 2048) ? eCALL_SUCCESS : eCALL_FAILURE;
 }
 
 eCallResult cTarskModule::PostDeInit()
@@ -33,6 +34,8 @@ eCallResult cTarskModule::PostDeInit()
 
 eCallResult cTarskModule::Init()
 {
+    if (s_pParticleRenderer != nullptr)
+        s_pParticleRenderer->Init();
     gPloskAssetManager.AssetHandlerAdd(&cTarskLebHandler::mSingleton, "LEB");
     gPloskAssetManager.AssetHandlerAdd(&cTarskLefHandler::mSingleton, "LEF");
     return eCALL_SUCCESS;
@@ -40,6 +43,8 @@ eCallResult cTarskModule::Init()
 
 eCallResult cTarskModule::DeInit()
 {
+    if (s_pParticleRenderer != nullptr)
+        s_pParticleRenderer->DeInit();
     gPloskAssetManager.AssetHandlerRemove(&cTarskLebHandler::mSingleton);
     gPloskAssetManager.AssetHandlerRemove(&cTarskLefHandler::mSingleton);
     return eCALL_SUCCESS;
@@ -58,6 +63,8 @@ eCallResult cTarskModule::RenderUpdate(sRenderScene& scene, const cTime&)
     for (u32 j = 0; j < views; ++j)
     {
         const u32 world = scene.mViews[j].mWorldIndex;
+        if (s_pParticleRenderer != nullptr)
+            s_pParticleRenderer->SetView(&scene.mViews[j]);
         for (u32 k = 0; k < kTimelines; ++k)
             cTarskFX::Update(ClockFor(k, world), ConstructFilterTag(k, world));
     }
@@ -66,6 +73,12 @@ eCallResult cTarskModule::RenderUpdate(sRenderScene& scene, const cTime&)
 
 eCallResult cTarskModule::Render(sRenderView& view, const cTime&)
 {
+    if (s_pParticleRenderer != nullptr)
+    {
+        if (view.mWorldIndex == 0)
+            s_pParticleRenderer->RenderUpdate();
+        s_pParticleRenderer->SetView(&view);
+    }
     mpView = &view;
     for (u32 k = 0; k < kTimelines; ++k)
         cTarskFX::Render(ClockFor(k, view.mWorldIndex), ConstructFilterTag(k, view.mWorldIndex), 0,

@@ -7,6 +7,11 @@
 // blocks still held come back. Its initialisation registers the loaders of
 // "LEB" and "LEF" assets.
 //
+// The particle renderer start-up installs is the runtime's, started and
+// stopped with the module's initialisation; it is made current for each view
+// before the runtime updates or draws that view, and does its once-a-frame
+// work before the first view of the main world is drawn.
+//
 // Every render step it advances the runtime once for each view of the scene
 // and each of the two timelines (in-game, continuous), and draws it once for
 // each view and timeline, under filter tag (world index << 4) | timeline and
@@ -19,10 +24,15 @@
 #include "foundation/core/cTime.h"
 #include "foundation/modules/Module.h"
 
+class iParticleViewRender;
+
 class cTarskModule final : public iModule
 {
 public:
     static cTarskModule* GetSingleton() { return &s_Singleton; }
+    // The particle renderer of the next pre-initialisation (null: none);
+    // start-up installs it.
+    static void SetParticleRenderer(iParticleViewRender* renderer) { s_pParticleRenderer = renderer; }
 
     const char* GetpModuleName() const override { return "TarskModule"; }
     eCallResult PreInit(Jx::Allocator::ITaggedAllocator* allocator) override;
@@ -50,4 +60,5 @@ private:
     const cTime& ClockFor(u32 timeline, u32 world) const;
 
     static cTarskModule s_Singleton;
+    static iParticleViewRender* s_pParticleRenderer;
 };

@@ -4,10 +4,12 @@
 // under the motion's filter and a narrower one, with and without the view's
 // own filter, as a bone view and an animated-UV view), into single bones and
 // into poses sampled between data frames with their root motion, and its
-// events are fired over steps forwards, backwards and across the wrap.
+// events are fired over steps forwards, backwards and across the wrap; its
+// states' trees and rules are played by a view through the per-step driver.
 // The bank is then unregistered, read again from the bytes already hooked up
 // and freed. The character runtime and the decoders are built with the fuzzer
 // and sanitizers.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -127,6 +129,48 @@ void Sample(Character& c, ChrCntl_MotionRef_s* motion)
     c.view.m_NumAnimatedUVs = 0;
     gpAnimFrameBlendStack->Reset();
 }
+// The bank's states played by a view of their own through the per-step
+// driver, with a secondary view laid over it (fading in, steady, fading out):
+// entered, stepped forwards, not at all and backwards with the rules taking
+// it on, with bone overrides and a leg-length correction, and left for the
+// next state with a blend. The views go before the bank does.
+void PlayStates(Character& c, const ChrCntl_MotionBankHeader_s* bank)
+{
+    constexpr f32 kStep = 1.0f / 59.94f;
+    static f32 s_Overrides[CHRCNTL_ANIMFRAME_MAX_BONES][4] = {};
+    const RootBoneScaleCalc legs{1, 2, 1.8f};
+    ChrCntl_AnimViewInfo_s view;
+    ChrCntl_AnimViewInfo_s layer;
+    if (ChrCntl_AnimView_Setup(&view, c.chr, nullptr, nullptr, 0, nullptr) &&
+        ChrCntl_AnimView_SetupSecondary(&layer, &view))
+    {
+        ChrCntl_Extensions_SetUseInternalTransitionLogic(&view, true);
+        const s32 states = std::min(bank->numStates, 8);
+        for (s32 i = 0; i < states; ++i)
+        {
+            const long id = static_cast<long>(Jx::KZV::Character_MakeStateId(bank->stateRefs[i].stateName));
+            (void)ChrCntl_LengthOfFirstMotionInState(&view, id);
+            if (i % 2 == 0)
+                (void)ChrCntl_Extensions_SetToStateById(&view, id);
+            else
+                (void)ChrCntl_Extensions_TransitionToStateById(&view, id, true, i % 4 == 1);
+            const long other = static_cast<long>(
+                Jx::KZV::Character_MakeStateId(bank->stateRefs[(i + 1) % states].stateName));
+            if (ChrCntl_Extensions_SetToStateById(&layer, other))
+            {
+                layer.secBlendDirection = 1 - i % 3;
+                layer.secBlendDuration = 4 * kStep;
+                layer.secBlendTimeElapsed = 0.0f;
+            }
+            for (const f32 step : {0.0f, kStep, 5 * kStep, -2 * kStep, 40 * kStep})
+                (void)ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(
+                    &view, step, i % 2 == 0 ? s_Overrides : nullptr, 1, &legs);
+        }
+    }
+    ChrCntl_AnimView_Release(&layer);
+    ChrCntl_AnimView_Release(&view);
+    gpAnimFrameBlendStack->Reset();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -148,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             for (s32 i = 0; i < bank->numMotions; ++i)
                 Sample(c, &bank->motionRefs[i]);
+            PlayStates(c, bank);
             Character_UnregisterMotionBank(bank, c.chr);
         }
         Jx::KZV::MotionBank_Free(bank);

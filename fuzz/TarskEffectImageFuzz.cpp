@@ -2,25 +2,34 @@
 // no read or write leaves the image (the window past it is poisoned), a
 // refused image is left byte for byte as it was, a loaded one keeps its
 // version word and answers its durations and forces and plays an instance,
-// its particle elements play (emitters made visible, scaled by the input,
-// switched on and off, their particles built), and relocating an already
-// relocated image (its addresses now read as offsets) stays as safe. The
-// post-process system runs the nine plugins over a started scene and layer
-// manager, so post-process elements are built from the image, collected,
-// mixed and drawn with their values, counts, layers and texture names as the
-// image gives them, in the same passes.
+// its particle elements play (seen from a view and drawn by the shader-core
+// renderer, scaled by the input, switched on and off, their particles built
+// and drawn), and relocating an already relocated image (its addresses now
+// read as offsets) stays as safe. The post-process system runs the nine
+// plugins over a started scene and layer manager, so post-process elements
+// are built from the image, collected, mixed and drawn with their values,
+// counts, layers and texture names as the image gives them, in the same
+// passes. Geometry elements are read and their shapes built on the shader core
+// for the view in those passes; light elements register, update and unregister
+// their lights with the renderer; and nothing of either is left once the
+// definition is unloaded.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "effects/ParticleRender.h"
 #include "effects/ParticleSystem.h"
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 #include "effects/PostPro/TarskPostPro.h"
+#include "effects/RenderMethods/ShaderCore/ParticleRenderSC.h"
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskFX.h"
 #include "effects/TarskForceManager.h"
+#include "effects/TarskGeom.h"
+#include "effects/TarskLight.h"
+#include "effects/TarskModule.h"
 #include "foundation/memory/Allocator.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "fuzz/FuzzCheck.h"
@@ -28,6 +37,9 @@
 #include "platform/os/OSMemory.h"
 #include "platform/os/OSTime.h"
 #include "renderframework/LayerManager.h"
+#include "renderframework/Pruvo/RenderFrameWorkTypes.h"
+#include "renderframework/RenderFrameWork.h"
+#include "renderframework/RenderScene.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
@@ -82,6 +94,25 @@ bool StartScene()
     return true;
 }
 
+// The view particles are seen from: 10 units back from the origin, where
+// every instance is placed.
+sRenderView s_View;
+
+void StartView(long region)
+{
+    s_View = sRenderView();
+    s_View.mRegionHandle = region;
+    s_View.mCam.mPos = cVector(0.0f, 0.0f, -10.0f, 1.0f);
+    s_View.mCam.mDir = cVector(0.0f, 0.0f, 1.0f);
+    s_View.mCam.mUp = cVector(0.0f, 1.0f, 0.0f);
+    s_View.mCam.mSide = cVector(1.0f, 0.0f, 0.0f);
+    s_View.mCam.Update();
+    cRenderFrameWork::GetMe()->ViewInit(s_View, PERSPECTIVE);
+    gParticleRenderSC.SetView(&s_View);
+    gParticleRenderSC.RenderUpdate();
+    cTarskModule::GetSingleton()->mpView = &s_View;
+}
+
 bool Start()
 {
     if (!StartScene())
@@ -90,7 +121,10 @@ bool Start()
     cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
     // A small particle pool (30 buckets, 8 matrix blocks): emitters run out
     // of buckets and blocks and take them from each other.
-    return cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), nullptr, 8, 960, 256);
+    if (!cTarskFX::Init(&KESTRA::GlobalAllocator::GetSingleton(), &gParticleRenderSC, 8, 960, 256))
+        return false;
+    gParticleRenderSC.Init();
+    return true;
 }
 
 // Plays an instance's particles over a few steps and builds every particle.
@@ -100,17 +134,19 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
     cTarskFX::ScalerUpdate(bindings.mpScaler, scale, cTime::FromMs(1));
     cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, cTime::FromMs(0));
     // Twelve quarter-second passes, switched off after the seventh, then one
-    // much later (looping, ending or endless).
-    for (u32 step = 1; step <= 13; ++step)
+    // much later (looping, ending or endless), and one switched on again, so
+    // that the instance goes with its lights on.
+    for (u32 step = 1; step <= 14; ++step)
     {
-        const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000);
+        const cTime now = cTime::FromMs(step <= 12 ? 250 * step : 10000 + 100 * (step - 13));
         if (step == 8)
             cTarskFX::TriggerUpdate(bindings.mpTrigger, 0, now);
-        for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
-            e->SetVisibleFlag(1);
+        if (step == 14)
+            cTarskFX::TriggerUpdate(bindings.mpTrigger, 1, now);
         FUZZ_CHECK(Scene::Begin());
         const long screen = RenderRegionManager::Create("screen", 0, 0, 640, 448, 0, -1, 7, 48, 640, 448);
         RenderRegionManager::SetActiveRenderRegion(screen);
+        StartView(screen);
         cTarskFX::Update(now, 0);
         for (cParticleEmitter* e = cParticleEmitterManager::Singleton.mpUsed; e != nullptr; e = e->mpNext)
             for (cParticleBucket* b = e->mpBucket; b != nullptr; b = b->mpEmitterNext)
@@ -121,6 +157,7 @@ void PlayParticles(cTarskEffectInstance* instance, f32 scale)
                 }
             }
         cTarskFX::Render(now, 0, 0, 63);
+        gParticleRenderSC.SetView(nullptr);
         RenderRegionManager::SetActiveRenderRegion(screen);
         Scene::End(true);
     }
@@ -172,6 +209,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(cTarskFX::GetEffectCount() == 0);
         FUZZ_CHECK(cParticleEmitterManager::Singleton.mUsedCount == 0);
         FUZZ_CHECK(cParticleBucketManager::Singleton.mpUsed == nullptr);
+        FUZZ_CHECK(cTarskGeomEffectManager::mSingleton.mpEffects == nullptr);
+        FUZZ_CHECK(cTarskGeomEffectManager::mSingleton.mpEmitters == nullptr);
+        FUZZ_CHECK(cTarskLightEffectManager::mSingleton.mpEffects == nullptr);
         (void)TarskImage::Relocate(Bytes::ConsoleImage(s_pWindow, static_cast<u32>(image.size())));
     }
     ASAN_UNPOISON_MEMORY_REGION(s_pWindow + image.size(), kWindow - image.size());

@@ -9,21 +9,11 @@
 // manager. Main thread only.
 #pragma once
 
-#include "streaming/PolicyManager.h"
+#include "streaming/NamedEventPolicy.h"
 
-class TenuraEventPolicy final : public VOQ::iPolicy
+// quirk: no name is ever given, so every policy stays empty.
+class TenuraEventPolicy final : public NamedEventPolicy
 {
-public:
-    static constexpr u32 kStreamNameSize = 64;
-
-    TenuraEventPolicy() { mEnabled = false; }
-
-    void Enable(bool enable) override;
-    void AllocateSlots(VOQ::iPolicyManager* manager) override;
-    [[nodiscard]] bool IsLoaded() const;
-
-    // quirk: no name is ever given, so every policy stays empty.
-    char m_StreamName[kStreamNameSize] = {};
 };
 
 class TenuraEventPolicyManager

@@ -80,6 +80,30 @@ struct KyvPopupData
     s32 mButtonId = 0;
 };
 
+// How a screen the game opened for an answer was left.
+enum KyvReturnValue : s32
+{
+    KYVRETURNVALUE_EXITED_OK = 0,
+    KYVRETURNVALUE_ABORTED = 1,
+};
+
+// The on-screen keyboard's request (MESSAGE_KYV_WIDEKEYBOARD_STARTSCREEN): the
+// entity that gets the text, the text to start from (and to answer when the
+// keyboard is cancelled) and the longest text in characters.
+struct KyvStartWideKeyboardData
+{
+    u32 mParentEntityId = 0;
+    std::u16string mDefaultKeyboardText;
+    u32 mMaxCharacters = 10;
+};
+
+// The keyboard's answer (MESSAGE_KYV_WIDEKEYBOARD_RETURN).
+struct KyvReturnWideKeyboardData
+{
+    std::u16string mKeyboardString;
+    KyvReturnValue mReturnValue = KYVRETURNVALUE_EXITED_OK;
+};
+
 // The information message for the heads-up display (MESSAGE_LAUNCH_HUD_POPUP):
 // its 8-bit text and the seconds after which it closes by itself.
 struct KyvHudPopup

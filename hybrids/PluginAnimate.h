@@ -65,6 +65,9 @@ public:
     void MarkAnimationComplete() { m_bComplete = true; }
     [[nodiscard]] const TransitionData& GetLastStart() const { return m_LastStart; }
     [[nodiscard]] u32 GetStartCount() const { return m_StartCount; }
+    // The bone the skin's clip locator follows, by the hash of its name.
+    void SetClipNode(u32 clipNodeHash) { m_ClipNodeHash = clipNodeHash; }
+    [[nodiscard]] u32 GetClipNodeHash() const { return m_ClipNodeHash; }
 
 private:
     struct Listed
@@ -76,5 +79,6 @@ private:
     u32 m_AnimationCount = 0;
     TransitionData m_LastStart;
     u32 m_StartCount = 0;
+    u32 m_ClipNodeHash = 0;
     bool m_bComplete = true;
 };

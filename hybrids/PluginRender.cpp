@@ -8,6 +8,7 @@
 #include "foundation/loop/Clocks.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/PluginInteraction.h"
+#include "hybrids/detail/IdentifierBytes.h"
 #include "hybrids/detail/TweakValue.h"
 #include "platform/os/OSMemory.h"
 #include "renderframework/LayerManager.h"
@@ -26,19 +27,6 @@ const cTime& Now()
     return KESTRA::Clocks::GetActiveGameClock();
 }
 
-// The managers take a model by its identifier as stored in data: four
-// big-endian words.
-struct IdentifierBytes
-{
-    explicit IdentifierBytes(const ResourceIdentifier& id)
-    {
-        for (u32 i = 0; i < 4; ++i)
-            Bytes::StoreBE32(mBytes + 4 * i, id.m_Data[i]);
-    }
-    const char* Get() const { return reinterpret_cast<const char*>(mBytes); }
-    u8 mBytes[16];
-};
-
 cModelPropManager* Props()
 {
     return cModelPropManager::GetSingleton();
@@ -49,6 +37,7 @@ cModelInstanceManager* Instances()
     return cModelInstanceManager::GetSingleton();
 }
 
+using HybridDetail::IdentifierBytes;
 using HybridDetail::TweakWord;
 
 // The owner's x or z axis with y dropped, normalised (a vertical axis stays

@@ -49,7 +49,7 @@
 #include "text/Locale.h"
 #include "text/StringTableDataManager.h"
 #include "ui/KyvManager.h"
-#include "ui/ModuleMenuSavedGame.h"
+#include "ui/SavedGameMenuRemotes.h"
 #include "ui/UILocaleInterface.h"
 #include "ui/UIScreenManager.h"
 
@@ -165,7 +165,7 @@ void GameServices_Create()
 
     s_GlobalServicesCreated = true;
     Entities::ProjectGameServicesCreate();
-    CreateService<Entities::ModuleMenuSavedGame>("Entities::ModuleMenuSavedGame");
+    CreateService<Entities::SavedGameMenuRemotes>("Entities::SavedGameMenuRemotes");
     QXS::StartUp::ApplySeatSetting();
     QXS::StartUp::StartStorage();
 }

@@ -8,6 +8,7 @@
 #include "effects/MotionBlurRenderCG.h"
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 #include "effects/PostPro/TarskPostPro.h"
+#include "effects/RenderMethods/ShaderCore/ParticleRenderSC.h"
 #include "effects/TarskFog.h"
 #include "effects/TarskModule.h"
 #include "entities/ManagerGameState.h"
@@ -94,6 +95,7 @@
 #include "text/Locale.h"
 #include "text/StringManager.h"
 #include "text/fonts/FontGraphicsAdapter.h"
+#include "ui/ModuleKYVScreen.h"
 #include "ui/ScreenModuleTypes.h"
 
 const VideoModeInfo s_VideoModeInfos[2] = {
@@ -322,6 +324,7 @@ void InstallStreamingServices()
             return static_cast<s32>(controller != nullptr ? controller->GetState() : GAMESTATE_NULL);
         });
     TenuraEventPolicyManager::Register();
+    KyvEventPolicyManager::It()->Register();
     VOQ::Stream::GetSingleton()->SetRenderCallbacks(&cModelRender::IsPrepareComplete, &Scene::GetID);
     QJBackgroundEventPolicy::It()->SetGamePausedQuery(&IsGamePaused);
     // A movie waiting for its next picture serves the main thread's requests
@@ -542,6 +545,8 @@ int PreOpen(int screenWidth, int screenHeight, int tvSystem, void*)
     // The effects runtime's post-process system, with its nine plugins.
     cTarskPostProSystem::mSingleton.SetPlugins(gTarskPostProPlugins, 9);
     cTarskFX::SetPostProSystem(&cTarskPostProSystem::mSingleton);
+    // The effects runtime's particle renderer on the shader core.
+    cTarskModule::SetParticleRenderer(&gParticleRenderSC);
     cModuleManager::GetMe()->SetNameOrder(
         kStaticModuleOrder, static_cast<u32>(sizeof(kStaticModuleOrder) / sizeof(kStaticModuleOrder[0])));
     cRenderFrameWork::GetMe()->AppInit(0, nullptr);

@@ -29,6 +29,7 @@
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/MoneyText.h"
+#include "ui/ScreenInput.h"
 #include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
@@ -111,12 +112,6 @@ s64 TaxShown(const Tenz::cTQCGameState& game, const cTenuraProfile::ClassicRuleS
     const f64 worth = player != nullptr ? player->GetTotalWorth() : 0;
     const s64 percentage = static_cast<s64>(std::trunc(worth * rules.mIncomeTaxPercent * 0.01 + 0.5));
     return rules.mIncomeTaxRule == 1 ? std::min<s64>(percentage, rules.mIncomeTaxAmount) : percentage;
-}
-
-// "Pressed this frame": down now and not before.
-bool Pressed(const Jx::Input::ControllerState& state, u32 slot)
-{
-    return state.mState[slot] != 0.0f && state.mChangedOn[slot];
 }
 
 } // namespace
@@ -284,7 +279,7 @@ void ModuleHud::ReadOverlayKey()
             ? shell->GetControllerIndexFromPlayerIndex(static_cast<s32>(simulator->GetActivePlayerID()))
             : 0;
     if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount) ||
-        !Pressed(input->GetControllerState(static_cast<u32>(controller)), kInputOverlay))
+        !ScreenInput::ButtonPressed(input->GetControllerState(static_cast<u32>(controller)), kInputOverlay))
         return;
     // The board view opens by key only while the person waits for the roll
     // and no other screen has them.
@@ -601,10 +596,10 @@ ModuleHud::ReadEmoticonInput(u32 player, const Jx::Input::ControllerState& state
     if (player >= kNumPlayers)
         return TENURA_HUD_EMOTICON_ACTION_NONE;
     const bool open = m_PlayerEmotionSelection[player] < kNumPickableEmoticons;
-    if (Pressed(state, kInputEmoticonSelect) &&
+    if (ScreenInput::ButtonPressed(state, kInputEmoticonSelect) &&
         (open || (now - m_LastEmoticonActivation[player]).ToMs() > kEmoticonRepeatMs))
         return TENURA_HUD_EMOTICON_ACTION_SELECT;
-    if (open && Pressed(state, kInputEmoticonNext))
+    if (open && ScreenInput::ButtonPressed(state, kInputEmoticonNext))
         return TENURA_HUD_EMOTICON_ACTION_RIGHT;
     if (open && (now - m_lastSelectionTime[player]).ToMs() > kEmoticonMenuTimeOutMs)
         return TENURA_HUD_EMOTICON_ACTION_TIMED_OUT;

@@ -1,11 +1,22 @@
 #include "ui/ModuleMenuSavedGame.h"
 
-#include "foundation/core/SceneLog.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "entities/Enums/InfoBlueprintModule.h"
+#include "entities/KilnorMessage.h"
+#include "entities/Message.h"
 #include "game/Tenura.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "ui/ModuleMenuKeyboard.h"
+#include "ui/ScreenModuleSupport.h"
+#include "ui/ScreenNatives.h"
+#include "ui/UIScreenManager.h"
 
 namespace Entities
 {
@@ -13,68 +24,218 @@ namespace Entities
 namespace
 {
 
-// The remote's slots the menu reads.
-constexpr u32 kSlotLeft = 9;
-constexpr u32 kSlotRight = 11;
-constexpr u32 kSlotDelete = 12;
-constexpr u32 kSlotAccept = 14;
-constexpr u32 kSlotDecline = 15;
+using Mirel::UI::UIScreenManager;
 
-void QueueButton(s32 button)
+constexpr s32 kScreen = ModuleMenuSavedGame::kScreenId;
+
+bool IsMenuSlot(s32 slot)
 {
-    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
-        static_cast<void>(kyv->SetLastButtonPressed(button));
+    return slot >= 0 && slot < ModuleMenuSavedGame::kNumSlots;
+}
+
+// The name of the console's avatar with that creation id; false when the
+// avatar is not (or no longer) on the console.
+bool AvatarName(const Tenz::cTQBoardSaveData::cPlayerInfo& player, std::u16string& name)
+{
+    ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton();
+    if (avatars == nullptr)
+        return false;
+    PFLCreateID id;
+    static_assert(sizeof id.data == sizeof player.m_PersonaCreateID);
+    std::memcpy(id.data, player.m_PersonaCreateID, sizeof id.data);
+    u32 index = 0;
+    return avatars->GetDatabaseIndexFromCreateId(&id, &index) &&
+           avatars->GetPersonaNameFromDatabaseIndex(index, name);
+}
+
+bool IsAvatarDatabaseDamaged()
+{
+    const ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton();
+    return avatars != nullptr && avatars->IsPersonaDatabaseCorrupt();
 }
 
 } // namespace
 
-void ModuleMenuSavedGame::InitialSetup()
+KILNOR_MODULE_FACTORY(BlueprintModuleMenuSavedGame, ModuleMenuSavedGame)
+
+ModuleMenuSavedGame::ModuleMenuSavedGame(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleKyvScreenBase(blueprint, entity)
 {
-    for (bool& inUse : m_SlotInUse)
-        inUse = false;
-    m_Highlighted = kNoSlot;
-    m_SlotSelected = kNoSlot;
-    m_IsUp = true;
-    SceneLog::Write("saved-game open");
-    cTenuraProfile::ClassicGameSlot* slot =
-        Tenura::IsCurrentProfileValid() ? Tenura::GetClassicGameSlot() : nullptr;
-    if (slot == nullptr)
-    {
-        SceneLog::Write("saved-game ProfileLoaded 0");
-    }
-    else
-    {
-        SceneLog::Write("saved-game ProfileLoaded 1");
-        for (s32 i = 0; i < kNumSlots; ++i)
-        {
-            const Tenz::cTQBoardSaveData& record = *slot->GetSaveDataIndexed(i);
-            m_SlotInUse[i] = record.m_InUse;
-            if (!record.m_InUse)
-                continue;
-            if (m_Highlighted == kNoSlot)
-                m_Highlighted = i;
-            SceneLog::Write("saved-game SetSaveData %d turn %d players %d", static_cast<int>(i),
-                            static_cast<int>(record.m_CurrentTurnIdx) + 1,
-                            static_cast<int>(record.m_NumberPlayers));
-        }
-        m_Initialized = true;
-    }
-    // Nothing to pick: back at once.
-    if (m_Highlighted == kNoSlot)
-        GoBack();
-    else
-        ReadRemotes(false);
+    SetUiScreen(kScreenId);
 }
 
-void ModuleMenuSavedGame::SaveSlotSelected(s32 slot)
+ModuleMenuSavedGame* ModuleMenuSavedGame::GetModule()
+{
+    return dynamic_cast<ModuleMenuSavedGame*>(ManagerTenuraKyv::GetScreenModule(kScreenId));
+}
+
+void ModuleMenuSavedGame::LoadPostProcess()
+{
+    ModuleKyvScreenBase::LoadPostProcess();
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_PLAYER_SIGNIN, this);
+    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_MU_PULLED, this);
+}
+
+bool ModuleMenuSavedGame::HandleMessage(const Message& message, u32 sender)
+{
+    static_cast<void>(ModuleKyvScreenBase::HandleMessage(message, sender));
+    const s32 id = message.GetId();
+    if ((id == KilnorMessage::MESSAGE_PLAYER_SIGNIN || id == KilnorMessage::MESSAGE_MU_PULLED) &&
+        IsActivated() && IsScreenShowing())
+    {
+        InitialSetup();
+        CallKyvFunctionNoArg("OpenScreen");
+    }
+    return true;
+}
+
+bool ModuleMenuSavedGame::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
+{
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuSavedGameGet"))
+        return false;
+    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+}
+
+bool ModuleMenuSavedGame::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
+{
+    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuSavedGameSet"))
+        return false;
+    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+}
+
+void ModuleMenuSavedGame::InitialSetup()
+{
+    if (!Tenura::IsCurrentProfileValid())
+    {
+        SetSaveProfile();
+        for (s32 slot = 0; slot < kNumSlots; ++slot)
+            ClearSavedData(slot);
+        DisplayProfileLoaded(0);
+        return;
+    }
+    DisplayProfileLoaded(1);
+    if (Tenura::GetProfileLoadOptions() != nullptr)
+    {
+        SetSaveProfile();
+        for (s32 slot = 0; slot < kNumSlots; ++slot)
+            FillSlot(slot);
+    }
+    m_Initialized = true;
+}
+
+void ModuleMenuSavedGame::FillSlot(s32 slot)
+{
+    ClearSavedData(slot);
+    cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot();
+    if (game == nullptr)
+        return;
+    const cTenuraProfile::LoadData& setup = *game->GetLoadDataIndexed(slot);
+    const s32 players = game->GetNumberTotalPlayers(setup, slot);
+    m_NameString0 = setup.mPlayerNames[0];
+    m_NameString1 = setup.mPlayerNames[1];
+    m_NameString2.clear();
+    m_NameString3.clear();
+    if (players > 2)
+        m_NameString2 = setup.mPlayerNames[2];
+    if (players > 3)
+        m_NameString3 = setup.mPlayerNames[3];
+    const Tenz::cTQBoardSaveData& record = *game->GetSaveDataIndexed(slot);
+    if (!IsAvatarDatabaseDamaged())
+    {
+        std::u16string* names[] = {&m_NameString0, &m_NameString1, &m_NameString2, &m_NameString3};
+        for (s32 i = 0; i < players && i < 4; ++i)
+        {
+            const Tenz::cTQBoardSaveData::cPlayerInfo& player = record.m_pPlayers[i];
+            std::u16string name;
+            if (player.m_PlayerWasAvatar == 0 || !AvatarName(player, name))
+                continue;
+            // Only characters the front end's font shows.
+            if (ModuleMenuKeyboard::GetModule() != nullptr)
+                ModuleMenuKeyboard::MakeKeyboardSafeWstring(std::u16string(name), name);
+            *names[i] = name;
+        }
+    }
+    m_SlotInUse[slot] = record.m_InUse;
+    // A rules name that fills its bytes has no terminator.
+    const std::string rules(record.GetRulesName(),
+                            strnlen(record.GetRulesName(), Tenz::cTQBoardSaveData::kRulesNameLength));
+    if (record.m_InUse)
+        SetSaveData(slot, record.GetBoardName(), record.m_SaveTimeStr, record.m_CurrentTurnIdx + 1,
+                    rules.c_str(), m_NameString0.c_str(), m_NameString1.c_str(), m_NameString2.c_str(),
+                    m_NameString3.c_str());
+}
+
+void ModuleMenuSavedGame::SetSaveData(s32 slot, const char* boardName, const char16_t* saveTime,
+                                      s32 roundNumber, const char* rulesName, const char16_t* player1,
+                                      const char16_t* player2, const char16_t* player3,
+                                      const char16_t* player4)
+{
+    UIScreenManager::CallKyvFunctionMultiArgFormat(
+        kScreen, "SetSaveData", "%d%s%L%d%s%L%L%L%L", static_cast<int>(slot), boardName, saveTime,
+        static_cast<int>(roundNumber), rulesName, player1, player2, player3, player4);
+}
+
+void ModuleMenuSavedGame::ClearSavedData(s32 slot)
+{
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "ClearSavedData", "%d", static_cast<int>(slot));
+}
+
+void ModuleMenuSavedGame::SetSaveProfile()
+{
+    const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+    const s32 player =
+        input != nullptr
+            ? input->GetPlayerIndexFromControllerIndex(Jx::Input::InputManManager::mActiveController)
+            : 0;
+    char id[24];
+    std::snprintf(id, sizeof id, "T_Player%d", static_cast<int>(player) + 1);
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetSaveProfile", "%s", id);
+}
+
+void ModuleMenuSavedGame::DisplayProfileLoaded(s32 loaded)
+{
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "ProfileLoaded", "%d", static_cast<int>(loaded));
+}
+
+void ModuleMenuSavedGame::ShowConfirmPopup(const char16_t* textId)
+{
+    UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "ShowConfirmPopup", "%L", textId);
+}
+
+void ModuleMenuSavedGame::DeleteOptionSelected(s32 slot)
+{
+    m_SlotSelected = slot;
+    ShowConfirmPopup(u"T_DeleteSaveMessage");
+}
+
+void ModuleMenuSavedGame::ConfirmYesSelected(s32)
+{
+    DeleteSavedFile(m_SlotSelected);
+    m_SlotSelected = kNoSlot;
+}
+
+void ModuleMenuSavedGame::ConfirmNoSelected(s32)
+{
+    m_SlotSelected = kNoSlot;
+}
+
+void ModuleMenuSavedGame::DeleteSavedFile(s32 slot)
+{
+    if (!DeleteSavedGame(slot))
+        return;
+    m_SlotInUse[slot] = false;
+    SetSaveProfile();
+    ClearSavedData(slot);
+}
+
+void ModuleMenuSavedGame::ChooseSavedGame(s32 slot)
 {
     cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot();
     ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
     TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
     if (game == nullptr || memCard == nullptr || profiles == nullptr)
         return;
-    const bool inUse = slot >= 0 && slot < kNumSlots && game->GetSaveDataIndexed(slot)->m_InUse;
-    if (!inUse)
+    if (!IsMenuSlot(slot) || !game->GetSaveDataIndexed(slot)->m_InUse)
     {
         game->mLoadGameIdx = kNoSlot;
         game->mSaveGameIdx = kNoSlot;
@@ -94,127 +255,89 @@ void ModuleMenuSavedGame::SaveSlotSelected(s32 slot)
     profiles->SetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
 }
 
-void ModuleMenuSavedGame::PickSlot(s32 slot)
-{
-    if (!m_IsUp)
-        return;
-    SceneLog::Write("saved-game SaveSlotSelected %d", static_cast<int>(slot));
-    SaveSlotSelected(slot);
-    QueueButton(ManagerTenuraKyv::kSavedGameSlotSelectedButton);
-    m_IsUp = false;
-}
-
-void ModuleMenuSavedGame::GoBack()
-{
-    if (!m_IsUp)
-        return;
-    SceneLog::Write("saved-game BackButtonPressed");
-    QueueButton(ManagerTenuraKyv::kSavedGameCancelButton);
-    m_IsUp = false;
-}
-
-void ModuleMenuSavedGame::DeleteOptionSelected(s32 slot)
-{
-    m_SlotSelected = slot;
-    SceneLog::Write("saved-game ShowConfirmPopup T_DeleteSaveMessage %d", static_cast<int>(slot));
-}
-
-void ModuleMenuSavedGame::ConfirmYesSelected()
-{
-    DeleteSavedFile(m_SlotSelected);
-    m_SlotSelected = kNoSlot;
-}
-
-void ModuleMenuSavedGame::DeleteSavedFile(s32 slot)
+bool ModuleMenuSavedGame::DeleteSavedGame(s32 slot)
 {
     cTenuraProfile::ClassicGameSlot* game = Tenura::GetClassicGameSlot();
-    ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
     if (slot == kNoSlot || game == nullptr)
-        return;
-    if (slot >= 0 && slot < kNumSlots)
-    {
-        Tenura::GetSingleton()->ClearSaveSlot(slot);
-        SceneLog::Write("saved-game ClearSavedData %d", static_cast<int>(slot));
-        m_SlotInUse[slot] = false;
-    }
+        return false;
+    Tenura* shell = Tenura::GetSingleton();
+    const bool cleared = IsMenuSlot(slot) && shell != nullptr;
+    if (cleared)
+        shell->ClearSaveSlot(slot);
     game->mSaveGameIdx = kNoSlot;
     game->mLoadGameIdx = kNoSlot;
-    if (memCard != nullptr)
+    if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
     {
         memCard->m_LoadProfileGame = kNoSlot;
         if (Tenura::IsCurrentProfileValid())
             memCard->SaveProfileNow();
     }
-    // The highlight leaves a deleted game; a menu left with none goes back.
-    if (m_IsUp && m_Highlighted == slot)
-    {
-        m_Highlighted = kNoSlot;
-        for (s32 i = 0; i < kNumSlots && m_Highlighted == kNoSlot; ++i)
-            if (m_SlotInUse[i])
-                m_Highlighted = i;
-        if (m_Highlighted == kNoSlot)
-            GoBack();
-    }
-}
-
-s32 ModuleMenuSavedGame::NextInUse(s32 step) const
-{
-    for (s32 i = m_Highlighted + step; i >= 0 && i < kNumSlots; i += step)
-        if (m_SlotInUse[i])
-            return i;
-    return m_Highlighted;
-}
-
-eCallResult ModuleMenuSavedGame::SimUpdate(const cTime& time)
-{
-    static_cast<void>(time);
-    ReadRemotes(true);
-    return eCALL_SUCCESS;
-}
-
-void ModuleMenuSavedGame::ReadRemotes(bool pressesOnly)
-{
-    const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
-    if (input == nullptr)
-        return;
-    // The first remote pressing any of the menu's buttons is the one it hears
-    // this step: a press on another remote in the same step was made before
-    // the screen it would answer (the delete question, or the list behind it
-    // with its highlight) was up. That remote's own move and answer combine.
-    for (u32 c = 0; c < Jx::Input::InputManManager::kControllerCount && m_IsUp; ++c)
-    {
-        const Jx::Input::ControllerState& state = input->GetControllerState(c);
-        const auto pressed = [&state, pressesOnly](u32 slot)
-        { return state.mState[slot] != 0.0f && (state.mChangedOn[slot] || !pressesOnly); };
-        const bool left = pressesOnly && pressed(kSlotLeft);
-        const bool right = pressesOnly && pressed(kSlotRight);
-        const bool remove = pressesOnly && pressed(kSlotDelete);
-        const bool accept = pressed(kSlotAccept);
-        const bool decline = pressed(kSlotDecline);
-        if (m_SlotSelected != kNoSlot)
-        {
-            // The delete confirmation is up: only its yes and no act.
-            if (pressesOnly && accept)
-                ConfirmYesSelected();
-            else if (pressesOnly && decline)
-                ConfirmNoSelected();
-        }
-        else
-        {
-            if (left)
-                m_Highlighted = NextInUse(-1);
-            if (right)
-                m_Highlighted = NextInUse(1);
-            if (remove)
-                DeleteOptionSelected(m_Highlighted);
-            else if (accept)
-                PickSlot(m_Highlighted);
-            else if (decline)
-                GoBack();
-        }
-        if (left || right || remove || accept || decline)
-            return;
-    }
+    return cleared;
 }
 
 } // namespace Entities
+
+namespace Mirel::UI
+{
+
+namespace
+{
+
+using Entities::ManagerTenuraKyv;
+using Entities::ModuleMenuSavedGame;
+using ScreenNatives::Undefined;
+
+void Queue(s32 button)
+{
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        static_cast<void>(kyv->SetLastButtonPressed(button));
+}
+
+KyvValue* ScreenIsClosed(KyvValue*, int)
+{
+    if (ModuleMenuSavedGame* menu = ModuleMenuSavedGame::GetModule())
+        menu->ScreenIsClosed();
+    UIScreenManager::SetUiScreenFinishedClosing(ModuleMenuSavedGame::kScreenId);
+    return Undefined();
+}
+
+KyvValue* BackButtonPressed(KyvValue*, int)
+{
+    if (ModuleMenuSavedGame* menu = ModuleMenuSavedGame::GetModule())
+        menu->BackButtonPressed();
+    Queue(ManagerTenuraKyv::kSavedGameCancelButton);
+    return Undefined();
+}
+
+KyvValue* SaveSlotSelected(KyvValue* self, int count)
+{
+    static_cast<void>(
+        ScreenNatives::Forward<ModuleMenuSavedGame, &ModuleMenuSavedGame::SaveSlotSelected, 1>(self, count));
+    Queue(ManagerTenuraKyv::kSavedGameSlotSelectedButton);
+    return Undefined();
+}
+
+} // namespace
+
+void UIMenuSavedGame::Initialize()
+{
+    using M = ModuleMenuSavedGame;
+    static constexpr ScreenNatives::Native kNatives[] = {
+        {"PlaySound", &ScreenNatives::PlaySound},
+        {"ScreenIsClosed", &ScreenIsClosed},
+        {"BackButtonPressed", &BackButtonPressed},
+        {"ShowingDeleteConfirm", &ScreenNatives::Forward<M, &M::ConfirmDeleteSlot, 1>},
+        {"SaveSlotSelected", &SaveSlotSelected},
+        {"DeleteOptionSelected", &ScreenNatives::Forward<M, &M::DeleteOptionSelected, 1>},
+        {"ConfirmNoSelected", &ScreenNatives::Forward<M, &M::ConfirmNoSelected, 1>},
+        {"ConfirmYesSelected", &ScreenNatives::Forward<M, &M::ConfirmYesSelected, 1>},
+    };
+    ScreenNatives::SetFunctions(*this, kNatives);
+}
+
+bool UIMenuSavedGame::RegisterExtension()
+{
+    return ScreenNatives::RegisterExtension<UIMenuSavedGame>();
+}
+
+} // namespace Mirel::UI

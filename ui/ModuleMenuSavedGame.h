@@ -1,85 +1,103 @@
-// The saved-games menu (screen 20) as it runs without its movie: it lists the
-// current profile's three saved games, and a press on a remote picks one to
-// resume or goes back. It only prepares the choice: picking a saved game makes
+// The saved-game menu (screen 20): it lists the three games the current
+// profile has saved, lets the player pick one to continue and delete one after
+// a confirmation. The menu only prepares the choice: picking a saved game makes
 // it the game to load and to save into and switches automatic saving on; the
-// front end's flow script reads the queued button (the UI manager's queue) and
-// starts the load.
+// flow scripts read the queued button and start the load.
 //
-// Filled by InitialSetup (the script's InitialMenuSavedGameSetup), the menu is
-// up until a choice. While it is up its per-frame update reads the four
-// remotes: a press of the accept button picks the highlighted saved game (at
-// first the lowest in use; left and right move to the one before or after),
-// the decline button goes back; either button already held as the menu opens
-// counts as pressed. The minus button asks to delete the highlighted saved
-// game: accept then deletes it (and saves the profile at once), decline keeps
-// it. The first remote pressing any of these buttons in a step is the one the
-// menu hears, its move and its answer together; a press on another remote in
-// that step came before the screen (or the highlight) it would answer. Picking
-// queues SAVEDGAME_SAVESLOT_SELECTED, going back SAVEDGAME_CANCEL. A menu with
-// no saved game in it has nothing to pick, and goes back as it opens. Each
-// call the movie would receive is written to the scene log.
-// Main thread only.
+// The movie's object, UIMenuSavedGame, reaches the module through the UI
+// manager's screen modules. The rules of choosing and deleting a saved game
+// are the module's own (ChooseSavedGame, DeleteSavedGame); the menu's remote
+// form for a disc without the screen (SavedGameMenuRemotes.h) shares them.
+// The working entry (3), which holds the game in play, is no saved game of the
+// menu's: choosing or deleting it counts as an empty slot. Main thread only.
 #pragma once
 
-#include "foundation/core/Singleton.h"
-#include "foundation/modules/Module.h"
+#include <string>
+
+#include "ui/ModuleKyvScreenBase.h"
+#include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Entities
 {
 
-class ModuleMenuSavedGame final : public iModule, public BasicSingleton<ModuleMenuSavedGame>
+class ModuleMenuSavedGame final : public ModuleKyvScreenBase
 {
 public:
-    static constexpr s32 kScreenId = 20;
+    static constexpr s32 kScreenId = 20; // UI_SCREEN_SAVEDGAME
     static constexpr s32 kNumSlots = 3;
     static constexpr s32 kNoSlot = -1;
 
-    ModuleMenuSavedGame() : BasicSingleton<ModuleMenuSavedGame>(this) {}
+    ModuleMenuSavedGame(BlueprintModuleBase* blueprint, Entity& entity);
+    [[nodiscard]] static ModuleMenuSavedGame* GetModule();
 
-    const char* GetpModuleName() const override { return "Entities::ModuleMenuSavedGame"; }
-    // While the menu is up: the remotes' presses.
-    eCallResult SimUpdate(const cTime& time) override;
+    // A player signing in or the profile's memory going (while the screen
+    // shows) fills the screen again and opens it.
+    bool HandleMessage(const Message& message, u32 sender) override;
+    void LoadPostProcess() override;
+    // "ModuleMenuSavedGameGet/Set" answer nothing.
+    KILNOR_SCRIPT_ACCESS_DECL;
 
-    // Fills the menu from the current profile and puts it up.
+    // Fills the screen from the current profile.
     void InitialSetup();
-    // A saved game in use becomes the game to load and save into, and
-    // automatic saving goes on; any other slot (outside 0-3 included) clears
-    // the pending load.
-    void SaveSlotSelected(s32 slot);
-    // The movie's "SaveSlotSelected": the choice, its button queued, the menu
-    // closed.
-    void PickSlot(s32 slot);
-    // The movie's "BackButtonPressed": the cancel button queued, the menu
-    // closed.
-    void GoBack();
-    // The movie's "DeleteOptionSelected": the slot waits for the confirmation.
+    void SetSaveData(s32 slot, const char* boardName, const char16_t* saveTime, s32 roundNumber,
+                     const char* rulesName, const char16_t* player1, const char16_t* player2,
+                     const char16_t* player3, const char16_t* player4);
+    void ClearSavedData(s32 slot);
+    void SetSaveProfile();
+    void DisplayProfileLoaded(s32 loaded);
+    void ShowConfirmPopup(const char16_t* textId);
+    void SaveSlotSelected(s32 slot) { ChooseSavedGame(slot); }
+    // The slot waits for the delete confirmation.
     void DeleteOptionSelected(s32 slot);
-    // "ConfirmYesSelected": the waiting slot is deleted; "ConfirmNoSelected":
-    // it is kept. Either way nothing waits any more.
-    void ConfirmYesSelected();
-    void ConfirmNoSelected() { m_SlotSelected = kNoSlot; }
-    // A saved game in slot 0-2 is cleared; whatever the slot, nothing is left
-    // to load and, with a loaded profile, the profile is saved at once. -1
-    // does nothing.
+    // The waiting slot is deleted (yes) or kept (no); nothing waits after.
+    void ConfirmYesSelected(s32 unused);
+    void ConfirmNoSelected(s32 unused);
     void DeleteSavedFile(s32 slot);
+    void ConfirmDeleteSlot(s32 slot) { static_cast<void>(slot); }
+    void BackButtonPressed() {}
+    // The movie finished closing: the screen is filled anew next time.
+    void ScreenIsClosed() { m_Initialized = false; }
 
-    [[nodiscard]] bool IsUp() const { return m_IsUp; }
-    [[nodiscard]] s32 GetHighlightedSlot() const { return m_Highlighted; }
+    // A saved game in use (slots 0-2) becomes the game to load and save into,
+    // and automatic saving goes on with the profile marked loaded; any other
+    // slot clears the pending load.
+    static void ChooseSavedGame(s32 slot);
+    // Slot 0-2: its saved game is cleared (true). Any slot but -1: nothing is
+    // left to load and, with a loaded profile, the profile is saved at once.
+    static bool DeleteSavedGame(s32 slot);
 
+    std::u16string m_NameString0;
+    std::u16string m_NameString1;
+    std::u16string m_NameString2;
+    std::u16string m_NameString3;
     bool m_SlotInUse[kNumSlots] = {};
     bool m_Initialized = false;
     s32 m_SlotSelected = kNoSlot;
 
 private:
-    // The next slot in use from the highlighted one in that direction; the
-    // highlighted one when there is none.
-    [[nodiscard]] s32 NextInUse(s32 step) const;
-    // The remotes' accept and decline (and, with pressesOnly, left and right):
-    // pressed on this step, or with pressesOnly false held at all.
-    void ReadRemotes(bool pressesOnly);
+    void FillSlot(s32 slot);
+};
 
-    bool m_IsUp = false;
-    s32 m_Highlighted = kNoSlot;
+class BlueprintModuleMenuSavedGame final : public BlueprintModuleKyvScreenBase
+{
+public:
+    BlueprintModuleMenuSavedGame() { SetKindOf(KindOf::KINDOF_MENUSAVEDGAME); }
+    KILNOR_MODULE_FACTORY_DECL;
 };
 
 } // namespace Entities
+
+namespace Mirel::UI
+{
+
+// The saved-game movie's object, "UIMenuSavedGame".
+class UIMenuSavedGame final : public KyvExtObject
+{
+public:
+    UIMenuSavedGame() : KyvExtObject(8) {}
+    const char* GetName() override { return "UIMenuSavedGame"; }
+    void Initialize() override;
+    static bool RegisterExtension();
+};
+
+} // namespace Mirel::UI

@@ -12,6 +12,7 @@
 #include "foundation/loop/Clocks.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerMrTenzCameo.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "platform/sound/SoundEngine.h"
@@ -35,8 +36,15 @@ namespace
 using Jx::Input::InputManManager;
 using Mirel::UI::UIScreenManager;
 
-constexpr const char* kVolumeParameters[3] = {"OptionScreen_Volume_Music", "OptionScreen_Volume_SFX",
-                                              "OptionScreen_Volume_VO"};
+// A slider's volume (music, sound effects, voice).
+ManagerTenuraAudio::OptionVolume SliderVolume(s32 slider)
+{
+    using Volume = ManagerTenuraAudio::OptionVolume;
+    return slider == ModulePauseScreen::kSliderMusic     ? Volume::Music
+           : slider == ModulePauseScreen::kSliderEffects ? Volume::Sfx
+                                                         : Volume::Vo;
+}
+
 constexpr u32 kTitleChars = 256;
 
 cTenuraProfile* Profile()
@@ -55,12 +63,7 @@ bool ProfileMaySave()
 // Volumes are kept as 0-100; a stored value past that reads as 100.
 s32 StoredVolume(u32 volume)
 {
-    return static_cast<s32>(std::min<u32>(volume, 100));
-}
-
-bool ButtonPressed(const Jx::Input::ControllerState& state, u32 slot)
-{
-    return state.mState[slot] != 0.0f && state.mChangedOn[slot];
+    return static_cast<s32>(ManagerTenuraAudio::HeldOptionVolume(volume));
 }
 
 void Call(const char* function)
@@ -186,7 +189,7 @@ void ModulePauseScreen::PollPauseRequest()
             continue;
         const s32 controller = shell->GetControllerIndexFromPlayerIndex(player->GetPlayerID());
         if (controller < 0 ||
-            !ButtonPressed(input->GetControllerState(static_cast<u32>(controller)), INPUT_START))
+            !ScreenInput::ButtonPressed(input->GetControllerState(static_cast<u32>(controller)), INPUT_START))
             continue;
         m_IsLaunch = LAUNCHSTATE_LAUNCHUI;
         m_LaunchPlayerIndex = static_cast<u32>(client);
@@ -265,21 +268,21 @@ bool ModulePauseScreen::ReadInput(const cTime& now)
     const f32 horizontal = InputManManager::DeadBand(state.mState[INPUT_STICK_X], kDeadBand);
     const bool repeat = (now - m_StickTime).ToMs() > static_cast<s32>(kRepeatMs);
     ButtonPressState press = BUTTONPRESSSTATE_INVALID;
-    if (ButtonPressed(state, INPUT_UP) || (vertical > kDeadBand && repeat))
+    if (ScreenInput::ButtonPressed(state, INPUT_UP) || (vertical > kDeadBand && repeat))
         press = BUTTONPRESSSTATE_UP;
-    else if (ButtonPressed(state, INPUT_DOWN) || (vertical < -kDeadBand && repeat))
+    else if (ScreenInput::ButtonPressed(state, INPUT_DOWN) || (vertical < -kDeadBand && repeat))
         press = BUTTONPRESSSTATE_DOWN;
-    else if (ButtonPressed(state, INPUT_LEFT) || (horizontal < -kDeadBand && repeat))
+    else if (ScreenInput::ButtonPressed(state, INPUT_LEFT) || (horizontal < -kDeadBand && repeat))
         press = BUTTONPRESSSTATE_LEFT;
-    else if (ButtonPressed(state, INPUT_RIGHT) || (horizontal > kDeadBand && repeat))
+    else if (ScreenInput::ButtonPressed(state, INPUT_RIGHT) || (horizontal > kDeadBand && repeat))
         press = BUTTONPRESSSTATE_RIGHT;
     if (press != BUTTONPRESSSTATE_INVALID)
         m_StickTime = now;
-    else if (ButtonPressed(state, INPUT_ACCEPT))
+    else if (ScreenInput::ButtonPressed(state, INPUT_ACCEPT))
         press = BUTTONPRESSSTATE_ACCEPT;
-    else if (ButtonPressed(state, INPUT_BACK))
+    else if (ScreenInput::ButtonPressed(state, INPUT_BACK))
         press = BUTTONPRESSSTATE_BACK;
-    else if (ButtonPressed(state, INPUT_START))
+    else if (ScreenInput::ButtonPressed(state, INPUT_START))
         press = BUTTONPRESSSTATE_START;
     if (press == BUTTONPRESSSTATE_INVALID)
         return true;
@@ -459,9 +462,7 @@ void ModulePauseScreen::SetVolumeAdjustment(s32 slider, s32 value)
         u32* volumes[3] = {&profile->mMusicVolume, &profile->mSFXVolume, &profile->mVoVolume};
         *volumes[slider] = static_cast<u32>(value);
     }
-    if (MirelAudioManager* audio = MirelAudioManager::GetSingleton())
-        static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString(kVolumeParameters[slider]),
-                                              static_cast<u32>(100 - value), kSNDAllObjects));
+    ManagerTenuraAudio::SetOptionVolume(SliderVolume(slider), static_cast<u32>(value));
 }
 
 void ModulePauseScreen::ToggleAdjusted(s32 toggle)
@@ -560,8 +561,9 @@ void ModulePauseScreen::SetSavedDefaults()
     {
         u32 value = 0;
         bool flag = false;
-        if (audio->GetRTPCValue(audio->GetIdFromString(kVolumeParameters[slider]), kSNDAllObjects, value,
-                                flag))
+        if (audio->GetRTPCValue(
+                audio->GetIdFromString(ManagerTenuraAudio::OptionVolumeParameter(SliderVolume(slider))),
+                kSNDAllObjects, value, flag))
             Volume(slider) = 100 - static_cast<s32>(std::min<u32>(value, 100));
     }
 }
@@ -594,11 +596,6 @@ template <auto Member, int Arguments> KyvValue* Forward(KyvValue* self, int coun
     return ScreenNatives::Forward<ModulePauseScreen, Member, Arguments>(self, count);
 }
 
-KyvValue* Nothing(KyvValue*, int)
-{
-    return Undefined();
-}
-
 KyvValue* PlaySound(KyvValue*, int)
 {
     if (ModulePauseScreen::GetModule() != nullptr)
@@ -616,14 +613,14 @@ void UIPauseScreen::Initialize()
         {"ScreenIsReady", &Forward<&M::ScreenIsReady, 0>},
         {"PlaySound", &PlaySound},
         {"ButtonSelected", &Forward<&M::ButtonSelected, 1>},
-        {"AVitemSelected", &Nothing},
+        {"AVitemSelected", &ScreenNatives::Nothing},
         {"PopupButtonSelected", &Forward<&M::ButtonSelected, 1>},
         {"OptionsSaveExit", &Forward<&M::OptionsSaveExit, 0>},
         {"ToggleAdjusted", &Forward<&M::ToggleAdjusted, 1>},
         {"SliderAdjusted", &Forward<&M::SliderAdjusted, 1>},
         {"CancelButtonPressed", &Forward<&M::CancelButtonPressed, 0>},
-        {"SaveMuteStatus", &Nothing},
-        {"MutePlayerAdjusted", &Nothing},
+        {"SaveMuteStatus", &ScreenNatives::Nothing},
+        {"MutePlayerAdjusted", &ScreenNatives::Nothing},
     };
     ScreenNatives::SetFunctions(*this, kNatives);
 }

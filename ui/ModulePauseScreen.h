@@ -23,6 +23,7 @@
 #include "entities/ModuleBase.h"
 #include "foundation/core/cTime.h"
 #include "rules/state/TQBasePlayer.h"
+#include "ui/ScreenInput.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Entities
@@ -36,19 +37,7 @@ public:
     static constexpr f32 kDeadBand = 0.2f;
     static constexpr s32 kVolumeStep = 10;
 
-    // The controller slots the screen reads.
-    enum Input : u32
-    {
-        INPUT_STICK_X = 0,
-        INPUT_STICK_Y = 1,
-        INPUT_DOWN = 8,
-        INPUT_LEFT = 9,
-        INPUT_UP = 10,
-        INPUT_RIGHT = 11,
-        INPUT_START = 12,
-        INPUT_ACCEPT = 14,
-        INPUT_BACK = 15,
-    };
+    using enum ScreenInput::Slot;
     enum LaunchState : u32
     {
         LAUNCHSTATE_QUERYPAUSE = 0,

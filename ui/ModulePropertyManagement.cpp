@@ -178,8 +178,9 @@ bool TurnPortfolio::HasChangesToShow(bool classicBoard) const
 }
 
 ModulePropertyManagement::ModulePropertyManagement(BlueprintModuleBase* blueprint, Entity& entity)
-    : ModuleBase(blueprint, entity)
+    : ModuleKyvScreenBase(blueprint, entity)
 {
+    SetUiScreen(kScreenId);
     ResetRecords();
     m_Module = this;
 }
@@ -210,7 +211,7 @@ bool ModulePropertyManagement::HandleMessage(const Message& message, u32 sender)
 
 s32 ModulePropertyManagement::Update(const cTime& time)
 {
-    static_cast<void>(ModuleBase::Update(time));
+    static_cast<void>(ModuleKyvScreenBase::Update(time));
     return 0;
 }
 
@@ -218,14 +219,14 @@ bool ModulePropertyManagement::GetKilnishModuleData(s32 typeHash, s32 attribute,
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModulePropertyManagementGet"))
         return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModulePropertyManagement::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModulePropertyManagementSet"))
         return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
 }
 
 void ModulePropertyManagement::ResetRecords()

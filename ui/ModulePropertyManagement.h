@@ -25,6 +25,7 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "rules/PresenterPropertyManagement.h"
+#include "ui/ModuleKyvScreenBase.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
 class cTQPropertyTile;
@@ -59,7 +60,7 @@ private:
     std::vector<s32> m_UnMortgages;
 };
 
-class ModulePropertyManagement final : public ModuleBase
+class ModulePropertyManagement final : public ModuleKyvScreenBase
 {
 public:
     static constexpr s32 kScreenId = 10; // UI_SCREEN_HUDMANAGEMENT
@@ -163,7 +164,6 @@ public:
     // -1 for none.
     s32 DeterminPortfolioPropertyToView(SquareEntityLookup squareOf);
 
-    bool m_IsActive = false;
     s32 m_CurrentPlayer = -1;
     s32 m_CurrentPropertySelected = kNoSquare;
     bool m_PrevMouseState = false;
@@ -192,7 +192,7 @@ private:
     static inline ModulePropertyManagement* m_Module = nullptr;
 };
 
-class BlueprintModulePropertyManagement final : public BlueprintModuleBase
+class BlueprintModulePropertyManagement final : public BlueprintModuleKyvScreenBase
 {
 public:
     BlueprintModulePropertyManagement() { SetKindOf(KindOf::KINDOF_PROPERTYMANAGEMENT); }

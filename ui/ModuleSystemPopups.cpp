@@ -16,6 +16,7 @@
 #include "rules/state/TQPlayerState.h"
 #include "text/LexmoorDataBase.h"
 #include "ui/ModulePauseScreen.h"
+#include "ui/ModulePreGameLandingScreen.h"
 #include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
@@ -42,11 +43,6 @@ bool PauseScreenActive()
     return pause != nullptr && pause->IsActive();
 }
 
-bool ButtonPressed(const Jx::Input::ControllerState& state, u32 slot)
-{
-    return state.mState[slot] != 0.0f && state.mChangedOn[slot];
-}
-
 const Tenz::cTQCGameState* GameState()
 {
     const Tenura* shell = Tenura::GetSingleton();
@@ -61,9 +57,10 @@ bool IsOnline()
 
 } // namespace
 
-ModuleTRCPopup::ModuleTRCPopup(BlueprintModuleBase* blueprint, Entity& entity) : ModuleBase(blueprint, entity)
+ModuleTRCPopup::ModuleTRCPopup(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleKyvScreenBase(blueprint, entity)
 {
-    ManagerTenuraKyv::SetScreenModule(kScreenId, this);
+    SetUiScreen(kScreenId);
 }
 
 ModuleTRCPopup::~ModuleTRCPopup()
@@ -71,8 +68,6 @@ ModuleTRCPopup::~ModuleTRCPopup()
     // A popup gone while its movie was up gives the movies their input back.
     if (m_ScreenIsVisible && !PauseScreenActive())
         UIScreenManager::b_enableKyvInput = true;
-    if (ManagerTenuraKyv::GetScreenModule(kScreenId) == this)
-        ManagerTenuraKyv::SetScreenModule(kScreenId, nullptr);
 }
 
 ModuleTRCPopup* ModuleTRCPopup::GetModule()
@@ -117,14 +112,14 @@ bool ModuleTRCPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTRCPopupGet"))
         return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleTRCPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTRCPopupSet"))
         return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
 }
 
 void ModuleTRCPopup::Open(const KyvStartPopupData& popup)
@@ -158,7 +153,7 @@ void ModuleTRCPopup::Open(const KyvStartPopupData& popup)
 
 s32 ModuleTRCPopup::Update(const cTime& time)
 {
-    static_cast<void>(ModuleBase::Update(time));
+    static_cast<void>(ModuleKyvScreenBase::Update(time));
     if (!IsActivated() || !m_IsActive)
         return -1;
     if (m_resetTimer)
@@ -186,13 +181,13 @@ void ModuleTRCPopup::Poll(const cTime& now)
     const bool repeat = (now - m_StickTime).ToMs() > static_cast<s32>(kStickRepeatMs);
     bool up = false;
     bool down = false;
-    if (ButtonPressed(state, INPUT_UP) || (stick > kDeadBand && repeat))
+    if (ScreenInput::ButtonPressed(state, INPUT_UP) || (stick > kDeadBand && repeat))
         up = true;
-    else if (ButtonPressed(state, INPUT_DOWN) || (stick < -kDeadBand && repeat))
+    else if (ScreenInput::ButtonPressed(state, INPUT_DOWN) || (stick < -kDeadBand && repeat))
         down = true;
     if (up || down)
         m_StickTime = now;
-    if (ButtonPressed(state, INPUT_ACCEPT))
+    if (ScreenInput::ButtonPressed(state, INPUT_ACCEPT))
     {
         // Nothing more is read until the movie has answered.
         Call("EnterPressed");
@@ -284,7 +279,7 @@ void ModuleTRCPopup::HideLowBatteryIcon(u32 controller)
 }
 
 ModuleControllerChangedPopup::ModuleControllerChangedPopup(BlueprintModuleBase* blueprint, Entity& entity)
-    : ModuleBase(blueprint, entity)
+    : ModuleKyvScreenBase(blueprint, entity)
 {
     s_pModule = this;
 }
@@ -322,14 +317,14 @@ bool ModuleControllerChangedPopup::GetKilnishModuleData(s32 typeHash, s32 attrib
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModuleControllerChangedPopupGet"))
         return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
 }
 
 bool ModuleControllerChangedPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
     if (ScreenModules::IsOwnScriptData(typeHash, "ModuleControllerChangedPopupSet"))
         return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
 }
 
 bool ModuleControllerChangedPopup::HandleMessage(const Message& message, u32)
@@ -378,7 +373,15 @@ bool ModuleControllerChangedPopup::ControllerMatters(u32 controller)
         return false;
     const bool active = static_cast<s32>(controller) == InputManManager::mActiveController;
     const Tenz::cTQCGameState* game = GameState();
-    if (game == nullptr || game->GetNumPlayers() <= 1)
+    if (game == nullptr)
+    {
+        // Outside a game the landing screen's seats count too.
+        const ModulePreGameLandingScreen* landing = ModulePreGameLandingScreen::GetModule();
+        return active || (landing != nullptr &&
+                          landing->m_CurrentScreenState != ModulePreGameLandingScreen::SCREENSTATE_INVALID &&
+                          landing->IsControllerInUse(controller));
+    }
+    if (game->GetNumPlayers() <= 1)
         return active;
     if (player < 0 || static_cast<u32>(player) >= game->GetNumPlayers())
         return false;
@@ -468,7 +471,7 @@ void ModuleControllerChangedPopup::RegisterUpdate(s32& sleepFrames, UpdateChanne
 
 s32 ModuleControllerChangedPopup::Update(const cTime& time)
 {
-    static_cast<void>(ModuleBase::Update(time));
+    static_cast<void>(ModuleKyvScreenBase::Update(time));
     if (!IsActivated() || IsOnline())
         return 0;
     if (m_PastIntroInGame)

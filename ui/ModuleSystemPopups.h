@@ -32,12 +32,14 @@
 #include "entities/ModuleBase.h"
 #include "foundation/core/cTime.h"
 #include "game/TenuraUIMessage.h"
+#include "ui/ModuleKyvScreenBase.h"
+#include "ui/ScreenInput.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Entities
 {
 
-class ModuleTRCPopup final : public ModuleBase
+class ModuleTRCPopup final : public ModuleKyvScreenBase
 {
 public:
     static constexpr s32 kScreenId = 19; // UI_SCREEN_TRCPOPUP
@@ -46,14 +48,7 @@ public:
     static constexpr u32 kNoParent = 0xFFFFFFFFu;
     static constexpr u32 kStickRepeatMs = 500;
     static constexpr f32 kDeadBand = 0.2f;
-    // The controller slots the popup reads.
-    enum Input : u32
-    {
-        INPUT_STICK_Y = 1,
-        INPUT_DOWN = 8,
-        INPUT_UP = 10,
-        INPUT_ACCEPT = 14,
-    };
+    using enum ScreenInput::Slot;
 
     ModuleTRCPopup(BlueprintModuleBase* blueprint, Entity& entity);
     ~ModuleTRCPopup() override;
@@ -88,7 +83,6 @@ public:
     // and answers it.
     [[nodiscard]] bool IsShownOnScreen() const;
 
-    bool m_IsActive = false;
     bool m_OkToPoll = false;
     bool m_ScreenIsVisible = false;
     bool m_resetTimer = false;
@@ -106,7 +100,7 @@ private:
     void Poll(const cTime& now);
 };
 
-class ModuleControllerChangedPopup final : public ModuleBase
+class ModuleControllerChangedPopup final : public ModuleKyvScreenBase
 {
 public:
     static constexpr u32 kControllers = 4;
@@ -132,8 +126,8 @@ public:
 
     // Whether remote k going away matters: in a one-player game it is the
     // active controller; in a game of more players it is a human player's who
-    // is still in play; outside a game it is the active controller. In every
-    // case a player is on it.
+    // is still in play; outside a game it is the active controller or one
+    // the landing screen up gives a seat. In every case a player is on it.
     [[nodiscard]] static bool ControllerMatters(u32 controller);
 
     std::string m_Message;
@@ -159,7 +153,7 @@ private:
     static inline ModuleControllerChangedPopup* s_pModule = nullptr;
 };
 
-class BlueprintModuleTRCPopup final : public BlueprintModuleBase
+class BlueprintModuleTRCPopup final : public BlueprintModuleKyvScreenBase
 {
 public:
     BlueprintModuleTRCPopup() { SetKindOf(KindOf::KINDOF_TRCPOPUP); }
@@ -167,7 +161,7 @@ public:
     static BlueprintModuleBase* Construct();
 };
 
-class BlueprintModuleControllerChangedPopup final : public BlueprintModuleBase
+class BlueprintModuleControllerChangedPopup final : public BlueprintModuleKyvScreenBase
 {
 public:
     BlueprintModuleControllerChangedPopup() { SetKindOf(KindOf::KINDOF_CONTROLLERCHANGEDPOPUP); }

@@ -1,11 +1,12 @@
 // What the game screens' modules share: a UI sound that is no player's cue,
 // the test for a script's request of a module's own data where the module
-// keeps none (such a request answers nothing), and a popup's text and buttons
-// for its movie. Main thread only.
+// keeps none (such a request answers nothing), the profile's automatic save,
+// and a popup's text and buttons for its movie. Main thread only.
 #pragma once
 
 #include "entities/MessagePayloads.h"
 #include "foundation/core/ElfHash.h"
+#include "game/Tenura.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "ui/UIScreenManager.h"
 
@@ -26,6 +27,15 @@ inline void PlayUiSound(TenuraAudioEvent::TenuraAudioEvent event)
 inline bool IsOwnScriptData(s32 typeHash, const char* name)
 {
     return static_cast<u32>(typeHash) == ELFHASH::BuildHash(name);
+}
+
+// The current profile, when it is backed by a save, is saved automatically
+// (the save task runs after this step).
+inline void StartProfileAutoSave()
+{
+    Tenura* shell = Tenura::GetSingleton();
+    if (shell != nullptr && Tenura::IsCurrentProfileValid() && shell->GetSaveManager() != nullptr)
+        shell->GetSaveManager()->ActivateSaveLoad(iTenuraSaveManager::MODE_AUTO_SAVE);
 }
 
 // "SetPopupData" for the popup screen's movie: the button count, the message

@@ -30,6 +30,12 @@ inline KyvValue* Undefined()
     return KyvExtObject::GetUndefinedValue();
 }
 
+// A native the movie may call that does nothing here.
+inline KyvValue* Nothing(KyvValue*, int)
+{
+    return Undefined();
+}
+
 // Calls Module::GetModule()'s Member with the first Arguments (0 to 2)
 // integer arguments.
 template <class Module, auto Member, int Arguments> KyvValue* Forward(KyvValue*, int)

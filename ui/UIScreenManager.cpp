@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/memory/GlobalOperators.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "uiruntime/KyvRuntime.h"
@@ -41,7 +42,118 @@ void AppendUtf8(std::string& out, const char16_t* text, size_t max)
         out.append(bytes, n);
     }
 }
+// The movies' names by screen id.
+constexpr const char* kScreenNames[UIScreenManager::kScreenRows] = {
+    "base",
+    "TextureSwap",
+    "MENU_Keyboard",
+    "TEST_Online",
+    "MENU_Popup",
+    "HUD_Main",
+    "HUD_CC",
+    "HUD_Auction",
+    "ONLINE_Lobby",
+    "HUD_Trade",
+    "HUD_Management",
+    "MENU_Token",
+    "HUD_Pause",
+    "MENU_Main",
+    "MENU_Background",
+    "MENU_HouseRules",
+    "MENU_GameSetup",
+    "MENU_Store",
+    "HUD_SpeedDie",
+    "TRC_Pull",
+    "MENU_SavedGame",
+    "MENU_Profile",
+    "MENU_Options",
+    "MENU_Bonus",
+    "ONLINE_Browser",
+    "ONLINE_LeaderBoard",
+    "HUD_GameSummary",
+    "HUD_Deeds",
+    "HUD_HQ",
+    "strap_en_us",
+    "strap_sp_us",
+    "strap_fr_us",
+    "strap_en_eu",
+    "strap_sp_eu",
+    "strap_fr_eu",
+    "strap_du_eu",
+    "strap_ge_eu",
+    "strap_it_eu",
+    "MENU_Title",
+    "LOAD_00",
+    "LOAD_01",
+    "LOAD_02",
+    "LOAD_03",
+    "LOAD_04",
+    "LOAD_05",
+    "LOAD_06",
+    "LOAD_07",
+    "MENU_Language",
+    "MENU_Remote_EN-US",
+    "MENU_Remote_DE-DE",
+    "MENU_Remote_EN-GB",
+    "MENU_Remote_ES-ES",
+    "MENU_Remote_FR-FR",
+    "MENU_Remote_IT-IT",
+    "MENU_Remote_NL-NL",
+    "reticles",
+};
+constexpr s32 kProfileScreen = 21;
+constexpr s32 kFirstStrapScreen = 29;
+constexpr s32 kLastStrapScreen = 37;
+
+bool IsClosedOnlyByForce(s32 screen)
+{
+    return screen == 2 || screen == 4 || screen == 19;
+}
+
+bool CallScreenMovie(s32 screen, const char* function)
+{
+    UIScreenManager::CallKyvFunctionNoArg(screen, function);
+    return true;
+}
 } // namespace
+
+void UIScreenManager::SetUiScreenFinishedClosing(s32 screen)
+{
+    SceneLog::Write("ui screen %d closed", static_cast<int>(screen));
+    if (Entities::ManagerTenuraKyv* manager = Entities::ManagerTenuraKyv::GetSingleton())
+        static_cast<void>(manager->SetUiScreenFinishedClosing(screen));
+}
+
+const char* UIScreenManager::GetScreenNameFromScreenEnum(s32 screen)
+{
+    return screen >= 0 && screen < kScreenRows ? kScreenNames[screen] : nullptr;
+}
+
+bool UIScreenManager::HasScreenObject(s32 screen)
+{
+    return screen > 0 && screen < kScreenRows && screen != kProfileScreen &&
+           (screen < kFirstStrapScreen || screen > kLastStrapScreen);
+}
+
+bool UIScreenManager::IsScreenShowing(s32 screen)
+{
+    return HasScreenObject(screen) && HasScreenMovie(screen);
+}
+
+bool UIScreenManager::CloseSelectedScreen(s32 screen, bool force)
+{
+    if (screen < 0 || screen >= kScreenRows)
+        return false;
+    if (IsClosedOnlyByForce(screen) && !force)
+        return true;
+    BindScreenMovie(screen, nullptr);
+    return true;
+}
+
+void UIScreenManager::InstallScreenCalls()
+{
+    Entities::ManagerTenuraKyv::SetScreenMovieCall(&CallScreenMovie);
+}
 
 void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
 {
@@ -139,6 +251,7 @@ Tenz::iTQPresenterScreenManager* UIScreenManager::GetPresenter()
 
 void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
 {
+    InstallScreenCalls();
     if (Kyv::KyvManager::GetSingleton() != nullptr)
     {
         return;

@@ -48,7 +48,7 @@ public:
     [[nodiscard]] static bool IsKyvReticleEnabled() { return b_UseKyvReticle; }
 
     static constexpr s32 kMaxScreens = 64;
-    static constexpr u32 kMaxArguments = 8;
+    static constexpr u32 kMaxArguments = 10;
     static constexpr u32 kArgumentChars = 256;
     // The clip (a path such as "_level3") whose functions screen's calls
     // reach; null unbinds. Paths past kArgumentChars - 1 are cut.
@@ -65,11 +65,32 @@ public:
     // A UI sound (the screens' clicks and warnings) by its index in the UI's
     // sound list; it is written to the scene log (no UI sound bank is loaded).
     static void PlaySound(s32 index) { SceneLog::Write("ui sound %d", static_cast<int>(index)); }
-    // A screen's movie finished closing.
-    static void SetUiScreenFinishedClosing(s32 screen)
-    {
-        SceneLog::Write("ui screen %d closed", static_cast<int>(screen));
-    }
+    // A screen's movie finished closing: the UI manager's state of the screen
+    // becomes closed.
+    static void SetUiScreenFinishedClosing(s32 screen);
+
+    // The screen table's rows: ids 0 to kScreenRows - 1 name screens, the
+    // row kScreenRows ends the table.
+    static constexpr s32 kScreenRows = 56;
+    // The movie's name of the screen (also the base name of its container
+    // file and event stream); null for the table's end and unknown ids.
+    [[nodiscard]] static const char* GetScreenNameFromScreenEnum(s32 screen);
+    // Whether the screen has a screen object: every named row but the base
+    // row, the profile screen (21) and the strap screens (29 to 37), which
+    // never open.
+    [[nodiscard]] static bool HasScreenObject(s32 screen);
+    // Whether the screen's object shows its movie: it has an object and its
+    // movie is bound and running (the movie is bound once shown and unbound
+    // by its close).
+    [[nodiscard]] static bool IsScreenShowing(s32 screen);
+    // Closes the screen: its movie stops showing (unbound). The keyboard,
+    // the menu popup and the system popups (2, 4, 19) close only when forced
+    // and are left as they are otherwise (answering true). False for an
+    // unknown id.
+    static bool CloseSelectedScreen(s32 screen, bool force);
+    // Hands the UI manager the movie call it opens and closes screens with
+    // (the service's start does it; again changes nothing).
+    static void InstallScreenCalls();
 
     // A press the movie with the input gets once, from the keyboard, at the
     // next movie update (a decision timer presses its default button so);

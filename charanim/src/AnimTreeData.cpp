@@ -108,6 +108,8 @@ public:
         return true;
     }
     void Leave() { m_Path.pop_back(); }
+    // The records entered so far, those of a refused tree included.
+    s32 Entered() const { return m_Records; }
 
     Bytes::ByteReader At(u32 address, u32 length)
     {
@@ -308,6 +310,7 @@ ChrCntl_AnimNode_s* TreeStore::DecodeTree(const Bytes::ConsoleImage& bank, u32 a
 {
     Decoder d(bank, resolve, user);
     ChrCntl_AnimNode_s* root = d.Node(address, -1);
+    m_NumRecords += static_cast<std::size_t>(d.Entered());
     return Keep(root, d, d.nodes, m_Trees, status);
 }
 
@@ -316,6 +319,7 @@ ChrCntl_ConditionNode_s* TreeStore::DecodeCondition(const Bytes::ConsoleImage& b
 {
     Decoder d(bank, nullptr, nullptr);
     ChrCntl_ConditionNode_s* root = d.Condition(address);
+    m_NumRecords += static_cast<std::size_t>(d.Entered());
     return Keep(root, d, d.conditions, m_ConditionTrees, status);
 }
 
@@ -352,6 +356,7 @@ ChrCntl_StateTransition_s* TreeStore::DecodeRule(const Bytes::ConsoleImage& bank
         if (rule.condition == nullptr)
             return nullptr;
     }
+    ++m_NumRecords;
     return &m_Rules.emplace_back(rule);
 }
 

@@ -12,6 +12,7 @@
 // never loops. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -214,6 +215,9 @@ public:
     ChrCntl_StateTransition_s* DecodeRule(const Bytes::ConsoleImage& bank, u32 address, TreeStatus& status);
     ChrCntl_ConditionNode_s* DecodeCondition(const Bytes::ConsoleImage& bank, u32 address,
                                              TreeStatus& status);
+    // The records the decodes went through, those of refused trees included
+    // (the work the store has done).
+    std::size_t NumRecords() const { return m_NumRecords; }
 
 private:
     // One list per decoded tree (a deque keeps its elements in place when
@@ -221,6 +225,7 @@ private:
     std::deque<std::deque<ChrCntl_AnimNode_s>> m_Trees;
     std::deque<std::deque<ChrCntl_ConditionNode_s>> m_ConditionTrees;
     std::deque<ChrCntl_StateTransition_s> m_Rules;
+    std::size_t m_NumRecords = 0;
 };
 
 } // namespace Jx::KZV

@@ -1,8 +1,11 @@
 #include "charanim/src/AnimView.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "charanim/src/MotionBank.h"
 #include "foundation/math/FloatArrayMath.h"
 
 namespace
@@ -143,10 +146,67 @@ void ChrCntl_AnimView_ClearPrevStates(ChrCntl_AnimViewInfo_s* view)
     view->prevStateHeadIndex = 0;
 }
 
+f32 ChrCntl_AnimView_HeldFirstFrames(const ChrCntl_AnimViewInfo_s* view)
+{
+    constexpr s32 kSlots = Jx::KZV::kPrevStates;
+    const s32 head = std::clamp<s32>(view->prevStateHeadIndex, 0, kSlots - 1);
+    const ChrCntl_PrevStateInfo& latest = view->prevState[head == 0 ? kSlots - 1 : head - 1];
+    return latest.flagValidTransition != 0 && latest.transitionInfo.inType == CHRCNTL_HOLD_FIRST
+               ? latest.transitionInfo.duration
+               : 0.0f;
+}
+
+namespace
+{
+
+// The views between their initialisation and de-initialisation.
+std::vector<ChrCntl_AnimViewInfo_s*>& LiveViews()
+{
+    static std::vector<ChrCntl_AnimViewInfo_s*> s_Views;
+    return s_Views;
+}
+
+void Forget(ChrCntl_AnimViewInfo_s* view)
+{
+    std::vector<ChrCntl_AnimViewInfo_s*>& views = LiveViews();
+    views.erase(std::remove(views.begin(), views.end(), view), views.end());
+}
+
+} // namespace
+
+void ChrCntl_AnimView_ForgetRecords(std::span<ChrCntl_AnimNode_s* const> trees,
+                                    std::span<const ChrCntl_MotionRef_s> motions)
+{
+    const auto isTree = [trees](const ChrCntl_AnimNode_s* tree)
+    { return tree != nullptr && std::find(trees.begin(), trees.end(), tree) != trees.end(); };
+    const auto isMotion = [motions](const ChrCntl_MotionRef_s* motion)
+    { return !motions.empty() && motion >= motions.data() && motion < motions.data() + motions.size(); };
+    for (ChrCntl_AnimViewInfo_s* view : LiveViews())
+    {
+        if (isTree(view->animTree))
+            view->animTree = nullptr;
+        for (ChrCntl_PrevStateInfo& slot : view->prevState)
+        {
+            if (isTree(slot.animTree))
+            {
+                slot.animTree = nullptr;
+                slot.flagValidTransition = 0;
+            }
+        }
+        for (ChrCntl_MotionRef_s** motion :
+             {&view->curMotion, &view->m_MotionRef0, &view->m_MotionRef1, &view->m_LastMotionRef})
+        {
+            if (isMotion(*motion))
+                *motion = nullptr;
+        }
+    }
+}
+
 int Character_InitAnimViewInfo(ChrCntl_AnimViewInfo_s* view, void* parentObject, const ChrCntl_ChrInfo_s* chr)
 {
     if (view == nullptr)
         return 0;
+    Forget(view);
     view->next = nullptr;
     view->curTime = 0.0f;
     view->secBlendDirection = 0;
@@ -195,6 +255,7 @@ int Character_InitAnimViewInfo(ChrCntl_AnimViewInfo_s* view, void* parentObject,
     view->flags |= CHRCNTL_VIEW_NO_INTERNAL_TRANSITIONS;
     for (ChrCntl_EventHistory_s& event : view->eventHistory)
         event = ChrCntl_EventHistory_s{};
+    LiveViews().push_back(view);
     return 1;
 }
 
@@ -202,6 +263,7 @@ void Character_DeInitAnimViewInfo(ChrCntl_AnimViewInfo_s* view)
 {
     if (view == nullptr)
         return;
+    Forget(view);
     Jx::Allocator::IAllocator* allocator = Character_GetAllocator();
     (void)ChrCntl_AnimView_DeInitInstVars(view, allocator);
     if (allocator == nullptr)

@@ -8,6 +8,8 @@
 // its option bits. Main thread only.
 #pragma once
 
+#include <span>
+
 #include "charanim/src/AnimTreeData.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/Containers.h"
@@ -39,8 +41,12 @@ enum ChrCntl_ViewFlags : u32
     CHRCNTL_VIEW_ANIMATED_UV = 0x10000,
     CHRCNTL_VIEW_PLAY_BACKWARD = 0x40000,
     CHRCNTL_VIEW_OPT_NO_PREVIOUS_BLEND = 0x100000,
+    CHRCNTL_VIEW_HOLDING_LAST_FRAME = 0x200000,
     CHRCNTL_VIEW_REEVALUATING = 0x800000,
     CHRCNTL_VIEW_SNAP_SLERP = 0x1000000,
+    CHRCNTL_VIEW_END_REQUESTED = 0x2000000,
+    CHRCNTL_VIEW_STEP_MARK = 0x4000000,
+    CHRCNTL_VIEW_SECONDARY_RESET_AT_END = 0x10000000,
     // The bits a game sets as options.
     CHRCNTL_VIEW_OPTION_BITS = 0x1000 | 0x4000 | 0x8000 | 0x100000,
 };
@@ -197,15 +203,26 @@ Jx::Allocator::IAllocator* Character_GetAllocator();
 Jx::Allocator::IAllocator* GetInstVarsAllocator();
 
 // 1 when the view is ready; 0 when its variable sets could not be had (the
-// view must not be used then).
+// view must not be used then). A ready view is known to the runtime until it
+// is de-initialised, which must happen before its memory goes.
 int Character_InitAnimViewInfo(ChrCntl_AnimViewInfo_s* view, void* parentObject,
                                const ChrCntl_ChrInfo_s* chr);
 void Character_DeInitAnimViewInfo(ChrCntl_AnimViewInfo_s* view);
 void ChrCntl_AnimView_Init(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_s* chr, void* parentObject);
 bool ChrCntl_AnimView_InitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::IAllocator* allocator);
 bool ChrCntl_AnimView_DeInitInstVars(ChrCntl_AnimViewInfo_s* view, Jx::Allocator::IAllocator* allocator);
+// Every ready view stops using records that are about to go (a bank's): a
+// view playing one of the trees keeps its state but has no tree (no pose
+// until it is given one again), a previous state playing one is emptied, and
+// references to the motions are dropped.
+void ChrCntl_AnimView_ForgetRecords(std::span<ChrCntl_AnimNode_s* const> trees,
+                                    std::span<const ChrCntl_MotionRef_s> motions);
 // Empties the ring of previous states.
 void ChrCntl_AnimView_ClearPrevStates(ChrCntl_AnimViewInfo_s* view);
+// The frames the latest state change adds to the state's end: its blend's
+// duration when it was a blend whose new state holds its first frame, else 0
+// (a change without blending leaves a stale blend in its slot).
+f32 ChrCntl_AnimView_HeldFirstFrames(const ChrCntl_AnimViewInfo_s* view);
 
 // 1 and the id when the view's character has a state of that name (letters
 // compared without case); 0 and the output untouched otherwise.

@@ -101,7 +101,9 @@ void ChrCntl_Motion_ProcessEvents(ChrCntl_MotionRef_s* motionRef, ChrCntl_AnimVi
     f32 prev = prevFrameNum;
     if (prev > numFrames - 1.0f)
     {
-        prev = Jx::KZV::WrapLoopFrame(prev, numFrames);
+        // A state held at its first frame while it blended in runs that much
+        // longer.
+        prev = Jx::KZV::WrapLoopFrame(prev, numFrames + ChrCntl_AnimView_HeldFirstFrames(viewInfo));
     }
     else if (prev < 0.0f)
     {

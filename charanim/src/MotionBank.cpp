@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
+
+#include "charanim/src/AnimView.h"
 
 namespace
 {
@@ -55,9 +59,7 @@ bool ReadState(const Bytes::ConsoleImage& image, u32 address, ChrCntl_StateRef_s
     out.stateName = MotionBank_StringAt(image, name);
     if (!r.ok() || out.stateName == nullptr || (tree != 0 && !image.Contains(tree, 1)))
         return false;
-    out.stateTree = tree != 0
-                        ? reinterpret_cast<ChrCntl_AnimNode_s*>(image.bytes().data() + (tree - image.base()))
-                        : nullptr;
+    out.treeAddress = tree;
     return true;
 }
 
@@ -106,6 +108,66 @@ template <class T> void FreeRecords(Jx::Allocator::IAllocator* allocator, T* rec
     allocator->Free(records, static_cast<u32>(sizeof(T) * static_cast<u32>(count)));
 }
 
+// The bank's motions by record address (the first of the array's entries
+// for an address the array names twice), for the trees' leaves to find theirs
+// without a search of the whole array each.
+struct MotionIndex
+{
+    ChrCntl_MotionBankHeader_s* bank = nullptr;
+    std::vector<std::pair<u32, s32>> byAddress; // address, array index
+};
+
+ChrCntl_MotionRef_s* OwnMotion(void* user, u32 address)
+{
+    const MotionIndex& index = *static_cast<const MotionIndex*>(user);
+    const auto found =
+        std::lower_bound(index.byAddress.begin(), index.byAddress.end(), std::pair<u32, s32>{address, 0});
+    return found != index.byAddress.end() && found->first == address ? &index.bank->motionRefs[found->second]
+                                                                     : nullptr;
+}
+
+// The states' trees and the rules, into the bank's store; false only when
+// the store or the rule array cannot be had.
+bool DecodeTreesAndRules(ChrCntl_MotionBankHeader_s& bank)
+{
+    const Jx::TagValuePair tag(Jx::kTagName, static_cast<const void*>("KZV::MotionBank::Trees"));
+    void* memory = bank.allocator->Alloc(sizeof(Jx::KZV::TreeStore), tag);
+    if (memory == nullptr)
+        return false;
+    bank.trees = new (memory) Jx::KZV::TreeStore;
+    MotionIndex motions{&bank, {}};
+    motions.byAddress.reserve(static_cast<std::size_t>(bank.numMotions));
+    for (s32 i = 0; i < bank.numMotions; ++i)
+        motions.byAddress.emplace_back(bank.motionRefs[i].address, i);
+    std::sort(motions.byAddress.begin(), motions.byAddress.end());
+    Jx::KZV::TreeStatus status;
+    s32 decodes = 0;
+    const auto withinBudget = [&bank, &decodes] {
+        return bank.trees->NumRecords() < Jx::KZV::kMaxBankTreeRecords &&
+               decodes++ < Jx::KZV::kMaxBankDecodes;
+    };
+    for (s32 i = 0; i < bank.numStates; ++i)
+    {
+        ChrCntl_StateRef_s& state = bank.stateRefs[i];
+        if (state.treeAddress != 0 && withinBudget())
+            state.stateTree =
+                bank.trees->DecodeTree(bank.image, state.treeAddress, status, OwnMotion, &motions);
+    }
+    if (bank.numTransitions == 0)
+        return true;
+    bank.rules = AllocRecords<ChrCntl_StateTransition_s*>(bank.allocator, bank.numTransitions,
+                                                          "KZV::MotionBank::Rules");
+    if (bank.rules == nullptr)
+        return false;
+    for (s32 i = 0; i < bank.numTransitions && withinBudget(); ++i)
+    {
+        const u32 at = PointerAt(bank.image, bank.transitions, i);
+        if (ChrCntl_StateTransition_s* rule = bank.trees->DecodeRule(bank.image, at, status))
+            bank.rules[bank.numRules++] = rule;
+    }
+    return true;
+}
+
 // Lays the motion's SKA data out; an image the SKA reader refuses has no frames.
 void PrepareSka(const ChrCntl_MotionBankHeader_s& bank, ChrCntl_MotionRef_s& motionRef)
 {
@@ -149,12 +211,7 @@ namespace Jx::KZV
 
 const char* MotionBank_StringAt(const Bytes::ConsoleImage& image, u32 address)
 {
-    if (address == 0 || !image.Contains(address, 1))
-        return nullptr;
-    const std::span<u8> rest = image.bytes().subspan(address - image.base());
-    return std::find(rest.begin(), rest.end(), u8{0}) != rest.end()
-               ? reinterpret_cast<const char*>(rest.data())
-               : nullptr;
+    return address != 0 ? image.StringAt(address) : nullptr;
 }
 
 ChrCntl_MotionBankHeader_s* MotionBank_Load(void* data, u32 size, Jx::Allocator::IAllocator* allocator)
@@ -187,6 +244,7 @@ ChrCntl_MotionBankHeader_s* MotionBank_Load(void* data, u32 size, Jx::Allocator:
         ok = ReadState(image, PointerAt(image, bank->states, i), bank->stateRefs[i]);
     for (s32 i = 0; ok && i < bank->numMotions; ++i)
         ok = ReadMotion(*bank, PointerAt(image, bank->motions, i), bank->motionRefs[i]);
+    ok = ok && DecodeTreesAndRules(*bank);
     if (!ok)
     {
         MotionBank_Free(bank);
@@ -200,8 +258,21 @@ void MotionBank_Free(ChrCntl_MotionBankHeader_s* bank)
     if (bank == nullptr)
         return;
     Jx::Allocator::IAllocator* allocator = bank->allocator;
+    // Views that still play the bank's trees or motions let go of them first.
+    std::vector<ChrCntl_AnimNode_s*> trees;
+    for (s32 i = 0; bank->stateRefs != nullptr && i < bank->numStates; ++i)
+        trees.push_back(bank->stateRefs[i].stateTree);
+    ChrCntl_AnimView_ForgetRecords(
+        trees, std::span<const ChrCntl_MotionRef_s>(bank->motionRefs,
+                                                    bank->motionRefs != nullptr ? bank->numMotions : 0));
     FreeRecords(allocator, bank->stateRefs, bank->numStates);
     FreeRecords(allocator, bank->motionRefs, bank->numMotions);
+    FreeRecords(allocator, bank->rules, bank->numTransitions);
+    if (bank->trees != nullptr)
+    {
+        bank->trees->~TreeStore();
+        allocator->Free(bank->trees, sizeof(Jx::KZV::TreeStore));
+    }
     bank->~ChrCntl_MotionBankHeader_s();
     allocator->Free(bank, sizeof(ChrCntl_MotionBankHeader_s));
 }
@@ -234,6 +305,14 @@ bool Character_RegisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_ChrI
             return false;
         }
     }
+    if (bank->numRules > 0 &&
+        (chr->transitionRulesList == nullptr ||
+         !chr->transitionRulesList->AddTransitionBlock(static_cast<u32>(bank->numRules), bank->rules)))
+    {
+        for (s32 i = bank->numStates; i-- > 0;)
+            RemoveBankState(chr, bank->stateRefs[i]);
+        return false;
+    }
     Character_ResolveMotionBank(bank);
     return true;
 }
@@ -242,6 +321,8 @@ void Character_UnregisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_Ch
 {
     if (bank == nullptr)
         return;
+    if (bank->numRules > 0 && chr != nullptr && chr->transitionRulesList != nullptr)
+        chr->transitionRulesList->RemoveTransitionBlock(bank->rules);
     for (s32 i = 0; i < bank->numStates; ++i)
         RemoveBankState(chr, bank->stateRefs[i]);
     for (s32 i = 0; i < bank->numMotions; ++i)

@@ -13,6 +13,7 @@
 
 #include <span>
 
+#include "charanim/src/AnimTreeData.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/Ska/Ska.h"
 #include "foundation/core/ConsolePtr.h"
@@ -114,13 +115,14 @@ struct ChrCntl_MotionRef_s
     const struct ChrCntl_MotionBankHeader_s* bank = nullptr;
 };
 
-// One state of a bank: its name (inside the image, zero-terminated) and the
-// root node of its tree, both where they lie in the image.
+// One state of a bank: its name (inside the image, zero-terminated) and its
+// tree, decoded from the root node the bank names.
 struct ChrCntl_StateRef_s
 {
     static constexpr u32 kSize = 8;
     const char* stateName = nullptr;
-    ChrCntl_AnimNode_s* stateTree = nullptr; // null when the bank names none
+    ChrCntl_AnimNode_s* stateTree = nullptr; // null when the bank names none or it is damaged
+    u32 treeAddress = 0;                     // the root's console address, 0 for none
 };
 
 // A hooked-up bank image and the runtime's records of it.
@@ -147,6 +149,11 @@ struct ChrCntl_MotionBankHeader_s
     Bytes::ConsoleImage image;
     ChrCntl_StateRef_s* stateRefs = nullptr;   // numStates of them
     ChrCntl_MotionRef_s* motionRefs = nullptr; // numMotions of them
+    // The decoded trees, rules and conditions; the rules that could be read
+    // (numRules of the numTransitions the bank lists, in its order).
+    Jx::KZV::TreeStore* trees = nullptr;
+    ChrCntl_StateTransition_s** rules = nullptr;
+    s32 numRules = 0;
     Jx::Allocator::IAllocator* allocator = nullptr;
 
     // The bytes the bank's SKA motions share, or none.
@@ -166,7 +173,14 @@ namespace Jx::KZV
 // allocator. Null when the version is not 11, the hook-up fails, a count is
 // negative, a state, motion or event array, a record, a state name or a tree
 // root lies outside the image, a motion record is not on a 16-byte boundary,
-// or the records cannot be allocated.
+// or the records cannot be allocated. The states' trees and the rules are
+// decoded (a tree's motion leaves play the bank's own motions); a damaged
+// tree or rule costs only itself (its state has no tree, the rule is left
+// out), and so does every tree or rule past kMaxBankTreeRecords decoded
+// records or kMaxBankDecodes trees and rules (each decoded tree holds memory
+// of its own, so the count bounds what one bank can make the runtime hold).
+inline constexpr std::size_t kMaxBankTreeRecords = 16384;
+inline constexpr s32 kMaxBankDecodes = 2048;
 ChrCntl_MotionBankHeader_s* MotionBank_Load(void* image, u32 size, Jx::Allocator::IAllocator* allocator);
 // Frees the records (not the image); nothing for null.
 void MotionBank_Free(ChrCntl_MotionBankHeader_s* bank);
@@ -179,11 +193,12 @@ ChrCntl_MotionRef_s* MotionBank_FindMotion(const ChrCntl_MotionBankHeader_s* ban
 } // namespace Jx::KZV
 
 // Adds the bank's states to the character (in front of older states of the
-// same names) and resolves its motions. False when the character has no state
-// table or a state cannot be added (the states added so far are taken out).
+// same names), resolves its motions and adds its rules to the character's
+// rules as one block. False, and the character unchanged, when it has no
+// state table or a state or the rules cannot be added.
 bool Character_RegisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_ChrInfo_s* chr);
-// Takes the bank's states out of the character (its own entries, so states
-// of the same names that other banks registered stay) and
+// Takes the bank's rules and states out of the character (its own entries,
+// so states of the same names that other banks registered stay) and
 // unregisters its motions' data, stopping at the first that has none.
 void Character_UnregisterMotionBank(ChrCntl_MotionBankHeader_s* bank, ChrCntl_ChrInfo_s* chr);
 // Lays out each motion's SKA data and registers its codec data, in array

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "effects/TarskKeyTables.h"
+#include "effects/TarskList.h"
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ConsolePtr.h"
 
@@ -73,11 +74,6 @@ private:
     const Bytes::ConsoleImage& m_Image;
 };
 
-f32 Seconds(const cTime& time)
-{
-    return time.GetTimeSeconds();
-}
-
 // A behaviour of the plugin holding the image's record at address, its
 // run-time fields cleared; null when there is no room.
 cTarskPostProBehaviour* BehaviourFromImage(cTarskPostProPlugin& plugin, const ImageRecords& records,
@@ -93,52 +89,6 @@ cTarskPostProBehaviour* BehaviourFromImage(cTarskPostProPlugin& plugin, const Im
 
 } // namespace
 
-u32 TriggerGetStatus(const cParticleTrigger& trigger, const cTime& time, f32 fadeIn, f32 duration,
-                     f32 fadeOut, f32 pause, f32 loop, bool infinite, f32& weight, f32& t)
-{
-    u32 status = cTarskPostProDescriptor::STATUS_OFF;
-    weight = 0.0f;
-    t = Seconds(time) - Seconds(trigger.mTimeStart) - pause;
-    if (t >= 0.0f)
-    {
-        if (loop != 0.0f)
-            t = std::fmod(t, loop);
-        if (t < fadeIn)
-        {
-            status = cTarskPostProDescriptor::STATUS_FADING_IN;
-            weight = t / fadeIn;
-        }
-        else if (t - fadeIn < duration || infinite)
-        {
-            status = cTarskPostProDescriptor::STATUS_ON;
-            weight = 1.0f;
-        }
-        else if (t - fadeIn - duration < fadeOut)
-        {
-            status = cTarskPostProDescriptor::STATUS_FADING_OUT;
-            weight = 1.0f - (t - fadeIn - duration) / fadeOut;
-        }
-    }
-    if (trigger.mFlag == 0)
-    {
-        const f32 s = Seconds(time) - Seconds(trigger.mTimeStop);
-        if (s >= 0.0f)
-        {
-            if (s < fadeOut && status != cTarskPostProDescriptor::STATUS_OFF)
-            {
-                weight = std::fmin(weight, 1.0f - s / fadeOut);
-                status = cTarskPostProDescriptor::STATUS_FADING_OUT;
-            }
-            else if (s >= fadeOut)
-            {
-                weight = 0.0f;
-                status = cTarskPostProDescriptor::STATUS_OFF;
-            }
-        }
-    }
-    return status;
-}
-
 u32 cTarskPostProDescriptor::IsActive(const cTime& time, const cTarskBindings& bindings, f32& fade,
                                       f32& t) const
 {
@@ -146,8 +96,8 @@ u32 cTarskPostProDescriptor::IsActive(const cTime& time, const cTarskBindings& b
     t = 0.0f;
     if ((mFlags & DO_DISABLED) != 0 || bindings.mpTrigger == nullptr)
         return STATUS_OFF;
-    return TriggerGetStatus(*bindings.mpTrigger, time, mFadeInTime, mDuration, mFadeOutTime, mPauseTime,
-                            mLoopTime, (mFlags & DO_INFINITE) != 0, fade, t);
+    return bindings.mpTrigger->GetStatus(time, mFadeInTime, mDuration, mFadeOutTime, mPauseTime, mLoopTime,
+                                         (mFlags & DO_INFINITE) != 0, fade, t);
 }
 
 u32 cTarskPostProDescriptor::Update(const cTime& time, const cTarskBindings& bindings, f32& fade, f32& t)
@@ -397,6 +347,12 @@ void cTarskPostProEffectManager::Free(void* block) const
         mpAllocator->Free(block, 0);
 }
 
+void cTarskPostProEffectManager::FreeEmitter(cTarskPostProEmitter* emitter) const
+{
+    emitter->~cTarskPostProEmitter();
+    Free(emitter);
+}
+
 void cTarskPostProEffectManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
 {
     mpAllocator = allocator;
@@ -408,12 +364,10 @@ void cTarskPostProEffectManager::AppDeInit()
 {
     while (mpEffects != nullptr)
         DefinitionRemove(mpEffects->mpDefinition);
-    while (mpEmitters != nullptr)
+    while (cTarskPostProEmitter* emitter = mpEmitters)
     {
-        cTarskPostProEmitter* emitter = mpEmitters;
         mpEmitters = emitter->mpNext;
-        emitter->~cTarskPostProEmitter();
-        Free(emitter);
+        FreeEmitter(emitter);
     }
     mpAllocator = nullptr;
 }
@@ -535,16 +489,9 @@ void cTarskPostProEffectManager::DefinitionRemove(cTarskEffectDefinition* defini
     cTarskPostProEffect* effect = *link;
     *link = effect->mpNext;
     // Emitters of instances still alive go with it.
-    for (cTarskPostProEmitter** e = &mpEmitters; *e != nullptr;)
-        if ((*e)->mpEffect == effect)
-        {
-            cTarskPostProEmitter* gone = *e;
-            *e = gone->mpNext;
-            gone->~cTarskPostProEmitter();
-            Free(gone);
-        }
-        else
-            e = &(*e)->mpNext;
+    TarskUnlinkEach(
+        mpEmitters, [&](const cTarskPostProEmitter& e) { return e.mpEffect == effect; },
+        [&](cTarskPostProEmitter* gone) { FreeEmitter(gone); });
     Destroy(effect);
 }
 
@@ -568,16 +515,11 @@ void cTarskPostProEffectManager::BindingsAttach(cTarskEffectDefinition* definiti
 void cTarskPostProEffectManager::BindingsRemove(cTarskEffectDefinition* definition, cTarskBindings* bindings)
 {
     const cTarskPostProEffect* effect = FindEffect(definition);
-    for (cTarskPostProEmitter** e = &mpEmitters; *e != nullptr;)
-        if (effect != nullptr && (*e)->mpEffect == effect && (*e)->mpBindings == bindings)
-        {
-            cTarskPostProEmitter* gone = *e;
-            *e = gone->mpNext;
-            gone->~cTarskPostProEmitter();
-            Free(gone);
-        }
-        else
-            e = &(*e)->mpNext;
+    TarskUnlinkEach(
+        mpEmitters,
+        [&](const cTarskPostProEmitter& e)
+        { return effect != nullptr && e.mpEffect == effect && e.mpBindings == bindings; },
+        [&](cTarskPostProEmitter* gone) { FreeEmitter(gone); });
 }
 
 void cTarskPostProEffectManager::Render(const cTime& time, u32, u32, u32 filterTag)

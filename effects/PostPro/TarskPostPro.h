@@ -28,13 +28,7 @@ public:
         DO_INFINITE = 0x2,
         DO_LOOPING = 0x4,
     };
-    enum eStatus : u32
-    {
-        STATUS_OFF,
-        STATUS_FADING_IN,
-        STATUS_ON,
-        STATUS_FADING_OUT,
-    };
+    using enum cParticleTrigger::eStatus;
 
     // The trigger's status for this life at time, with the fade (0 to 1)
     // and the seconds since the life started (after pause and looping).
@@ -166,6 +160,7 @@ private:
     void Destroy(cTarskPostProEffect* effect);
     void* Alloc(u32 size, u32 align, const char* tag) const;
     void Free(void* block) const;
+    void FreeEmitter(cTarskPostProEmitter* emitter) const;
 
     static inline CameraPosition msCameraPosition = nullptr;
 };
@@ -211,9 +206,3 @@ private:
     cTarskPostProPlugin* const* mppPlugins = nullptr;
     u32 mPluginCount = 0;
 };
-
-// The trigger's status for a timed life (seconds): 0 off, 1 fading in, 2 on,
-// 3 fading out, with the weight (0 to 1) and the seconds into the life.
-[[nodiscard]] u32 TriggerGetStatus(const cParticleTrigger& trigger, const cTime& time, f32 fadeIn,
-                                   f32 duration, f32 fadeOut, f32 pause, f32 loop, bool infinite, f32& weight,
-                                   f32& t);

@@ -10,6 +10,7 @@
 #include "entities/modules/Render/ModuleRender2DLetterBox.h"
 #include "entities/modules/Render/ModuleRender2DSprite.h"
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
+#include "entities/modules/Render/ModuleRender3DSkinned.h"
 #include "entities/modules/Render/ModuleRender3DSprite.h"
 #include "entities/modules/Render/ModuleRenderBase.h"
 #include "entities/modules/Render/ModuleRenderFog.h"
@@ -44,6 +45,7 @@ void InstallModuleTypes()
     (void)Registration::AddModuleTypes(NavigationModuleTypes());
     (void)Registration::AddModuleTypes(RenderModuleTypes());
     (void)Registration::AddModuleTypes(RenderMeshModuleTypes());
+    (void)Registration::AddModuleTypes(RenderSkinnedModuleTypes());
     (void)Registration::AddModuleTypes(Render2DModuleTypes());
     (void)Registration::AddModuleTypes(LetterBoxModuleTypes());
     (void)Registration::AddModuleTypes(Render3DSpriteModuleTypes());

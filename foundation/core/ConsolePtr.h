@@ -9,6 +9,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstring>
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSMemory.h"
@@ -49,6 +50,16 @@ public:
     bool Contains(u32 address, u32 length) const
     {
         return valid() && address >= m_Base && InRange(m_Size, address - m_Base, length);
+    }
+    // The text that starts at address, or null unless it starts and ends
+    // (its terminating zero) inside the image.
+    const char* StringAt(u32 address) const
+    {
+        if (!Contains(address, 1))
+            return nullptr;
+        const u8* at = m_pData + (address - m_Base);
+        return std::memchr(at, 0, m_Size - (address - m_Base)) != nullptr ? reinterpret_cast<const char*>(at)
+                                                                          : nullptr;
     }
     // Reader over [address, address + length), failed unless inside the image.
     ByteReader ReaderAt(u32 address, u32 length) const

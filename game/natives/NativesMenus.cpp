@@ -1,11 +1,12 @@
 // The front end's menus: the UI manager's queue of button presses, which the
 // screens push and the flow scripts poll, and the saved-games menu's set-up.
 // Without the UI manager the queue reads as empty (64) and nothing changes;
-// without the menu its set-up does nothing.
+// without either form of the menu its set-up does nothing.
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "ui/ModuleMenuSavedGame.h"
+#include "ui/SavedGameMenuRemotes.h"
 
 namespace Script
 {
@@ -47,8 +48,12 @@ s32 SetLastButtonPressed(RegisterSlot** args)
 
 s32 InitialMenuSavedGameSetup(RegisterSlot**)
 {
-    if (Entities::ModuleMenuSavedGame* menu = Entities::ModuleMenuSavedGame::GetSingleton())
+    // The saved-game screen fills its movie; a disc without it gets the menu
+    // the remotes answer.
+    if (Entities::ModuleMenuSavedGame* menu = Entities::ModuleMenuSavedGame::GetModule())
         menu->InitialSetup();
+    else if (Entities::SavedGameMenuRemotes* remotes = Entities::SavedGameMenuRemotes::GetSingleton())
+        remotes->InitialSetup();
     return 1;
 }
 

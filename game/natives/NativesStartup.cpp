@@ -8,6 +8,7 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
+#include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "platform/sound/SoundEngine.h"
 #include "rules/state/TenuraProfileManager.h"
@@ -231,18 +232,13 @@ s32 CheckAutoSave(RegisterSlot**)
 
 s32 RestoreAudioLevelsFromProfile(RegisterSlot**)
 {
-    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    using Entities::ManagerTenuraAudio;
     const cTenuraProfile* profile = Profile();
-    if (audio == nullptr || profile == nullptr)
+    if (MirelAudioManager::GetSingleton() == nullptr || profile == nullptr)
         return 1;
-    // Volumes above 100 read as 100 (the level would wrap below zero).
-    const auto level = [](u32 volume) { return volume < 100u ? 100u - volume : 0u; };
-    static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString("OptionScreen_Volume_SFX"),
-                                          level(profile->mSFXVolume), kSNDAllObjects));
-    static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString("OptionScreen_Volume_Music"),
-                                          level(profile->mMusicVolume), kSNDAllObjects));
-    static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString("OptionScreen_Volume_VO"),
-                                          level(profile->mVoVolume), kSNDAllObjects));
+    ManagerTenuraAudio::SetOptionVolume(ManagerTenuraAudio::OptionVolume::Sfx, profile->mSFXVolume);
+    ManagerTenuraAudio::SetOptionVolume(ManagerTenuraAudio::OptionVolume::Music, profile->mMusicVolume);
+    ManagerTenuraAudio::SetOptionVolume(ManagerTenuraAudio::OptionVolume::Vo, profile->mVoVolume);
     return 1;
 }
 

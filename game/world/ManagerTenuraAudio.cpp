@@ -136,6 +136,22 @@ void ManagerTenuraAudio::TriggerTenuraMusicEvent(const char* name)
     m_MusicPlayingId = audio->TriggerEvent(m_MusicEventId, kGlobalObject);
 }
 
+const char* ManagerTenuraAudio::OptionVolumeParameter(OptionVolume which)
+{
+    return which == OptionVolume::Music ? "OptionScreen_Volume_Music"
+           : which == OptionVolume::Sfx ? "OptionScreen_Volume_SFX"
+                                        : "OptionScreen_Volume_VO";
+}
+
+void ManagerTenuraAudio::SetOptionVolume(OptionVolume which, u32 volume)
+{
+    MirelAudioManager* audio = MirelAudioManager::GetSingleton();
+    if (audio == nullptr)
+        return;
+    static_cast<void>(audio->SetRTPCValue(audio->GetIdFromString(OptionVolumeParameter(which)),
+                                          kMaxOptionVolume - HeldOptionVolume(volume), kSNDAllObjects));
+}
+
 void ManagerTenuraAudio::TriggerTenuraMusicEvent(TenuraAudioEvent::TenuraAudioEvent event)
 {
     MirelAudioManager* audio = MirelAudioManager::GetSingleton();

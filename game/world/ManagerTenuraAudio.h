@@ -55,6 +55,24 @@ public:
     u32 TriggerTenuraAudioEventWithCallback(const char* name, u32 gameObject);
     void TriggerTenuraMusicEvent(const char* name);
     void TriggerTenuraMusicEvent(TenuraAudioEvent::TenuraAudioEvent event);
+    // The options screen's volumes, 0 to 100: a larger one (a stored
+    // profile's, a blueprint's) is 100.
+    static constexpr u32 kMaxOptionVolume = 100;
+    [[nodiscard]] static u32 HeldOptionVolume(u32 volume)
+    {
+        return volume > kMaxOptionVolume ? kMaxOptionVolume : volume;
+    }
+    // The sound engine's parameter of that volume hears 100 less the held
+    // volume on every object. Nothing without the sound glue.
+    enum class OptionVolume
+    {
+        Music,
+        Sfx,
+        Vo,
+    };
+    static void SetOptionVolume(OptionVolume which, u32 volume);
+    // The name of that volume's sound engine parameter.
+    static const char* OptionVolumeParameter(OptionVolume which);
     void OnExitChapter();
     void StopTenuraAudioEvent(u32 playingId);
     static void AudioFinishedCallback(u32 gameObject);

@@ -8,6 +8,12 @@
 namespace Entities
 {
 
+ManagerTenuraKyv::ManagerTenuraKyv() : BasicSingleton<ManagerTenuraKyv>(this)
+{
+    for (s32& state : m_ScreenState)
+        state = UISCREENSTATE_CLOSED;
+}
+
 void ManagerTenuraKyv::ProcessBeginPlayerMove(const Tenz::cTQPlayerState* current)
 {
     const cTQTile* tile = current != nullptr ? current->GetCurrentTile() : nullptr;
@@ -55,6 +61,89 @@ bool ManagerTenuraKyv::IsLastButtonPressClearQueue(s32 button)
         return false;
     m_ButtonPresses.clear();
     return true;
+}
+
+bool ManagerTenuraKyv::RegisterScreenModule(s32 screen, ModuleBase* module)
+{
+    if (screen < 0 || screen >= kMaxScreens)
+        return false;
+    const bool wasEmpty = s_ScreenModules[screen] == nullptr;
+    s_ScreenModules[screen] = module;
+    return wasEmpty;
+}
+
+bool ManagerTenuraKyv::DeregisterScreenModule(s32 screen)
+{
+    if (screen < 0 || screen >= kMaxScreens)
+        return false;
+    const bool held = s_ScreenModules[screen] != nullptr;
+    s_ScreenModules[screen] = nullptr;
+    return held;
+}
+
+bool ManagerTenuraKyv::SetUiScreenState(s32 screen, s32 state)
+{
+    if (screen < 0 || screen >= kStatedScreens || state < UISCREENSTATE_OPENED ||
+        state > UISCREENSTATE_CLOSED)
+        return false;
+    m_ScreenState[screen] = state;
+    return true;
+}
+
+s32 ManagerTenuraKyv::GetUiScreenState(s32 screen) const
+{
+    return screen >= 0 && screen < kStatedScreens ? m_ScreenState[screen] : UISCREENSTATE_INVALID;
+}
+
+bool ManagerTenuraKyv::HasUiScreenClosed(s32 screen) const
+{
+    return screen >= kStatedScreens || GetUiScreenState(screen) == UISCREENSTATE_CLOSED;
+}
+
+bool ManagerTenuraKyv::CallOpenScreen(s32 screen)
+{
+    if (screen < 0 || screen >= kStatedScreens || s_ScreenMovieCall == nullptr)
+        return false;
+    if (!s_ScreenMovieCall(screen, "OpenScreen"))
+        return false;
+    m_ScreenState[screen] = UISCREENSTATE_OPENED;
+    return true;
+}
+
+bool ManagerTenuraKyv::CallCloseScreen(s32 screen)
+{
+    if (screen < 0 || screen >= kStatedScreens)
+        return false;
+    m_ScreenState[screen] = UISCREENSTATE_PENDING_CLOSE;
+    return s_ScreenMovieCall != nullptr && s_ScreenMovieCall(screen, "CloseScreen");
+}
+
+namespace
+{
+// The in-game menu states: pausing and its options are not front-end menus.
+bool IsUnstackedMenuState(s32 state)
+{
+    return state == 6 || state == 17;
+}
+} // namespace
+
+void ManagerTenuraKyv::PushMenuState(s32 state)
+{
+    if (IsUnstackedMenuState(state) || (!m_MenuStack.empty() && m_MenuStack.back() == state))
+        return;
+    if (state >= 0 && state < kNoMenuState)
+        m_MenuStack.push_back(state);
+}
+
+s32 ManagerTenuraKyv::PopMenuState(s32 state)
+{
+    if (IsUnstackedMenuState(state))
+        return kNoMenuState;
+    if (m_MenuStack.empty())
+        return kNoMenuState;
+    m_PreviousMenuState = m_MenuStack.back();
+    m_MenuStack.pop_back();
+    return m_PreviousMenuState;
 }
 
 } // namespace Entities

@@ -67,6 +67,7 @@ public:
     std::vector<FilterLayout> filters;
     std::vector<FilterLayout> uvFilters;
     std::vector<u32> blendShapeHashes;
+    std::vector<std::string> blendShapeNames;         // when given, one per hash
     std::vector<std::array<f32, 8>> bindings;         // rotation x, y, z, w, translation x, y, z, w
     std::vector<std::vector<LocatorLayout>> locators; // per model
     std::vector<u32> sharedBanks;                     // the name ids of the shared banks it uses
@@ -92,6 +93,8 @@ public:
             Point(100, WriteFilters(uvFilters));
         if (!blendShapeHashes.empty())
             Point(116, WriteWords(m_Image, blendShapeHashes));
+        if (!blendShapeNames.empty())
+            Point(112, WriteNames(blendShapeNames));
         Put(84, static_cast<u32>(bindings.size()));
         if (!bindings.empty())
         {
@@ -148,6 +151,22 @@ private:
         return headers;
     }
 
+    // The zero-terminated names (each on a word boundary), then the array of
+    // pointers to them.
+    u32 WriteNames(const std::vector<std::string>& names)
+    {
+        std::vector<u32> at;
+        for (const std::string& name : names)
+        {
+            at.push_back(Size());
+            m_Image.insert(m_Image.end(), name.begin(), name.end());
+            m_Image.resize((m_Image.size() + 4) / 4 * 4, 0);
+        }
+        const u32 array = Size();
+        for (u32 offset : at)
+            Point(Append(0), offset);
+        return array;
+    }
     u32 Size() const { return static_cast<u32>(m_Image.size()); }
     void Put(u32 at, u32 value) { Bytes::StoreBE32(m_Image.data() + at, value); }
     u32 Append(u32 value) { return WriteWords(m_Image, {value}); }

@@ -441,7 +441,11 @@ TEST_F(Views, StateIdsComeFromTheViewsCharacter)
     ChrCntl_ChrInfo_s* chr = Load(Walker().Build());
     ASSERT_NE(chr, nullptr);
     ASSERT_TRUE(ChrCntl_AnimView_Setup(&m_Views[0], chr, nullptr, nullptr, 0, nullptr));
-    auto* tree = reinterpret_cast<ChrCntl_AnimNode_s*>(0x40);
+    // A motion leaf of 10 frames.
+    ChrCntl_AnimNode_s leaf;
+    leaf.motion.address = 0x80001000u;
+    leaf.motion.numFrames = 10;
+    ChrCntl_AnimNode_s* tree = &leaf;
     ASSERT_TRUE(Jx::KZV::Character_AddState(chr, "Walk", tree));
     long id = 12;
     EXPECT_EQ(Character_StateIdFromName("Run", &m_Views[0], &id), 0);
@@ -452,6 +456,7 @@ TEST_F(Views, StateIdsComeFromTheViewsCharacter)
     ASSERT_TRUE(ChrCntl_Extensions_SetToStateById(&m_Views[0], id));
     EXPECT_EQ(m_Views[0].animTree, tree);
     EXPECT_FALSE(ChrCntl_Extensions_SetToStateById(&m_Views[0], id + 1));
+    Jx::KZV::Character_RemoveState(chr, static_cast<u32>(id));
 }
 
 TEST_F(Views, AViewWithoutVariableSetsIsNotReady)

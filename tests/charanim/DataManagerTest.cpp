@@ -8,6 +8,9 @@
 #include "charanim/src/Character.h"
 #include "charanim/src/MotionBank.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "streaming/PloskAsset.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
 #include "tests/charanim/CharacterImageWriter.h"
 #include "tests/charanim/MotionBankWriter.h"
 #include "tests/foundation/memory/CountingAllocator.h"
@@ -191,6 +194,49 @@ TEST_F(DataManager, BlocksAreMadeForTheTwoAssetTypesOnly)
     }
     EXPECT_TRUE(KZVDataManager::IsHandled("BNK"));
     EXPECT_FALSE(KZVDataManager::IsHandled("bnk"));
+}
+
+// Streamed assets reach the manager through its two handlers while it lives.
+TEST_F(DataManager, TheAssetHandlersHandTheManagerItsAssetsWhileItLives)
+{
+    ConsoleBlock* bank = Bank(0x77, 0xB0, "Idle");
+    ConsoleBlock* chrBlock = Character(0x77);
+    cPloskFileIdentifier bankFile;
+    bankFile.SetFileName("idle", "BNK");
+    cPloskFileIdentifier chrFile;
+    chrFile.SetFileName("walker", "RCB");
+    cPloskAsset bankAsset;
+    bankAsset.mFileID = bankFile;
+    cPloskAsset chrAsset;
+    chrAsset.mFileID = chrFile;
+    EXPECT_EQ(gPloskAssetManager.AssetHandlerFind(&bankAsset), &PELK::Framework::Animation::gKZVBNKHandler);
+    EXPECT_EQ(gPloskAssetManager.AssetHandlerFind(&chrAsset), &PELK::Framework::Animation::gKZVRCBHandler);
+
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(bank->data(), bank->size(), &bankFile));
+    EXPECT_EQ(m_Manager.NumUnregisteredBanks(), 1u);
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(chrBlock->data(), chrBlock->size(), &chrFile));
+    ChrCntl_ChrInfo_s* chr = Find(0x77);
+    ASSERT_NE(chr, nullptr);
+    EXPECT_TRUE(Knows(chr, "Idle"));
+    EXPECT_EQ(m_Manager.NumRegisteredBanks(), 1u);
+    gPloskAssetManager.AssetUnLoad(bank->data(), bank->size(), &bankFile);
+    EXPECT_FALSE(Knows(chr, "Idle"));
+    EXPECT_EQ(m_Manager.NumRegisteredBanks(), 0u);
+    gPloskAssetManager.AssetUnLoad(chrBlock->data(), chrBlock->size(), &chrFile);
+    EXPECT_EQ(m_Manager.NumCharacters(), 0u);
+
+    // Without a manager the handlers are not registered, and a handler
+    // called anyway does nothing.
+    {
+        KZVDataManager second(nullptr, 64);
+        EXPECT_EQ(gPloskAssetManager.AssetHandlerFind(&chrAsset),
+                  &PELK::Framework::Animation::gKZVRCBHandler);
+    }
+    EXPECT_EQ(gPloskAssetManager.AssetHandlerFind(&chrAsset), nullptr);
+    EXPECT_EQ(gPloskAssetManager.AssetHandlerFind(&bankAsset), nullptr);
+    EXPECT_EQ(KZVDataManager::GetSingleton(), nullptr);
+    EXPECT_TRUE(PELK::Framework::Animation::gKZVBNKHandler.Init(bank->data(), bank->size(), &bankFile));
+    EXPECT_TRUE(PELK::Framework::Animation::gKZVRCBHandler.DeInit(chrBlock->data(), 0, &chrFile));
 }
 
 } // namespace

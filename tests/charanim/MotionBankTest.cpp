@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
@@ -102,7 +103,8 @@ TEST(MotionBanks, ReadStatesAndMotionsWhereTheyLie)
     EXPECT_EQ(l.bank->chrInfoNameID[0], 0x77u);
     ASSERT_EQ(l.bank->numStates, 2);
     EXPECT_STREQ(l.bank->stateRefs[1].stateName, "Walk");
-    EXPECT_EQ(*reinterpret_cast<const u8*>(l.bank->stateRefs[0].stateTree), 0x47);
+    ASSERT_NE(l.bank->stateRefs[0].stateTree, nullptr);
+    EXPECT_EQ(l.bank->stateRefs[0].stateTree->animFnIndex, 0x80) << "an empty state, decoded";
     ASSERT_EQ(l.bank->numMotions, 2);
     const ChrCntl_MotionRef_s& walk = l.bank->motionRefs[1];
     EXPECT_EQ(walk.id, 2);
@@ -113,6 +115,57 @@ TEST(MotionBanks, ReadStatesAndMotionsWhereTheyLie)
     EXPECT_EQ(walk.motion.compressedData, 0u); // until registered
     EXPECT_EQ(walk.address, OSHostToConsole(l.block.image()) + w.MotionOffsets()[1]);
     EXPECT_EQ(Jx::KZV::MotionBank_FindMotion(l.bank, walk.address), &walk);
+}
+
+// However many states a bank has, it decodes at most kMaxBankDecodes trees
+// and rules: the trees past that have none.
+TEST(MotionBanks, TreesPastTheBanksBudgetAreLeftOut)
+{
+    MotionBankWriter w;
+    const std::size_t states = Jx::KZV::kMaxBankDecodes + 1;
+    for (std::size_t i = 0; i < states; ++i)
+        w.states.push_back({"s" + std::to_string(i)});
+    w.rules = {RuleLayout{}};
+    LoadedBank l(w);
+    ASSERT_NE(l.bank, nullptr);
+    EXPECT_NE(l.bank->stateRefs[states - 2].stateTree, nullptr);
+    EXPECT_EQ(l.bank->stateRefs[states - 1].stateTree, nullptr);
+    EXPECT_EQ(l.bank->numRules, 0) << "the rule is past the budget too";
+}
+
+// A bank's decoding budget counts the records its trees went through, kept or
+// refused: a tree of 32 nodes sharing one node of 127 leaves goes one record
+// past what a tree may have, so three of them leave room for the state after
+// them and four do not.
+TEST(MotionBanks, RefusedTreesSpendTheBanksBudgetToo)
+{
+    constexpr u32 kInner = 12 + 4 * 32;
+    constexpr u32 kLeaf = kInner + 12 + 4 * 127;
+    StateLayout wide{"", std::vector<u8>(kLeaf + 12, 0)};
+    wide.tree[0] = 2;
+    wide.tree[1] = 32;
+    wide.tree[kInner] = 2;
+    wide.tree[kInner + 1] = 127;
+    for (u32 i = 0; i < 32; ++i)
+        wide.links.emplace_back(12 + 4 * i, kInner);
+    for (u32 i = 0; i < 127; ++i)
+        wide.links.emplace_back(kInner + 12 + 4 * i, kLeaf);
+    for (const s32 refused : {3, 4})
+    {
+        SCOPED_TRACE(refused);
+        MotionBankWriter w;
+        for (s32 i = 0; i < refused; ++i)
+        {
+            wide.name = "wide" + std::to_string(i);
+            w.states.push_back(wide);
+        }
+        w.states.push_back({"after"});
+        LoadedBank l(w);
+        ASSERT_NE(l.bank, nullptr);
+        for (s32 i = 0; i < refused; ++i)
+            EXPECT_EQ(l.bank->stateRefs[i].stateTree, nullptr) << "one record too many";
+        EXPECT_EQ(l.bank->stateRefs[refused].stateTree != nullptr, refused == 3);
+    }
 }
 
 TEST(MotionBanks, DamagedBanksAreRefused)
@@ -784,6 +837,18 @@ TEST_F(Events, AStepFiresTheEventsItPasses)
         EXPECT_EQ(Step(c.prev, c.cur, c.flags), c.fired) << c.prev << " to " << c.cur;
     }
     m_View.flags &= ~CHRCNTL_VIEW_PLAY_BACKWARD;
+    // The latest change blended in a state held at its first frame for 4
+    // frames: past the end stays past the end for those frames. A change
+    // without blending leaves its slot's blend out.
+    ChrCntl_PrevStateInfo& latest = m_View.prevState[Jx::KZV::kPrevStates - 1];
+    latest.transitionInfo = {0.0f, 4.0f, CHRCNTL_LOOP, CHRCNTL_HOLD_FIRST, 0};
+    for (const s16 valid : {1, 0})
+    {
+        latest.flagValidTransition = valid;
+        const Names fired = valid != 0 ? Names{} : Names{"f2", "f28", "f29"};
+        EXPECT_EQ(Step(30.5f, 31.5f), fired) << valid;
+    }
+    ChrCntl_AnimView_ClearPrevStates(&m_View);
     m_View.flags |= CHRCNTL_VIEW_REEVALUATING;
     EXPECT_EQ(Step(0, 2), Names{});
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "platform/os/OSTypes.h"
+#include "tests/charanim/TreeBankWriter.h"
 
 namespace CharacterTest
 {
@@ -38,10 +39,17 @@ struct MotionLayout
     s32 gameMovementFlags = 0;
 };
 
+// A state: its name and its tree's root node, by default an empty state. A
+// motion leaf of one of the bank's motions is written when leafMotion names
+// one (its length in slot 0); otherwise `tree` holds the tree's bytes (empty:
+// no tree), root first, and each link makes the pointer word at its first
+// offset into `tree` point at its second.
 struct StateLayout
 {
     std::string name;
-    std::vector<u8> tree = {0x47, 0, 0, 0}; // a root node's bytes (empty: no tree)
+    std::vector<u8> tree = {0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    s32 leafMotion = -1;
+    std::vector<std::pair<u32, u32>> links = {};
 };
 
 class MotionBankWriter
@@ -53,6 +61,7 @@ public:
     s32 flags = 0;
     std::vector<StateLayout> states;
     std::vector<MotionLayout> motions;
+    std::vector<RuleLayout> rules;
 
     // The whole asset block: 16 loader bytes, then the image.
     std::vector<u8> Build()
@@ -66,6 +75,7 @@ public:
         Put(28, static_cast<u32>(flags));
         Put(36, static_cast<u32>(states.size()));
         Put(44, static_cast<u32>(motions.size()));
+        Put(52, static_cast<u32>(rules.size()));
         std::vector<u32> motionRecords;
         for (const MotionLayout& m : motions)
             motionRecords.push_back(WriteMotion(m));
@@ -77,6 +87,11 @@ public:
             Point(40, WritePointers(stateRecords));
         if (!motions.empty())
             Point(48, WritePointers(motionRecords));
+        std::vector<u32> ruleRecords;
+        for (const RuleLayout& r : rules)
+            ruleRecords.push_back(WriteRule(r));
+        if (!rules.empty())
+            Point(56, WritePointers(ruleRecords));
         const u32 table = static_cast<u32>(m_Image.size());
         Put(0, table);
         for (u32 at : m_Relocs)
@@ -182,7 +197,19 @@ private:
         name.push_back(0);
         const u32 nameAt = WriteBytes(name);
         Align16();
-        const u32 treeAt = s.tree.empty() ? 0 : WriteBytes(s.tree);
+        u32 treeAt = 0;
+        if (s.leafMotion >= 0)
+        {
+            // Kind 0, one descendant: the motion record.
+            treeAt = WriteBytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+            Point(treeAt + 12, m_MotionAt[static_cast<std::size_t>(s.leafMotion)]);
+        }
+        else if (!s.tree.empty())
+        {
+            treeAt = WriteBytes(s.tree);
+            for (const auto& [from, to] : s.links)
+                Point(treeAt + from, treeAt + to);
+        }
         Align16();
         const u32 rec = static_cast<u32>(m_Image.size());
         m_Image.resize(rec + 8, 0);
@@ -190,6 +217,20 @@ private:
         if (treeAt != 0)
             Point(rec + 4, treeAt);
         return rec;
+    }
+
+    // A rule between the bank's states (ids of state names), without a
+    // condition.
+    u32 WriteRule(const RuleLayout& r)
+    {
+        Align16();
+        const u32 at = static_cast<u32>(m_Image.size());
+        for (u32 word : RuleHead(r))
+            Append(word);
+        Append(0);
+        for (u32 word : RuleTail(r))
+            Append(word);
+        return at;
     }
 
     std::vector<u8> m_Image;

@@ -13,6 +13,39 @@
 namespace CharacterTest
 {
 
+// A transition rule record (56 bytes): its words before the condition's
+// pointer and after it. condition is an offset of the writer that writes the
+// record (0: none); the rule names no event records.
+struct RuleLayout
+{
+    s32 from = -1;
+    f32 startFrame = 0.0f;
+    f32 endFrame = 1000.0f;
+    s32 onEvent = -4;
+    u32 condition = 0;
+    s32 to = 0;
+    f32 toFrame = 0.0f;
+    f32 delay = 0.0f;
+    f32 duration = 0.0f;
+    s32 outType = 0;
+    s32 inType = 0;
+    s32 flags = 0;
+    s32 numEvents = 0;
+};
+
+inline std::vector<u32> RuleHead(const RuleLayout& r)
+{
+    return {static_cast<u32>(r.from), Bytes::FloatToBits(r.startFrame), Bytes::FloatToBits(r.endFrame),
+            static_cast<u32>(r.onEvent)};
+}
+
+inline std::vector<u32> RuleTail(const RuleLayout& r)
+{
+    return {static_cast<u32>(r.to),         Bytes::FloatToBits(r.toFrame), Bytes::FloatToBits(r.delay),
+            Bytes::FloatToBits(r.duration), static_cast<u32>(r.outType),   static_cast<u32>(r.inType),
+            static_cast<u32>(r.flags),      static_cast<u32>(r.numEvents), 0};
+}
+
 class TreeBankWriter
 {
 public:
@@ -64,30 +97,13 @@ public:
         Pointer(list);
         return at;
     }
-    struct Rule
-    {
-        s32 from = -1;
-        f32 startFrame = 0.0f;
-        f32 endFrame = 1000.0f;
-        s32 onEvent = -4;
-        u32 condition = 0;
-        s32 to = 0;
-        f32 toFrame = 0.0f;
-        f32 delay = 0.0f;
-        f32 duration = 0.0f;
-        s32 outType = 0;
-        s32 inType = 0;
-        s32 flags = 0;
-    };
+    using Rule = RuleLayout;
     u32 WriteRule(const Rule& r)
     {
         const u32 at = Size();
-        Words({static_cast<u32>(r.from), Bytes::FloatToBits(r.startFrame), Bytes::FloatToBits(r.endFrame),
-               static_cast<u32>(r.onEvent)});
+        Words(RuleHead(r));
         Pointer(r.condition);
-        Words({static_cast<u32>(r.to), Bytes::FloatToBits(r.toFrame), Bytes::FloatToBits(r.delay),
-               Bytes::FloatToBits(r.duration), static_cast<u32>(r.outType), static_cast<u32>(r.inType),
-               static_cast<u32>(r.flags), 0, 0});
+        Words(RuleTail(r));
         return at;
     }
     // Overwrites a word already written.

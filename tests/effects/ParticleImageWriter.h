@@ -22,14 +22,15 @@ namespace Beh
 {
 constexpr u32 kAccBase = 0, kPivot = 240, kPosBase = 256, kSizeBase = 304, kVelBase = 400, kRGBA0 = 528,
               kRGBA1 = 532, kColour = 544, kColourTime = 560, kVarianceMode = 612, kFadeIn = 632,
-              kFadeOut = 636, kCellSize = 640, kMass = 652, kSizeScalars = 656, kRate = 680,
-              kRateVariance = 684, kLifeBase = 688, kLifeVariance = 692, kScale = 700, kClamp = 704,
-              kFlags = 708, kWaveX = 712, kWaveAlpha = 724, kEndOnAlphaFade = 1128, kEndOnEndAngle = 1140,
-              kTimeScale = 1144, kVelWeight = 1152, kRibbonCount = 1160;
+              kFadeOut = 636, kCellSize = 640, kCloneScaleIn = 644, kMass = 652, kSizeScalars = 656,
+              kRate = 680, kRateVariance = 684, kLifeBase = 688, kLifeVariance = 692, kScale = 700,
+              kClamp = 704, kFlags = 708, kWaveX = 712, kWaveAlpha = 724, kEndOnAlphaFade = 1128,
+              kEndOnEndAngle = 1140, kTimeScale = 1144, kVelWeight = 1152, kRibbonCount = 1160;
 }
 namespace Mat
 {
-constexpr u32 kFlags = 28, kFrameBase = 36, kBytes = 48, kStretch = 64, kDistortion = 68, kPercent = 116;
+constexpr u32 kTexture = 16, kLayerGroup = 24, kFlags = 28, kFrameBase = 36, kBytes = 48, kLayer = 60,
+              kStretch = 64, kDistortion = 68, kMeshNames = 96, kPercent = 116;
 }
 
 class ParticleImage
@@ -82,6 +83,11 @@ public:
         return w;
     }
 
+    // The string field at record + field leads to a copy of text.
+    void Text(u32 record, u32 field, const char* text)
+    {
+        m_Writer.Link(record, field, m_Writer.String(text));
+    }
     void Set(u32 record, u32 field, u32 value) { m_Writer.Word(record + field, value); }
     void Float(u32 record, u32 field, f32 value) { Set(record, field, std::bit_cast<u32>(value)); }
     void Vector(u32 record, u32 field, f32 x, f32 y, f32 z, f32 w = 0.0f)

@@ -9,10 +9,25 @@
 
 #include "effects/TarskEffectImage.h"
 #include "foundation/core/ByteReader.h"
+#include "foundation/core/cTime.h"
 #include "platform/os/OSMemory.h"
 
 namespace TarskTest
 {
+
+// The bits of a float, as an image stores them.
+inline u32 FloatBits(f32 f)
+{
+    u32 u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// The clock time of that many seconds.
+inline cTime Ticks(f32 seconds)
+{
+    return cTime(static_cast<u32>(seconds * static_cast<f32>(cTime::kTicksPerSecond) + 0.5f));
+}
 
 class ImageWriter
 {

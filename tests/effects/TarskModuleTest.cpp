@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "effects/ParticleRender.h"
+#include "effects/TarskFX.h"
 #include "effects/TarskModule.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/TarskSmallAlloc.h"
@@ -58,6 +62,43 @@ TEST(TarskModule, GivesTheSmallHeapBackOnlyOnceTheModulesAfterItHaveFreedTheirBl
     ASSERT_EQ(cTarskModule::GetSingleton()->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
     EXPECT_EQ(cTarskModule::GetSingleton()->PostDeInit(), eCALL_SUCCESS);
     EXPECT_FALSE(TarskSmallAlloc::IsInitialised());
+}
+
+// A renderer that notes what the module asks of it.
+class NotingRenderer final : public iParticleViewRender
+{
+public:
+    void Render(sParticle*, const cMatrix* const*, u32, u32, cParticleEmitter*) override {}
+    void TextureRegister(cParticleMaterial*, const char*) override {}
+    void TextureUnRegister(cParticleMaterial*) override {}
+    void RenderUpdate() override { log += "frame "; }
+    void Init() override { log += "init "; }
+    void DeInit() override { log += "deinit "; }
+    void SetView(sRenderView* view) override { log += "view" + std::to_string(view->mWorldIndex) + " "; }
+
+    std::string log;
+};
+
+TEST(TarskModule, DrivesTheInstalledParticleRendererViewByView)
+{
+    NotingRenderer renderer;
+    cTarskModule::SetParticleRenderer(&renderer);
+    cTarskModule* module = cTarskModule::GetSingleton();
+    ASSERT_EQ(module->PreInit(&KESTRA::GlobalAllocator::GetSingleton()), eCALL_SUCCESS);
+    EXPECT_EQ(cParticleRender::GetRenderer(), &renderer);
+    EXPECT_EQ(module->Init(), eCALL_SUCCESS);
+    sRenderScene scene;
+    scene.mViewCount = 2;
+    scene.mViews[0].mWorldIndex = 1;
+    scene.mViews[1].mWorldIndex = 0;
+    EXPECT_EQ(module->RenderUpdate(scene, cTime(0u)), eCALL_SUCCESS);
+    EXPECT_EQ(module->Render(scene.mViews[0], cTime(0u)), eCALL_SUCCESS);
+    EXPECT_EQ(module->Render(scene.mViews[1], cTime(0u)), eCALL_SUCCESS);
+    EXPECT_EQ(module->DeInit(), eCALL_SUCCESS);
+    EXPECT_EQ(module->PostDeInit(), eCALL_SUCCESS);
+    cTarskModule::SetParticleRenderer(nullptr);
+    module->mpView = nullptr;
+    EXPECT_EQ(renderer.log, "init view1 view0 view1 frame view0 deinit ");
 }
 
 } // namespace

@@ -5,29 +5,10 @@
 
 #include "game/TenuraEventPolicyManager.h"
 #include "streaming/YXEventSlotManager.h"
+#include "tests/streaming/RecordingPolicyManager.h"
 
 namespace
 {
-
-// A policy manager over no slots that records what its policies ask for.
-class RecordingManager final : public VOQ::iPolicyManager
-{
-public:
-    RecordingManager() : VOQ::iPolicyManager(nullptr) {}
-    s32 GetPolicyNum() const override { return 0; }
-    VOQ::PolicyTracker* GetPolicies() override { return nullptr; }
-    s32 AllocateSlot(const VOQ::FileName& name, s32 priority, void*) override
-    {
-        m_Asked.push_back({name.mHashCode, priority});
-        return -1;
-    }
-    struct Ask
-    {
-        u32 hash;
-        s32 priority;
-    };
-    std::vector<Ask> m_Asked;
-};
 
 TEST(TenuraEventPolicyTest, TwelvePoliciesBuiltDisabledAndEmpty)
 {
@@ -46,7 +27,7 @@ TEST(TenuraEventPolicyTest, EmptyNamesAreNeverAskedForNorLoaded)
 {
     // quirk: the names stay empty; such a policy requests nothing.
     TenuraEventPolicy policy;
-    RecordingManager manager;
+    StreamTest::RecordingPolicyManager manager;
     policy.Enable(true);
     policy.AllocateSlots(&manager);
     EXPECT_TRUE(manager.m_Asked.empty());
@@ -60,7 +41,7 @@ TEST(TenuraEventPolicyTest, ANamedPolicyAsksAtTheLowestPriority)
 {
     TenuraEventPolicy policy;
     std::strcpy(policy.m_StreamName, "Events/Board.str");
-    RecordingManager manager;
+    StreamTest::RecordingPolicyManager manager;
     policy.AllocateSlots(&manager);
     ASSERT_EQ(manager.m_Asked.size(), 1u);
     EXPECT_EQ(manager.m_Asked[0].hash, VOQ::FileName("Events/Board.str").mHashCode);

@@ -134,14 +134,13 @@ TEST_F(EntityAssetTest, TextAttributesPointIntoTheImage)
 {
     Image image(std::string(R"(type HybridTQAnimatedEntity
 name Walker
-plugin PluginRenderSkinned
-attribute ClipNode text "stone hall"
+attribute LoopAnimName text "stone hall"
 )"));
     ASSERT_EQ(image.Create(), 1u);
     auto* walker =
         static_cast<cHybridTQAnimatedEntity*>(gHybridManager.GetpHybridFromEntityName("Walker", 0));
     ASSERT_NE(walker, nullptr);
-    const char* text = walker->m_RenderSkinned.mSeed.mClipNode;
+    const char* text = walker->m_LoopAnimName;
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "stone hall");
     EXPECT_GE(reinterpret_cast<const u8*>(text), image.data());

@@ -217,6 +217,17 @@ std::vector<unsigned char> ArchiveHeader(unsigned fileSize, unsigned headerSize)
     return bytes;
 }
 
+// Every blueprint module type of the program has a place of its own in its
+// registration unit's list: two libraries numbering a type at one place would
+// register both in an order the data does not expect (the registration traces
+// each shared place under "names").
+TEST_F(ProgramTest, NoTwoModuleTypesShareARegistrationPlace)
+{
+    const ProgramRun run = RunProgram({Disc(), kLockstep, "TENURA_FRAMES=5", "TENURA_TRACE=names"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountOf(run.output, " types; all are registered"), 0) << run.output;
+}
+
 TEST_F(ProgramTest, ADiscFolderOfAHundredThousandFilesStartsAndIdles)
 {
     fs::create_directories(m_Disc / "many");

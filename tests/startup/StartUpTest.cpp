@@ -302,7 +302,7 @@ TEST_F(StartedProgram, CreatesItsServicesInOrderAndRequestsTheGameDatabase)
         "services: create Entities::ManagerTenuraVrelMemCard",
         "services: create NStorage::System",
         "services: create Entities::ManagerHQTowers",
-        "services: create Entities::ModuleMenuSavedGame",
+        "services: create Entities::SavedGameMenuRemotes",
         "services: create GameServices::Open::Create",
         "services: create GOF::LevelServicesOpen::GameCameraManager",
         "services: create GOF::LevelServicesOpen::EnvironmentManager",
@@ -454,7 +454,7 @@ TEST_F(StartedProgram, ModuleListAfterStartUp)
 {
     // The static modules stand in the framework's call order whatever their
     // names sort to; modules of one name in the reverse of their construction.
-    const std::vector<std::string> expected = {"Entities::ModuleMenuSavedGame",
+    const std::vector<std::string> expected = {"Entities::SavedGameMenuRemotes",
                                                "Entities::ManagerHQTowers",
                                                "Storage::System",
                                                "Entities::ManagerTenuraVrelMemCard",

@@ -3,13 +3,17 @@
 // and a small movie driving it through its natives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "foundation/loop/Clocks.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
+#include "platform/sound/SoundEngine.h"
 #include "storage/ProfileSaveTask.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
@@ -310,6 +314,55 @@ TEST_F(PauseScreen, SlidersStepByTenWithinTheRangeAndCancelPutsBackTheSavedValue
     EXPECT_EQ(profile.mVoVolume, 50u);
     EXPECT_FALSE(profile.IsSkipMovementEnabled());
     EXPECT_EQ(Screen().m_ConfirmState, ModulePauseScreen::kMainMenu);
+}
+
+// Each slider reaches its own sound engine parameter at once, as 100 less
+// the volume.
+TEST_F(PauseScreen, EachSliderSetsItsOwnSoundEngineParameter)
+{
+    cTenuraProfile& profile = *m_Game.Profiles().GetSlot();
+    profile.mMusicVolume = 50;
+    profile.mSFXVolume = 50;
+    profile.mVoVolume = 50;
+    OpenScreen();
+    Frame(10);
+    SNDTestReset();
+    SNDTestSetOutput(SNDOutput::kNull);
+    {
+        MirelAudioManager audio;
+        ASSERT_EQ(audio.Init(), eCALL_SUCCESS);
+        struct Case
+        {
+            s32 slider;
+            ModulePauseScreen::ButtonPressState press;
+            const char* parameter;
+            u32 value;
+        };
+        const Case cases[] = {
+            {ModulePauseScreen::kSliderMusic, ModulePauseScreen::BUTTONPRESSSTATE_RIGHT,
+             "OptionScreen_Volume_Music", 40},
+            {ModulePauseScreen::kSliderEffects, ModulePauseScreen::BUTTONPRESSSTATE_LEFT,
+             "OptionScreen_Volume_SFX", 60},
+            {ModulePauseScreen::kSliderVoice, ModulePauseScreen::BUTTONPRESSSTATE_RIGHT,
+             "OptionScreen_Volume_VO", 40},
+        };
+        for (const Case& c : cases)
+        {
+            Screen().m_LastButtonPress = c.press;
+            Screen().SliderAdjusted(c.slider);
+        }
+        const std::vector<std::string> set = SNDTestFindLog("SetParameter");
+        ASSERT_EQ(set.size(), std::size(cases));
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            char expected[96];
+            std::snprintf(expected, sizeof expected, "SetParameter %08x=%u object=%u",
+                          audio.GetIdFromString(cases[i].parameter), cases[i].value, kSNDAllObjects);
+            EXPECT_EQ(set[i].rfind(expected, 0), 0u) << set[i];
+        }
+        static_cast<void>(audio.DeInit());
+    }
+    SNDTestReset();
 }
 
 TEST_F(PauseScreen, SavingTheOptionsSavesTheProfileOnlyWhenSomethingChanged)

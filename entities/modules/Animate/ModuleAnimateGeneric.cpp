@@ -450,9 +450,12 @@ bool ModuleAnimateGeneric::IsInView()
 
 bool ModuleAnimateGeneric::AdvanceAndBuild(f32 seconds)
 {
+    // The runtime takes one offset for every bone of the skeleton it poses, so
+    // the offsets go only to a character none of whose skeletons has more bones.
+    const bool offsets = m_BoneMappingValid && m_pCCTData->maxBones <= static_cast<s32>(kBoneOffsets);
     return ChrCntl_Extensions_AdvanceAnimAndBuildMatrices(
-        m_pCCTData, seconds, m_BoneMappingValid ? m_BoneOffset : nullptr,
-        m_BoneMappingValid ? static_cast<int>(kBoneOffsets) : 0, nullptr);
+        m_pCCTData, seconds, offsets ? m_BoneOffset : nullptr, offsets ? static_cast<int>(kBoneOffsets) : 0,
+        nullptr);
 }
 
 s32 ModuleAnimateGeneric::Update(const cTime& time)

@@ -1,12 +1,11 @@
 #include "entities/modules/Render/ModuleRender3DNonSkinned.h"
 
-#include <cmath>
-
 #include "entities/Entity.h"
 #include "entities/modules/EntityViewTest.h"
 #include "entities/modules/ManagerEntityFader.h"
 #include "entities/modules/ModuleRows.h"
 #include "entities/modules/ModuleSupport.h"
+#include "entities/modules/Render/MeshFrame.h"
 #include "foundation/loop/Clocks.h"
 #include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Models/ModelPropManager.h"
@@ -61,23 +60,6 @@ const cTime& Now()
 cModelPropManager* Props()
 {
     return cModelPropManager::GetSingleton();
-}
-
-// A blueprint float as the whole number the model managers take; 0 for a
-// value that has none.
-long WholePart(f32 value)
-{
-    return std::isfinite(value) && std::fabs(value) < 2147483520.0f ? static_cast<long>(value) : 0;
-}
-
-// m with its x, y and z rows times s's x, y and z (fourth components 0).
-cMatrix ScaledRows(const cMatrix& m, f32 x, f32 y, f32 z)
-{
-    cMatrix r = m;
-    r.xa = m.xa * x;
-    r.ya = m.ya * y;
-    r.za = m.za * z;
-    return r;
 }
 
 } // namespace
@@ -159,15 +141,6 @@ void ModuleRender3DNonSkinned::SetSubordinateScale(f32 x, f32 y, f32 z)
 {
     m_SubordinateScale.Set(x, y, z, 0.0f);
     m_UsesSubordinateScale = true;
-}
-
-void ModuleRender3DNonSkinned::FollowActivation()
-{
-    const bool shouldShow = IsActivated() && m_Entity.IsInWorld();
-    if (m_Hidden && shouldShow)
-        SetHiddenFlag(false);
-    else if (!m_Hidden && !shouldShow)
-        SetHiddenFlag(true);
 }
 
 bool ModuleRender3DNonSkinned::IsInView()

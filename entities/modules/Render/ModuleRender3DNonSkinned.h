@@ -101,8 +101,6 @@ protected:
     char m_Node[kRenderDataNodeSize] = {};
 
     void SetMeshResource(DynamicMesh* mesh, const ResourceIdentifier& id, long worldIndex);
-    // Shown while active in the world, hidden otherwise.
-    void FollowActivation();
     void UpdateFade();
     // Which parts of a frame apply whether or not they are set: the entity's
     // scale, the modifier's diagonal, the subordinate scale.

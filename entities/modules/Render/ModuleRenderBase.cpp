@@ -271,6 +271,15 @@ s32 ModuleRender3DBase::Update(const cTime& time)
     return -1;
 }
 
+void ModuleRender3DBase::FollowActivation()
+{
+    const bool shouldShow = IsActivated() && m_Entity.IsInWorld();
+    if (m_Hidden && shouldShow)
+        SetHiddenFlag(false);
+    else if (!m_Hidden && !shouldShow)
+        SetHiddenFlag(true);
+}
+
 void ModuleRender3DBase::SampleLightModulation()
 {
     const cModelRender* model = GetModelRender();

@@ -212,6 +212,11 @@ public:
     f32 m_ShadowRayCastBottomOffset;
     bool m_ShadowModifyOpacity;
 
+protected:
+    // Shown while active in the world, hidden otherwise, whatever a script
+    // set in between.
+    void FollowActivation();
+
 private:
     void SampleLightModulation();
 };

@@ -6,12 +6,16 @@
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
+#include "charanim/src/MotionBank.h"
 #include "entities/modules/Animate/ModuleAnimateGeneric.h"
 #include "entities/modules/ModuleEvents.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/memory/GlobalAllocator.h"
 #include "hybrids/CameraManager.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "tests/charanim/CharacterImageWriter.h"
+#include "tests/charanim/MotionBankWriter.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 
 namespace
@@ -330,7 +334,8 @@ TEST_F(Animations, UpdatesAndTheViewTest)
 // A running animation (marked so by hand: the runtime here enters no state)
 // hands the skin its frame and bones every update, paused or not; out of view
 // the views skip their matrices and the first advance is not marked; the
-// runtime refusing the step leaves the frame not ticked.
+// runtime refusing a step of time (a view in no state has no pose) leaves the
+// frame not ticked.
 TEST_F(Animations, ARunningAnimationFeedsTheSkinEveryUpdate)
 {
     m_Cameras = std::make_unique<CameraManager>();
@@ -352,7 +357,10 @@ TEST_F(Animations, ARunningAnimationFeedsTheSkinEveryUpdate)
 
     animate.m_FirstKZVTickDone = false;
     animate.UnpauseAnimation();
+    const f32 simRate = KESTRA::Clocks::Dispatcher::GetSimRate();
+    KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 60.0f);
     Step();
+    KESTRA::Clocks::Dispatcher::SetSimRate(simRate);
     EXPECT_EQ(animate.GetPrimaryView()->flags & CHRCNTL_VIEW_OPTION_BITS, 0u)
         << "in view until the first in-view advance";
     EXPECT_FALSE(animate.m_FirstKZVTickDone) << "the runtime advanced nothing";
@@ -411,6 +419,81 @@ TEST_F(Animations, ScriptsReadTheBlueprintValues)
     EXPECT_EQ(value, 1);
     EXPECT_FALSE(animate.GetKilnishModuleData(table, 0, value)) << "the resource id";
     EXPECT_FALSE(animate.SetKilnishModuleData(Hash("ModuleAnimateGenericSet"), 1, 0));
+}
+
+// The bone offsets replace the pose's translations of a character they cover
+// bone for bone; a character with a bone past them keeps its own pose, since
+// the runtime takes an offset for every bone it poses.
+TEST_F(Animations, BoneOffsetsGoOnlyToACharacterTheyCover)
+{
+    using namespace CharacterTest;
+    for (const u32 bones : {ModuleAnimateGeneric::kBoneOffsets, ModuleAnimateGeneric::kBoneOffsets + 1})
+    {
+        SCOPED_TRACE(bones);
+        CharacterImageWriter w;
+        SkeletonLayout skeleton;
+        skeleton.nameID = 0x51u;
+        std::vector<s32> slots;
+        for (u32 b = 0; b < bones; ++b)
+        {
+            skeleton.bones.push_back("B" + std::to_string(b));
+            slots.push_back(static_cast<s32>(b));
+        }
+        slots.push_back(static_cast<s32>(bones));
+        skeleton.models = {slots};
+        w.skeletons.push_back(skeleton);
+        w.filters.push_back(FilterLayout{7, static_cast<s32>(bones), {0xFFFFFFFFu, 0xFFFFFFFFu}});
+        ConsoleBlock chrBlock(w.Build());
+        ChrCntl_ChrInfo_s* chr = Jx::KZV::Character_FromLoadedAsset(chrBlock.data(), chrBlock.size());
+        ASSERT_NE(chr, nullptr);
+        MotionBankWriter bankWriter;
+        bankWriter.states = {StateLayout{"Stand", {}, 0}};
+        // Two frames alike, so both steps show the same pose: no rotations,
+        // bone b 1 + b along x from its parent.
+        std::vector<u8> still = UncompressedData(2, bones);
+        for (u32 at = 16; at < still.size(); at += 40)
+        {
+            const f32 values[] = {0, 0, 0, 1, 1.0f + static_cast<f32>((at - 16) / 40 % bones), 0, 0, 1};
+            for (u32 k = 0; k < 8; ++k)
+                Bytes::StoreBE32(still.data() + at + 4 * k, Bytes::FloatToBits(values[k]));
+        }
+        bankWriter.motions = {MotionLayout{1, 1, -1, 7, 2, 0, 3, still}};
+        ConsoleBlock bankBlock(bankWriter.Build());
+        ChrCntl_MotionBankHeader_s* bank =
+            Jx::KZV::MotionBank_Load(bankBlock.image(), bankBlock.size() - 16,
+                                     KESTRA::GlobalAllocator::GetSingleton().GetIAllocator());
+        ASSERT_NE(bank, nullptr);
+        ASSERT_TRUE(Character_RegisterMotionBank(bank, chr));
+
+        CountingAnimate& animate = Place();
+        animate.LoadRCB(chr);
+        ASSERT_TRUE(animate.AnimationsLoaded());
+        std::vector<f32> poses[2];
+        for (const bool mapped : {false, true})
+        {
+            ASSERT_TRUE(animate.StartAnimationById(static_cast<long>(Jx::KZV::Character_MakeStateId("Stand")),
+                                                   false, true));
+            animate.m_BoneMappingValid = mapped;
+            const f32 simRate = KESTRA::Clocks::Dispatcher::GetSimRate();
+            KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 60.0f);
+            Step();
+            KESTRA::Clocks::Dispatcher::SetSimRate(simRate);
+            const ChrCntl_AnimViewInfo_s* view = animate.GetPrimaryView();
+            ASSERT_EQ(view->maxBones, static_cast<s32>(bones));
+            // The bones the module has offsets for.
+            for (u32 b = 0; b < ModuleAnimateGeneric::kBoneOffsets; ++b)
+                poses[mapped].insert(poses[mapped].end(), view->boneMatrices[b][3],
+                                     view->boneMatrices[b][3] + 3);
+        }
+        if (bones <= ModuleAnimateGeneric::kBoneOffsets)
+            EXPECT_NE(poses[0], poses[1]) << "the offsets replace the pose's translations";
+        else
+            EXPECT_EQ(poses[0], poses[1]) << "no offsets for bones the module has none for";
+        EXPECT_TRUE(animate.RemoveResources());
+        Character_UnregisterMotionBank(bank, chr);
+        Jx::KZV::MotionBank_Free(bank);
+        Jx::KZV::Character_ReleaseLoadedAsset(chrBlock.data());
+    }
 }
 
 } // namespace

@@ -8,13 +8,13 @@
 #include "rules/state/TenuraProfileManager.h"
 #include "storage/ProfileSaveTask.h"
 #include "tests/storage/FakeStorageGame.h"
-#include "ui/ModuleMenuSavedGame.h"
+#include "ui/SavedGameMenuRemotes.h"
 
 namespace
 {
 
 using Entities::ManagerTenuraKyv;
-using Entities::ModuleMenuSavedGame;
+using Entities::SavedGameMenuRemotes;
 
 TEST(ButtonQueue, TheNewestPressIsReadAndMatchedAgainstTheQueue)
 {
@@ -90,7 +90,7 @@ protected:
     Entities::ManagerTenuraVrelMemCard m_MemCard;
     ManagerTenuraKyv m_Kyv;
     Jx::Input::InputManManager m_Input;
-    ModuleMenuSavedGame m_Menu;
+    SavedGameMenuRemotes m_Menu;
 };
 
 TEST_F(SavedGameMenu, PickingASavedGameMakesItTheGameToLoadAndSaveAndTurnsAutoSaveOn)
@@ -203,7 +203,7 @@ TEST_F(SavedGameMenu, ADeletedSavedGameIsClearedAndTheProfileSavedOnlyAfterAYes)
     Press({12}); // minus: delete the highlighted game (0)
     EXPECT_EQ(m_Menu.m_SlotSelected, 0);
     Press({15}); // no
-    EXPECT_EQ(m_Menu.m_SlotSelected, ModuleMenuSavedGame::kNoSlot);
+    EXPECT_EQ(m_Menu.m_SlotSelected, SavedGameMenuRemotes::kNoSlot);
     EXPECT_TRUE(Slot().GetSaveDataIndexed(0)->m_InUse);
     EXPECT_TRUE(m_Menu.IsUp()) << "the no answers the question, not the menu";
     EXPECT_EQ(saves(), 0u);
@@ -251,7 +251,7 @@ TEST_F(SavedGameMenu, TwoRemotesPressingInOneStepGiveOneAnswer)
     EXPECT_TRUE(Slot().GetSaveDataIndexed(0)->m_InUse) << "and not answered yet";
     EXPECT_TRUE(m_Menu.IsUp());
     PressTwo(15, 15); // no on both
-    EXPECT_EQ(m_Menu.m_SlotSelected, ModuleMenuSavedGame::kNoSlot);
+    EXPECT_EQ(m_Menu.m_SlotSelected, SavedGameMenuRemotes::kNoSlot);
     EXPECT_TRUE(m_Menu.IsUp()) << "the second no came before the list was back";
     EXPECT_EQ(m_Kyv.GetLastButtonPressed(), ManagerTenuraKyv::kButtonTotal);
     PressTwo(11, 14); // right on one, accept on the other
