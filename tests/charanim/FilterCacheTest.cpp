@@ -136,30 +136,16 @@ TEST(SkeletonFilterCacheTest, TheLeastRecentlyAskedPairMakesRoom)
     cache.UpdateCacheEntry(handle, parms);
     EXPECT_FALSE(cache.CacheSkeletonFilter(21, 0x51, 4, parms, handle));
     EXPECT_EQ(handle, replaced);
-}
 
-TEST(SkeletonFilterCacheTest, ASkeletonWithOtherBonesUnderTheSameIdsIsAMiss)
-{
-    Jx::Allocator::IAllocator* heap = KESTRA::GlobalAllocator::GetSingleton().GetIAllocator();
-    Jx::KZV::SkeletonFilterCache cache(heap);
-    long evaluated = 0;
-    long extracted = 0;
-    ChrCntl_AnimFrameSFRef filter;
-    Jx::KZV::Flags8 flags[CHRCNTL_ANIMFRAME_MAX_BONES] = {3, 3, 3};
-    Jx::KZV::CacheParms_s parms{&evaluated, &extracted, &filter, flags};
-    unsigned long handle = 99;
-    ASSERT_FALSE(cache.CacheSkeletonFilter(7, 0x52, 3, parms, handle));
-    evaluated = 3;
-    extracted = 3;
+    // A skeleton under the same ids with other bones is another pair: the
+    // flags worked out for 4 bones would leave its other bones undecoded.
+    ASSERT_TRUE(ask(9));
+    const unsigned long fourBones = handle;
+    EXPECT_FALSE(cache.CacheSkeletonFilter(9, 0x51, 47, parms, handle));
+    EXPECT_NE(handle, fourBones);
     cache.UpdateCacheEntry(handle, parms);
-    const unsigned long threeBones = handle;
-
-    // The flags worked out for 3 bones would leave bones 3 to 46 undecoded.
-    EXPECT_FALSE(cache.CacheSkeletonFilter(7, 0x52, 47, parms, handle));
-    EXPECT_NE(handle, threeBones);
-    EXPECT_TRUE(cache.CacheSkeletonFilter(7, 0x52, 3, parms, handle));
-    EXPECT_EQ(handle, threeBones);
-    EXPECT_EQ(evaluated, 3);
+    EXPECT_TRUE(ask(9));
+    EXPECT_EQ(handle, fourBones);
 }
 
 } // namespace
