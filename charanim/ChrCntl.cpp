@@ -64,7 +64,12 @@ bool ChrCntl_AnimView_Setup(ChrCntl_AnimViewInfo_s* view, const ChrCntl_ChrInfo_
     view->boneMatrices =
         static_cast<f32(*)[4][4]>(allocator->Alloc(static_cast<u32>(view->maxBones) * kMatrixBytes, tag));
     if (view->boneMatrices == nullptr)
+    {
+        // Undone here: a caller that gives back only the views it got leaves
+        // none listed for a bank's unload to reach.
+        Character_DeInitAnimViewInfo(view);
         return false;
+    }
     for (s32 bone = 0; bone < view->maxBones; ++bone)
         mat44flt_Identify44(view->boneMatrices[bone]);
     return true;
@@ -84,10 +89,13 @@ bool ChrCntl_AnimView_SetupSecondary(ChrCntl_AnimViewInfo_s* secondary, ChrCntl_
         if (tail->next == nullptr)
             break;
     }
-    const bool ready = ChrCntl_AnimView_Setup(secondary, primary->character, primary->parentObject,
-                                              primary->pKZVEventHandler, 0, primary->modelName);
+    if (!ChrCntl_AnimView_Setup(secondary, primary->character, primary->parentObject,
+                                primary->pKZVEventHandler, 0, primary->modelName))
+    {
+        return false;
+    }
     tail->next = secondary;
-    return ready;
+    return true;
 }
 
 void ChrCntl_AnimView_Release(ChrCntl_AnimViewInfo_s* view)

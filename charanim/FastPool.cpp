@@ -71,6 +71,18 @@ bool FastPool::InRegion(const void* block) const
     return at >= start && at - start < m_memSize;
 }
 
+bool FastPool::IsFree(const void* block) const
+{
+    // Bounded by the count, so a list a caller wrote over cannot loop.
+    void* free = m_pFreeList;
+    for (unsigned long i = 0; i < m_numFreeInPool && free != nullptr; ++i, free = NextOf(free))
+    {
+        if (free == block)
+            return true;
+    }
+    return false;
+}
+
 void* FastPool::Alloc()
 {
     if (m_pFreeList == nullptr)
@@ -95,7 +107,7 @@ void FastPool::Free(void* block)
         return;
     }
     const auto offset = reinterpret_cast<std::uintptr_t>(block) - reinterpret_cast<std::uintptr_t>(m_pRegion);
-    if (offset % m_blockSize != 0 || offset / m_blockSize >= m_memSize / m_blockSize)
+    if (offset % m_blockSize != 0 || offset / m_blockSize >= m_memSize / m_blockSize || IsFree(block))
         return;
     SetNext(block, m_pFreeList);
     m_pFreeList = block;

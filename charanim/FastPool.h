@@ -46,7 +46,8 @@ public:
     void* Alloc();
     // Gives a block back. A block outside the region goes to the failure
     // handler (without one it is ignored), as does nothing for null; a
-    // pointer into the region that is not a block's start is ignored.
+    // pointer into the region that is not a block's start, or a block already
+    // free, is ignored.
     void Free(void* block);
     void SetFailureHandler(MemFailureHandler* handler) { m_pFailureHandler = handler; }
 
@@ -55,6 +56,7 @@ public:
 
 private:
     bool InRegion(const void* block) const;
+    bool IsFree(const void* block) const;
 
     void* m_pRegion;
     unsigned long m_memSize;

@@ -121,8 +121,10 @@ bool SkeletonFilterCache::CacheSkeletonFilter(long filterID, long skeletonID, lo
     for (s32 i = 0; i < static_cast<s32>(kEntries); ++i)
     {
         const CacheEntry& e = m_pCacheEntries[i];
+        // Skeletons may share a name id and still differ in bones: the answer
+        // holds only for the bone count it was worked out for.
         if (e.m_FilterID == static_cast<s32>(filterID) && e.m_SkeletonID == static_cast<s32>(skeletonID) &&
-            e.m_NumEvaluated != 0)
+            e.m_NumSkeletonBones == static_cast<s32>(numSkeletonBones) && e.m_NumEvaluated != 0)
         {
             hit = i;
             break;

@@ -8,6 +8,7 @@
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
+#include "charanim/src/AnimView.h"
 #include "charanim/src/Lookup.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "tests/charanim/CharacterImageWriter.h"
@@ -471,6 +472,36 @@ TEST_F(Views, AViewWithoutVariableSetsIsNotReady)
     EXPECT_EQ(m_Views[0].instVars, nullptr);
     Character_SetAllocator(previous);
     EXPECT_EQ(none.m_Refs, 0);
+}
+
+TEST_F(Views, AFailedSetUpLeavesNeitherTheRegistryNorTheChainChanged)
+{
+    ChrCntl_ChrInfo_s* chr = Load(Walker().Build());
+    ASSERT_NE(chr, nullptr);
+    ASSERT_TRUE(ChrCntl_AnimView_Setup(&m_Views[0], chr, nullptr, nullptr, 0, nullptr));
+    Jx::Allocator::IAllocator* const previous = Character_GetAllocator();
+    // The variable sets and bone modifiers are had; the bone matrices are not.
+    RationedAllocator rationed(2);
+    Character_SetAllocator(&rationed);
+    EXPECT_FALSE(ChrCntl_AnimView_Setup(&m_Views[1], chr, nullptr, nullptr, 0, nullptr));
+    EXPECT_EQ(m_Views[1].instVars, nullptr) << "given back";
+    EXPECT_EQ(m_Views[1].boneMods, nullptr) << "given back";
+    rationed.m_Left = 2;
+    EXPECT_FALSE(ChrCntl_AnimView_SetupSecondary(&m_Views[2], &m_Views[0]));
+    Character_SetAllocator(previous);
+    EXPECT_EQ(m_Views[0].next, nullptr) << "the failed view is not chained";
+
+    // An unload reaches the listed views only: the failed ones keep what
+    // their memory holds, the set-up view lets go of the tree.
+    ChrCntl_AnimNode_s leaf;
+    ChrCntl_AnimNode_s* const trees[] = {&leaf};
+    for (ChrCntl_AnimViewInfo_s& view : m_Views)
+        view.animTree = &leaf;
+    ChrCntl_AnimView_ForgetRecords(trees, {});
+    EXPECT_EQ(m_Views[0].animTree, nullptr);
+    EXPECT_EQ(m_Views[1].animTree, &leaf);
+    EXPECT_EQ(m_Views[2].animTree, &leaf);
+    EXPECT_EQ(rationed.m_Refs, 0);
 }
 
 } // namespace

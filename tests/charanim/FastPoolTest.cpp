@@ -66,6 +66,16 @@ TEST(FastPools, BlocksComeOutLastFirstAndGoBackOnTop)
                     static_cast<void*>(region + 96)})
         pool.Free(p);
     EXPECT_EQ(pool.NumFree(), 0u);
+
+    // A block given back twice goes on the list once and comes out once.
+    pool.Free(blocks[2]);
+    pool.Free(blocks[4]);
+    pool.Free(blocks[2]);
+    pool.Free(blocks[4]);
+    EXPECT_EQ(pool.NumFree(), 2u);
+    EXPECT_EQ(pool.Alloc(), blocks[4]);
+    EXPECT_EQ(pool.Alloc(), blocks[2]);
+    EXPECT_EQ(pool.Alloc(), nullptr) << "handed out once each";
 }
 
 TEST(FastPools, AnEmptyPoolFallsBackOnItsHandler)

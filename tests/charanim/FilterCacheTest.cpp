@@ -136,6 +136,16 @@ TEST(SkeletonFilterCacheTest, TheLeastRecentlyAskedPairMakesRoom)
     cache.UpdateCacheEntry(handle, parms);
     EXPECT_FALSE(cache.CacheSkeletonFilter(21, 0x51, 4, parms, handle));
     EXPECT_EQ(handle, replaced);
+
+    // A skeleton under the same ids with other bones is another pair: the
+    // flags worked out for 4 bones would leave its other bones undecoded.
+    ASSERT_TRUE(ask(9));
+    const unsigned long fourBones = handle;
+    EXPECT_FALSE(cache.CacheSkeletonFilter(9, 0x51, 47, parms, handle));
+    EXPECT_NE(handle, fourBones);
+    cache.UpdateCacheEntry(handle, parms);
+    EXPECT_TRUE(ask(9));
+    EXPECT_EQ(handle, fourBones);
 }
 
 } // namespace
