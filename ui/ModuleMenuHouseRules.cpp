@@ -11,7 +11,6 @@
 #include "game/Tenura.h"
 #include "game/TenuraUIMessage.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "game/world/ManagerTenuraVrelMemCard.h"
 #include "text/StringManager.h"
 #include "ui/MoneyText.h"
 #include "ui/ScreenModuleSupport.h"
@@ -421,9 +420,7 @@ void ModuleMenuHouseRules::ExitHouseRules(s32 save)
     if (save != 0)
     {
         m_CloseScreenButton = kAcceptButton;
-        if (Tenura::IsCurrentProfileValid())
-            if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
-                memCard->SaveProfileNow();
+        ScreenModules::StartProfileAutoSave();
     }
     else
     {

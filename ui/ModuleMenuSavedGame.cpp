@@ -267,11 +267,8 @@ bool ModuleMenuSavedGame::DeleteSavedGame(s32 slot)
     game->mSaveGameIdx = kNoSlot;
     game->mLoadGameIdx = kNoSlot;
     if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
-    {
         memCard->m_LoadProfileGame = kNoSlot;
-        if (Tenura::IsCurrentProfileValid())
-            memCard->SaveProfileNow();
-    }
+    ScreenModules::StartProfileAutoSave();
     return cleared;
 }
 

@@ -53,13 +53,6 @@ cTenuraProfile* Profile()
     return profiles != nullptr ? profiles->GetSlot() : nullptr;
 }
 
-bool ProfileMaySave()
-{
-    const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
-    return profiles != nullptr &&
-           profiles->GetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
-}
-
 // Volumes are kept as 0-100; a stored value past that reads as 100.
 s32 StoredVolume(u32 volume)
 {
@@ -373,7 +366,8 @@ void ModulePauseScreen::ButtonSelected(s32 index)
                 const ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
                 const bool autoSaves = profile != nullptr &&
                                        (profile->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) != 0 &&
-                                       memCard != nullptr && memCard->m_AutoSaveEnabled && ProfileMaySave();
+                                       memCard != nullptr && memCard->m_AutoSaveEnabled &&
+                                       Tenura::IsCurrentProfileValid();
                 message = autoSaves ? "T_ExitGameAutoSave" : "T_ExitGameNoSave";
             }
             UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPausePop", "%s%s%s", message,
@@ -509,9 +503,8 @@ void ModulePauseScreen::OptionsSaveExit()
     m_originalAutoSkipToggle = autoSkip;
     m_originalTutorialToggle = tutorial;
     m_ConfirmState = kMainMenu;
-    if (changed && ProfileMaySave())
-        if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
-            memCard->SaveProfileNow();
+    if (changed)
+        ScreenModules::StartProfileAutoSave();
 }
 
 void ModulePauseScreen::CancelButtonPressed()

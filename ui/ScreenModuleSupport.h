@@ -8,6 +8,7 @@
 #include "foundation/core/ElfHash.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
 #include "ui/UIScreenManager.h"
 
 namespace Entities::ScreenModules
@@ -30,12 +31,14 @@ inline bool IsOwnScriptData(s32 typeHash, const char* name)
 }
 
 // The current profile, when it is backed by a save, is saved automatically
-// (the save task runs after this step).
+// through the memory-card manager, so that no save starts while its storage
+// tasks are held off (the save task runs after this step). Every menu that
+// saves the profile on leaving or on a change starts the save here.
 inline void StartProfileAutoSave()
 {
-    Tenura* shell = Tenura::GetSingleton();
-    if (shell != nullptr && Tenura::IsCurrentProfileValid() && shell->GetSaveManager() != nullptr)
-        shell->GetSaveManager()->ActivateSaveLoad(iTenuraSaveManager::MODE_AUTO_SAVE);
+    if (Tenura::IsCurrentProfileValid())
+        if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
+            memCard->SaveProfileNow();
 }
 
 // "SetPopupData" for the popup screen's movie: the button count, the message
