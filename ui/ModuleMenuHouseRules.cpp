@@ -181,16 +181,14 @@ s32 ModuleMenuHouseRules::Update(const cTime& time)
 
 bool ModuleMenuHouseRules::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuHouseRulesGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleMenuHouseRulesGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModuleMenuHouseRules::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuHouseRulesSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleMenuHouseRulesSet", typeHash, attribute,
+                                                        value);
 }
 
 void ModuleMenuHouseRules::OpenHouseRulesScreen(s32 screen)

@@ -132,16 +132,14 @@ bool ModulePauseScreen::HandleMessage(const Message& message, u32 sender)
 
 bool ModulePauseScreen::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePauseScreenGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModulePauseScreenGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModulePauseScreen::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePauseScreenSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModulePauseScreenSet", typeHash, attribute,
+                                                        value);
 }
 
 s32 ModulePauseScreen::Update(const cTime& time)
