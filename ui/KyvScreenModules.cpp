@@ -57,16 +57,14 @@ BlueprintModuleBase* BlueprintModuleMenuPopup::Construct()
 
 bool ModuleMenuPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuPopupGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleMenuPopupGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModuleMenuPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuPopupSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleMenuPopupSet", typeHash, attribute,
+                                                        value);
 }
 
 void ModuleMenuPopup::LoadPostProcess()

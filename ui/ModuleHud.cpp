@@ -332,16 +332,12 @@ void ModuleHud::UpdatePlayers(const cTime& time)
 
 bool ModuleHud::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleHudGet", typeHash, attribute, out);
 }
 
 bool ModuleHud::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleHudSet", typeHash, attribute, value);
 }
 
 void ModuleHud::OpenKyvScreen()

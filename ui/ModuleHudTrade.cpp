@@ -132,16 +132,13 @@ s32 ModuleHudTrade::Update(const cTime& time)
 
 bool ModuleHudTrade::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudTradeGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleHudTradeGet", typeHash, attribute, out);
 }
 
 bool ModuleHudTrade::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleHudTradeSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleHudTradeSet", typeHash, attribute,
+                                                        value);
 }
 
 Tenz::cTQCGameState* ModuleHudTrade::Game()

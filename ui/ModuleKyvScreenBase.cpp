@@ -30,9 +30,8 @@ s32 ModuleKyvScreenBase::Update(const cTime& time)
 
 bool ModuleKyvScreenBase::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleKyvScreenBaseGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleKyvScreenBaseGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModuleKyvScreenBase::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)

@@ -54,9 +54,8 @@ bool ModuleMenuBonus::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out
 
 bool ModuleMenuBonus::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuBonusSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuBonusSet", typeHash,
+                                                                 attribute, value);
 }
 
 void ModuleMenuBonus::InitialSetup()

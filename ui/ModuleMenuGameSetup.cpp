@@ -120,16 +120,14 @@ bool ModuleMenuGameSetup::HandleMessage(const Message& message, u32 sender)
 
 bool ModuleMenuGameSetup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuGameSetupGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuGameSetupGet", typeHash,
+                                                                 attribute, out);
 }
 
 bool ModuleMenuGameSetup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuGameSetupSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuGameSetupSet", typeHash,
+                                                                 attribute, value);
 }
 
 s32 ModuleMenuGameSetup::Update(const cTime& time)

@@ -11,7 +11,6 @@
 #include "game/Tenura.h"
 #include "game/TenuraUIMessage.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "game/world/ManagerTenuraVrelMemCard.h"
 #include "text/StringManager.h"
 #include "ui/MoneyText.h"
 #include "ui/ScreenModuleSupport.h"
@@ -182,16 +181,14 @@ s32 ModuleMenuHouseRules::Update(const cTime& time)
 
 bool ModuleMenuHouseRules::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuHouseRulesGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleMenuHouseRulesGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModuleMenuHouseRules::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuHouseRulesSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleMenuHouseRulesSet", typeHash, attribute,
+                                                        value);
 }
 
 void ModuleMenuHouseRules::OpenHouseRulesScreen(s32 screen)
@@ -421,9 +418,7 @@ void ModuleMenuHouseRules::ExitHouseRules(s32 save)
     if (save != 0)
     {
         m_CloseScreenButton = kAcceptButton;
-        if (Tenura::IsCurrentProfileValid())
-            if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
-                memCard->SaveProfileNow();
+        ScreenModules::StartProfileAutoSave();
     }
     else
     {

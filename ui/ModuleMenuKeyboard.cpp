@@ -102,16 +102,14 @@ bool ModuleMenuKeyboard::HandleMessage(const Message& message, u32)
 
 bool ModuleMenuKeyboard::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuKeyboardGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleMenuKeyboardGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModuleMenuKeyboard::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuKeyboardSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleMenuKeyboardSet", typeHash, attribute,
+                                                        value);
 }
 
 const char16_t* ModuleMenuKeyboard::KeyText(u32 keyboard, u32 shift, u32 key)

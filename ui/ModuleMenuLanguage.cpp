@@ -76,16 +76,14 @@ bool ModuleMenuLanguage::HandleMessage(const Message& message, u32)
 
 bool ModuleMenuLanguage::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuLanguageGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuLanguageGet", typeHash,
+                                                                 attribute, out);
 }
 
 bool ModuleMenuLanguage::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuLanguageSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuLanguageSet", typeHash,
+                                                                 attribute, value);
 }
 
 void ModuleMenuLanguage::InitialSetup()

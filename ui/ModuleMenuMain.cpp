@@ -43,16 +43,14 @@ s32 ModuleMenuMain::Update(const cTime& time)
 
 bool ModuleMenuMain::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuMainGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuMainGet", typeHash,
+                                                                 attribute, out);
 }
 
 bool ModuleMenuMain::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuMainSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuMainSet", typeHash,
+                                                                 attribute, value);
 }
 
 } // namespace Entities

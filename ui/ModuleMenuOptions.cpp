@@ -8,7 +8,6 @@
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "text/StringManager.h"
@@ -314,8 +313,7 @@ void ModuleMenuOptions::ProcessCancelButton()
 void ModuleMenuOptions::ProcessSaveButton()
 {
     const cTenuraProfile* profile = Profile();
-    if (m_CurrentCategory == KYV_OPTION_CATEGORY_OPTIONS && profile != nullptr &&
-        Tenura::IsCurrentProfileValid())
+    if (m_CurrentCategory == KYV_OPTION_CATEGORY_OPTIONS && profile != nullptr)
     {
         const bool changed = profile->mSFXVolume != m_OriginalSfxVolume ||
                              profile->mMusicVolume != m_OriginalMusicVolume ||
@@ -323,8 +321,7 @@ void ModuleMenuOptions::ProcessSaveButton()
                              profile->IsSkipMovementEnabled() != m_OriginalSkipMovement ||
                              profile->IsTutorialEnabled() != m_OriginalUseTutorial;
         if (changed)
-            if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
-                memCard->SaveProfileNow();
+            ScreenModules::StartProfileAutoSave();
     }
     CallKyvFunctionNoArg("CloseScreen");
 }

@@ -32,16 +32,14 @@ s32 ModuleMenuProfile::Update(const cTime& time)
 
 bool ModuleMenuProfile::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuProfileGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuProfileGet", typeHash,
+                                                                 attribute, out);
 }
 
 bool ModuleMenuProfile::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuProfileSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuProfileSet", typeHash,
+                                                                 attribute, value);
 }
 
 } // namespace Entities

@@ -91,16 +91,14 @@ bool ModuleMenuSavedGame::HandleMessage(const Message& message, u32 sender)
 
 bool ModuleMenuSavedGame::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuSavedGameGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuSavedGameGet", typeHash,
+                                                                 attribute, out);
 }
 
 bool ModuleMenuSavedGame::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleMenuSavedGameSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleMenuSavedGameSet", typeHash,
+                                                                 attribute, value);
 }
 
 void ModuleMenuSavedGame::InitialSetup()
@@ -267,11 +265,8 @@ bool ModuleMenuSavedGame::DeleteSavedGame(s32 slot)
     game->mSaveGameIdx = kNoSlot;
     game->mLoadGameIdx = kNoSlot;
     if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
-    {
         memCard->m_LoadProfileGame = kNoSlot;
-        if (Tenura::IsCurrentProfileValid())
-            memCard->SaveProfileNow();
-    }
+    ScreenModules::StartProfileAutoSave();
     return cleared;
 }
 

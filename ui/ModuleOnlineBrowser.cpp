@@ -51,16 +51,14 @@ void ModuleOnlineBrowser::LoadPostProcess()
 
 bool ModuleOnlineBrowser::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleOnlineBrowserGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleOnlineBrowserGet", typeHash,
+                                                                 attribute, out);
 }
 
 bool ModuleOnlineBrowser::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleOnlineBrowserSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleOnlineBrowserSet", typeHash,
+                                                                 attribute, value);
 }
 
 bool ModuleOnlineBrowser::HandleMessage(const Message& message, u32)

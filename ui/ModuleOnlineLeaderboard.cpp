@@ -92,16 +92,14 @@ void ModuleOnlineLeaderboard::LoadPostProcess()
 
 bool ModuleOnlineLeaderboard::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleOnlineLeaderboardGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleOnlineLeaderboardGet",
+                                                                 typeHash, attribute, out);
 }
 
 bool ModuleOnlineLeaderboard::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleOnlineLeaderboardSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleOnlineLeaderboardSet",
+                                                                 typeHash, attribute, value);
 }
 
 std::u16string ModuleOnlineLeaderboard::FormatValue(const std::string& text, ValueType type)

@@ -56,16 +56,14 @@ void ModuleOnlineLobby::LoadPostProcess()
 
 bool ModuleOnlineLobby::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleOnlineLobbyGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleOnlineLobbyGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModuleOnlineLobby::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleOnlineLobbySet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleOnlineLobbySet", typeHash, attribute,
+                                                        value);
 }
 
 bool ModuleOnlineLobby::HandleMessage(const Message& message, u32)

@@ -53,13 +53,6 @@ cTenuraProfile* Profile()
     return profiles != nullptr ? profiles->GetSlot() : nullptr;
 }
 
-bool ProfileMaySave()
-{
-    const TenuraProfileManager* profiles = TenuraProfileManager::GetSingleton();
-    return profiles != nullptr &&
-           profiles->GetFlag(TenuraProfileManager::PROFILE_VALID, profiles->GetCurrentSlotIndex());
-}
-
 // Volumes are kept as 0-100; a stored value past that reads as 100.
 s32 StoredVolume(u32 volume)
 {
@@ -139,16 +132,14 @@ bool ModulePauseScreen::HandleMessage(const Message& message, u32 sender)
 
 bool ModulePauseScreen::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePauseScreenGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModulePauseScreenGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModulePauseScreen::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePauseScreenSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModulePauseScreenSet", typeHash, attribute,
+                                                        value);
 }
 
 s32 ModulePauseScreen::Update(const cTime& time)
@@ -373,7 +364,8 @@ void ModulePauseScreen::ButtonSelected(s32 index)
                 const ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton();
                 const bool autoSaves = profile != nullptr &&
                                        (profile->mOptions.mFlags & cTenuraProfile::Options::kAutoSave) != 0 &&
-                                       memCard != nullptr && memCard->m_AutoSaveEnabled && ProfileMaySave();
+                                       memCard != nullptr && memCard->m_AutoSaveEnabled &&
+                                       Tenura::IsCurrentProfileValid();
                 message = autoSaves ? "T_ExitGameAutoSave" : "T_ExitGameNoSave";
             }
             UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "SetPausePop", "%s%s%s", message,
@@ -509,9 +501,8 @@ void ModulePauseScreen::OptionsSaveExit()
     m_originalAutoSkipToggle = autoSkip;
     m_originalTutorialToggle = tutorial;
     m_ConfirmState = kMainMenu;
-    if (changed && ProfileMaySave())
-        if (ManagerTenuraVrelMemCard* memCard = ManagerTenuraVrelMemCard::GetSingleton())
-            memCard->SaveProfileNow();
+    if (changed)
+        ScreenModules::StartProfileAutoSave();
 }
 
 void ModulePauseScreen::CancelButtonPressed()

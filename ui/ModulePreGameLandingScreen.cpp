@@ -126,16 +126,14 @@ bool ModulePreGameLandingScreen::HandleMessage(const Message& message, u32)
 
 bool ModulePreGameLandingScreen::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePreGameLandingScreenGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModulePreGameLandingScreenGet", typeHash,
+                                                        attribute, out);
 }
 
 bool ModulePreGameLandingScreen::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePreGameLandingScreenSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModulePreGameLandingScreenSet", typeHash,
+                                                        attribute, value);
 }
 
 void ModulePreGameLandingScreen::Call(const char* function) const

@@ -217,16 +217,14 @@ s32 ModulePropertyManagement::Update(const cTime& time)
 
 bool ModulePropertyManagement::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePropertyManagementGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModulePropertyManagementGet",
+                                                                 typeHash, attribute, out);
 }
 
 bool ModulePropertyManagement::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModulePropertyManagementSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModulePropertyManagementSet",
+                                                                 typeHash, attribute, value);
 }
 
 void ModulePropertyManagement::ResetRecords()

@@ -110,16 +110,14 @@ bool ModuleTRCPopup::HandleMessage(const Message& message, u32)
 
 bool ModuleTRCPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTRCPopupGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleTRCPopupGet", typeHash,
+                                                                 attribute, out);
 }
 
 bool ModuleTRCPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTRCPopupSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleTRCPopupSet", typeHash,
+                                                                 attribute, value);
 }
 
 void ModuleTRCPopup::Open(const KyvStartPopupData& popup)
@@ -315,16 +313,14 @@ void ModuleControllerChangedPopup::LoadPostProcess()
 
 bool ModuleControllerChangedPopup::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleControllerChangedPopupGet"))
-        return false;
-    return ModuleKyvScreenBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleControllerChangedPopupGet",
+                                                                 typeHash, attribute, out);
 }
 
 bool ModuleControllerChangedPopup::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleControllerChangedPopupSet"))
-        return false;
-    return ModuleKyvScreenBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleKyvScreenBase>(*this, "ModuleControllerChangedPopupSet",
+                                                                 typeHash, attribute, value);
 }
 
 bool ModuleControllerChangedPopup::HandleMessage(const Message& message, u32)

@@ -70,16 +70,14 @@ void ModuleTestOnline::LoadPostProcess()
 
 bool ModuleTestOnline::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTestOnlineGet"))
-        return false;
-    return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleTestOnlineGet", typeHash, attribute,
+                                                        out);
 }
 
 bool ModuleTestOnline::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
 {
-    if (ScreenModules::IsOwnScriptData(typeHash, "ModuleTestOnlineSet"))
-        return false;
-    return ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleTestOnlineSet", typeHash, attribute,
+                                                        value);
 }
 
 bool ModuleTestOnline::HandleMessage(const Message& message, u32)

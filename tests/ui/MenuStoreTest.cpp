@@ -12,10 +12,12 @@
 #include "game/TQGameSceneMessageBox.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/Modules/Shared/ModuleRegister.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/storage/FakeStorageGame.h"
 #include "tests/ui/LauncherPacksStandIn.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
@@ -201,6 +203,35 @@ TEST_F(MenuStore, ALockedTokenIsUnlockedChargedAndMarkedOwnedOnce)
     m_Store->PurchaseConfirmed();
     EXPECT_EQ(Profile().mTenuraMoney, 4500u) << "bought once";
     EXPECT_EQ(Calls("SetPopupState").back(), "SetPopupState 2 T_ALREADY_PURCHASED");
+}
+
+TEST_F(MenuStore, LeavingAfterAPurchaseSavesTheProfileOnlyWhileStorageTasksMayRun)
+{
+    FakeStorageGame storage;
+    ManagerTenuraVrelMemCard memCard;
+    static_cast<void>(TakeQueuedSaveTasks());
+    struct Case
+    {
+        bool tasking, loaded;
+        u32 saves;
+    };
+    for (const Case c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}})
+    {
+        memCard.m_TaskingEnabled = c.tasking;
+        if (c.loaded)
+            m_Profiles.SetFlag(TenuraProfileManager::PROFILE_VALID, 0);
+        else
+            m_Profiles.ClearFlag(TenuraProfileManager::PROFILE_VALID, 0);
+        m_Store->m_NeedToSave = true;
+        EXPECT_TRUE(m_Store->ExitScreen());
+        EXPECT_EQ(TakeQueuedSaveTasks(), c.saves) << c.tasking << c.loaded;
+        EXPECT_FALSE(m_Store->m_NeedToSave);
+    }
+    // Nothing bought, nothing saved.
+    memCard.m_TaskingEnabled = true;
+    m_Profiles.SetFlag(TenuraProfileManager::PROFILE_VALID, 0);
+    EXPECT_TRUE(m_Store->ExitScreen());
+    EXPECT_EQ(TakeQueuedSaveTasks(), 0u);
 }
 
 class MenuStoreMovie : public UiHostTest::WithUiHost<MenuStore>
