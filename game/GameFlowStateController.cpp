@@ -114,6 +114,7 @@ bool GameFlowStateController::SetTemporaryState(GameFlowStateId state, const Sta
         m_StackedState = GetState();
         m_StackedStateData = m_StateData;
     }
+    m_TemporaryState = state;
     return SetState(state, data);
 }
 
@@ -121,8 +122,11 @@ bool GameFlowStateController::RestoreFromTemporaryState()
 {
     if (m_StackedState == GAMESTATE_NULL)
         return false;
+    // The flow goes back only from the temporary state: a change made since
+    // (a chapter load begun while a save held the game) stands, and the saved
+    // state, which it replaced, is dropped.
     const StateData saved = m_StackedStateData;
-    const bool done = SetState(m_StackedState, &saved);
+    const bool done = GetState() == m_TemporaryState && SetState(m_StackedState, &saved);
     m_StackedState = GAMESTATE_NULL;
     m_StackedStateData.m_LoadLevelData.SetDefaults();
     m_StackedStateData.m_PauseData.SetDefaults();

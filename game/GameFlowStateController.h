@@ -147,6 +147,9 @@ public:
     // an unknown load type; the data is copied (defaults without it).
     bool SetState(GameFlowStateId state, const StateData* data);
     bool SetTemporaryState(GameFlowStateId state, const StateData* data);
+    // Back to the state saved by the first temporary one, while the flow still
+    // stands in the last temporary state; false (the saved state dropped) when
+    // another change has moved it on, or nothing is saved.
     bool RestoreFromTemporaryState();
     [[nodiscard]] GameFlowStateId GetStackedState() const { return m_StackedState; }
 
@@ -168,6 +171,7 @@ private:
     StateData m_StateData;
     StateData m_StackedStateData;
     GameFlowStateId m_StackedState = GAMESTATE_NULL;
+    GameFlowStateId m_TemporaryState = GAMESTATE_NULL; // the last one set, while one is saved
     LoadLevelStateInfo m_LoadLevelState;
     s32 m_StartMessageCount = 0;
     bool m_bLinked = false;

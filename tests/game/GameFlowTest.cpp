@@ -229,6 +229,25 @@ TEST_F(GameFlowLoadTest, ASecondTemporaryStateKeepsTheFirstSavedState)
     EXPECT_FALSE(m_Controller.RestoreFromTemporaryState());
 }
 
+// A save holds the game while the front end starts a chapter: the save's end
+// must not take the flow back to the idle state it found (the board's objects
+// would never step again).
+TEST_F(GameFlowLoadTest, ARestoreAfterTheFlowMovedOnLeavesItWhereItIs)
+{
+    ASSERT_EQ(m_Controller.GetState(), GAMESTATE_IDLE);
+    StateData pause;
+    pause.m_PauseData.m_JoypadId = 0;
+    ASSERT_TRUE(m_Controller.SetTemporaryState(GAMESTATE_GUI_CONTROL_GAME_PAUSED, &pause));
+    EnterLoading(LT_LOADING_LEVEL_ONLY);
+    EXPECT_FALSE(m_Controller.RestoreFromTemporaryState());
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_LOAD_LEVEL);
+    EXPECT_EQ(m_Controller.GetStackedState(), GAMESTATE_NULL) << "the saved state is dropped";
+    // A later save pauses and restores as before, back to where the flow is now.
+    ASSERT_TRUE(m_Controller.SetTemporaryState(GAMESTATE_GUI_CONTROL_GAME_PAUSED, &pause));
+    EXPECT_TRUE(m_Controller.RestoreFromTemporaryState());
+    EXPECT_EQ(m_Controller.GetState(), GAMESTATE_LOAD_LEVEL);
+}
+
 TEST_F(GameFlowLoadTest, ALevelWithoutZonesGoesFromStage13ToTheEnd)
 {
     g_ZoneCount = 0;

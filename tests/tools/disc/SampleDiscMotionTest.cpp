@@ -12,6 +12,8 @@
 #include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/loop/Clocks.h"
+#include "game/GameFlowStateController.h"
+#include "game/GameState.h"
 #include "hybrids/HybridManager.h"
 #include "hybrids/PluginRender.h"
 #include "tests/program/StartedProgram.h"
@@ -52,6 +54,50 @@ bool ShownTokenMatrix(int seat, cMatrix& shown, bool onlyShown = false)
     return true;
 }
 
+// What the game did while a picture repeated the one before: whether the
+// token's entity had moved, the in-game render clock had moved, the game was
+// paused, the game flow stood elsewhere than running (placed objects step only
+// while it runs).
+class RideWitness
+{
+public:
+    explicit RideWitness(int seat) : mSeat(seat) { Look(); }
+    void Picture(bool repeated)
+    {
+        const cVector position = mPosition;
+        const s32 clock = mClock;
+        Look();
+        if (!repeated)
+            return;
+        mEntityMoved += std::memcmp(&position, &mPosition, sizeof position) != 0 ? 1 : 0;
+        mClockMoved += clock != mClock ? 1 : 0;
+        mPaused += GameState::IsPaused() ? 1 : 0;
+        const GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+        mNotRunning += flow == nullptr || flow->GetState() != GAMESTATE_GAME_RUNNING ? 1 : 0;
+    }
+    std::string Said() const
+    {
+        return "while they repeated, the entity moved " + std::to_string(mEntityMoved) +
+               " times, the in-game render clock " + std::to_string(mClockMoved) +
+               " times, the game was paused " + std::to_string(mPaused) +
+               " times, the flow was not running " + std::to_string(mNotRunning) + " times";
+    }
+
+private:
+    void Look()
+    {
+        const Entities::ManagerEntity* entities = Entities::ManagerEntity::GetSingleton();
+        const std::string name = "Tenura_Token" + std::to_string(mSeat);
+        if (const Entities::Entity* token = entities->FindEntity(entities->FindEntityIdByName(name.c_str())))
+            mPosition = token->GetPosition();
+        mClock = KESTRA::Clocks::m_GameRenderClock[0].m_Ticks;
+    }
+    int mSeat;
+    cVector mPosition{};
+    s32 mClock = 0;
+    int mEntityMoved = 0, mClockMoved = 0, mPaused = 0, mNotRunning = 0;
+};
+
 // The person accepts until a token rides, then the pictures of its ride are
 // compared one with the next (on the stepped clock, a picture at most a pass).
 TEST(SampleDiscMotion, EveryPictureOfARideShowsTheTokenMovedOnEitherTelevision)
@@ -73,6 +119,7 @@ TEST(SampleDiscMotion, EveryPictureOfARideShowsTheTokenMovedOnEitherTelevision)
                     return "the riding token has no model";
                 s32 lastPicture = KESTRA::Clocks::m_Clocks[1].m_Ticks;
                 int pictures = 0, repeats = 0;
+                RideWitness witness(seat);
                 std::string at;
                 for (int passes = 0; RidingSeat() == seat && passes < 1000; ++passes)
                 {
@@ -85,18 +132,21 @@ TEST(SampleDiscMotion, EveryPictureOfARideShowsTheTokenMovedOnEitherTelevision)
                     ++pictures;
                     // The first picture may show the token where it stood:
                     // the ride's first step need not have moved it yet.
-                    if (pictures > 1 && std::memcmp(&shown, &last, sizeof shown) == 0)
+                    const bool repeated = pictures > 1 && std::memcmp(&shown, &last, sizeof shown) == 0;
+                    if (repeated)
                     {
                         ++repeats;
                         at += " " + std::to_string(pictures);
                     }
+                    witness.Picture(repeated);
                     last = shown;
                 }
                 if (pictures < 8)
                     return "the ride showed only " + std::to_string(pictures) + " pictures";
                 if (repeats != 0)
                     return std::to_string(repeats) + " of the ride's " + std::to_string(pictures) +
-                           " pictures showed the token where the one before had (pictures" + at + ")";
+                           " pictures showed the token where the one before had (pictures" + at + "; " +
+                           witness.Said() + ")";
                 return {};
             },
             {{"TENURA_SEATS", "human,easy"},
