@@ -1,6 +1,7 @@
-// The achievements the simulator raises as a game is played: rent, auctions,
-// jail, taxes and the free-parking pot, and the end of the game. Seats 0 and 1
-// are people, 2 and 3 computer players, all on this console.
+// The achievements the simulator raises as a game is played: rent, the last
+// square's hotel, the bonus die, auctions, jail, taxes, the free-parking pot,
+// bail, hotels built and the end of the game. Seats 0 and 1 are people, 2 and 3
+// computer players, all on this console.
 #include "tests/rules/SimulatorFlowTestSupport.h"
 
 namespace
@@ -220,6 +221,32 @@ TEST_F(Raisers, TaxesThePotAndTheBailEarnTheirAchievements)
         P(1).m_eJailState = eJS_WaitForInput;
         sim.ProcessFinePaid(Packet(T::FINE_PAID, {1, 1}));
         EXPECT_EQ(Take(), card ? (Awards{{1, 29}}) : Awards{}) << card;
+    }
+}
+
+TEST_F(Raisers, APersonBuildingAHotelEarnsItsAchievement)
+{
+    game.rules.mHotelLockLevel = 5;
+    struct Case
+    {
+        s32 owner, levelBefore;
+        Awards expected;
+    } const cases[] = {{0, 4, {{0, 7}}}, {0, 3, {}}, {2, 4, {}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "owner " << c.owner << " level " << c.levelBefore);
+        game.Give(c.owner, 1);
+        game.Give(c.owner, 3);
+        game.OnSquare(1).SetLevel(c.levelBefore);
+        game.OnSquare(3).SetLevel(c.levelBefore);
+        P(c.owner).SetMoney(1500);
+        (void)Take();
+        const u32 owner = static_cast<u32>(c.owner);
+        sim.ProcessHouseBoughtSold(Packet(T::HOUSE_BOUGHT_SOLD, {owner, 0, 1, 1}));
+        ASSERT_EQ(game.OnSquare(1).m_PropertyCondition, c.levelBefore + 1);
+        EXPECT_EQ(Take(), c.expected);
+        Tenz::cTQPlayerState::DisownProperty(&game.OnSquare(1));
+        Tenz::cTQPlayerState::DisownProperty(&game.OnSquare(3));
     }
 }
 
