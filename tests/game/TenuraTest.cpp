@@ -7,7 +7,9 @@
 
 #include "foundation/core/Trace.h"
 #include "game/Tenura.h"
+#include "input/InputManManager.h"
 #include "rules/state/RandomNumberChannelManager.h"
+#include "rules/state/TQAchievementManager.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "script/ManagerScriptKilnish.h"
 
@@ -120,6 +122,35 @@ TEST_F(TenuraCycle, ASetUpChoosesTheSeatsByTypeAndASecondOneIsRefused)
     EXPECT_EQ(game.GetGameState(), first);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "game: a game set-up in state 11 is refused: a game exists");
+}
+
+// The shell answers the achievements' questions: which seats are people (the
+// game's player types), which play here (before the game runs, all of them) and
+// on which controller (the input map). Starting the shell again forgets every
+// award.
+TEST_F(TenuraCycle, AnAchievementGoesToThePersonsControllerUntilTheShellStartsAgain)
+{
+    Jx::Input::InputManManager input;
+    Step();
+    setup.mPlayerTypes[0] = 0;
+    setup.mPlayerTypes[1] = 1;
+    ASSERT_TRUE(game.InitGameUpdate());
+    ASSERT_TRUE(input.SetPlayerToControllerMapProfileGame(0, 2));
+    ASSERT_TRUE(input.SetPlayerToControllerMapProfileGame(1, 3));
+    // The seats as their clients set them up: seat 1 a computer player, every
+    // controller reported as a person's.
+    game.GetGameState()->GetPlayer(1)->SetPlayerType(ePT_AI);
+    for (s32 controller = 0; controller < 4; ++controller)
+        gAchievementManager.AddPlayer(controller);
+
+    game.TriggerAchievement(0, 12);
+    game.TriggerAchievement(1, 12); // a computer player
+    EXPECT_TRUE(gAchievementManager.IsUnlocked(2, 12));
+    EXPECT_FALSE(gAchievementManager.IsUnlocked(3, 12));
+
+    EXPECT_EQ(game.Init(), eCALL_SUCCESS);
+    EXPECT_FALSE(gAchievementManager.IsUnlocked(2, 12));
+    EXPECT_FALSE(gAchievementManager.IsPlayerInitialised(2));
 }
 
 TEST_F(TenuraCycle, TheSeatCountStaysWithinTheFourSeats)

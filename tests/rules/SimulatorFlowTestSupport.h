@@ -31,6 +31,7 @@ public:
     std::vector<std::string> messages; // text keys of game messages and popups
     std::vector<s32> audio;
     std::vector<s32> achievements;
+    std::vector<std::pair<u32, s32>> awards; // (player, achievement), as raised
     std::vector<std::pair<s32, std::string>> animations;
     std::vector<s32> events;
     s64 ticks = 0;
@@ -93,7 +94,11 @@ public:
     void TriggerAudioEvent(s32 event) override { audio.push_back(event); }
     void StopPlayingAll(s32 soundObject) override { stoppedSounds.push_back(soundObject); }
     void CloseHudForGameEnd() override { ++hudClosed; }
-    void TriggerAchievement(u32, s32 achievement) override { achievements.push_back(achievement); }
+    void TriggerAchievement(u32 player, s32 achievement) override
+    {
+        achievements.push_back(achievement);
+        awards.emplace_back(player, achievement);
+    }
     void ShowGameMessage(s32, const char* textKey, const char16_t* a, const char16_t* b,
                          const char16_t* c) override
     {
