@@ -183,24 +183,6 @@ protected:
     }
 
     u32 MakeListener(const char* name) { return MakeWith(name, {new LowMessageBlueprint(m_Log)}); }
-    // An entity of a blueprint of the same name with those modules.
-    u32 MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules,
-                 const Entities::KindOfBits& kinds = {})
-    {
-        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
-        for (Entities::BlueprintModuleBase* module : modules)
-            blueprint->AddBlueprintModule(module);
-        if (kinds.any())
-            blueprint->SetKindOfBitSet(kinds);
-        Blueprints().AddBlueprint(std::move(blueprint));
-        cMatrix m;
-        m.BuildIdentity();
-        const SmallString entityName(name, SmallString::STRING_STATIC);
-        const u32 id = m_Manager->CreateEntity(name, &m, &entityName, true, true, false);
-        EXPECT_NE(id, Entities::kNoEntity);
-        Take();
-        return id;
-    }
 
     ManagerTenuraGameLauncher m_Launcher;
     Entities::ManagerTenuraVrelMemCard m_MemCard;

@@ -24,6 +24,7 @@
 #include "tests/ui/ScreenCalls.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/ModuleHud.h"
 #include "ui/ModuleMenuMain.h"
 #include "ui/ModuleOnlineLobby.h"
 #include "ui/ModuleTestOnline.h"
@@ -115,25 +116,9 @@ protected:
         ActionWorld::TearDown();
     }
 
-    // An entity of a blueprint of the same name with that module.
-    u32 MakeWith(const char* name, Entities::BlueprintModuleBase* module,
-                 const Entities::KindOfBits& kinds = {})
-    {
-        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
-        blueprint->AddBlueprintModule(module);
-        if (kinds.any())
-            blueprint->SetKindOfBitSet(kinds);
-        Blueprints().AddBlueprint(std::move(blueprint));
-        cMatrix m;
-        m.BuildIdentity();
-        const SmallString entityName(name, SmallString::STRING_STATIC);
-        const u32 id = m_Manager->CreateEntity(name, &m, &entityName, true, true, false);
-        EXPECT_NE(id, Entities::kNoEntity);
-        return id;
-    }
     u32 MakeScreen(const char* name, KindOf::KindOf kind)
     {
-        return MakeWith(name, new ScreenRecorderBlueprint(kind, m_Heard), Entities::MakeKindOfBits({kind}));
+        return MakeWith(name, {new ScreenRecorderBlueprint(kind, m_Heard)}, Entities::MakeKindOfBits({kind}));
     }
     std::vector<std::string> Heard() { return std::exchange(m_Heard, {}); }
     // The lines one entity heard, without its name.
@@ -243,7 +228,7 @@ TEST_F(UiNatives, PopupsGoOutOnlyWhileTheirScreensKindIsInTheLevel)
 TEST_F(UiNatives, AWaitingPopupShowsTheConnectingAnimationAndIsActiveUntilClosed)
 {
     constexpr s32 kPopup = Entities::ModuleMenuPopup::kScreenId;
-    MakeWith("Popup", new Entities::BlueprintModuleMenuPopup(),
+    MakeWith("Popup", {new Entities::BlueprintModuleMenuPopup()},
              Entities::MakeKindOfBits({KindOf::KINDOF_MENUPOPUP}));
     ASSERT_NE(Entities::ModuleMenuPopup::GetModule(), nullptr);
     EXPECT_EQ(Call("IsPopupActive", {}), 0);
@@ -259,8 +244,8 @@ TEST_F(UiNatives, AWaitingPopupShowsTheConnectingAnimationAndIsActiveUntilClosed
 
 TEST_F(UiNatives, TheOnlineScreensOpenThroughTheirFlowNatives)
 {
-    MakeWith("Online", new Entities::BlueprintModuleTestOnline());
-    MakeWith("Lobby", new Entities::BlueprintModuleOnlineLobby());
+    MakeWith("Online", {new Entities::BlueprintModuleTestOnline()});
+    MakeWith("Lobby", {new Entities::BlueprintModuleOnlineLobby()});
     ASSERT_NE(Entities::ModuleTestOnline::GetModule(), nullptr);
     ASSERT_NE(Entities::ModuleOnlineLobby::GetModule(), nullptr);
     EXPECT_EQ(Call("StartTestOnline", {}), 1);
@@ -305,6 +290,33 @@ TEST_F(UiNatives, LaunchNativesReachTheirScreensEntities)
     MakeScreen("Online", KindOf::KINDOF_PREGAMELANDINGSCREENONLINE);
     EXPECT_EQ(Call("LaunchPreGameLandingScreen_Online", {}), 1);
     EXPECT_EQ(Heard(), Strings{"Online msg71 local 0"});
+}
+
+// The display shows at most three call-outs: a larger count (which would
+// have the display loop over it) shows nothing.
+TEST_F(UiNatives, TheHeadsUpDisplaysCalloutsAndPanelsFollowTheScript)
+{
+    constexpr s32 kHud = Entities::ModuleHud::kScreenId;
+    MakeWith("Hud", {new Entities::BlueprintModuleHud()});
+    ASSERT_NE(Entities::ModuleHud::GetModule(), nullptr);
+    m_Log.lines.clear();
+    const s32 first = Lit("T_Roll");
+    const s32 second = Lit("T_Trade");
+    EXPECT_EQ(Call("ShowCallout", {2, first, second, Lit("")}), 1);
+    EXPECT_EQ(CallsOf(kHud),
+              (Strings{"SetNumCallouts 2", "SetCallout 0 T_Roll", "SetCallout 1 T_Trade", "ShowCallouts"}));
+    for (const s32 count : {4, -1, 0x7FFFFFFF})
+    {
+        EXPECT_EQ(Call("ShowCallout", {count, first, second, first}), 0) << count;
+        EXPECT_EQ(CallsOf(kHud), Strings{}) << count;
+    }
+    EXPECT_EQ(Call("HideCallout", {}), 0) << "the display is not up";
+    EXPECT_EQ(Call("HudHideAllPlayers", {}), 1);
+    EXPECT_EQ(Call("HudShowAllPlayers", {}), 1);
+    EXPECT_EQ(Call("InHQSequence", {1}), 1);
+    EXPECT_TRUE(m_Kyv.IsInHQSequence());
+    EXPECT_EQ(Call("InHQSequence", {0}), 1);
+    EXPECT_FALSE(m_Kyv.IsInHQSequence());
 }
 
 TEST_F(UiNatives, ScreenStatesFollowTheUiManagerAndIdsOutsideItsTableChangeNothing)
@@ -361,6 +373,7 @@ TEST_F(UiNatives, ThePointerAndReticleOnlyGoOffAndDimmingFollowsTheScript)
 TEST_F(UiNatives, TheAcceptPressOfControllerZeroMakesItTheActiveController)
 {
     Jx::Input::InputManManager input;
+    const s32 active = Jx::Input::InputManManager::mActiveController;
     Jx::Input::InputManManager::SetActiveControllerIndex(2);
     Jx::Input::ControllerState state;
     state.mState[14] = 1.0f;
@@ -375,6 +388,7 @@ TEST_F(UiNatives, TheAcceptPressOfControllerZeroMakesItTheActiveController)
     input.SetControllerState(0, Jx::Input::ControllerState{});
     EXPECT_EQ(Call("HasPlayer1ReleasedAcceptKey", {}), 1);
     EXPECT_EQ(Call("ClearControllerAssignment", {}), 1);
+    Jx::Input::InputManManager::SetActiveControllerIndex(static_cast<u32>(active));
 }
 
 TEST_F(UiNatives, TheTitleScreenIsPassedAndTheConstantNativesAnswerTheirValues)
@@ -395,9 +409,7 @@ TEST_F(UiNatives, TheTitleScreenIsPassedAndTheConstantNativesAnswerTheirValues)
         {"IsGameSummaryScreenDone", {}, 0},
         {"ShowCallout", {2, Lit("a"), Lit("b"), Lit("")}, 0},
         {"HideCallout", {}, 0},
-        {"InHQSequence", {1}, 1},
     });
-    EXPECT_TRUE(m_Kyv.IsInHQSequence());
 }
 
 } // namespace
