@@ -5,6 +5,8 @@
 // the pointer, the dimming and the controllers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 
 #include "entities/Blueprint.h"
 #include "entities/KilnorMessage.h"
+#include "foundation/services/RandomNumberManager.h"
 #include "game/KyvOnlineMessages.h"
 #include "game/natives/GameNatives.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
@@ -22,6 +25,10 @@
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
 #include "tests/ui/ScreenCalls.h"
+#include "text/StringManager.h"
+#include "text/StringTableDataManager.h"
+#include "tools/writers/LocaleWriter.h"
+#include "tools/writers/StringTableWriter.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
@@ -389,6 +396,40 @@ TEST_F(UiNatives, TheAcceptPressOfControllerZeroMakesItTheActiveController)
     EXPECT_EQ(Call("HasPlayer1ReleasedAcceptKey", {}), 1);
     EXPECT_EQ(Call("ClearControllerAssignment", {}), 1);
     Jx::Input::InputManManager::SetActiveControllerIndex(static_cast<u32>(active));
+}
+
+// A tip is drawn from the 44 and its text becomes the loading screen's; a
+// tip the tables lack leaves the text as it was.
+TEST_F(UiNatives, TheLoadingScreensTipComesFromTheStringTables)
+{
+    StringManager::Manager& strings = *StringManager::Manager::GetMe();
+    RandomNumberManager random;
+    KESTRA::StringTableDataManager service;
+    std::vector<std::pair<std::string, std::u16string>> tips;
+    std::vector<std::u16string> texts;
+    for (int tip = 0; tip < 44; ++tip)
+    {
+        char id[24];
+        std::snprintf(id, sizeof id, "T_LoadingScreen_%02d", tip);
+        texts.push_back(u"Tip " + std::u16string(1, static_cast<char16_t>(u'A' + tip)));
+        tips.emplace_back(id, texts.back());
+    }
+    LocaleFixture::ExactBuffer asset(StringTableFixture::Write(tips));
+    ASSERT_EQ(KESTRA::StringTableDataManager::AssetLoad(asset.data(), asset.size(), "Strings"),
+              KESTRA::kStringTableOk);
+    for (s32 seed : {1, 2, 3})
+    {
+        random.SetCriticalSeed(seed);
+        EXPECT_EQ(Call("SetLoadScreenTip", {}), 1);
+        const char16_t* shown = strings.GetDynamicString("T_LoadingText_00");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), std::u16string(shown)), texts.end());
+    }
+    KESTRA::StringTableDataManager::AssetUnLoad(asset.data());
+    ASSERT_TRUE(strings.AddOrUpdateDynamicString("T_LoadingText_00", u"Kept"));
+    EXPECT_EQ(Call("SetLoadScreenTip", {}), 1);
+    EXPECT_EQ(std::u16string(strings.GetDynamicString("T_LoadingText_00")), u"Kept");
+    strings.RemoveDynamicString("T_LoadingText_00");
 }
 
 TEST_F(UiNatives, TheTitleScreenIsPassedAndTheConstantNativesAnswerTheirValues)
