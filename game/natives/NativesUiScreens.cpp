@@ -193,12 +193,11 @@ s32 StartOnlineLobby(RegisterSlot**)
 
 s32 LaunchPreGameLandingScreen_Offline(RegisterSlot** args)
 {
-    // A game seats one to four players; another count launches nothing.
-    constexpr u32 kMaxPlayers = 4;
-    const u32 players = Id(args, 0);
-    if (players < 1 || players > kMaxPlayers || !KindExists(Entities::KindOf::KINDOF_PREGAMELANDINGSCREEN))
+    // The count rides along as given: the landing screen seats its players
+    // itself and does not read it.
+    if (!KindExists(Entities::KindOf::KINDOF_PREGAMELANDINGSCREEN))
         return 0;
-    BroadcastData<Msg::MESSAGE_LAUNCH_PREGAMELANDINGSCREEN>(Entities::TokenSelectLaunchData{players});
+    BroadcastData<Msg::MESSAGE_LAUNCH_PREGAMELANDINGSCREEN>(Entities::TokenSelectLaunchData{Id(args, 0)});
     return 1;
 }
 

@@ -282,17 +282,15 @@ TEST_F(UiNatives, LaunchNativesReachTheirScreensEntities)
     MakeScreen("Rules", KindOf::KINDOF_MENUHOUSERULES);
     Run({
         {"LaunchPreGameLandingScreen_Offline", {2}, 1},
-        // A game seats one to four players.
-        {"LaunchPreGameLandingScreen_Offline", {0}, 0},
-        {"LaunchPreGameLandingScreen_Offline", {5}, 0},
-        {"LaunchPreGameLandingScreen_Offline", {-1}, 0},
+        // The screen seats its players itself: any count launches it.
+        {"LaunchPreGameLandingScreen_Offline", {0}, 1},
         {"LaunchHouseRulesMenu", {3}, 1},
         {"LaunchPreGameLandingScreen_Online", {}, 1},
         {"LaunchSpeedDiePropertySelectionScreen", {}, 1},
         {"CloseSpeedDiePropertySelectionScreen", {}, 1},
     });
-    EXPECT_EQ(HeardBy(Heard(), "Landing"),
-              (Strings{"msg60 players 2", "msg65 button 3", "msg71 local 0", "msg68", "msg69"}));
+    EXPECT_EQ(HeardBy(Heard(), "Landing"), (Strings{"msg60 players 2", "msg60 players 0", "msg65 button 3",
+                                                    "msg71 local 0", "msg68", "msg69"}));
     // With an online landing screen in the level only it is told.
     MakeScreen("Online", KindOf::KINDOF_PREGAMELANDINGSCREENONLINE);
     EXPECT_EQ(Call("LaunchPreGameLandingScreen_Online", {}), 1);
