@@ -113,7 +113,6 @@ s32 IsRestartForSignIn(RegisterSlot**)
     return 0;
 }
 
-// The pre-game landing screen is not built: it is never showing.
 s32 IsProfileValid(RegisterSlot**)
 {
     const ManagerTenuraVrelMemCard* memCard = MemCard();
