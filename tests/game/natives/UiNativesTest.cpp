@@ -415,14 +415,22 @@ TEST_F(UiNatives, TheLoadingScreensTipComesFromTheStringTables)
     LocaleFixture::ExactBuffer asset(StringTableFixture::Write(tips));
     ASSERT_EQ(KESTRA::StringTableDataManager::AssetLoad(asset.data(), asset.size(), "Strings"),
               KESTRA::kStringTableOk);
-    for (s32 seed : {1, 2, 3})
+    // The tip the critical stream draws is the one shown, one-digit tips
+    // included.
+    bool oneDigit = false;
+    for (s32 n = 1; n <= 16; ++n)
     {
+        const s32 seed = n * 0x2F0B3A7;
+        random.SetCriticalSeed(seed);
+        const s32 tip = random.Rand(0, 44);
+        oneDigit = oneDigit || tip < 10;
         random.SetCriticalSeed(seed);
         EXPECT_EQ(Call("SetLoadScreenTip", {}), 1);
         const char16_t* shown = strings.GetDynamicString("T_LoadingText_00");
         ASSERT_NE(shown, nullptr);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), std::u16string(shown)), texts.end());
+        EXPECT_EQ(std::u16string(shown), texts[static_cast<std::size_t>(tip)]) << tip;
     }
+    EXPECT_TRUE(oneDigit) << "the seeds reach a tip below 10";
     KESTRA::StringTableDataManager::AssetUnLoad(asset.data());
     ASSERT_TRUE(strings.AddOrUpdateDynamicString("T_LoadingText_00", u"Kept"));
     EXPECT_EQ(Call("SetLoadScreenTip", {}), 1);
