@@ -318,8 +318,13 @@ TEST_F(UiNatives, TheHeadsUpDisplaysCalloutsAndPanelsFollowTheScript)
     EXPECT_EQ(Call("HideCallout", {}), 0) << "the display is not up";
     EXPECT_EQ(Call("HudHideAllPlayers", {}), 1);
     EXPECT_EQ(Call("HudShowAllPlayers", {}), 1);
+    m_Log.lines.clear();
     EXPECT_EQ(Call("InHQSequence", {1}), 1);
     EXPECT_TRUE(m_Kyv.IsInHQSequence());
+    // The sequence takes the deed and the board view off the display.
+    const Strings sequence = CallsOf(kHud);
+    for (const char* call : {"HidePropertyDeed", "CloseBoardView"})
+        EXPECT_NE(std::find(sequence.begin(), sequence.end(), call), sequence.end()) << call;
     EXPECT_EQ(Call("InHQSequence", {0}), 1);
     EXPECT_FALSE(m_Kyv.IsInHQSequence());
 }
