@@ -143,6 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const u32 pick = static_cast<u32>(in.Byte()) << 8 | in.Byte();
         IntrinsicInfo* native = NativeAt(w.natives, pick % w.count);
+        // The one native that leaves the program (for the console's menu).
+        if (native->m_Ptr == &ReturnToConsoleMenu)
+            continue;
         for (u32 k = 0; k < 16; ++k)
         {
             const u32 shape = in.Byte();

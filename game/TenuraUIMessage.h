@@ -80,6 +80,18 @@ struct KyvPopupData
     s32 mButtonId = 0;
 };
 
+// The pre-game landing screen's launches: offline with the number of players
+// (MESSAGE_LAUNCH_PREGAMELANDINGSCREEN), online with the local player
+// (MESSAGE_ONLINETOKENSELECT_OPENSCREEN).
+struct TokenSelectLaunchData
+{
+    u32 m_NumPlayers = 0;
+};
+struct OnlineTokenSelectLaunchData
+{
+    u32 m_LocalPlayerIndex = 0;
+};
+
 // How a screen the game opened for an answer was left.
 enum KyvReturnValue : s32
 {

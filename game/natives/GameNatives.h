@@ -14,7 +14,7 @@
 // script are checked against their tables. Main thread only.
 //
 // The library hands its records to the native registry (AddGameNatives) before
-// RegisterScriptIntrinsics: seven at the end of unit 6, 28 at the end of unit 7,
+// RegisterScriptIntrinsics: 87 at the end of unit 6, 28 at the end of unit 7,
 // 159 at the end of unit 9.
 #pragma once
 
@@ -31,7 +31,94 @@ s32 GetLastButtonPress(RegisterSlot** args);
 s32 ClearButtonQueue(RegisterSlot** args);
 s32 IsLastButtonPressClearQueue(RegisterSlot** args);
 s32 SetLastButtonPressed(RegisterSlot** args);
+s32 IsNextScreen(RegisterSlot** args);
+s32 SetMenuState(RegisterSlot** args);
+s32 PushMenuState(RegisterSlot** args);
+s32 PopMenuStateVerify(RegisterSlot** args);
+s32 PopMenuState(RegisterSlot** args);
+s32 GetPreviousMenuStackState(RegisterSlot** args);
+s32 GetMenuStackSize(RegisterSlot** args);
+s32 ClearMenuState(RegisterSlot** args);
+s32 SetMenuBackgroundTitle(RegisterSlot** args);
 s32 InitialMenuSavedGameSetup(RegisterSlot** args);
+
+// The UI's popups, the screens the flow scripts open and close, the loading
+// screen's tips and the menus' set-ups (NativesUiScreens.cpp).
+s32 GenerateInformationalPopup(RegisterSlot** args);
+s32 GeneratePopup(RegisterSlot** args);
+s32 GenerateWaitingPopup(RegisterSlot** args);
+s32 ClosePopup(RegisterSlot** args);
+s32 GenerateTRCInformationalPopup(RegisterSlot** args);
+s32 GenerateTRCPopup(RegisterSlot** args);
+s32 CloseTRCPopup(RegisterSlot** args);
+s32 GenerateAutoDismissPopup(RegisterSlot** args);
+s32 IsPopupActive(RegisterSlot** args);
+s32 StartTestOnline(RegisterSlot** args);
+s32 StartOnlineLobby(RegisterSlot** args);
+s32 LaunchPreGameLandingScreen_Offline(RegisterSlot** args);
+s32 IsPreGameLandingScreenDisplaying_Offline(RegisterSlot** args);
+s32 LaunchPreGameLandingScreen_Online(RegisterSlot** args);
+s32 IsSkipPreGameLaunchScreen(RegisterSlot** args);
+s32 LaunchHouseRulesMenu(RegisterSlot** args);
+s32 LaunchSpeedDiePropertySelectionScreen(RegisterSlot** args);
+s32 CloseSpeedDiePropertySelectionScreen(RegisterSlot** args);
+s32 IsKyvScreenClosed(RegisterSlot** args);
+s32 SetUiScreenStateOpen(RegisterSlot** args);
+s32 CallOpenScreen(RegisterSlot** args);
+s32 CallCloseScreen(RegisterSlot** args);
+s32 IsScreenOpenedAndShowing(RegisterSlot** args);
+s32 IsScreenClosed(RegisterSlot** args);
+s32 CloseAllScreens(RegisterSlot** args);
+s32 ShouldDisplayStrapScreens(RegisterSlot** args);
+s32 SetLoadScreenTip(RegisterSlot** args);
+s32 InitialMenuGameSetupMap(RegisterSlot** args);
+s32 InitialMenuGameSetupRules(RegisterSlot** args);
+s32 InitialMenuProfileSetup(RegisterSlot** args);
+s32 InitialMenuLanguageSetup(RegisterSlot** args);
+s32 InitialGameSummarySetup(RegisterSlot** args);
+s32 InitialMenuStoreSetup(RegisterSlot** args);
+s32 InitialMenuOptionsSetup(RegisterSlot** args);
+s32 InitialMenuBonusSetup(RegisterSlot** args);
+s32 InitialOnlineBrowserSetup(RegisterSlot** args);
+s32 InitialOnlineLeaderboardSetup(RegisterSlot** args);
+s32 IsMapScreenClosed(RegisterSlot** args);
+s32 IsGameSummaryScreenDone(RegisterSlot** args);
+
+// The heads-up display, the controllers, the pointer, the home-button menu and
+// the console (NativesUiSystem.cpp).
+s32 ShowCallout(RegisterSlot** args);
+s32 HideCallout(RegisterSlot** args);
+s32 ShowHudDeed(RegisterSlot** args);
+s32 HideHudDeed(RegisterSlot** args);
+s32 HideDeedCallouts(RegisterSlot** args);
+s32 HidePropertyDeed(RegisterSlot** args);
+s32 InHQSequence(RegisterSlot** args);
+s32 HudHideAllPlayers(RegisterSlot** args);
+s32 HudShowAllPlayers(RegisterSlot** args);
+s32 HudHideSpeedDieHud(RegisterSlot** args);
+s32 SetHudHQNumPlayers(RegisterSlot** args);
+s32 SetHudHQPlayerInfo(RegisterSlot** args);
+s32 UpdateHudHQPlayerInfo(RegisterSlot** args);
+s32 OpenHudHQScreen(RegisterSlot** args);
+s32 CloseHudHQScreen(RegisterSlot** args);
+s32 IsAnyPhysicalButtonPressed(RegisterSlot** args);
+s32 SwitchDPDOffForAllControllers(RegisterSlot** args);
+s32 DetectButtonPressAndDecideActiveController(RegisterSlot** args);
+s32 ClearControllerAssignment(RegisterSlot** args);
+s32 HasPlayer1ReleasedAcceptKey(RegisterSlot** args);
+s32 EnableMousePointer(RegisterSlot** args);
+s32 EnableKyvReticle(RegisterSlot** args);
+s32 EnableHomeButtonBanIconDisplay(RegisterSlot** args);
+s32 EnableSystemButtonHandling(RegisterSlot** args);
+s32 EnableScreenDimming(RegisterSlot** args);
+s32 ReturnToConsoleMenu(RegisterSlot** args);
+s32 IsCorruptPersonaDatabase(RegisterSlot** args);
+s32 SetPastTitleScreen(RegisterSlot** args);
+// "BeginningPlayerRound", "PlayerStartingMove", "PlayerRollingDice" and
+// "AllowSaveMenu" answer 1, "ClearOnlineTokenSelectScreenState" 0; none does
+// anything.
+s32 AnswerOne(RegisterSlot** args);
+s32 AnswerZero(RegisterSlot** args);
 
 // Start-up, language, profiles and saving (NativesStartup.cpp).
 s32 IsLanguageLoaded(RegisterSlot** args);
@@ -41,7 +128,6 @@ s32 LoadGameLocalised(RegisterSlot** args);
 s32 AreTenuraStreamsLoaded(RegisterSlot** args);
 s32 IsPausedForTRCMessage(RegisterSlot** args);
 s32 IsRestartForSignIn(RegisterSlot** args);
-s32 IsPreGameLandingScreenDisplaying_Offline(RegisterSlot** args);
 s32 IsProfileValid(RegisterSlot** args);
 s32 IsTaskingEnabled(RegisterSlot** args);
 s32 IsVMCIntialized(RegisterSlot** args);

@@ -16,6 +16,96 @@ IntrinsicInfo intrinsicIsLastButtonPressClearQueue{"IsLastButtonPressClearQueue"
                                                    &IsLastButtonPressClearQueue};
 IntrinsicInfo intrinsicSetLastButtonPressed{"SetLastButtonPressed", &SetLastButtonPressed};
 IntrinsicInfo intrinsicInitialMenuSavedGameSetup{"InitialMenuSavedGameSetup", &InitialMenuSavedGameSetup};
+IntrinsicInfo intrinsicSetMenuState{"SetMenuState", &SetMenuState};
+IntrinsicInfo intrinsicIsNextScreen{"IsNextScreen", &IsNextScreen};
+IntrinsicInfo intrinsicBeginningPlayerRound{"BeginningPlayerRound", &AnswerOne};
+IntrinsicInfo intrinsicPlayerStartingMove{"PlayerStartingMove", &AnswerOne};
+IntrinsicInfo intrinsicPlayerRollingDice{"PlayerRollingDice", &AnswerOne};
+IntrinsicInfo intrinsicStartTestOnline{"StartTestOnline", &StartTestOnline};
+IntrinsicInfo intrinsicStartOnlineLobby{"StartOnlineLobby", &StartOnlineLobby};
+IntrinsicInfo intrinsicClosePopup{"ClosePopup", &ClosePopup};
+IntrinsicInfo intrinsicGenerateInformationalPopup{"GenerateInformationalPopup", &GenerateInformationalPopup};
+IntrinsicInfo intrinsicCloseTRCPopup{"CloseTRCPopup", &CloseTRCPopup};
+IntrinsicInfo intrinsicGenerateTRCInformationalPopup{"GenerateTRCInformationalPopup",
+                                                     &GenerateTRCInformationalPopup};
+IntrinsicInfo intrinsicGenerateAutoDismissPopup{"GenerateAutoDismissPopup", &GenerateAutoDismissPopup};
+IntrinsicInfo intrinsicGeneratePopup{"GeneratePopup", &GeneratePopup};
+IntrinsicInfo intrinsicGenerateWaitingPopup{"GenerateWaitingPopup", &GenerateWaitingPopup};
+IntrinsicInfo intrinsicGenerateTRCPopup{"GenerateTRCPopup", &GenerateTRCPopup};
+IntrinsicInfo intrinsicLaunchPreGameLandingScreen_Offline{"LaunchPreGameLandingScreen_Offline",
+                                                          &LaunchPreGameLandingScreen_Offline};
+IntrinsicInfo intrinsicIsSkipPreGameLaunchScreen{"IsSkipPreGameLaunchScreen", &IsSkipPreGameLaunchScreen};
+IntrinsicInfo intrinsicLaunchHouseRulesMenu{"LaunchHouseRulesMenu", &LaunchHouseRulesMenu};
+IntrinsicInfo intrinsicLaunchSpeedDiePropertySelectionScreen{"LaunchSpeedDiePropertySelectionScreen",
+                                                             &LaunchSpeedDiePropertySelectionScreen};
+IntrinsicInfo intrinsicCloseSpeedDiePropertySelectionScreen{"CloseSpeedDiePropertySelectionScreen",
+                                                            &CloseSpeedDiePropertySelectionScreen};
+IntrinsicInfo intrinsicIsKyvScreenClosed{"IsKyvScreenClosed", &IsKyvScreenClosed};
+IntrinsicInfo intrinsicSetLoadScreenTip{"SetLoadScreenTip", &SetLoadScreenTip};
+IntrinsicInfo intrinsicShouldDisplayStrapScreens{"ShouldDisplayStrapScreens", &ShouldDisplayStrapScreens};
+IntrinsicInfo intrinsicCloseAllScreens{"CloseAllScreens", &CloseAllScreens};
+IntrinsicInfo intrinsicEnableHomeButtonBanIconDisplay{"EnableHomeButtonBanIconDisplay",
+                                                      &EnableHomeButtonBanIconDisplay};
+IntrinsicInfo intrinsicEnableSystemButtonHandling{"EnableSystemButtonHandling", &EnableSystemButtonHandling};
+IntrinsicInfo intrinsicSetUiScreenStateOpen{"SetUiScreenStateOpen", &SetUiScreenStateOpen};
+IntrinsicInfo intrinsicCallOpenScreen{"CallOpenScreen", &CallOpenScreen};
+IntrinsicInfo intrinsicCallCloseScreen{"CallCloseScreen", &CallCloseScreen};
+IntrinsicInfo intrinsicIsScreenOpenedAndShowing{"IsScreenOpenedAndShowing", &IsScreenOpenedAndShowing};
+IntrinsicInfo intrinsicIsScreenClosed{"IsScreenClosed", &IsScreenClosed};
+IntrinsicInfo intrinsicIsAnyPhysicalButtonPressed{"IsAnyPhysicalButtonPressed", &IsAnyPhysicalButtonPressed};
+IntrinsicInfo intrinsicSwitchDPDOffForAllControllers{"SwitchDPDOffForAllControllers",
+                                                     &SwitchDPDOffForAllControllers};
+IntrinsicInfo intrinsicDetectButtonPressAndDecideActiveController{
+    "DetectButtonPressAndDecideActiveController", &DetectButtonPressAndDecideActiveController};
+IntrinsicInfo intrinsicClearControllerAssignment{"ClearControllerAssignment", &ClearControllerAssignment};
+IntrinsicInfo intrinsicHasPlayer1ReleasedAcceptKey{"HasPlayer1ReleasedAcceptKey",
+                                                   &HasPlayer1ReleasedAcceptKey};
+IntrinsicInfo intrinsicSetPastTitleScreen{"SetPastTitleScreen", &SetPastTitleScreen};
+IntrinsicInfo intrinsicInitialMenuGameSetupMap{"InitialMenuGameSetupMap", &InitialMenuGameSetupMap};
+IntrinsicInfo intrinsicInitialMenuGameSetupRules{"InitialMenuGameSetupRules", &InitialMenuGameSetupRules};
+IntrinsicInfo intrinsicInitialMenuProfileSetup{"InitialMenuProfileSetup", &InitialMenuProfileSetup};
+IntrinsicInfo intrinsicInitialMenuLanguageSetup{"InitialMenuLanguageSetup", &InitialMenuLanguageSetup};
+IntrinsicInfo intrinsicIsPopupActive{"IsPopupActive", &IsPopupActive};
+IntrinsicInfo intrinsicIsMapScreenClosed{"IsMapScreenClosed", &IsMapScreenClosed};
+IntrinsicInfo intrinsicInitialGameSummarySetup{"InitialGameSummarySetup", &InitialGameSummarySetup};
+IntrinsicInfo intrinsicIsGameSummaryScreenDone{"IsGameSummaryScreenDone", &IsGameSummaryScreenDone};
+IntrinsicInfo intrinsicInitialMenuStoreSetup{"InitialMenuStoreSetup", &InitialMenuStoreSetup};
+IntrinsicInfo intrinsicInitialMenuOptionsSetup{"InitialMenuOptionsSetup", &InitialMenuOptionsSetup};
+IntrinsicInfo intrinsicInitialMenuBonusSetup{"InitialMenuBonusSetup", &InitialMenuBonusSetup};
+IntrinsicInfo intrinsicInitialOnlineBrowserSetup{"InitialOnlineBrowserSetup", &InitialOnlineBrowserSetup};
+IntrinsicInfo intrinsicInitialOnlineLeaderboardSetup{"InitialOnlineLeaderboardSetup",
+                                                     &InitialOnlineLeaderboardSetup};
+IntrinsicInfo intrinsicAllowSaveMenu{"AllowSaveMenu", &AnswerOne};
+IntrinsicInfo intrinsicPushMenuState{"PushMenuState", &PushMenuState};
+IntrinsicInfo intrinsicPopMenuStateVerify{"PopMenuStateVerify", &PopMenuStateVerify};
+IntrinsicInfo intrinsicGetPreviousMenuStackState{"GetPreviousMenuStackState", &GetPreviousMenuStackState};
+IntrinsicInfo intrinsicPopMenuState{"PopMenuState", &PopMenuState};
+IntrinsicInfo intrinsicGetMenuStackSize{"GetMenuStackSize", &GetMenuStackSize};
+IntrinsicInfo intrinsicClearMenuState{"ClearMenuState", &ClearMenuState};
+IntrinsicInfo intrinsicLaunchPreGameLandingScreen_Online{"LaunchPreGameLandingScreen_Online",
+                                                         &LaunchPreGameLandingScreen_Online};
+IntrinsicInfo intrinsicShowCallout{"ShowCallout", &ShowCallout};
+IntrinsicInfo intrinsicHideCallout{"HideCallout", &HideCallout};
+IntrinsicInfo intrinsicShowHudDeed{"ShowHudDeed", &ShowHudDeed};
+IntrinsicInfo intrinsicHideHudDeed{"HideHudDeed", &HideHudDeed};
+IntrinsicInfo intrinsicHidePropertyDeed{"HidePropertyDeed", &HidePropertyDeed};
+IntrinsicInfo intrinsicInHQSequence{"InHQSequence", &InHQSequence};
+IntrinsicInfo intrinsicHideDeedCallouts{"HideDeedCallouts", &HideDeedCallouts};
+IntrinsicInfo intrinsicHudHideAllPlayers{"HudHideAllPlayers", &HudHideAllPlayers};
+IntrinsicInfo intrinsicHudHideSpeedDieHud{"HudHideSpeedDieHud", &HudHideSpeedDieHud};
+IntrinsicInfo intrinsicSetHudHQNumPlayers{"SetHudHQNumPlayers", &SetHudHQNumPlayers};
+IntrinsicInfo intrinsicSetHudHQPlayerInfo{"SetHudHQPlayerInfo", &SetHudHQPlayerInfo};
+IntrinsicInfo intrinsicUpdateHudHQPlayerInfo{"UpdateHudHQPlayerInfo", &UpdateHudHQPlayerInfo};
+IntrinsicInfo intrinsicOpenHudHQScreen{"OpenHudHQScreen", &OpenHudHQScreen};
+IntrinsicInfo intrinsicCloseHudHQScreen{"CloseHudHQScreen", &CloseHudHQScreen};
+IntrinsicInfo intrinsicEnableMousePointer{"EnableMousePointer", &EnableMousePointer};
+IntrinsicInfo intrinsicEnableKyvReticle{"EnableKyvReticle", &EnableKyvReticle};
+IntrinsicInfo intrinsicHudShowAllPlayers{"HudShowAllPlayers", &HudShowAllPlayers};
+IntrinsicInfo intrinsicEnableScreenDimming{"EnableScreenDimming", &EnableScreenDimming};
+IntrinsicInfo intrinsicIsCorruptPersonaDatabase{"IsCorruptPersonaDatabase", &IsCorruptPersonaDatabase};
+IntrinsicInfo intrinsicReturnToConsoleMenu{"ReturnToConsoleMenu", &ReturnToConsoleMenu};
+IntrinsicInfo intrinsicClearOnlineTokenSelectScreenState{"ClearOnlineTokenSelectScreenState", &AnswerZero};
+IntrinsicInfo intrinsicSetMenuBackgroundTitle{"SetMenuBackgroundTitle", &SetMenuBackgroundTitle};
 
 IntrinsicInfo intrinsicSetDemoPlayer{"SetDemoPlayer", &SetDemoPlayer};
 IntrinsicInfo intrinsicSetDemoOwnership{"SetDemoOwnership", &SetDemoOwnership};
@@ -244,10 +334,90 @@ IntrinsicInfo* const kUnit6[] = {
     &intrinsicGetLastButtonPressAndClearQueue,
     &intrinsicGetLastButtonPress,
     &intrinsicClearButtonQueue,
+    &intrinsicSetMenuState,
+    &intrinsicIsNextScreen,
+    &intrinsicBeginningPlayerRound,
+    &intrinsicPlayerStartingMove,
+    &intrinsicPlayerRollingDice,
+    &intrinsicStartTestOnline,
+    &intrinsicStartOnlineLobby,
     &intrinsicIsLastButtonPressClearQueue,
+    &intrinsicClosePopup,
+    &intrinsicGenerateInformationalPopup,
+    &intrinsicCloseTRCPopup,
+    &intrinsicGenerateTRCInformationalPopup,
+    &intrinsicGenerateAutoDismissPopup,
+    &intrinsicGeneratePopup,
+    &intrinsicGenerateWaitingPopup,
+    &intrinsicGenerateTRCPopup,
+    &intrinsicLaunchPreGameLandingScreen_Offline,
     &intrinsicIsPreGameLandingScreenDisplaying_Offline,
+    &intrinsicIsSkipPreGameLaunchScreen,
+    &intrinsicLaunchHouseRulesMenu,
+    &intrinsicLaunchSpeedDiePropertySelectionScreen,
+    &intrinsicCloseSpeedDiePropertySelectionScreen,
+    &intrinsicIsKyvScreenClosed,
+    &intrinsicSetLoadScreenTip,
+    &intrinsicShouldDisplayStrapScreens,
+    &intrinsicCloseAllScreens,
+    &intrinsicEnableHomeButtonBanIconDisplay,
+    &intrinsicEnableSystemButtonHandling,
+    &intrinsicSetUiScreenStateOpen,
+    &intrinsicCallOpenScreen,
+    &intrinsicCallCloseScreen,
+    &intrinsicIsScreenOpenedAndShowing,
+    &intrinsicIsScreenClosed,
+    &intrinsicIsAnyPhysicalButtonPressed,
+    &intrinsicSwitchDPDOffForAllControllers,
+    &intrinsicDetectButtonPressAndDecideActiveController,
+    &intrinsicClearControllerAssignment,
+    &intrinsicHasPlayer1ReleasedAcceptKey,
+    &intrinsicSetPastTitleScreen,
+    &intrinsicInitialMenuGameSetupMap,
+    &intrinsicInitialMenuGameSetupRules,
+    &intrinsicInitialMenuProfileSetup,
+    &intrinsicInitialMenuLanguageSetup,
+    &intrinsicIsPopupActive,
+    &intrinsicIsMapScreenClosed,
+    &intrinsicInitialGameSummarySetup,
+    &intrinsicIsGameSummaryScreenDone,
+    &intrinsicInitialMenuStoreSetup,
+    &intrinsicInitialMenuOptionsSetup,
+    &intrinsicInitialMenuBonusSetup,
     &intrinsicInitialMenuSavedGameSetup,
+    &intrinsicInitialOnlineBrowserSetup,
+    &intrinsicInitialOnlineLeaderboardSetup,
+    &intrinsicAllowSaveMenu,
     &intrinsicSetLastButtonPressed,
+    &intrinsicPushMenuState,
+    &intrinsicPopMenuStateVerify,
+    &intrinsicGetPreviousMenuStackState,
+    &intrinsicPopMenuState,
+    &intrinsicGetMenuStackSize,
+    &intrinsicClearMenuState,
+    &intrinsicLaunchPreGameLandingScreen_Online,
+    &intrinsicShowCallout,
+    &intrinsicHideCallout,
+    &intrinsicShowHudDeed,
+    &intrinsicHideHudDeed,
+    &intrinsicHidePropertyDeed,
+    &intrinsicInHQSequence,
+    &intrinsicHideDeedCallouts,
+    &intrinsicHudHideAllPlayers,
+    &intrinsicHudHideSpeedDieHud,
+    &intrinsicSetHudHQNumPlayers,
+    &intrinsicSetHudHQPlayerInfo,
+    &intrinsicUpdateHudHQPlayerInfo,
+    &intrinsicOpenHudHQScreen,
+    &intrinsicCloseHudHQScreen,
+    &intrinsicEnableMousePointer,
+    &intrinsicEnableKyvReticle,
+    &intrinsicHudShowAllPlayers,
+    &intrinsicEnableScreenDimming,
+    &intrinsicIsCorruptPersonaDatabase,
+    &intrinsicReturnToConsoleMenu,
+    &intrinsicClearOnlineTokenSelectScreenState,
+    &intrinsicSetMenuBackgroundTitle,
 };
 IntrinsicInfo* const kUnit7[] = {
     &intrinsicSetDemoPlayer,

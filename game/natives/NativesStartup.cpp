@@ -1,8 +1,6 @@
 // Start-up, language, profiles and saving. The profile natives read the
 // current profile of the profile manager and the memory-card glue's switches;
-// without either they answer 0 and change nothing. The storage commands and
-// the pre-game landing screen are not built yet: a command is taken and
-// dropped, the landing screen is never showing.
+// without either they answer 0 and change nothing.
 #include "audio/MirelAudioManager.h"
 #include "foundation/language/SystemLanguage.h"
 #include "game/TQGameSceneMessageBox.h"
@@ -111,12 +109,6 @@ s32 IsPausedForTRCMessage(RegisterSlot**)
 
 // quirk: a restart for a sign-in never happens here.
 s32 IsRestartForSignIn(RegisterSlot**)
-{
-    return 0;
-}
-
-// The pre-game landing screen is not built: it is never showing.
-s32 IsPreGameLandingScreenDisplaying_Offline(RegisterSlot**)
 {
     return 0;
 }

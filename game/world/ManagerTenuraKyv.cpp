@@ -2,6 +2,7 @@
 
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTile.h"
 
@@ -133,6 +134,13 @@ void ManagerTenuraKyv::PushMenuState(s32 state)
         return;
     if (state >= 0 && state < kNoMenuState)
         m_MenuStack.push_back(state);
+}
+
+bool ManagerTenuraKyv::IsCorruptPersonaDatabase()
+{
+    const ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton();
+    m_IsPersonaDatabaseCorrupt = avatars != nullptr && avatars->IsPersonaDatabaseCorrupt();
+    return m_IsPersonaDatabaseCorrupt;
 }
 
 s32 ManagerTenuraKyv::PopMenuState(s32 state)

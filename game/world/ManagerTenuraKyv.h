@@ -149,6 +149,14 @@ public:
     // the UI layer.
     bool CallCloseScreen(s32 screen);
 
+    // A headquarters sequence is playing (the flow scripts say so; the
+    // script native also clears the heads-up display's deed and overlay).
+    void InHQSequence(bool on) { m_InHQSequence = on; }
+    [[nodiscard]] bool IsInHQSequence() const { return m_InHQSequence; }
+    // Asks the avatar renderer whether the console's avatar database is
+    // damaged and keeps the answer (false without the renderer).
+    bool IsCorruptPersonaDatabase();
+
 private:
     Tenz::cTQCPlayerClient* m_pPlayerClient = nullptr;
     std::deque<s32> m_ButtonPresses; // newest first
@@ -157,6 +165,8 @@ private:
     u32 m_LastButtonIndex[kLastButtonIndexes] = {};
     std::vector<s32> m_MenuStack; // bottom first
     s32 m_PreviousMenuState = kNoMenuState;
+    bool m_InHQSequence = false;
+    bool m_IsPersonaDatabaseCorrupt = false;
     static inline ModuleBase* s_ScreenModules[kMaxScreens] = {};
     static inline ScreenMovieCall s_ScreenMovieCall = nullptr;
 };

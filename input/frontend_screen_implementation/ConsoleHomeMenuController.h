@@ -126,6 +126,7 @@ public:
     // The previous permission.
     bool EnableHomeButtonMenu(bool allow);
     void SetDisplayBanIcon(bool display) { m_displayBanIcon = display; }
+    [[nodiscard]] bool DisplaysBanIcon() const { return m_displayBanIcon; }
     // Refuses the menu for that long from now.
     void BanFor(f32 seconds, bool noIcon);
 
@@ -144,6 +145,10 @@ public:
     // The icon's alpha t ms into its showing.
     [[nodiscard]] static f32 BannedIconAlpha(u32 t);
 
+    // Every connected remote's pointer sensor off, its data format buttons
+    // only (as in play).
+    static void TurnDPDOffForAllControllers();
+
     // The menu may draw this frame.
     static bool ms_bRenderMenu;
 
@@ -159,7 +164,6 @@ private:
     void UnPauseGame();
     static void DrawConsoleHomeMenu();
     static void TurnDPDOnForAllControllers();
-    static void TurnDPDOffForAllControllers();
     [[nodiscard]] bool ResourcesPresent() const;
     [[nodiscard]] static u32 NowMs();
     [[nodiscard]] static f32 SecondsSince(const cTime& then);

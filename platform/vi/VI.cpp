@@ -463,6 +463,22 @@ u32 VIGetGamma()
     return s_Gamma.load();
 }
 
+namespace
+{
+std::atomic<bool> s_Dimming{true};
+} // namespace
+
+bool VIEnableDimming(bool enable)
+{
+    OSHostLogCall("VIEnableDimming(%d)", enable ? 1 : 0);
+    return s_Dimming.exchange(enable);
+}
+
+bool VIIsDimmingEnabled()
+{
+    return s_Dimming.load();
+}
+
 bool VIIsBlack()
 {
     return s_bBlack.load();

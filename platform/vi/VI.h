@@ -53,6 +53,11 @@ bool VIIsBlack();
 // The display gamma in tenths (10 is 1.0): kept, the host picture ignores it.
 void VISetGamma(u32 gamma);
 u32 VIGetGamma();
+// Whether the picture may dim after a long time without input (on at start):
+// kept, the host picture never dims. VIEnableDimming answers the previous
+// setting.
+bool VIEnableDimming(bool enable);
+bool VIIsDimmingEnabled();
 // Retraces since VIInit.
 u32 VIGetRetraceCount();
 VIRetraceCallback VISetPreRetraceCallback(VIRetraceCallback callback);

@@ -183,24 +183,6 @@ protected:
     }
 
     u32 MakeListener(const char* name) { return MakeWith(name, {new LowMessageBlueprint(m_Log)}); }
-    // An entity of a blueprint of the same name with those modules.
-    u32 MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules,
-                 const Entities::KindOfBits& kinds = {})
-    {
-        auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
-        for (Entities::BlueprintModuleBase* module : modules)
-            blueprint->AddBlueprintModule(module);
-        if (kinds.any())
-            blueprint->SetKindOfBitSet(kinds);
-        Blueprints().AddBlueprint(std::move(blueprint));
-        cMatrix m;
-        m.BuildIdentity();
-        const SmallString entityName(name, SmallString::STRING_STATIC);
-        const u32 id = m_Manager->CreateEntity(name, &m, &entityName, true, true, false);
-        EXPECT_NE(id, Entities::kNoEntity);
-        Take();
-        return id;
-    }
 
     ManagerTenuraGameLauncher m_Launcher;
     Entities::ManagerTenuraVrelMemCard m_MemCard;
@@ -212,28 +194,32 @@ protected:
 
 TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
 {
-    EXPECT_EQ(GetIntrinsicCount(), 575u);
+    EXPECT_EQ(GetIntrinsicCount(), 655u);
     EXPECT_STREQ(g_pIntrinsics->m_Name, "LoadedGameNeedsToPassGo") << "the last of unit 9 heads the list";
     EXPECT_STREQ(GetIntrinsic(1)->m_Name, "AddScriptToHFSMGeneric");
-    // Unit 6: the button queue, the landing-screen query and the saved-games
-    // menu after the goal natives; unit 7: the 28
-    // after the spawner and animation natives; unit 8 follows unchanged.
+    // Unit 6: the UI's natives after the goal natives, in their order with
+    // the loading-screen and strap-screen stream natives left out; unit 7:
+    // the 28 after the spawner and animation natives; unit 8 follows
+    // unchanged.
     EXPECT_STREQ(GetIntrinsic(286)->m_Name, "GetGoalEntity");
     EXPECT_STREQ(GetIntrinsic(287)->m_Name, "GetLastButtonPressAndClearQueue");
-    EXPECT_STREQ(GetIntrinsic(291)->m_Name, "IsPreGameLandingScreenDisplaying_Offline");
-    EXPECT_STREQ(GetIntrinsic(293)->m_Name, "SetLastButtonPressed");
-    EXPECT_STREQ(GetIntrinsic(294)->m_Name, "GetNumSpawned");
-    EXPECT_STREQ(GetIntrinsic(314)->m_Name, "IsCurrentAnimationNamed");
-    EXPECT_STREQ(GetIntrinsic(315)->m_Name, "SetDemoPlayer");
-    EXPECT_STREQ(GetIntrinsic(342)->m_Name, "StopPedestrians");
-    EXPECT_STREQ(GetIntrinsic(343)->m_Name, "IsMoving");
+    EXPECT_STREQ(GetIntrinsic(307)->m_Name, "IsPreGameLandingScreenDisplaying_Offline");
+    EXPECT_STREQ(GetIntrinsic(317)->m_Name, "EnableSystemButtonHandling");
+    EXPECT_STREQ(GetIntrinsic(344)->m_Name, "SetLastButtonPressed");
+    EXPECT_STREQ(GetIntrinsic(373)->m_Name, "SetMenuBackgroundTitle");
+    EXPECT_STREQ(GetIntrinsic(374)->m_Name, "GetNumSpawned");
+    EXPECT_STREQ(GetIntrinsic(394)->m_Name, "IsCurrentAnimationNamed");
+    EXPECT_STREQ(GetIntrinsic(395)->m_Name, "SetDemoPlayer");
+    EXPECT_STREQ(GetIntrinsic(422)->m_Name, "StopPedestrians");
+    EXPECT_STREQ(GetIntrinsic(423)->m_Name, "IsMoving");
     // Unit 9: the framework's three, then the game's 159.
-    EXPECT_STREQ(GetIntrinsic(414)->m_Name, "IsStreamLoadFinished");
-    EXPECT_STREQ(GetIntrinsic(416)->m_Name, "StopSimulation");
-    EXPECT_STREQ(GetIntrinsic(417)->m_Name, "IsLanguageLoaded");
-    EXPECT_STREQ(GetIntrinsic(575)->m_Name, "LoadedGameNeedsToPassGo");
-    // The census so far: unit 6 nine, unit 7 forty-nine, unit 9 all 162.
-    EXPECT_EQ(GameNativesUnit6().size() + 2, 9u);
+    EXPECT_STREQ(GetIntrinsic(494)->m_Name, "IsStreamLoadFinished");
+    EXPECT_STREQ(GetIntrinsic(496)->m_Name, "StopSimulation");
+    EXPECT_STREQ(GetIntrinsic(497)->m_Name, "IsLanguageLoaded");
+    EXPECT_STREQ(GetIntrinsic(655)->m_Name, "LoadedGameNeedsToPassGo");
+    // The census so far: unit 6 eighty-nine of 102, unit 7 forty-nine, unit
+    // 9 all 162.
+    EXPECT_EQ(GameNativesUnit6().size() + 2, 89u);
     EXPECT_EQ(GameNativesUnit7().size() + 21, 49u);
     EXPECT_EQ(GameNativesUnit9().size() + 3, 162u);
     EXPECT_FALSE(HasDuplicateIntrinsicHash());
@@ -241,7 +227,7 @@ TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
     AddGameNatives();
     ClearIntrinsics();
     RegisterScriptIntrinsics();
-    EXPECT_EQ(GetIntrinsicCount(), 575u);
+    EXPECT_EQ(GetIntrinsicCount(), 655u);
 }
 
 TEST_F(GameNatives, TheRegistryRefusesAUnitOutsideOneToNine)

@@ -114,9 +114,20 @@ void ActionWorld::TearDown()
 
 u32 ActionWorld::Make(const char* name, std::vector<ModuleSpec> modules, const cVector& position)
 {
-    auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
+    std::vector<Entities::BlueprintModuleBase*> blueprints;
     for (const ModuleSpec& spec : modules)
-        blueprint->AddBlueprintModule(new StandInBlueprint(spec, m_Log));
+        blueprints.push_back(new StandInBlueprint(spec, m_Log));
+    return MakeWith(name, blueprints, {}, position);
+}
+
+u32 ActionWorld::MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules,
+                          const Entities::KindOfBits& kinds, const cVector& position)
+{
+    auto blueprint = std::make_unique<Entities::Blueprint>(SmallString(name, SmallString::STRING_STATIC));
+    for (Entities::BlueprintModuleBase* module : modules)
+        blueprint->AddBlueprintModule(module);
+    if (kinds.any())
+        blueprint->SetKindOfBitSet(kinds);
     Blueprints().AddBlueprint(std::move(blueprint));
     cMatrix m;
     m.BuildIdentity();

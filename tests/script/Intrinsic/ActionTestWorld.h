@@ -395,6 +395,10 @@ protected:
     // modules, at position; answers its id.
     u32 Make(const char* name, std::vector<ModuleSpec> modules,
              const cVector& position = cVector(0, 0, 0, 0));
+    // The same with those blueprint modules (the blueprint takes them) and,
+    // when any, those kinds for the blueprint.
+    u32 MakeWith(const char* name, const std::vector<Entities::BlueprintModuleBase*>& modules,
+                 const Entities::KindOfBits& kinds = {}, const cVector& position = cVector(0, 0, 0, 0));
     // The answers of the entity's n-th module.
     Answers& AnswersOf(u32 id, std::size_t n = 0);
     s32 Lit(const char* text) { return m_Scripts->RegisterStringLiteral(text); }
