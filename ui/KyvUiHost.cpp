@@ -249,7 +249,7 @@ void KyvUiHost::Update(u32 milliseconds)
 {
     if (!s_bRunning)
         return;
-    Mirel::UI::UIScreenManager::QueueForcedInput();
+    Mirel::UI::UIScreenManager::ProcessScreenManagement();
     KyvUpdate(milliseconds, KyvAnimLevel_ALL);
 }
 
