@@ -267,7 +267,7 @@ bool UIScreenManager::RegisterKyvScreenClass(u32 screen, UIScreen* object)
 
 void UIScreenManager::ResetScreenList()
 {
-    static_cast<void>(Rows());
+    CloseAllScreens(true);
     SetRows();
 }
 

@@ -97,8 +97,8 @@ public:
     // Puts the object in the row; id 0 is accepted and changes nothing, an id
     // past the table is refused.
     static bool RegisterKyvScreenClass(u32 screen, UIScreen* object);
-    // Every row back to its first state (rows open again only on request);
-    // the objects stay. For a host whose movies all went (and tests).
+    // Closes every row (forced) and puts it back to its first state; the
+    // objects stay. For a host whose movies all went (and tests).
     static void ResetScreenList();
 
     // Look-ups by id; an id outside the table gives null or 0.
