@@ -9,10 +9,16 @@
 #include "entities/ManagerGameState.h"
 #include "foundation/memory/GlobalOperators.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "input/InputManManager.h"
+#include "input/InputNeighbours.h"
+#include "input/game/InputModules.h"
+#include "movies/MoviePlayerController.h"
 #include "platform/sc/SC.h"
 #include "text/Locale.h"
+#include "ui/KyvAuxRender.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
+#include "ui/ScreenInput.h"
 #include "ui/UIScreen.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/String/JxStringC.h"
@@ -223,6 +229,99 @@ u32 ConvertArguments(const char* format, va_list list, u32 escapeFrom,
         ++count;
     }
     return count;
+}
+
+using namespace Entities::ScreenInput;
+
+// The buttons button mode feeds, in the order a press is taken.
+struct ButtonInput
+{
+    u32 slot;
+    KyvInputType type;
+};
+constexpr ButtonInput kButtonInputs[] = {
+    {INPUT_UP, KyvInputType_Up},       {INPUT_DOWN, KyvInputType_Down},    {INPUT_LEFT, KyvInputType_Left},
+    {INPUT_RIGHT, KyvInputType_Right}, {INPUT_ACCEPT, KyvInputType_Enter}, {INPUT_BACK, KyvInputType_Escape},
+    {INPUT_FACE_A, KyvInputType_Tab},  {INPUT_START, KyvInputType_PgUp},   {13, KyvInputType_PgDn},
+    {INPUT_FACE_B, KyvInputType_Home},
+};
+constexpr f32 kStickDeflection = 0.3f;
+constexpr u32 kStickRepeatMs = 550;
+constexpr u32 kStickReleaseMs = 50;
+constexpr u32 kPointerButton = INPUT_ACCEPT;
+constexpr u32 kPointerHome = INPUT_BACK;
+constexpr s32 kReticles = 55; // the screen the pointer belongs to
+
+s32 s_LastActivePlayer = -1;
+bool s_LastPointerPressed = false;
+
+bool InHomeButtonMenu()
+{
+    return Jx::Input::InputNeighbours().InHomeButtonMenu();
+}
+
+const Jx::Input::ControllerState* ControllerOf(s32 controller)
+{
+    const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+    if (input == nullptr || controller < 0 ||
+        controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount))
+        return nullptr;
+    return &input->GetControllerState(static_cast<u32>(controller));
+}
+
+s32 ControllerOfPlayer(s32 player)
+{
+    const Jx::Input::InputManManager* input = Jx::Input::InputManManager::GetSingleton();
+    return input != nullptr ? input->GetControllerIndexFromPlayerIndex(player) : -1;
+}
+
+// One stick axis as presses with its repeat (see AddToKyvInput_AnalogX).
+bool AddStickInput(s32 controller, bool pressAllowed, u32 slot, KyvInputType negative, KyvInputType positive,
+                   KyvInputType& previous, bool& pressed, GameTimer& timer)
+{
+    const Jx::Input::ControllerState* state = ControllerOf(controller);
+    if (state == nullptr || InHomeButtonMenu())
+        return false;
+    const f32 value = state->mState[slot];
+    const bool deflected = value <= -kStickDeflection || value >= kStickDeflection;
+    if (deflected)
+        previous = value <= -kStickDeflection ? negative : positive;
+    bool pressDue = false;
+    bool releaseDue = false;
+    if (deflected && pressed)
+        timer.Update();
+    else if (deflected)
+    {
+        pressed = true;
+        timer.Reset();
+        timer.CountDownMs(kStickRepeatMs);
+        pressDue = true;
+    }
+    else if (pressed)
+    {
+        pressed = false;
+        timer.Reset();
+        releaseDue = true;
+    }
+    else
+        timer.Reset();
+    if (pressed && !pressDue &&
+        (timer.m_State != GameTimer::STATE_COUNTING_DOWN || timer.m_Time <= kStickReleaseMs))
+    {
+        pressed = false;
+        timer.Reset();
+        releaseDue = true;
+    }
+    if (!UIScreenManager::b_enableKyvInput)
+        return false;
+    if (pressDue && pressAllowed)
+    {
+        KyvAddToInputQueue(previous, KyvInputState_Pressed, KyvInputController_Keyboard);
+        return true;
+    }
+    if (releaseDue && !deflected)
+        KyvAddToInputQueue(previous, KyvInputState_Released, KyvInputController_Keyboard);
+    return false;
 }
 
 // The UI manager's open and close calls count as made: the program loads no
@@ -477,7 +576,6 @@ void UIScreenManager::CloseChapterScreens(const char* chapterName)
         static_cast<void>(CloseSelectedScreen(id, false));
         ++closed;
     }
-    SceneLog::Write("ui chapter-close %s %d", chapterName, static_cast<int>(closed));
     if (!Kyv::KyvUiHost::Running())
         return;
     for (s32 run = 0; run <= closed; ++run)
@@ -495,7 +593,22 @@ void UIScreenManager::CloseAllScreens(bool force)
 
 void UIScreenManager::ProcessScreenManagement()
 {
-    QueueForcedInput();
+    const Kyv::KyvManager* manager = Kyv::KyvManager::GetSingleton();
+    const bool pointer = manager != nullptr && manager->UseMousePointer();
+    for (s32 player = 0; player < static_cast<s32>(Jx::Input::InputManManager::kControllerCount); ++player)
+    {
+        u32 mode = 0;
+        if (player == Entities::ModuleGUICursor::ActivePlayer())
+            mode = pointer ? kCursorMove | kCursorButtons | kCursorPointer : kCursorPad;
+        const s32 controller = ControllerOfPlayer(player);
+        if (controller < 0)
+            continue;
+        f32 x = 0.0f;
+        f32 y = 0.0f;
+        static_cast<void>(Jx::Input::InputManManager::GetSingleton()->GetPointerPosition(
+            static_cast<u32>(controller), x, y));
+        SetActiveCursorPos(kReticles, mode, player, x, y);
+    }
     constexpr u32 kReady = kScreenLoaded | kScreenRegistered | kScreenRequested;
     for (s32 id = 0; id < kScreenRows; ++id)
     {
@@ -511,6 +624,119 @@ void UIScreenManager::ProcessScreenManagement()
         const ManagerGameState* state = ManagerGameState::GetSingleton();
         ScreenBaseName(state != nullptr ? state->GetCurrentChapterName().c_str() : "", row.chapterOwner);
     }
+}
+
+void UIScreenManager::SetActiveCursorPos(s32, u32 mode, s32 player, f32 x, f32 y)
+{
+    if (KESTRA::FMV::CMoviePlayerController* movies = KESTRA::FMV::CMoviePlayerController::GetSingleton();
+        movies != nullptr && movies->IsStarted() && !movies->IsPaused())
+        return;
+    ConvertVirtualScreenToKYVCoordinates(x, y);
+    if ((mode & kCursorPad) != 0)
+    {
+        const s32 controller = ControllerOfPlayer(m_CurrentPlayerIndex);
+        if (player == s_LastActivePlayer && ControllerOf(controller) != nullptr)
+        {
+            bool pressed = false;
+            for (const ButtonInput& button : kButtonInputs)
+                pressed = AddToKyvInput(button.slot, controller, button.type, !pressed) || pressed;
+            pressed = AddToKyvInput_AnalogX(controller, !pressed) || pressed;
+            static_cast<void>(AddToKyvInput_AnalogY(controller, !pressed));
+        }
+        QueueForcedInput();
+    }
+    if ((mode & kCursorPointer) != 0)
+    {
+        const s32 controller = ControllerOfPlayer(player);
+        if (const Jx::Input::ControllerState* state = ControllerOf(controller))
+        {
+            if ((mode & kCursorMove) != 0)
+                KyvSetMousePosition(static_cast<int>(x), static_cast<int>(y));
+            bool down = state->mState[kPointerButton] != 0.0f;
+            bool changed = down != s_LastPointerPressed;
+            if (player != s_LastActivePlayer)
+            {
+                down = false;
+                changed = true;
+            }
+            s_LastPointerPressed = down;
+            if ((mode & kCursorButtons) != 0 && !InHomeButtonMenu() && b_enableKyvInput && changed)
+                KyvAddToInputQueue(KyvInputType_MouseButton0,
+                                   down ? KyvInputState_Pressed : KyvInputState_Released,
+                                   KyvInputController_Mouse);
+            if ((mode & kCursorButtons) != 0 && !InHomeButtonMenu() && b_enableKyvInput)
+                static_cast<void>(AddToKyvInput(kPointerHome, controller, KyvInputType_Home, true));
+        }
+    }
+    if ((mode & (kCursorPointer | kCursorPad)) != 0)
+        s_LastActivePlayer = player;
+}
+
+bool UIScreenManager::AddToKyvInput(u32 slot, s32 controller, KyvInputType type, bool pressAllowed)
+{
+    const Jx::Input::ControllerState* state = ControllerOf(controller);
+    if (state == nullptr || slot >= Jx::Input::ControllerState::kNumSlots || InHomeButtonMenu() ||
+        !b_enableKyvInput)
+        return false;
+    if (state->mState[slot] != 0.0f && state->mChangedOn[slot] && pressAllowed)
+    {
+        KyvAddToInputQueue(type, KyvInputState_Pressed, KyvInputController_Keyboard);
+        return true;
+    }
+    if (state->mState[slot] == 0.0f && state->mChangedOff[slot])
+        KyvAddToInputQueue(type, KyvInputState_Released, KyvInputController_Keyboard);
+    return false;
+}
+
+bool UIScreenManager::AddToKyvInput_AnalogX(s32 controller, bool pressAllowed)
+{
+    return AddStickInput(controller, pressAllowed, INPUT_STICK_X, KyvInputType_Left, KyvInputType_Right,
+                         m_PrevAnalogStickDirectionX, m_AnalogPressedX, m_KeyHeldTimerX);
+}
+
+bool UIScreenManager::AddToKyvInput_AnalogY(s32 controller, bool pressAllowed)
+{
+    return AddStickInput(controller, pressAllowed, INPUT_STICK_Y, KyvInputType_Down, KyvInputType_Up,
+                         m_PrevAnalogStickDirectionY, m_AnalogPressedY, m_KeyHeldTimerY);
+}
+
+void UIScreenManager::ConvertVirtualScreenToKYVCoordinates(f32& x, f32& y)
+{
+    const Kyv::KyvAuxRender* render = Kyv::KyvAuxRender::Get();
+    if (render == nullptr || render->GetScreenWidth() <= 0 || render->GetScreenHeight() <= 0)
+        return;
+    const f32 width = static_cast<f32>(render->GetScreenWidth());
+    const f32 height = static_cast<f32>(render->GetScreenHeight());
+    const f32 stageWidth = render->GetStageWidth();
+    const f32 stageHeight = render->GetStageHeight();
+    y = y * stageHeight / height;
+    const bool wideStage = stageHeight > 0.0f && stageWidth / stageHeight > 1.5f;
+    if (render->Is4x3In16x9Mode() && wideStage)
+    {
+        const f32 s = stageWidth / 16.0f;
+        x = 2.0f * s + 12.0f * x * s / width;
+    }
+    else if (render->Is4x3In16x9Mode())
+    {
+        const f32 s = stageWidth / 12.0f;
+        x = 16.0f * x * s / width - 2.0f * s;
+    }
+    else
+        x = x * stageWidth / width;
+}
+
+void UIScreenManager::ResetInput()
+{
+    m_PrevAnalogStickDirectionX = KyvInputType_Up;
+    m_PrevAnalogStickDirectionY = KyvInputType_Up;
+    m_AnalogPressedX = false;
+    m_AnalogPressedY = false;
+    m_KeyHeldTimerX.Reset();
+    m_KeyHeldTimerY.Reset();
+    m_ForcedInput = KyvInputType_Up;
+    m_ShouldForceInput = false;
+    s_LastActivePlayer = -1;
+    s_LastPointerPressed = false;
 }
 
 void UIScreenManager::InstallScreenCalls()

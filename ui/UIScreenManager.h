@@ -23,6 +23,7 @@
 
 #include "foundation/core/SceneLog.h"
 #include "foundation/memory/Allocator.h"
+#include "foundation/services/GameTimer.h"
 #include "platform/os/OSTypes.h"
 #include "rules/PresenterScreenManager.h"
 #include "uiruntime/KyvInputTypes.h"
@@ -199,6 +200,43 @@ public:
     static void QueueForcedInput();
     static inline KyvInputType m_ForcedInput = KyvInputType_Up;
     static inline bool m_ShouldForceInput = false;
+
+    // The input modes of SetActiveCursorPos.
+    static constexpr u32 kCursorMove = 0x1;    // the movies' mouse follows the pointer
+    static constexpr u32 kCursorButtons = 0x2; // the pointer's buttons click
+    static constexpr u32 kCursorPointer = 0x4; // pointer mode
+    static constexpr u32 kCursorPad = 0x8;     // button mode
+    // One player's input of this frame for the movies (x, y: the pointer in
+    // render-region pixels). Button mode feeds player 0's buttons, at most
+    // one press a frame, in a fixed order (the remote held sideways: its pad
+    // right is up), then the stick with its repeat, then a forced input;
+    // pointer mode moves the movies' mouse and clicks with button 1. Nothing
+    // while a full-motion movie plays.
+    static void SetActiveCursorPos(s32 screen, u32 mode, s32 player, f32 x, f32 y);
+    // Queues type pressed (from the keyboard) when the slot went down this
+    // frame and presses are allowed (answering true), released when it went
+    // up; nothing while the home-button menu shows or the movies take no
+    // input. A held button presses once.
+    static bool AddToKyvInput(u32 slot, s32 controller, KyvInputType type, bool pressAllowed);
+    // The stick's X (left, right) or Y (down, up) as presses: deflected past
+    // 0.3 it presses once, then again every 500 ms with no release between;
+    // back to the middle it releases.
+    static bool AddToKyvInput_AnalogX(s32 controller, bool pressAllowed);
+    static bool AddToKyvInput_AnalogY(s32 controller, bool pressAllowed);
+    // A render-region position (pixels) on the movies' stage.
+    static void ConvertVirtualScreenToKYVCoordinates(f32& x, f32& y);
+    // Puts the analog and pointer state back as at start (a host's restart,
+    // and tests).
+    static void ResetInput();
+
+    // The stick's last direction, whether it presses and its repeat timers
+    // (counting down in milliseconds of game time).
+    static inline KyvInputType m_PrevAnalogStickDirectionX = KyvInputType_Up;
+    static inline KyvInputType m_PrevAnalogStickDirectionY = KyvInputType_Up;
+    static inline bool m_AnalogPressedX = false;
+    static inline bool m_AnalogPressedY = false;
+    static inline GameTimer m_KeyHeldTimerX;
+    static inline GameTimer m_KeyHeldTimerY;
 
 private:
     static bool CallKyvFunction(s32 screen, const char* function, u32 count, const char* const* arguments);

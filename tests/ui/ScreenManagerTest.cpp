@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/loop/Clocks.h"
+#include "input/InputManManager.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/platform/sc/ScopedSetting.h"
 #include "tests/ui/ScreenCalls.h"
@@ -13,6 +15,8 @@
 #include "text/Locale.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenManager.h"
+#include "uiruntime/KyvAnimationTarget.h"
+#include "uiruntime/KyvInputTypes.h"
 
 namespace
 {
@@ -256,6 +260,103 @@ TEST_F(ScreenMovieCalls, TheMoviesFunctionGetsTheTextsInOrderOnTheScreensPath)
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionMultiArgFormat(kHud, "Got", "%d%s", 5, nullptr));
     EXPECT_EQ(UiHostTest::TraceLines(),
               (std::vector<std::string>{"KyvTrace: 5", "KyvTrace: ", "KyvTrace: undefined"}));
+}
+
+// The movies' input from player 0's remote, frame by frame.
+class ScreenInput : public UiHostTest::WithUiHost<ScreenTable>
+{
+protected:
+    void SetUp() override
+    {
+        WithUiHost<ScreenTable>::SetUp();
+        UIScreenManager::ResetInput();
+        m_Clock = KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline];
+        UiHostTest::PlayScriptMovie("input", "", [] { return true; });
+        Frame({}); // the first frame makes player 0 the active one
+    }
+    void TearDown() override
+    {
+        UIScreenManager::ResetInput();
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = m_Clock;
+        WithUiHost<ScreenTable>::TearDown();
+    }
+    struct Slot
+    {
+        u32 slot;
+        f32 value;
+        bool on, off;
+    };
+    // One frame 33 ms after the last with these slots: the key words it
+    // queued, as "type down" or "type up".
+    std::vector<std::string> Frame(std::initializer_list<Slot> slots)
+    {
+        Jx::Input::ControllerState state;
+        for (const Slot& s : slots)
+        {
+            state.mState[s.slot] = s.value;
+            state.mChangedOn[s.slot] = s.on;
+            state.mChangedOff[s.slot] = s.off;
+        }
+        m_Input.SetControllerState(0, state);
+        m_NowMs += 33;
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime::FromMs(m_NowMs);
+        KyvAnimationTarget& target = *gpKyvAnimationTarget;
+        target.DropInputs();
+        UIScreenManager::ProcessScreenManagement();
+        std::vector<std::string> keys;
+        for (s32 i = 0; i < target.QueuedInputs(); ++i)
+        {
+            const u32 word = target.QueuedInput(i);
+            if (KyvInputWord::Tag(word) == KyvInputWord::kTagKey)
+                keys.push_back(std::to_string(KyvInputWord::Type(word)) +
+                               (KyvInputWord::State(word) == KyvInputState_Pressed ? " down" : " up"));
+        }
+        target.DropInputs();
+        return keys;
+    }
+
+    Jx::Input::InputManManager m_Input;
+    cTime m_Clock;
+    u32 m_NowMs = 1000;
+};
+
+using Keys = std::vector<std::string>;
+
+TEST_F(ScreenInput, OnePressAFrameInTheButtonsOrderAndEveryRelease)
+{
+    // The pad's right (slot 10) comes before button 1 (14): only it presses.
+    EXPECT_EQ(Frame({{10, 1, true, false}, {14, 1, true, false}}), (Keys{"14 down"}));
+    EXPECT_EQ(Frame({{10, 1, false, false}, {14, 1, false, false}}), Keys{}) << "held: no repeat";
+    EXPECT_EQ(Frame({{10, 0, false, true}, {14, 0, false, true}}), (Keys{"14 up", "13 up"}));
+    // Minus and plus page, button B is home.
+    EXPECT_EQ(Frame({{12, 1, true, false}}), (Keys{"16 down"}));
+    EXPECT_EQ(Frame({{13, 1, true, false}}), (Keys{"17 down"}));
+    EXPECT_EQ(Frame({{17, 1, true, false}}), (Keys{"3 down"}));
+
+    // No input while the movies take none; a forced press still goes once.
+    UIScreenManager::b_enableKyvInput = false;
+    UIScreenManager::ForceInput(KyvInputType_Escape);
+    EXPECT_EQ(Frame({{8, 1, true, false}}), (Keys{"19 down"}));
+    EXPECT_EQ(Frame({}), Keys{});
+    UIScreenManager::b_enableKyvInput = true;
+}
+
+TEST_F(ScreenInput, AHeldStickRepeatsItsPressWithoutReleasesAndReleasesOnceBack)
+{
+    const Slot right{0, 0.5f, false, false};
+    EXPECT_EQ(Frame({right}), (Keys{"2 down"}));
+    // 550 ms less 50: the 16th frame after the press (16 x 33 = 528) ends the
+    // press unseen; the next presses again.
+    for (int frame = 1; frame <= 15; ++frame)
+        EXPECT_EQ(Frame({right}), Keys{}) << frame;
+    EXPECT_EQ(Frame({right}), Keys{}) << "the repeat's release is not sent";
+    EXPECT_EQ(Frame({right}), (Keys{"2 down"}));
+    EXPECT_EQ(Frame({{0, 0.1f, false, false}}), (Keys{"2 up"}));
+    EXPECT_EQ(Frame({}), Keys{});
+    // A button's press in the same frame takes the stick's place.
+    EXPECT_EQ(Frame({{0, -0.4f, false, false}, {15, 1, true, false}}), (Keys{"19 down"}));
+    // The stick's X counted as pressed all the same, so its return releases.
+    EXPECT_EQ(Frame({{1, 0.3f, false, false}}), (Keys{"1 up", "14 down"})) << "the stick's Y: up";
 }
 
 } // namespace
