@@ -773,15 +773,11 @@ bool UIScreenManager::CallKyvFunctionOneArg(s32 screen, const char* function, s3
 
 bool UIScreenManager::CallKyvFunctionMultiArgFormat(s32 screen, const char* function, const char* format, ...)
 {
-    std::string texts[kMaxArguments];
     va_list list;
     va_start(list, format);
-    const u32 count = ConvertArguments(format, list, 128, texts);
+    const bool made = CallKyvFunctionFormatted(screen, function, format, list, 128);
     va_end(list);
-    const char* arguments[kMaxArguments];
-    for (u32 i = 0; i < count; ++i)
-        arguments[i] = texts[i].c_str();
-    return CallKyvFunction(screen, function, count, arguments);
+    return made;
 }
 
 bool UIScreenManager::CallKyvFunctionMultiArgFormat(const char* screenName, const char* function,
@@ -790,11 +786,18 @@ bool UIScreenManager::CallKyvFunctionMultiArgFormat(const char* screenName, cons
     const s32 screen = FindScreenEnumFromScreenName(screenName);
     if (screen == kScreenRows)
         return false;
-    std::string texts[kMaxArguments];
     va_list list;
     va_start(list, format);
-    const u32 count = ConvertArguments(format, list, 127, texts);
+    const bool made = CallKyvFunctionFormatted(screen, function, format, list, 127);
     va_end(list);
+    return made;
+}
+
+bool UIScreenManager::CallKyvFunctionFormatted(s32 screen, const char* function, const char* format,
+                                               va_list list, u32 escapeFrom)
+{
+    std::string texts[kMaxArguments];
+    const u32 count = ConvertArguments(format, list, escapeFrom, texts);
     const char* arguments[kMaxArguments];
     for (u32 i = 0; i < count; ++i)
         arguments[i] = texts[i].c_str();

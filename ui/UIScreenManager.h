@@ -19,6 +19,7 @@
 // screen only. Main thread only.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 
 #include "foundation/core/SceneLog.h"
@@ -171,7 +172,7 @@ public:
     // The arguments follow format, a list of conversions each taking one
     // argument: "%d" and "%u" an int (both printed signed), "%f" a double
     // (six decimals), "%s" a narrow text, "%L" a wide (char16_t) text whose
-    // characters from 128 up go as the fonts' escape "\\X" and four hex
+    // characters from 128 up go as the fonts' escape "\X" and four hex
     // digits, "%b" and "%B" an int as "1" or "0". Anything else in the format
     // is skipped and takes no argument. At most kMaxArguments are taken, each
     // cut to kArgumentChars - 1 bytes; null texts go as empty ones.
@@ -239,6 +240,10 @@ public:
     static inline GameTimer m_KeyHeldTimerY;
 
 private:
+    // The movie call with the texts of format's conversions; wide texts'
+    // characters from escapeFrom up go escaped.
+    static bool CallKyvFunctionFormatted(s32 screen, const char* function, const char* format, va_list list,
+                                         u32 escapeFrom);
     static bool CallKyvFunction(s32 screen, const char* function, u32 count, const char* const* arguments);
 
     static inline Jx::Allocator::IAllocator* s_pAllocator = nullptr;
