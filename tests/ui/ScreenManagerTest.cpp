@@ -286,9 +286,9 @@ protected:
         f32 value;
         bool on, off;
     };
-    // One frame 33 ms after the last with these slots: the key words it
-    // queued, as "type down" or "type up".
-    std::vector<std::string> Frame(std::initializer_list<Slot> slots)
+    // One frame ms after the last with these slots: the key words it queued,
+    // as "type down" or "type up".
+    std::vector<std::string> Frame(std::initializer_list<Slot> slots, u32 ms = 33)
     {
         Jx::Input::ControllerState state;
         for (const Slot& s : slots)
@@ -298,7 +298,7 @@ protected:
             state.mChangedOff[s.slot] = s.off;
         }
         m_Input.SetControllerState(0, state);
-        m_NowMs += 33;
+        m_NowMs += ms;
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime::FromMs(m_NowMs);
         KyvAnimationTarget& target = *gpKyvAnimationTarget;
         target.DropInputs();
@@ -353,6 +353,11 @@ TEST_F(ScreenInput, AHeldStickRepeatsItsPressWithoutReleasesAndReleasesOnceBack)
     EXPECT_EQ(Frame({right}), (Keys{"2 down"}));
     EXPECT_EQ(Frame({{0, 0.1f, false, false}}), (Keys{"2 up"}));
     EXPECT_EQ(Frame({}), Keys{});
+    // A frame longer than the repeat (its timer ran out) ends the press too.
+    EXPECT_EQ(Frame({right}), (Keys{"2 down"}));
+    EXPECT_EQ(Frame({right}, 600), Keys{});
+    EXPECT_EQ(Frame({right}), (Keys{"2 down"}));
+    EXPECT_EQ(Frame({}), (Keys{"2 up"}));
     // A button's press in the same frame takes the stick's place.
     EXPECT_EQ(Frame({{0, -0.4f, false, false}, {15, 1, true, false}}), (Keys{"19 down"}));
     // The stick's X counted as pressed all the same, so its return releases.
