@@ -21,7 +21,6 @@
 #include "ui/ScreenInput.h"
 #include "ui/UIScreen.h"
 #include "uiruntime/KyvRuntime.h"
-#include "uiruntime/String/JxStringC.h"
 
 namespace Mirel::UI
 {
@@ -233,6 +232,8 @@ u32 ConvertArguments(const char* format, va_list list, u32 escapeFrom,
 
 using namespace Entities::ScreenInput;
 
+constexpr u32 kPlusSlot = 13;
+
 // The buttons button mode feeds, in the order a press is taken.
 struct ButtonInput
 {
@@ -242,7 +243,7 @@ struct ButtonInput
 constexpr ButtonInput kButtonInputs[] = {
     {INPUT_UP, KyvInputType_Up},       {INPUT_DOWN, KyvInputType_Down},    {INPUT_LEFT, KyvInputType_Left},
     {INPUT_RIGHT, KyvInputType_Right}, {INPUT_ACCEPT, KyvInputType_Enter}, {INPUT_BACK, KyvInputType_Escape},
-    {INPUT_FACE_A, KyvInputType_Tab},  {INPUT_START, KyvInputType_PgUp},   {13, KyvInputType_PgDn},
+    {INPUT_FACE_A, KyvInputType_Tab},  {INPUT_START, KyvInputType_PgUp},   {kPlusSlot, KyvInputType_PgDn},
     {INPUT_FACE_B, KyvInputType_Home},
 };
 constexpr f32 kStickDeflection = 0.3f;
