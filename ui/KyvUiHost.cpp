@@ -14,6 +14,7 @@
 #include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
 #include "ui/UIScreenManager.h"
+#include "ui/UixLoader.h"
 #include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvLoader.h"
 
@@ -211,6 +212,26 @@ bool KyvUiHost::AddMovie(const char* name, std::span<const u8> image, std::span<
     return true;
 }
 
+bool KyvUiHost::AddContainer(std::span<u8> file)
+{
+    UixContents contents;
+    const UixStatus status = ParseUix(file, contents);
+    if (status != UixStatus::Ok || contents.title[0] == 0)
+    {
+        Trace::Line(Trace::kUi, "UI container refused: %s",
+                    status != UixStatus::Ok ? UixStatusText(status) : "it has no title");
+        return false;
+    }
+    if (!AddMovie(contents.title, contents.image, contents.constants, contents.units))
+    {
+        Trace::Line(Trace::kUi, "UI container \"%s\" refused: its movie was not taken", contents.title);
+        return false;
+    }
+    // The host keeps its own copy of the movie, found by name.
+    static_cast<void>(Mirel::UI::UIScreenManager::SetScreenDataLoaded(contents.title, nullptr));
+    return true;
+}
+
 bool KyvUiHost::Start(const Options& options)
 {
     if (s_bRunning)
@@ -249,7 +270,7 @@ void KyvUiHost::Update(u32 milliseconds)
 {
     if (!s_bRunning)
         return;
-    Mirel::UI::UIScreenManager::QueueForcedInput();
+    Mirel::UI::UIScreenManager::ProcessScreenManagement();
     KyvUpdate(milliseconds, KyvAnimLevel_ALL);
 }
 

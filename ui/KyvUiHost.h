@@ -40,6 +40,12 @@ public:
     // the name is taken or kMaxMovies are registered.
     static bool AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                          std::span<const u8> units);
+    // Registers the movie of a UI container file (UixLoader.h) under its
+    // title and tells the screen manager that it has loaded (its screen then
+    // opens at the next update when asked for). The file's title is
+    // lower-cased in place. False, with one "ui" line naming the reason, when
+    // the file is refused, has no title or its movie is refused.
+    static bool AddContainer(std::span<u8> file);
     // Starts the runtime; false (with the runtime's reason traced) when it
     // cannot start.
     static bool Start(const Options& options);

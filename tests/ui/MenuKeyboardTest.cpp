@@ -87,21 +87,22 @@ TEST_F(MenuKeyboard, OpeningSendsTheKeysAndTheStartingText)
               (std::vector<std::string>{"SetInputText Ab", "EnableDoneButton", "OpenScreen"}));
     EXPECT_TRUE(Module().IsActive());
     // The shifted keys, then the accented keyboard (unshifted again); the
-    // choice stays for the next opening.
+    // choice stays for the next opening. Keys past ASCII go as the fonts'
+    // escape.
     m_Log.lines.clear();
     Module().ToggleKeyboardShift();
-    EXPECT_EQ(Calls("SetKeyboardKey 4 ")[0], "SetKeyboardKey 4 £");
-    EXPECT_EQ(Calls("SetKeyboardKey 5 ")[0], "SetKeyboardKey 5 €");
+    EXPECT_EQ(Calls("SetKeyboardKey 4 ")[0], R"(SetKeyboardKey 4 \X00a3)");
+    EXPECT_EQ(Calls("SetKeyboardKey 5 ")[0], R"(SetKeyboardKey 5 \X20ac)");
     EXPECT_EQ(Calls().back(), "InitKeyboard");
     m_Log.lines.clear();
     Module().ChangeToNextKeyboard();
     EXPECT_EQ(Module().m_CurrentShiftState, 0u);
-    EXPECT_EQ(Calls("SetKeyboardKey 19 ")[0], "SetKeyboardKey 19 ß");
+    EXPECT_EQ(Calls("SetKeyboardKey 19 ")[0], R"(SetKeyboardKey 19 \X00df)");
     EXPECT_EQ(Calls("SetKeyboardKey 29 ")[0], "SetKeyboardKey 29 ");
     Module().CancelScreen();
     m_Log.lines.clear();
     Open(u"", 10, m_Parent);
-    EXPECT_EQ(Calls("SetKeyboardKey 10 ")[0], "SetKeyboardKey 10 à");
+    EXPECT_EQ(Calls("SetKeyboardKey 10 ")[0], R"(SetKeyboardKey 10 \X00e0)");
     EXPECT_EQ(Calls("SetInputText")[0], "SetInputText ");
     EXPECT_TRUE(UiTest::ScreenCalled(m_Log.lines, kScreen, "DisableDoneButton"));
 }
