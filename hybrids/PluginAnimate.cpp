@@ -20,6 +20,7 @@
 namespace
 {
 
+using PELK::Framework::Animation::GameViewStep;
 using PELK::Framework::Animation::KZVDataManager;
 
 // The loader's record in front of a character's image.
@@ -602,37 +603,19 @@ void PluginAnimate::SimUpdate(const cTime&)
                                  inView ? 0 : static_cast<long>(CHRCNTL_VIEW_OPT_GAME_MOVEMENT_ONLY));
     m_AnimEnded = m_AnimWillEnd;
     m_AnimWillEnd = ChrCntl_Extensions_AnimEnd(m_pKZVData);
-    if (banks != nullptr && banks->HasBankBeenUnloaded(character))
+    switch (StepGameView(m_pKZVData, banks, step, [this](f32 seconds) { return Advance(seconds); }))
     {
-        // The state's bank is gone: no step until it resolves again.
-        if (Jx::KZV::Character_GetStateNode(character, m_pKZVData->stateId) == nullptr)
-        {
-            m_KZVTickedLastFrame = false;
-            return;
-        }
-        CheckAnimTreeAndFixup();
-        (void)Advance(step);
-        banks->UnloadBankChecked(character);
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else if (Advance(step))
-    {
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else if (ChrCntl_Extensions_TransitionToStateByIdDynamic(
-                 m_pKZVData, m_pKZVData->stateId, m_pKZVData->frameNum, -1.0f, CHRCNTL_PLAY_TILL_LAST,
-                 CHRCNTL_PLAY_LOOP, false))
-    {
-        // The state entered again where it stood, the step is tried once more.
-        (void)Advance(step);
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else
-    {
+    case GameViewStep::kBankGone:
+        // No step (and no motion) until the state resolves again.
         m_KZVTickedLastFrame = false;
+        return;
+    case GameViewStep::kAdvanced:
+        if (inView)
+            m_FirstKZVTickDone = true;
+        break;
+    case GameViewStep::kNotAdvanced:
+        m_KZVTickedLastFrame = false;
+        break;
     }
     if (m_UpdateMotion)
         UpdateMotion();

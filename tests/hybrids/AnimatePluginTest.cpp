@@ -165,19 +165,23 @@ protected:
     {
         return Create<cAnimatedSet>("AnimatedSet", at, adjust);
     }
-    // The character (bones root, lt_shin, lt_ankle and Arm-1) and its bank:
-    // "walk" loops ten frames, "pose" plays three once.
-    void LoadCharacter()
+    // The character's bank: "walk" loops ten frames, "pose" plays three once.
+    void LoadBank()
     {
-        CharacterImageWriter w;
-        w.skeletons.push_back(
-            SkeletonLayout{0x51u, {"root", "lt_shin", "lt_ankle", "Arm-1"}, {{0, 1, 2, 3, 4}}});
-        w.filters = {FilterLayout{7, 4, {0xFu}}};
         MotionBankWriter bank;
         bank.motions = {MotionLayout{1, 1, 0, 7, 10, 0, 3, MotionData(10)},
                         MotionLayout{2, 0, -1, 7, 3, 0, 3, MotionData(3)}};
         bank.states = {StateLayout{"walk", {}, 0}, StateLayout{"pose", {}, 1}};
         m_Bank.Load("walkbank", "BNK", bank.Build());
+    }
+    // The bank, then the character (bones root, lt_shin, lt_ankle and Arm-1).
+    void LoadCharacter()
+    {
+        LoadBank();
+        CharacterImageWriter w;
+        w.skeletons.push_back(
+            SkeletonLayout{0x51u, {"root", "lt_shin", "lt_ankle", "Arm-1"}, {{0, 1, 2, 3, 4}}});
+        w.filters = {FilterLayout{7, 4, {0xFu}}};
         m_Character.Load("walker", "RCB", w.Build());
         ASSERT_TRUE(m_Character.loaded);
     }
@@ -244,6 +248,7 @@ TEST_F(AnimatePlugin, ViewsComeWithTheCharacterAndGoWithItsData)
     EXPECT_TRUE(animate.m_AssetJustRemoved);
     animate.SimUpdate(Now());
     EXPECT_FALSE(animate.m_AssetJustRemoved) << "asked for again";
+    m_Bank.Unload();
     LoadCharacter();
     EXPECT_NE(animate.m_pKZVData, nullptr);
 }
@@ -315,6 +320,27 @@ TEST_F(AnimatePlugin, TheSkinGetsEachPoseOneStepLate)
     EXPECT_TRUE(animate.m_FirstKZVTickDone);
     animate.SimUpdate(Now());
     EXPECT_FLOAT_EQ(Posed(object->mSkinned).mBones[3].wa.x, 2.0f * built);
+}
+
+// A running view whose state's bank goes is not stepped (nor moved) until
+// the state resolves again.
+TEST_F(AnimatePlugin, AViewWaitsWhileItsStatesBankIsGone)
+{
+    LoadCharacter();
+    PluginAnimate& animate =
+        Create(cVector(0, 0, 10), [](HybridPluginSeedAnimate& s) { s.mEnableMotion = 1; })->mAnimate;
+    ASSERT_TRUE(animate.StartAnimationById(Id("walk"), false, false));
+    animate.SimUpdate(Now());
+    animate.SimUpdate(Now());
+    const f32 frame = animate.m_pKZVData->frameNum;
+    m_Bank.Unload();
+    animate.SimUpdate(Now());
+    EXPECT_EQ(animate.m_pKZVData->frameNum, frame);
+    EXPECT_FALSE(animate.m_KZVTickedLastFrame);
+    LoadBank();
+    animate.SimUpdate(Now());
+    EXPECT_TRUE(animate.m_KZVTickedLastFrame);
+    EXPECT_GT(animate.m_pKZVData->frameNum, frame);
 }
 
 // With culling on, an object behind the camera (or whose clip bone is) keeps

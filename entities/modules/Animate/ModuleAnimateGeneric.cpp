@@ -20,6 +20,7 @@ namespace Entities
 namespace
 {
 
+using PELK::Framework::Animation::GameViewStep;
 using PELK::Framework::Animation::KZVDataManager;
 
 // The character asset begins with the loader's 16-byte record.
@@ -493,36 +494,19 @@ s32 ModuleAnimateGeneric::Update(const cTime& time)
     ChrCntl_AnimView_SetOptFlags(m_pCCTData, inView ? 0 : static_cast<long>(kOptSkipMatrices));
     m_AnimEnded = m_AnimWillEnd;
     m_AnimWillEnd = ChrCntl_Extensions_AnimEnd(m_pCCTData);
-    if (banks != nullptr && banks->HasBankBeenUnloaded(character))
+    switch (
+        StepGameView(m_pCCTData, banks, frameTime, [this](f32 seconds) { return AdvanceAndBuild(seconds); }))
     {
-        if (Jx::KZV::Character_GetStateNode(character, m_pCCTData->stateId) == nullptr)
-        {
-            m_KZVTickedLastFrame = false;
-            return answer;
-        }
-        CheckAnimTreeAndFixup();
-        (void)AdvanceAndBuild(frameTime);
-        banks->UnloadBankChecked(character);
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else if (AdvanceAndBuild(frameTime))
-    {
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else if (ChrCntl_Extensions_TransitionToStateByIdDynamic(
-                 m_pCCTData, m_pCCTData->stateId, m_pCCTData->frameNum, -1.0f, CHRCNTL_PLAY_TILL_LAST,
-                 CHRCNTL_PLAY_LOOP, false))
-    {
-        // The state entered again, the step is tried once more.
-        (void)AdvanceAndBuild(frameTime);
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else
-    {
+    case GameViewStep::kBankGone:
         m_KZVTickedLastFrame = false;
+        return answer;
+    case GameViewStep::kAdvanced:
+        if (inView)
+            m_FirstKZVTickDone = true;
+        break;
+    case GameViewStep::kNotAdvanced:
+        m_KZVTickedLastFrame = false;
+        break;
     }
     if (AnimationsLoaded() && m_UpdateRenderer && m_pRenderSkinned != nullptr)
     {
