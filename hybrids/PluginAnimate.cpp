@@ -135,14 +135,6 @@ void RegisterVariablesOnce()
     ChrCntl_RegisterVariableFnTable(sVariables, PluginAnimate::kVariables);
 }
 
-void CopyRows(const f32 (&m)[4][4], f32 scale, cMatrix& out)
-{
-    out.xa.Set(m[0][0], m[0][1], m[0][2], 0.0f);
-    out.ya.Set(m[1][0], m[1][1], m[1][2], 0.0f);
-    out.za.Set(m[2][0], m[2][1], m[2][2], 0.0f);
-    out.wa.Set(m[3][0] * scale, m[3][1] * scale, m[3][2] * scale, 1.0f);
-}
-
 } // namespace
 
 // ---- The character's client ------------------------------------------------------------------
@@ -812,34 +804,13 @@ void PluginAnimate::DisableMotion()
 
 bool PluginAnimate::GetBoneIdFromName(const char* name, BoneIdentifier& out) const
 {
-    out.m_Index = -1;
-    if (m_pKZVData == nullptr || name == nullptr)
-        return false;
-    out.m_Index = static_cast<s32>(ChrCntl_Locator_IndexFromName(m_pKZVData, name));
-    out.m_IsLocator = out.m_Index != -1;
-    if (!out.m_IsLocator)
-        out.m_Index = ChrCntl_Extensions_BoneIndexFromName(m_pKZVData, name);
+    out.m_Index = ChrCntl_Extensions_BoneOrLocatorFromName(m_pKZVData, name, out.m_IsLocator);
     return out.m_Index != -1;
 }
 
 void PluginAnimate::GetRootToBoneMatrixById(const BoneIdentifier& bone, cMatrix& out) const
 {
-    out.BuildIdentity();
-    if (m_pKZVData == nullptr || bone.m_Index < 0 || bone.m_Index >= m_pKZVData->maxBones)
-        return;
-    f32 m[4][4] = {};
-    if (bone.m_IsLocator)
-    {
-        if (!ChrCntl_Locator_GetMatrix(m_pKZVData, bone.m_Index, m))
-            return;
-    }
-    else
-    {
-        if (m_pKZVData->boneMatrices == nullptr)
-            return;
-        std::memcpy(m, m_pKZVData->boneMatrices[bone.m_Index], sizeof(m));
-    }
-    CopyRows(m, m_Scale, out);
+    ChrCntl_Extensions_RootToBoneMatrix(m_pKZVData, bone.m_IsLocator, bone.m_Index, m_Scale, out);
 }
 
 void PluginAnimate::GetRootToBoneMatrixByName(const char* name, cMatrix& out) const

@@ -10,23 +10,17 @@
 #include "charanim/KZV.h"
 #include "charanim/src/HighLevel/AnimFrameCache.h"
 #include "charanim/src/MotionBank.h"
-#include "effects/Vraners/Vraner.h"
-#include "foundation/memory/TarskSmallAlloc.h"
 #include "hybrids/CameraManager.h"
 #include "hybrids/KZVUtils.h"
 #include "hybrids/PluginAnimate.h"
 #include "hybrids/PluginInteraction.h"
 #include "hybrids/PluginRenderSkinned.h"
-#include "renderframework/FogMapRender.h"
-#include "renderframework/Models/ModelAssetManager.h"
 #include "renderframework/Models/ModelSkinManager.h"
-#include "renderframework/Pruvo/PruvoModule.h"
-#include "renderframework/Vraners/VranerRender_SC.h"
 #include "tests/charanim/CharacterImageWriter.h"
 #include "tests/charanim/MotionBankWriter.h"
+#include "tests/hybrids/SkinnedSceneSupport.h"
 #include "tests/renderframework/ModelTestSupport.h"
 #include "tests/renderframework/SkinTestSupport.h"
-#include "tests/shadercore/SceneTestSupport.h"
 
 // The plugin offsets of a type with a virtual table, as every type's record
 // takes them.
@@ -88,17 +82,8 @@ protected:
     void SetUp() override
     {
         KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-        SceneTest::StartScene();
-        ASSERT_EQ(cModelAssetManager::GetSingleton()->Init(), eCALL_SUCCESS);
-        cFogMapRender::GetSingleton()->Init();
-        VRANERS::AppInit(&heap);
-        VRANERS::SetpRenderer(&gVranerRender_SC);
-        cModelRender::AppInit(&heap);
-        cModelRender::gbShouldPrepareAsync = false;
+        SkinnedScene::Start(false);
         HybridTest::StartHybrids();
-        ASSERT_TRUE(TarskSmallAlloc::Init(&heap, 65536, 4096));
-        ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&heap), eCALL_SUCCESS);
-        ASSERT_EQ(cModelSkinManager::GetSingleton()->PreInit(&heap), eCALL_SUCCESS);
         m_Hybrids = HybridTypeLists::spHybridInfos;
         m_SetInfo.Register();
         m_BodyInfo.Register();
@@ -125,12 +110,8 @@ protected:
         HybridTypeLists::spHybridInfos = m_Hybrids;
         (void)gHybridManager.PreInit(&KESTRA::GlobalAllocator::GetSingleton());
         HybridTest::StopHybrids();
-        cModelSkinManager::GetSingleton()->PostDeInit();
-        cPruvoModule::GetSingleton()->PostDeInit();
-        TarskSmallAlloc::DeInit();
-        ASSERT_EQ(cModelAssetManager::GetSingleton()->DeInit(), eCALL_SUCCESS);
-        cModelRender::gbShouldPrepareAsync = true;
         KESTRA::Clocks::Dispatcher::SetSimRate(m_SimRate);
+        SkinnedScene::Stop(false);
     }
 
     // An object of the type at `at`, its animation seed adjusted; its skin is
