@@ -16,13 +16,6 @@ namespace
 constexpr u32 kInterruptEvent = ELFHASH::BuildHash("anim:interrupt");
 constexpr u32 kTarskEvent = ELFHASH::BuildHash("particle_trigger");
 
-// Found once per process; null when the post office has no such mailbox.
-cMailbox* AudioMailbox()
-{
-    static cMailbox* const sMailbox = gPostOffice.GetMailboxByName("kzvaudio");
-    return sMailbox;
-}
-
 const char* StringParam(const ChrCntl_EventParamBlock& params, u32 index)
 {
     return params.params[index].string;
@@ -33,7 +26,9 @@ const char* StringParam(const ChrCntl_EventParamBlock& params, u32 index)
 void KZVEventHandler::Init(Hybrid& object)
 {
     mpHybrid = &object;
-    if (cMailbox* mailbox = AudioMailbox(); mailbox != nullptr && mAudioMailboxHandle.mpMailbox == nullptr)
+    // Looked up at each binding: a mailbox found once could be gone later.
+    if (cMailbox* mailbox = gPostOffice.GetMailboxByName("kzvaudio");
+        mailbox != nullptr && mAudioMailboxHandle.mpMailbox == nullptr)
         (void)mAudioMailboxHandle.Init(mailbox, false, true);
 }
 

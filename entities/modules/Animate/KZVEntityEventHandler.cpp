@@ -21,13 +21,6 @@ constexpr u32 kInterruptEvent = ELFHASH::BuildHash("anim:interruptable");
 constexpr u32 kThrowDiceEvent = ELFHASH::BuildHash("throw_dice");
 constexpr u32 kFxListEvent = ELFHASH::BuildHash("fxlist");
 
-// Found once per process; null when the post office has no such mailbox.
-cMailbox* AudioMailbox()
-{
-    static cMailbox* const sMailbox = gPostOffice.GetMailboxByName("kzvaudio");
-    return sMailbox;
-}
-
 // The interned copy of the name, made on its first use.
 const std::string* InternBoneName(const char* name)
 {
@@ -46,7 +39,9 @@ void KZVEntityEventHandler::Init(Entity& entity, ModuleAnimateGeneric& animate)
 {
     m_pEntity = &entity;
     m_pAnimate = &animate;
-    if (cMailbox* mailbox = AudioMailbox(); mailbox != nullptr && m_AudioMailboxHandle.mpMailbox == nullptr)
+    // Looked up at each binding: a mailbox found once could be gone later.
+    if (cMailbox* mailbox = gPostOffice.GetMailboxByName("kzvaudio");
+        mailbox != nullptr && m_AudioMailboxHandle.mpMailbox == nullptr)
         (void)m_AudioMailboxHandle.Init(mailbox, false, true);
 }
 
