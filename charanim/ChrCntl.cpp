@@ -1,5 +1,7 @@
 #include "charanim/ChrCntl.h"
 
+#include <cstring>
+
 #include "charanim/src/Lookup.h"
 #include "foundation/math/FloatArrayMath.h"
 #include "foundation/memory/SdbmHash.h"
@@ -118,6 +120,41 @@ s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s* view, con
 s32 ChrCntl_Extensions_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s* view, u32 hash)
 {
     return Jx::KZV::Character_BoneIndexFromHashedName(view, hash);
+}
+
+s32 ChrCntl_Extensions_BoneOrLocatorFromName(const ChrCntl_AnimViewInfo_s* view, const char* name,
+                                             bool& isLocator)
+{
+    isLocator = false;
+    if (view == nullptr || name == nullptr)
+        return -1;
+    const s32 locator = static_cast<s32>(ChrCntl_Locator_IndexFromName(view, name));
+    isLocator = locator != -1;
+    return isLocator ? locator : ChrCntl_Extensions_BoneIndexFromName(view, name);
+}
+
+void ChrCntl_Extensions_RootToBoneMatrix(const ChrCntl_AnimViewInfo_s* view, bool isLocator, s32 index,
+                                         f32 scale, cMatrix& out)
+{
+    out.BuildIdentity();
+    if (view == nullptr || index < 0 || index >= view->maxBones)
+        return;
+    f32 m[4][4] = {};
+    if (isLocator)
+    {
+        if (!ChrCntl_Locator_GetMatrix(view, index, m))
+            return;
+    }
+    else
+    {
+        if (view->boneMatrices == nullptr)
+            return;
+        std::memcpy(m, view->boneMatrices[index], sizeof(m));
+    }
+    out.xa.Set(m[0][0], m[0][1], m[0][2], 0.0f);
+    out.ya.Set(m[1][0], m[1][1], m[1][2], 0.0f);
+    out.za.Set(m[2][0], m[2][1], m[2][2], 0.0f);
+    out.wa.Set(m[3][0] * scale, m[3][1] * scale, m[3][2] * scale, 1.0f);
 }
 
 void ChrCntl_Extensions_SetUseInternalTransitionLogic(ChrCntl_AnimViewInfo_s* view, bool use)

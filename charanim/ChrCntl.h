@@ -18,6 +18,7 @@
 #include "charanim/src/AnimView.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/Events.h"
+#include "foundation/math/Matrix.h"
 #include "platform/os/OSTypes.h"
 
 using ChrCntl_VariableFn = f32 (*)(ChrCntl_AnimViewInfo_s* view, s32 index);
@@ -78,6 +79,16 @@ bool ChrCntl_Extensions_AnimEnd(const ChrCntl_AnimViewInfo_s* view);
 // charanim/src/Events.h.
 s32 ChrCntl_Extensions_BoneIndexFromName(const ChrCntl_AnimViewInfo_s* view, const char* name);
 s32 ChrCntl_Extensions_BoneIndexFromHashedName(const ChrCntl_AnimViewInfo_s* view, u32 hash);
+// A locator of the view's model by name, else a bone (isLocator says which);
+// -1 when it has neither or there is no view.
+s32 ChrCntl_Extensions_BoneOrLocatorFromName(const ChrCntl_AnimViewInfo_s* view, const char* name,
+                                             bool& isLocator);
+// The model-space matrix of bone (or locator) `index` as the game takes it:
+// the rows with w 0, the translation times scale with w 1. The identity for
+// no view, an index outside the view's bones, a locator the model lacks or no
+// matrices.
+void ChrCntl_Extensions_RootToBoneMatrix(const ChrCntl_AnimViewInfo_s* view, bool isLocator, s32 index,
+                                         f32 scale, cMatrix& out);
 // Entering a state by id: at once, blended by the character's rules (or the
 // default blend), or with the game's own blend. False for no view, and for a
 // state the character does not have or whose tree is not one a view plays

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/MotionBank.h"
@@ -388,6 +389,29 @@ void KZVDataManager::RemoveBank(BankList list, u32 index)
     BnkResource* banks = m_Banks[list];
     std::memmove(&banks[index], &banks[index + 1], (m_NumBanks[list] - index - 1) * sizeof(BnkResource));
     banks[--m_NumBanks[list]] = BnkResource{};
+}
+
+GameViewStep StepGameView(ChrCntl_AnimViewInfo_s* view, KZVDataManager* banks, f32 seconds,
+                          const std::function<bool(f32)>& advance)
+{
+    ChrCntl_ChrInfo_s* chr = const_cast<ChrCntl_ChrInfo_s*>(view->character);
+    if (banks != nullptr && banks->HasBankBeenUnloaded(chr))
+    {
+        ChrCntl_AnimNode_s* tree = Jx::KZV::Character_GetStateNode(chr, view->stateId);
+        if (tree == nullptr)
+            return GameViewStep::kBankGone;
+        view->animTree = tree;
+        (void)advance(seconds);
+        banks->UnloadBankChecked(chr);
+        return GameViewStep::kAdvanced;
+    }
+    if (advance(seconds))
+        return GameViewStep::kAdvanced;
+    if (!ChrCntl_Extensions_TransitionToStateByIdDynamic(view, view->stateId, view->frameNum, -1.0f,
+                                                         CHRCNTL_PLAY_TILL_LAST, CHRCNTL_PLAY_LOOP, false))
+        return GameViewStep::kNotAdvanced;
+    (void)advance(seconds);
+    return GameViewStep::kAdvanced;
 }
 
 } // namespace PELK::Framework::Animation

@@ -12,6 +12,8 @@
 // first asked for; the runtime keeps its record until the asset is released.
 #pragma once
 
+#include <functional>
+
 #include "foundation/core/Singleton.h"
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
@@ -52,6 +54,7 @@ u32 LoadedCharacterCount();
 } // namespace Jx::KZV
 
 struct ChrCntl_MotionBankHeader_s;
+struct ChrCntl_AnimViewInfo_s;
 
 namespace PELK::Framework::Animation
 {
@@ -170,5 +173,22 @@ private:
     u16 m_TimestampRegisteredBanks = 0;
     u16 m_TimestampUnregisteredBanks = 0;
 };
+
+// One step of a game object's primary view, as the game's animation users
+// take it. When a bank went since the character last looked: a state whose
+// bank is gone is not stepped (kBankGone); otherwise the view's tree is
+// looked up again, the view advanced and the unload acknowledged. Else the
+// view is advanced, and when no pose came out its state is entered again at
+// its frame (no blend) and, if that works, advanced once more. advance steps
+// the view (and its chain) by the seconds and answers whether a pose came
+// out; banks may be null (no manager).
+enum class GameViewStep
+{
+    kBankGone,
+    kAdvanced,
+    kNotAdvanced,
+};
+GameViewStep StepGameView(ChrCntl_AnimViewInfo_s* view, KZVDataManager* banks, f32 seconds,
+                          const std::function<bool(f32)>& advance);
 
 } // namespace PELK::Framework::Animation

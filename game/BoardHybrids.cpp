@@ -111,17 +111,18 @@ void cHybridTQAnimatedEntity::SimUpdate(const cTime& time)
     Hybrid::SimUpdate(time);
     if (m_LoopAnimName == nullptr || m_LoopAnimName[0] == '\0' || !m_Animate.IsAnimationComplete())
         return;
+    // A state id is its name's hash: any value but -1 names a state.
     const s32 id = m_Animate.GetAnimationIdFromNameNoAssert(m_LoopAnimName);
-    if (id < 0)
+    if (id == -1)
         return;
     PluginAnimate::TransitionData data;
-    data.mAnimationId = id;
+    data.m_Id = id;
     if (m_FirstRun)
     {
-        data.mStartFrame = RandFloat() * static_cast<f32>(m_Animate.GetNumFramesInAnimationById(id));
+        data.m_StartFrame = RandFloat() * static_cast<f32>(m_Animate.GetNumFramesInAnimationById(id));
         m_FirstRun = false;
     }
-    m_Animate.StartAnimationById(data);
+    (void)m_Animate.StartAnimationById(data);
 }
 
 void cHybridTQWWBoardCentre::SimUpdate(const cTime& time)

@@ -10,6 +10,7 @@
 
 #include "hybrids/HybridManager.h"
 #include "hybrids/HybridScript.h"
+#include "hybrids/HybridStandIn.h"
 #include "hybrids/HybridWorld.h"
 #include "hybrids/PluginAnimate.h"
 #include "hybrids/PluginAudio.h"

@@ -4,6 +4,7 @@
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
 #include "foundation/loop/Clocks.h"
+#include "hybrids/KZVUtils.h"
 #include "hybrids/PluginRenderSkinned.h"
 #include "hybrids/detail/IdentifierBytes.h"
 #include "renderframework/Models/ModelSkinManager.h"
@@ -115,12 +116,15 @@ void cPluginAnimModel::Init(HybridPluginSeed* seed)
     }
     SetAnimation(s->mpAnimStateName);
     mRunning = false;
+    if (mpHybrid != nullptr)
+        m_KZVEventHandler.Init(*mpHybrid);
 }
 
 void cPluginAnimModel::DeInit()
 {
     if (mRCBClient.mpAsset != nullptr)
         gPloskAssetManager.AssetClientRemove(&mRCBClient);
+    m_KZVEventHandler.DeInit();
 }
 
 void cPluginAnimModel::LoadUpdate()
@@ -136,11 +140,13 @@ void cPluginAnimModel::InitAnimViewInfo(const ChrCntl_ChrInfo_s* character)
     if (character == nullptr)
         return;
     m_pAnimViewInfo = new ChrCntl_AnimViewInfo_s();
-    if (!ChrCntl_AnimView_Setup(m_pAnimViewInfo, character, this, nullptr, 0, Skins().GetModelName(mpSkin)))
+    if (!KZVUtils::SetupAnimViewInfo(m_pAnimViewInfo, const_cast<ChrCntl_ChrInfo_s*>(character), this,
+                                     &m_KZVEventHandler, 0, Skins().GetModelName(mpSkin)))
     {
         ReleaseViews();
         return;
     }
+    KZVUtils::BindCurrentEntityAnimationBanks(m_pAnimViewInfo);
     InitSecondaryAnimInfo(character);
     Jx::KZV::Skeleton skeleton;
     const s32 bones = ChrCntl_AnimView_GetCurrentSkeleton(m_pAnimViewInfo, skeleton) ? skeleton.numBones : 0;
@@ -161,6 +167,8 @@ void cPluginAnimModel::InitSecondaryAnimInfo(const ChrCntl_ChrInfo_s*)
         m_pSecondaryAnimViewInfo = nullptr;
         return;
     }
+    // The secondary view reports no events.
+    m_pSecondaryAnimViewInfo->pKZVEventHandler = nullptr;
     ChrCntl_Secondary_ForceReset(m_pSecondaryAnimViewInfo);
 }
 

@@ -264,6 +264,8 @@ public:
     }
     void GetObjectSize(cVector& min, cVector& max) { (void)min, (void)max; }
     [[nodiscard]] bool SpellEffectInProgress() const { return false; }
+    // The surface kind of the last contact (0 until anything is touched).
+    [[nodiscard]] u32 GetLastCollisionId() const { return m_LastCollisionId; }
     // Leave the vector as given.
     void GetLinearVelocity(cVector& velocity) const { (void)velocity; }
     void GetAngularVelocity(cVector& velocity) const { (void)velocity; }
@@ -279,4 +281,5 @@ public:
     cTime m_StackTime;
     cTime m_CurrentTime;
     PluginPhysicsAttributesBase m_Attributes;
+    u32 m_LastCollisionId = 0;
 };

@@ -12,12 +12,14 @@
 // only, inside the hybrid manager's step.
 //
 // cPluginAnimModel loads a character definition of its own and plays one
-// animation state in a loop on its own skin.
+// animation state in a loop on its own skin; its views report their events to
+// the object's animation event handler.
 #pragma once
 
 #include <string>
 
 #include "hybrids/Hybrid.h"
+#include "hybrids/KZVEventHandler.h"
 #include "hybrids/PluginRender.h"
 #include "hybrids/SkinnedMesh.h"
 #include "streaming/PloskAssetClient.h"
@@ -242,4 +244,5 @@ public:
     ChrCntl_AnimViewInfo_s* m_pSecondaryAnimViewInfo = nullptr;
     cPluginAnimModelAssetClient mBNKClient; // never registered
     cPluginAnimModelAssetClient mRCBClient;
+    KZVEventHandler m_KZVEventHandler;
 };

@@ -8,6 +8,7 @@
 #include "entities/MessagePayloads.h"
 #include "entities/PauseHost.h"
 #include "entities/ScriptHost.h"
+#include "entities/modules/Animate/KZVEntityEventHandler.h"
 #include "entities/modules/FX/ModuleFX.h"
 #include "entities/modules/ManagerTarsk.h"
 #include "game/GameFlowStateController.h"
@@ -15,6 +16,7 @@
 #include "game/GameState.h"
 #include "game/SceneAudio.h"
 #include "game/SceneHud.h"
+#include "game/TQDie.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerTenuraAudio.h"
@@ -380,6 +382,7 @@ void InstallEntityHosts()
         });
     Entities::SetScriptHost(Script::ManagerScriptKilnish::GetSingleton());
     Entities::SetControllerActions(&s_ControllerActions);
+    Entities::KZVEntityEventHandler::msThrowDice = [] { cTQDie::mThrowDice = true; };
 }
 
 } // namespace KESTRA

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
+#include "charanim/KZV.h"
 #include "foundation/core/ElfHash.h"
-#include "foundation/services/RandFloat.h"
+#include "foundation/memory/GlobalAllocator.h"
 #include "game/BoardHybrids.h"
 #include "game/DrawSphereAndCircle.h"
 #include "game/EffectArray.h"
@@ -14,8 +15,11 @@
 #include "game/VarnetDisplayUtils.h"
 #include "hybrids/CameraManager.h"
 #include "hybrids/HybridManager.h"
+#include "hybrids/KZVUtils.h"
 #include "renderframework/CameraMan.h"
 #include "streaming/PloskAssetManager.h"
+#include "tests/charanim/CharacterImageWriter.h"
+#include "tests/charanim/MotionBankWriter.h"
 #include "tests/effects/TarskEffectFiles.h"
 #include "tests/game/BoardCameraFixture.h"
 #include "tests/hybrids/HybridTestSupport.h"
@@ -119,33 +123,67 @@ TEST_F(PlacedObjects, TokenAndFlyByRecordsCopyTheirAttributes)
     EXPECT_EQ(info->mpAttributeTable->Find(ELFHASH::BuildHash("Target")), nullptr);
 }
 
-TEST_F(PlacedObjects, AnAnimatedEntityLoopsItsAnimationFirstFromARandomFrame)
+// The entity plays its loop state to the end and starts it again; a state id
+// is a hash, so one with its top bit set ("wave") is a state like any other.
+TEST_F(PlacedObjects, AnAnimatedEntityLoopsItsAnimation)
 {
-    static const char* const kLoop = "idle";
-    auto* entity = static_cast<cHybridTQAnimatedEntity*>(Create<HybridSeedTQAnimatedEntity>(
-        "HybridTQAnimatedEntity", [](HybridSeedTQAnimatedEntity& s) { s.mLoopAnimName = kLoop; }));
-    ASSERT_NE(entity, nullptr);
-    ASSERT_TRUE(entity->m_Animate.AddAnimation("idle", 200));
-    RandTablePos = 17;
-    const f32 expected = Rand01Table[17] * 200.0f;
+    using namespace CharacterTest;
+    Jx::KZV::Initialise(nullptr);
+    PELK::Framework::Animation::KZVDataManager banks(KESTRA::GlobalAllocator::GetSingleton().GetIAllocator(),
+                                                     64);
+    ConsoleBlock character(Walker().Build());
+    MotionBankWriter writer;
+    writer.motions = {MotionLayout{1, 0, -1, 7, 3, 0, 3, UncompressedData(3, 3)}};
+    writer.states = {StateLayout{"wave", {}, 0}};
+    ConsoleBlock bank(writer.Build());
+    banks.MotionBankLoad(bank.data(), bank.size(), "wave");
+    banks.CharacterBankLoad(character.data(), character.size(), "walker");
+    const u32 nameId[1] = {0x77u};
+    ChrCntl_ChrInfo_s* chr = banks.FindMostRecentCharacter(nameId);
+    ASSERT_NE(chr, nullptr);
+    const auto place = [chr, this](const char* loop)
+    {
+        static const char* s_Loop = nullptr;
+        s_Loop = loop;
+        auto* entity = static_cast<cHybridTQAnimatedEntity*>(Create<HybridSeedTQAnimatedEntity>(
+            "HybridTQAnimatedEntity", [](HybridSeedTQAnimatedEntity& s) { s.mLoopAnimName = s_Loop; }));
+        // The entity's skin has no model here: its view is set up by hand.
+        PluginAnimate& animate = entity->m_Animate;
+        animate.m_pKZVData = new ChrCntl_AnimViewInfo_s();
+        EXPECT_TRUE(KZVUtils::SetupAnimViewInfo(animate.m_pKZVData, chr, &animate, &animate.m_KZVEventHandler,
+                                                0, nullptr));
+        return entity;
+    };
+    const f32 simRate = KESTRA::Clocks::Dispatcher::GetSimRate();
+    KESTRA::Clocks::Dispatcher::SetSimRate(1.0f / 59.94f);
+    cHybridTQAnimatedEntity* entity = place("wave");
+    PluginAnimate& animate = entity->m_Animate;
     entity->SimUpdate(cTime(100));
-    ASSERT_EQ(entity->m_Animate.GetStartCount(), 1u);
-    EXPECT_FLOAT_EQ(entity->m_Animate.GetLastStart().mStartFrame, expected);
-    EXPECT_EQ(entity->m_Animate.GetLastStart().mOutType, 1);
-    // Running: not restarted.
-    entity->SimUpdate(cTime(200));
-    EXPECT_EQ(entity->m_Animate.GetStartCount(), 1u);
-    entity->m_Animate.MarkAnimationComplete();
-    entity->SimUpdate(cTime(300));
-    EXPECT_EQ(entity->m_Animate.GetStartCount(), 2u);
-    EXPECT_EQ(entity->m_Animate.GetLastStart().mStartFrame, 0.0f);
+    ASSERT_TRUE(animate.m_Running);
+    EXPECT_EQ(animate.m_CurrentAnimation, static_cast<s32>(Jx::KZV::Character_MakeStateId("wave")));
+    // Three frames played once: at its last frame it is complete and the
+    // entity starts it again within the same step.
+    f32 frames[4] = {};
+    for (f32& frame : frames)
+    {
+        entity->SimUpdate(cTime(100));
+        frame = animate.m_pKZVData->frameNum;
+    }
+    EXPECT_EQ(frames[0], 0.0f) << "the state entered";
+    EXPECT_EQ(frames[1], 1.0f);
+    EXPECT_EQ(frames[2], 2.0f);
+    EXPECT_EQ(frames[3], 0.0f) << "started again";
+    EXPECT_TRUE(animate.m_Running);
 
-    // An animation the plugin does not have starts nothing.
-    auto* other = static_cast<cHybridTQAnimatedEntity*>(Create<HybridSeedTQAnimatedEntity>(
-        "HybridTQAnimatedEntity", [](HybridSeedTQAnimatedEntity& s) { s.mLoopAnimName = "missing"; }));
-    ASSERT_NE(other, nullptr);
+    // A state the character does not have starts nothing.
+    cHybridTQAnimatedEntity* other = place("missing");
     other->SimUpdate(cTime(100));
-    EXPECT_EQ(other->m_Animate.GetStartCount(), 0u);
+    EXPECT_FALSE(other->m_Animate.m_Running);
+
+    KESTRA::Clocks::Dispatcher::SetSimRate(simRate);
+    HybridTest::DestroyAll();
+    banks.MotionBankUnLoad(bank.data());
+    banks.CharacterBankUnLoad(character.data());
 }
 
 TEST_F(PlacedObjects, TheBoardCentreFadesAsTheCameraLooksLevel)

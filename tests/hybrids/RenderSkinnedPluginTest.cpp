@@ -150,7 +150,7 @@ TEST_F(SkinnedPlugins, TheSkinTakesTheSeedUnderTheObjectsNodeAndTellsTheAnimatio
     EXPECT_EQ(skin->mSpecularLevel, 5);
     EXPECT_EQ(skin->mShadowType, cModelSkinManager::eQBLOB);
     EXPECT_NE(skin->mpClipLocatorReader, nullptr);
-    EXPECT_EQ(object->mAnimate.GetClipNodeHash(), PELK::Common::HashString_SDBM("Hips"));
+    EXPECT_EQ(object->mAnimate.m_ClipNodeHash, PELK::Common::HashString_SDBM("Hips"));
     EXPECT_EQ(object->mSkinned.mSkinnedMesh.GetWorldFrame().wa, cVector(1, 2, 3, 1));
 
     // Each step places the frame, scaled, and the blob 0.1 above the origin.

@@ -9,21 +9,14 @@
 
 #include "charanim/KZV.h"
 #include "charanim/src/AnimView.h"
-#include "effects/Vraners/Vraner.h"
 #include "foundation/memory/GlobalAllocator.h"
-#include "foundation/memory/TarskSmallAlloc.h"
 #include "hybrids/PluginRenderSkinned.h"
 #include "hybrids/SkinnedMesh.h"
-#include "renderframework/FogMapRender.h"
-#include "renderframework/Models/ModelAssetManager.h"
-#include "renderframework/Models/ModelInstanceManager.h"
 #include "renderframework/Models/ModelSkinManager.h"
-#include "renderframework/Pruvo/PruvoModule.h"
-#include "renderframework/Vraners/VranerRender_SC.h"
 #include "tests/charanim/CharacterImageWriter.h"
+#include "tests/hybrids/SkinnedSceneSupport.h"
 #include "tests/renderframework/ModelTestSupport.h"
 #include "tests/renderframework/SkinTestSupport.h"
-#include "tests/shadercore/SceneTestSupport.h"
 
 namespace
 {
@@ -45,18 +38,7 @@ class SkinnedMeshes : public ::testing::Test
 protected:
     void SetUp() override
     {
-        KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
-        SceneTest::StartScene();
-        ASSERT_EQ(cModelAssetManager::GetSingleton()->Init(), eCALL_SUCCESS);
-        cFogMapRender::GetSingleton()->Init();
-        VRANERS::AppInit(&heap);
-        VRANERS::SetpRenderer(&gVranerRender_SC);
-        cModelRender::AppInit(&heap);
-        cModelRender::gbShouldPrepareAsync = false;
-        ASSERT_EQ(cModelInstanceManager::GetSingleton()->PreInit(&heap), eCALL_SUCCESS);
-        ASSERT_TRUE(TarskSmallAlloc::Init(&heap, 65536, 4096));
-        ASSERT_EQ(cPruvoModule::GetSingleton()->PreInit(&heap), eCALL_SUCCESS);
-        ASSERT_EQ(Skins()->PreInit(&heap), eCALL_SUCCESS);
+        SkinnedScene::Start();
         Jx::KZV::Initialise(nullptr);
         // Past the bridge's start, so that writes are not taken for a cut's.
         KESTRA::Clocks::m_ActiveTimeline = KESTRA::Clocks::eTIMELINE_INGAME;
@@ -72,12 +54,7 @@ protected:
             Jx::KZV::Character_ReleaseLoadedAsset(block.data());
         m_Characters.clear();
         m_Model.Unload();
-        Skins()->PostDeInit();
-        cPruvoModule::GetSingleton()->PostDeInit();
-        TarskSmallAlloc::DeInit();
-        cModelInstanceManager::GetSingleton()->PostDeInit();
-        ASSERT_EQ(cModelAssetManager::GetSingleton()->DeInit(), eCALL_SUCCESS);
-        cModelRender::gbShouldPrepareAsync = true;
+        SkinnedScene::Stop();
     }
 
     // A character of one skeleton of those bones, and a view on it whose bone

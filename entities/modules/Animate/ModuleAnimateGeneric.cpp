@@ -20,6 +20,7 @@ namespace Entities
 namespace
 {
 
+using PELK::Framework::Animation::GameViewStep;
 using PELK::Framework::Animation::KZVDataManager;
 
 // The character asset begins with the loader's 16-byte record.
@@ -362,37 +363,13 @@ const char* ModuleAnimateGeneric::GetCurrentAnimationName() const
 
 bool ModuleAnimateGeneric::GetBoneIdFromName(const char* name, BoneIdentifier& out) const
 {
-    out.m_Index = -1;
-    if (m_pCCTData == nullptr || name == nullptr)
-        return false;
-    out.m_Index = ChrCntl_Locator_IndexFromName(m_pCCTData, name);
-    out.m_IsLocator = out.m_Index != -1;
-    if (!out.m_IsLocator)
-        out.m_Index = ChrCntl_Extensions_BoneIndexFromName(m_pCCTData, name);
+    out.m_Index = ChrCntl_Extensions_BoneOrLocatorFromName(m_pCCTData, name, out.m_IsLocator);
     return out.m_Index != -1;
 }
 
 bool ModuleAnimateGeneric::GetRootToBoneMatrixById(const BoneIdentifier& bone, cMatrix& out) const
 {
-    out.BuildIdentity();
-    if (m_pCCTData == nullptr || bone.m_Index < 0 || bone.m_Index >= m_pCCTData->maxBones)
-        return true;
-    float m[4][4] = {};
-    if (bone.m_IsLocator)
-    {
-        if (!ChrCntl_Locator_GetMatrix(m_pCCTData, bone.m_Index, m))
-            return true;
-    }
-    else
-    {
-        if (m_pCCTData->boneMatrices == nullptr)
-            return true;
-        std::memcpy(m, m_pCCTData->boneMatrices[bone.m_Index], sizeof(m));
-    }
-    out.xa.Set(m[0][0], m[0][1], m[0][2], 0.0f);
-    out.ya.Set(m[1][0], m[1][1], m[1][2], 0.0f);
-    out.za.Set(m[2][0], m[2][1], m[2][2], 0.0f);
-    out.wa.Set(m[3][0] * m_Scale, m[3][1] * m_Scale, m[3][2] * m_Scale, 1.0f);
+    ChrCntl_Extensions_RootToBoneMatrix(m_pCCTData, bone.m_IsLocator, bone.m_Index, m_Scale, out);
     return true;
 }
 
@@ -493,36 +470,19 @@ s32 ModuleAnimateGeneric::Update(const cTime& time)
     ChrCntl_AnimView_SetOptFlags(m_pCCTData, inView ? 0 : static_cast<long>(kOptSkipMatrices));
     m_AnimEnded = m_AnimWillEnd;
     m_AnimWillEnd = ChrCntl_Extensions_AnimEnd(m_pCCTData);
-    if (banks != nullptr && banks->HasBankBeenUnloaded(character))
+    switch (
+        StepGameView(m_pCCTData, banks, frameTime, [this](f32 seconds) { return AdvanceAndBuild(seconds); }))
     {
-        if (Jx::KZV::Character_GetStateNode(character, m_pCCTData->stateId) == nullptr)
-        {
-            m_KZVTickedLastFrame = false;
-            return answer;
-        }
-        CheckAnimTreeAndFixup();
-        (void)AdvanceAndBuild(frameTime);
-        banks->UnloadBankChecked(character);
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else if (AdvanceAndBuild(frameTime))
-    {
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else if (ChrCntl_Extensions_TransitionToStateByIdDynamic(
-                 m_pCCTData, m_pCCTData->stateId, m_pCCTData->frameNum, -1.0f, CHRCNTL_PLAY_TILL_LAST,
-                 CHRCNTL_PLAY_LOOP, false))
-    {
-        // The state entered again, the step is tried once more.
-        (void)AdvanceAndBuild(frameTime);
-        if (inView)
-            m_FirstKZVTickDone = true;
-    }
-    else
-    {
+    case GameViewStep::kBankGone:
         m_KZVTickedLastFrame = false;
+        return answer;
+    case GameViewStep::kAdvanced:
+        if (inView)
+            m_FirstKZVTickDone = true;
+        break;
+    case GameViewStep::kNotAdvanced:
+        m_KZVTickedLastFrame = false;
+        break;
     }
     if (AnimationsLoaded() && m_UpdateRenderer && m_pRenderSkinned != nullptr)
     {

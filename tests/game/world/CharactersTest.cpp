@@ -28,6 +28,7 @@
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
+#include "hybrids/KZVEventHandler.h"
 #include "platform/avatar/PFL.h"
 #include "platform/os/OSMemory.h"
 #include "platform/sound/SoundEngine.h"
@@ -55,6 +56,7 @@ ChrCntl_AnimViewInfo_s ViewOf(ModuleAnimateGeneric& module)
 {
     ChrCntl_AnimViewInfo_s view;
     view.parentObject = static_cast<ModuleBase*>(&module);
+    view.pKZVEventHandler = &module.GetEventHandler();
     return view;
 }
 
@@ -297,6 +299,14 @@ TEST_F(Characters, TheRuntimeReadsMonitorsBeforeDefaultsAndZeroForWhatIsNotOurs)
     EXPECT_EQ(F(nullptr, K::KZV_VAR_BOOL_HAPPY), 0.0f);
     ChrCntl_AnimViewInfo_s otherView = ViewOf(*other);
     EXPECT_EQ(F(&otherView, K::KZV_VAR_BOOL_HAPPY), 0.0f) << "a parent of another kind";
+    // A placed object's view: its parent is no module (here a lone byte) and
+    // is not read.
+    const auto parent = std::make_unique<char>('x');
+    KZVEventHandler objects;
+    ChrCntl_AnimViewInfo_s placed;
+    placed.parentObject = parent.get();
+    placed.pKZVEventHandler = &objects;
+    EXPECT_EQ(F(&placed, K::KZV_VAR_BOOL_HAPPY), 0.0f);
 }
 
 TEST_F(Characters, TheFirstBlueprintLoadedNamesTheChannelsUntilEveryInstanceIsGone)

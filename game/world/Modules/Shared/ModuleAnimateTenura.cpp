@@ -183,6 +183,11 @@ f32 ModuleAnimateGenericTenura::KzvVariableCallbackHandler(ChrCntl_AnimViewInfo_
 {
     if (view == nullptr || variable < 0 || variable >= kVariables || view->parentObject == nullptr)
         return 0.0f;
+    // Placed objects and animated models set views up too, on parents of
+    // their own: only an entity animation module's view (its handler says
+    // so) has a module as its parent.
+    if (dynamic_cast<const KZVEntityEventHandler*>(view->pKZVEventHandler) == nullptr)
+        return 0.0f;
     auto* owner = static_cast<ModuleBase*>(view->parentObject);
     if (!owner->GetKindOfBitSet().test(static_cast<size_t>(KindOf::KINDOF_ANIMATE_TENURA)))
         return 0.0f;

@@ -7,6 +7,7 @@
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
 #include "charanim/src/MotionBank.h"
+#include "entities/Enums/FXParams.h"
 #include "entities/modules/Animate/ModuleAnimateGeneric.h"
 #include "entities/modules/ModuleEvents.h"
 #include "foundation/loop/Clocks.h"
@@ -91,6 +92,19 @@ class BlueprintCountingAnimate final : public BlueprintModuleAnimateGeneric
 {
 public:
     ModuleBase* InstantiateModule(Entity& entity) override { return new CountingAnimate(this, entity); }
+};
+
+// An effect blueprint's module recording the force and bone it is run with.
+class RecordingFx final : public BlueprintModuleBase
+{
+public:
+    explicit RecordingFx(std::vector<std::pair<s32, const std::string*>>& runs) : m_Runs(runs) {}
+    ModuleBase* InstantiateModule(Entity&) override { return nullptr; }
+    void Execute(Entity&, u32, const FXParams* params) const override
+    {
+        m_Runs.emplace_back(params->GetS32Param(FXParamType::FORCE_PERCENT), params->pBoneName);
+    }
+    std::vector<std::pair<s32, const std::string*>>& m_Runs;
 };
 
 class Animations : public World
@@ -497,3 +511,63 @@ TEST_F(Animations, BoneOffsetsGoOnlyToACharacterTheyCover)
 }
 
 } // namespace
+
+// The entity's handler: "anim:interruptable" marks its animation module (the
+// placed objects' "anim:interrupt" does not), "throw_dice" calls the hook,
+// "fxlist" runs the named blueprint with its force clamped to 0-100 at a bone
+// name kept once however often it is named.
+TEST_F(Animations, TheEntityHandlerMarksInterruptsThrowsTheDiceAndRunsEffectLists)
+{
+    CountingAnimate& animate = Place();
+    Entities::KZVEntityEventHandler& handler = animate.GetEventHandler();
+    handler.Init(EntityOf(m_Id), animate);
+    ChrCntl_EventParamBlock none;
+    char interrupt[] = "anim:interrupt";
+    handler.HandleEvent(interrupt, &none);
+    EXPECT_FALSE(animate.m_IsInterruptable);
+    char interruptable[] = "Anim:Interruptable";
+    handler.HandleEvent(interruptable, nullptr);
+    EXPECT_FALSE(animate.m_IsInterruptable) << "no parameter block";
+    handler.HandleEvent(interruptable, &none);
+    EXPECT_TRUE(animate.m_IsInterruptable);
+
+    static u32 s_Throws = 0;
+    Entities::KZVEntityEventHandler::msThrowDice = [] { ++s_Throws; };
+    char dice[] = "throw_dice";
+    handler.HandleEvent(dice, &none);
+    Entities::KZVEntityEventHandler::msThrowDice = nullptr;
+    handler.HandleEvent(dice, &none);
+    EXPECT_EQ(s_Throws, 1u);
+
+    std::vector<std::pair<s32, const std::string*>> runs;
+    AddBlueprint("sparkfx", {new RecordingFx(runs)});
+    const auto fxlist = [&handler](const char* fx, const char* bone, s32 force, u8 count)
+    {
+        ChrCntl_EventParamBlock params;
+        params.numParams = count;
+        params.params[0].string = fx;
+        params.params[1].string = bone;
+        params.params[2].bits = static_cast<u32>(force);
+        char name[] = "fxlist";
+        handler.HandleEvent(name, &params);
+    };
+    const std::size_t names = Entities::KZVEntityEventHandler::msBoneNamesP.size();
+    fxlist("sparkfx", "hand_r", 50, 2);
+    fxlist("nofx", "hand_r", 50, 3);
+    EXPECT_TRUE(runs.empty()) << "too few values, no such blueprint";
+    fxlist("sparkfx", "hand_r", 250, 3);
+    fxlist("sparkfx", "hand_r", -5, 3);
+    fxlist("sparkfx", "foot_l", 40, 3);
+    fxlist("sparkfx", "", 40, 3);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].first, 100);
+    EXPECT_EQ(runs[1].first, 0);
+    EXPECT_EQ(runs[2].first, 40);
+    ASSERT_NE(runs[0].second, nullptr);
+    EXPECT_EQ(*runs[0].second, "hand_r");
+    EXPECT_EQ(runs[0].second, runs[1].second) << "one interned name";
+    EXPECT_EQ(*runs[2].second, "foot_l");
+    EXPECT_EQ(runs[3].second, nullptr) << "no bone";
+    EXPECT_EQ(Entities::KZVEntityEventHandler::msBoneNamesP.size(), names + 2);
+    handler.DeInit();
+}
