@@ -60,6 +60,10 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleMenuProfile", 1, 15, 53, "ModuleMenuProfile", true},
         {"BlueprintModuleMenuSavedGame", 2, 14, 54, "ModuleMenuSavedGame", true},
         {"BlueprintModuleMenuLanguage", 6, 15, 84, "ModuleMenuLanguage", true},
+        {"BlueprintModuleHudHQ", 9, 14, 82, "ModuleHudHQ", true},
+        {"BlueprintModuleSpeedDie", 2, 15, 76, "ModuleSpeedDie", false},
+        // The deed viewer keeps its texture names as script data.
+        {"BlueprintModuleHudDeeds", 8, 12, 81, nullptr, true},
         // The options and bonus menus keep script data of their own too.
         {"BlueprintModuleMenuOptions", 8, 13, 52, nullptr, true},
         {"BlueprintModuleMenuBonus", 2, 13, 77, nullptr, true}};
