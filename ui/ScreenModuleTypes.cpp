@@ -109,6 +109,7 @@ MetaBlueprintModuleVar s_HudDeedsRows[] = {
     KILNOR_END_ROW};
 MetaBlueprintModuleVar s_HudHQRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudHQ), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_SpeedDieRows[] = {KILNOR_BASE_ROWS(BlueprintModuleSpeedDie), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_SkellanCardRows[] = {KILNOR_BASE_ROWS(BlueprintModuleSkellanCard), KILNOR_END_ROW};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_KyvScreenBaseInfo;
@@ -139,6 +140,7 @@ InfoBlueprintModule s_MenuSavedGameInfo;
 InfoBlueprintModule s_HudDeedsInfo;
 InfoBlueprintModule s_HudHQInfo;
 InfoBlueprintModule s_SpeedDieInfo;
+InfoBlueprintModule s_SkellanCardInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -173,6 +175,7 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(8, 12, BlueprintModuleHudDeeds, s_HudDeedsInfo, s_HudDeedsRows),
     KILNOR_TYPE_ROW(9, 14, BlueprintModuleHudHQ, s_HudHQInfo, s_HudHQRows),
     KILNOR_TYPE_ROW(2, 15, BlueprintModuleSpeedDie, s_SpeedDieInfo, s_SpeedDieRows),
+    KILNOR_TYPE_ROW(3, 12, BlueprintModuleSkellanCard, s_SkellanCardInfo, s_SkellanCardRows),
 };
 
 } // namespace

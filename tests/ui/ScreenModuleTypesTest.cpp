@@ -62,6 +62,7 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleMenuLanguage", 6, 15, 84, "ModuleMenuLanguage", true},
         {"BlueprintModuleHudHQ", 9, 14, 82, "ModuleHudHQ", true},
         {"BlueprintModuleSpeedDie", 2, 15, 76, "ModuleSpeedDie", false},
+        {"BlueprintModuleSkellanCard", 3, 12, 13, "ModuleSkellanCard", false},
         // The deed viewer keeps its texture names as script data.
         {"BlueprintModuleHudDeeds", 8, 12, 81, nullptr, true},
         // The options and bonus menus keep script data of their own too.
