@@ -6,14 +6,14 @@
 // mortgages from the first bytes, then a list of operations with arbitrary
 // integers: menu buttons, menus handed out with any debt and auction state,
 // overlay openings and closings, map updates, emoticon actions for any player,
-// the display's deeds of any square, popups, panels and callouts, the
+// the display's and the deed viewer's deeds of any square, popups, panels and callouts, the
 // auction screen's announcements of any bidder, amount and direction, the
 // management screen's edits of any square and option, show and hide
 // messages of any request type and player, and game time passing. No player,
 // position, emoticon or square may reach past the screens' tables: highlights
 // stay 0-4 or closed, token counters below the tokens at their position, the
-// planned levels between none and the hotel, and a timer's countdown within
-// its length.
+// planned levels between none and the hotel, a timer's countdown within
+// its length, and the deed viewer shows a square of the board or none.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +36,7 @@
 #include "ui/ModuleAuction.h"
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
+#include "ui/ModuleHudDeeds.h"
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/UIScreenManager.h"
@@ -77,6 +78,9 @@ struct World
             std::abort();
         BoardEntities::PlaceOne(*manager, "Trade", new Entities::BlueprintModuleHudTrade());
         BoardEntities::PlaceOne(*manager, "Manage", new Entities::BlueprintModulePropertyManagement());
+        BoardEntities::PlaceOne(*manager, "Deeds", new Entities::BlueprintModuleHudDeeds());
+        if (Entities::ModuleHudDeeds::GetModule() == nullptr)
+            std::abort();
         if (Entities::ModulePropertyManagement::GetModule() == nullptr)
             std::abort();
         Tenura::GetSingleton()->SetUiMultiplayerMode(Script::MultiplayerMode::ONLINE);
@@ -257,8 +261,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             switch (static_cast<u32>(b) % 5)
             {
             case 0:
+            {
                 static_cast<void>(hud.ShowLandingPlayerDeed(a));
+                // The deed viewer's card of the square, or none.
+                Entities::ModuleHudDeeds& deeds = *Entities::ModuleHudDeeds::GetModule();
+                if ((amount & 3) == 3)
+                    deeds.HideHudDeed();
+                else
+                    deeds.ShowHudDeed(static_cast<u32>(a), (amount & 1) != 0);
+                FUZZ_CHECK(deeds.isUp == (deeds.m_CurrentTileId != Entities::ModuleHudDeeds::kNoTile));
+                FUZZ_CHECK(!deeds.isUp || deeds.m_CurrentTileId < 40);
                 break;
+            }
             case 1:
                 hud.ShowMessagePopup((a & 1) != 0 ? "T_Popup" : nullptr, static_cast<u32>(a));
                 break;
