@@ -10,8 +10,8 @@
 #include "fuzz/BlueprintFuzzSupport.h"
 #include "input/game/InputModules.h"
 #include "registration/Registration.h"
-#include "ui/ScreenModuleTypes.h"
 #include "tests/entities/BlueprintTestTypes.h"
+#include "ui/ScreenModuleTypes.h"
 
 namespace
 {

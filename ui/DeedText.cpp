@@ -43,6 +43,15 @@ void FormatBaseRent(const cTQPropertyTile& tile, const char16_t* rent, char16_t*
     out[i] = 0;
 }
 
+DeedRents FormatDeedRents(const cTQPropertyTile& tile)
+{
+    DeedRents texts;
+    for (s32 level = 0; level < cTQPropertyTile::kNumLevels; ++level)
+        texts.rents[level] = FormatMoney(tile.GetRentFromHouses(level));
+    FormatBaseRent(tile, texts.rents[0].text, texts.line);
+    return texts;
+}
+
 s64 DeedSquareValue(const Tenz::cTQCGameState& game, const cTenuraProfile::ClassicRuleSet* rules,
                     const cTQTile& tile)
 {

@@ -8,6 +8,7 @@
 
 #include "rules/state/TQPropertyTile.h"
 #include "rules/state/TenuraProfile.h"
+#include "ui/MoneyText.h"
 
 namespace Tenz
 {
@@ -39,6 +40,16 @@ void FormatBaseRent(const cTQPropertyTile& tile, const char16_t* rent, char16_t 
 {
     FormatBaseRent(tile, rent, out, Size);
 }
+
+// A property's six rents as money texts, the first one also as the deed's
+// rent line (FormatBaseRent).
+struct DeedRents
+{
+    static constexpr u32 kLineChars = MoneyText::kChars * 2;
+    MoneyText rents[cTQPropertyTile::kNumLevels];
+    char16_t line[kLineChars] = {};
+};
+[[nodiscard]] DeedRents FormatDeedRents(const cTQPropertyTile& tile);
 
 // The value a deed shows for a square that is no property: Go's salary times
 // its multiplier, free parking's payout (the tax pot when the payout is

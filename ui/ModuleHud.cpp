@@ -844,14 +844,11 @@ bool ModuleHud::ShowLandingPlayerDeed(s32 tileId)
         const auto& property = static_cast<const cTQPropertyTile&>(*tile);
         housesToHotel = HotelLevel(property) - 1;
         FormatDeedBuildingCosts(property, information);
-        MoneyText rents[cTQPropertyTile::kNumLevels];
-        for (s32 level = 0; level < cTQPropertyTile::kNumLevels; ++level)
-            rents[level] = FormatMoney(property.GetRentFromHouses(level));
-        char16_t base[MoneyText::kChars * 2] = {};
-        FormatBaseRent(property, rents[0].text, base);
+        const DeedRents texts = FormatDeedRents(property);
+        const MoneyText(&rents)[cTQPropertyTile::kNumLevels] = texts.rents;
         UIScreenManager::CallKyvFunctionMultiArgFormat(
-            kScreenId, "SetDeedValues", "%L%L%L%L%L%L%L", FormatMoney(property.m_MortgageValue).text, base,
-            rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text);
+            kScreenId, "SetDeedValues", "%L%L%L%L%L%L%L", FormatMoney(property.m_MortgageValue).text,
+            texts.line, rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text);
         break;
     }
     default:

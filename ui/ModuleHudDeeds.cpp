@@ -123,14 +123,11 @@ void ModuleHudDeeds::LoadPostProcess()
 
 void ModuleHudDeeds::RegisterReplacementTextures()
 {
+    // The pairs of an earlier loading go first.
+    UnregisterReplacementTextures();
     IBoardScreens& screens = BoardScreens();
     for (u32 i = 0; i < kNumTextures; ++i)
     {
-        // A pair left from an earlier loading goes first.
-        if (m_MaterialHandles[i] != kNoMaterial || m_TextureHandles[i] != kNoTexture)
-            screens.DestroyReplacementMaterial(m_MaterialHandles[i], m_TextureHandles[i]);
-        m_MaterialHandles[i] = kNoMaterial;
-        m_TextureHandles[i] = kNoTexture;
         if (screens.BuildReplacementMaterial(m_TextureNames[i].c_str(), m_MaterialHandles[i],
                                              m_TextureHandles[i]))
             static_cast<void>(screens.AssignReplacementTexture(kFirstReplacementSlot + static_cast<s32>(i),
@@ -233,16 +230,13 @@ void ModuleHudDeeds::ShowHudDeed(u32 tileId, bool useSpeedDieCallout)
             }
         }
         FormatDeedBuildingCosts(property, information);
-        MoneyText rents[cTQPropertyTile::kNumLevels];
-        for (s32 level = 0; level < cTQPropertyTile::kNumLevels; ++level)
-            rents[level] = FormatMoney(property.GetRentFromHouses(level));
         // The first rent is the rent line: a street's headed, and marked when doubled.
-        char16_t line[MoneyText::kChars * 2] = {};
-        FormatBaseRent(property, rents[0].text, line);
+        DeedRents texts = FormatDeedRents(property);
         if (doubled)
-            Append(line, MoneyText::kChars * 2, kRentDoubled);
+            Append(texts.line, DeedRents::kLineChars, kRentDoubled);
+        const MoneyText(&rents)[cTQPropertyTile::kNumLevels] = texts.rents;
         SendValues(property.m_Value, property.m_MortgageValue,
-                   {line, rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text});
+                   {texts.line, rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text});
     }
     else if (tile->GetType() == eTT_Go || tile->GetType() == eTT_Free || tile->GetType() == eTT_Tax)
     {
