@@ -2,6 +2,7 @@
 
 #include "entities/modules/ModuleRows.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/ModuleAuction.h"
 #include "ui/ModuleDecisionTimer.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudDeeds.h"
@@ -110,6 +111,10 @@ MetaBlueprintModuleVar s_HudDeedsRows[] = {
 MetaBlueprintModuleVar s_HudHQRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudHQ), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_SpeedDieRows[] = {KILNOR_BASE_ROWS(BlueprintModuleSpeedDie), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_SkellanCardRows[] = {KILNOR_BASE_ROWS(BlueprintModuleSkellanCard), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_AuctionRows[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleAuction),
+    KILNOR_ROW(BlueprintModuleAuction, "MusicStartupScript", m_MusicStartupScript, "jxstl::string"),
+    KILNOR_END_ROW};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_KyvScreenBaseInfo;
@@ -141,6 +146,7 @@ InfoBlueprintModule s_HudDeedsInfo;
 InfoBlueprintModule s_HudHQInfo;
 InfoBlueprintModule s_SpeedDieInfo;
 InfoBlueprintModule s_SkellanCardInfo;
+InfoBlueprintModule s_AuctionInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -176,6 +182,7 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(9, 14, BlueprintModuleHudHQ, s_HudHQInfo, s_HudHQRows),
     KILNOR_TYPE_ROW(2, 15, BlueprintModuleSpeedDie, s_SpeedDieInfo, s_SpeedDieRows),
     KILNOR_TYPE_ROW(3, 12, BlueprintModuleSkellanCard, s_SkellanCardInfo, s_SkellanCardRows),
+    KILNOR_TYPE_ROW(2, 12, BlueprintModuleAuction, s_AuctionInfo, s_AuctionRows),
 };
 
 } // namespace

@@ -63,7 +63,8 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleHudHQ", 9, 14, 82, "ModuleHudHQ", true},
         {"BlueprintModuleSpeedDie", 2, 15, 76, "ModuleSpeedDie", false},
         {"BlueprintModuleSkellanCard", 3, 12, 13, "ModuleSkellanCard", false},
-        // The deed viewer keeps its texture names as script data.
+        // The deed viewer and the auction entity keep script data of their own.
+        {"BlueprintModuleAuction", 2, 12, 11, nullptr, false},
         {"BlueprintModuleHudDeeds", 8, 12, 81, nullptr, true},
         // The options and bonus menus keep script data of their own too.
         {"BlueprintModuleMenuOptions", 8, 13, 52, nullptr, true},

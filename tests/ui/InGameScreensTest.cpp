@@ -1,7 +1,7 @@
 // The deed viewer's cards (owner line, values, the dice total to the square,
 // the rent-doubled mark), its replacement textures and script names; the
 // headquarters display's lines and its closing; the bonus-die screen's
-// messages, marks and movie reports.
+// messages, marks and movie reports; the auction entity's winning-bid script.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/ui/HudWorld.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "ui/ModuleAuction.h"
 #include "ui/ModuleHudDeeds.h"
 #include "ui/ModuleHudHQ.h"
 #include "ui/ModuleSpeedDie.h"
@@ -366,6 +367,46 @@ TEST_F(HeadquartersDisplay, TheBonusDieScreenFollowsItsMessagesAndShowsThePlayer
                                         "ShowMrTenz 2", "HideMrTenz 2", "ShowTheBus 3", "HideTriples 0",
                                         "HideMrTenz 0", "HideTheBus 0", "CloseScreen"}))
         << "hiding all sends the three even when nothing was shown";
+}
+
+TEST_F(HeadquartersDisplay, TheAuctionEntitysScriptRunsAtTheWinningBidWithTheEntitysId)
+{
+    ModuleTest::RecordingScriptHost scripts;
+    scripts.m_Names = {"Other", "Music_Auction", "MusicScript"};
+    SetScriptHost(&scripts);
+    ModuleAuction& screen = *ModuleAuction::GetSingleton();
+    screen.WinningBid(0, 100);
+    EXPECT_TRUE(scripts.m_Runs.empty()) << "no auction entity: no script";
+
+    auto* blueprint = new BlueprintModuleAuction();
+    EXPECT_EQ(blueprint->m_MusicStartupScript, "MusicScript");
+    blueprint->m_MusicStartupScript = "Music_Auction";
+    const u32 id = BoardEntities::PlaceOne(*m_Manager, "Auction", blueprint);
+    ASSERT_NE(screen.GetEntity(), nullptr);
+    screen.WinningBid(1, 250);
+    ASSERT_EQ(scripts.m_Runs.size(), 1u);
+    EXPECT_EQ(scripts.m_Runs[0].name, "Music_Auction");
+    EXPECT_EQ(scripts.m_Runs[0].values[0], static_cast<s32>(id));
+
+    ModuleBase& module = *m_Manager->FindEntity(id)->GetModuleVectorRef().front();
+    s32 value = -1;
+    const s32 get = static_cast<s32>(ELFHASH::BuildHash("ModuleAuctionGet"));
+    EXPECT_TRUE(module.GetKilnishModuleData(get, 0, value));
+    EXPECT_STREQ(scripts.GetStringLiteral(value), "Music_Auction");
+    EXPECT_TRUE(module.GetKilnishModuleData(get, 3, value));
+    EXPECT_EQ(value, 0);
+
+    // The entity gone, no script runs; an entity with an empty name runs none.
+    EXPECT_TRUE(m_Manager->DeleteEntity(id, false, false));
+    EXPECT_EQ(screen.GetEntity(), nullptr);
+    screen.WinningBid(1, 250);
+    auto* quiet = new BlueprintModuleAuction();
+    quiet->m_MusicStartupScript.clear();
+    BoardEntities::PlaceOne(*m_Manager, "QuietAuction", quiet);
+    ASSERT_NE(screen.GetEntity(), nullptr);
+    screen.WinningBid(1, 250);
+    EXPECT_EQ(scripts.m_Runs.size(), 1u);
+    SetScriptHost(nullptr);
 }
 
 class BonusDieMovie : public UiHostTest::WithUiHost<HeadquartersDisplay>
