@@ -6,7 +6,8 @@
 // mortgages from the first bytes, then a list of operations with arbitrary
 // integers: menu buttons, menus handed out with any debt and auction state,
 // overlay openings and closings, map updates, emoticon actions for any player,
-// the display's and the deed viewer's deeds of any square, popups, panels and callouts, the
+// the display's and the deed viewer's deeds of any square, the game summary,
+// popups, panels and callouts, the
 // auction screen's announcements of any bidder, amount and direction, the
 // management screen's edits of any square and option, show and hide
 // messages of any request type and player, and game time passing. No player,
@@ -35,6 +36,7 @@
 #include "tests/ui/GameWithoutABoard.h"
 #include "ui/ModuleAuction.h"
 #include "ui/ModuleDecisionTimer.h"
+#include "ui/ModuleGameSummary.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudDeeds.h"
 #include "ui/ModuleHudTrade.h"
@@ -79,7 +81,9 @@ struct World
         BoardEntities::PlaceOne(*manager, "Trade", new Entities::BlueprintModuleHudTrade());
         BoardEntities::PlaceOne(*manager, "Manage", new Entities::BlueprintModulePropertyManagement());
         BoardEntities::PlaceOne(*manager, "Deeds", new Entities::BlueprintModuleHudDeeds());
-        if (Entities::ModuleHudDeeds::GetModule() == nullptr)
+        BoardEntities::PlaceOne(*manager, "Summary", new Entities::BlueprintModuleGameSummary());
+        if (Entities::ModuleHudDeeds::GetModule() == nullptr ||
+            Entities::ModuleGameSummary::GetModule() == nullptr)
             std::abort();
         if (Entities::ModulePropertyManagement::GetModule() == nullptr)
             std::abort();
@@ -271,6 +275,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     deeds.ShowHudDeed(static_cast<u32>(a), (amount & 1) != 0);
                 FUZZ_CHECK(deeds.isUp == (deeds.m_CurrentTileId != Entities::ModuleHudDeeds::kNoTile));
                 FUZZ_CHECK(!deeds.isUp || deeds.m_CurrentTileId < 40);
+                // The summary of the dealt game, and its statistics of any
+                // player and metric.
+                Entities::ModuleGameSummary& summary = *Entities::ModuleGameSummary::GetModule();
+                if ((amount & 4) != 0)
+                    summary.InitialSetup();
+                std::u16string text;
+                static_cast<void>(summary.CreateMetricString(static_cast<u32>(a), static_cast<u32>(b), text));
+                FUZZ_CHECK(summary.m_NumRowsToDisplay <= Entities::ModuleGameSummary::kMaxRows);
+                for (const u32 place : summary.winnerArray)
+                    FUZZ_CHECK(place < Entities::ModuleGameSummary::kMaxPlayers ||
+                               place == Entities::ModuleGameSummary::kNoPlayer);
                 break;
             }
             case 1:

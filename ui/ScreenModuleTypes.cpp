@@ -4,6 +4,7 @@
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleAuction.h"
 #include "ui/ModuleDecisionTimer.h"
+#include "ui/ModuleGameSummary.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudDeeds.h"
 #include "ui/ModuleHudHQ.h"
@@ -111,6 +112,35 @@ MetaBlueprintModuleVar s_HudDeedsRows[] = {
 MetaBlueprintModuleVar s_HudHQRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudHQ), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_SpeedDieRows[] = {KILNOR_BASE_ROWS(BlueprintModuleSpeedDie), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_SkellanCardRows[] = {KILNOR_BASE_ROWS(BlueprintModuleSkellanCard), KILNOR_END_ROW};
+using Summary = BlueprintModuleGameSummary;
+MetaBlueprintModuleVar s_GameSummaryRows[] = {
+    KILNOR_BASE_ROWS(Summary),
+    KILNOR_ROW(Summary, "MoneyPayoutThreshold", m_MoneyPayoutThreshold, "FP32"),
+    KILNOR_ROW(Summary, "TotalWorthThreshold", m_TotalWorthThreshold, "FP32"),
+    KILNOR_ROW(Summary, "TimesInJailThreshold", m_TimesInJailThreshold, "FP32"),
+    KILNOR_ROW(Summary, "AmountRentPaidThreshold", m_AmountRentPaidThreshold, "FP32"),
+    KILNOR_ROW(Summary, "AmountTaxesPaidThreshold", m_AmountTaxesPaidThreshold, "FP32"),
+    KILNOR_ROW(Summary, "LossesFromPropertyRepairsThreshold", m_LossesFromPropertyRepairsThreshold, "FP32"),
+    KILNOR_ROW(Summary, "LossesFromSellingAndUnmortgagingThreshold",
+               m_LossesFromSellingAndUnmortgagingThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberHousesSoldThreshold", m_NumberHousesSoldThreshold, "FP32"),
+    KILNOR_ROW(Summary, "HighestAmountOverpaidInAuctonThreshold", m_HighestAmountOverpaidInAuctonThreshold,
+               "FP32"),
+    KILNOR_ROW(Summary, "HighestAmountEarnedFromAPropertyThreshold",
+               m_HighestAmountEarnedFromAPropertyThreshold, "FP32"),
+    KILNOR_ROW(Summary, "AmountCollectedInRentThreshold", m_AmountCollectedInRentThreshold, "FP32"),
+    KILNOR_ROW(Summary, "HighestAmountCollectedInRentFromPlayerThreshold",
+               m_HighestAmountCollectedInRentFromPlayerThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberAuctionsWonThreshold", m_NumberAuctionsWonThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberDoublesRolledThreshold", m_NumberDoublesRolledThreshold, "FP32"),
+    KILNOR_ROW(Summary, "BestBargainInAuctionThreshold", m_BestBargainInAuctionThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberHotelsBuiltThreshold", m_NumberHotelsBuiltThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberHousesBuiltThreshold", m_NumberHousesBuiltThreshold, "FP32"),
+    KILNOR_ROW(Summary, "HighestCashOnHandThreshold", m_HighestCashOnHandThreshold, "FP32"),
+    KILNOR_ROW(Summary, "HighestTotalWorthThreshold", m_HighestTotalWorthThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberMedalsWonThreshold", m_NumberMedalsWonThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberTimesPassedGoThreshold", m_NumberTimesPassedGoThreshold, "FP32"),
+    KILNOR_END_ROW};
 MetaBlueprintModuleVar s_AuctionRows[] = {
     KILNOR_BASE_ROWS(BlueprintModuleAuction),
     KILNOR_ROW(BlueprintModuleAuction, "MusicStartupScript", m_MusicStartupScript, "jxstl::string"),
@@ -147,6 +177,7 @@ InfoBlueprintModule s_HudHQInfo;
 InfoBlueprintModule s_SpeedDieInfo;
 InfoBlueprintModule s_SkellanCardInfo;
 InfoBlueprintModule s_AuctionInfo;
+InfoBlueprintModule s_GameSummaryInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -183,6 +214,7 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(2, 15, BlueprintModuleSpeedDie, s_SpeedDieInfo, s_SpeedDieRows),
     KILNOR_TYPE_ROW(3, 12, BlueprintModuleSkellanCard, s_SkellanCardInfo, s_SkellanCardRows),
     KILNOR_TYPE_ROW(2, 12, BlueprintModuleAuction, s_AuctionInfo, s_AuctionRows),
+    KILNOR_TYPE_ROW(6, 14, BlueprintModuleGameSummary, s_GameSummaryInfo, s_GameSummaryRows),
 };
 
 } // namespace

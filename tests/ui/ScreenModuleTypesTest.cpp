@@ -65,6 +65,7 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleSkellanCard", 3, 12, 13, "ModuleSkellanCard", false},
         // The deed viewer and the auction entity keep script data of their own.
         {"BlueprintModuleAuction", 2, 12, 11, nullptr, false},
+        {"BlueprintModuleGameSummary", 6, 14, 80, nullptr, true},
         {"BlueprintModuleHudDeeds", 8, 12, 81, nullptr, true},
         // The options and bonus menus keep script data of their own too.
         {"BlueprintModuleMenuOptions", 8, 13, 52, nullptr, true},
