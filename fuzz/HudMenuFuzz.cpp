@@ -6,14 +6,15 @@
 // mortgages from the first bytes, then a list of operations with arbitrary
 // integers: menu buttons, menus handed out with any debt and auction state,
 // overlay openings and closings, map updates, emoticon actions for any player,
-// the display's deeds of any square, popups, panels and callouts, the
+// the display's and the deed viewer's deeds of any square, the game summary,
+// popups, panels and callouts, the
 // auction screen's announcements of any bidder, amount and direction, the
 // management screen's edits of any square and option, show and hide
 // messages of any request type and player, and game time passing. No player,
 // position, emoticon or square may reach past the screens' tables: highlights
 // stay 0-4 or closed, token counters below the tokens at their position, the
-// planned levels between none and the hotel, and a timer's countdown within
-// its length.
+// planned levels between none and the hotel, a timer's countdown within
+// its length, and the deed viewer shows a square of the board or none.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,9 @@
 #include "tests/ui/GameWithoutABoard.h"
 #include "ui/ModuleAuction.h"
 #include "ui/ModuleDecisionTimer.h"
+#include "ui/ModuleGameSummary.h"
 #include "ui/ModuleHud.h"
+#include "ui/ModuleHudDeeds.h"
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/UIScreenManager.h"
@@ -77,6 +80,11 @@ struct World
             std::abort();
         BoardEntities::PlaceOne(*manager, "Trade", new Entities::BlueprintModuleHudTrade());
         BoardEntities::PlaceOne(*manager, "Manage", new Entities::BlueprintModulePropertyManagement());
+        BoardEntities::PlaceOne(*manager, "Deeds", new Entities::BlueprintModuleHudDeeds());
+        BoardEntities::PlaceOne(*manager, "Summary", new Entities::BlueprintModuleGameSummary());
+        if (Entities::ModuleHudDeeds::GetModule() == nullptr ||
+            Entities::ModuleGameSummary::GetModule() == nullptr)
+            std::abort();
         if (Entities::ModulePropertyManagement::GetModule() == nullptr)
             std::abort();
         Tenura::GetSingleton()->SetUiMultiplayerMode(Script::MultiplayerMode::ONLINE);
@@ -257,8 +265,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             switch (static_cast<u32>(b) % 5)
             {
             case 0:
+            {
                 static_cast<void>(hud.ShowLandingPlayerDeed(a));
+                // The deed viewer's card of the square, or none.
+                Entities::ModuleHudDeeds& deeds = *Entities::ModuleHudDeeds::GetModule();
+                if ((amount & 3) == 3)
+                    deeds.HideHudDeed();
+                else
+                    deeds.ShowHudDeed(static_cast<u32>(a), (amount & 1) != 0);
+                FUZZ_CHECK(deeds.isUp == (deeds.m_CurrentTileId != Entities::ModuleHudDeeds::kNoTile));
+                FUZZ_CHECK(!deeds.isUp || deeds.m_CurrentTileId < 40);
+                // The summary of the dealt game, and its statistics of any
+                // player and metric.
+                Entities::ModuleGameSummary& summary = *Entities::ModuleGameSummary::GetModule();
+                if ((amount & 4) != 0)
+                    summary.InitialSetup();
+                std::u16string text;
+                static_cast<void>(summary.CreateMetricString(static_cast<u32>(a), static_cast<u32>(b), text));
+                FUZZ_CHECK(summary.m_NumRowsToDisplay <= Entities::ModuleGameSummary::kMaxRows);
+                for (const u32 place : summary.winnerArray)
+                    FUZZ_CHECK(place < Entities::ModuleGameSummary::kMaxPlayers ||
+                               place == Entities::ModuleGameSummary::kNoPlayer);
                 break;
+            }
             case 1:
                 hud.ShowMessagePopup((a & 1) != 0 ? "T_Popup" : nullptr, static_cast<u32>(a));
                 break;

@@ -472,6 +472,8 @@ public:
     void FindGameWinners();
     void SortAndPayWinners();
     [[nodiscard]] s32 ComparePlayers(const WinnersPlacement& lhs, const WinnersPlacement& rhs) const;
+    // What the ranking weighs of the player of that index.
+    [[nodiscard]] static WinnersPlacement PlacementOf(s32 index, const cTQPlayerState& player);
     void ClearSaveSlot(s32 index);
     void EndGame();
     void ProcessRestoreGameMessage() {}

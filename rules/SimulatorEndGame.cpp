@@ -206,6 +206,16 @@ s32 cTQCSimulator::ComparePlayers(const WinnersPlacement& lhs, const WinnersPlac
     return lhs.playerID < rhs.playerID ? 1 : -1;
 }
 
+WinnersPlacement cTQCSimulator::PlacementOf(s32 index, const cTQPlayerState& player)
+{
+    WinnersPlacement placement;
+    placement.playerID = index;
+    placement.totalWorth = player.GetTotalWorth();
+    placement.numTenuriesOwned = player.NumTenuriesOwned();
+    placement.bankruptcyOrder = player.m_MetricBankruptcyOrder;
+    return placement;
+}
+
 void cTQCSimulator::FindGameWinners()
 {
     m_WinningPlayers.clear();
@@ -214,12 +224,7 @@ void cTQCSimulator::FindGameWinners()
         const cTQPlayerState* p = m_pGameState->GetPlayer(static_cast<s32>(i));
         if (p == nullptr)
             continue;
-        WinnersPlacement placement;
-        placement.playerID = static_cast<s32>(i);
-        placement.totalWorth = p->GetTotalWorth();
-        placement.numTenuriesOwned = p->NumTenuriesOwned();
-        placement.bankruptcyOrder = p->m_MetricBankruptcyOrder;
-        m_WinningPlayers.push_back(placement);
+        m_WinningPlayers.push_back(PlacementOf(static_cast<s32>(i), *p));
     }
     SortAndPayWinners();
 }

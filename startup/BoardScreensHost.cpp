@@ -1,8 +1,9 @@
 // The screens' side of the board world's modules: the property-management
 // portfolio exists while a game does, and the board views what the screen's
 // module, when there is one, says; the call-outs go to the heads-up display's
-// module when there is one; no UI material can be registered on this host yet
-// (the icons are refused), no menu sound or deed shows. The characters look at
+// module when there is one and a previewed square's deed to the deed viewer
+// when there is one; no UI material can be registered on this host yet
+// (the icons are refused) and no menu sound plays. The characters look at
 // the camera manager's camera.
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
@@ -10,6 +11,7 @@
 #include "hybrids/CameraManager.h"
 #include "startup/GameSessionServices.h"
 #include "ui/ModuleHud.h"
+#include "ui/ModuleHudDeeds.h"
 #include "ui/ModulePropertyManagement.h"
 
 namespace QXS::StartUp
@@ -39,6 +41,12 @@ public:
     {
         if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule(); hud != nullptr && kind > 0)
             hud->ShowCalloutPopup(static_cast<u32>(kind), textId, nullptr, nullptr);
+    }
+    void ShowHudDeed(s32 square, bool speedDieCallout) override
+    {
+        if (Entities::ModuleHudDeeds* deeds = Entities::ModuleHudDeeds::GetModule();
+            deeds != nullptr && square >= 0)
+            deeds->ShowHudDeed(static_cast<u32>(square), speedDieCallout);
     }
     void HideCallouts() override
     {

@@ -1,6 +1,11 @@
 #include "ui/DeedText.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "rules/state/Locale.h"
+#include "rules/state/TQCGameState.h"
+#include "rules/state/TQPlayerState.h"
 #include "text/StringManager.h"
 
 namespace Entities
@@ -36,6 +41,42 @@ void FormatBaseRent(const cTQPropertyTile& tile, const char16_t* rent, char16_t*
     for (; rent != nullptr && rent[i] != 0 && i + 1 < size; ++i)
         out[i] = rent[i];
     out[i] = 0;
+}
+
+DeedRents FormatDeedRents(const cTQPropertyTile& tile)
+{
+    DeedRents texts;
+    for (s32 level = 0; level < cTQPropertyTile::kNumLevels; ++level)
+        texts.rents[level] = FormatMoney(tile.GetRentFromHouses(level));
+    FormatBaseRent(tile, texts.rents[0].text, texts.line);
+    return texts;
+}
+
+s64 DeedSquareValue(const Tenz::cTQCGameState& game, const cTenuraProfile::ClassicRuleSet* rules,
+                    const cTQTile& tile)
+{
+    if (rules == nullptr)
+        return 0;
+    switch (tile.GetType())
+    {
+    case eTT_Go:
+        return static_cast<s64>(rules->mSalary) * rules->mSalaryMultiplierOnGo;
+    case eTT_Free:
+        return rules->mFreeParkingPayout < 0 ? game.m_TaxBucket : rules->mFreeParkingPayout;
+    case eTT_Tax:
+    {
+        if (static_cast<const cTQTaxTile&>(tile).m_eTaxType == eTT_Super)
+            return rules->mLuxuryTaxAmount;
+        if (rules->mIncomeTaxRule == 0)
+            return rules->mIncomeTaxAmount;
+        const Tenz::cTQPlayerState* player = game.GetPlayer(game.GetCurrentPlayerIdx());
+        const f64 worth = player != nullptr ? player->GetTotalWorth() : 0;
+        const s64 percentage = static_cast<s64>(std::trunc(worth * rules->mIncomeTaxPercent * 0.01 + 0.5));
+        return rules->mIncomeTaxRule == 1 ? std::min<s64>(percentage, rules->mIncomeTaxAmount) : percentage;
+    }
+    default:
+        return 0;
+    }
 }
 
 } // namespace Entities

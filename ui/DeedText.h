@@ -1,11 +1,19 @@
-// The title deed's texts the game screens share: the building costs line and
-// the base rent, a street's headed as a rent. Main thread only (the locale's formats and
-// the string manager).
+// The title deed's texts and values the game screens share: the building
+// costs line, the base rent (a street's headed as a rent) and the value a
+// square other than a property shows. Main thread only (the locale's formats
+// and the string manager).
 #pragma once
 
 #include <algorithm>
 
 #include "rules/state/TQPropertyTile.h"
+#include "rules/state/TenuraProfile.h"
+#include "ui/MoneyText.h"
+
+namespace Tenz
+{
+class cTQCGameState;
+}
 
 namespace Entities
 {
@@ -32,5 +40,23 @@ void FormatBaseRent(const cTQPropertyTile& tile, const char16_t* rent, char16_t 
 {
     FormatBaseRent(tile, rent, out, Size);
 }
+
+// A property's six rents as money texts, the first one also as the deed's
+// rent line (FormatBaseRent).
+struct DeedRents
+{
+    static constexpr u32 kLineChars = MoneyText::kChars * 2;
+    MoneyText rents[cTQPropertyTile::kNumLevels];
+    char16_t line[kLineChars] = {};
+};
+[[nodiscard]] DeedRents FormatDeedRents(const cTQPropertyTile& tile);
+
+// The value a deed shows for a square that is no property: Go's salary times
+// its multiplier, free parking's payout (the tax pot when the payout is
+// negative), a tax square's tax (the luxury tax, or the income tax of the
+// player whose turn it is under the rule set's income-tax rule, a percentage
+// of the worth rounded half up); 0 for any other square or without rules.
+[[nodiscard]] s64 DeedSquareValue(const Tenz::cTQCGameState& game,
+                                  const cTenuraProfile::ClassicRuleSet* rules, const cTQTile& tile);
 
 } // namespace Entities

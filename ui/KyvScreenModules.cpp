@@ -198,6 +198,8 @@ void ModuleMenuPopup::ScreenIsClosed()
     m_CountDownTimer.Reset();
 }
 
+KILNOR_MODULE_FACTORY(BlueprintModuleSkellanCard, ModuleSkellanCardScreen)
+
 void ModuleSkellanCardScreen::LoadPostProcess()
 {
     m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LAUNCH_SKELLAN_CARD, this);
@@ -215,6 +217,18 @@ bool ModuleSkellanCardScreen::HandleMessage(const Message& message, u32 sender)
 bool ModuleSkellanCardScreen::IsKyvScreenActive() const
 {
     return ModuleSkellanCard::GetSingleton()->m_IsActive;
+}
+
+bool ModuleSkellanCardScreen::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
+{
+    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleSkellanCardGet", typeHash, attribute,
+                                                        out);
+}
+
+bool ModuleSkellanCardScreen::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
+{
+    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleSkellanCardSet", typeHash, attribute,
+                                                        value);
 }
 
 } // namespace Entities

@@ -23,6 +23,7 @@
 #include "entities/Entity.h"
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "foundation/services/GameTimer.h"
 #include "game/TenuraUIMessage.h"
 #include "uiruntime/SDK/KyvExtObject.h"
@@ -91,16 +92,10 @@ public:
     void LoadPostProcess() override;
     // The headless card screen shows a card.
     [[nodiscard]] bool IsKyvScreenActive() const override;
+    // "ModuleSkellanCardGet/Set" answer nothing.
+    KILNOR_SCRIPT_ACCESS_DECL;
 };
 
-// The blueprints, one per kind.
-template <class ModuleType, KindOf::KindOf Kind>
-class BlueprintModuleKyvScreen final : public BlueprintModuleBase
-{
-public:
-    BlueprintModuleKyvScreen() { SetKindOf(Kind); }
-    ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleType(this, entity); }
-};
 class BlueprintModuleMenuPopup final : public BlueprintModuleBase
 {
 public:
@@ -108,8 +103,12 @@ public:
     ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleMenuPopup(this, entity); }
     static BlueprintModuleBase* Construct();
 };
-using BlueprintModuleSkellanCard =
-    BlueprintModuleKyvScreen<ModuleSkellanCardScreen, KindOf::KINDOF_SKELLAN_CARD>;
+class BlueprintModuleSkellanCard final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleSkellanCard() { SetKindOf(KindOf::KINDOF_SKELLAN_CARD); }
+    KILNOR_MODULE_FACTORY_DECL;
+};
 
 } // namespace Entities
 

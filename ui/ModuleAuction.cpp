@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "entities/Enums/InfoBlueprintModule.h"
+#include "entities/ScriptHost.h"
+#include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
+#include "foundation/loop/Clocks.h"
 #include "game/GameState.h"
 #include "game/KyvText.h"
 #include "game/TQGameSceneBoard.h"
@@ -17,6 +21,7 @@
 #include "rules/state/TQPropertyTile.h"
 #include "ui/ModuleHud.h"
 #include "ui/MoneyText.h"
+#include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
 
@@ -267,6 +272,60 @@ void ModuleAuction::WinningBid(u32 player, u32 amount)
         PlayAudioEvent(TenuraAudioEvent::MR_TENURA_AUCTION_OVER);
         m_HasPlayed = true;
     }
+    RunMusicScript();
+}
+
+void ModuleAuction::RunMusicScript() const
+{
+    if (m_pEntity == nullptr || m_pEntity->GetMusicStartupScript().empty())
+        return;
+    IScriptHost& scripts = GetScriptHost();
+    const s32 script =
+        scripts.GetScriptIdByHash(ELFHASH::BuildHash(m_pEntity->GetMusicStartupScript().c_str()));
+    if (script < 0)
+        return;
+    s32 parameters[1] = {static_cast<s32>(m_pEntity->GetEntityId())};
+    static_cast<void>(scripts.ExecuteScript(script, KESTRA::Clocks::GetActiveGameClock(), parameters, 1));
+}
+
+KILNOR_MODULE_FACTORY(BlueprintModuleAuction, ModuleAuctionScreen)
+
+ModuleAuctionScreen::ModuleAuctionScreen(BlueprintModuleBase* blueprint, Entity& entity)
+    : ModuleBase(blueprint, entity)
+{
+    ModuleAuction::GetSingleton()->BindEntity(this);
+}
+
+ModuleAuctionScreen::~ModuleAuctionScreen()
+{
+    // A later auction entity keeps its binding.
+    if (ModuleAuction::GetSingleton()->GetEntity() == this)
+        ModuleAuction::GetSingleton()->BindEntity(nullptr);
+}
+
+s32 ModuleAuctionScreen::Update(const cTime& time)
+{
+    static_cast<void>(ModuleBase::Update(time));
+    return -1;
+}
+
+const std::string& ModuleAuctionScreen::GetMusicStartupScript() const
+{
+    return static_cast<const BlueprintModuleAuction*>(m_pBlueprint)->m_MusicStartupScript;
+}
+
+bool ModuleAuctionScreen::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
+{
+    if (!ScreenModules::IsOwnScriptData(typeHash, "ModuleAuctionGet"))
+        return ModuleBase::GetKilnishModuleData(typeHash, attribute, out);
+    out = attribute == 0 ? GetScriptHost().RegisterStringLiteral(GetMusicStartupScript().c_str()) : 0;
+    return true;
+}
+
+bool ModuleAuctionScreen::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
+{
+    return ScreenModules::IsOwnScriptData(typeHash, "ModuleAuctionSet") ||
+           ModuleBase::SetKilnishModuleData(typeHash, attribute, value);
 }
 
 void ModuleAuction::Update(u32 nowMs)

@@ -16,10 +16,18 @@
 // left out, so an auction plays as it would with no screen at all. Every call
 // is written to the scene log besides.
 //
-// GetModule answers the screen while one is open (none otherwise). One
-// screen; main thread only.
+// GetModule answers the screen while one is open (none otherwise). An auction
+// entity (ModuleAuctionScreen, from its blueprint) names the game script that
+// runs, with the entity's id, when the winning bid arrives; without one no
+// script runs. One screen; main thread only.
 #pragma once
 
+#include <string>
+
+#include "entities/Entity.h"
+#include "entities/Enums/BlueprintModuleBase.h"
+#include "entities/ModuleBase.h"
+#include "entities/modules/ModuleDeclare.h"
 #include "game/TenuraSession.h"
 #include "rules/DealerAuctionHandler.h"
 #include "rules/PresenterAuctionScreen.h"
@@ -32,6 +40,8 @@ class iTQSceneCallbacks;
 
 namespace Entities
 {
+
+class ModuleAuctionScreen;
 
 // A bidder's slider input sent to the screen (message 56).
 struct AuctionBidData
@@ -71,6 +81,10 @@ public:
 
     // The rules engine to call back (not owned).
     void Bind(Tenz::iTQSceneCallbacks* callbacks) { m_pCallbacks = callbacks; }
+    // The auction entity whose script the winning bid runs (not owned; null
+    // for none).
+    void BindEntity(const ModuleAuctionScreen* entity) { m_pEntity = entity; }
+    [[nodiscard]] const ModuleAuctionScreen* GetEntity() const { return m_pEntity; }
     // One frame at game time nowMs: the closing wait after the winning bid,
     // and, while the movie shows the bidding, the meters and the high bidder.
     void Update(u32 nowMs);
@@ -143,12 +157,45 @@ private:
     static void AnimateAvatars(const char* animation, s32 onlyPlayer);
 
     AuctionBidData m_LastBid;
+    // The entity's game script, with the entity's id.
+    void RunMusicScript() const;
+
     Tenz::iTQSceneCallbacks* m_pCallbacks = nullptr;
+    const ModuleAuctionScreen* m_pEntity = nullptr;
     u32 m_Now = 0;
     u32 m_WinnerShownUntil = 0;
     bool m_bOpen = false;
     Tenz::cTQGameState* m_pGameState = nullptr;
     u32 m_Tile = 0; // the square auctioned
+};
+
+// The auction's entity: while it lives, the session's auction screen runs its
+// blueprint's game script at each winning bid.
+class ModuleAuctionScreen final : public ModuleBase
+{
+public:
+    ModuleAuctionScreen(BlueprintModuleBase* blueprint, Entity& entity);
+    ~ModuleAuctionScreen() override;
+    // Takes no message of its own and sleeps.
+    bool HandleMessage(const Message&, u32) override { return true; }
+    s32 Update(const cTime& time) override;
+    void LoadPostProcess() override {}
+    // "ModuleAuctionGet" 0: the script's name as a script string (other rows
+    // 0); "ModuleAuctionSet" changes nothing.
+    KILNOR_SCRIPT_ACCESS_DECL;
+
+    [[nodiscard]] const std::string& GetMusicStartupScript() const;
+    [[nodiscard]] u32 GetEntityId() const { return m_Entity.GetId(); }
+};
+
+class BlueprintModuleAuction final : public BlueprintModuleBase
+{
+public:
+    BlueprintModuleAuction() { SetKindOf(KindOf::KINDOF_AUCTION); }
+    KILNOR_MODULE_FACTORY_DECL;
+
+    // The game script the winning bid runs; empty runs none.
+    std::string m_MusicStartupScript = "MusicScript";
 };
 
 } // namespace Entities

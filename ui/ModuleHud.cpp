@@ -1,7 +1,6 @@
 #include "ui/ModuleHud.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "entities/Enums/InfoBlueprintModule.h"
@@ -98,21 +97,6 @@ u32 MapPosition(const Tenz::cTQPlayerState& player)
 }
 
 constexpr u32 kPopupChars = 1024;
-
-// The tax a deed shows: the luxury tax, or the income tax of the player whose
-// turn it is under the rule set's income-tax rule.
-s64 TaxShown(const Tenz::cTQCGameState& game, const cTenuraProfile::ClassicRuleSet& rules,
-             const cTQTaxTile& tile)
-{
-    if (tile.m_eTaxType == eTT_Super)
-        return rules.mLuxuryTaxAmount;
-    if (rules.mIncomeTaxRule == 0)
-        return rules.mIncomeTaxAmount;
-    const Tenz::cTQPlayerState* player = game.GetPlayer(game.GetCurrentPlayerIdx());
-    const f64 worth = player != nullptr ? player->GetTotalWorth() : 0;
-    const s64 percentage = static_cast<s64>(std::trunc(worth * rules.mIncomeTaxPercent * 0.01 + 0.5));
-    return rules.mIncomeTaxRule == 1 ? std::min<s64>(percentage, rules.mIncomeTaxAmount) : percentage;
-}
 
 } // namespace
 
@@ -860,29 +844,15 @@ bool ModuleHud::ShowLandingPlayerDeed(s32 tileId)
         const auto& property = static_cast<const cTQPropertyTile&>(*tile);
         housesToHotel = HotelLevel(property) - 1;
         FormatDeedBuildingCosts(property, information);
-        MoneyText rents[cTQPropertyTile::kNumLevels];
-        for (s32 level = 0; level < cTQPropertyTile::kNumLevels; ++level)
-            rents[level] = FormatMoney(property.GetRentFromHouses(level));
-        char16_t base[MoneyText::kChars * 2] = {};
-        FormatBaseRent(property, rents[0].text, base);
+        const DeedRents texts = FormatDeedRents(property);
+        const MoneyText(&rents)[cTQPropertyTile::kNumLevels] = texts.rents;
         UIScreenManager::CallKyvFunctionMultiArgFormat(
-            kScreenId, "SetDeedValues", "%L%L%L%L%L%L%L", FormatMoney(property.m_MortgageValue).text, base,
-            rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text);
+            kScreenId, "SetDeedValues", "%L%L%L%L%L%L%L", FormatMoney(property.m_MortgageValue).text,
+            texts.line, rents[1].text, rents[2].text, rents[3].text, rents[4].text, rents[5].text);
         break;
     }
-    case eTT_Go:
-        if (rules != nullptr)
-            value = static_cast<s64>(rules->mSalary) * rules->mSalaryMultiplierOnGo;
-        break;
-    case eTT_Free:
-        if (rules != nullptr)
-            value = rules->mFreeParkingPayout < 0 ? game->m_TaxBucket : rules->mFreeParkingPayout;
-        break;
-    case eTT_Tax:
-        if (rules != nullptr)
-            value = TaxShown(*game, *rules, static_cast<const cTQTaxTile&>(*tile));
-        break;
     default:
+        value = DeedSquareValue(*game, rules, *tile);
         break;
     }
     UIScreenManager::CallKyvFunctionMultiArgFormat(

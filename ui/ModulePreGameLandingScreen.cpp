@@ -34,13 +34,6 @@ using Self = ModulePreGameLandingScreen;
 // takes its seat's slot.
 constexpr u32 kControllers = Self::kSeats;
 
-// The system popup is up on its screen: nothing else reads input.
-bool IsHighPriorityPopupVisible()
-{
-    const ModuleTRCPopup* popup = ModuleTRCPopup::GetModule();
-    return popup != nullptr && popup->m_ScreenIsVisible;
-}
-
 void PlayUiSound(s32 sound)
 {
     UIScreenManager::PlaySound(sound);
@@ -371,7 +364,7 @@ void ModulePreGameLandingScreen::StartCountDownTimer()
 
 s32 ModulePreGameLandingScreen::Update(const cTime& time)
 {
-    if (IsHighPriorityPopupVisible())
+    if (ModuleTRCPopup::IsHighPriorityPopupVisible())
         return 0;
     static_cast<void>(ModuleBase::Update(time));
     if (!IsActivated() || !m_IsActive)

@@ -54,6 +54,12 @@ public:
     ~ModuleTRCPopup() override;
     // The screen's popup module, or null.
     [[nodiscard]] static ModuleTRCPopup* GetModule();
+    // The system popup is up on its screen: no other screen reads input.
+    [[nodiscard]] static bool IsHighPriorityPopupVisible()
+    {
+        const ModuleTRCPopup* popup = GetModule();
+        return popup != nullptr && popup->m_ScreenIsVisible;
+    }
 
     // MESSAGE_TRC_POPUP_STARTSCREEN opens a popup, MESSAGE_TRC_POPUP_CLOSESCREEN
     // closes it unanswered.

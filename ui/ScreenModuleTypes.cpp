@@ -2,8 +2,12 @@
 
 #include "entities/modules/ModuleRows.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/ModuleAuction.h"
 #include "ui/ModuleDecisionTimer.h"
+#include "ui/ModuleGameSummary.h"
 #include "ui/ModuleHud.h"
+#include "ui/ModuleHudDeeds.h"
+#include "ui/ModuleHudHQ.h"
 #include "ui/ModuleHudTrade.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleKyvScreenBase.h"
@@ -23,6 +27,7 @@
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePreGameLandingScreen.h"
 #include "ui/ModulePropertyManagement.h"
+#include "ui/ModuleSpeedDie.h"
 #include "ui/ModuleSystemPopups.h"
 #include "ui/ModuleTestOnline.h"
 
@@ -90,6 +95,56 @@ MetaBlueprintModuleVar s_MenuBonusRows[] = {
 MetaBlueprintModuleVar s_MenuLanguageRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuLanguage), KILNOR_END_ROW};
 MetaBlueprintModuleVar s_MenuSavedGameRows[] = {KILNOR_BASE_ROWS(BlueprintModuleMenuSavedGame),
                                                 KILNOR_END_ROW};
+using Deeds = BlueprintModuleHudDeeds;
+MetaBlueprintModuleVar s_HudDeedsRows[] = {
+    KILNOR_BASE_ROWS(Deeds),
+    KILNOR_ROW(Deeds, "RailRoadTexture0Name", m_RailRoadTexture0Name, "jxstl::string"),
+    KILNOR_ROW(Deeds, "RailRoadTexture1Name", m_RailRoadTexture1Name, "jxstl::string"),
+    KILNOR_ROW(Deeds, "RailRoadTexture2Name", m_RailRoadTexture2Name, "jxstl::string"),
+    KILNOR_ROW(Deeds, "RailRoadTexture3Name", m_RailRoadTexture3Name, "jxstl::string"),
+    KILNOR_ROW(Deeds, "UtilityTexture0Name", m_UtilityTexture0Name, "jxstl::string"),
+    KILNOR_ROW(Deeds, "UtilityTexture1Name", m_UtilityTexture1Name, "jxstl::string"),
+    KILNOR_ROW(Deeds, "LuxuryTaxTextureName", m_LuxuryTaxTextureName, "jxstl::string"),
+    KILNOR_ROW(Deeds, "HudMapTextureName", m_HudMapTextureName, "jxstl::string"),
+    KILNOR_ROW(Deeds, "HudMapGOTextureName", m_HudMapGOTextureName, "jxstl::string"),
+    KILNOR_ROW(Deeds, "DeedGoCornerTextureName", m_DeedGoCornerTextureName, "jxstl::string"),
+    KILNOR_END_ROW};
+MetaBlueprintModuleVar s_HudHQRows[] = {KILNOR_BASE_ROWS(BlueprintModuleHudHQ), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_SpeedDieRows[] = {KILNOR_BASE_ROWS(BlueprintModuleSpeedDie), KILNOR_END_ROW};
+MetaBlueprintModuleVar s_SkellanCardRows[] = {KILNOR_BASE_ROWS(BlueprintModuleSkellanCard), KILNOR_END_ROW};
+using Summary = BlueprintModuleGameSummary;
+MetaBlueprintModuleVar s_GameSummaryRows[] = {
+    KILNOR_BASE_ROWS(Summary),
+    KILNOR_ROW(Summary, "MoneyPayoutThreshold", m_MoneyPayoutThreshold, "FP32"),
+    KILNOR_ROW(Summary, "TotalWorthThreshold", m_TotalWorthThreshold, "FP32"),
+    KILNOR_ROW(Summary, "TimesInJailThreshold", m_TimesInJailThreshold, "FP32"),
+    KILNOR_ROW(Summary, "AmountRentPaidThreshold", m_AmountRentPaidThreshold, "FP32"),
+    KILNOR_ROW(Summary, "AmountTaxesPaidThreshold", m_AmountTaxesPaidThreshold, "FP32"),
+    KILNOR_ROW(Summary, "LossesFromPropertyRepairsThreshold", m_LossesFromPropertyRepairsThreshold, "FP32"),
+    KILNOR_ROW(Summary, "LossesFromSellingAndUnmortgagingThreshold",
+               m_LossesFromSellingAndUnmortgagingThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberHousesSoldThreshold", m_NumberHousesSoldThreshold, "FP32"),
+    KILNOR_ROW(Summary, "HighestAmountOverpaidInAuctonThreshold", m_HighestAmountOverpaidInAuctonThreshold,
+               "FP32"),
+    KILNOR_ROW(Summary, "HighestAmountEarnedFromAPropertyThreshold",
+               m_HighestAmountEarnedFromAPropertyThreshold, "FP32"),
+    KILNOR_ROW(Summary, "AmountCollectedInRentThreshold", m_AmountCollectedInRentThreshold, "FP32"),
+    KILNOR_ROW(Summary, "HighestAmountCollectedInRentFromPlayerThreshold",
+               m_HighestAmountCollectedInRentFromPlayerThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberAuctionsWonThreshold", m_NumberAuctionsWonThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberDoublesRolledThreshold", m_NumberDoublesRolledThreshold, "FP32"),
+    KILNOR_ROW(Summary, "BestBargainInAuctionThreshold", m_BestBargainInAuctionThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberHotelsBuiltThreshold", m_NumberHotelsBuiltThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberHousesBuiltThreshold", m_NumberHousesBuiltThreshold, "FP32"),
+    KILNOR_ROW(Summary, "HighestCashOnHandThreshold", m_HighestCashOnHandThreshold, "FP32"),
+    KILNOR_ROW(Summary, "HighestTotalWorthThreshold", m_HighestTotalWorthThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberMedalsWonThreshold", m_NumberMedalsWonThreshold, "FP32"),
+    KILNOR_ROW(Summary, "NumberTimesPassedGoThreshold", m_NumberTimesPassedGoThreshold, "FP32"),
+    KILNOR_END_ROW};
+MetaBlueprintModuleVar s_AuctionRows[] = {
+    KILNOR_BASE_ROWS(BlueprintModuleAuction),
+    KILNOR_ROW(BlueprintModuleAuction, "MusicStartupScript", m_MusicStartupScript, "jxstl::string"),
+    KILNOR_END_ROW};
 KILNOR_ROWS_END
 
 InfoBlueprintModule s_KyvScreenBaseInfo;
@@ -117,6 +172,12 @@ InfoBlueprintModule s_MenuProfileInfo;
 InfoBlueprintModule s_MenuBonusInfo;
 InfoBlueprintModule s_MenuLanguageInfo;
 InfoBlueprintModule s_MenuSavedGameInfo;
+InfoBlueprintModule s_HudDeedsInfo;
+InfoBlueprintModule s_HudHQInfo;
+InfoBlueprintModule s_SpeedDieInfo;
+InfoBlueprintModule s_SkellanCardInfo;
+InfoBlueprintModule s_AuctionInfo;
+InfoBlueprintModule s_GameSummaryInfo;
 
 // At their places in the registration units (the unit's list counted from 0).
 const Registration::ModuleTypeRow kScreenTypes[] = {
@@ -148,6 +209,12 @@ const Registration::ModuleTypeRow kScreenTypes[] = {
     KILNOR_TYPE_ROW(2, 13, BlueprintModuleMenuBonus, s_MenuBonusInfo, s_MenuBonusRows),
     KILNOR_TYPE_ROW(6, 15, BlueprintModuleMenuLanguage, s_MenuLanguageInfo, s_MenuLanguageRows),
     KILNOR_TYPE_ROW(2, 14, BlueprintModuleMenuSavedGame, s_MenuSavedGameInfo, s_MenuSavedGameRows),
+    KILNOR_TYPE_ROW(8, 12, BlueprintModuleHudDeeds, s_HudDeedsInfo, s_HudDeedsRows),
+    KILNOR_TYPE_ROW(9, 14, BlueprintModuleHudHQ, s_HudHQInfo, s_HudHQRows),
+    KILNOR_TYPE_ROW(2, 15, BlueprintModuleSpeedDie, s_SpeedDieInfo, s_SpeedDieRows),
+    KILNOR_TYPE_ROW(3, 12, BlueprintModuleSkellanCard, s_SkellanCardInfo, s_SkellanCardRows),
+    KILNOR_TYPE_ROW(2, 12, BlueprintModuleAuction, s_AuctionInfo, s_AuctionRows),
+    KILNOR_TYPE_ROW(6, 14, BlueprintModuleGameSummary, s_GameSummaryInfo, s_GameSummaryRows),
 };
 
 } // namespace

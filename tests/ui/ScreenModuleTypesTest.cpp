@@ -60,6 +60,13 @@ TEST(ScreenModuleTypes, TheTypesTakeTheirPlacesAndBuildBlueprintsOfTheirKinds)
         {"BlueprintModuleMenuProfile", 1, 15, 53, "ModuleMenuProfile", true},
         {"BlueprintModuleMenuSavedGame", 2, 14, 54, "ModuleMenuSavedGame", true},
         {"BlueprintModuleMenuLanguage", 6, 15, 84, "ModuleMenuLanguage", true},
+        {"BlueprintModuleHudHQ", 9, 14, 82, "ModuleHudHQ", true},
+        {"BlueprintModuleSpeedDie", 2, 15, 76, "ModuleSpeedDie", false},
+        {"BlueprintModuleSkellanCard", 3, 12, 13, "ModuleSkellanCard", false},
+        // The deed viewer and the auction entity keep script data of their own.
+        {"BlueprintModuleAuction", 2, 12, 11, nullptr, false},
+        {"BlueprintModuleGameSummary", 6, 14, 80, nullptr, true},
+        {"BlueprintModuleHudDeeds", 8, 12, 81, nullptr, true},
         // The options and bonus menus keep script data of their own too.
         {"BlueprintModuleMenuOptions", 8, 13, 52, nullptr, true},
         {"BlueprintModuleMenuBonus", 2, 13, 77, nullptr, true}};
