@@ -6,6 +6,8 @@
 
 #include "foundation/memory/GlobalOperators.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "platform/sc/SC.h"
+#include "text/Locale.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "uiruntime/KyvRuntime.h"
@@ -115,6 +117,17 @@ bool CallScreenMovie(s32 screen, const char* function)
     UIScreenManager::CallKyvFunctionNoArg(screen, function);
     return true;
 }
+
+bool CallScreenMovieText(s32 screen, const char* function, const char* format, const void* text)
+{
+    if (format != nullptr && format[0] == '%' && format[1] == 'L')
+        UIScreenManager::CallKyvFunctionMultiArgFormat(screen, function, "%L",
+                                                       static_cast<const char16_t*>(text));
+    else
+        UIScreenManager::CallKyvFunctionMultiArgFormat(screen, function, "%s",
+                                                       static_cast<const char*>(text));
+    return true;
+}
 } // namespace
 
 void UIScreenManager::SetUiScreenFinishedClosing(s32 screen)
@@ -153,6 +166,30 @@ bool UIScreenManager::CloseSelectedScreen(s32 screen, bool force)
 void UIScreenManager::InstallScreenCalls()
 {
     Entities::ManagerTenuraKyv::SetScreenMovieCall(&CallScreenMovie);
+    Entities::ManagerTenuraKyv::SetScreenMovieTextCall(&CallScreenMovieText);
+    Entities::ManagerTenuraKyv::SetStrapScreenSource(&GetStrapID);
+}
+
+s32 UIScreenManager::GetStrapID()
+{
+    switch (SCGetLanguage())
+    {
+    case SC_LANG_GERMAN:
+        return 49;
+    case SC_LANG_FRENCH:
+        return 52;
+    case SC_LANG_SPANISH:
+        return 51;
+    case SC_LANG_ITALIAN:
+        return 53;
+    case SC_LANG_DUTCH:
+        return 54;
+    default:
+        break;
+    }
+    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+    const bool european = locale != nullptr && std::string(locale->SKU()->GetSKUKey()) == "CONSOLE_EU";
+    return european ? 50 : 48;
 }
 
 void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)

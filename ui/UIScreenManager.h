@@ -91,6 +91,10 @@ public:
     // Hands the UI manager the movie call it opens and closes screens with
     // (the service's start does it; again changes nothing).
     static void InstallScreenCalls();
+    // The strap-reminder screen of the console's language: German 49,
+    // French 52, Spanish 51, Italian 53, Dutch 54; any other 50 on a
+    // European console, else 48.
+    [[nodiscard]] static s32 GetStrapID();
 
     // A press the movie with the input gets once, from the keyboard, at the
     // next movie update (a decision timer presses its default button so);

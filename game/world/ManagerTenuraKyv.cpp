@@ -1,9 +1,16 @@
 #include "game/world/ManagerTenuraKyv.h"
 
+#include <string>
+
+#include "entities/Entity.h"
+#include "entities/ManagerEntity.h"
+#include "entities/ModuleBase.h"
+#include "filesys/FileSys.h"
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTile.h"
+#include "rules/state/TenuraProfileHooks.h"
 
 namespace Entities
 {
@@ -129,21 +136,259 @@ bool IsUnstackedMenuState(s32 state)
 
 void ManagerTenuraKyv::PushMenuState(s32 state)
 {
-    if (IsUnstackedMenuState(state) || (!m_MenuStack.empty() && m_MenuStack.back() == state))
+    if (IsUnstackedMenuState(state))
         return;
-    if (state >= 0 && state < kNoMenuState)
+    if ((m_MenuStack.empty() || m_MenuStack.back() != state) && state >= 0 && state < kNoMenuState)
         m_MenuStack.push_back(state);
+    SetFrontendBackgroundTitle();
 }
 
 s32 ManagerTenuraKyv::PopMenuState(s32 state)
 {
     if (IsUnstackedMenuState(state))
         return kNoMenuState;
-    if (m_MenuStack.empty())
-        return kNoMenuState;
-    m_PreviousMenuState = m_MenuStack.back();
-    m_MenuStack.pop_back();
-    return m_PreviousMenuState;
+    s32 popped = kNoMenuState;
+    if (!m_MenuStack.empty())
+    {
+        popped = m_PreviousMenuState = m_MenuStack.back();
+        m_MenuStack.pop_back();
+    }
+    SetFrontendBackgroundTitle();
+    return popped;
+}
+
+const char* ManagerTenuraKyv::GetMenuStateTitleId(s32 state)
+{
+    static constexpr const char* kTitles[kNoMenuState] = {
+        "T_MenuStateInitialMainMenu",
+        "T_MenuStateOnlineMainMenu",
+        "T_MenuStateStoreMenu",
+        "T_MenuStateGameSetupMenu",
+        "T_MenuStateGameSetupRulesMenu",
+        "T_MenuStateHouseRulesMenu",
+        nullptr,
+        "T_MenuStateCreateGameMenu",
+        "T_MenuStateConnectGameLobbyMenu",
+        "T_MenuStateConnectGameMenu",
+        "T_MenuStateCreateGameMenu",
+        "T_MenuStateOnlineLobbyMenu",
+        "T_MenuStateSavedGameMenu",
+        "T_MenuStateProfileMenu",
+        "T_MenuStateOptionsMenu",
+        "T_MenuStateBonusMenu",
+        "T_MenuStateOnlineBrowserMenu",
+        nullptr,
+        "T_MenuStateOnlineGameSetupMenu",
+        "T_MenuStateOnlineGameSetupRulesMenu",
+        "T_MenuStatePrepareBrowser",
+        "T_MenuStateOnlineLeaderboard",
+        "T_MenuStateOnlineQuickmatch",
+        "T_MenuStateOnlineInvite",
+        "T_MenuStateSelectTokens",
+        "T_MenuStateSetupPlayers",
+        "T_MenuStateOnlineSelectTokens",
+        "T_MenuStateOnlineSelectPlayers",
+        "T_MenuStateEnterRulesetName",
+    };
+    return state >= 0 && state < kNoMenuState ? kTitles[state] : nullptr;
+}
+
+void ManagerTenuraKyv::SetFrontendBackgroundTitle()
+{
+    std::u16string title;
+    bool first = true;
+    for (auto it = m_MenuStack.rbegin(); it != m_MenuStack.rend(); ++it)
+    {
+        const char* id = GetMenuStateTitleId(*it);
+        const char16_t* text = id != nullptr ? TenuraProfileHooks().GetString(id) : nullptr;
+        if (text == nullptr)
+            continue;
+        if (first)
+            title.append(u"\\CFFFF00").append(text).append(u"\\S");
+        else
+            title.append(u"\\[MENU_SEPARATOR]").append(text);
+        first = false;
+    }
+    SetMenuBackgroundTitle(title.c_str());
+}
+
+void ManagerTenuraKyv::SetMenuBackgroundTitle(const char* title)
+{
+    if (s_ScreenMovieTextCall != nullptr)
+        static_cast<void>(s_ScreenMovieTextCall(kMenuBackgroundScreen, "SetNewTitle", "%s", title));
+}
+
+void ManagerTenuraKyv::SetMenuBackgroundTitle(const char16_t* title)
+{
+    if (s_ScreenMovieTextCall != nullptr)
+        static_cast<void>(s_ScreenMovieTextCall(kMenuBackgroundScreen, "SetNewTitle", "%L", title));
+}
+
+ModuleBase* ManagerTenuraKyv::FindFirstModuleKYVScreen(s32 screen)
+{
+    const ManagerEntity::iterator it(MakeKindOfBits({KindOf::KINDOF_HUD_KYVSCREEN}), MatchAnyBits);
+    const Entity* entity = it.GetEntity();
+    if (entity == nullptr || screen < 0)
+        return nullptr;
+    for (auto m = entity->GetModuleMapLowerBound(KindOf::KINDOF_HUD_KYVSCREEN);
+         m != entity->GetModuleMapUpperBound(KindOf::KINDOF_HUD_KYVSCREEN); ++m)
+    {
+        const auto* stream = dynamic_cast<const IKyvScreenStream*>(m->second);
+        if (stream != nullptr && stream->GetScreen() == static_cast<u32>(screen))
+            return m->second;
+    }
+    return nullptr;
+}
+
+bool ManagerTenuraKyv::LoadKyvScreenEvent(s32 screen)
+{
+    ModuleBase* module = FindFirstModuleKYVScreen(screen);
+    if (module == nullptr)
+        return false;
+    if (!dynamic_cast<const IKyvScreenStream&>(*module).IsLoaded())
+        module->Activate(false);
+    return true;
+}
+
+bool ManagerTenuraKyv::UnloadKyvScreenEvent(s32 screen)
+{
+    ModuleBase* module = FindFirstModuleKYVScreen(screen);
+    if (module == nullptr)
+        return false;
+    module->Deactivate();
+    return true;
+}
+
+bool ManagerTenuraKyv::IsKyvScreenEventLoaded(s32 screen)
+{
+    const ModuleBase* module = FindFirstModuleKYVScreen(screen);
+    return module != nullptr && dynamic_cast<const IKyvScreenStream&>(*module).IsLoaded();
+}
+
+bool ManagerTenuraKyv::IsKyvScreenEventUnloaded(s32 screen)
+{
+    const ModuleBase* module = FindFirstModuleKYVScreen(screen);
+    return module != nullptr && dynamic_cast<const IKyvScreenStream&>(*module).IsUnloaded();
+}
+
+namespace
+{
+constexpr int kKeepDiscActiveOpenMode = 17;
+constexpr int kKeepDiscActivePriority = 100;
+} // namespace
+
+eCallResult ManagerTenuraKyv::SimUpdate(const cTime& time)
+{
+    UpdateKeepDiscActive(time);
+    return eCALL_SUCCESS;
+}
+
+void ManagerTenuraKyv::StartKeepDiscActive(s32 durationMs)
+{
+    if (m_KeepDiscActiveState != KEEPDISCACTIVESTATE_INACTIVE)
+        return;
+    m_FileOpHandle =
+        FILESYS_open(kKeepDiscActiveFile, kKeepDiscActiveOpenMode, kKeepDiscActivePriority, nullptr);
+    m_KeepDiscActiveFileHandle = 0;
+    m_ActiveFileSize = 0;
+    m_ActiveFileSizeRead = 0;
+    m_KeepActiveDuration = durationMs;
+    m_KeepDiscActiveState = KEEPDISCACTIVESTATE_OPENING;
+}
+
+void ManagerTenuraKyv::UpdateKeepDiscActive(const cTime& now)
+{
+    if (m_KeepDiscActiveState == KEEPDISCACTIVESTATE_INACTIVE)
+        return;
+    if (m_FileOpHandle != 0)
+    {
+        const int status = FILESYS_opstatus(m_FileOpHandle);
+        if (status == FILESYS_STATUS_PENDING)
+            return;
+        if (status != FILESYS_STATUS_DONE)
+        {
+            // Failed, cancelled or unknown: nothing more will come of it. An
+            // open file is still closed.
+            static_cast<void>(FILESYS_completeop(m_FileOpHandle));
+            m_FileOpHandle = 0;
+            if (m_KeepDiscActiveState == KEEPDISCACTIVESTATE_CLOSING)
+                m_KeepDiscActiveFileHandle = 0;
+            if (m_KeepDiscActiveFileHandle == 0)
+                m_KeepDiscActiveState = KEEPDISCACTIVESTATE_INACTIVE;
+            else
+                CloseKeepDiscActiveFile();
+            return;
+        }
+        const unsigned long long result = FILESYS_completeop64(m_FileOpHandle);
+        m_FileOpHandle = 0;
+        switch (m_KeepDiscActiveState)
+        {
+        case KEEPDISCACTIVESTATE_OPENING:
+            m_KeepActiveTime = now;
+            m_KeepDiscActiveFileHandle = static_cast<s32>(result);
+            if (m_KeepDiscActiveFileHandle != 0)
+                m_FileOpHandle = FILESYS_size(m_KeepDiscActiveFileHandle, kKeepDiscActivePriority, nullptr);
+            m_KeepDiscActiveState = KEEPDISCACTIVESTATE_GETTINGSIZE;
+            break;
+        case KEEPDISCACTIVESTATE_GETTINGSIZE:
+            m_ActiveFileSize = result > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<u32>(result);
+            m_ActiveFileSizeRead = 0;
+            m_KeepDiscActiveState = KEEPDISCACTIVESTATE_READING;
+            break;
+        case KEEPDISCACTIVESTATE_STARTINGCLOSE:
+            // Ended while the open was pending: the open's answer is the file.
+            if (m_KeepDiscActiveFileHandle == 0)
+                m_KeepDiscActiveFileHandle = static_cast<s32>(result);
+            if (m_KeepDiscActiveFileHandle != 0)
+                CloseKeepDiscActiveFile();
+            else
+                m_KeepDiscActiveState = KEEPDISCACTIVESTATE_INACTIVE;
+            break;
+        case KEEPDISCACTIVESTATE_CLOSING:
+            m_KeepDiscActiveState = KEEPDISCACTIVESTATE_INACTIVE;
+            break;
+        default: // a read finished
+            break;
+        }
+        return;
+    }
+    const bool timeUp = m_KeepActiveDuration != 0 && (now - m_KeepActiveTime).ToMs() >= m_KeepActiveDuration;
+    if (timeUp || static_cast<u64>(m_ActiveFileSizeRead) + kKeepDiscActiveReadSize >= m_ActiveFileSize)
+    {
+        EndKeepDiscActive();
+        return;
+    }
+    m_FileOpHandle = FILESYS_readlarge(m_KeepDiscActiveFileHandle, m_ActiveFileSizeRead, m_ActiveFileBuffer,
+                                       kKeepDiscActiveReadSize, kKeepDiscActivePriority, nullptr);
+    m_ActiveFileSizeRead += kKeepDiscActiveStride;
+}
+
+void ManagerTenuraKyv::EndKeepDiscActive()
+{
+    switch (m_KeepDiscActiveState)
+    {
+    case KEEPDISCACTIVESTATE_INACTIVE:
+    case KEEPDISCACTIVESTATE_STARTINGCLOSE:
+    case KEEPDISCACTIVESTATE_CLOSING:
+        return;
+    default:
+        break;
+    }
+    if (m_FileOpHandle != 0)
+        // The close follows the pending operation (an open still pending
+        // included: its file is closed once it arrives).
+        m_KeepDiscActiveState = KEEPDISCACTIVESTATE_STARTINGCLOSE;
+    else if (m_KeepDiscActiveFileHandle == 0)
+        m_KeepDiscActiveState = KEEPDISCACTIVESTATE_INACTIVE;
+    else
+        CloseKeepDiscActiveFile();
+}
+
+void ManagerTenuraKyv::CloseKeepDiscActiveFile()
+{
+    m_FileOpHandle = FILESYS_close(m_KeepDiscActiveFileHandle, kKeepDiscActivePriority, nullptr);
+    m_KeepDiscActiveFileHandle = 0;
+    m_KeepDiscActiveState = m_FileOpHandle != 0 ? KEEPDISCACTIVESTATE_CLOSING : KEEPDISCACTIVESTATE_INACTIVE;
 }
 
 } // namespace Entities
