@@ -8,17 +8,130 @@
 #include "filesys/FileSys.h"
 #include "foundation/core/SceneLog.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/world/KyvReplacementTextures.h"
+#include "renderframework/LayerManager.h"
 #include "rules/state/TQPlayerState.h"
 #include "rules/state/TQTile.h"
 #include "rules/state/TenuraProfileHooks.h"
+#include "shadercore/EngineTexture.h"
+#include "shadercore/EngineTextureManager.h"
+#include "streaming/PloskAssetManager.h"
 
 namespace Entities
 {
+namespace
+{
+constexpr unsigned long kReplacementTextureFlags = 0xC0000;
+
+// A texture handle kept in 32 bits as the texture manager takes it (handles
+// are console addresses: no sign to extend).
+long TextureHandle(s32 handle)
+{
+    return handle == -1 ? EngineTextureManager::INVALID_TEXTURE_HANDLE
+                        : static_cast<long>(static_cast<u32>(handle));
+}
+} // namespace
 
 ManagerTenuraKyv::ManagerTenuraKyv() : BasicSingleton<ManagerTenuraKyv>(this)
 {
     for (s32& state : m_ScreenState)
         state = UISCREENSTATE_CLOSED;
+    gPloskAssetManager.AssetHandlerAdd(&gTextureInfoHandler, "TFO");
+    InitReplacementTextureList();
+}
+
+ManagerTenuraKyv::~ManagerTenuraKyv()
+{
+    if (m_SecondaryMaterialHandle >= 0)
+    {
+        short material = m_SecondaryMaterialHandle;
+        static_cast<void>(LayerManager::UnRegister_Material(material));
+    }
+    if (m_SecondaryTextureHandle != -1)
+    {
+        long texture = TextureHandle(m_SecondaryTextureHandle);
+        static_cast<void>(EngineTextureManager::UnRegister_Texture(texture));
+    }
+}
+
+const u32 ManagerTenuraKyv::kReplacementKeyColours[kReplacementSlots] = {
+    0x00FF00, 0xFF0000, 0x0000FF, 0xFFFF00, 0x0075FF, 0xFF0075, 0x00FF75, 0x7500FF, 0xFF00FF,
+    0x00FFFF, 0x007575, 0x750075, 0x757500, 0x757575, 0xFF7575, 0x75FF75, 0x7575FF, 0x000075,
+    0x007500, 0x750000, 0xFF7500, 0x75FF00, 0xFFFF35, 0xFF35FF, 0x35FFFF, 0xFF3535, 0x350035,
+    0x003535, 0x357500, 0x350075, 0x753500, 0x750035, 0x753535, 0x003500, 0x000035, 0x353500,
+};
+
+void ManagerTenuraKyv::InitReplacementTextureList()
+{
+    for (u32 slot = 0; slot < kReplacementSlots; ++slot)
+    {
+        s_ReplacementTextureLookup[slot] = TenuraKyvReplacementInfo{};
+        s_ReplacementTextureLookup[slot].rgbKey = kReplacementKeyColours[slot];
+    }
+    if (!BuildReplacementMaterial(kWaitingIconTexture, m_SecondaryMaterialHandle, m_SecondaryTextureHandle))
+        return;
+    for (u32 colour : kReplacementKeyColours)
+        Mirel::Kyv::KyvReplacementRegistry::RegisterSecondaryReplacementMaterialByRGB(
+            colour, m_SecondaryMaterialHandle);
+}
+
+void ManagerTenuraKyv::EnableReplacementTextures()
+{
+    Mirel::Kyv::KyvReplacementRegistry::EnableReplacementMaterials();
+}
+
+bool ManagerTenuraKyv::BuildReplacementMaterial(const char* textureName, s16& materialHandle,
+                                                s32& textureHandle)
+{
+    if (textureName == nullptr || !EngineTextureManager::IsInitialised())
+        return false;
+    long texture = EngineTextureManager::Register_Texture(textureName, kReplacementTextureFlags);
+    EngineTexture* record = EngineTextureManager::FromHandle(texture);
+    if (record == nullptr)
+        return false;
+    const short material = Mirel::Kyv::RegisterKyvTextureMaterial(texture);
+    if (material < 0)
+    {
+        static_cast<void>(EngineTextureManager::UnRegister_Texture(texture));
+        return false;
+    }
+    record->FirstMatUsesTexture = material;
+    materialHandle = material;
+    textureHandle = static_cast<s32>(texture);
+    return true;
+}
+
+bool ManagerTenuraKyv::AssignReplacementTexture(s32 slot, s16 materialHandle, s32 textureHandle)
+{
+    if (slot < 0 || slot >= static_cast<s32>(kReplacementSlots) ||
+        s_ReplacementTextureLookup[slot].rgbKey == 0)
+        return false;
+    TenuraKyvReplacementInfo& info = s_ReplacementTextureLookup[slot];
+    info.materialHandle = materialHandle;
+    info.textureHandle = textureHandle;
+    Mirel::Kyv::KyvReplacementRegistry::RegisterReplacementMaterialByRGB(info.rgbKey, materialHandle);
+    return true;
+}
+
+bool ManagerTenuraKyv::DestroyReplacementMaterial(s16 materialHandle, s32 textureHandle)
+{
+    if (materialHandle < 0 || textureHandle == -1)
+        return false;
+    for (TenuraKyvReplacementInfo& info : s_ReplacementTextureLookup)
+    {
+        if (info.materialHandle != materialHandle && info.textureHandle != textureHandle)
+            continue;
+        info.materialHandle = -1;
+        info.textureHandle = -1;
+        Mirel::Kyv::KyvReplacementRegistry::UnregisterReplacementMaterialByRGB(info.rgbKey);
+    }
+    long texture = TextureHandle(textureHandle);
+    if (EngineTexture* record = EngineTextureManager::FromHandle(texture))
+        record->FirstMatUsesTexture = -1;
+    short material = materialHandle;
+    static_cast<void>(LayerManager::UnRegister_Material(material));
+    static_cast<void>(EngineTextureManager::UnRegister_Texture(texture));
+    return true;
 }
 
 void ManagerTenuraKyv::ProcessBeginPlayerMove(const Tenz::cTQPlayerState* current)

@@ -41,6 +41,16 @@ protected:
     ~IKyvScreenStream() = default;
 };
 
+// One colour-keyed replacement slot of the UI manager.
+struct TenuraKyvReplacementInfo
+{
+    u32 rgbKey = 0;
+    u16 width = 16;
+    u16 height = 16;
+    s32 textureHandle = -1;
+    s16 materialHandle = -1;
+};
+
 class ManagerTenuraKyv final : public iModule,
                                public BasicSingleton<ManagerTenuraKyv>,
                                public Tenz::iTQPresenterUIManager
@@ -55,7 +65,12 @@ public:
     // The queue keeps this many presses; an older one is dropped.
     static constexpr u32 kMaxQueuedButtons = 16;
 
+    // Registers the "TFO" handler and fills the replacement slots (with the
+    // waiting icon as every key colour's secondary material, when its
+    // texture can be registered).
     ManagerTenuraKyv();
+    // Releases the waiting icon's material and texture.
+    ~ManagerTenuraKyv() override;
 
     const char* GetpModuleName() const override { return "Entities::ManagerTenuraKyv"; }
 
@@ -248,6 +263,37 @@ public:
 
     eCallResult SimUpdate(const cTime& time) override;
 
+    // The colour-keyed placeholders of the movies: slot i stands for key
+    // colour kReplacementKeyColours[i] (0xRRGGBB); the screens and the token
+    // module choose the slots and assign a material to them, which the UI
+    // renderer then draws in place of every texture of that key colour.
+    static constexpr u32 kReplacementSlots = 36;
+    static const u32 kReplacementKeyColours[kReplacementSlots];
+    static constexpr const char* kWaitingIconTexture = "Waiting_Icon";
+    // Every slot back to its key colour, 16 x 16 and no material; then the
+    // waiting icon's material is built and, when that works, made every key
+    // colour's secondary material.
+    void InitReplacementTextureList();
+    [[nodiscard]] static const TenuraKyvReplacementInfo* GetReplacementInfo(s32 slot)
+    {
+        return slot >= 0 && slot < static_cast<s32>(kReplacementSlots) ? &s_ReplacementTextureLookup[slot]
+                                                                       : nullptr;
+    }
+    // Switches the renderer's replacements on (they stay on).
+    static void EnableReplacementTextures();
+    // Registers the texture by name and a UI material for it (the material
+    // also becomes the texture's first material); false, with both handles
+    // left as they were, when either cannot be registered.
+    static bool BuildReplacementMaterial(const char* textureName, s16& materialHandle, s32& textureHandle);
+    // Puts the material in the slot and has the renderer draw it for the
+    // slot's key colour; false for a slot outside 0 to 35.
+    static bool AssignReplacementTexture(s32 slot, s16 materialHandle, s32 textureHandle);
+    // Empties every slot holding the material or the texture (its key colour
+    // no longer replaced) and releases both; false when either is invalid.
+    static bool DestroyReplacementMaterial(s16 materialHandle, s32 textureHandle);
+    [[nodiscard]] s16 GetSecondaryMaterialHandle() const { return m_SecondaryMaterialHandle; }
+    [[nodiscard]] s32 GetSecondaryTextureHandle() const { return m_SecondaryTextureHandle; }
+
     // Money and numbers as the screens show them, by language code ("EN-GB",
     // "EN-US", "FR-FR", "ES-ES", "DE-DE", "IT-IT", "NL-NL"; any other takes
     // the default: no grouping, the game's sign in front). A null locale is
@@ -296,6 +342,9 @@ private:
     // Issues the close; the file is forgotten (closing, or inactive when the
     // close could not be issued).
     void CloseKeepDiscActiveFile();
+    s16 m_SecondaryMaterialHandle = -1;
+    s32 m_SecondaryTextureHandle = -1;
+    static inline TenuraKyvReplacementInfo s_ReplacementTextureLookup[kReplacementSlots] = {};
     static inline ModuleBase* s_ScreenModules[kMaxScreens] = {};
     static inline ScreenMovieCall s_ScreenMovieCall = nullptr;
     static inline ScreenMovieTextCall s_ScreenMovieTextCall = nullptr;
