@@ -7,6 +7,7 @@
 #include "entities/ModuleBase.h"
 #include "filesys/FileSys.h"
 #include "foundation/core/SceneLog.h"
+#include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/world/KyvReplacementTextures.h"
 #include "renderframework/LayerManager.h"
@@ -34,6 +35,8 @@ long TextureHandle(s32 handle)
 
 ManagerTenuraKyv::ManagerTenuraKyv() : BasicSingleton<ManagerTenuraKyv>(this)
 {
+    // The disc reads go on while the game is paused.
+    SetTimeline(KESTRA::Clocks::eTIMELINE_CONTINUOUS);
     for (s32& state : m_ScreenState)
         state = UISCREENSTATE_CLOSED;
     gPloskAssetManager.AssetHandlerAdd(&gTextureInfoHandler, "TFO");
