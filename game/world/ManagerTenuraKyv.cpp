@@ -112,7 +112,12 @@ bool ManagerTenuraKyv::AssignReplacementTexture(s32 slot, s16 materialHandle, s3
     TenuraKyvReplacementInfo& info = s_ReplacementTextureLookup[slot];
     info.materialHandle = materialHandle;
     info.textureHandle = textureHandle;
-    Mirel::Kyv::KyvReplacementRegistry::RegisterReplacementMaterialByRGB(info.rgbKey, materialHandle);
+    // No material (a picture not built yet): the colour shows its secondary
+    // material, not nothing.
+    if (materialHandle < 0)
+        Mirel::Kyv::KyvReplacementRegistry::UnregisterReplacementMaterialByRGB(info.rgbKey);
+    else
+        Mirel::Kyv::KyvReplacementRegistry::RegisterReplacementMaterialByRGB(info.rgbKey, materialHandle);
     return true;
 }
 

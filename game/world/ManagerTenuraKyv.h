@@ -286,7 +286,8 @@ public:
     // left as they were, when either cannot be registered.
     static bool BuildReplacementMaterial(const char* textureName, s16& materialHandle, s32& textureHandle);
     // Puts the material in the slot and has the renderer draw it for the
-    // slot's key colour; false for a slot outside 0 to 35.
+    // slot's key colour (an invalid material: the colour's secondary one);
+    // false for a slot outside 0 to 35.
     static bool AssignReplacementTexture(s32 slot, s16 materialHandle, s32 textureHandle);
     // Empties every slot holding the material or the texture (its key colour
     // no longer replaced) and releases both; false when either is invalid.

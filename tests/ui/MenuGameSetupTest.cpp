@@ -94,6 +94,39 @@ TEST_F(GameSetup, TheCarouselKeepsFiveBoardsRepeatingAFewAndScrollsBothWays)
     EXPECT_TRUE(m_Module->m_TextureInfo.empty());
 }
 
+TEST_F(GameSetup, TheCarouselsPicturesGoToSlotsEightToTwelveAndGoWithTheirEntries)
+{
+    UiHostTest::Start();
+    EXPECT_TRUE(m_Module->InitialMapSetup());
+    // Pictures for the first and the last entry; the others wait.
+    std::vector<GameSetupTextureInfo>& entries = m_Module->m_TextureInfo;
+    ASSERT_EQ(entries.size(), SetupMenu::kCarouselEntries);
+    for (u32 k : {0u, 4u})
+    {
+        s16 material = -1;
+        ASSERT_TRUE(ManagerTenuraKyv::BuildReplacementMaterial(("Preview" + std::to_string(k)).c_str(),
+                                                               material, entries[k].tHandle));
+        entries[k].mHandle = static_cast<u16>(material);
+    }
+    const u16 first = entries[0].mHandle, last = entries[4].mHandle;
+    m_Module->ReplaceTextures();
+    auto slotMaterial = [](s32 slot) { return ManagerTenuraKyv::GetReplacementInfo(slot)->materialHandle; };
+    EXPECT_EQ(slotMaterial(8), static_cast<s16>(first));
+    EXPECT_EQ(slotMaterial(9), -1);
+    EXPECT_EQ(slotMaterial(12), static_cast<s16>(last));
+
+    // Scrolling forward drops the first entry and its picture; every slot
+    // moves on one.
+    m_Module->ShiftBoardCarouselTextures(1);
+    EXPECT_EQ(slotMaterial(8), -1);
+    EXPECT_EQ(slotMaterial(11), static_cast<s16>(last));
+    EXPECT_EQ(slotMaterial(12), -1) << "the new entry waits for its preview";
+    m_Module->MapScreenIsClosed();
+    for (s32 slot = 8; slot <= 12; ++slot)
+        EXPECT_EQ(slotMaterial(slot), -1) << slot;
+    UiHostTest::Stop();
+}
+
 TEST_F(GameSetup, ComingBackFromTheRulesPageCentresOnTheBoardChosenBefore)
 {
     m_Module->MapSelected(2);
