@@ -225,11 +225,11 @@ void ModuleMenuGameSetup::LoadInitialTextures(u32 center)
 
 namespace
 {
+// An entry without a picture is refused, and nothing happens.
 void DestroyMaterial(const GameSetupTextureInfo& entry)
 {
-    if (entry.HasMaterial())
-        static_cast<void>(
-            ManagerTenuraKyv::DestroyReplacementMaterial(static_cast<s16>(entry.mHandle), entry.tHandle));
+    static_cast<void>(
+        ManagerTenuraKyv::DestroyReplacementMaterial(static_cast<s16>(entry.mHandle), entry.tHandle));
 }
 } // namespace
 

@@ -303,10 +303,10 @@ bool HasMaterial(const MenuStoreTextureInfo& entry)
     return entry.mHandle >= 0 && entry.tHandle != -1;
 }
 
+// An entry without a picture is refused, and nothing happens.
 void DestroyMaterial(const MenuStoreTextureInfo& entry)
 {
-    if (HasMaterial(entry))
-        static_cast<void>(ManagerTenuraKyv::DestroyReplacementMaterial(entry.mHandle, entry.tHandle));
+    static_cast<void>(ManagerTenuraKyv::DestroyReplacementMaterial(entry.mHandle, entry.tHandle));
 }
 
 constexpr const char* kAvatarPreviewTexture = "GenericPersona";

@@ -372,9 +372,8 @@ void ModulePreGameLandingScreen::BuildPreviewMaterials(u32 seat)
     };
     for (const auto& picture : pictures)
     {
-        if (picture.material >= 0 && picture.textureHandle != -1)
-            static_cast<void>(
-                ManagerTenuraKyv::DestroyReplacementMaterial(picture.material, picture.textureHandle));
+        static_cast<void>(
+            ManagerTenuraKyv::DestroyReplacementMaterial(picture.material, picture.textureHandle));
         picture.material = -1;
         picture.textureHandle = -1;
         if (!ManagerTenuraKyv::BuildReplacementMaterial(picture.texture.c_str(), picture.material,
@@ -388,13 +387,12 @@ void ModulePreGameLandingScreen::BuildPreviewMaterials(u32 seat)
 
 void ModulePreGameLandingScreen::DestroyPreviewMaterials(u32 seat)
 {
+    // Handles of no picture are refused, and nothing happens.
     TokenSelection& selection = m_CurrentlySelectedToken[seat];
-    if (selection.materialHandle >= 0 && selection.textureHandle != -1)
-        static_cast<void>(
-            ManagerTenuraKyv::DestroyReplacementMaterial(selection.materialHandle, selection.textureHandle));
-    if (selection.charMaterialHandle >= 0 && selection.charTextureHandle != -1)
-        static_cast<void>(ManagerTenuraKyv::DestroyReplacementMaterial(selection.charMaterialHandle,
-                                                                       selection.charTextureHandle));
+    static_cast<void>(
+        ManagerTenuraKyv::DestroyReplacementMaterial(selection.materialHandle, selection.textureHandle));
+    static_cast<void>(ManagerTenuraKyv::DestroyReplacementMaterial(selection.charMaterialHandle,
+                                                                   selection.charTextureHandle));
     selection.materialHandle = selection.charMaterialHandle = -1;
     selection.textureHandle = selection.charTextureHandle = -1;
 }
