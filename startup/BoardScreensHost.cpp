@@ -2,11 +2,12 @@
 // portfolio exists while a game does, and the board views what the screen's
 // module, when there is one, says; the call-outs go to the heads-up display's
 // module when there is one and a previewed square's deed to the deed viewer
-// when there is one; no UI material can be registered on this host yet
-// (the icons are refused) and no menu sound plays. The characters look at
-// the camera manager's camera.
+// when there is one; the token icons' materials are the UI manager's
+// replacement materials (none without the manager); no menu sound plays. The
+// characters look at the camera manager's camera.
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "hybrids/CameraManager.h"
 #include "startup/GameSessionServices.h"
@@ -22,6 +23,34 @@ namespace
 class GameBoardScreens final : public Entities::NeutralBoardScreens
 {
 public:
+    bool BuildReplacementMaterial(const char* texture, u16& material, u32& textureHandle) override
+    {
+        s16 builtMaterial = -1;
+        s32 builtTexture = -1;
+        if (Entities::ManagerTenuraKyv::GetSingleton() == nullptr ||
+            !Entities::ManagerTenuraKyv::BuildReplacementMaterial(texture, builtMaterial, builtTexture))
+            return false;
+        material = static_cast<u16>(builtMaterial);
+        textureHandle = static_cast<u32>(builtTexture);
+        return true;
+    }
+    bool AssignReplacementTexture(s32 slot, u16 material, u32 textureHandle) override
+    {
+        return Entities::ManagerTenuraKyv::GetSingleton() != nullptr &&
+               Entities::ManagerTenuraKyv::AssignReplacementTexture(slot, static_cast<s16>(material),
+                                                                    static_cast<s32>(textureHandle));
+    }
+    void EnableReplacementTextures() override
+    {
+        if (Entities::ManagerTenuraKyv::GetSingleton() != nullptr)
+            Entities::ManagerTenuraKyv::EnableReplacementTextures();
+    }
+    void DestroyReplacementMaterial(u16 material, u32 textureHandle) override
+    {
+        if (Entities::ManagerTenuraKyv::GetSingleton() != nullptr)
+            static_cast<void>(Entities::ManagerTenuraKyv::DestroyReplacementMaterial(
+                static_cast<s16>(material), static_cast<s32>(textureHandle)));
+    }
     bool HasPropertyManagement() const override
     {
         const Tenura* game = Tenura::GetSingleton();

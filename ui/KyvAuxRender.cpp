@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/core/ElfHash.h"
 #include "foundation/core/FloatToInt.h"
+#include "game/world/KyvReplacementTextures.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTexture.h"
@@ -422,8 +424,21 @@ void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
                     material = clone;
                 maskText = false;
             }
-            const float w = tex->width != 0 ? tex->width : 1.0f;
-            const float h = tex->height != 0 ? tex->height : 1.0f;
+            // A texture with registered information maps by its load size
+            // and may stand for a key colour whose replacement it draws with.
+            float w = tex->width;
+            float h = tex->height;
+            KyvTextureInfo info;
+            if (KyvReplacementRegistry::IsTextureInfoAvailable(ELFHASH::BuildHash(tex->name), info))
+            {
+                w = tex->loadWidth;
+                h = tex->loadHeight;
+                short replacement = -1;
+                if (info.argb != 0 && KyvReplacementRegistry::IsTextureReplacedRGB(info.argb, replacement))
+                    material = replacement;
+            }
+            w = w != 0 ? w : 1.0f;
+            h = h != 0 ? h : 1.0f;
             map[0] = fill.a / w;
             map[1] = fill.b / h;
             map[2] = fill.c / w;

@@ -7,6 +7,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/Trace.h"
+#include "game/world/KyvReplacementTextures.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTexture.h"
@@ -23,10 +24,8 @@ constexpr u32 kFillMaterial = 40;
 constexpr u32 kTitleMax = 63;
 constexpr u32 kPositionBits = 24;
 constexpr u32 kPositionMask = (1u << kPositionBits) - 1;
-// The texture flags and the material of a bound texture.
+// The texture flags of a bound texture.
 constexpr unsigned long kTextureFlags = 0xC0000;
-constexpr short kTextureLayer = 2;
-constexpr unsigned long kMaterialFlags = 1;
 
 float ReadF32(const u8* p)
 {
@@ -325,19 +324,9 @@ bool KyvRenderingUnits::BindTextures(KyvUnitHandle set)
                  }
                  if (tex->refcount == 1 || tex->FirstMatUsesTexture < 0)
                  {
-                     const short m = LayerManager::_Register_Material(
-                         handle, LayerManager::GROUP_DEFAULT_FE, kTextureLayer, 0, kMaterialFlags,
-                         LayerManager::LT_TRANSPARENT, "shadertype_kyv");
-                     if (m >= 0 && m != EngineMaterialManager::INVALID_MATERIAL_HANDLE)
-                     {
-                         EngineMaterialManager::SetAlphaMode(m, BLENDMODE_SRCALPHA_KEEP);
-                         EngineMaterialManager::SetZCompareEnable(m, true);
-                         EngineMaterialManager::SetZWriteEnable(m, true);
-                         EngineMaterialManager::SetIsWrapping(m, 3, 0);
-                         EngineMaterialManager::SetFramemask(m, 0xFF000000u);
-                         EngineMaterialManager::SetTexturingEnable(m, true);
+                     const short m = RegisterKyvTextureMaterial(handle);
+                     if (m >= 0)
                          tex->FirstMatUsesTexture = m;
-                     }
                  }
                  Bytes::StoreBE32(fill + kFillTexture, static_cast<u32>(handle));
                  // A texture without a material keeps its handle (to be

@@ -22,6 +22,7 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "entities/modules/ModuleDeclare.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "streaming/NamedEventPolicy.h"
 
 class KyvEventPolicy final : public NamedEventPolicy
@@ -64,7 +65,7 @@ enum KYVStream_State : s32
 
 class BlueprintModuleKYVScreen;
 
-class ModuleKYVScreen final : public ModuleBase
+class ModuleKYVScreen final : public ModuleBase, public IKyvScreenStream
 {
 public:
     static constexpr u32 kStreamNameSize = 256;
@@ -85,14 +86,14 @@ public:
     KILNOR_SCRIPT_ACCESS_DECL;
 
     // The blueprint's ScreenID.
-    [[nodiscard]] u32 GetScreen() const;
+    [[nodiscard]] u32 GetScreen() const override;
     void LoadStream();
     void Close();
     void UnloadStream();
     // The stream is loaded as asked and the screen shows its movie.
-    [[nodiscard]] bool IsLoaded() const;
+    [[nodiscard]] bool IsLoaded() const override;
     // Nothing is loaded or asked for and the screen does not show.
-    [[nodiscard]] bool IsUnloaded() const;
+    [[nodiscard]] bool IsUnloaded() const override;
 
     char m_StreamName[kStreamNameSize] = {};
     KYVStream_State m_State = KYVSTREAM_STATE_UNLOADED;

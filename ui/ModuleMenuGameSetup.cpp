@@ -136,18 +136,39 @@ s32 ModuleMenuGameSetup::Update(const cTime& time)
     const ManagerTenuraGameLauncher* launcher = Launcher();
     if (!IsActivated() || launcher == nullptr)
         return 0;
+    // An entry's picture is built once its board's preview has streamed in,
+    // at most one a frame; its lock status goes to the movie then, once.
+    bool built = false;
     for (GameSetupTextureInfo& entry : m_TextureInfo)
     {
-        // An entry's picture comes once, when its board's preview arrives.
-        if (entry.previewLoaded || !launcher->IsBoardPreviewReady(entry.carouselIndex))
+        if ((entry.HasMaterial() && entry.previewLoaded) ||
+            !launcher->IsBoardPreviewReady(entry.carouselIndex))
             continue;
         entry.previewLoaded = true;
+        if (!built && !entry.HasMaterial() && entry.carouselIndex < launcher->m_BoardInfos.size())
+        {
+            s16 material = -1;
+            s32 texture = -1;
+            if (ManagerTenuraKyv::BuildReplacementMaterial(
+                    launcher->m_BoardInfos[entry.carouselIndex].previewTextureName.c_str(), material,
+                    texture))
+            {
+                entry.mHandle = static_cast<u16>(material);
+                entry.tHandle = texture;
+                built = true;
+            }
+        }
+        if (entry.lockStatusSent)
+            continue;
+        entry.lockStatusSent = true;
         if (ManagerEntityUnlock* unlocks = ManagerEntityUnlock::GetSingleton())
             unlocks->FixUpUnlocks();
         UIScreenManager::CallKyvFunctionMultiArgFormat(kScreenId, "UpdateLockStatus", "%d%d",
                                                        static_cast<int>(entry.carouselIndex),
                                                        launcher->IsBoardLocked(entry.carouselIndex) ? 1 : 0);
     }
+    if (built)
+        ReplaceTextures();
     return 0;
 }
 
@@ -199,7 +220,18 @@ void ModuleMenuGameSetup::LoadInitialTextures(u32 center)
         m_TextureInfo.push_back(Entry(board));
         board = (board + 1) % m_NumBoards;
     }
+    ManagerTenuraKyv::EnableReplacementTextures();
 }
+
+namespace
+{
+// An entry without a picture is refused, and nothing happens.
+void DestroyMaterial(const GameSetupTextureInfo& entry)
+{
+    static_cast<void>(
+        ManagerTenuraKyv::DestroyReplacementMaterial(static_cast<s16>(entry.mHandle), entry.tHandle));
+}
+} // namespace
 
 void ModuleMenuGameSetup::ShiftBoardCarouselTextures(s32 direction)
 {
@@ -208,6 +240,7 @@ void ModuleMenuGameSetup::ShiftBoardCarouselTextures(s32 direction)
     if (direction != 0)
     {
         const u32 next = (m_TextureInfo.back().carouselIndex + 1) % m_NumBoards;
+        DestroyMaterial(m_TextureInfo.front());
         m_TextureInfo.erase(m_TextureInfo.begin());
         m_TextureInfo.push_back(Entry(next));
     }
@@ -215,6 +248,7 @@ void ModuleMenuGameSetup::ShiftBoardCarouselTextures(s32 direction)
     {
         const u32 first = m_TextureInfo.front().carouselIndex;
         const u32 before = first == 0 ? m_NumBoards - 1 : first - 1;
+        DestroyMaterial(m_TextureInfo.back());
         m_TextureInfo.pop_back();
         m_TextureInfo.insert(m_TextureInfo.begin(), Entry(before));
     }
@@ -223,12 +257,21 @@ void ModuleMenuGameSetup::ShiftBoardCarouselTextures(s32 direction)
 
 void ModuleMenuGameSetup::ReplaceTextures()
 {
-    // The carousel's replacement slots 8 to 12 take the entries' pictures
-    // once the UI keeps replacement materials.
+    // Carousel position k shows replacement slot 8 + k; an entry without
+    // its picture yet shows the waiting icon.
+    for (u32 k = 0; k < m_TextureInfo.size() && k < kCarouselEntries; ++k)
+    {
+        const GameSetupTextureInfo& entry = m_TextureInfo[k];
+        const s16 material = entry.HasMaterial() ? static_cast<s16>(entry.mHandle) : s16{-1};
+        static_cast<void>(ManagerTenuraKyv::AssignReplacementTexture(static_cast<s32>(kFirstCarouselSlot + k),
+                                                                     material, entry.tHandle));
+    }
 }
 
 void ModuleMenuGameSetup::PurgeAllTextures()
 {
+    for (const GameSetupTextureInfo& entry : m_TextureInfo)
+        DestroyMaterial(entry);
     m_TextureInfo.clear();
 }
 

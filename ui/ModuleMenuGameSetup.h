@@ -27,6 +27,10 @@ struct GameSetupTextureInfo
     s32 tHandle = -1;
     u32 carouselIndex = 0;
     bool previewLoaded = false;
+    // The unlocks and the movie's lock status were brought up to date once
+    // its preview counted as loaded.
+    bool lockStatusSent = false;
+    [[nodiscard]] bool HasMaterial() const { return mHandle != kNoMaterial && tHandle != -1; }
 };
 
 class ModuleMenuGameSetup final : public ModuleKyvScreenBase

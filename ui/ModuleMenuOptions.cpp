@@ -1,6 +1,7 @@
 #include "ui/ModuleMenuOptions.h"
 
 #include <cstdio>
+#include <string>
 
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/KilnorMessage.h"
@@ -9,9 +10,9 @@
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "input/InputManManager.h"
+#include "rules/state/Money.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "text/StringManager.h"
-#include "ui/MoneyText.h"
 #include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
@@ -45,6 +46,18 @@ s64 Purse(const cTenuraProfile& profile)
     u32 money = 0;
     profile.GetTenuraMoney(&wraps, &money);
     return (static_cast<s64>(wraps) - 1) * (s64{1} << 32) + money;
+}
+
+// Money in the current language (the game's sign with gameSign, where the
+// language's would be another), held to the 32-bit range.
+std::u16string Money(s64 amount, bool gameSign = false)
+{
+    return ManagerTenuraKyv::FormatMoney(Tenz::SaturateS32(amount), nullptr, false, gameSign);
+}
+
+std::u16string Count(s64 count)
+{
+    return ManagerTenuraKyv::FormatNumbers(Tenz::SaturateS32(count), nullptr);
 }
 
 } // namespace
@@ -184,10 +197,10 @@ void ModuleMenuOptions::InitialSetupProfile()
     if (profile == nullptr)
         return;
     const cTenuraProfile& p = *profile;
-    const MoneyText games = FormatNumber(p.mTotalGames);
-    const MoneyText earned = FormatMoney(p.mTotalTenuraMoney);
-    SetProfileStats(0, games.text, games.text);
-    SetProfileStats(1, earned.text, earned.text);
+    const std::u16string games = Count(p.mTotalGames);
+    const std::u16string earned = Money(p.mTotalTenuraMoney, true);
+    SetProfileStats(0, games.c_str(), games.c_str());
+    SetProfileStats(1, earned.c_str(), earned.c_str());
     SetProfileStats(2, p.mMostHouses, p.mTotalHouses);
     SetProfileStats(3, p.mMostHotels, p.mTotalHotels);
     SetProfileStats(4, p.mMostProperties, p.mTotalProperties);
@@ -195,9 +208,9 @@ void ModuleMenuOptions::InitialSetupProfile()
     SetProfileStats(6, p.mMostJailStays, p.mTotalJailStays);
     SetProfileStats(7, p.mMostPassedGo, p.mTotalPassedGo);
     SetProfileStats(8, p.mMostDoublesRolled, p.mTotalDoublesRolled);
-    SetProfileStats(9, FormatMoney(p.mMostTaxesPaid).text, FormatMoney(p.mTotalTaxesPaid).text);
-    SetProfileStats(10, FormatMoney(p.mLargestWinWealth).text, FormatMoney(p.mTotalWealth).text);
-    SetProfileStats(11, FormatNumber(p.mLongestTime).text, FormatNumber(p.mTotalTime).text);
+    SetProfileStats(9, Money(p.mMostTaxesPaid).c_str(), Money(p.mTotalTaxesPaid).c_str());
+    SetProfileStats(10, Money(p.mLargestWinWealth).c_str(), Money(p.mTotalWealth).c_str());
+    SetProfileStats(11, Count(p.mLongestTime).c_str(), Count(p.mTotalTime).c_str());
 }
 
 void ModuleMenuOptions::SetProfileStats(s32 stat, const char16_t* first, const char16_t* second)
@@ -366,7 +379,7 @@ void ModuleMenuOptions::SetProfileData()
     const s32 level = cTenuraProfile::ComputeExperienceLevel(profile->mTotalTenuraMoney) + 1;
     UIScreenManager::CallKyvFunctionMultiArgFormat(
         kScreen, "SetProfileData", "%L%d%L%d", StringManager::Manager::GetMe()->GetString(nameId),
-        static_cast<int>(level), FormatMoney(Purse(*profile)).text, 1);
+        static_cast<int>(level), Money(Purse(*profile), true).c_str(), 1);
 }
 
 void ModuleMenuOptions::SetAccountData()
@@ -374,10 +387,10 @@ void ModuleMenuOptions::SetAccountData()
     const cTenuraProfile* profile = Profile();
     if (profile != nullptr && profile->IsJxAccountRegistered())
         UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetAccountData", "%L%L", u"T_Player1",
-                                                       FormatNumber(profile->mRank).text);
+                                                       Count(profile->mRank).c_str());
     else
         UIScreenManager::CallKyvFunctionMultiArgFormat(kScreen, "SetAccountData", "%L%L",
-                                                       u"T_UnregisteredAccount", FormatNumber(0).text);
+                                                       u"T_UnregisteredAccount", Count(0).c_str());
 }
 
 } // namespace Entities

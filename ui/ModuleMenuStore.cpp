@@ -255,6 +255,7 @@ void ModuleMenuStore::UpdateCategory(s32 category)
         return;
     }
     SetInitialCategoryTextures();
+    SetActiveItemTexture();
 }
 
 bool ModuleMenuStore::IsPreviewReady(u32 row) const
@@ -295,12 +296,87 @@ MenuStoreTextureInfo ModuleMenuStore::Entry(s32 row, bool filo, u32 direction) c
     return entry;
 }
 
+namespace
+{
+bool HasMaterial(const MenuStoreTextureInfo& entry)
+{
+    return entry.mHandle >= 0 && entry.tHandle != -1;
+}
+
+// An entry without a picture is refused, and nothing happens.
+void DestroyMaterial(const MenuStoreTextureInfo& entry)
+{
+    static_cast<void>(ManagerTenuraKyv::DestroyReplacementMaterial(entry.mHandle, entry.tHandle));
+}
+
+constexpr const char* kAvatarPreviewTexture = "GenericPersona";
+} // namespace
+
+const char* ModuleMenuStore::PreviewTextureName(u32 row) const
+{
+    const ManagerTenuraGameLauncher* launcher = Launcher();
+    switch (m_CurrentCategory)
+    {
+    case KYV_STORE_CATEGORY_TOKENS:
+        return launcher != nullptr && row < launcher->m_TokenInfos.size()
+                   ? launcher->m_TokenInfos[row].previewTextureName.c_str()
+                   : nullptr;
+    case KYV_STORE_CATEGORY_BOARDS:
+        return launcher != nullptr && row < launcher->m_BoardInfos.size()
+                   ? launcher->m_BoardInfos[row].previewTextureName.c_str()
+                   : nullptr;
+    case KYV_STORE_CATEGORY_AVATARS:
+        return kAvatarPreviewTexture;
+    default:
+        return nullptr;
+    }
+}
+
+void ModuleMenuStore::ClearTextureList()
+{
+    for (const MenuStoreTextureInfo& entry : m_TextureInfo)
+        DestroyMaterial(entry);
+    m_TextureInfo.clear();
+}
+
 void ModuleMenuStore::SetInitialCategoryTextures()
 {
-    m_TextureInfo.clear();
+    ClearTextureList();
     const s32 start = static_cast<s32>(m_CategoryStartPosition);
     for (s32 row = start - 1; row < start - 1 + static_cast<s32>(kPreviewEntries); ++row)
-        m_TextureInfo.push_back(Entry(row, false, 0));
+    {
+        MenuStoreTextureInfo entry = Entry(row, false, 0);
+        // The avatars share one picture, built at once.
+        if (m_CurrentCategory == KYV_STORE_CATEGORY_AVATARS && row >= 0 &&
+            static_cast<u32>(row) < m_NumCategoryItems &&
+            ManagerTenuraKyv::BuildReplacementMaterial(kAvatarPreviewTexture, entry.mHandle, entry.tHandle))
+            entry.previewLoaded = true;
+        m_TextureInfo.push_back(entry);
+    }
+}
+
+void ModuleMenuStore::ReplaceTextures()
+{
+    for (u32 k = 1; k <= kVisibleRows && k < m_TextureInfo.size(); ++k)
+    {
+        const MenuStoreTextureInfo& entry = m_TextureInfo[k];
+        static_cast<void>(ManagerTenuraKyv::AssignReplacementTexture(
+            kFirstRowSlot + static_cast<s32>(k - 1), HasMaterial(entry) ? entry.mHandle : s16{-1},
+            entry.tHandle));
+    }
+}
+
+void ModuleMenuStore::SetActiveItemTexture()
+{
+    if (m_HighlightedItemIndex >= m_NumCategoryItems)
+        return;
+    for (const MenuStoreTextureInfo& entry : m_TextureInfo)
+        if (entry.itemIndex == static_cast<s32>(m_HighlightedItemIndex))
+        {
+            static_cast<void>(ManagerTenuraKyv::AssignReplacementTexture(
+                kActiveItemSlot, HasMaterial(entry) ? entry.mHandle : s16{-1}, entry.tHandle));
+            return;
+        }
 }
 
 void ModuleMenuStore::NewStartItem(u32 direction, u32 startItemIndex)
@@ -314,21 +390,25 @@ void ModuleMenuStore::NewStartItem(u32 direction, u32 startItemIndex)
     const MenuStoreTextureInfo entry = Entry(row, true, direction);
     if (direction == 0)
     {
+        DestroyMaterial(m_TextureInfo.back());
         m_TextureInfo.pop_back();
         m_TextureInfo.insert(m_TextureInfo.begin(), entry);
         m_HighlightedItemIndex = startItemIndex;
     }
     else
     {
+        DestroyMaterial(m_TextureInfo.front());
         m_TextureInfo.erase(m_TextureInfo.begin());
         m_TextureInfo.push_back(entry);
         m_HighlightedItemIndex = startItemIndex + kVisibleRows - 1;
     }
+    SetActiveItemTexture();
 }
 
 void ModuleMenuStore::SetActiveItem(u32 row)
 {
     m_HighlightedItemIndex = row;
+    SetActiveItemTexture();
 }
 
 s32 ModuleMenuStore::Update(const cTime& time)
@@ -352,11 +432,21 @@ s32 ModuleMenuStore::Update(const cTime& time)
         m_StorePoints = 0;
         static_cast<void>(SetPlayerData());
     }
+    // The pictures: at most one built a frame, once its preview is there.
+    bool built = false;
     for (MenuStoreTextureInfo& entry : m_TextureInfo)
-        if (!entry.previewLoaded && entry.itemIndex >= 0 &&
-            static_cast<u32>(entry.itemIndex) < m_NumCategoryItems &&
-            IsPreviewReady(static_cast<u32>(entry.itemIndex)))
-            entry.previewLoaded = true;
+    {
+        if ((HasMaterial(entry) && entry.previewLoaded) || entry.itemIndex < 0 ||
+            static_cast<u32>(entry.itemIndex) >= m_NumCategoryItems ||
+            !IsPreviewReady(static_cast<u32>(entry.itemIndex)))
+            continue;
+        entry.previewLoaded = true;
+        if (!built && !HasMaterial(entry))
+            built = ManagerTenuraKyv::BuildReplacementMaterial(
+                PreviewTextureName(static_cast<u32>(entry.itemIndex)), entry.mHandle, entry.tHandle);
+    }
+    ReplaceTextures();
+    SetActiveItemTexture();
     return 0;
 }
 

@@ -94,7 +94,14 @@ public:
     void UpdateStatus(KyvStoreItemStatus status, s32 row);
     void MarkItemAsPurchased(u32 row);
     bool SetPlayerData();
-    void ClearTextureList() { m_TextureInfo.clear(); }
+    // Destroys the list's pictures and empties it.
+    void ClearTextureList();
+    // The four visible rows' pictures in replacement slots 14 to 17, the
+    // highlighted row's in slot 13.
+    void ReplaceTextures();
+    void SetActiveItemTexture();
+    static constexpr s32 kActiveItemSlot = 13;
+    static constexpr s32 kFirstRowSlot = 14;
     void SetInitialCategoryTextures();
     [[nodiscard]] bool IsPreviewReady(u32 row) const;
 
@@ -118,6 +125,8 @@ private:
     void SendRow(const char* name, const char* description, s32 row);
     void PopupState(KyvItemPopupStatus status, const char* textId);
     [[nodiscard]] MenuStoreTextureInfo Entry(s32 row, bool filo, u32 direction) const;
+    // The texture of the row's picture in the current category; null for none.
+    [[nodiscard]] const char* PreviewTextureName(u32 row) const;
     // The price of the row's register module; 0 without one.
     [[nodiscard]] s32 RegisterCost(s32 row, u32& entityId) const;
     void Bought(s32 row, u32 price);

@@ -94,12 +94,14 @@ ModulePreGameLandingScreen::~ModulePreGameLandingScreen()
     if (m_PreGameLandingScreenModule == this)
         m_PreGameLandingScreenModule = nullptr;
     --m_InstanceCount;
+    DestroyAllPreviewMaterials();
     if (ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton())
         avatars->DeInitPreviewCharacters();
 }
 
 void ModulePreGameLandingScreen::LoadPostProcess()
 {
+    ManagerTenuraKyv::EnableReplacementTextures();
     m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LAUNCH_PREGAMELANDINGSCREEN, this);
 }
 
@@ -221,6 +223,7 @@ void ModulePreGameLandingScreen::ShowCountDown()
 void ModulePreGameLandingScreen::ResetSeat(u32 seat)
 {
     m_PlayerState[seat] = EMPTY_SLOT;
+    DestroyPreviewMaterials(seat);
     m_CurrentlySelectedToken[seat] = TokenSelection();
     m_SlotState[seat] = kSlotOpen;
 }
@@ -330,12 +333,67 @@ void ModulePreGameLandingScreen::ScreenIsClosed()
 {
     if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
         static_cast<void>(kyv->SetLastButtonPressed(m_CloseScreenButton));
+    DestroyAllPreviewMaterials();
 }
 
 void ModulePreGameLandingScreen::SlotIsClosed(s32 seat)
 {
-    if (seat >= 0 && static_cast<u32>(seat) < kSeats)
-        m_CurrentlySelectedToken[seat] = TokenSelection();
+    if (seat < 0 || static_cast<u32>(seat) >= kSeats)
+        return;
+    DestroyPreviewMaterials(static_cast<u32>(seat));
+    m_CurrentlySelectedToken[seat] = TokenSelection();
+}
+
+void ModulePreGameLandingScreen::BuildPreviewMaterials(u32 seat)
+{
+    const ManagerTenuraGameLauncher* launcher = ManagerTenuraGameLauncher::GetSingleton();
+    TokenSelection& selection = m_CurrentlySelectedToken[seat];
+    if (launcher == nullptr || selection.tokenId >= launcher->m_TokenInfos.size())
+        return;
+    const TokenInformation& token = launcher->m_TokenInfos[selection.tokenId];
+    const struct
+    {
+        const std::string& texture;
+        s16& material;
+        s32& textureHandle;
+        s32 slot;
+    } pictures[] = {
+        {token.previewCharacterTextureName, selection.charMaterialHandle, selection.charTextureHandle,
+         kFirstCharacterPreviewSlot + static_cast<s32>(seat)},
+        {token.previewTextureName, selection.materialHandle, selection.textureHandle,
+         kFirstTokenPreviewSlot + static_cast<s32>(seat)},
+    };
+    for (const auto& picture : pictures)
+    {
+        static_cast<void>(
+            ManagerTenuraKyv::DestroyReplacementMaterial(picture.material, picture.textureHandle));
+        picture.material = -1;
+        picture.textureHandle = -1;
+        if (!ManagerTenuraKyv::BuildReplacementMaterial(picture.texture.c_str(), picture.material,
+                                                        picture.textureHandle))
+            static_cast<void>(ManagerTenuraKyv::BuildReplacementMaterial(
+                picture.texture.c_str(), picture.material, picture.textureHandle));
+        static_cast<void>(ManagerTenuraKyv::AssignReplacementTexture(picture.slot, picture.material,
+                                                                     picture.textureHandle));
+    }
+}
+
+void ModulePreGameLandingScreen::DestroyPreviewMaterials(u32 seat)
+{
+    // Handles of no picture are refused, and nothing happens.
+    TokenSelection& selection = m_CurrentlySelectedToken[seat];
+    static_cast<void>(
+        ManagerTenuraKyv::DestroyReplacementMaterial(selection.materialHandle, selection.textureHandle));
+    static_cast<void>(ManagerTenuraKyv::DestroyReplacementMaterial(selection.charMaterialHandle,
+                                                                   selection.charTextureHandle));
+    selection.materialHandle = selection.charMaterialHandle = -1;
+    selection.textureHandle = selection.charTextureHandle = -1;
+}
+
+void ModulePreGameLandingScreen::DestroyAllPreviewMaterials()
+{
+    for (u32 seat = 0; seat < kSeats; ++seat)
+        DestroyPreviewMaterials(seat);
 }
 
 void ModulePreGameLandingScreen::SetTutorial(bool on)
@@ -376,10 +434,11 @@ s32 ModulePreGameLandingScreen::Update(const cTime& time)
         if (selection.tokenId == kNoToken || launcher == nullptr)
             continue;
         const bool ready = launcher->IsTokenPreviewReady(selection.tokenId);
-        // The previews' materials are the UI's replacement textures, which
-        // are not kept yet: a ready preview counts as built.
         if (ready && !selection.previewLoaded && !selection.materialLoaded)
+        {
+            BuildPreviewMaterials(static_cast<u32>(&selection - m_CurrentlySelectedToken));
             selection.materialLoaded = true;
+        }
         selection.previewLoaded = ready;
     }
 
@@ -586,8 +645,13 @@ void ModulePreGameLandingScreen::RefreshPreview(u32 seat)
     if (launcher == nullptr || selection.tokenId >= TokenCount())
         return;
     selection.previewLoaded = launcher->IsTokenPreviewReady(selection.tokenId);
-    selection.materialLoaded = selection.previewLoaded;
-    if (!selection.previewLoaded)
+    selection.materialLoaded = false;
+    if (selection.previewLoaded)
+    {
+        BuildPreviewMaterials(seat);
+        selection.materialLoaded = true;
+    }
+    else
         launcher->LoadTokenPreviewStream(seat, selection.tokenId);
 }
 

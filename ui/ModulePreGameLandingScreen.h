@@ -98,7 +98,16 @@ public:
         u32 tokenId = kNoToken;
         bool previewLoaded = false;
         bool materialLoaded = false;
+        // The token's and its character's preview pictures.
+        s16 materialHandle = -1;
+        s32 textureHandle = -1;
+        s16 charMaterialHandle = -1;
+        s32 charTextureHandle = -1;
     };
+    // The seat's token picture shows in replacement slot 18 + seat, its
+    // character's in 22 + seat.
+    static constexpr s32 kFirstTokenPreviewSlot = 18;
+    static constexpr s32 kFirstCharacterPreviewSlot = 22;
 
     ModulePreGameLandingScreen(BlueprintModuleBase* blueprint, Entity& entity);
     ~ModulePreGameLandingScreen() override;
@@ -193,6 +202,10 @@ private:
     // "T_Player<number>"; false when there is none.
     bool StorePlayerName(u32 seat, u32 number) const;
     void RefreshPreview(u32 seat);
+    // Builds the seat's two pictures (each tried twice) and shows them.
+    void BuildPreviewMaterials(u32 seat);
+    void DestroyPreviewMaterials(u32 seat);
+    void DestroyAllPreviewMaterials();
 
     static inline ModulePreGameLandingScreen* m_PreGameLandingScreenModule = nullptr;
     static inline s32 m_InstanceCount = 0;

@@ -333,6 +333,17 @@ bool CallScreenMovie(s32 screen, const char* function)
     static_cast<void>(UIScreenManager::CallKyvFunctionNoArg(screen, function));
     return true;
 }
+
+bool CallScreenMovieText(s32 screen, const char* function, const char* format, const void* text)
+{
+    if (format != nullptr && format[0] == '%' && format[1] == 'L')
+        UIScreenManager::CallKyvFunctionMultiArgFormat(screen, function, "%L",
+                                                       static_cast<const char16_t*>(text));
+    else
+        UIScreenManager::CallKyvFunctionMultiArgFormat(screen, function, "%s",
+                                                       static_cast<const char*>(text));
+    return true;
+}
 } // namespace
 
 void UIScreenManager::SetUiScreenFinishedClosing(s32 screen)
@@ -447,35 +458,6 @@ void UIScreenManager::ClearScreenBit(UIScreenScreenListEntry* row, u32 bits)
 {
     if (row != nullptr)
         row->screenBitFlags &= ~bits;
-}
-
-s32 UIScreenManager::GetStrapID()
-{
-    enum : u8
-    {
-        kGerman = 2,
-        kFrench = 3,
-        kSpanish = 4,
-        kItalian = 5,
-        kDutch = 6,
-    };
-    switch (SCGetLanguage())
-    {
-    case kGerman:
-        return 49;
-    case kFrench:
-        return 52;
-    case kSpanish:
-        return 51;
-    case kItalian:
-        return 53;
-    case kDutch:
-        return 54;
-    default:
-        break;
-    }
-    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
-    return locale != nullptr && std::strcmp(locale->SKU()->GetSKUKey(), "CONSOLE_EU") == 0 ? 50 : 48;
 }
 
 bool UIScreenManager::HasScreenObject(s32 screen)
@@ -743,6 +725,30 @@ void UIScreenManager::ResetInput()
 void UIScreenManager::InstallScreenCalls()
 {
     Entities::ManagerTenuraKyv::SetScreenMovieCall(&CallScreenMovie);
+    Entities::ManagerTenuraKyv::SetScreenMovieTextCall(&CallScreenMovieText);
+    Entities::ManagerTenuraKyv::SetStrapScreenSource(&GetStrapID);
+}
+
+s32 UIScreenManager::GetStrapID()
+{
+    switch (SCGetLanguage())
+    {
+    case SC_LANG_GERMAN:
+        return 49;
+    case SC_LANG_FRENCH:
+        return 52;
+    case SC_LANG_SPANISH:
+        return 51;
+    case SC_LANG_ITALIAN:
+        return 53;
+    case SC_LANG_DUTCH:
+        return 54;
+    default:
+        break;
+    }
+    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+    const bool european = locale != nullptr && std::string(locale->SKU()->GetSKUKey()) == "CONSOLE_EU";
+    return european ? 50 : 48;
 }
 
 void UIScreenManager::ForceInput(KyvInputType type)

@@ -124,10 +124,6 @@ public:
     [[nodiscard]] static bool IsScreenBitSet(const UIScreenScreenListEntry* row, u32 bits);
     static void SetScreenBit(UIScreenScreenListEntry* row, u32 bits);
     static void ClearScreenBit(UIScreenScreenListEntry* row, u32 bits);
-    // The strap-reminder screen for the console's language: German 49,
-    // French 52, Spanish 51, Italian 53, Dutch 54; any other 50 in the
-    // European product region, else 48.
-    [[nodiscard]] static s32 GetStrapID();
 
     // Whether the screen has a screen object: every named row but the base
     // row, the profile screen (21) and the strap screens (29 to 37), which
@@ -192,6 +188,10 @@ public:
     // Hands the UI manager the movie call it opens and closes screens with
     // (the service's start does it; again changes nothing).
     static void InstallScreenCalls();
+    // The strap-reminder screen of the console's language: German 49,
+    // French 52, Spanish 51, Italian 53, Dutch 54; any other 50 on a
+    // European console, else 48.
+    [[nodiscard]] static s32 GetStrapID();
 
     // A press the movie with the input gets once, from the keyboard, at the
     // next movie update (a decision timer presses its default button so);

@@ -15,6 +15,7 @@
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/state/TenuraProfileManager.h"
+#include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/ui/LauncherPacksStandIn.h"
 #include "tests/ui/ScreenCalls.h"
@@ -92,6 +93,109 @@ TEST_F(GameSetup, TheCarouselKeepsFiveBoardsRepeatingAFewAndScrollsBothWays)
     m_Module->MapScreenIsClosed();
     EXPECT_TRUE(m_Module->IsMapScreenClosed());
     EXPECT_TRUE(m_Module->m_TextureInfo.empty());
+}
+
+TEST_F(GameSetup, TheCarouselsPicturesGoToSlotsEightToTwelveAndGoWithTheirEntries)
+{
+    UiHostTest::Start();
+    EXPECT_TRUE(m_Module->InitialMapSetup());
+    // Pictures for the first and the last entry; the others wait.
+    std::vector<GameSetupTextureInfo>& entries = m_Module->m_TextureInfo;
+    ASSERT_EQ(entries.size(), SetupMenu::kCarouselEntries);
+    for (u32 k : {0u, 4u})
+    {
+        s16 material = -1;
+        ASSERT_TRUE(ManagerTenuraKyv::BuildReplacementMaterial(("Preview" + std::to_string(k)).c_str(),
+                                                               material, entries[k].tHandle));
+        entries[k].mHandle = static_cast<u16>(material);
+    }
+    const u16 first = entries[0].mHandle, last = entries[4].mHandle;
+    m_Module->ReplaceTextures();
+    auto slotMaterial = [](s32 slot) { return ManagerTenuraKyv::GetReplacementInfo(slot)->materialHandle; };
+    EXPECT_EQ(slotMaterial(8), static_cast<s16>(first));
+    EXPECT_EQ(slotMaterial(9), -1);
+    EXPECT_EQ(slotMaterial(12), static_cast<s16>(last));
+
+    // Scrolling forward drops the first entry and its picture; every slot
+    // moves on one.
+    m_Module->ShiftBoardCarouselTextures(1);
+    EXPECT_EQ(slotMaterial(8), -1);
+    EXPECT_EQ(slotMaterial(11), static_cast<s16>(last));
+    EXPECT_EQ(slotMaterial(12), -1) << "the new entry waits for its preview";
+    m_Module->MapScreenIsClosed();
+    for (s32 slot = 8; slot <= 12; ++slot)
+        EXPECT_EQ(slotMaterial(slot), -1) << slot;
+    UiHostTest::Stop();
+}
+
+// Three boards whose preview entities come (loaded) when a test says so.
+class GameSetupPreviews : public EntityTest::World
+{
+protected:
+    void SetUp() override
+    {
+        World::SetUp();
+        UiHostTest::Start();
+        m_Launcher.SetPacks(&m_Packs);
+        AddBlueprint("Preview", {});
+        for (s32 i = 0; i < 3; ++i)
+        {
+            const std::string name = "BoardPreview" + std::to_string(i);
+            m_Previews.push_back(Create("Preview", name.c_str()));
+            BoardInformation board;
+            board.boardName = "Board" + std::to_string(i);
+            board.previewTextureName = name;
+            board.sortBias = i;
+            m_Launcher.m_BoardInfos.push_back(board);
+        }
+    }
+    void TearDown() override
+    {
+        m_Module.reset();
+        m_Launcher.m_BoardInfos.clear();
+        UiHostTest::Stop();
+        World::TearDown();
+    }
+    std::vector<std::string> LockCalls() const
+    {
+        return UiTest::ScreenCalls(m_Log.lines, kScreen, "UpdateLockStatus");
+    }
+    static s16 SlotMaterial(s32 slot) { return ManagerTenuraKyv::GetReplacementInfo(slot)->materialHandle; }
+
+    TenuraProfileManager m_Profiles;
+    ManagerTenuraGameLauncher m_Launcher;
+    UiTest::LauncherPacksStandIn m_Packs;
+    ManagerTenuraKyv m_Kyv;
+    SceneLogTest::Recorder m_Log{false};
+    std::vector<u32> m_Previews;
+    BlueprintModuleMenuGameSetup m_Blueprint;
+    Entity m_Entity{SmallString("GameSetup", SmallString::STRING_STATIC), 0, nullptr, 0};
+    std::unique_ptr<SetupMenu> m_Module{static_cast<SetupMenu*>(m_Blueprint.InstantiateModule(m_Entity))};
+};
+
+TEST_F(GameSetupPreviews, APictureIsBuiltPerFrameOnceItsPreviewHasStreamedIn)
+{
+    m_Profiles.SetDefaults();
+    ASSERT_TRUE(m_Module->InitialMapSetup());
+    m_Module->Activate(false);
+    ASSERT_EQ(m_Module->m_TextureInfo.size(), SetupMenu::kCarouselEntries); // boards 1 2 0 1 2
+    static_cast<void>(m_Module->Update(cTime(0u)));
+    EXPECT_TRUE(LockCalls().empty()) << "no preview yet";
+
+    // Board 1's preview arrives: entries 0 and 3 show it, one built a frame;
+    // its lock status goes once.
+    m_Launcher.m_BoardInfos[1].previewEntity.Register(m_Previews[1]);
+    static_cast<void>(m_Module->Update(cTime(0u)));
+    EXPECT_GE(SlotMaterial(8), 0);
+    EXPECT_EQ(SlotMaterial(11), -1) << "the second picture waits for the next frame";
+    static_cast<void>(m_Module->Update(cTime(0u)));
+    EXPECT_GE(SlotMaterial(11), 0);
+    EXPECT_NE(SlotMaterial(11), SlotMaterial(8));
+    for (s32 slot : {9, 10, 12})
+        EXPECT_EQ(SlotMaterial(slot), -1) << slot;
+    EXPECT_EQ(LockCalls(), (std::vector<std::string>{"UpdateLockStatus 1 0", "UpdateLockStatus 1 0"}));
+    static_cast<void>(m_Module->Update(cTime(0u)));
+    EXPECT_EQ(LockCalls().size(), 2u) << "once per entry";
 }
 
 TEST_F(GameSetup, ComingBackFromTheRulesPageCentresOnTheBoardChosenBefore)

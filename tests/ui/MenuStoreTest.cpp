@@ -126,6 +126,29 @@ TEST_F(MenuStore, EachCategorySendsItsRowsWithTheirPricesAndAWindowOfSixPreviews
     EXPECT_EQ(cost, 5000);
 }
 
+TEST_F(MenuStore, TheAvatarPictureShowsInTheRowAndLargeSlotsUntilTheCategoryChanges)
+{
+    UiHostTest::Start();
+    auto slotMaterial = [](s32 slot) { return ManagerTenuraKyv::GetReplacementInfo(slot)->materialHandle; };
+    m_Store->UpdateCategory(KYV_STORE_CATEGORY_AVATARS);
+    ASSERT_EQ(Window(), (std::vector<s32>{-1, 0, 1, 2, 3, 4}));
+    const s16 avatar = m_Store->m_TextureInfo[1].mHandle;
+    ASSERT_GE(avatar, 0) << "the shared avatar picture is built at once";
+    EXPECT_TRUE(m_Store->m_TextureInfo[1].previewLoaded);
+    EXPECT_EQ(m_Store->m_TextureInfo[2].mHandle, -1) << "rows past the one avatar item have none";
+    EXPECT_EQ(slotMaterial(Store::kActiveItemSlot), avatar) << "the highlighted row's large picture";
+    m_Store->ReplaceTextures();
+    EXPECT_EQ(slotMaterial(Store::kFirstRowSlot), avatar);
+    EXPECT_EQ(slotMaterial(Store::kFirstRowSlot + 1), -1);
+
+    // Another category destroys the list's pictures: the slots empty.
+    m_Store->UpdateCategory(KYV_STORE_CATEGORY_TOKENS);
+    EXPECT_EQ(slotMaterial(Store::kActiveItemSlot), -1);
+    EXPECT_EQ(slotMaterial(Store::kFirstRowSlot), -1);
+    m_Store.reset();
+    UiHostTest::Stop();
+}
+
 TEST_F(MenuStore, TheAvatarItemIsBoughtOnceAndAWrappedPurseAlwaysPays)
 {
     m_Store->UpdateCategory(KYV_STORE_CATEGORY_AVATARS);

@@ -4,6 +4,8 @@
 // profile screen that only holds its place.
 #include <gtest/gtest.h>
 
+#include "streaming/StreamingGameServices.h"
+
 #include <string>
 #include <vector>
 
@@ -215,19 +217,25 @@ TEST_F(OptionsMenu, TheProfileFaceShowsTheProfileAndItsStatistics)
     Profile().mLongestTime = 61;
     Profile().mTotalTime = 300;
     ASSERT_TRUE(Profile().DepositTenuraMoney(350));
+    // American English: the money the profile earned shows in the game's
+    // sign, the taxes in dollars.
+    VOQ::StreamingGameServices services;
+    services.mpGetLanguage = [] { return "EN-US"; };
+    VOQ::SetStreamingGameServices(services);
     Module().InitialSetupProfile();
+    VOQ::SetStreamingGameServices({});
     const std::vector<std::string> calls = Calls();
     ASSERT_EQ(calls.size(), 16u);
     EXPECT_EQ(calls[0], "SetGameplayOptions 3 1");
     EXPECT_EQ(calls[1], "SetCategory 1");
     EXPECT_EQ(calls[2], "SetProfileData T_Player1 " +
                             std::to_string(cTenuraProfile::ComputeExperienceLevel(2500u) + 1) + " " +
-                            UiTest::Money(350) + " 1");
+                            "~350 1");
     EXPECT_EQ(calls[3], "SetAccountData T_UnregisteredAccount 0");
     EXPECT_EQ(calls[4], "SetProfileStats 0 7 7") << "the same text twice";
-    EXPECT_EQ(calls[5], "SetProfileStats 1 " + UiTest::Money(2500) + " " + UiTest::Money(2500));
+    EXPECT_EQ(calls[5], "SetProfileStats 1 ~2,500 ~2,500");
     EXPECT_EQ(calls[6], "SetProfileStats 2 3 9");
-    EXPECT_EQ(calls[13], "SetProfileStats 9 " + UiTest::Money(400) + " " + UiTest::Money(1200));
+    EXPECT_EQ(calls[13], "SetProfileStats 9 $400 $1,200");
     EXPECT_EQ(calls[15], "SetProfileStats 11 61 300");
 
     // Without a loaded profile: the no-profile face and nothing more.
@@ -305,11 +313,8 @@ TEST_F(OptionsMovie, WhileTheScreenShowsTheProfileFaceFollowsTheProfile)
     EXPECT_TRUE(Calls().empty());
     Profile().mJxAccountRegistration = 1;
     Step();
-    const MoneyText rank = FormatNumber(Profile().mRank);
     EXPECT_EQ(Calls(),
-              std::vector<std::string>{
-                  "SetAccountData T_Player1 " +
-                  std::string(rank.text, rank.text + std::char_traits<char16_t>::length(rank.text))});
+              std::vector<std::string>{"SetAccountData T_Player1 " + std::to_string(Profile().mRank)});
 
     m_Log.lines.clear();
     static_cast<void>(

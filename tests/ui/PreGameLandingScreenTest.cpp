@@ -249,6 +249,41 @@ TEST_F(LandingScreen, TokensWrapAndSkipTheOnesOtherSeatsHold)
     EXPECT_FALSE(Screen().IsTokenInUse(1, 3));
 }
 
+TEST_F(LandingScreen, EachSeatsTokenAndCharacterPicturesShowInItsSlotsAndGoWithTheSeat)
+{
+    UiHostTest::Start();
+    for (u32 i = 0; i < kTokens; ++i)
+    {
+        m_Launcher.m_TokenInfos[i].previewTextureName = "TokenPreview" + std::to_string(i);
+        m_Launcher.m_TokenInfos[i].previewCharacterTextureName = "CharacterPreview" + std::to_string(i);
+    }
+    auto slotMaterial = [](s32 slot) { return ManagerTenuraKyv::GetReplacementInfo(slot)->materialHandle; };
+    TokenPage(EMPTY_SLOT, CLOSED_SLOT, EMPTY_SLOT);
+    ASSERT_EQ(Token(0), 0u);
+    const Landing::TokenSelection& seat0 = Screen().m_CurrentlySelectedToken[0];
+    EXPECT_TRUE(seat0.materialLoaded);
+    ASSERT_GE(seat0.materialHandle, 0);
+    ASSERT_GE(seat0.charMaterialHandle, 0);
+    EXPECT_EQ(slotMaterial(Landing::kFirstTokenPreviewSlot), seat0.materialHandle);
+    EXPECT_EQ(slotMaterial(Landing::kFirstCharacterPreviewSlot), seat0.charMaterialHandle);
+    EXPECT_EQ(slotMaterial(Landing::kFirstTokenPreviewSlot + 1), -1);
+
+    // Another token: its pictures replace the old ones in the same slots.
+    const s32 oldTexture = seat0.textureHandle;
+    Press(0, Landing::INPUT_DOWN);
+    ASSERT_EQ(Token(0), 1u);
+    EXPECT_NE(seat0.textureHandle, oldTexture);
+    EXPECT_GE(seat0.materialHandle, 0);
+    EXPECT_EQ(slotMaterial(Landing::kFirstTokenPreviewSlot), seat0.materialHandle);
+
+    // The seat's slot closing takes its pictures.
+    Screen().SlotIsClosed(0);
+    EXPECT_EQ(slotMaterial(Landing::kFirstTokenPreviewSlot), -1);
+    EXPECT_EQ(slotMaterial(Landing::kFirstCharacterPreviewSlot), -1);
+    EXPECT_EQ(Screen().m_CurrentlySelectedToken[0].materialHandle, -1);
+    UiHostTest::Stop();
+}
+
 TEST_F(LandingScreen, APlayerWhoLeavesFreesTheSeatAndGivesItsPlayerBackToControllerZero)
 {
     TokenPage(EMPTY_SLOT, HARD_AI, EMPTY_SLOT);
