@@ -73,7 +73,7 @@ TEST(UiManagerMenuTitle, TheTitleShowsThePathTopFirstInYellow)
                   "SetNewTitle \\CFFFF00Setup\\S\\[MENU_SEPARATOR]Main",
                   "SetNewTitle \\CFFFF00Setup\\S\\[MENU_SEPARATOR]Main",
                   "SetNewTitle \\CFFFF00Setup\\S\\[MENU_SEPARATOR]Main",
-                  "SetNewTitle \\CFFFF00Opci\xC3\xB3n\\S\\[MENU_SEPARATOR]Setup\\[MENU_SEPARATOR]Main",
+                  "SetNewTitle \\CFFFF00Opci\\X00f3n\\S\\[MENU_SEPARATOR]Setup\\[MENU_SEPARATOR]Main",
               }));
 
     // Pops refresh it, down to an empty title; the in-game states and a
