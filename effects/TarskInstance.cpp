@@ -59,9 +59,12 @@ void cTarskInstance::SetLefName(const char* name)
 {
     if (name == nullptr)
         return;
-    cPloskFileIdentifier id;
-    id.SetFileName(name, "LEF");
-    Request(id);
+    // The request goes by the name's hash alone: the asset list keeps the
+    // identifier, and the name (an animation event's string in its bank, a
+    // name built for the call) need not outlive the call.
+    cPloskFileIdentifier named;
+    named.SetFileName(name, "LEF");
+    SetLef(named.mNameHash);
 }
 
 bool cTarskInstance::OnLoad(void* data, u32 size, const cPloskFileIdentifier*)

@@ -33,8 +33,8 @@ public:
     void Init();
     // Gives the effect and the request back; the filter tag stays.
     void DeInit();
-    // Requests the "LEF" asset of that name hash (or name) instead of any
-    // earlier one.
+    // Requests the "LEF" asset of that name hash (or name, which need not
+    // outlive the call) instead of any earlier one.
     void SetLef(u32 nameHash);
     void SetLefName(const char* name);
 

@@ -4,7 +4,8 @@
 // under the motion's filter and a narrower one, with and without the view's
 // own filter, as a bone view and an animated-UV view), into single bones and
 // into poses sampled between data frames with their root motion, and its
-// events are fired over steps forwards, backwards and across the wrap; its
+// events are fired over steps forwards, backwards and across the wrap (to a
+// handler that reads their names and string parameters); its
 // states' trees and rules are played by a view through the per-step driver.
 // The bank is then unregistered, read again from the bytes already hooked up
 // and freed. The character runtime and the decoders are built with the fuzzer
@@ -72,6 +73,25 @@ Character& TheCharacter()
     return *s_Character;
 }
 
+// A handler that reads what the game's handlers read of an event: its name
+// and, within the block's count, every string parameter to its end (the
+// total kept where the compiler cannot drop the reads).
+volatile size_t g_EventTextRead = 0;
+class ReadingHandler final : public IKZVEventHandler
+{
+public:
+    void HandleEvent(char* name, ChrCntl_EventParamBlock* params) override
+    {
+        size_t read = name != nullptr ? std::strlen(name) : 0;
+        for (u32 i = 0; params != nullptr && i < params->numParams; ++i)
+        {
+            if (const char* text = params->params[i].string)
+                read += std::strlen(text);
+        }
+        g_EventTextRead = g_EventTextRead + read;
+    }
+};
+
 void Sample(Character& c, ChrCntl_MotionRef_s* motion)
 {
     u32 ownWords[1] = {0x0Bu};
@@ -117,12 +137,15 @@ void Sample(Character& c, ChrCntl_MotionRef_s* motion)
     // Events over steps forwards, backwards and across the wrap.
     const f32 n = static_cast<f32>(motion->motion.numFrames);
     const std::array<f32, 2> steps[] = {{0, 0.5f}, {n - 1.5f, 1.5f}, {-1, 2}, {3, 0.25f}, {2 * n, 1}};
+    ReadingHandler handler;
+    c.view.pKZVEventHandler = &handler;
     for (const std::array<f32, 2>& step : steps)
     {
         ChrCntl_Motion_ProcessEvents(motion, &c.view, step[1], step[0], n, 0);
         ChrCntl_Motion_ProcessEvents(motion, &c.view, step[1], step[0], n, CHRCNTL_EVAL_REVERSED);
         c.view.curTime += 0.25f;
     }
+    c.view.pKZVEventHandler = nullptr;
     c.view.dynSkelFilt = nullptr;
     c.view.modelIndex = 0;
     c.view.flags &= ~CHRCNTL_VIEW_ANIMATED_UV;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
 #include "charanim/src/Character.h"
 #include "charanim/src/MotionBank.h"
@@ -237,6 +239,61 @@ TEST_F(DataManager, TheAssetHandlersHandTheManagerItsAssetsWhileItLives)
     EXPECT_EQ(KZVDataManager::GetSingleton(), nullptr);
     EXPECT_TRUE(PELK::Framework::Animation::gKZVBNKHandler.Init(bank->data(), bank->size(), &bankFile));
     EXPECT_TRUE(PELK::Framework::Animation::gKZVRCBHandler.DeInit(chrBlock->data(), 0, &chrFile));
+}
+
+// One step of a game object's view: advanced when a pose comes out; without
+// one the state is entered again and advanced once more, or, when it cannot
+// be entered, left; a state whose bank went is not stepped.
+TEST_F(DataManager, AGameViewStepEntersItsStateAgainWhenNoPoseComesOut)
+{
+    using PELK::Framework::Animation::GameViewStep;
+    using PELK::Framework::Animation::StepGameView;
+    MotionBankWriter w;
+    StateLayout idle{"Idle"};
+    idle.leafMotion = 0;
+    w.states = {idle};
+    w.motions = {MotionLayout{1, 0, -1, 7, 2, 0, 3, UncompressedData(2, 3)}};
+    m_Blocks.push_back(std::make_unique<ConsoleBlock>(w.Build()));
+    ConsoleBlock* bank = m_Blocks.back().get();
+    Load(Character(0x77), true);
+    Load(bank, false);
+    ChrCntl_ChrInfo_s* chr = Find(0x77);
+    ASSERT_NE(chr, nullptr);
+    ChrCntl_AnimViewInfo_s view;
+    ASSERT_TRUE(ChrCntl_AnimView_Setup(&view, chr, nullptr, nullptr, 0, nullptr));
+    ASSERT_TRUE(ChrCntl_Extensions_SetToStateById(&view, Jx::KZV::Character_MakeStateId("Idle")));
+    EXPECT_FALSE(m_Manager.HasBankBeenUnloaded(chr));
+
+    std::vector<f32> calls;
+    const auto posing = [&calls](f32 s)
+    {
+        calls.push_back(s);
+        return true;
+    };
+    const auto failing = [&calls](f32 s)
+    {
+        calls.push_back(s);
+        return false;
+    };
+    EXPECT_EQ(StepGameView(&view, &m_Manager, 0.5f, posing), GameViewStep::kAdvanced);
+    EXPECT_EQ(calls, (std::vector<f32>{0.5f}));
+    calls.clear();
+    EXPECT_EQ(StepGameView(&view, &m_Manager, 0.25f, failing), GameViewStep::kAdvanced);
+    EXPECT_EQ(calls, (std::vector<f32>{0.25f, 0.25f})) << "entered again and advanced once more";
+    calls.clear();
+    view.stateId = Jx::KZV::Character_MakeStateId("Nowhere");
+    EXPECT_EQ(StepGameView(&view, nullptr, 0.25f, failing), GameViewStep::kNotAdvanced);
+    EXPECT_EQ(calls, (std::vector<f32>{0.25f})) << "a state that cannot be entered";
+    calls.clear();
+
+    view.stateId = Jx::KZV::Character_MakeStateId("Idle");
+    m_Manager.MotionBankUnLoad(bank->data());
+    ASSERT_TRUE(m_Manager.HasBankBeenUnloaded(chr));
+    EXPECT_EQ(StepGameView(&view, &m_Manager, 0.25f, posing), GameViewStep::kBankGone);
+    EXPECT_TRUE(calls.empty());
+    ChrCntl_AnimView_Release(&view);
+    for (auto& b : m_Blocks)
+        m_Manager.CharacterBankUnLoad(b->data());
 }
 
 } // namespace

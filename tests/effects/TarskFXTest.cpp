@@ -405,6 +405,22 @@ TEST_F(TarskInstanceTest, EndlessEffectsLiveWhileOnAndFadingOnesEndAfterTheirPar
     EXPECT_EQ(m_Instance.GetEffect(), nullptr);
 }
 
+// An effect named by a string that does not outlive the call (an animation
+// event's string lies in its bank; a footfall's name is built on the stack)
+// still finds its file when the file arrives later.
+TEST_F(TarskInstanceTest, AnEffectNamedByATransientStringFindsItsFileLater)
+{
+    char name[] = "fx_dust";
+    m_Instance.Init();
+    m_Instance.SetLefName(name);
+    std::memcpy(name, "zz_zzzz", sizeof(name));
+    m_Instance.SetTrigger(1, cTime::FromMs(1000));
+    m_Id.SetFileName("fx_dust", "LEF");
+    LoadAsset();
+    EXPECT_NE(m_Instance.GetDefinition(), nullptr) << "told of its file";
+    EXPECT_NE(m_Instance.GetEffect(), nullptr);
+}
+
 TEST_F(TarskInstanceTest, ARefusedFileMakesNoEffect)
 {
     LoadAsset(0x00020000);

@@ -411,6 +411,12 @@ TEST_F(AnimatePlugin, TreesReadThePluginsVariables)
 
     ChrCntl_AnimViewInfo_s other;
     ASSERT_TRUE(ChrCntl_AnimView_Setup(&other, animate.m_pKZVData->character, &animate, nullptr, 0, nullptr));
+    // Another plugin of the same object (an animated model) reports to the
+    // object's handler with a parent of its own.
+    ChrCntl_AnimViewInfo_s sibling;
+    int siblingParent = 0;
+    ASSERT_TRUE(ChrCntl_AnimView_Setup(&sibling, animate.m_pKZVData->character, &siblingParent,
+                                       &animate.m_KZVEventHandler, 0, nullptr));
     animate.SetVariableRunSpeed(3.0f);
     animate.SetVariableWalkSpeed(0.25f);
     struct Row
@@ -424,7 +430,9 @@ TEST_F(AnimatePlugin, TreesReadThePluginsVariables)
     {
         EXPECT_EQ(ChrCntl::EvaluateVariable(animate.m_pKZVData, row.index), row.own) << row.index;
         EXPECT_EQ(ChrCntl::EvaluateVariable(&other, row.index), row.foreign) << row.index;
+        EXPECT_EQ(ChrCntl::EvaluateVariable(&sibling, row.index), row.foreign) << row.index;
     }
+    ChrCntl_AnimView_Release(&sibling);
     ChrCntl_AnimView_Release(&other);
     EXPECT_FALSE(PluginAnimate::RegisterVariableHandlerCallback(42, nullptr, "x", nullptr));
 }
