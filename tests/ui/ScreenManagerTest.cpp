@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/ManagerGameState.h"
 #include "foundation/loop/Clocks.h"
 #include "input/InputManManager.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
@@ -161,6 +162,26 @@ TEST_F(ScreenTable, ChapterClosesSkipGlobalRowsAndOtherChapters)
     UIScreenManager::CloseAllScreens(true);
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(kPopup));
     EXPECT_FALSE(UIScreenManager::CloseSelectedScreen(kEnd, true));
+}
+
+TEST_F(ScreenTable, AnOpeningRowRecordsTheCurrentChapterUnlessGlobal)
+{
+    ManagerGameState chapters;
+    chapters.LoadChapter("Board_Classic", 0.0f);
+    static_cast<void>(chapters.SimUpdate(cTime(0u)));
+    static_cast<void>(chapters.SimUpdate(cTime(0u)));
+    ASSERT_EQ(chapters.GetCurrentChapterName(), "Board_Classic");
+    EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
+    EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("MENU_Title", nullptr));
+    UIScreenManager::ProcessScreenManagement();
+    ASSERT_TRUE(UIScreenManager::IsScreenShowing(kHud));
+    ASSERT_TRUE(UIScreenManager::IsScreenShowing(kTitle));
+    EXPECT_STREQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kHud)->chapterOwner, "Board_Classic");
+    EXPECT_STREQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kTitle)->chapterOwner, "") << "global";
+
+    UIScreenManager::CloseChapterScreens("board_classic");
+    EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud));
+    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kTitle));
 }
 
 TEST_F(ScreenTable, CallsAreRefusedUnlessTheRowIsOpenAndItsScreenShows)
