@@ -115,6 +115,12 @@ TEST(UixLoader, DamagedFilesAreRefusedWithTheirStatus)
             EXPECT_STREQ(contents.title, c.title) << c.what;
         }
     }
+    // A second header is skipped whole: its title is neither read nor lower-cased.
+    Data twoHeaders = Join({Header("First"), Header("Second"), movie, constants});
+    UixContents first;
+    EXPECT_EQ(ParseUix(twoHeaders, first), UixStatus::Ok);
+    EXPECT_STREQ(first.title, "first");
+    EXPECT_EQ(std::string(twoHeaders.begin() + 38, twoHeaders.begin() + 44), "Second");
     Data shortChunk = Join({Header("a"), movie, constants, Chunk("zero", {}, 0), Chunk("more", {1})});
     UixContents contents;
     EXPECT_EQ(ParseUix(shortChunk, contents), UixStatus::Ok);
