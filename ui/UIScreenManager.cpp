@@ -451,25 +451,17 @@ void UIScreenManager::ClearScreenBit(UIScreenScreenListEntry* row, u32 bits)
 
 s32 UIScreenManager::GetStrapID()
 {
-    enum : u8
-    {
-        kGerman = 2,
-        kFrench = 3,
-        kSpanish = 4,
-        kItalian = 5,
-        kDutch = 6,
-    };
     switch (SCGetLanguage())
     {
-    case kGerman:
+    case SC_LANG_GERMAN:
         return 49;
-    case kFrench:
+    case SC_LANG_FRENCH:
         return 52;
-    case kSpanish:
+    case SC_LANG_SPANISH:
         return 51;
-    case kItalian:
+    case SC_LANG_ITALIAN:
         return 53;
-    case kDutch:
+    case SC_LANG_DUTCH:
         return 54;
     default:
         break;
