@@ -283,6 +283,14 @@ TEST_F(ScreenMovieCalls, TheMoviesFunctionGetsTheTextsInOrderOnTheScreensPath)
               (std::vector<std::string>{"KyvTrace: 5", "KyvTrace: ", "KyvTrace: undefined"}));
 }
 
+TEST_F(ScreenMovieCalls, AChapterCloseRunsTheMoviesOnceEvenWhenNothingCloses)
+{
+    ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
+    EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
+    UIScreenManager::CloseChapterScreens("no_such_chapter");
+    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud)) << "the movies' step before their run opened it";
+}
+
 // The movies' input from player 0's remote, frame by frame.
 class ScreenInput : public UiHostTest::WithUiHost<ScreenTable>
 {
