@@ -159,6 +159,18 @@ TEST_F(UixScreens, AnAddedContainerOpensItsScreenOnItsLevelAndTakesItsCalls)
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 12));
     EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: 12"}) << "reached on _level4";
 
+    // The runtime's restart forgets the screens with the movies: the
+    // container added again opens its screen again.
+    KyvUiHost::Stop();
+    EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
+    ASSERT_TRUE(KyvUiHost::Start());
+    ASSERT_TRUE(KyvUiHost::AddContainer(file));
+    for (int i = 0; i < 3; ++i)
+        KyvUiHost::Update(33);
+    UiHostTest::TraceLines().clear();
+    EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 13));
+    EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: 13"});
+
     Data untitled = Join({Header("x", "note"), Chunk("apti", image), Chunk("cons", constants)});
     EXPECT_FALSE(KyvUiHost::AddContainer(untitled));
     EXPECT_EQ(UiHostTest::TraceLines().back(), "UI container refused: it has no title");
