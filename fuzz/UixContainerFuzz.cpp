@@ -1,5 +1,6 @@
 // The UI container reader over untrusted bytes: whatever the file, the parts
-// it answers lie inside the file and the title is terminated and short.
+// it answers lie inside the file, the title is terminated, short and lower
+// case, and a second parse of the file gives the same answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Mirel::Kyv::UixContents contents;
     const Mirel::Kyv::UixStatus status = Mirel::Kyv::ParseUix(file, contents);
     FUZZ_CHECK(std::memchr(contents.title, 0, sizeof contents.title) != nullptr);
+    for (const char* c = contents.title; *c != 0; ++c)
+        FUZZ_CHECK(*c < 'A' || *c > 'Z');
+    // The title is lower-cased in place: the file parses again the same way.
+    Mirel::Kyv::UixContents again;
+    FUZZ_CHECK(Mirel::Kyv::ParseUix(file, again) == status);
+    FUZZ_CHECK(std::strcmp(again.title, contents.title) == 0);
     FUZZ_CHECK(Inside(contents.image, file) && Inside(contents.constants, file) &&
                Inside(contents.units, file));
     FUZZ_CHECK(contents.stoppedAt <= size);

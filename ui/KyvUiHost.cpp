@@ -290,6 +290,7 @@ void KyvUiHost::Stop()
         KyvAllocatorShutdown();
         s_bRunning = false;
     }
+    Mirel::UI::UIScreenManager::ResetScreenList();
     KyvDiscData::Reset();
     KyvUiText::Reset();
     gpKyvXmlImpl = nullptr;

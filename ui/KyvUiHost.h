@@ -54,7 +54,9 @@ public:
     static void Load(const char* name, const char* target = "_level0");
     static void Update(u32 milliseconds);
     static void Render();
-    // Stops the runtime and forgets the movies.
+    // Stops the runtime and forgets the movies; the screen table's rows go
+    // back to their first state, so a screen opens again once its container
+    // is added after a restart.
     static void Stop();
     static bool Running();
     static KyvAuxRender* GetRender();

@@ -378,6 +378,8 @@ bool UIScreenManager::RegisterKyvScreenClass(u32 screen, UIScreen* object)
 
 void UIScreenManager::ResetScreenList()
 {
+    if (!s_bRowsSet)
+        return; // never used: nothing to put back
     CloseAllScreens(true);
     SetRows();
 }

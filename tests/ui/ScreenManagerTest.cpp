@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/ManagerGameState.h"
 #include "foundation/loop/Clocks.h"
 #include "input/InputManManager.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
@@ -163,6 +164,26 @@ TEST_F(ScreenTable, ChapterClosesSkipGlobalRowsAndOtherChapters)
     EXPECT_FALSE(UIScreenManager::CloseSelectedScreen(kEnd, true));
 }
 
+TEST_F(ScreenTable, AnOpeningRowRecordsTheCurrentChapterUnlessGlobal)
+{
+    ManagerGameState chapters;
+    chapters.LoadChapter("Board_Classic", 0.0f);
+    static_cast<void>(chapters.SimUpdate(cTime(0u)));
+    static_cast<void>(chapters.SimUpdate(cTime(0u)));
+    ASSERT_EQ(chapters.GetCurrentChapterName(), "Board_Classic");
+    EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
+    EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("MENU_Title", nullptr));
+    UIScreenManager::ProcessScreenManagement();
+    ASSERT_TRUE(UIScreenManager::IsScreenShowing(kHud));
+    ASSERT_TRUE(UIScreenManager::IsScreenShowing(kTitle));
+    EXPECT_STREQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kHud)->chapterOwner, "Board_Classic");
+    EXPECT_STREQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kTitle)->chapterOwner, "") << "global";
+
+    UIScreenManager::CloseChapterScreens("board_classic");
+    EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud));
+    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kTitle));
+}
+
 TEST_F(ScreenTable, CallsAreRefusedUnlessTheRowIsOpenAndItsScreenShows)
 {
     EXPECT_FALSE(UIScreenManager::CallKyvFunctionNoArg(kHud, "F")) << "not open";
@@ -260,6 +281,14 @@ TEST_F(ScreenMovieCalls, TheMoviesFunctionGetsTheTextsInOrderOnTheScreensPath)
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionMultiArgFormat(kHud, "Got", "%d%s", 5, nullptr));
     EXPECT_EQ(UiHostTest::TraceLines(),
               (std::vector<std::string>{"KyvTrace: 5", "KyvTrace: ", "KyvTrace: undefined"}));
+}
+
+TEST_F(ScreenMovieCalls, AChapterCloseRunsTheMoviesOnceEvenWhenNothingCloses)
+{
+    ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
+    EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
+    UIScreenManager::CloseChapterScreens("no_such_chapter");
+    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud)) << "the movies' step before their run opened it";
 }
 
 // The movies' input from player 0's remote, frame by frame.

@@ -115,6 +115,12 @@ TEST(UixLoader, DamagedFilesAreRefusedWithTheirStatus)
             EXPECT_STREQ(contents.title, c.title) << c.what;
         }
     }
+    // A second header is skipped whole: its title is neither read nor lower-cased.
+    Data twoHeaders = Join({Header("First"), Header("Second"), movie, constants});
+    UixContents first;
+    EXPECT_EQ(ParseUix(twoHeaders, first), UixStatus::Ok);
+    EXPECT_STREQ(first.title, "first");
+    EXPECT_EQ(std::string(twoHeaders.begin() + 38, twoHeaders.begin() + 44), "Second");
     Data shortChunk = Join({Header("a"), movie, constants, Chunk("zero", {}, 0), Chunk("more", {1})});
     UixContents contents;
     EXPECT_EQ(ParseUix(shortChunk, contents), UixStatus::Ok);
@@ -152,6 +158,18 @@ TEST_F(UixScreens, AnAddedContainerOpensItsScreenOnItsLevelAndTakesItsCalls)
     UiHostTest::TraceLines().clear();
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 12));
     EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: 12"}) << "reached on _level4";
+
+    // The runtime's restart forgets the screens with the movies: the
+    // container added again opens its screen again.
+    KyvUiHost::Stop();
+    EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
+    ASSERT_TRUE(KyvUiHost::Start());
+    ASSERT_TRUE(KyvUiHost::AddContainer(file));
+    for (int i = 0; i < 3; ++i)
+        KyvUiHost::Update(33);
+    UiHostTest::TraceLines().clear();
+    EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 13));
+    EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: 13"});
 
     Data untitled = Join({Header("x", "note"), Chunk("apti", image), Chunk("cons", constants)});
     EXPECT_FALSE(KyvUiHost::AddContainer(untitled));
