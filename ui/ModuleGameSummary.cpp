@@ -408,7 +408,7 @@ s32 ModuleGameSummary::Update(const cTime& time)
     static_cast<void>(ModuleKyvScreenBase::Update(time));
     if (!m_IsActive)
         return 0;
-    if (!m_TimeHasElapsed && static_cast<u32>(time.m_Ticks - m_StartTime.m_Ticks) / 4 > kDismissDelayMs)
+    if (!m_TimeHasElapsed && static_cast<u32>((time - m_StartTime).m_Ticks) / 4 > kDismissDelayMs)
     {
         m_TimeHasElapsed = true;
         CallKyvFunctionNoArg("ShowCallout");

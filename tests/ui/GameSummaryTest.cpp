@@ -173,6 +173,17 @@ TEST_F(GameSummary, TheCalloutShowsAfterTheDelayAndNothingMovesUnderTheSystemPop
     EXPECT_EQ(SummaryCalls().size(), 1u) << "once";
     // Without a seated local player no press dismisses the screen.
     EXPECT_FALSE(Screen().IsScreenDismissed());
+
+    // A set-up just before the clock's count wraps waits the same delay.
+    Screen().InitialSetup();
+    Screen().m_TimeHasElapsed = false;
+    const cTime late(0x7FFFFF00u);
+    Screen().m_StartTime = late;
+    Clear();
+    Frame(late, 1250);
+    EXPECT_TRUE(SummaryCalls().empty()) << "across the wrap, not yet past the delay";
+    Frame(late, 1251);
+    EXPECT_EQ(SummaryCalls(), (std::vector<std::string>{"ShowCallout"}));
 }
 
 TEST_F(GameSummary, AnInvitationEndsAnOpenSummaryAndScriptsReadTheThresholds)
