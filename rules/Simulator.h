@@ -472,6 +472,10 @@ public:
     void FindGameWinners();
     void SortAndPayWinners();
     [[nodiscard]] s32 ComparePlayers(const WinnersPlacement& lhs, const WinnersPlacement& rhs) const;
+    // The same order under those rules (none: the classic win): above 0 when
+    // lhs ranks above rhs, below 0 otherwise.
+    [[nodiscard]] static s32 ComparePlayers(const cTenuraProfile::ClassicRuleSet* rules,
+                                            const WinnersPlacement& lhs, const WinnersPlacement& rhs);
     // What the ranking weighs of the player of that index.
     [[nodiscard]] static WinnersPlacement PlacementOf(s32 index, const cTQPlayerState& player);
     void ClearSaveSlot(s32 index);

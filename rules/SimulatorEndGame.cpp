@@ -195,7 +195,12 @@ void cTQCSimulator::ProcessFinishGame()
 
 s32 cTQCSimulator::ComparePlayers(const WinnersPlacement& lhs, const WinnersPlacement& rhs) const
 {
-    const cTenuraProfile::ClassicRuleSet* rules = m_pGameState->GetRuleSet();
+    return ComparePlayers(m_pGameState->GetRuleSet(), lhs, rhs);
+}
+
+s32 cTQCSimulator::ComparePlayers(const cTenuraProfile::ClassicRuleSet* rules, const WinnersPlacement& lhs,
+                                  const WinnersPlacement& rhs)
+{
     if (rules != nullptr && rules->mWinCondition == WIN_MOSTTENURIES &&
         lhs.numTenuriesOwned != rhs.numTenuriesOwned)
         return lhs.numTenuriesOwned > rhs.numTenuriesOwned ? 1 : -1;

@@ -4,7 +4,6 @@
 
 #include "entities/Enums/InfoBlueprintModule.h"
 #include "entities/ScriptHost.h"
-#include "foundation/core/ElfHash.h"
 #include "foundation/core/SceneLog.h"
 #include "foundation/loop/Clocks.h"
 #include "game/GameState.h"
@@ -280,8 +279,7 @@ void ModuleAuction::RunMusicScript() const
     if (m_pEntity == nullptr || m_pEntity->GetMusicStartupScript().empty())
         return;
     IScriptHost& scripts = GetScriptHost();
-    const s32 script =
-        scripts.GetScriptIdByHash(ELFHASH::BuildHash(m_pEntity->GetMusicStartupScript().c_str()));
+    const s32 script = scripts.GetScriptIdByName(m_pEntity->GetMusicStartupScript().c_str());
     if (script < 0)
         return;
     s32 parameters[1] = {static_cast<s32>(m_pEntity->GetEntityId())};

@@ -313,9 +313,7 @@ void ModuleGameSummary::PopulateData()
     for (u32 place = 0; place < kMaxPlayers; ++place)
         winnerArray[place] = place < players ? place : kNoPlayer;
     const Tenz::cTQCGameState* game = Game();
-    const Tenura* shell = Tenura::GetSingleton();
-    const Tenz::cTQCSimulator* simulator = shell != nullptr ? shell->GetSimulator() : nullptr;
-    if (game != nullptr && simulator != nullptr)
+    if (game != nullptr)
     {
         // A later player ranking above the earlier one moves up.
         bool swapped = true;
@@ -327,7 +325,8 @@ void ModuleGameSummary::PopulateData()
                 const Player* earlier = game->GetPlayer(static_cast<s32>(winnerArray[j]));
                 const Player* later = game->GetPlayer(static_cast<s32>(winnerArray[j + 1]));
                 if (earlier == nullptr || later == nullptr ||
-                    simulator->ComparePlayers(
+                    Tenz::cTQCSimulator::ComparePlayers(
+                        game->GetRuleSet(),
                         Tenz::cTQCSimulator::PlacementOf(static_cast<s32>(winnerArray[j + 1]), *later),
                         Tenz::cTQCSimulator::PlacementOf(static_cast<s32>(winnerArray[j]), *earlier)) <= 0)
                     continue;
@@ -409,7 +408,7 @@ s32 ModuleGameSummary::Update(const cTime& time)
     static_cast<void>(ModuleKyvScreenBase::Update(time));
     if (!m_IsActive)
         return 0;
-    if (!m_TimeHasElapsed && static_cast<u32>(time.m_Ticks - m_StartTime.m_Ticks) / 4 > kDismissDelayMs)
+    if (!m_TimeHasElapsed && static_cast<u32>((time - m_StartTime).m_Ticks) / 4 > kDismissDelayMs)
     {
         m_TimeHasElapsed = true;
         CallKyvFunctionNoArg("ShowCallout");

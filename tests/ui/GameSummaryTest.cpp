@@ -52,7 +52,10 @@ protected:
         m_Summary = BoardEntities::PlaceOne(*m_Manager, "Summary", new BlueprintModuleGameSummary());
         ASSERT_NE(Summary::GetModule(), nullptr);
         for (s32 seat = 0; seat < 4; ++seat)
+        {
             Player(seat).m_PlayerID = seat;
+            Player(seat).m_Money = 1500;
+        }
     }
     static Summary& Screen() { return *Summary::GetModule(); }
     std::vector<std::string> SummaryCalls(const std::string& start = "") const
@@ -81,7 +84,7 @@ TEST_F(GameSummary, TheSetUpSendsThePlayersTheTenTitlesAndACellOfEachRowForEachP
     const std::vector<std::string> players = SummaryCalls("SetPlayer ");
     ASSERT_EQ(players.size(), 4u);
     for (s32 place = 0; place < 4; ++place)
-        EXPECT_EQ(players[place].back(), static_cast<char>('0' + place)) << "no simulator: index order";
+        EXPECT_EQ(players[place].back(), static_cast<char>('0' + place)) << "equal players: index order";
     const std::vector<std::string> titles = SummaryCalls("SetMetricData ");
     ASSERT_EQ(titles.size(), 10u);
     EXPECT_EQ(titles.front(), "SetMetricData T_GAME_SUMMARY_MONEY_PAYOUT");
@@ -92,6 +95,29 @@ TEST_F(GameSummary, TheSetUpSendsThePlayersTheTenTitlesAndACellOfEachRowForEachP
         << "the payout in the game's own sign";
     EXPECT_EQ(SummaryCalls("SetPlayer2Data ")[6], "SetPlayer2Data 7");
     EXPECT_EQ(SummaryCalls("SetPlayer3Data ")[9], "SetPlayer3Data " + Money(420));
+}
+
+TEST_F(GameSummary, ThePlacesFollowTheRankingBestFirstAndTheirCellsFollowThePlaces)
+{
+    // Worth decides among the players still in; equal players keep index
+    // order; the first to go bankrupt is last whatever it holds.
+    Player(0).m_Money = 100;
+    Player(1).m_Money = 700;
+    Player(2).m_Money = 700;
+    Player(3).m_Money = 9000;
+    Player(3).m_MetricBankruptcyOrder = 0;
+    Player(0).m_MetricTenuraMoneyPayout = 11;
+    Player(1).m_MetricTenuraMoneyPayout = 22;
+    Clear();
+    Screen().InitialSetup();
+    EXPECT_EQ(std::vector<u32>(Screen().winnerArray.begin(), Screen().winnerArray.end()),
+              (std::vector<u32>{1, 2, 0, 3}));
+    const std::vector<std::string> players = SummaryCalls("SetPlayer ");
+    ASSERT_EQ(players.size(), 4u);
+    const std::string order = {players[0].back(), players[1].back(), players[2].back(), players[3].back()};
+    EXPECT_EQ(order, "1203");
+    EXPECT_EQ(SummaryCalls("SetPlayer0Data ").front(), "SetPlayer0Data " + GameMoney(22));
+    EXPECT_EQ(SummaryCalls("SetPlayer2Data ").front(), "SetPlayer2Data " + GameMoney(11));
 }
 
 TEST_F(GameSummary, StatisticsNamingNothingStoreTheirTextIdAndNamedOnesTheName)
@@ -147,6 +173,17 @@ TEST_F(GameSummary, TheCalloutShowsAfterTheDelayAndNothingMovesUnderTheSystemPop
     EXPECT_EQ(SummaryCalls().size(), 1u) << "once";
     // Without a seated local player no press dismisses the screen.
     EXPECT_FALSE(Screen().IsScreenDismissed());
+
+    // A set-up just before the clock's count wraps waits the same delay.
+    Screen().InitialSetup();
+    Screen().m_TimeHasElapsed = false;
+    const cTime late(0x7FFFFF00u);
+    Screen().m_StartTime = late;
+    Clear();
+    Frame(late, 1250);
+    EXPECT_TRUE(SummaryCalls().empty()) << "across the wrap, not yet past the delay";
+    Frame(late, 1251);
+    EXPECT_EQ(SummaryCalls(), (std::vector<std::string>{"ShowCallout"}));
 }
 
 TEST_F(GameSummary, AnInvitationEndsAnOpenSummaryAndScriptsReadTheThresholds)

@@ -57,6 +57,7 @@
 #include "tests/game/natives/NativesGame.h"
 #include "tests/game/world/BoardEntities.h"
 #include "tools/writers/ScriptAssembler.h"
+#include "ui/ModuleGameSummary.h"
 #include "ui/ModulePropertyManagement.h"
 
 using namespace Tenz;
@@ -667,6 +668,44 @@ TEST_F(ScriptedGame, ThePortfolioNativeAnswersTheActingPersonsChangesToShow)
     player.m_ePlayerType = wasType;
     EXPECT_EQ(Call("ClearPlayerPortfolio", {}), 1);
     EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0);
+}
+
+TEST_F(ScriptedGame, TheSummaryEndsTheGameAtThePersonsAcceptPressOnceTheCalloutShows)
+{
+    Frame();
+    RunFrontEndScript();
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingScriptedGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    // The seats' clients are handed out once every one is ready.
+    for (s32 i = 0; i < 2000 && game.GetClient(0) == nullptr; ++i)
+        Frame();
+    ASSERT_NE(game.GetClient(0), nullptr);
+    BoardEntities::PlaceOne(*entities, "Summary", new Entities::BlueprintModuleGameSummary());
+    Entities::ModuleGameSummary* summary = Entities::ModuleGameSummary::GetModule();
+    ASSERT_NE(summary, nullptr);
+    const s32 controller = world.input.GetControllerIndexFromPlayerIndex(0);
+    ASSERT_GE(controller, 0);
+    summary->InitialSetup();
+    const cTime start = summary->m_StartTime;
+    const auto frame = [&](u32 ms, bool pressed)
+    {
+        Jx::Input::ControllerState state;
+        state.mState[Entities::ModuleGameSummary::kAcceptInput] = pressed ? 1.0f : 0.0f;
+        state.mChangedOn[Entities::ModuleGameSummary::kAcceptInput] = pressed;
+        world.input.SetControllerState(static_cast<u32>(controller), state);
+        static_cast<void>(summary->Update(start + cTime::FromMs(ms)));
+    };
+    // The person's press counts only after the delay.
+    frame(1000, true);
+    EXPECT_FALSE(summary->IsScreenDismissed()) << "within the delay";
+    frame(1300, false);
+    EXPECT_TRUE(summary->m_TimeHasElapsed);
+    EXPECT_FALSE(summary->IsScreenDismissed()) << "no press";
+    frame(1340, true);
+    EXPECT_TRUE(summary->IsScreenDismissed());
+    EXPECT_FALSE(summary->m_IsActive);
+    EXPECT_FALSE(summary->m_TimeHasElapsed);
+    EXPECT_NE(game.GetState(), Tenura::IN_GAME) << "the game is ended";
 }
 
 } // namespace
