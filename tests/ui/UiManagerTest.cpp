@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -299,3 +300,27 @@ TEST_F(KeepDiscActive, EndingWhileAnOperationIsPendingClosesAfterIt)
 }
 
 } // namespace
+
+TEST_F(KeepDiscActive, AManagerDestroyedMidwayLeavesNoFileOpenAndNoReadInFlight)
+{
+    disc.Write("data2.big", {});
+    disc.Resize("data2.big", 0x2000000);
+    // More times than there are file records: each left-over file would hold one.
+    for (u32 round = 0; round < 12; ++round)
+    {
+        auto other = std::make_unique<ManagerTenuraKyv>();
+        other->StartKeepDiscActive(0);
+        // Odd rounds stop with the open in flight, even ones with a read.
+        for (u32 i = 0; round % 2 == 0 && i < 8 && other->GetKeepDiscActiveOffset() == 0; ++i)
+        {
+            if (const s32 op = other->GetKeepDiscActiveOperation(); op != 0)
+                static_cast<void>(FILESYS_waitop(op));
+            other->UpdateKeepDiscActive(now);
+        }
+        other.reset();
+    }
+    EXPECT_FALSE(FILESYS_busy());
+    const int file = FILESYS_opensync("data2.big", 0, 100);
+    ASSERT_NE(file, 0) << "a file record is still held";
+    EXPECT_TRUE(FILESYS_closesync(file, 100));
+}
