@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "tests/filesys/ArchiveTestDisc.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/ui/ScreenCalls.h"
+#include "text/Locale.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/UIScreenManager.h"
 
@@ -174,6 +176,20 @@ TEST_F(UiManagerScreenEvents, TheStrapReminderFollowsTheConsolesLanguage)
         setenv("TENURA_LANGUAGE", c.language, 1);
         EXPECT_EQ(UIScreenManager::GetStrapID(), c.screen) << c.language << " (no European product region)";
         EXPECT_EQ(ManagerTenuraKyv::GetStrapScreen(), c.screen) << c.language;
+    }
+    {
+        // A European product region changes the screen of the other languages only.
+        KESTRA::Modules::Locale locale;
+        std::strcpy(locale.m_SKU.sSKUKey, "CONSOLE_EU");
+        for (const auto& [language, screen] : {std::pair{"english", 50}, {"german", 49}})
+        {
+            setenv("TENURA_LANGUAGE", language, 1);
+            EXPECT_EQ(UIScreenManager::GetStrapID(), screen) << language << " (European product region)";
+        }
+        std::strcpy(locale.m_SKU.sSKUKey, "CONSOLE_US");
+        EXPECT_EQ(UIScreenManager::GetStrapID(), 49);
+        setenv("TENURA_LANGUAGE", "english", 1);
+        EXPECT_EQ(UIScreenManager::GetStrapID(), 48);
     }
     // No strap screen on this entity: the strap events find nothing.
     EXPECT_FALSE(ManagerTenuraKyv::LoadKyvStrapScreenEvent());
