@@ -48,6 +48,8 @@ ManagerTenuraKyv::~ManagerTenuraKyv()
     AbandonKeepDiscActive();
     if (m_SecondaryMaterialHandle >= 0)
     {
+        // No key colour falls back to the released icon.
+        Mirel::Kyv::KyvReplacementRegistry::UnregisterSecondaryReplacementMaterial(m_SecondaryMaterialHandle);
         short material = m_SecondaryMaterialHandle;
         static_cast<void>(LayerManager::UnRegister_Material(material));
     }
