@@ -52,11 +52,7 @@ public:
         const char* language = locale->Language()->Get();
         return language != nullptr && language[0] != 0 ? 1 : 0;
     }
-    bool IsEuropeanSku() const override
-    {
-        KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
-        return locale != nullptr && std::string(locale->SKU()->GetSKUKey()) == "CONSOLE_EU";
-    }
+    bool IsEuropeanSku() const override { return KESTRA::Modules::Locale::IsEuropeanProduct(); }
     // Kept by text id, every text an id was given beside the earlier ones:
     // the message box and the save library keep the pointers, and the
     // display-text service may answer a shared buffer or, after a language

@@ -22,6 +22,12 @@ u32 GetTwoDigitYear(u32 year)
     return year;
 }
 
+bool Locale::IsEuropeanProduct()
+{
+    const Locale* locale = GetSingleton();
+    return locale != nullptr && std::strcmp(locale->m_SKU.GetSKUKey(), "CONSOLE_EU") == 0;
+}
+
 void Locale::Initialise()
 {
     m_SKU.Initialise();

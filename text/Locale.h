@@ -28,6 +28,9 @@ public:
 
     // The product region first, then the language.
     void Initialise();
+    // Whether the disc's product region is the European one ("CONSOLE_EU");
+    // false before the locale exists.
+    [[nodiscard]] static bool IsEuropeanProduct();
 
     [[nodiscard]] cLanguage* Language() { return &m_Language; }
     [[nodiscard]] cSKU* SKU() { return &m_SKU; }

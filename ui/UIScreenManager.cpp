@@ -748,9 +748,7 @@ s32 UIScreenManager::GetStrapID()
     default:
         break;
     }
-    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
-    const bool european = locale != nullptr && std::string(locale->SKU()->GetSKUKey()) == "CONSOLE_EU";
-    return european ? 50 : 48;
+    return KESTRA::Modules::Locale::IsEuropeanProduct() ? 50 : 48;
 }
 
 void UIScreenManager::ForceInput(KyvInputType type)

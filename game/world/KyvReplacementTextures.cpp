@@ -81,6 +81,11 @@ bool KyvReplacementRegistry::UnregisterReplacementMaterialByRGB(u32 colour)
     return Registry().primary.erase(colour) != 0;
 }
 
+void KyvReplacementRegistry::UnregisterSecondaryReplacementMaterial(short material)
+{
+    std::erase_if(Registry().secondary, [material](const auto& entry) { return entry.second == material; });
+}
+
 void KyvReplacementRegistry::EnableReplacementMaterials()
 {
     Registry().enabled = true;

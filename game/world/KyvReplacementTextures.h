@@ -34,6 +34,8 @@ public:
     static bool RegisterSecondaryReplacementMaterialByRGB(u32 colour, short material);
     // The primary entry only; whether one went.
     static bool UnregisterReplacementMaterialByRGB(u32 colour);
+    // Every colour's secondary entry that names material.
+    static void UnregisterSecondaryReplacementMaterial(short material);
     // Nothing switches the replacements off again.
     static void EnableReplacementMaterials();
     [[nodiscard]] static bool AreReplacementMaterialsEnabled();

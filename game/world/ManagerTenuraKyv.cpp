@@ -46,8 +46,11 @@ ManagerTenuraKyv::ManagerTenuraKyv() : BasicSingleton<ManagerTenuraKyv>(this)
 
 ManagerTenuraKyv::~ManagerTenuraKyv()
 {
+    AbandonKeepDiscActive();
     if (m_SecondaryMaterialHandle >= 0)
     {
+        // No key colour falls back to the released icon.
+        Mirel::Kyv::KyvReplacementRegistry::UnregisterSecondaryReplacementMaterial(m_SecondaryMaterialHandle);
         short material = m_SecondaryMaterialHandle;
         static_cast<void>(LayerManager::UnRegister_Material(material));
     }
@@ -511,6 +514,29 @@ void ManagerTenuraKyv::EndKeepDiscActive()
         m_KeepDiscActiveState = KEEPDISCACTIVESTATE_INACTIVE;
     else
         CloseKeepDiscActiveFile();
+}
+
+void ManagerTenuraKyv::AbandonKeepDiscActive()
+{
+    // A pending read writes into this object: it is cancelled and waited for,
+    // and whatever file is open (an open that finished included) is closed.
+    if (m_FileOpHandle != 0)
+    {
+        FILESYS_cancelop(m_FileOpHandle);
+        const int status = FILESYS_waitop(m_FileOpHandle);
+        const unsigned long long result = FILESYS_completeop64(m_FileOpHandle);
+        m_FileOpHandle = 0;
+        if (m_KeepDiscActiveState == KEEPDISCACTIVESTATE_CLOSING)
+            m_KeepDiscActiveFileHandle = 0;
+        else if (status == FILESYS_STATUS_DONE && m_KeepDiscActiveFileHandle == 0 &&
+                 (m_KeepDiscActiveState == KEEPDISCACTIVESTATE_OPENING ||
+                  m_KeepDiscActiveState == KEEPDISCACTIVESTATE_STARTINGCLOSE))
+            m_KeepDiscActiveFileHandle = static_cast<s32>(result);
+    }
+    if (m_KeepDiscActiveFileHandle != 0)
+        static_cast<void>(FILESYS_closesync(m_KeepDiscActiveFileHandle, kKeepDiscActivePriority));
+    m_KeepDiscActiveFileHandle = 0;
+    m_KeepDiscActiveState = KEEPDISCACTIVESTATE_INACTIVE;
 }
 
 void ManagerTenuraKyv::CloseKeepDiscActiveFile()

@@ -352,6 +352,8 @@ private:
     // Issues the close; the file is forgotten (closing, or inactive when the
     // close could not be issued).
     void CloseKeepDiscActiveFile();
+    // Stops the machine at once, waiting for its pending operation (destruction).
+    void AbandonKeepDiscActive();
     s16 m_SecondaryMaterialHandle = -1;
     s32 m_SecondaryTextureHandle = -1;
     static inline TenuraKyvReplacementInfo s_ReplacementTextureLookup[kReplacementSlots] = {};

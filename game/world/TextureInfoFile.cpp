@@ -98,7 +98,7 @@ u32 ReadTfoLines(std::span<const u8> bytes, void (*each)(const TfoLine& line, vo
             continue;
         }
         ++skipped;
-        Trace::Line(Trace::kUi, "ui: texture information line %u skipped (a name and six numbers expected)",
+        Trace::Line(Trace::kUi, "texture information line %u skipped (a name and six numbers expected)",
                     static_cast<unsigned>(number));
     }
     return skipped;

@@ -230,10 +230,11 @@ TEST_F(KyvReplacementMaterials, TheWaitingIconBacksEveryKeyColourAndAssignedSlot
     EXPECT_EQ(found, waiting);
     EXPECT_TRUE(Released(Texture(texture))) << "the texture went";
 
-    // The manager going releases the icon.
+    // The manager going releases the icon, and no colour draws with it.
     const long iconHandle = Texture(manager->GetSecondaryTextureHandle());
     manager.reset();
     EXPECT_TRUE(Released(iconHandle));
+    EXPECT_FALSE(KyvReplacementRegistry::IsTextureReplacedRGB(0x0075FF, found));
 }
 
 // A recorded primitive's material and first texture coordinate.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "tests/filesys/ArchiveTestDisc.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/ui/ScreenCalls.h"
+#include "text/Locale.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/UIScreenManager.h"
 
@@ -174,6 +177,20 @@ TEST_F(UiManagerScreenEvents, TheStrapReminderFollowsTheConsolesLanguage)
         EXPECT_EQ(UIScreenManager::GetStrapID(), c.screen) << c.language << " (no European product region)";
         EXPECT_EQ(ManagerTenuraKyv::GetStrapScreen(), c.screen) << c.language;
     }
+    {
+        // A European product region changes the screen of the other languages only.
+        KESTRA::Modules::Locale locale;
+        std::strcpy(locale.m_SKU.sSKUKey, "CONSOLE_EU");
+        for (const auto& [language, screen] : {std::pair{"english", 50}, {"german", 49}})
+        {
+            setenv("TENURA_LANGUAGE", language, 1);
+            EXPECT_EQ(UIScreenManager::GetStrapID(), screen) << language << " (European product region)";
+        }
+        std::strcpy(locale.m_SKU.sSKUKey, "CONSOLE_US");
+        EXPECT_EQ(UIScreenManager::GetStrapID(), 49);
+        setenv("TENURA_LANGUAGE", "english", 1);
+        EXPECT_EQ(UIScreenManager::GetStrapID(), 48);
+    }
     // No strap screen on this entity: the strap events find nothing.
     EXPECT_FALSE(ManagerTenuraKyv::LoadKyvStrapScreenEvent());
     EXPECT_FALSE(ManagerTenuraKyv::IsKyvStrapScreenEventUnloaded());
@@ -299,3 +316,27 @@ TEST_F(KeepDiscActive, EndingWhileAnOperationIsPendingClosesAfterIt)
 }
 
 } // namespace
+
+TEST_F(KeepDiscActive, AManagerDestroyedMidwayLeavesNoFileOpenAndNoReadInFlight)
+{
+    disc.Write("data2.big", {});
+    disc.Resize("data2.big", 0x2000000);
+    // More times than there are file records: each left-over file would hold one.
+    for (u32 round = 0; round < 12; ++round)
+    {
+        auto other = std::make_unique<ManagerTenuraKyv>();
+        other->StartKeepDiscActive(0);
+        // Odd rounds stop with the open in flight, even ones with a read.
+        for (u32 i = 0; round % 2 == 0 && i < 8 && other->GetKeepDiscActiveOffset() == 0; ++i)
+        {
+            if (const s32 op = other->GetKeepDiscActiveOperation(); op != 0)
+                static_cast<void>(FILESYS_waitop(op));
+            other->UpdateKeepDiscActive(now);
+        }
+        other.reset();
+    }
+    EXPECT_FALSE(FILESYS_busy());
+    const int file = FILESYS_opensync("data2.big", 0, 100);
+    ASSERT_NE(file, 0) << "a file record is still held";
+    EXPECT_TRUE(FILESYS_closesync(file, 100));
+}
