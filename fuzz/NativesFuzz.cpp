@@ -160,6 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (u32 call = 0; call < 32 && at < size; ++call)
     {
         IntrinsicInfo* native = NativeAt(w.natives, take(2) % w.count);
+        // The one native that leaves the program (for the console's menu).
+        if (native->m_Ptr == &ReturnToConsoleMenu)
+            continue;
         for (u32 k = 0; k < 16; ++k)
         {
             const u32 shape = take(1);
