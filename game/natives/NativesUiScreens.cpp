@@ -144,7 +144,8 @@ bool IsEnglish()
 {
     KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
     const char* code = locale != nullptr ? locale->Language()->Get() : nullptr;
-    return code != nullptr && (std::strcmp(code, "EN-US") == 0 || std::strcmp(code, "EN-GB") == 0);
+    return code != nullptr && (std::strcmp(code, KESTRA::Modules::gpEnglishUS) == 0 ||
+                               std::strcmp(code, KESTRA::Modules::gpEnglish) == 0);
 }
 
 // A value of [min, max) that allowed accepts, drawn from the critical stream
