@@ -335,8 +335,7 @@ s32 IsScreenClosed(RegisterSlot** args)
 
 s32 CloseAllScreens(RegisterSlot**)
 {
-    for (s32 screen = 0; screen < UIScreenManager::kScreenRows; ++screen)
-        static_cast<void>(UIScreenManager::CloseSelectedScreen(screen, false));
+    UIScreenManager::CloseAllScreens(false);
     return 1;
 }
 
