@@ -44,6 +44,25 @@ IntrinsicInfo intrinsicIsKyvScreenClosed{"IsKyvScreenClosed", &IsKyvScreenClosed
 IntrinsicInfo intrinsicSetLoadScreenTip{"SetLoadScreenTip", &SetLoadScreenTip};
 IntrinsicInfo intrinsicShouldDisplayStrapScreens{"ShouldDisplayStrapScreens", &ShouldDisplayStrapScreens};
 IntrinsicInfo intrinsicCloseAllScreens{"CloseAllScreens", &CloseAllScreens};
+IntrinsicInfo intrinsicLoadKyvScreenEvent{"LoadKyvScreenEvent", &LoadKyvScreenEvent};
+IntrinsicInfo intrinsicUnloadKyvScreenEvent{"UnloadKyvScreenEvent", &UnloadKyvScreenEvent};
+IntrinsicInfo intrinsicIsKyvScreenEventLoaded{"IsKyvScreenEventLoaded", &IsKyvScreenEventLoaded};
+IntrinsicInfo intrinsicIsKyvScreenEventUnloaded{"IsKyvScreenEventUnloaded", &IsKyvScreenEventUnloaded};
+IntrinsicInfo intrinsicGetStrapScreenID{"GetStrapScreenID", &GetStrapScreenID};
+IntrinsicInfo intrinsicLoadKyvStrapScreenEvent{"LoadKyvStrapScreenEvent", &LoadKyvStrapScreenEvent};
+IntrinsicInfo intrinsicUnloadKyvStrapScreenEvent{"UnloadKyvStrapScreenEvent", &UnloadKyvStrapScreenEvent};
+IntrinsicInfo intrinsicIsKyvStrapScreenEventLoaded2{"IsKyvStrapScreenEventLoaded2",
+                                                    &IsKyvStrapScreenEventLoaded2};
+IntrinsicInfo intrinsicIsKyvStrapScreenEventUnloaded{"IsKyvStrapScreenEventUnloaded",
+                                                     &IsKyvStrapScreenEventUnloaded};
+IntrinsicInfo intrinsicStartRandomKyvLoadScreenEvent{"StartRandomKyvLoadScreenEvent",
+                                                     &StartRandomKyvLoadScreenEvent};
+IntrinsicInfo intrinsicIsRandomKyvLoadScreenEventLoaded{"IsRandomKyvLoadScreenEventLoaded",
+                                                        &IsRandomKyvLoadScreenEventLoaded};
+IntrinsicInfo intrinsicIsRandomKyvLoadScreenEventUnloaded{"IsRandomKyvLoadScreenEventUnloaded",
+                                                          &IsRandomKyvLoadScreenEventUnloaded};
+IntrinsicInfo intrinsicCloseRandomKyvLoadScreenEvent{"CloseRandomKyvLoadScreenEvent",
+                                                     &CloseRandomKyvLoadScreenEvent};
 IntrinsicInfo intrinsicEnableHomeButtonBanIconDisplay{"EnableHomeButtonBanIconDisplay",
                                                       &EnableHomeButtonBanIconDisplay};
 IntrinsicInfo intrinsicEnableSystemButtonHandling{"EnableSystemButtonHandling", &EnableSystemButtonHandling};
@@ -357,9 +376,22 @@ IntrinsicInfo* const kUnit6[] = {
     &intrinsicLaunchSpeedDiePropertySelectionScreen,
     &intrinsicCloseSpeedDiePropertySelectionScreen,
     &intrinsicIsKyvScreenClosed,
+    &intrinsicStartRandomKyvLoadScreenEvent,
+    &intrinsicIsRandomKyvLoadScreenEventLoaded,
+    &intrinsicIsRandomKyvLoadScreenEventUnloaded,
+    &intrinsicCloseRandomKyvLoadScreenEvent,
     &intrinsicSetLoadScreenTip,
+    &intrinsicLoadKyvScreenEvent,
+    &intrinsicUnloadKyvScreenEvent,
+    &intrinsicLoadKyvStrapScreenEvent,
     &intrinsicShouldDisplayStrapScreens,
     &intrinsicCloseAllScreens,
+    &intrinsicUnloadKyvStrapScreenEvent,
+    &intrinsicIsKyvScreenEventLoaded,
+    &intrinsicIsKyvScreenEventUnloaded,
+    &intrinsicIsKyvStrapScreenEventLoaded2,
+    &intrinsicIsKyvStrapScreenEventUnloaded,
+    &intrinsicGetStrapScreenID,
     &intrinsicEnableHomeButtonBanIconDisplay,
     &intrinsicEnableSystemButtonHandling,
     &intrinsicSetUiScreenStateOpen,

@@ -1,20 +1,27 @@
 // The UI's popups, the screens the front end's flow scripts open and close,
-// the loading screen's tips and the menus' set-ups.
+// the loading screens with their tips, the strap-reminder screen and the
+// menus' set-ups.
 //
 // A popup goes out as a broadcast only while an entity of its screen's kind is
 // in the level (the menu popup, the system popup, the heads-up display), and
 // the native answers whether it went; a button count outside 0 to 3 is
 // refused the same way. Screen ids from a script are checked by the screen
 // layer and the UI manager: an id outside their tables changes nothing. A set-up
-// finds its menu's module and does nothing without one. Main thread only.
+// finds its menu's module and does nothing without one. A screen's stream is
+// loaded and unloaded through its streaming module on the front end's screen
+// entity; without that module a load does nothing and both queries answer 0.
+// Main thread only.
 #include <cstdio>
+#include <cstring>
 
+#include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "game/KyvOnlineMessages.h"
 #include "game/ModuleKyvTrigger.h"
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "text/Locale.h"
 #include "text/StringManager.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleMenuBonus.h"
@@ -115,6 +122,46 @@ void StoreTip(s32 tip, const char* runtimeId)
     std::snprintf(id, sizeof(id), "T_LoadingScreen_%02d", static_cast<int>(tip));
     if (const char16_t* text = StringManager::Manager::GetStringFromDatabase(id))
         static_cast<void>(StringManager::Manager::GetMe()->AddOrUpdateDynamicString(runtimeId, text));
+}
+
+// The loading screens 39 to 46; 41 exists only in English.
+constexpr s32 kFirstLoadScreen = 39;
+constexpr s32 kLastLoadScreen = 46;
+constexpr s32 kEnglishOnlyLoadScreen = 41;
+constexpr s32 kNoLoadScreen = -1;
+// The random loading screen and tips of the last start, and the screen
+// being shown (none until the first start).
+s32 gCurrentLoadScreen = kNoLoadScreen;
+s32 gPreviousLoadScreen = kNoLoadScreen;
+s32 gPreviousTips[2] = {-1, -1};
+
+bool IsLoadScreen(s32 screen)
+{
+    return screen >= kFirstLoadScreen && screen <= kLastLoadScreen;
+}
+
+bool IsEnglish()
+{
+    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+    const char* code = locale != nullptr ? locale->Language()->Get() : nullptr;
+    return code != nullptr && (std::strcmp(code, KESTRA::Modules::gpEnglishUS) == 0 ||
+                               std::strcmp(code, KESTRA::Modules::gpEnglish) == 0);
+}
+
+// A value of [min, max) that allowed accepts, drawn from the critical stream
+// until one is. A generator stuck on one value (a seed that puts it in its
+// zero state) would draw forever, so after kDraws tries the first allowed
+// value in order is taken. Every caller allows some value of its range.
+template <typename Allowed> s32 DrawAllowed(RandomNumberManager& random, s32 min, s32 max, Allowed allowed)
+{
+    constexpr int kDraws = 256;
+    for (int draw = 0; draw < kDraws; ++draw)
+        if (const s32 value = random.Rand(min, max); allowed(value))
+            return value;
+    s32 value = min;
+    while (value + 1 < max && !allowed(value))
+        ++value;
+    return value;
 }
 
 } // namespace
@@ -288,9 +335,113 @@ s32 IsScreenClosed(RegisterSlot** args)
 
 s32 CloseAllScreens(RegisterSlot**)
 {
-    for (s32 screen = 0; screen < UIScreenManager::kScreenRows; ++screen)
-        static_cast<void>(UIScreenManager::CloseSelectedScreen(screen, false));
+    UIScreenManager::CloseAllScreens(false);
     return 1;
+}
+
+s32 LoadKyvScreenEvent(RegisterSlot** args)
+{
+    static_cast<void>(ManagerTenuraKyv::LoadKyvScreenEvent(Int(args, 0)));
+    return 0;
+}
+
+s32 UnloadKyvScreenEvent(RegisterSlot** args)
+{
+    static_cast<void>(ManagerTenuraKyv::UnloadKyvScreenEvent(Int(args, 0)));
+    return 0;
+}
+
+s32 IsKyvScreenEventLoaded(RegisterSlot** args)
+{
+    return Answer(ManagerTenuraKyv::IsKyvScreenEventLoaded(Int(args, 0)));
+}
+
+s32 IsKyvScreenEventUnloaded(RegisterSlot** args)
+{
+    return Answer(ManagerTenuraKyv::IsKyvScreenEventUnloaded(Int(args, 0)));
+}
+
+s32 GetStrapScreenID(RegisterSlot**)
+{
+    return UIScreenManager::GetStrapID();
+}
+
+s32 LoadKyvStrapScreenEvent(RegisterSlot**)
+{
+    // The disc keeps spinning until the reminder is unloaded.
+    static_cast<void>(ManagerTenuraKyv::LoadKyvStrapScreenEvent());
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        kyv->StartKeepDiscActive(0);
+    return 0;
+}
+
+s32 UnloadKyvStrapScreenEvent(RegisterSlot**)
+{
+    static_cast<void>(ManagerTenuraKyv::UnloadKyvStrapScreenEvent());
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        kyv->EndKeepDiscActive();
+    return 0;
+}
+
+s32 IsKyvStrapScreenEventLoaded2(RegisterSlot**)
+{
+    return Answer(ManagerTenuraKyv::IsKyvStrapScreenEventLoaded() &&
+                  UIScreenManager::IsScreenShowing(ManagerTenuraKyv::GetStrapScreen()));
+}
+
+s32 IsKyvStrapScreenEventUnloaded(RegisterSlot**)
+{
+    return Answer(ManagerTenuraKyv::IsKyvStrapScreenEventUnloaded());
+}
+
+s32 StartRandomKyvLoadScreenEvent(RegisterSlot**)
+{
+    RandomNumberManager* random = RandomNumberManager::GetSingleton();
+    if (random == nullptr)
+        return 0;
+    random->SetCriticalSeed(static_cast<s32>(KESTRA::Clocks::GetActiveGameClockMs()));
+    // Two different tips, neither shown last time.
+    const auto notPrevious = [](s32 tip) { return tip != gPreviousTips[0] && tip != gPreviousTips[1]; };
+    const s32 tipA = DrawAllowed(*random, 0, kTips, notPrevious);
+    const s32 tipB = DrawAllowed(*random, 0, kTips, [&](s32 tip) { return tip != tipA && notPrevious(tip); });
+    StoreTip(tipA, "T_LoadingText_00");
+    StoreTip(tipB, "T_LoadingText_01");
+    // Another screen than last time, and 41 only in English.
+    const bool english = IsEnglish();
+    const s32 screen = DrawAllowed(*random, kFirstLoadScreen, kLastLoadScreen + 1,
+                                   [&](s32 candidate) {
+                                       return candidate != gPreviousLoadScreen &&
+                                              (candidate != kEnglishOnlyLoadScreen || english);
+                                   });
+    gCurrentLoadScreen = screen;
+    static_cast<void>(ManagerTenuraKyv::LoadKyvScreenEvent(screen));
+    BroadcastNoData<Msg::MESSAGE_STARTLOADINGSCREEN>();
+    gPreviousTips[0] = tipA;
+    gPreviousTips[1] = tipB;
+    gPreviousLoadScreen = screen;
+    return 0;
+}
+
+s32 IsRandomKyvLoadScreenEventLoaded(RegisterSlot**)
+{
+    return Answer(IsLoadScreen(gCurrentLoadScreen) &&
+                  ManagerTenuraKyv::IsKyvScreenEventLoaded(gCurrentLoadScreen));
+}
+
+s32 IsRandomKyvLoadScreenEventUnloaded(RegisterSlot**)
+{
+    return Answer(IsLoadScreen(gCurrentLoadScreen) &&
+                  ManagerTenuraKyv::IsKyvScreenEventUnloaded(gCurrentLoadScreen));
+}
+
+s32 CloseRandomKyvLoadScreenEvent(RegisterSlot**)
+{
+    if (IsLoadScreen(gCurrentLoadScreen))
+    {
+        static_cast<void>(ManagerTenuraKyv::UnloadKyvScreenEvent(gCurrentLoadScreen));
+        BroadcastNoData<Msg::MESSAGE_STOPLOADINGSCREEN>();
+    }
+    return 0;
 }
 
 s32 ShouldDisplayStrapScreens(RegisterSlot**)

@@ -194,32 +194,38 @@ protected:
 
 TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
 {
-    EXPECT_EQ(GetIntrinsicCount(), 655u);
+    EXPECT_EQ(GetIntrinsicCount(), 668u);
     EXPECT_STREQ(g_pIntrinsics->m_Name, "LoadedGameNeedsToPassGo") << "the last of unit 9 heads the list";
     EXPECT_STREQ(GetIntrinsic(1)->m_Name, "AddScriptToHFSMGeneric");
-    // Unit 6: the UI's natives after the goal natives, in their order with
-    // the loading-screen and strap-screen stream natives left out; unit 7:
+    // Unit 6: the UI's natives after the goal natives, in their order; unit 7:
     // the 28 after the spawner and animation natives; unit 8 follows
     // unchanged.
     EXPECT_STREQ(GetIntrinsic(286)->m_Name, "GetGoalEntity");
     EXPECT_STREQ(GetIntrinsic(287)->m_Name, "GetLastButtonPressAndClearQueue");
     EXPECT_STREQ(GetIntrinsic(307)->m_Name, "IsPreGameLandingScreenDisplaying_Offline");
-    EXPECT_STREQ(GetIntrinsic(317)->m_Name, "EnableSystemButtonHandling");
-    EXPECT_STREQ(GetIntrinsic(344)->m_Name, "SetLastButtonPressed");
-    EXPECT_STREQ(GetIntrinsic(373)->m_Name, "SetMenuBackgroundTitle");
-    EXPECT_STREQ(GetIntrinsic(374)->m_Name, "GetNumSpawned");
-    EXPECT_STREQ(GetIntrinsic(394)->m_Name, "IsCurrentAnimationNamed");
-    EXPECT_STREQ(GetIntrinsic(395)->m_Name, "SetDemoPlayer");
-    EXPECT_STREQ(GetIntrinsic(422)->m_Name, "StopPedestrians");
-    EXPECT_STREQ(GetIntrinsic(423)->m_Name, "IsMoving");
+    EXPECT_STREQ(GetIntrinsic(312)->m_Name, "IsKyvScreenClosed");
+    EXPECT_STREQ(GetIntrinsic(313)->m_Name, "StartRandomKyvLoadScreenEvent");
+    EXPECT_STREQ(GetIntrinsic(316)->m_Name, "CloseRandomKyvLoadScreenEvent");
+    EXPECT_STREQ(GetIntrinsic(317)->m_Name, "SetLoadScreenTip");
+    EXPECT_STREQ(GetIntrinsic(320)->m_Name, "LoadKyvStrapScreenEvent");
+    EXPECT_STREQ(GetIntrinsic(322)->m_Name, "CloseAllScreens");
+    EXPECT_STREQ(GetIntrinsic(323)->m_Name, "UnloadKyvStrapScreenEvent");
+    EXPECT_STREQ(GetIntrinsic(328)->m_Name, "GetStrapScreenID");
+    EXPECT_STREQ(GetIntrinsic(330)->m_Name, "EnableSystemButtonHandling");
+    EXPECT_STREQ(GetIntrinsic(357)->m_Name, "SetLastButtonPressed");
+    EXPECT_STREQ(GetIntrinsic(386)->m_Name, "SetMenuBackgroundTitle");
+    EXPECT_STREQ(GetIntrinsic(387)->m_Name, "GetNumSpawned");
+    EXPECT_STREQ(GetIntrinsic(407)->m_Name, "IsCurrentAnimationNamed");
+    EXPECT_STREQ(GetIntrinsic(408)->m_Name, "SetDemoPlayer");
+    EXPECT_STREQ(GetIntrinsic(435)->m_Name, "StopPedestrians");
+    EXPECT_STREQ(GetIntrinsic(436)->m_Name, "IsMoving");
     // Unit 9: the framework's three, then the game's 159.
-    EXPECT_STREQ(GetIntrinsic(494)->m_Name, "IsStreamLoadFinished");
-    EXPECT_STREQ(GetIntrinsic(496)->m_Name, "StopSimulation");
-    EXPECT_STREQ(GetIntrinsic(497)->m_Name, "IsLanguageLoaded");
-    EXPECT_STREQ(GetIntrinsic(655)->m_Name, "LoadedGameNeedsToPassGo");
-    // The census so far: unit 6 eighty-nine of 102, unit 7 forty-nine, unit
-    // 9 all 162.
-    EXPECT_EQ(GameNativesUnit6().size() + 2, 89u);
+    EXPECT_STREQ(GetIntrinsic(507)->m_Name, "IsStreamLoadFinished");
+    EXPECT_STREQ(GetIntrinsic(509)->m_Name, "StopSimulation");
+    EXPECT_STREQ(GetIntrinsic(510)->m_Name, "IsLanguageLoaded");
+    EXPECT_STREQ(GetIntrinsic(668)->m_Name, "LoadedGameNeedsToPassGo");
+    // The census so far: unit 6 all 102, unit 7 forty-nine, unit 9 all 162.
+    EXPECT_EQ(GameNativesUnit6().size() + 2, 102u);
     EXPECT_EQ(GameNativesUnit7().size() + 21, 49u);
     EXPECT_EQ(GameNativesUnit9().size() + 3, 162u);
     EXPECT_FALSE(HasDuplicateIntrinsicHash());
@@ -227,7 +233,7 @@ TEST_F(GameNatives, TheGameNativesTakeTheirPlacesInUnitsSixSevenAndNine)
     AddGameNatives();
     ClearIntrinsics();
     RegisterScriptIntrinsics();
-    EXPECT_EQ(GetIntrinsicCount(), 655u);
+    EXPECT_EQ(GetIntrinsicCount(), 668u);
 }
 
 TEST_F(GameNatives, TheRegistryRefusesAUnitOutsideOneToNine)

@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "entities/Blueprint.h"
 #include "entities/KilnorMessage.h"
+#include "foundation/loop/Clocks.h"
+#include "foundation/services/RandomNumber.h"
 #include "foundation/services/RandomNumberManager.h"
 #include "game/KyvOnlineMessages.h"
 #include "game/natives/GameNatives.h"
@@ -25,6 +29,7 @@
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
 #include "tests/ui/ScreenCalls.h"
+#include "text/Locale.h"
 #include "text/StringManager.h"
 #include "text/StringTableDataManager.h"
 #include "tools/writers/LocaleWriter.h"
@@ -32,6 +37,7 @@
 #include "ui/KyvManager.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
+#include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleMenuMain.h"
 #include "ui/ModuleOnlineLobby.h"
 #include "ui/ModuleTestOnline.h"
@@ -85,7 +91,8 @@ public:
                              M::MESSAGE_TRC_POPUP_STARTSCREEN, M::MESSAGE_TRC_POPUP_CLOSESCREEN,
                              M::MESSAGE_LAUNCH_HUD_POPUP, M::MESSAGE_LAUNCH_PREGAMELANDINGSCREEN,
                              M::MESSAGE_ONLINETOKENSELECT_OPENSCREEN, M::MESSAGE_LAUNCH_MENUHOUSERULES,
-                             M::MESSAGE_LAUNCH_SPEEDDIESELECTION, M::MESSAGE_CLOSE_SPEEDDIESELECTION})
+                             M::MESSAGE_LAUNCH_SPEEDDIESELECTION, M::MESSAGE_CLOSE_SPEEDDIESELECTION,
+                             M::MESSAGE_STARTLOADINGSCREEN, M::MESSAGE_STOPLOADINGSCREEN})
             m_Entity.DoRegisterForMessage(id, this);
     }
 
@@ -401,25 +408,63 @@ TEST_F(UiNatives, TheAcceptPressOfControllerZeroMakesItTheActiveController)
     Jx::Input::InputManManager::SetActiveControllerIndex(static_cast<u32>(active));
 }
 
+// The string tables with the 44 loading-screen tips, tip n reading "Tip "
+// and the n-th character from 'A'.
+struct TipTable
+{
+    TipTable() : texts(Texts()), asset(StringTableFixture::Write(Rows(texts)))
+    {
+        loaded = KESTRA::StringTableDataManager::AssetLoad(asset.data(), asset.size(), "Strings") ==
+                 KESTRA::kStringTableOk;
+    }
+    ~TipTable()
+    {
+        if (loaded)
+            KESTRA::StringTableDataManager::AssetUnLoad(asset.data());
+    }
+    // The tip whose text a run-time text shows, -1 for none.
+    [[nodiscard]] s32 Shown(const char* runtimeId) const
+    {
+        const char16_t* text = StringManager::Manager::GetMe()->GetDynamicString(runtimeId);
+        const auto it =
+            text != nullptr ? std::find(texts.begin(), texts.end(), std::u16string(text)) : texts.end();
+        return it != texts.end() ? static_cast<s32>(it - texts.begin()) : -1;
+    }
+
+    static std::vector<std::u16string> Texts()
+    {
+        std::vector<std::u16string> texts;
+        for (int tip = 0; tip < 44; ++tip)
+            texts.push_back(u"Tip " + std::u16string(1, static_cast<char16_t>(u'A' + tip)));
+        return texts;
+    }
+    static std::vector<std::pair<std::string, std::u16string>> Rows(const std::vector<std::u16string>& texts)
+    {
+        std::vector<std::pair<std::string, std::u16string>> rows;
+        for (std::size_t tip = 0; tip < texts.size(); ++tip)
+        {
+            char id[24];
+            std::snprintf(id, sizeof id, "T_LoadingScreen_%02d", static_cast<int>(tip));
+            rows.emplace_back(id, texts[tip]);
+        }
+        return rows;
+    }
+
+    KESTRA::StringTableDataManager service;
+    std::vector<std::u16string> texts;
+    LocaleFixture::ExactBuffer asset;
+    bool loaded = false;
+};
+
 // A tip is drawn from the 44 and its text becomes the loading screen's; a
 // tip the tables lack leaves the text as it was.
 TEST_F(UiNatives, TheLoadingScreensTipComesFromTheStringTables)
 {
     StringManager::Manager& strings = *StringManager::Manager::GetMe();
     RandomNumberManager random;
-    KESTRA::StringTableDataManager service;
-    std::vector<std::pair<std::string, std::u16string>> tips;
-    std::vector<std::u16string> texts;
-    for (int tip = 0; tip < 44; ++tip)
-    {
-        char id[24];
-        std::snprintf(id, sizeof id, "T_LoadingScreen_%02d", tip);
-        texts.push_back(u"Tip " + std::u16string(1, static_cast<char16_t>(u'A' + tip)));
-        tips.emplace_back(id, texts.back());
-    }
-    LocaleFixture::ExactBuffer asset(StringTableFixture::Write(tips));
-    ASSERT_EQ(KESTRA::StringTableDataManager::AssetLoad(asset.data(), asset.size(), "Strings"),
-              KESTRA::kStringTableOk);
+    std::optional<TipTable> table(std::in_place);
+    ASSERT_TRUE(table->loaded);
+    const std::vector<std::u16string>& texts = table->texts;
     // The tip the critical stream draws is the one shown, one-digit tips
     // included.
     bool oneDigit = false;
@@ -436,11 +481,203 @@ TEST_F(UiNatives, TheLoadingScreensTipComesFromTheStringTables)
         EXPECT_EQ(std::u16string(shown), texts[static_cast<std::size_t>(tip)]) << tip;
     }
     EXPECT_TRUE(oneDigit) << "the seeds reach a tip below 10";
-    KESTRA::StringTableDataManager::AssetUnLoad(asset.data());
+    table.reset();
     ASSERT_TRUE(strings.AddOrUpdateDynamicString("T_LoadingText_00", u"Kept"));
     EXPECT_EQ(Call("SetLoadScreenTip", {}), 1);
     EXPECT_EQ(std::u16string(strings.GetDynamicString("T_LoadingText_00")), u"Kept");
     strings.RemoveDynamicString("T_LoadingText_00");
+}
+
+// The front end's screen entity with the streaming modules of the loading
+// screens 39 to 46 and the strap reminders 48 to 54, and an entity that hears
+// the loading screen's start and stop.
+class LoadScreenNatives : public UiNatives
+{
+protected:
+    void SetUp() override
+    {
+        UiNatives::SetUp();
+        UIScreenManager::InstallScreenCalls();
+        std::vector<Entities::BlueprintModuleBase*> modules;
+        for (u32 screen = 39; screen <= 54; ++screen)
+            if (screen != 47)
+            {
+                auto* module = new Entities::BlueprintModuleKYVScreen;
+                module->m_ScreenID = screen;
+                modules.push_back(module);
+            }
+        MakeWith("Screens", modules, Entities::MakeKindOfBits({KindOf::KINDOF_HUD_KYVSCREEN}));
+        MakeScreen("Loading", KindOf::KINDOF_MENUPOPUP);
+        // Every stream starts unloaded.
+        for (s32 screen = 39; screen <= 54; ++screen)
+            if (Stream(screen) != nullptr)
+            {
+                Stream(screen)->Deactivate();
+                Settle(screen);
+            }
+        ASSERT_TRUE(m_Tips.loaded);
+    }
+    void TearDown() override
+    {
+        for (KyvEventPolicy& policy : KyvEventPolicyManager::It()->m_KyvPolicies)
+            policy.Enable(false);
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime();
+        UiNatives::TearDown();
+    }
+    static Entities::ModuleKYVScreen* Stream(s32 screen)
+    {
+        return static_cast<Entities::ModuleKYVScreen*>(ManagerTenuraKyv::FindFirstModuleKYVScreen(screen));
+    }
+    // The updates that carry a closing stream to unloaded.
+    static void Settle(s32 screen)
+    {
+        for (int update = 0; update < 3; ++update)
+            static_cast<void>(Stream(screen)->Update(cTime(0u)));
+    }
+    // The screens whose stream is asked for.
+    static std::vector<s32> Loading()
+    {
+        std::vector<s32> screens;
+        for (s32 screen = 39; screen <= 54; ++screen)
+            if (Stream(screen) != nullptr && Stream(screen)->m_State == Entities::KYVSTREAM_STATE_LOADED)
+                screens.push_back(screen);
+        return screens;
+    }
+
+    RandomNumberManager m_Random;
+    KESTRA::Modules::Locale m_Locale;
+    TipTable m_Tips;
+};
+
+// Each start loads one loading screen other than the last one with two
+// tips, neither of them shown last time; a close unloads it.
+TEST_F(LoadScreenNatives, EachRandomLoadingScreenDiffersFromTheLastAndSoDoItsTips)
+{
+    m_Locale.Language()->Set("EN-GB");
+    s32 previousScreen = -1;
+    s32 previousTips[2] = {-1, -1};
+    std::vector<bool> seen(47, false);
+    for (u32 start = 0; start < 200; ++start)
+    {
+        // The clock reseeds the draws: the same time for the first starts
+        // makes the same first draws, which the previous ones then refuse.
+        const u32 ms = start < 8 ? 5000u : 5000u + 977u * start;
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime::FromMs(ms);
+        EXPECT_EQ(Call("StartRandomKyvLoadScreenEvent", {}), 0);
+        const std::vector<s32> loading = Loading();
+        ASSERT_EQ(loading.size(), 1u) << start;
+        const s32 screen = loading[0];
+        EXPECT_GE(screen, 39);
+        EXPECT_LE(screen, 46);
+        EXPECT_NE(screen, previousScreen) << start;
+        seen[static_cast<std::size_t>(screen)] = true;
+        const s32 tipA = m_Tips.Shown("T_LoadingText_00");
+        const s32 tipB = m_Tips.Shown("T_LoadingText_01");
+        ASSERT_GE(tipA, 0);
+        ASSERT_GE(tipB, 0);
+        EXPECT_NE(tipA, tipB);
+        for (const s32 previous : previousTips)
+        {
+            EXPECT_NE(tipA, previous) << start;
+            EXPECT_NE(tipB, previous) << start;
+        }
+        EXPECT_EQ(HeardBy(Heard(), "Loading"),
+                  Strings{"msg" + std::to_string(M::MESSAGE_STARTLOADINGSCREEN)});
+        EXPECT_EQ(Call("IsRandomKyvLoadScreenEventLoaded", {}), 0) << "asked for, not shown";
+        EXPECT_EQ(Call("IsRandomKyvLoadScreenEventUnloaded", {}), 0);
+
+        EXPECT_EQ(Call("CloseRandomKyvLoadScreenEvent", {}), 0);
+        EXPECT_EQ(Stream(screen)->m_State, Entities::KYVSTREAM_STATE_START_WAIT_TO_CLOSE);
+        EXPECT_EQ(HeardBy(Heard(), "Loading"), Strings{"msg" + std::to_string(M::MESSAGE_STOPLOADINGSCREEN)});
+        Settle(screen);
+        EXPECT_EQ(Call("IsRandomKyvLoadScreenEventUnloaded", {}), 1);
+        previousScreen = screen;
+        previousTips[0] = tipA;
+        previousTips[1] = tipB;
+    }
+    EXPECT_TRUE(seen[41]) << "English has screen 41";
+}
+
+// Screen 41 exists only in English. A game time that puts the generator in
+// its zero state (every draw 0) still finds tips and a screen.
+TEST_F(LoadScreenNatives, OtherLanguagesNeverGetScreen41AndAStuckGeneratorStillChooses)
+{
+    m_Locale.Language()->Set("FR-FR");
+    for (int start = 0; start < 40; ++start)
+    {
+        KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = cTime::FromMs(1000u + 131u * start);
+        EXPECT_EQ(Call("StartRandomKyvLoadScreenEvent", {}), 0);
+        const std::vector<s32> loading = Loading();
+        ASSERT_EQ(loading.size(), 1u);
+        EXPECT_NE(loading[0], 41) << start;
+        EXPECT_EQ(Call("CloseRandomKyvLoadScreenEvent", {}), 0);
+        Settle(loading[0]);
+    }
+
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] =
+        cTime::FromMs(static_cast<u32>(RandomNumber::kMask));
+    s32 previousScreen = -1;
+    for (int start = 0; start < 3; ++start)
+    {
+        EXPECT_EQ(Call("StartRandomKyvLoadScreenEvent", {}), 0);
+        const std::vector<s32> loading = Loading();
+        ASSERT_EQ(loading.size(), 1u);
+        EXPECT_NE(loading[0], previousScreen);
+        EXPECT_NE(loading[0], 41);
+        EXPECT_NE(m_Tips.Shown("T_LoadingText_00"), m_Tips.Shown("T_LoadingText_01"));
+        EXPECT_EQ(Call("CloseRandomKyvLoadScreenEvent", {}), 0);
+        Settle(loading[0]);
+        previousScreen = loading[0];
+    }
+}
+
+// Streams by screen id from a script: ids without a streaming module (or
+// outside every table) do nothing and answer 0.
+TEST_F(LoadScreenNatives, ScreenStreamsLoadAndUnloadByIdAndUnknownIdsDoNothing)
+{
+    Run({
+        {"IsKyvScreenEventUnloaded", {44}, 1},
+        {"LoadKyvScreenEvent", {44}, 0},
+        {"IsKyvScreenEventLoaded", {44}, 0}, // asked for, not shown
+        {"IsKyvScreenEventUnloaded", {44}, 0},
+        {"UnloadKyvScreenEvent", {44}, 0},
+    });
+    EXPECT_EQ(Stream(44)->m_State, Entities::KYVSTREAM_STATE_START_WAIT_TO_CLOSE);
+    for (const s32 id : {47, 13, -1, 56, 0x7FFFFFFF, static_cast<s32>(0x80000000u)})
+    {
+        EXPECT_EQ(Call("LoadKyvScreenEvent", {id}), 0) << id;
+        EXPECT_EQ(Call("UnloadKyvScreenEvent", {id}), 0) << id;
+        EXPECT_EQ(Call("IsKyvScreenEventLoaded", {id}), 0) << id;
+        EXPECT_EQ(Call("IsKyvScreenEventUnloaded", {id}), 0) << id;
+    }
+    EXPECT_TRUE(Loading().empty());
+}
+
+// The strap reminder of the console's language is streamed in with the disc
+// kept spinning, and out with the reads ended.
+TEST_F(LoadScreenNatives, TheStrapReminderOfTheLanguageKeepsTheDiscSpinningWhileLoaded)
+{
+    const char* old = std::getenv("TENURA_LANGUAGE");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("TENURA_LANGUAGE", "french", 1);
+    EXPECT_EQ(Call("GetStrapScreenID", {}), 52);
+    EXPECT_EQ(Call("IsKyvStrapScreenEventUnloaded", {}), 1);
+    EXPECT_EQ(Call("LoadKyvStrapScreenEvent", {}), 0);
+    EXPECT_EQ(Loading(), std::vector<s32>{52});
+    EXPECT_EQ(m_Kyv.GetKeepDiscActiveState(), ManagerTenuraKyv::KEEPDISCACTIVESTATE_OPENING);
+    EXPECT_EQ(Call("IsKyvStrapScreenEventLoaded2", {}), 0) << "asked for, not shown";
+    EXPECT_EQ(Call("IsKyvStrapScreenEventUnloaded", {}), 0);
+    EXPECT_EQ(Call("UnloadKyvStrapScreenEvent", {}), 0);
+    EXPECT_EQ(Stream(52)->m_State, Entities::KYVSTREAM_STATE_START_WAIT_TO_CLOSE);
+    EXPECT_NE(m_Kyv.GetKeepDiscActiveState(), ManagerTenuraKyv::KEEPDISCACTIVESTATE_OPENING);
+    Settle(52);
+    EXPECT_EQ(Call("IsKyvStrapScreenEventUnloaded", {}), 1);
+    setenv("TENURA_LANGUAGE", "german", 1);
+    EXPECT_EQ(Call("GetStrapScreenID", {}), 49);
+    if (old != nullptr)
+        setenv("TENURA_LANGUAGE", saved.c_str(), 1);
+    else
+        unsetenv("TENURA_LANGUAGE");
 }
 
 TEST_F(UiNatives, TheTitleScreenIsPassedAndTheConstantNativesAnswerTheirValues)
