@@ -220,7 +220,7 @@ private:
 bool ReadBoard(const std::vector<Line>& lines, Source& source, Texts& texts, std::string& error)
 {
     using namespace TQTileTypes;
-    const std::map<std::string, TQTileTypes::TQTileTypes> kinds = {
+    const std::map<std::string, ::TQTileTypes::TQTileTypes> kinds = {
         {"go", GO},     {"skellan", SKELLAN}, {"tolvanechest", TOLVANECHEST}, {"free", FREE}, {"goto", GOTO},
         {"jail", JAIL}, {"tax", TAX}};
     for (const Line& line : lines)
@@ -294,7 +294,7 @@ bool ReadCards(const std::vector<Line>& lines, Source& source, Texts& texts, std
     const std::map<std::string, DeckType::DeckType> decks = {{"skellan", DeckType::SKELLAN},
                                                              {"tolvanechest", DeckType::TOLVANE_CHEST}};
     using namespace CardType;
-    const std::map<std::string, CardType::CardType> effects = {
+    const std::map<std::string, ::CardType::CardType> effects = {
         {"fine", FINE},
         {"collect", COLLECT},
         {"move", MOVE},
@@ -313,18 +313,19 @@ bool ReadCards(const std::vector<Line>& lines, Source& source, Texts& texts, std
         {"earthquake", EARTHQUAKE},
         {"propertyboom", PROPERTYBOOM}};
     using namespace DialogCardType;
-    const std::map<std::string, DialogCardType::DialogCardType> pictures = {{"none", DialogCardType::NONE},
-                                                                            {"advance", ADVANCE},
-                                                                            {"birthday", BIRTHDAY},
-                                                                            {"crikey", CRIKEY},
-                                                                            {"free", FREE},
-                                                                            {"goback", GOBACK},
-                                                                            {"great", GREAT},
-                                                                            {"jail", JAIL},
-                                                                            {"jail_small", JAIL_SMALL},
-                                                                            {"payup", PAYUP},
-                                                                            {"repairs", REPAIRS},
-                                                                            {"twizzler", TWIZZLER}};
+    const std::map<std::string, ::DialogCardType::DialogCardType> pictures = {
+        {"none", ::DialogCardType::NONE},
+        {"advance", ADVANCE},
+        {"birthday", BIRTHDAY},
+        {"crikey", CRIKEY},
+        {"free", FREE},
+        {"goback", GOBACK},
+        {"great", GREAT},
+        {"jail", JAIL},
+        {"jail_small", JAIL_SMALL},
+        {"payup", PAYUP},
+        {"repairs", REPAIRS},
+        {"twizzler", TWIZZLER}};
     for (const Line& line : lines)
     {
         Fields f(line, error);
