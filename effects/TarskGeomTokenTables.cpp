@@ -35,6 +35,10 @@ constexpr u32 kType = offsetof(cParticleWaveForm, mType), kWaveBase = offsetof(c
               kClampMaxVariance = offsetof(cParticleWaveForm, mClampMaxVariance);
 static_assert(kPos == 0 && kScale == 272 && kRot == 544 && kFlags == 892 && kWaveX == 96 && kType == 4);
 
+// The rotation trajectory's six vector rows stand twice and the scale
+// trajectory's three times, as the stored table has them (176 rows); a look-up
+// takes the first, so the later copies are never reached but keep the rows'
+// count and places.
 sTarskMemberToken sDesTokens[] = {
     {TARSK_MEMBER_FP32, 0, offsetof(D, mDotProdAdd), "DOTPROD_ADD"},
     {TARSK_MEMBER_FP32, 0, offsetof(D, mDotProdBase), "DOTPROD_BASE"},
