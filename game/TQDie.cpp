@@ -224,6 +224,32 @@ cMatrix cTQDie::FacingMatrix(const sTQSceneView& view) const
     return m;
 }
 
+cMatrix cTQDie::CalcEffectMatrix(const sTQSceneView& view) const
+{
+    return WithTranslation(FacingMatrix(view) * RotateX(kPi * 0.5f), mPosition);
+}
+
+void cTQDie::OnPlayerHighlight(s32 player)
+{
+    mHighlightPlayer = player;
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    board.TriggerDieSelectionEffect(CalcEffectMatrix(board.GetView()), player);
+    mHighlightEffectIdx = player;
+}
+
+void cTQDie::OnPlayerUnhighlight()
+{
+    mHighlightPlayer = -1;
+    StopHighlightEffect();
+}
+
+void cTQDie::StopHighlightEffect()
+{
+    if (mHighlightEffectIdx >= 0)
+        cTQGameSceneBoard::GetSingleton()->StopDieSelectionEffect(mHighlightEffectIdx);
+    mHighlightEffectIdx = -1;
+}
+
 cMatrix cTQDie::TargetFacing(const sTQSceneView& view)
 {
     cMatrix m;
@@ -368,6 +394,8 @@ bool cTQDie::Update(const sTQSceneView& view, const cTime& now)
     if (mpEntity == nullptr)
         return true;
     cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    if (mHighlightEffectIdx >= 0)
+        board.UpdateDieSelectionEffectPos(mHighlightEffectIdx, CalcEffectMatrix(view));
     switch (mState)
     {
     case DIESTATE_WORLD:
@@ -581,7 +609,7 @@ void cTQDie::FlyToPlayerCorner(s32 corner, s32 slot, const sTQSceneView& view, c
     mTargetRotationMatrix =
         WithTranslation(GenerateCornerMatrix(mCornerResult) * TargetFacing(view), mTarget);
     mStartScale = mEndScale = 0.0625f;
-    mHighlightEffectIdx = -1;
+    StopHighlightEffect();
 }
 
 void cTQDie::Fly(s32 slot, const sTQSceneView& view)

@@ -119,8 +119,15 @@ public:
     // player whose highlight it shows (-1 none).
     void LerpScale(f32 scale) { mSelectionScale = scale; }
     [[nodiscard]] f32 GetSelectionScale() const { return mSelectionScale; }
-    void OnPlayerHighlight(s32 player) { mHighlightPlayer = player; }
-    void OnPlayerUnhighlight() { mHighlightPlayer = -1; }
+    // The seat's die-selection highlight starts over the die (turned to the
+    // board's camera) and follows it while the die updates; the unhighlight
+    // (and a flight to a corner) stops it.
+    void OnPlayerHighlight(s32 player);
+    void OnPlayerUnhighlight();
+    // The highlight's matrix: the die turned to the view's camera, then a
+    // quarter turn about x, at the die's position.
+    [[nodiscard]] cMatrix CalcEffectMatrix(const Tenz::sTQSceneView& view) const;
+    [[nodiscard]] s32 GetHighlightEffectSeat() const { return mHighlightEffectIdx; }
     [[nodiscard]] s32 GetHighlightPlayer() const { return mHighlightPlayer; }
     [[nodiscard]] eDieState GetState() const { return mState; }
     [[nodiscard]] SubstatesOf_DIESTATE_WORLD GetSubstate() const { return mSubstate; }
@@ -189,6 +196,8 @@ private:
     // The camera-facing matrix at the die's position.
     [[nodiscard]] cMatrix FacingMatrix(const Tenz::sTQSceneView& view) const;
     static cMatrix TargetFacing(const Tenz::sTQSceneView& view);
+    // Stops a running selection highlight (none: nothing).
+    void StopHighlightEffect();
     void StopTumbling(const Tenz::sTQSceneView& view, const cTime& now);
     void MoveBetween(const cTime& now, bool scaleToo);
     void SetEntityMatrix(const cMatrix& matrix)

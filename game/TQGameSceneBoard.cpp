@@ -27,6 +27,8 @@
 #include "rules/state/BoardVersion.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
+#include "rules/state/TQPropertyTile.h"
+#include "rules/state/TQTenura.h"
 
 cTQGameSceneBoard cTQGameSceneBoard::s_Singleton;
 
@@ -88,6 +90,9 @@ void cTQGameSceneBoard::StartGame()
     m_PlayerRollingDie = -1;
     m_StartDie = 0;
     m_bDiceStopped = false;
+    // Each game takes its effects' elements in the same turn.
+    m_HouseFormedIndex = m_HotelFormedIndex = m_HouseDestroyedIndex = m_HotelDestroyedIndex = 0;
+    m_EarthQuakeIndex = m_RemovedIndex = 0;
     ResetSelectionResults();
     // The game's scene has stepped no frame yet.
     m_Now = cTime();
@@ -213,6 +218,7 @@ void cTQGameSceneBoard::FinishGame()
         die.OnFinishGame();
         die.Register(nullptr);
     }
+    DestroyEffects();
     m_bIsReady = false;
     m_pCallbacks = nullptr;
     m_pGameState = nullptr;
@@ -806,7 +812,10 @@ void cTQGameSceneBoard::PurchaseProperty(const Tenz::cTQPlayerState* player, s32
         return;
     const cTQGameSceneToken* token = player != nullptr ? GetToken(player->GetTokenID()) : nullptr;
     if (token != nullptr)
+    {
+        TriggerMoneyEffect(square);
         tile->SwitchTag(player, false);
+    }
     else
         tile->RemoveTag();
     tile->TurnRimOff();
@@ -820,6 +829,7 @@ void cTQGameSceneBoard::ShowPropertyTenuraFlag(const Tenz::cTQPlayerState* playe
     const cTQGameSceneToken* token = player != nullptr ? GetToken(player->GetTokenID()) : nullptr;
     if (token != nullptr)
     {
+        TriggerMoneyEffect(square);
         tile->SwitchTag(player, false);
         tile->TurnRimOn();
     }
@@ -868,10 +878,13 @@ s32 cTQGameSceneBoard::GetTagState(s32 square) const
 
 void cTQGameSceneBoard::ResetCounter(s32 square)
 {
-    // The removed effect comes from the empty pools: only the counter goes.
     ++m_CounterResets;
-    if (cTQGameSceneCounter* counter = GetCounter(square))
-        counter->Deinit();
+    cTQGameSceneCounter* counter = GetCounter(square);
+    if (counter == nullptr)
+        return;
+    if (!counter->IsEmpty())
+        TriggerRemovedEffect(square);
+    counter->Deinit();
 }
 
 void cTQGameSceneBoard::MoveCounter(s32 from, s32 to)
@@ -900,4 +913,157 @@ bool cTQGameSceneBoard::IsJailAnimationRunning() const
 u32 cTQGameSceneBoard::JailAnimationNextWork(u32 nowMs) const
 {
     return m_pJailAnimation != nullptr ? m_pJailAnimation->NextWork(nowMs) : Tenz::kNoWork;
+}
+
+void cTQGameSceneBoard::DestroyEffects()
+{
+    for (EffectArray* pool :
+         {&mPlacedEffectArray, &mRemovedEffectArray, &mMoneyBurstEffectArray, &mTenuraFormedEffect,
+          &mHouseFormedEffect, &mHotelFormedEffect, &mHotelDestroyedEffect, &mHouseDestroyedEffect,
+          &mEarthQuakeEffect, &mCameraShakeEffect, &mFireworksEffect})
+        pool->Destroy();
+    for (s32 seat = 0; seat < kSeats; ++seat)
+        for (EffectArray* pool :
+             {&maPlacingEffects[seat], &maPlacingCornerEffects[seat], &maDieSelectionEffects[seat],
+              &maDieRemovedEffects[seat], &maPieceLocationEffects[seat]})
+            pool->Destroy();
+}
+
+f32 cTQGameSceneBoard::TriggerRunning(EffectArray& pool, u32& index, const cVector& position, f32 seconds)
+{
+    if (++index >= pool.GetSize())
+        index = 0;
+    pool.Trigger(static_cast<s32>(index), position);
+    return seconds;
+}
+
+void cTQGameSceneBoard::TriggerMoneyEffect(s32 square)
+{
+    const cTQGameSceneTile* tile = GetTile(square);
+    const cTQPropertyTile* property = tile != nullptr ? tile->RulesProperty() : nullptr;
+    if (property == nullptr || property->GetTenura() == nullptr)
+        return;
+    mMoneyBurstEffectArray.Trigger(property->GetTenura()->GetPropertyIndex(property), tile->GetPosition());
+}
+
+void cTQGameSceneBoard::TriggerRemovedEffect(s32 square)
+{
+    const cTQGameSceneTile* tile = GetTile(square);
+    const u32 size = mRemovedEffectArray.GetSize();
+    if (tile == nullptr || size == 0)
+        return;
+    mRemovedEffectArray.Trigger(static_cast<s32>(m_RemovedIndex++ % size), tile->GetPosition());
+}
+
+void cTQGameSceneBoard::TriggerTenuraFormedEffect(const cVector& position, s32 index)
+{
+    mTenuraFormedEffect.Trigger(index, position);
+}
+
+void cTQGameSceneBoard::TriggerCameraShake()
+{
+    ++m_CameraShakes;
+    if (const cHybridTarskEffect* shake = mCameraShakeEffect.GetElement(0))
+        mCameraShakeEffect.Trigger(0, shake->mPosition);
+}
+
+void cTQGameSceneBoard::TriggerEndFireWorks()
+{
+    ++m_EndFireWorks;
+    mFireworksEffect.Trigger(0, cVector(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void cTQGameSceneBoard::TriggerPieceLocationEffect(const cMatrix& matrix, s32 seat)
+{
+    if (seat < 0 || seat >= kSeats)
+        return;
+    cMatrix raised = matrix;
+    raised.wa.y += 1.25f;
+    maPieceLocationEffects[seat].TriggerNext(raised);
+}
+
+void cTQGameSceneBoard::StopAllPieceLocationEffects(s32 seat)
+{
+    if (seat < 0 || seat >= kSeats)
+        return;
+    EffectArray& pool = maPieceLocationEffects[seat];
+    for (u32 i = 0; i < pool.GetSize(); ++i)
+        pool.TurnOff(static_cast<s32>(i), true);
+}
+
+void cTQGameSceneBoard::StopPlacingEffect(const cTQGameSceneTile* tile, s32 seat)
+{
+    if (tile == nullptr || seat < 0 || seat >= kSeats)
+        return;
+    if (tile->IsCornerTile())
+        maPlacingCornerEffects[seat].TurnOff(0, false);
+    else
+        maPlacingEffects[seat].TurnOff(tile->GetIndex(), false);
+}
+
+void cTQGameSceneBoard::TriggerDieSelectionEffect(const cMatrix& matrix, s32 seat)
+{
+    if (seat >= 0 && seat < kSeats)
+        maDieSelectionEffects[seat].Trigger(0, matrix);
+}
+
+void cTQGameSceneBoard::StopDieSelectionEffect(s32 seat)
+{
+    if (seat >= 0 && seat < kSeats)
+        maDieSelectionEffects[seat].TurnOff(0, false);
+}
+
+void cTQGameSceneBoard::UpdateDieSelectionEffectPos(s32 seat, const cMatrix& matrix)
+{
+    if (seat < 0 || seat >= kSeats)
+        return;
+    if (cHybridTarskEffect* effect = maDieSelectionEffects[seat].GetElement(0))
+        effect->mPosition = matrix;
+}
+
+void cTQGameSceneBoard::ActivateCounterPlanMarkers()
+{
+    m_bPlanMarkers = true;
+    for (const cTQGameSceneCounter& counter : m_Counters)
+        if (counter.mPlayerIndex >= 0)
+            TriggerPieceLocationEffect(counter.mTargetPosition, counter.mPlayerIndex);
+    if (m_pGameState == nullptr || m_pGameState->GetType() != 0)
+        return;
+    for (const cTQGameSceneTile& tile : m_Tiles)
+        for (const cTQGameSceneToken* token = tile.mpHeadToken; token != nullptr; token = token->mpNext)
+            if (const Tenz::iTQSceneEntity* entity = token->GetSceneEntity())
+                TriggerPieceLocationEffect(entity->GetWorldMatrix(), GetPlayerIDFromToken(token));
+}
+
+void cTQGameSceneBoard::DeactivateCounterPlanMarkers()
+{
+    m_bPlanMarkers = false;
+    for (s32 seat = 0; seat < kSeats; ++seat)
+        StopAllPieceLocationEffects(seat);
+}
+
+void cTQGameSceneBoard::GetDimensions(f32 (&extent)[6]) const
+{
+    for (f32& e : extent)
+        e = 0.0f;
+    if (!m_Tiles[0].HasEntity())
+        return;
+    bool first = true;
+    for (const cTQGameSceneTile* tile : {&m_Tiles[0], &m_Tiles[20]})
+    {
+        if (!tile->HasEntity())
+            continue;
+        const cMatrix world = tile->GetWorldMatrix();
+        const cVector e = cTQGameSceneTile::HalfExtent(world);
+        const f32 half[3] = {e.x, e.y, e.z};
+        const f32 at[3] = {world.wa.x, world.wa.y, world.wa.z};
+        for (u32 axis = 0; axis < 3; ++axis)
+        {
+            const f32 low = at[axis] - half[axis];
+            const f32 high = at[axis] + half[axis];
+            extent[2 * axis] = first || low < extent[2 * axis] ? low : extent[2 * axis];
+            extent[2 * axis + 1] = first || high > extent[2 * axis + 1] ? high : extent[2 * axis + 1];
+        }
+        first = false;
+    }
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "foundation/modules/Module.h"
+#include "game/EffectArray.h"
 #include "game/TQCameras.h"
 #include "game/TQDie.h"
 #include "game/TQGameSceneCounter.h"
@@ -180,25 +181,90 @@ public:
     [[nodiscard]] cMatrix GetRimOffset() const;
     [[nodiscard]] cMatrix GetMortgageOffset() const;
     [[nodiscard]] cVector GetBuildingOffset(s32 status) const;
-    // The building effects' lengths in seconds (the pools stay empty here).
-    f32 TriggerHouseCreatedEffect(const cVector&) { return 3.0f; }
-    f32 TriggerHotelCreatedEffect(const cVector&) { return 3.0f; }
-    f32 TriggerHouseDestroyedEffect(const cVector&) { return 0.0f; }
-    f32 TriggerHotelDestroyedEffect(const cVector&) { return 0.0f; }
-    f32 TriggerEarthQuakeEffect(const cVector&) { return 5.0f; }
-    // The board's other effects (camera shake, a colour group's forming, the
-    // end's fireworks, the piece-location markers) come from its effect
-    // pools, which stay empty here: the board counts the requests.
-    void TriggerCameraShake() { ++m_CameraShakes; }
-    void TriggerTenuraFormedEffect(const cVector&, s32) { ++m_TenuraFormedEffects; }
+    // The board's effect pools. Whatever fills them (a pool's elements are
+    // placed effect objects the pool owns) decides what shows; an empty pool
+    // plays nothing, and an element index outside its pool is ignored.
+    // FinishGame destroys every element.
+    static constexpr s32 kSeats = 4;
+    EffectArray mPlacedEffectArray;
+    EffectArray mRemovedEffectArray;
+    EffectArray mMoneyBurstEffectArray;
+    EffectArray mTenuraFormedEffect;
+    EffectArray mHouseFormedEffect;
+    EffectArray mHotelFormedEffect;
+    EffectArray mHotelDestroyedEffect;
+    EffectArray mHouseDestroyedEffect;
+    EffectArray mEarthQuakeEffect;
+    EffectArray mCameraShakeEffect;
+    EffectArray mFireworksEffect;
+    // One pool a seat.
+    EffectArray maPlacingEffects[kSeats];
+    EffectArray maPlacingCornerEffects[kSeats];
+    EffectArray maDieSelectionEffects[kSeats];
+    EffectArray maDieRemovedEffects[kSeats];
+    EffectArray maPieceLocationEffects[kSeats];
+    void DestroyEffects();
+
+    // The money burst over a bought property: the element of the property's
+    // place in its colour group; nothing for a square that is no property.
+    void TriggerMoneyEffect(s32 square);
+    // The building and earthquake effects take the next element of a running
+    // index of their own (wrapping at the pool's size) and answer how long
+    // the building waits for them in seconds.
+    f32 TriggerHouseCreatedEffect(const cVector& position)
+    {
+        return TriggerRunning(mHouseFormedEffect, m_HouseFormedIndex, position, 3.0f);
+    }
+    f32 TriggerHotelCreatedEffect(const cVector& position)
+    {
+        return TriggerRunning(mHotelFormedEffect, m_HotelFormedIndex, position, 3.0f);
+    }
+    f32 TriggerHouseDestroyedEffect(const cVector& position)
+    {
+        return TriggerRunning(mHouseDestroyedEffect, m_HouseDestroyedIndex, position, 0.0f);
+    }
+    f32 TriggerHotelDestroyedEffect(const cVector& position)
+    {
+        return TriggerRunning(mHotelDestroyedEffect, m_HotelDestroyedIndex, position, 0.0f);
+    }
+    f32 TriggerEarthQuakeEffect(const cVector& position)
+    {
+        return TriggerRunning(mEarthQuakeEffect, m_EarthQuakeIndex, position, 5.0f);
+    }
+    // A counter taken off a square: the elements in turn, from the first.
+    void TriggerRemovedEffect(s32 square);
+    // A colour group formed: its own element.
+    void TriggerTenuraFormedEffect(const cVector& position, s32 index);
     void UpdateTenuraFormedEffect() {}
-    void TriggerEndFireWorks() { ++m_EndFireWorks; }
+    // The camera shake (restarted where it stands) and the end's fireworks
+    // (at the origin); the board counts the requests.
+    void TriggerCameraShake();
+    void TriggerEndFireWorks();
     [[nodiscard]] u32 GetCameraShakes() const { return m_CameraShakes; }
-    [[nodiscard]] u32 GetTenuraFormedEffects() const { return m_TenuraFormedEffects; }
     [[nodiscard]] u32 GetEndFireWorks() const { return m_EndFireWorks; }
-    void ActivateCounterPlanMarkers() { m_bPlanMarkers = true; }
-    void DeactivateCounterPlanMarkers() { m_bPlanMarkers = false; }
+    // A seat's piece-location marker (its first free element, 1.25 above the
+    // matrix); stopping them turns every element of the seat off and
+    // destroys their running effects. A seat outside 0-3 is ignored.
+    void TriggerPieceLocationEffect(const cMatrix& matrix, s32 seat);
+    void StopAllPieceLocationEffects(s32 seat);
+    // Turns off a seat's placing effect of a square (a corner square's is
+    // the seat's corner effect).
+    void StopPlacingEffect(const cTQGameSceneTile* tile, s32 seat);
+    // The highlight over a die a seat selects: started at, and moved to, the
+    // matrix, or stopped.
+    void TriggerDieSelectionEffect(const cMatrix& matrix, s32 seat);
+    void StopDieSelectionEffect(s32 seat);
+    void UpdateDieSelectionEffectPos(s32 seat, const cMatrix& matrix);
+    // The overhead camera's markers: one where each counter's player goes,
+    // then (in the classic game) one over each token standing on a square;
+    // deactivating stops them all.
+    void ActivateCounterPlanMarkers();
+    void DeactivateCounterPlanMarkers();
     [[nodiscard]] bool ArePlanMarkersShown() const { return m_bPlanMarkers; }
+    // The board's extent (minimum and maximum x, then y, then z) over the
+    // squares 0 and 20, each a box half the size of its turned unit cube;
+    // all 0 while square 0 has no entity.
+    void GetDimensions(f32 (&extent)[6]) const;
 
     // The counters of the squares (maker's edition only; empty here):
     // ResetCounter empties one (a square outside 0-39 is ignored),
@@ -502,8 +568,15 @@ private:
     u32 m_CameraShakes = 0;
     u32 m_CounterResets = 0;
     u32 m_CounterMoves = 0;
-    u32 m_TenuraFormedEffects = 0;
     u32 m_EndFireWorks = 0;
+    // The effects' running indices.
+    static f32 TriggerRunning(EffectArray& pool, u32& index, const cVector& position, f32 seconds);
+    u32 m_HouseFormedIndex = 0;
+    u32 m_HotelFormedIndex = 0;
+    u32 m_HouseDestroyedIndex = 0;
+    u32 m_HotelDestroyedIndex = 0;
+    u32 m_EarthQuakeIndex = 0;
+    u32 m_RemovedIndex = 0;
     bool m_bPlanMarkers = false;
     static cTQGameSceneBoard s_Singleton;
 };

@@ -1,5 +1,7 @@
 #include "game/TQGameSceneCounter.h"
 
+#include "game/TQGameSceneBoard.h"
+
 void cTQGameSceneCounter::Init()
 {
     mState = NONE;
@@ -12,7 +14,7 @@ void cTQGameSceneCounter::Init()
 
 void cTQGameSceneCounter::Deinit()
 {
-    // The placing effects come from the board's effect pools, which this
-    // board keeps empty: there is nothing to stop.
+    if (!IsEmpty())
+        cTQGameSceneBoard::GetSingleton()->StopPlacingEffect(mpSpawnTile, mPlayerIndex);
     Init();
 }

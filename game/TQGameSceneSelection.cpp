@@ -336,8 +336,7 @@ void cTQGameSceneTileSelection::Update(const cTime& time)
 
 void cTQGameSceneTileSelection::SquareQuad(const cMatrix& world, cVector (&corners)[4])
 {
-    const cVector turned = world.xa + world.ya + world.za;
-    const cVector e(0.5f * std::fabs(turned.x), 0.5f * std::fabs(turned.y), 0.5f * std::fabs(turned.z));
+    const cVector e = cTQGameSceneTile::HalfExtent(world);
     const cVector& p = world.wa;
     corners[0].Set(p.x - e.x, p.y + e.y, p.z + e.z);
     corners[1].Set(p.x + e.x, p.y + e.y, p.z + e.z);
@@ -465,17 +464,10 @@ void cTQGameSceneTileSelection::ToggleZoomLevel()
 
 cVector cTQGameSceneTileSelection::ZoomToPointer(f32 height)
 {
-    // The board's extent: the box of its forty squares' positions.
-    cTQGameSceneBoard* board = cTQGameSceneBoard::GetSingleton();
-    f32 minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
-    for (u32 i = 0; i < kSquares; ++i)
-    {
-        const cVector p = board->GetTile(static_cast<s32>(i))->GetWorldMatrix().wa;
-        minX = i == 0 || p.x < minX ? p.x : minX;
-        maxX = i == 0 || p.x > maxX ? p.x : maxX;
-        minZ = i == 0 || p.z < minZ ? p.z : minZ;
-        maxZ = i == 0 || p.z > maxZ ? p.z : maxZ;
-    }
+    // The board's extent: minimum and maximum x, y and z.
+    f32 extent[6];
+    cTQGameSceneBoard::GetSingleton()->GetDimensions(extent);
+    const f32 minX = extent[0], maxX = extent[1], minZ = extent[4], maxZ = extent[5];
     cVector& t = mZoom.currentTarget;
     t.x = t.x < minX ? minX : t.x > maxX ? maxX : t.x;
     t.z = t.z < minZ ? minZ : t.z > maxZ ? maxZ : t.z;

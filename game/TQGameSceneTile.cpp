@@ -666,6 +666,12 @@ cVector cTQGameSceneTile::HalfAlongAxes(const cVector& v) const
     return HalfAlongAxes(GetWorldMatrix(), v);
 }
 
+cVector cTQGameSceneTile::HalfExtent(const cMatrix& world)
+{
+    const cVector turned = world.xa + world.ya + world.za;
+    return cVector(0.5f * std::fabs(turned.x), 0.5f * std::fabs(turned.y), 0.5f * std::fabs(turned.z));
+}
+
 cVector cTQGameSceneTile::HalfAlongAxes(const cMatrix& w, const cVector& v)
 {
     return (w.xa * v.x + w.ya * v.y + w.za * v.z) * 0.5f;

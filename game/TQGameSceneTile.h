@@ -236,8 +236,13 @@ public:
     void FindClearTargetPosition(cTQGameSceneToken* token, bool inJail);
     [[nodiscard]] cVector GetTokenOffset(const cTQGameSceneToken* token, bool corner) const;
 
-private:
+    // The running game's property on this square, or null.
     [[nodiscard]] cTQPropertyTile* RulesProperty() const;
+    // Half the size, per axis, of the unit cube turned by a square's world
+    // matrix: the square's box on the board.
+    [[nodiscard]] static cVector HalfExtent(const cMatrix& world);
+
+private:
     // h = 0.5 (v.x X + v.y Y + v.z Z) over the tile's world axes.
     [[nodiscard]] cVector HalfAlongAxes(const cVector& v) const;
     [[nodiscard]] static cVector HalfAlongAxes(const cMatrix& w, const cVector& v);

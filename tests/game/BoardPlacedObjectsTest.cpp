@@ -2,7 +2,9 @@
 // handler and the debug-shape module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "charanim/KZV.h"
 #include "foundation/core/ElfHash.h"
@@ -11,6 +13,7 @@
 #include "game/DrawSphereAndCircle.h"
 #include "game/EffectArray.h"
 #include "game/InjectedAssetAssetHandler.h"
+#include "game/TQBoardFixture.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/VarnetDisplayUtils.h"
 #include "hybrids/CameraManager.h"
@@ -23,6 +26,8 @@
 #include "tests/effects/TarskEffectFiles.h"
 #include "tests/game/BoardCameraFixture.h"
 #include "tests/hybrids/HybridTestSupport.h"
+#include "tests/rules/SceneCallbacksRecorder.h"
+#include "tests/rules/state/StateTestSupport.h"
 
 namespace
 {
@@ -291,6 +296,260 @@ TEST_F(PlacedObjects, TriggerNextTakesNoEffectThatWaitsForItsFileOrIsToComeOnAtI
     EXPECT_EQ(effects[1]->mPosition.wa.x, 9.0f) << "switched off: free again";
     pool.Destroy();
     files.Stop();
+}
+
+namespace
+{
+
+// The board's effect pools on the fixture's classic board, a pool filled
+// with effect objects as a level would place them, switched off.
+class BoardEffects : public PlacedObjects
+{
+protected:
+    static constexpr u32 kFountain = 0xB0A7;
+
+    void SetUp() override
+    {
+        PlacedObjects::SetUp();
+        files.Start();
+        files.Load(kFountain, TarskTest::EndlessEffect());
+        entities.StartBoard(board, game.state, &rules);
+    }
+    void TearDown() override
+    {
+        board.FinishGame();
+        board.SetEntities(nullptr);
+        board.SetClassicBoard(false);
+        for (s32 p = 0; p < 4; ++p)
+            board.SetToken(p, -1, 0xFFFFFFFF);
+        files.Stop();
+        PlacedObjects::TearDown();
+    }
+    void Fill(EffectArray& pool, u32 count)
+    {
+        for (u32 i = 0; i < count; ++i)
+        {
+            cHybridTarskEffect* e = Effect(kFountain);
+            ASSERT_NE(e, nullptr);
+            e->mTarsk.TurnOff();
+            pool.Add(e);
+        }
+    }
+    // The elements that run, as a string of 0s and 1s.
+    static std::string Running(const EffectArray& pool)
+    {
+        std::string on;
+        for (u32 i = 0; i < pool.GetSize(); ++i)
+            on += pool.GetElement(i)->mTarsk.IsOn() ? '1' : '0';
+        return on;
+    }
+    static void AllOff(EffectArray& pool)
+    {
+        for (u32 i = 0; i < pool.GetSize(); ++i)
+            pool.GetElement(i)->mTarsk.TurnOff();
+    }
+    cVector SquareAt(s32 square) { return board.GetTile(square)->GetPosition(); }
+
+    cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    TarskTest::EffectFiles files;
+    Tenz::cTQBoardFixture entities;
+    StateTest::Game game;
+    Tenz::Test::RecordingRules rules;
+};
+
+} // namespace
+
+TEST_F(BoardEffects, BuildingAndEarthquakeEffectsTakeTheNextElementOfTheirOwnRunningIndex)
+{
+    Fill(board.mHouseFormedEffect, 3);
+    Fill(board.mHotelFormedEffect, 2);
+    // Pre-incremented from the game's start: 1, 2, then wrapping to 0.
+    const cVector at(4.0f, 0.5f, -2.0f);
+    std::string order;
+    for (int i = 0; i < 4; ++i)
+    {
+        AllOff(board.mHouseFormedEffect);
+        EXPECT_EQ(board.TriggerHouseCreatedEffect(at), 3.0f);
+        order += Running(board.mHouseFormedEffect) + " ";
+    }
+    EXPECT_EQ(order, "010 001 100 010 ");
+    EXPECT_EQ(board.mHouseFormedEffect.GetElement(1)->mPosition.wa.x, 4.0f);
+    EXPECT_EQ(board.mHouseFormedEffect.GetElement(1)->mPosition.wa.w, 1.0f);
+    // The hotel's index is its own.
+    EXPECT_EQ(board.TriggerHotelCreatedEffect(at), 3.0f);
+    EXPECT_EQ(Running(board.mHotelFormedEffect), "01");
+    // Empty pools play nothing and still answer their times.
+    EXPECT_EQ(board.TriggerHouseDestroyedEffect(at), 0.0f);
+    EXPECT_EQ(board.TriggerHotelDestroyedEffect(at), 0.0f);
+    EXPECT_EQ(board.TriggerEarthQuakeEffect(at), 5.0f);
+    Fill(board.mEarthQuakeEffect, 1);
+    EXPECT_EQ(board.TriggerEarthQuakeEffect(at), 5.0f);
+    EXPECT_EQ(Running(board.mEarthQuakeEffect), "1") << "a pool of one wraps to it";
+}
+
+TEST_F(BoardEffects, AResetCounterPlaysTheRemovedEffectsInTurnAndStopsItsPlacingEffect)
+{
+    // An empty pool (no element to take a turn) and an empty counter: nothing.
+    board.ResetCounter(3);
+    Fill(board.mRemovedEffectArray, 2);
+    board.ResetCounter(3);
+    EXPECT_EQ(Running(board.mRemovedEffectArray), "00") << "the counter was empty";
+
+    Fill(board.maPlacingEffects[1], 6);
+    Fill(board.maPlacingCornerEffects[1], 1);
+    board.maPlacingEffects[1].Trigger(5, SquareAt(5));
+    board.maPlacingCornerEffects[1].Trigger(0, SquareAt(10));
+    const auto place = [&](s32 square)
+    {
+        cTQGameSceneCounter& counter = *board.GetCounter(square);
+        counter.mState = cTQGameSceneCounter::PLACED;
+        counter.mPlayerIndex = 1;
+        counter.mpSpawnTile = board.GetTile(square);
+    };
+    place(5);
+    place(10);
+    place(12);
+    board.ResetCounter(5);
+    EXPECT_EQ(Running(board.mRemovedEffectArray), "10") << "from the first, post-incremented";
+    EXPECT_EQ(board.mRemovedEffectArray.GetElement(0)->mPosition.wa.x, SquareAt(5).x);
+    EXPECT_EQ(Running(board.maPlacingEffects[1]), "000000") << "the square's own element";
+    EXPECT_TRUE(board.GetCounter(5)->IsEmpty());
+    board.ResetCounter(10);
+    EXPECT_EQ(Running(board.mRemovedEffectArray), "11");
+    EXPECT_EQ(Running(board.maPlacingCornerEffects[1]), "0") << "a corner square's is the corner effect";
+    AllOff(board.mRemovedEffectArray);
+    board.MoveCounter(52, 3); // square 12
+    EXPECT_EQ(Running(board.mRemovedEffectArray), "10") << "wrapped to the first";
+}
+
+TEST_F(BoardEffects, ABoughtPropertyBurstsMoneyAtItsPlaceInItsGroup)
+{
+    Fill(board.mMoneyBurstEffectArray, 3);
+    // Square 3 is the second of the first colour group, square 1 its first.
+    board.PurchaseProperty(&game.Player(0), 3);
+    EXPECT_EQ(Running(board.mMoneyBurstEffectArray), "010");
+    EXPECT_EQ(board.mMoneyBurstEffectArray.GetElement(1)->mPosition.wa.z, SquareAt(3).z);
+    AllOff(board.mMoneyBurstEffectArray);
+    board.ShowPropertyTenuraFlag(&game.Player(1), 1);
+    EXPECT_EQ(Running(board.mMoneyBurstEffectArray), "100");
+    AllOff(board.mMoneyBurstEffectArray);
+    // A station is a property of its group too.
+    board.PurchaseProperty(&game.Player(0), 15);
+    EXPECT_EQ(Running(board.mMoneyBurstEffectArray), "010");
+    AllOff(board.mMoneyBurstEffectArray);
+    // Not a property (tax, a card square); a player without a token.
+    board.PurchaseProperty(&game.Player(0), 4);
+    board.PurchaseProperty(&game.Player(0), 7);
+    board.SetToken(2, -1, 0xFFFFFFFF);
+    board.PurchaseProperty(&game.Player(2), 6);
+    board.PurchaseProperty(nullptr, 8);
+    EXPECT_EQ(Running(board.mMoneyBurstEffectArray), "000");
+}
+
+TEST_F(BoardEffects, TheOverheadMarkersStandOverTheTokensAndStopTogether)
+{
+    for (s32 seat = 0; seat < 4; ++seat)
+        Fill(board.maPieceLocationEffects[seat], 2);
+    board.ActivateToken(game.Player(0).GetTokenID(), 7);
+    board.ActivateToken(game.Player(2).GetTokenID(), 7);
+    board.ActivateCounterPlanMarkers();
+    EXPECT_EQ(Running(board.maPieceLocationEffects[0]), "10");
+    EXPECT_EQ(Running(board.maPieceLocationEffects[1]), "00") << "no token on a square";
+    EXPECT_EQ(Running(board.maPieceLocationEffects[2]), "10");
+    const cMatrix token0 = board.GetToken(game.Player(0).GetTokenID())->GetSceneEntity()->GetWorldMatrix();
+    const cVector marker = board.maPieceLocationEffects[0].GetElement(0)->mPosition.wa;
+    EXPECT_FLOAT_EQ(marker.x, token0.wa.x);
+    EXPECT_FLOAT_EQ(marker.y, token0.wa.y + 1.25f);
+    // A marker asked again takes the seat's next free element; a seat
+    // outside 0-3 is ignored.
+    board.TriggerPieceLocationEffect(token0, 0);
+    board.TriggerPieceLocationEffect(token0, 4);
+    board.TriggerPieceLocationEffect(token0, -1);
+    EXPECT_EQ(Running(board.maPieceLocationEffects[0]), "11");
+    board.DeactivateCounterPlanMarkers();
+    for (s32 seat = 0; seat < 4; ++seat)
+    {
+        EXPECT_EQ(Running(board.maPieceLocationEffects[seat]), "00") << seat;
+        EXPECT_EQ(board.maPieceLocationEffects[seat].GetElement(0)->mTarsk.mTarskEffect.GetEffect(), nullptr)
+            << "destroyed";
+    }
+}
+
+TEST_F(BoardEffects, ADieHighlightFollowsTheDieUntilItIsUnhighlightedOrFliesToItsCorner)
+{
+    Fill(board.maDieSelectionEffects[2], 1);
+    cTQDie& die = board.GetDie(6);
+    die.SetPosition(cVector(3.0f, 1.0f, -2.0f));
+    die.OnPlayerHighlight(2);
+    EXPECT_EQ(Running(board.maDieSelectionEffects[2]), "1");
+    EXPECT_EQ(die.GetHighlightEffectSeat(), 2);
+    const cMatrix& effect = board.maDieSelectionEffects[2].GetElement(0)->mPosition;
+    EXPECT_EQ(effect.wa.x, 3.0f);
+    // The matrix keeps its rotation whole: the die's facing turned about x.
+    const cMatrix expected = die.CalcEffectMatrix(board.GetView());
+    EXPECT_NEAR(effect.ya.Dot(effect.ya), 1.0f, 1e-5f);
+    EXPECT_NEAR(effect.ya.Dot(expected.ya), 1.0f, 1e-5f);
+
+    die.SetPosition(cVector(5.0f, 1.0f, 0.0f));
+    (void)die.Update(board.GetView(), cTime::FromMs(20));
+    EXPECT_EQ(effect.wa.x, 5.0f) << "moved with the die";
+    die.OnPlayerUnhighlight();
+    EXPECT_EQ(Running(board.maDieSelectionEffects[2]), "0");
+    EXPECT_EQ(die.GetHighlightEffectSeat(), -1);
+
+    die.OnPlayerHighlight(2);
+    die.FlyToPlayerCorner(2, 0, board.GetView(), cTime::FromMs(40));
+    EXPECT_EQ(Running(board.maDieSelectionEffects[2]), "0") << "a flight to the corner stops it";
+    die.SetPosition(cVector(9.0f, 1.0f, 0.0f));
+    (void)die.Update(board.GetView(), cTime::FromMs(60));
+    EXPECT_NE(effect.wa.x, 9.0f) << "no longer followed";
+}
+
+TEST_F(BoardEffects, TheShakeFireworksAndGroupEffectsUseTheirElementsAndTheEndDestroysEveryPool)
+{
+    Fill(board.mCameraShakeEffect, 1);
+    Fill(board.mFireworksEffect, 1);
+    Fill(board.mTenuraFormedEffect, 3);
+    cHybridTarskEffect* shake = board.mCameraShakeEffect.GetElement(0);
+    shake->mPosition.SetTrans(cVector(1.0f, 2.0f, 3.0f, 1.0f));
+    board.TriggerCameraShake();
+    EXPECT_TRUE(shake->mTarsk.IsOn());
+    EXPECT_EQ(shake->mPosition.wa.y, 2.0f) << "restarted where it stands";
+    board.mFireworksEffect.GetElement(0)->mPosition.SetTrans(cVector(7.0f, 7.0f, 7.0f, 1.0f));
+    board.TriggerEndFireWorks();
+    EXPECT_EQ(Running(board.mFireworksEffect), "1");
+    EXPECT_EQ(board.mFireworksEffect.GetElement(0)->mPosition.wa.x, 0.0f) << "at the origin";
+    board.TriggerTenuraFormedEffect(SquareAt(6), 2);
+    board.TriggerTenuraFormedEffect(SquareAt(6), 3);
+    EXPECT_EQ(Running(board.mTenuraFormedEffect), "001");
+
+    Fill(board.maDieRemovedEffects[3], 1);
+    Fill(board.mPlacedEffectArray, 1);
+    board.FinishGame();
+    EXPECT_EQ(board.mCameraShakeEffect.GetSize() + board.mTenuraFormedEffect.GetSize() +
+                  board.maDieRemovedEffects[3].GetSize() + board.mPlacedEffectArray.GetSize(),
+              0u);
+    EXPECT_EQ(gHybridManager.mpActiveHybrids, nullptr) << "every element destroyed";
+}
+
+TEST_F(BoardEffects, TheBoardsExtentSpansTheSquaresAtTwoCorners)
+{
+    f32 extent[6];
+    board.GetDimensions(extent);
+    const cVector a = SquareAt(0);
+    const cVector b = SquareAt(20);
+    const cVector ha = cTQGameSceneTile::HalfExtent(board.GetTile(0)->GetWorldMatrix());
+    EXPECT_FLOAT_EQ(extent[0], std::min(a.x - ha.x, b.x - ha.x));
+    EXPECT_FLOAT_EQ(extent[1], std::max(a.x + ha.x, b.x + ha.x));
+    EXPECT_FLOAT_EQ(extent[4], std::min(a.z - ha.z, b.z - ha.z));
+    EXPECT_FLOAT_EQ(extent[5], std::max(a.z + ha.z, b.z + ha.z));
+    EXPECT_LT(extent[2], extent[3]);
+    // A unit cube turned by a quarter turn about y keeps its size.
+    cMatrix turned;
+    turned.BuildRotateY(1.5707964f);
+    const cVector h = cTQGameSceneTile::HalfExtent(turned);
+    EXPECT_NEAR(h.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(h.z, 0.5f, 1e-5f);
 }
 
 TEST(InjectedAssets, SixAreKeptAndFoundByShortNameInAnyCase)
