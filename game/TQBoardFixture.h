@@ -138,6 +138,11 @@ public:
         void ApplyEffect(const char* blueprintName) override;
         [[nodiscard]] s32 GetVariable(const char* name) const override;
         void SetVariable(const char* name, s32 value) override;
+        void SetVranerValue(u32 value) override
+        {
+            m_VranerValue = value;
+            ++m_VranerSets;
+        }
 
         [[nodiscard]] bool IsModuleActive(eTQSceneModule module) const
         {
@@ -152,6 +157,9 @@ public:
         [[nodiscard]] u32 GetRailSnaps() const { return m_RailSnaps; }
         // A token's matrix as the scene last handed it to its locomotor.
         [[nodiscard]] const cMatrix& GetLocomotorMatrix() const { return m_LocomotorMatrix; }
+        // The animated-material value last set, and how often one was.
+        [[nodiscard]] u32 GetVranerValue() const { return m_VranerValue; }
+        [[nodiscard]] u32 GetVranerSets() const { return m_VranerSets; }
 
     private:
         friend class cTQBoardFixture;
@@ -178,6 +186,8 @@ public:
         u32 m_InactiveTokens = 0;
         cMatrix m_LocomotorMatrix;
         u32 m_RailSnaps = 0;
+        u32 m_VranerValue = 0;
+        u32 m_VranerSets = 0;
         struct sVariable
         {
             char m_Name[16] = {};

@@ -129,6 +129,8 @@ public:
         void ApplyEffect(const char* blueprintName) override { (void)blueprintName; }
         [[nodiscard]] s32 GetVariable(const char* name) const override;
         void SetVariable(const char* name, s32 value) override;
+        // The level's records have no animated material (a tag has no picture).
+        void SetVranerValue(u32 value) override { (void)value; }
 
         [[nodiscard]] const char* GetName() const { return m_Name; }
         // Whether a module of the entity is on (false for one it lacks).

@@ -375,6 +375,15 @@ void cTQGameSceneTileSelection::RenderTileSelection(cTQGameSceneTile& tile, cons
             matrix);
 }
 
+void cTQGameSceneTileSelection::HighLightTags(const cTQGameSceneTile& tile, bool on)
+{
+    Tenz::iTQBoardEntities* world = cTQGameSceneBoard::GetSingleton()->GetEntities();
+    const u32 tag = tile.mTag.pTagEntityID;
+    if (Tenz::iTQSceneEntity* entity =
+            world != nullptr && tag != cTQGameSceneTile::kNone ? world->FindEntityById(tag) : nullptr)
+        entity->SetVranerValue(on ? 1u : 0u);
+}
+
 void cTQGameSceneTileSelection::HighLightSelectedTile(const cMatrix& matrix)
 {
     if (mpCurrentlySelectedTile == nullptr)
@@ -411,6 +420,7 @@ void cTQGameSceneTileSelection::Render(const cMatrix& renderMatrix, const cTime&
         else if (const sTileData* entry = mTileSelectionList.Find(tile))
             darken = !entry->bSelectable;
         RenderTileSelection(*tile, renderMatrix, darken);
+        HighLightTags(*tile, darken);
     }
     if (mState != SELECTING || mbDisableSelection)
         return;

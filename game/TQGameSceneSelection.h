@@ -238,6 +238,8 @@ public:
 private:
     void RenderTileSelection(cTQGameSceneTile& tile, const cMatrix& matrix, bool darken);
     void HighLightSelectedTile(const cMatrix& matrix);
+    // The square's ownership tag dims with it (1) or shows bright (0).
+    static void HighLightTags(const cTQGameSceneTile& tile, bool on);
     void AddQuad(const cVector (&corners)[4], u32 colour, sTQCursorQuad::Kind kind, const cMatrix& matrix);
     [[nodiscard]] static cTime Now();
 

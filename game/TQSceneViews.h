@@ -42,6 +42,9 @@ public:
     // The entity's integer variables (0 for one it lacks).
     [[nodiscard]] virtual s32 GetVariable(const char* name) const = 0;
     virtual void SetVariable(const char* name, s32 value) = 0;
+    // Sets the value of the entity's first active animated-material module
+    // (an ownership tag's dimming); one without does nothing.
+    virtual void SetVranerValue(u32 value) = 0;
 
 protected:
     ~iTQSceneEntity() = default;

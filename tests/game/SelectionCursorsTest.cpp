@@ -125,6 +125,30 @@ TEST_F(Selections, TheTileCursorDarkensWhatCannotBeChosenAndBrightensTheRest)
     EXPECT_FALSE(cursor.IsShowingPlayerTiles());
 }
 
+TEST_F(Selections, AnOwnershipTagDimsWithItsSquare)
+{
+    // Square 3 (a site, offered) and square 5 (a station, darkened) bought.
+    board.PurchaseProperty(&game.Player(0), 3);
+    board.PurchaseProperty(&game.Player(0), 5);
+    const auto tag = [&](s32 square)
+    {
+        auto* record = static_cast<cTQBoardFixture::Record*>(
+            entities.FindEntityById(board.GetTile(square)->mTag.pTagEntityID));
+        EXPECT_NE(record, nullptr) << square;
+        return record;
+    };
+    ASSERT_TRUE(tag(3) != nullptr && tag(5) != nullptr);
+    cursor.Enable(&game.Player(0), nullptr, false, false);
+    cursor.Render(identity, Ms(100));
+    EXPECT_EQ(tag(3)->GetVranerSets(), 1u);
+    EXPECT_EQ(tag(3)->GetVranerValue(), 0u) << "offered: bright";
+    EXPECT_EQ(tag(5)->GetVranerValue(), 1u) << "not offered: dimmed";
+    // A disabled cursor leaves the tags as they are.
+    cursor.Disable();
+    cursor.Render(identity, Ms(200));
+    EXPECT_EQ(tag(3)->GetVranerSets(), 1u);
+}
+
 TEST_F(Selections, APickedSquareIsFramedAndUnselectableOnesAreNot)
 {
     cTQTile* offered[2] = {game.state.GetTile(1), game.state.GetTile(3)};
