@@ -410,6 +410,15 @@ void cTQBoardFixture::StartBoard(cTQGameSceneBoard& board, cTQCGameState& gameSt
     board.SetNow(cTime());
 }
 
+void cTQBoardFixture::StopBoard(cTQGameSceneBoard& board)
+{
+    board.FinishGame();
+    board.SetEntities(nullptr);
+    board.SetClassicBoard(false);
+    for (s32 seat = 0; seat < static_cast<s32>(kNumTokens); ++seat)
+        board.SetToken(seat, -1, 0xFFFFFFFFu);
+}
+
 cMatrix cTQBoardFixture::CameraMatrix(u32 i)
 {
     cVector eye(22.0f, 26.0f, 22.0f, 1.0f);

@@ -243,6 +243,9 @@ public:
     // state with the rules' callbacks, its clock at 0 (a test's or a
     // benchmark's board).
     void StartBoard(cTQGameSceneBoard& board, cTQCGameState& gameState, iTQSceneCallbacks* rules);
+    // Ends the board's game and leaves it without entities, classic board or
+    // seated tokens (the end of a test's or a benchmark's board).
+    static void StopBoard(cTQGameSceneBoard& board);
 
     // The board's placed cameras, made through the hybrid manager as a
     // level's placed objects would be: "Diagonal" high above the corner

@@ -145,11 +145,7 @@ protected:
     }
     void TearDown() override
     {
-        board.FinishGame();
-        board.SetEntities(nullptr);
-        board.SetClassicBoard(false);
-        for (s32 p = 0; p < 4; ++p)
-            board.SetToken(p, -1, 0xFFFFFFFF);
+        Tenz::cTQBoardFixture::StopBoard(board);
         SetSceneAudio(nullptr);
     }
     // Frames of stepMs until the game clock passes untilMs.

@@ -36,14 +36,7 @@ protected:
         board.SetSimulator(&rules, &game.state);
         board.StartGame();
     }
-    void TearDown() override
-    {
-        board.FinishGame();
-        board.SetEntities(nullptr);
-        board.SetClassicBoard(false);
-        for (s32 p = 0; p < 4; ++p)
-            board.SetToken(p, -1, 0xFFFFFFFF);
-    }
+    void TearDown() override { Tenz::cTQBoardFixture::StopBoard(board); }
     void Frames(u32 count)
     {
         for (u32 i = 0; i < count; ++i, now += 40)

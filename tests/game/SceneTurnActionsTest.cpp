@@ -69,11 +69,7 @@ protected:
         gTQActionManager.CancelCurrentAction();
         cTQGameSceneManager::m_Manager.Deinit();
         jail.Remove();
-        board.FinishGame();
-        board.SetEntities(nullptr);
-        board.SetClassicBoard(false);
-        for (s32 p = 0; p < 4; ++p)
-            board.SetToken(p, -1, 0xFFFFFFFF);
+        Tenz::cTQBoardFixture::StopBoard(board);
         KESTRA::Clocks::m_GameClock[KESTRA::Clocks::m_ActiveTimeline] = saved;
         KESTRA::Clocks::m_Clocks[0] = savedWall;
     }

@@ -30,11 +30,7 @@ protected:
     {
         cursor.Disable();
         cTQGameSceneCornerSelection::StopSelectingPlayer();
-        board.FinishGame();
-        board.SetEntities(nullptr);
-        board.SetClassicBoard(false);
-        for (s32 p = 0; p < 4; ++p)
-            board.SetToken(p, -1, 0xFFFFFFFF);
+        Tenz::cTQBoardFixture::StopBoard(board);
     }
     static cTime Ms(u32 ms) { return cTime::FromMs(ms); }
     u32 Count(sTQCursorQuad::Kind kind) const
