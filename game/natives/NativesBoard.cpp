@@ -1,7 +1,6 @@
 // The board scene: tokens parked on squares and in jail, the dice, cameras
 // and rails, the headquarters scene, bankruptcy and the winner. Tokens move
-// through the squares' tile modules and the tokens' post-process modules. The
-// deeds HUD is not built yet: its natives answer as for a missing screen.
+// through the squares' tile modules and the tokens' post-process modules.
 #include <cmath>
 
 #include "entities/KilnorMessage.h"

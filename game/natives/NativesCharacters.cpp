@@ -2,8 +2,7 @@
 // pedestrians. The demo game, the avatar characters and the game's character
 // animation module are reached through their views (game/world/
 // BoardModuleViews.h) and answer as missing until a module of the kind has
-// one; the buildings are the squares' tile improvers. The tower modules and
-// their picture are not built yet.
+// one; the buildings are the squares' tile improvers.
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
 #include "entities/modules/Locomotor/ModuleLocomotorGeneric.h"

@@ -18,6 +18,7 @@
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
@@ -29,11 +30,14 @@
 #include "rules/state/TenuraProfileManager.h"
 #include "storage/TaskHandler.h"
 #include "tests/entities/modules/Locomotor/LocomotorSupport.h"
+#include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/TowerCallbacks.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
 #include "tests/script/ScriptTestWorld.h"
+#include "tests/ui/ScreenCalls.h"
 #include "tools/writers/SoundBankWriter.h"
+#include "ui/ModuleHudHQ.h"
 
 namespace ActionTest
 {
@@ -873,6 +877,58 @@ TEST_F(GameNatives, TowerNativesDriveTheTowers)
     m_Towers.BindGame(nullptr);
     m_Towers.Bind(nullptr);
     Run({{"GetTowerHeight", {1, -7}, 0, {{1, 0}}}}); // no game: no players
+}
+
+// The headquarters display's natives: the towers' game's player count, a
+// line for each player whose tower stands (players 0 and 2 of four) with the
+// worth the tower starts from, a player's update, and the screen's opening
+// and closing; without the display nothing is sent.
+TEST_F(GameNatives, TheHeadquartersDisplayTakesItsLinesFromTheTowers)
+{
+    Entities::ManagerTenuraKyv kyv;
+    SceneLogTest::Recorder log{false};
+    StateTest::Game game;
+    m_Towers.Initialize();
+    m_Towers.BindGame(&game.state);
+    const s32 worths[] = {500, 800, 1200, 0};
+    for (s32 p = 0; p < 4; ++p)
+        game.Player(p).SetMoney(worths[p]);
+    for (const s32 p : {0, 2})
+    {
+        auto* tower =
+            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
+        tower->m_Seed = p;
+        ASSERT_TRUE(tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct));
+        tower->m_StateLevels[0] = {0, 0};
+        tower->m_StateLevels[1] = {19, 1900};
+        static_cast<void>(MakeWith(p == 0 ? "Tower0" : "Tower2",
+                                   {tower, Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct()},
+                                   Entities::MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER})));
+    }
+    m_Towers.SetupHQs();
+    const std::vector<Row> script = {
+        {"SetHudHQNumPlayers", {}, 1}, {"SetHudHQPlayerInfo", {}, 1}, {"UpdateHudHQPlayerInfo", {2, 1750}, 1},
+        {"OpenHudHQScreen", {}, 1},    {"CloseHudHQScreen", {}, 1},   {"CloseHudHQScreen", {}, 1},
+    };
+    Run(script);
+    constexpr s32 kHQ = Entities::ModuleHudHQ::kScreenId;
+    EXPECT_TRUE(UiTest::ScreenCalls(log.lines, kHQ).empty()) << "no display";
+
+    static_cast<void>(MakeWith("HQ", {new Entities::BlueprintModuleHudHQ()}));
+    ASSERT_NE(Entities::ModuleHudHQ::GetModule(), nullptr);
+    log.lines.clear();
+    Run(script);
+    EXPECT_EQ(
+        UiTest::ScreenCalls(log.lines, kHQ),
+        (std::vector<std::string>{"SetNumPlayers 4", "SetPlayerNet 0 T_Player1 " + UiTest::Money(500),
+                                  "SetPlayerNet 2 T_Player3 " + UiTest::Money(1200),
+                                  "UpdatePlayerNet 2 " + UiTest::Money(1750), "OpenScreen", "CloseScreen"}))
+        << "a screen that is not open does not close again";
+
+    m_Towers.BindGame(nullptr);
+    log.lines.clear();
+    Run({{"SetHudHQNumPlayers", {}, 1}, {"SetHudHQPlayerInfo", {}, 1}});
+    EXPECT_TRUE(UiTest::ScreenCalls(log.lines, kHQ).empty()) << "no game: no players";
 }
 
 // The demo game, the avatar and the character's animation flags through
