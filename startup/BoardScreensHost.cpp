@@ -1,10 +1,10 @@
 // The screens' side of the board world's modules: the property-management
 // portfolio exists while a game does, and the board views what the screen's
 // module, when there is one, says; the call-outs go to the heads-up display's
-// module when there is one and a previewed square's deed to the deed viewer
-// when there is one; the token icons' materials are the UI manager's
-// replacement materials (none without the manager); no menu sound plays. The
-// characters look at the camera manager's camera.
+// module when there is one, a previewed square's deed to the deed viewer and
+// a tower's net worth to the headquarters display when there is one; the token icons' materials are the UI
+// manager's replacement materials (none without the manager); no menu sound plays. The characters look at the
+// camera manager's camera.
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraKyv.h"
@@ -13,6 +13,7 @@
 #include "startup/GameSessionServices.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudDeeds.h"
+#include "ui/ModuleHudHQ.h"
 #include "ui/ModulePropertyManagement.h"
 
 namespace QXS::StartUp
@@ -81,6 +82,11 @@ public:
     {
         if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
             hud->HideCallouts();
+    }
+    void UpdateHQNetWorth(s32 player, s64 worth) override
+    {
+        if (const Entities::ModuleHudHQ* hq = Entities::ModuleHudHQ::GetModule())
+            hq->UpdatePlayerNetWorth(player, worth);
     }
 };
 
