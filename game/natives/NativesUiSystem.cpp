@@ -169,7 +169,7 @@ s32 SetHudHQPlayerInfo(RegisterSlot**)
         const Entities::ModuleHQTower* tower = towers->FindTower(player);
         if (tower == nullptr)
             continue;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "T_Player%d", static_cast<int>(player + 1));
         hq->SetPlayerInfo(player, name, tower->mDisplayWorth);
     }
