@@ -2,10 +2,10 @@
 // this library: the UI manager's replacement materials (the token icons the
 // heads-up display shows in its colour-keyed slots) and its menu sounds, the
 // property-management screen's viewed property and portfolio view, the
-// deeds display, the heads-up display's call-outs and the headquarters
-// display's net worths. Start-up installs the screens' side; without one the
+// deeds display, the heads-up display's call-outs and emoticons and the
+// headquarters display's net worths. Start-up installs the screens' side; without one the
 // neutral screens answer: no material can be built or assigned, no sound plays, there is no
-// property-management screen and no deed, call-out or net worth shows. Main thread only.
+// property-management screen and no deed, call-out, emoticon or net worth shows. Main thread only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -36,6 +36,9 @@ public:
     // A tower's read-out: the player's (0-3) net worth on the headquarters
     // display.
     virtual void UpdateHQNetWorth(s32 player, s64 worth) = 0;
+    // The heads-up display shows an emoticon (TenuraHudEmoticonType) beside a
+    // player (0-3).
+    virtual void ShowEmoticon(s32 player, s32 kind) = 0;
 
 protected:
     ~IBoardScreens() = default;
@@ -58,6 +61,7 @@ public:
     void ShowCalloutPopup(s32, const char*) override {}
     void HideCallouts() override {}
     void UpdateHQNetWorth(s32, s64) override {}
+    void ShowEmoticon(s32, s32) override {}
 };
 
 // The installed screens, or the neutral ones (null installs those).

@@ -12,6 +12,8 @@
 
 #include "entities/KilnorMessage.h"
 #include "foundation/core/ConsolePtr.h"
+#include "foundation/loop/Clocks.h"
+#include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "rules/clients/TQCPlayerClient.h"
@@ -473,6 +475,37 @@ TEST_F(PropertyManagementMovie, TheMoviesEditsReachTheScreenAndValuesItWasNotGiv
     EXPECT_EQ(Screen().m_CurrentPropertySelected, kBrownB);
     EXPECT_TRUE(Called("HidePopUpMessage"));
     EXPECT_TRUE(Screen().IsActive());
+}
+
+// The emoticons the UI manager lets through to the display.
+class ManagementEmoticons final : public NeutralBoardScreens
+{
+public:
+    void ShowEmoticon(s32 player, s32 kind) override
+    {
+        shown.push_back(std::to_string(player) + ":" + std::to_string(kind));
+    }
+    std::vector<std::string> shown;
+};
+
+// While the screen is open its frames keep the management emoticon up for
+// the player managing; closed, they raise nothing.
+TEST_F(PropertyManagement, WhileOpenTheScreenKeepsTheManagementEmoticonUp)
+{
+    ManagementEmoticons screens;
+    SetBoardScreens(&screens);
+    Give(0, kBrownA);
+    const cTime later = KESTRA::Clocks::GetActiveGameClock() + cTime::FromMs(5000);
+    EXPECT_EQ(Screen().Update(later), 0);
+    EXPECT_TRUE(screens.shown.empty()) << "closed";
+    Screen().StartPropertyManagementScreen();
+    EXPECT_EQ(Screen().Update(later), 0);
+    EXPECT_EQ(screens.shown, std::vector<std::string>{"0:7"});
+    Screen().ExitScreen();
+    screens.shown.clear();
+    EXPECT_EQ(Screen().Update(later + cTime::FromMs(5000)), 0);
+    EXPECT_TRUE(screens.shown.empty()) << "closed again";
+    SetBoardScreens(nullptr);
 }
 
 } // namespace
