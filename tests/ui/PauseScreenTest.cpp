@@ -11,6 +11,8 @@
 #include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "foundation/loop/Clocks.h"
+#include "game/world/BoardScreens.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "platform/sound/SoundEngine.h"
@@ -215,6 +217,37 @@ TEST_F(PauseScreen, TheStickRepeatsEveryHalfSecondAndBackAndStartAreSpaced)
     Frame(3000);
     EXPECT_EQ(Calls(), std::vector<std::string>{"HidePausePopup"});
     EXPECT_EQ(Screen().m_ConfirmState, ModulePauseScreen::kMainMenu);
+}
+
+// The emoticons the UI manager lets through to the display.
+class PauseEmoticons final : public NeutralBoardScreens
+{
+public:
+    void ShowEmoticon(s32 player, s32 kind) override
+    {
+        shown.push_back(std::to_string(player) + ":" + std::to_string(kind));
+    }
+    std::vector<std::string> shown;
+};
+
+// Each input frame shows the pause emoticon for the pausing player, as often
+// as the UI manager lets a screen's emoticon through.
+TEST_F(PauseScreen, TheInputFramesShowThePausingPlayersEmoticon)
+{
+    PauseEmoticons screens;
+    SetBoardScreens(&screens);
+    ManagerTenuraKyv kyv;
+    const u32 start = KESTRA::Clocks::GetActiveGameClockMs();
+    OpenScreen(start);
+    for (const auto& [ms, shown] :
+         {std::pair{start + 4001, true}, std::pair{start + 5000, false}, std::pair{start + 8002, true}})
+    {
+        screens.shown.clear();
+        Hold({});
+        Frame(ms);
+        EXPECT_EQ(screens.shown, shown ? std::vector<std::string>{"0:8"} : std::vector<std::string>{}) << ms;
+    }
+    SetBoardScreens(nullptr);
 }
 
 TEST_F(PauseScreen, TheMenuEntriesAndTheExitPopupOfALocalAndAnOnlineGame)
