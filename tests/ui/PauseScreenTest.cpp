@@ -11,7 +11,6 @@
 #include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "foundation/loop/Clocks.h"
-#include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
@@ -20,6 +19,7 @@
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/storage/FakeStorageGame.h"
+#include "tests/ui/EmoticonScreens.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvUiHost.h"
@@ -219,23 +219,11 @@ TEST_F(PauseScreen, TheStickRepeatsEveryHalfSecondAndBackAndStartAreSpaced)
     EXPECT_EQ(Screen().m_ConfirmState, ModulePauseScreen::kMainMenu);
 }
 
-// The emoticons the UI manager lets through to the display.
-class PauseEmoticons final : public NeutralBoardScreens
-{
-public:
-    void ShowEmoticon(s32 player, s32 kind) override
-    {
-        shown.push_back(std::to_string(player) + ":" + std::to_string(kind));
-    }
-    std::vector<std::string> shown;
-};
-
 // Each input frame shows the pause emoticon for the pausing player, as often
 // as the UI manager lets a screen's emoticon through.
 TEST_F(PauseScreen, TheInputFramesShowThePausingPlayersEmoticon)
 {
-    PauseEmoticons screens;
-    SetBoardScreens(&screens);
+    UiTest::EmoticonScreens screens;
     ManagerTenuraKyv kyv;
     const u32 start = KESTRA::Clocks::GetActiveGameClockMs();
     OpenScreen(start);
@@ -247,7 +235,6 @@ TEST_F(PauseScreen, TheInputFramesShowThePausingPlayersEmoticon)
         Frame(ms);
         EXPECT_EQ(screens.shown, shown ? std::vector<std::string>{"0:8"} : std::vector<std::string>{}) << ms;
     }
-    SetBoardScreens(nullptr);
 }
 
 TEST_F(PauseScreen, TheMenuEntriesAndTheExitPopupOfALocalAndAnOnlineGame)

@@ -13,7 +13,6 @@
 #include "entities/KilnorMessage.h"
 #include "foundation/core/ConsolePtr.h"
 #include "foundation/loop/Clocks.h"
-#include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "rules/clients/TQCPlayerClient.h"
@@ -21,6 +20,7 @@
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/BoardEntities.h"
+#include "tests/ui/EmoticonScreens.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/HudWorld.h"
 #include "tests/ui/ScreenCalls.h"
@@ -477,23 +477,11 @@ TEST_F(PropertyManagementMovie, TheMoviesEditsReachTheScreenAndValuesItWasNotGiv
     EXPECT_TRUE(Screen().IsActive());
 }
 
-// The emoticons the UI manager lets through to the display.
-class ManagementEmoticons final : public NeutralBoardScreens
-{
-public:
-    void ShowEmoticon(s32 player, s32 kind) override
-    {
-        shown.push_back(std::to_string(player) + ":" + std::to_string(kind));
-    }
-    std::vector<std::string> shown;
-};
-
 // While the screen is open its frames keep the management emoticon up for
 // the player managing; closed, they raise nothing.
 TEST_F(PropertyManagement, WhileOpenTheScreenKeepsTheManagementEmoticonUp)
 {
-    ManagementEmoticons screens;
-    SetBoardScreens(&screens);
+    UiTest::EmoticonScreens screens;
     Give(0, kBrownA);
     const cTime later = KESTRA::Clocks::GetActiveGameClock() + cTime::FromMs(5000);
     EXPECT_EQ(Screen().Update(later), 0);
@@ -505,7 +493,6 @@ TEST_F(PropertyManagement, WhileOpenTheScreenKeepsTheManagementEmoticonUp)
     screens.shown.clear();
     EXPECT_EQ(Screen().Update(later + cTime::FromMs(5000)), 0);
     EXPECT_TRUE(screens.shown.empty()) << "closed again";
-    SetBoardScreens(nullptr);
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include "entities/KilnorMessage.h"
 #include "foundation/loop/Clocks.h"
-#include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraAccount.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/state/TQClassicBoard.h"
@@ -17,6 +16,7 @@
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/BoardEntities.h"
+#include "tests/ui/EmoticonScreens.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
@@ -598,23 +598,11 @@ TEST_F(TradeMovie, TheMoviesChoicesReachTheScreenAndValuesItWasNotGivenDoNothing
     EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_INITIALPROPOSAL);
 }
 
-// The emoticons the UI manager lets through to the display.
-class TradeEmoticons final : public NeutralBoardScreens
-{
-public:
-    void ShowEmoticon(s32 player, s32 kind) override
-    {
-        shown.push_back(std::to_string(player) + ":" + std::to_string(kind));
-    }
-    std::vector<std::string> shown;
-};
-
 // Each frame the trade emoticon is kept up for the players the screen is
 // with: the one choosing a partner, the proposer, both sides of a proposal.
 TEST_F(TradeScreen, TheTradeEmoticonStaysUpForThePlayersTheScreenIsWith)
 {
-    TradeEmoticons screens;
-    SetBoardScreens(&screens);
+    UiTest::EmoticonScreens screens;
     ManagerTenuraKyv kyv;
     const struct
     {
@@ -640,7 +628,6 @@ TEST_F(TradeScreen, TheTradeEmoticonStaysUpForThePlayersTheScreenIsWith)
         EXPECT_EQ(screens.shown, c.shown) << c.status;
     }
     Screen().m_CurrentStatus = M::TENURA_TRADE_INACTIVE;
-    SetBoardScreens(nullptr);
 }
 
 } // namespace

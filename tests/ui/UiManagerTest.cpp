@@ -13,12 +13,12 @@
 
 #include "filesys/FileSys.h"
 #include "foundation/loop/Clocks.h"
-#include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/state/TenuraProfileHooks.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/filesys/ArchiveTestDisc.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/ui/EmoticonScreens.h"
 #include "tests/ui/ScreenCalls.h"
 #include "text/Locale.h"
 #include "ui/ModuleKYVScreen.h"
@@ -346,23 +346,9 @@ TEST_F(KeepDiscActive, AManagerDestroyedMidwayLeavesNoFileOpenAndNoReadInFlight)
 // The emoticons the screens raise reach the display as the UI manager lets
 // them: a picked one always, a screen's one only more than four seconds after
 // the player's last (the manager's start counts as one).
-namespace
-{
-class EmoticonScreens final : public NeutralBoardScreens
-{
-public:
-    void ShowEmoticon(s32 player, s32 kind) override
-    {
-        shown.push_back(std::to_string(player) + ":" + std::to_string(kind));
-    }
-    std::vector<std::string> shown;
-};
-} // namespace
-
 TEST(UiManagerEmoticons, AScreensEmoticonShowsAtMostEveryFourSecondsAPlayerAPickedOneAlways)
 {
-    EmoticonScreens screens;
-    SetBoardScreens(&screens);
+    UiTest::EmoticonScreens screens;
     ManagerTenuraKyv kyv;
     const cTime start = KESTRA::Clocks::GetActiveGameClock();
     const auto at = [&](u32 ms) { return start + cTime::FromMs(ms); };
@@ -392,5 +378,4 @@ TEST(UiManagerEmoticons, AScreensEmoticonShowsAtMostEveryFourSecondsAPlayerAPick
         EXPECT_EQ(screens.shown, c.shown ? expected : std::vector<std::string>{})
             << c.player << " " << c.kind << " at " << c.ms;
     }
-    SetBoardScreens(nullptr);
 }

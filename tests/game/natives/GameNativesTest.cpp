@@ -187,6 +187,25 @@ protected:
     }
 
     u32 MakeListener(const char* name) { return MakeWith(name, {new LowMessageBlueprint(m_Log)}); }
+    // A tower entity of the player ("Tower<player>"): height = worth / 100
+    // from 0 to 1900; 0 when its table cannot be made.
+    u32 MakeTower(s32 player)
+    {
+        auto* tower =
+            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
+        tower->m_Seed = player;
+        if (!tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct))
+        {
+            ADD_FAILURE() << "no table";
+            return 0;
+        }
+        tower->m_StateLevels[0] = {0, 0};
+        tower->m_StateLevels[1] = {19, 1900};
+        const std::string name = "Tower" + std::to_string(player);
+        return MakeWith(name.c_str(),
+                        {tower, Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct()},
+                        Entities::MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER}));
+    }
 
     ManagerTenuraGameLauncher m_Launcher;
     Entities::ManagerTenuraVrelMemCard m_MemCard;
@@ -810,16 +829,8 @@ TEST_F(GameNatives, TowerNativesDriveTheTowers)
     s32 towers[2] = {};
     for (s32 p = 0; p < 2; ++p)
     {
-        auto* tower =
-            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
-        tower->m_Seed = p;
-        ASSERT_TRUE(tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct));
-        tower->m_StateLevels[0] = {0, 0};
-        tower->m_StateLevels[1] = {19, 1900};
-        towers[p] = static_cast<s32>(
-            MakeWith(p == 0 ? "Tower0" : "Tower1",
-                     {tower, Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct()},
-                     Entities::MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER})));
+        towers[p] = static_cast<s32>(MakeTower(p));
+        ASSERT_NE(towers[p], 0);
     }
     const s32 plain = static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_HQTOWER}}}));
     m_Towers.SetupHQs();
@@ -894,17 +905,7 @@ TEST_F(GameNatives, TheHeadquartersDisplayTakesItsLinesFromTheTowers)
     for (s32 p = 0; p < 4; ++p)
         game.Player(p).SetMoney(worths[p]);
     for (const s32 p : {0, 2})
-    {
-        auto* tower =
-            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
-        tower->m_Seed = p;
-        ASSERT_TRUE(tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct));
-        tower->m_StateLevels[0] = {0, 0};
-        tower->m_StateLevels[1] = {19, 1900};
-        static_cast<void>(MakeWith(p == 0 ? "Tower0" : "Tower2",
-                                   {tower, Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct()},
-                                   Entities::MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER})));
-    }
+        ASSERT_NE(MakeTower(p), 0u);
     m_Towers.SetupHQs();
     const std::vector<Row> script = {
         {"SetHudHQNumPlayers", {}, 1}, {"SetHudHQPlayerInfo", {}, 1}, {"UpdateHudHQPlayerInfo", {2, 1750}, 1},
