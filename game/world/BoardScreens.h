@@ -2,10 +2,10 @@
 // this library: the UI manager's replacement materials (the token icons the
 // heads-up display shows in its colour-keyed slots) and its menu sounds, the
 // property-management screen's viewed property and portfolio view, the
-// deeds display, the heads-up display's call-outs and emoticons and the
-// headquarters display's net worths. Start-up installs the screens' side; without one the
-// neutral screens answer: no material can be built or assigned, no sound plays, there is no
-// property-management screen and no deed, call-out, emoticon or net worth shows. Main thread only.
+// deeds display, the heads-up display's call-outs and emoticons, the
+// bonus-die marks and the headquarters display's net worths. Start-up installs the screens' side; without one
+// the neutral screens answer: no material can be built or assigned, no sound plays, there is no
+// property-management screen and no deed, call-out, emoticon, mark or net worth shows. Main thread only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -39,6 +39,8 @@ public:
     // The heads-up display shows an emoticon (TenuraHudEmoticonType) beside a
     // player (0-3).
     virtual void ShowEmoticon(s32 player, s32 kind) = 0;
+    // The bonus-die screen hides a player's (0-3) marks.
+    virtual void HideSpeedDieMarks(s32 player) = 0;
 
 protected:
     ~IBoardScreens() = default;
@@ -62,6 +64,7 @@ public:
     void HideCallouts() override {}
     void UpdateHQNetWorth(s32, s64) override {}
     void ShowEmoticon(s32, s32) override {}
+    void HideSpeedDieMarks(s32) override {}
 };
 
 // The installed screens, or the neutral ones (null installs those).

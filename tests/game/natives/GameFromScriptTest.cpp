@@ -672,8 +672,9 @@ TEST_F(ScriptedGame, ThePortfolioNativeAnswersTheActingPersonsChangesToShow)
     EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0);
 }
 
-// The flow script hides the bonus-die marks of the seat whose turn it is;
-// without the panel the native only answers.
+// The flow script hides the bonus-die marks of the seat whose turn it is, and
+// so does the start of the towers' scene; without the panel the native only
+// answers.
 TEST_F(ScriptedGame, TheBonusDiePanelHidesTheActiveSeatsMarksOnTheScriptsWord)
 {
     Frame();
@@ -686,9 +687,14 @@ TEST_F(ScriptedGame, TheBonusDiePanelHidesTheActiveSeatsMarksOnTheScriptsWord)
     ASSERT_NE(Entities::ModuleSpeedDie::GetModule(), nullptr);
     ASSERT_NE(game.GetSimulator(), nullptr);
     const std::string seat = std::to_string(game.GetSimulator()->GetActivePlayerID());
+    const std::vector<std::string> hidden = {"HideTriples " + seat, "HideMrTenz " + seat,
+                                             "HideTheBus " + seat};
     EXPECT_EQ(Call("HudHideSpeedDieHud", {}), 1);
-    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleSpeedDie::kScreenId),
-              (std::vector<std::string>{"HideTriples " + seat, "HideMrTenz " + seat, "HideTheBus " + seat}));
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleSpeedDie::kScreenId), hidden);
+    // The headquarters towers' scene takes them off as it starts.
+    log.lines.clear();
+    EXPECT_EQ(Call("StartHQAnimating", {}), 1);
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleSpeedDie::kScreenId), hidden);
 }
 
 TEST_F(ScriptedGame, TheSummaryEndsTheGameAtThePersonsAcceptPressOnceTheCalloutShows)
