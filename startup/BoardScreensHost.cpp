@@ -1,10 +1,11 @@
 // The screens' side of the board world's modules: the property-management
 // portfolio exists while a game does, and the board views what the screen's
-// module, when there is one, says; the call-outs go to the heads-up display's
-// module when there is one and a previewed square's deed to the deed viewer
-// when there is one; the token icons' materials are the UI manager's
-// replacement materials (none without the manager); no menu sound plays. The
-// characters look at the camera manager's camera.
+// module, when there is one, says; the call-outs and the emoticons the UI
+// manager relays go to the heads-up display's module, a previewed square's
+// deed to the deed viewer, a player's bonus-die marks to the bonus-die screen
+// and a tower's net worth to the headquarters display, each when there is one; the token icons' materials are
+// the UI manager's replacement materials (none without the manager); no menu sound plays. The characters look
+// at the camera manager's camera.
 #include "game/Tenura.h"
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraKyv.h"
@@ -13,7 +14,9 @@
 #include "startup/GameSessionServices.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudDeeds.h"
+#include "ui/ModuleHudHQ.h"
 #include "ui/ModulePropertyManagement.h"
+#include "ui/ModuleSpeedDie.h"
 
 namespace QXS::StartUp
 {
@@ -81,6 +84,23 @@ public:
     {
         if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule())
             hud->HideCallouts();
+    }
+    void ShowEmoticon(s32 player, s32 kind) override
+    {
+        if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule();
+            hud != nullptr && player >= 0 && kind >= 0)
+            hud->ForceEmoticonSelected(static_cast<u32>(kind), static_cast<u32>(player));
+    }
+    void HideSpeedDieMarks(s32 player) override
+    {
+        if (const Entities::ModuleSpeedDie* speedDie = Entities::ModuleSpeedDie::GetModule();
+            speedDie != nullptr && player >= 0)
+            speedDie->HideAll(static_cast<u32>(player));
+    }
+    void UpdateHQNetWorth(s32 player, s64 worth) override
+    {
+        if (const Entities::ModuleHudHQ* hq = Entities::ModuleHudHQ::GetModule())
+            hq->UpdatePlayerNetWorth(player, worth);
     }
 };
 

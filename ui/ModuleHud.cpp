@@ -265,12 +265,14 @@ void ModuleHud::ReadOverlayKey()
     if (controller < 0 || controller >= static_cast<s32>(Jx::Input::InputManManager::kControllerCount) ||
         !ScreenInput::ButtonPressed(input->GetControllerState(static_cast<u32>(controller)), kInputOverlay))
         return;
-    // The board view opens by key only while the person waits for the roll
-    // and no other screen has them.
+    // The board view opens by key only while the person waits for the roll,
+    // no other screen has them and no headquarters sequence plays.
     const ModulePauseScreen* pause = ModulePauseScreen::GetModule();
     const ModulePropertyManagement* management = ModulePropertyManagement::GetModule();
+    const ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton();
     if (!m_AwaitingRoll || (pause != nullptr && pause->IsActive()) ||
-        (management != nullptr && management->IsActive()) || IsTradeScreenShowing() || !m_IsActive)
+        (management != nullptr && management->IsActive()) || IsTradeScreenShowing() || !m_IsActive ||
+        (kyv != nullptr && kyv->IsInHQSequence()))
         return;
     if (m_OverlayActive)
         DeactivateOverlay();

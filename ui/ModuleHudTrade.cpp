@@ -9,6 +9,7 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "rules/Simulator.h"
 #include "rules/TenuraTransactionType.h"
 #include "rules/clients/TQCClient.h"
@@ -124,9 +125,31 @@ bool ModuleHudTrade::HandleMessage(const Message& message, u32 sender)
     return true;
 }
 
+// The trade emoticon stays up for the players the screen is with: the one
+// choosing a partner, the proposer building an offer, both while a proposal
+// is answered.
 s32 ModuleHudTrade::Update(const cTime& time)
 {
     static_cast<void>(ModuleBase::Update(time));
+    ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton();
+    if (kyv == nullptr || !IsActivated())
+        return 0;
+    constexpr s32 kTrade = TENURA_HUD_EMOTICON_TYPE_TRADE;
+    switch (m_CurrentStatus)
+    {
+    case TENURA_TRADE_SELECT_TRADE_PARTNER:
+        kyv->UpdateEmoticonStatus(UIScreenManager::m_CurrentPlayerIndex, kTrade, time);
+        break;
+    case TENURA_TRADE_INITIALPROPOSAL:
+        kyv->UpdateEmoticonStatus(m_Proposer, kTrade, time);
+        break;
+    case TENURA_TRADE_PROPOSAL_RECEIVED:
+        kyv->UpdateEmoticonStatus(m_Proposer, kTrade, time);
+        kyv->UpdateEmoticonStatus(m_Receiver, kTrade, time);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/Tenura.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraAudio.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "platform/sound/SoundEngine.h"
@@ -257,6 +258,10 @@ bool ModulePauseScreen::ReadInput(const cTime& now)
     const Jx::Input::ControllerState& state = input->GetPauseControllerState(static_cast<u32>(controller));
     const f32 vertical = InputManManager::DeadBand(state.mState[INPUT_STICK_Y], kDeadBand);
     const f32 horizontal = InputManManager::DeadBand(state.mState[INPUT_STICK_X], kDeadBand);
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        kyv->UpdateEmoticonStatus(player != nullptr ? player->GetPlayerID()
+                                                    : static_cast<s32>(m_LaunchPlayerIndex),
+                                  TENURA_HUD_EMOTICON_TYPE_PAUSE, now);
     const bool repeat = (now - m_StickTime).ToMs() > static_cast<s32>(kRepeatMs);
     ButtonPressState press = BUTTONPRESSSTATE_INVALID;
     if (ScreenInput::ButtonPressed(state, INPUT_UP) || (vertical > kDeadBand && repeat))

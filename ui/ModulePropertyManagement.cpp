@@ -209,9 +209,14 @@ bool ModulePropertyManagement::HandleMessage(const Message& message, u32 sender)
     return true;
 }
 
+// While open the management emoticon stays up for the player managing.
 s32 ModulePropertyManagement::Update(const cTime& time)
 {
     static_cast<void>(ModuleKyvScreenBase::Update(time));
+    if (!m_IsActive || !IsActivated())
+        return 0;
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        kyv->UpdateEmoticonStatus(m_CurrentPlayer, TENURA_HUD_EMOTICON_TYPE_MANAGEMENT, time);
     return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "text/Locale.h"
 #include "text/StringManager.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/ModuleGameSummary.h"
 #include "ui/ModuleMenuBonus.h"
 #include "ui/ModuleMenuGameSetup.h"
 #include "ui/ModuleMenuLanguage.h"
@@ -487,7 +488,8 @@ s32 InitialMenuLanguageSetup(RegisterSlot**)
 
 s32 InitialGameSummarySetup(RegisterSlot**)
 {
-    // The game summary screen has no module in this program: nothing to set up.
+    if (Entities::ModuleGameSummary* summary = Entities::ModuleGameSummary::GetModule())
+        summary->InitialSetup();
     return 1;
 }
 
@@ -534,8 +536,8 @@ s32 IsMapScreenClosed(RegisterSlot**)
 
 s32 IsGameSummaryScreenDone(RegisterSlot**)
 {
-    // Without a game summary module the summary is never dismissed.
-    return 0;
+    const Entities::ModuleGameSummary* summary = Entities::ModuleGameSummary::GetModule();
+    return Answer(summary != nullptr && summary->IsScreenDismissed());
 }
 
 } // namespace Script

@@ -1,17 +1,22 @@
 // The heads-up display, the controllers, the pointer, the home-button menu and
 // the console, as the flow scripts drive them.
 //
-// The display's natives do nothing without its module; the deeds display, the
-// bonus-die panel and the headquarters display have no module in this program,
-// so their natives only answer. The controller natives read the input
+// The display's, the deed viewer's, the bonus-die panel's and the
+// headquarters display's natives do nothing without their screen's module
+// (the headquarters lines also need the players' towers). The controller
+// natives read the input
 // manager's records (slot 14 is the accept button) and do nothing without it.
 // The pointer and the reticle can only be switched off: the option that would
 // let a script switch them on is never given. Main thread only.
+#include <cstdio>
+
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
 #include "game/world/BoardScreens.h"
+#include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraKyv.h"
+#include "game/world/Modules/Shared/ModuleHQTower.h"
 #include "input/ConsoleResetButton.h"
 #include "input/InputManManager.h"
 #include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
@@ -20,6 +25,9 @@
 #include "rules/state/TQBoardSize.h"
 #include "ui/KyvManager.h"
 #include "ui/ModuleHud.h"
+#include "ui/ModuleHudDeeds.h"
+#include "ui/ModuleHudHQ.h"
+#include "ui/ModuleSpeedDie.h"
 #include "ui/UIScreenManager.h"
 
 namespace Script
@@ -28,6 +36,8 @@ namespace Script
 using namespace GameArgs;
 using Entities::ManagerTenuraKyv;
 using Entities::ModuleHud;
+using Entities::ModuleHudDeeds;
+using Entities::ModuleHudHQ;
 using Jx::Input::InputManManager;
 
 namespace
@@ -80,11 +90,15 @@ s32 ShowHudDeed(RegisterSlot** args)
 
 s32 HideHudDeed(RegisterSlot**)
 {
+    if (ModuleHudDeeds* deeds = ModuleHudDeeds::GetModule())
+        deeds->HideHudDeed();
     return 1;
 }
 
 s32 HideDeedCallouts(RegisterSlot**)
 {
+    if (const ModuleHudDeeds* deeds = ModuleHudDeeds::GetModule())
+        deeds->HideCallouts();
     return 1;
 }
 
@@ -124,31 +138,62 @@ s32 HudShowAllPlayers(RegisterSlot**)
 
 s32 HudHideSpeedDieHud(RegisterSlot**)
 {
+    const Entities::ModuleSpeedDie* speedDie = Entities::ModuleSpeedDie::GetModule();
+    const cTQCSimulator* simulator = Tenura::GetSingleton() != nullptr ? Simulator() : nullptr;
+    if (speedDie != nullptr && simulator != nullptr)
+        speedDie->HideAll(simulator->GetActivePlayerID());
     return 1;
 }
 
+// The headquarters display counts the players of the towers' game (the
+// running one).
 s32 SetHudHQNumPlayers(RegisterSlot**)
 {
+    const ModuleHudHQ* hq = ModuleHudHQ::GetModule();
+    const Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton();
+    if (hq != nullptr && towers != nullptr && towers->GetGameState() != nullptr)
+        hq->SetNumberPlayers(towers->GetNumberOfPlayers());
     return 1;
 }
 
+// Each player whose tower stands gets a line: "T_Player1" to "T_Player4" and
+// the worth the tower started the sequence from.
 s32 SetHudHQPlayerInfo(RegisterSlot**)
 {
+    const ModuleHudHQ* hq = ModuleHudHQ::GetModule();
+    const Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton();
+    if (hq == nullptr || towers == nullptr)
+        return 1;
+    for (s32 player = 0; player < towers->GetNumberOfPlayers(); ++player)
+    {
+        const Entities::ModuleHQTower* tower = towers->FindTower(player);
+        if (tower == nullptr)
+            continue;
+        char name[24];
+        std::snprintf(name, sizeof name, "T_Player%d", static_cast<int>(player + 1));
+        hq->SetPlayerInfo(player, name, tower->mDisplayWorth);
+    }
     return 1;
 }
 
-s32 UpdateHudHQPlayerInfo(RegisterSlot**)
+s32 UpdateHudHQPlayerInfo(RegisterSlot** args)
 {
+    if (const ModuleHudHQ* hq = ModuleHudHQ::GetModule())
+        hq->UpdatePlayerNetWorth(Int(args, 0), Int(args, 1));
     return 1;
 }
 
 s32 OpenHudHQScreen(RegisterSlot**)
 {
+    if (ModuleHudHQ* hq = ModuleHudHQ::GetModule())
+        hq->OpenScreen();
     return 1;
 }
 
 s32 CloseHudHQScreen(RegisterSlot**)
 {
+    if (ModuleHudHQ* hq = ModuleHudHQ::GetModule())
+        static_cast<void>(hq->CloseScreen());
     return 1;
 }
 

@@ -2,9 +2,10 @@
 // this library: the UI manager's replacement materials (the token icons the
 // heads-up display shows in its colour-keyed slots) and its menu sounds, the
 // property-management screen's viewed property and portfolio view, the
-// deeds display and the heads-up display's call-outs. Start-up installs the screens' side; without one the
-// neutral screens answer: no material can be built or assigned, no sound plays, there is no
-// property-management screen and no deed or call-out shows. Main thread only.
+// deeds display, the heads-up display's call-outs and emoticons, the
+// bonus-die marks and the headquarters display's net worths. Start-up installs the screens' side; without one
+// the neutral screens answer: no material can be built or assigned, no sound plays, there is no
+// property-management screen and no deed, call-out, emoticon, mark or net worth shows. Main thread only.
 #pragma once
 
 #include "platform/os/OSTypes.h"
@@ -32,6 +33,14 @@ public:
     // The heads-up display's call-out popup of the kind with one text.
     virtual void ShowCalloutPopup(s32 kind, const char* textId) = 0;
     virtual void HideCallouts() = 0;
+    // A tower's read-out: the player's (0-3) net worth on the headquarters
+    // display.
+    virtual void UpdateHQNetWorth(s32 player, s64 worth) = 0;
+    // The heads-up display shows an emoticon (TenuraHudEmoticonType) beside a
+    // player (0-3).
+    virtual void ShowEmoticon(s32 player, s32 kind) = 0;
+    // The bonus-die screen hides a player's (0-3) marks.
+    virtual void HideSpeedDieMarks(s32 player) = 0;
 
 protected:
     ~IBoardScreens() = default;
@@ -53,6 +62,9 @@ public:
     void ShowHudDeed(s32, bool) override {}
     void ShowCalloutPopup(s32, const char*) override {}
     void HideCallouts() override {}
+    void UpdateHQNetWorth(s32, s64) override {}
+    void ShowEmoticon(s32, s32) override {}
+    void HideSpeedDieMarks(s32) override {}
 };
 
 // The installed screens, or the neutral ones (null installs those).

@@ -9,9 +9,12 @@
 #include "entities/modules/ModuleSupport.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneToken.h"
+#include "game/Tenura.h"
+#include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/Modules/Shared/ModuleHQTower.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
+#include "rules/Simulator.h"
 #include "rules/state/TQGameState.h"
 #include "rules/state/TQPlayerState.h"
 
@@ -233,6 +236,10 @@ void ManagerHQTowers::ClearSignificantChange()
 
 void ManagerHQTowers::StartAllAnimationSequences()
 {
+    // The seat whose turn it is loses its bonus-die marks while the towers show.
+    if (const Tenura* game = Tenura::GetSingleton())
+        if (const Tenz::cTQCSimulator* simulator = game->GetSimulator())
+            BoardScreens().HideSpeedDieMarks(static_cast<s32>(simulator->GetActivePlayerID()));
     const s32 players = GetNumberOfPlayers();
     for (s32 p = 0; p < players; ++p)
     {

@@ -9,6 +9,7 @@
 #include "foundation/core/SceneLog.h"
 #include "foundation/loop/Clocks.h"
 #include "game/TQGameSceneMessageBox.h"
+#include "game/world/BoardScreens.h"
 #include "game/world/KyvReplacementTextures.h"
 #include "game/world/ManagerAvatarRendererConsole.h"
 #include "renderframework/LayerManager.h"
@@ -42,6 +43,8 @@ ManagerTenuraKyv::ManagerTenuraKyv() : BasicSingleton<ManagerTenuraKyv>(this)
         state = UISCREENSTATE_CLOSED;
     gPloskAssetManager.AssetHandlerAdd(&gTextureInfoHandler, "TFO");
     InitReplacementTextureList();
+    for (cTime& shown : m_PlayerEmoticonStartTime)
+        shown = KESTRA::Clocks::GetActiveGameClock();
 }
 
 ManagerTenuraKyv::~ManagerTenuraKyv()
@@ -544,6 +547,30 @@ void ManagerTenuraKyv::CloseKeepDiscActiveFile()
     m_FileOpHandle = FILESYS_close(m_KeepDiscActiveFileHandle, kKeepDiscActivePriority, nullptr);
     m_KeepDiscActiveFileHandle = 0;
     m_KeepDiscActiveState = m_FileOpHandle != 0 ? KEEPDISCACTIVESTATE_CLOSING : KEEPDISCACTIVESTATE_INACTIVE;
+}
+
+void ManagerTenuraKyv::UpdateEmoticonStatus(s32 player, s32 kind, const cTime& now)
+{
+    constexpr s32 kPlayers =
+        static_cast<s32>(sizeof m_PlayerEmoticonStartTime / sizeof m_PlayerEmoticonStartTime[0]);
+    if (player < 0 || player >= kPlayers)
+        return;
+    cTime& shown = m_PlayerEmoticonStartTime[player];
+    if (kind > TENURA_HUD_EMOTICON_TYPE_CONFUSED)
+    {
+        // The short way round the clock's wrap: a clock that went back counts
+        // as long enough.
+        const s64 since = cTime::TicksToMs((now - shown).m_Ticks);
+        if (since >= 0 && since <= kEmoticonRepeatMs)
+            return;
+    }
+    PlayLocalEmoticonAndSendToOtherMachines(player, kind);
+    shown = now;
+}
+
+void ManagerTenuraKyv::PlayEmoticon(s32 player, s32 kind)
+{
+    BoardScreens().ShowEmoticon(player, kind);
 }
 
 } // namespace Entities

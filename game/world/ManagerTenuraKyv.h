@@ -3,8 +3,10 @@
 // follows the current player's moves (a non-modal note in the game message
 // box; the deed of the square reached, which the heads-up display shows once
 // it exists); it also keeps the queue of UI button presses that the screens
-// push and the front end's flow scripts poll. Created with the game's own
-// services; the screens come with the game UI. Main thread only.
+// push and the front end's flow scripts poll, and relays the emoticons the
+// screens raise for a player to the heads-up display (the screens' own ones at
+// most every four seconds a player). Created with the game's own services; the
+// screens come with the game UI. Main thread only.
 #pragma once
 
 #include <deque>
@@ -26,6 +28,22 @@ namespace Entities
 {
 
 class ModuleBase;
+
+// The emoticons the heads-up display shows beside a player: the five a person
+// picks, then those the screens raise while the player is in them.
+enum TenuraHudEmoticonType : s32
+{
+    TENURA_HUD_EMOTICON_TYPE_HAPPY = 0,
+    TENURA_HUD_EMOTICON_TYPE_ANGRY = 1,
+    TENURA_HUD_EMOTICON_TYPE_SAD = 2,
+    TENURA_HUD_EMOTICON_TYPE_BORED = 3,
+    TENURA_HUD_EMOTICON_TYPE_CONFUSED = 4,
+    TENURA_HUD_EMOTICON_TYPE_TRADE = 5,
+    TENURA_HUD_EMOTICON_TYPE_MAP_PREVIEW = 6,
+    TENURA_HUD_EMOTICON_TYPE_MANAGEMENT = 7,
+    TENURA_HUD_EMOTICON_TYPE_PAUSE = 8,
+    TENURA_HUD_EMOTICON_TYPE_INVALID = 9,
+};
 
 // What a screen module that streams its screen's movie answers (the UI's
 // screen modules of kind KINDOF_HUD_KYVSCREEN).
@@ -201,6 +219,17 @@ public:
     // the UI layer.
     bool CallCloseScreen(s32 screen);
 
+    // A player's (0-3) emoticon: a picked one (0-4) shows at once, a screen's
+    // only when more than kEmoticonRepeatMs have passed since the player's
+    // last one was shown (or the clock went back); shown, it stamps now.
+    // Other players are ignored.
+    static constexpr s64 kEmoticonRepeatMs = 4000;
+    void UpdateEmoticonStatus(s32 player, s32 kind, const cTime& now);
+    // Shows it here; no other machine is told.
+    static void PlayLocalEmoticonAndSendToOtherMachines(s32 player, s32 kind) { PlayEmoticon(player, kind); }
+    // The heads-up display shows it beside the player (nothing without one).
+    static void PlayEmoticon(s32 player, s32 kind);
+
     // A headquarters sequence is playing (the flow scripts say so; the
     // script native also clears the heads-up display's deed and overlay).
     void InHQSequence(bool on) { m_InHQSequence = on; }
@@ -341,6 +370,8 @@ private:
     s32 m_PreviousMenuState = kNoMenuState;
     bool m_InHQSequence = false;
     bool m_IsPersonaDatabaseCorrupt = false;
+    // When each player's emoticon was last shown; the game time at construction.
+    cTime m_PlayerEmoticonStartTime[4];
     cTime m_KeepActiveTime;
     s32 m_KeepDiscActiveFileHandle = 0;
     s32 m_FileOpHandle = 0;

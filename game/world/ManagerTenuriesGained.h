@@ -1,8 +1,8 @@
 // The queue of colour groups completed during play, waiting to be presented
 // one by one: at most ten groups in arrival order, each at most once (a
 // negative group, a group already waiting and an eleventh group are ignored).
-// Scripts drain it and a game's tear-down empties it, both through the game
-// shell; the board's properties, which will fill it, are not built yet.
+// The squares' tile improvers fill it, scripts drain it and a game's tear-down
+// empties it, both through the game shell.
 // Created with the game's own services; Initialize empties the queue. Main
 // thread only.
 #pragma once

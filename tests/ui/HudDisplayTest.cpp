@@ -348,6 +348,19 @@ TEST_F(HudDisplay, TheOverlayKeyOpensAndClosesTheBoardViewOnlyWhileThePersonWait
     input.SetControllerState(0, pressed);
     Step();
     EXPECT_FALSE(Hud().m_OverlayActive);
+    // Not while a headquarters sequence plays.
+    m_Kyv.InHQSequence(true);
+    input.SetControllerState(0, held);
+    Step();
+    input.SetControllerState(0, pressed);
+    Step();
+    EXPECT_FALSE(Hud().m_OverlayActive) << "a headquarters sequence";
+    m_Kyv.InHQSequence(false);
+    input.SetControllerState(0, held);
+    Step();
+    input.SetControllerState(0, pressed);
+    Step();
+    EXPECT_TRUE(Hud().m_OverlayActive);
 }
 
 } // namespace

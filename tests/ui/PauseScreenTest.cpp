@@ -11,6 +11,7 @@
 #include "audio/MirelAudioManager.h"
 #include "entities/KilnorMessage.h"
 #include "foundation/loop/Clocks.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "input/InputManManager.h"
 #include "platform/sound/SoundEngine.h"
@@ -18,6 +19,7 @@
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/storage/FakeStorageGame.h"
+#include "tests/ui/EmoticonScreens.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/KyvUiHost.h"
@@ -215,6 +217,24 @@ TEST_F(PauseScreen, TheStickRepeatsEveryHalfSecondAndBackAndStartAreSpaced)
     Frame(3000);
     EXPECT_EQ(Calls(), std::vector<std::string>{"HidePausePopup"});
     EXPECT_EQ(Screen().m_ConfirmState, ModulePauseScreen::kMainMenu);
+}
+
+// Each input frame shows the pause emoticon for the pausing player, as often
+// as the UI manager lets a screen's emoticon through.
+TEST_F(PauseScreen, TheInputFramesShowThePausingPlayersEmoticon)
+{
+    UiTest::EmoticonScreens screens;
+    ManagerTenuraKyv kyv;
+    const u32 start = KESTRA::Clocks::GetActiveGameClockMs();
+    OpenScreen(start);
+    for (const auto& [ms, shown] :
+         {std::pair{start + 4001, true}, std::pair{start + 5000, false}, std::pair{start + 8002, true}})
+    {
+        screens.shown.clear();
+        Hold({});
+        Frame(ms);
+        EXPECT_EQ(screens.shown, shown ? std::vector<std::string>{"0:8"} : std::vector<std::string>{}) << ms;
+    }
 }
 
 TEST_F(PauseScreen, TheMenuEntriesAndTheExitPopupOfALocalAndAnOnlineGame)

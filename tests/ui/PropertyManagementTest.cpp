@@ -12,6 +12,7 @@
 
 #include "entities/KilnorMessage.h"
 #include "foundation/core/ConsolePtr.h"
+#include "foundation/loop/Clocks.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "game/world/Modules/Shared/ModuleTileImprover.h"
 #include "rules/clients/TQCPlayerClient.h"
@@ -19,6 +20,7 @@
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/BoardEntities.h"
+#include "tests/ui/EmoticonScreens.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/HudWorld.h"
 #include "tests/ui/ScreenCalls.h"
@@ -473,6 +475,24 @@ TEST_F(PropertyManagementMovie, TheMoviesEditsReachTheScreenAndValuesItWasNotGiv
     EXPECT_EQ(Screen().m_CurrentPropertySelected, kBrownB);
     EXPECT_TRUE(Called("HidePopUpMessage"));
     EXPECT_TRUE(Screen().IsActive());
+}
+
+// While the screen is open its frames keep the management emoticon up for
+// the player managing; closed, they raise nothing.
+TEST_F(PropertyManagement, WhileOpenTheScreenKeepsTheManagementEmoticonUp)
+{
+    UiTest::EmoticonScreens screens;
+    Give(0, kBrownA);
+    const cTime later = KESTRA::Clocks::GetActiveGameClock() + cTime::FromMs(5000);
+    EXPECT_EQ(Screen().Update(later), 0);
+    EXPECT_TRUE(screens.shown.empty()) << "closed";
+    Screen().StartPropertyManagementScreen();
+    EXPECT_EQ(Screen().Update(later), 0);
+    EXPECT_EQ(screens.shown, std::vector<std::string>{"0:7"});
+    Screen().ExitScreen();
+    screens.shown.clear();
+    EXPECT_EQ(Screen().Update(later + cTime::FromMs(5000)), 0);
+    EXPECT_TRUE(screens.shown.empty()) << "closed again";
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "entities/KilnorMessage.h"
+#include "foundation/loop/Clocks.h"
 #include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPropertyTile.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/BoardEntities.h"
+#include "tests/ui/EmoticonScreens.h"
 #include "tests/ui/GameWithoutABoard.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
@@ -593,6 +596,38 @@ TEST_F(TradeMovie, TheMoviesChoicesReachTheScreenAndValuesItWasNotGivenDoNothing
     EXPECT_EQ(Screen().Slot(M::kFirstCashSlot + 1).cost, 100u);
     EXPECT_TRUE(Screen().TradeButtonShown());
     EXPECT_EQ(Screen().m_CurrentStatus, M::TENURA_TRADE_INITIALPROPOSAL);
+}
+
+// Each frame the trade emoticon is kept up for the players the screen is
+// with: the one choosing a partner, the proposer, both sides of a proposal.
+TEST_F(TradeScreen, TheTradeEmoticonStaysUpForThePlayersTheScreenIsWith)
+{
+    UiTest::EmoticonScreens screens;
+    ManagerTenuraKyv kyv;
+    const struct
+    {
+        M::TenuraTradeStatus status;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {M::TENURA_TRADE_SELECT_TRADE_PARTNER, {"2:5"}},
+        {M::TENURA_TRADE_INITIALPROPOSAL, {"1:5"}},
+        {M::TENURA_TRADE_PROPOSAL_RECEIVED, {"1:5", "3:5"}},
+        {M::TENURA_TRADE_INACTIVE, {}},
+    };
+    UIScreenManager::m_CurrentPlayerIndex = 2;
+    Screen().m_Proposer = 1;
+    Screen().m_Receiver = 3;
+    cTime now = KESTRA::Clocks::GetActiveGameClock();
+    for (const auto& c : cases)
+    {
+        // Past the four seconds each player waits between two.
+        now = now + cTime::FromMs(5000);
+        screens.shown.clear();
+        Screen().m_CurrentStatus = c.status;
+        EXPECT_EQ(Screen().Update(now), 0);
+        EXPECT_EQ(screens.shown, c.shown) << c.status;
+    }
+    Screen().m_CurrentStatus = M::TENURA_TRADE_INACTIVE;
 }
 
 } // namespace

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "filesys/FileSys.h"
+#include "foundation/loop/Clocks.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/state/TenuraProfileHooks.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/filesys/ArchiveTestDisc.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/ui/EmoticonScreens.h"
 #include "tests/ui/ScreenCalls.h"
 #include "text/Locale.h"
 #include "ui/ModuleKYVScreen.h"
@@ -339,4 +341,41 @@ TEST_F(KeepDiscActive, AManagerDestroyedMidwayLeavesNoFileOpenAndNoReadInFlight)
     const int file = FILESYS_opensync("data2.big", 0, 100);
     ASSERT_NE(file, 0) << "a file record is still held";
     EXPECT_TRUE(FILESYS_closesync(file, 100));
+}
+
+// The emoticons the screens raise reach the display as the UI manager lets
+// them: a picked one always, a screen's one only more than four seconds after
+// the player's last (the manager's start counts as one).
+TEST(UiManagerEmoticons, AScreensEmoticonShowsAtMostEveryFourSecondsAPlayerAPickedOneAlways)
+{
+    UiTest::EmoticonScreens screens;
+    ManagerTenuraKyv kyv;
+    const cTime start = KESTRA::Clocks::GetActiveGameClock();
+    const auto at = [&](u32 ms) { return start + cTime::FromMs(ms); };
+    const struct
+    {
+        s32 player;
+        s32 kind;
+        u32 ms;
+        bool shown;
+    } cases[] = {
+        {0, TENURA_HUD_EMOTICON_TYPE_PAUSE, 1000, false}, // within four seconds of the start
+        {0, TENURA_HUD_EMOTICON_TYPE_HAPPY, 1000, true},  // a picked one: always, and it stamps
+        {0, TENURA_HUD_EMOTICON_TYPE_HAPPY, 1001, true},
+        {0, TENURA_HUD_EMOTICON_TYPE_PAUSE, 5001, false}, // exactly four seconds after the last
+        {0, TENURA_HUD_EMOTICON_TYPE_PAUSE, 5002, true},
+        {0, TENURA_HUD_EMOTICON_TYPE_PAUSE, 6000, false}, // twice within four seconds
+        {1, TENURA_HUD_EMOTICON_TYPE_TRADE, 6000, true},  // each player has their own time
+        {1, TENURA_HUD_EMOTICON_TYPE_TRADE, 500, true},   // the clock went back
+        {4, TENURA_HUD_EMOTICON_TYPE_HAPPY, 9000, false}, // no such player
+        {-1, TENURA_HUD_EMOTICON_TYPE_MAP_PREVIEW, 9000, false},
+    };
+    for (const auto& c : cases)
+    {
+        screens.shown.clear();
+        kyv.UpdateEmoticonStatus(c.player, c.kind, at(c.ms));
+        const std::vector<std::string> expected = {std::to_string(c.player) + ":" + std::to_string(c.kind)};
+        EXPECT_EQ(screens.shown, c.shown ? expected : std::vector<std::string>{})
+            << c.player << " " << c.kind << " at " << c.ms;
+    }
 }

@@ -12,10 +12,6 @@
 // relative to the character's root, scaled by the module's scale; identity,
 // the zero vector or -1 without data. Script natives reach it through its
 // animation view. Main thread only.
-//
-// On this host the character runtime takes no loaded character and
-// evaluates no state (see charanim/ChrCntl.h), so no views are built from
-// disc data.
 #pragma once
 
 #include <string>

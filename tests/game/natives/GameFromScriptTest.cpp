@@ -56,9 +56,11 @@
 #include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/natives/NativesGame.h"
 #include "tests/game/world/BoardEntities.h"
+#include "tests/ui/ScreenCalls.h"
 #include "tools/writers/ScriptAssembler.h"
 #include "ui/ModuleGameSummary.h"
 #include "ui/ModulePropertyManagement.h"
+#include "ui/ModuleSpeedDie.h"
 
 using namespace Tenz;
 
@@ -670,6 +672,31 @@ TEST_F(ScriptedGame, ThePortfolioNativeAnswersTheActingPersonsChangesToShow)
     EXPECT_EQ(Call("DoesPlayerHaveAPortfolio", {}), 0);
 }
 
+// The flow script hides the bonus-die marks of the seat whose turn it is, and
+// so does the start of the towers' scene; without the panel the native only
+// answers.
+TEST_F(ScriptedGame, TheBonusDiePanelHidesTheActiveSeatsMarksOnTheScriptsWord)
+{
+    Frame();
+    RunFrontEndScript();
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingScriptedGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    SceneLogTest::Recorder log(false);
+    EXPECT_EQ(Call("HudHideSpeedDieHud", {}), 1);
+    BoardEntities::PlaceOne(*entities, "Die", new Entities::BlueprintModuleSpeedDie());
+    ASSERT_NE(Entities::ModuleSpeedDie::GetModule(), nullptr);
+    ASSERT_NE(game.GetSimulator(), nullptr);
+    const std::string seat = std::to_string(game.GetSimulator()->GetActivePlayerID());
+    const std::vector<std::string> hidden = {"HideTriples " + seat, "HideMrTenz " + seat,
+                                             "HideTheBus " + seat};
+    EXPECT_EQ(Call("HudHideSpeedDieHud", {}), 1);
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleSpeedDie::kScreenId), hidden);
+    // The headquarters towers' scene takes them off as it starts.
+    log.lines.clear();
+    EXPECT_EQ(Call("StartHQAnimating", {}), 1);
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleSpeedDie::kScreenId), hidden);
+}
+
 TEST_F(ScriptedGame, TheSummaryEndsTheGameAtThePersonsAcceptPressOnceTheCalloutShows)
 {
     Frame();
@@ -685,7 +712,10 @@ TEST_F(ScriptedGame, TheSummaryEndsTheGameAtThePersonsAcceptPressOnceTheCalloutS
     ASSERT_NE(summary, nullptr);
     const s32 controller = world.input.GetControllerIndexFromPlayerIndex(0);
     ASSERT_GE(controller, 0);
-    summary->InitialSetup();
+    // The flow script sets the summary up and polls it through its natives.
+    EXPECT_EQ(Call("InitialGameSummarySetup", {}), 1);
+    EXPECT_TRUE(summary->m_IsActive);
+    EXPECT_EQ(Call("IsGameSummaryScreenDone", {}), 0);
     const cTime start = summary->m_StartTime;
     const auto frame = [&](u32 ms, bool pressed)
     {
@@ -703,6 +733,7 @@ TEST_F(ScriptedGame, TheSummaryEndsTheGameAtThePersonsAcceptPressOnceTheCalloutS
     EXPECT_FALSE(summary->IsScreenDismissed()) << "no press";
     frame(1340, true);
     EXPECT_TRUE(summary->IsScreenDismissed());
+    EXPECT_EQ(Call("IsGameSummaryScreenDone", {}), 1);
     EXPECT_FALSE(summary->m_IsActive);
     EXPECT_FALSE(summary->m_TimeHasElapsed);
     EXPECT_NE(game.GetState(), Tenura::IN_GAME) << "the game is ended";

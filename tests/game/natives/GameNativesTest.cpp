@@ -18,6 +18,7 @@
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/ManagerTenuriesGained.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
@@ -29,11 +30,14 @@
 #include "rules/state/TenuraProfileManager.h"
 #include "storage/TaskHandler.h"
 #include "tests/entities/modules/Locomotor/LocomotorSupport.h"
+#include "tests/foundation/core/SceneLogRecorder.h"
 #include "tests/game/world/TowerCallbacks.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "tests/script/Intrinsic/ActionTestWorld.h"
 #include "tests/script/ScriptTestWorld.h"
+#include "tests/ui/ScreenCalls.h"
 #include "tools/writers/SoundBankWriter.h"
+#include "ui/ModuleHudHQ.h"
 
 namespace ActionTest
 {
@@ -183,6 +187,25 @@ protected:
     }
 
     u32 MakeListener(const char* name) { return MakeWith(name, {new LowMessageBlueprint(m_Log)}); }
+    // A tower entity of the player ("Tower<player>"): height = worth / 100
+    // from 0 to 1900; 0 when its table cannot be made.
+    u32 MakeTower(s32 player)
+    {
+        auto* tower =
+            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
+        tower->m_Seed = player;
+        if (!tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct))
+        {
+            ADD_FAILURE() << "no table";
+            return 0;
+        }
+        tower->m_StateLevels[0] = {0, 0};
+        tower->m_StateLevels[1] = {19, 1900};
+        const std::string name = "Tower" + std::to_string(player);
+        return MakeWith(name.c_str(),
+                        {tower, Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct()},
+                        Entities::MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER}));
+    }
 
     ManagerTenuraGameLauncher m_Launcher;
     Entities::ManagerTenuraVrelMemCard m_MemCard;
@@ -806,16 +829,8 @@ TEST_F(GameNatives, TowerNativesDriveTheTowers)
     s32 towers[2] = {};
     for (s32 p = 0; p < 2; ++p)
     {
-        auto* tower =
-            static_cast<Entities::BlueprintModuleHQTower*>(Entities::BlueprintModuleHQTower::Construct());
-        tower->m_Seed = p;
-        ASSERT_TRUE(tower->m_StateLevels.AllocateForLoad(2, &Entities::TowerInfoRecord::Construct));
-        tower->m_StateLevels[0] = {0, 0};
-        tower->m_StateLevels[1] = {19, 1900};
-        towers[p] = static_cast<s32>(
-            MakeWith(p == 0 ? "Tower0" : "Tower1",
-                     {tower, Entities::BlueprintModuleAnimateTenuraHeadquarters::Construct()},
-                     Entities::MakeKindOfBits({KindOf::KINDOF_AIENTITY_HQTOWER})));
+        towers[p] = static_cast<s32>(MakeTower(p));
+        ASSERT_NE(towers[p], 0);
     }
     const s32 plain = static_cast<s32>(Make("Plain", {{{KindOf::KINDOF_HQTOWER}}}));
     m_Towers.SetupHQs();
@@ -873,6 +888,48 @@ TEST_F(GameNatives, TowerNativesDriveTheTowers)
     m_Towers.BindGame(nullptr);
     m_Towers.Bind(nullptr);
     Run({{"GetTowerHeight", {1, -7}, 0, {{1, 0}}}}); // no game: no players
+}
+
+// The headquarters display's natives: the towers' game's player count, a
+// line for each player whose tower stands (players 0 and 2 of four) with the
+// worth the tower starts from, a player's update, and the screen's opening
+// and closing; without the display nothing is sent.
+TEST_F(GameNatives, TheHeadquartersDisplayTakesItsLinesFromTheTowers)
+{
+    Entities::ManagerTenuraKyv kyv;
+    SceneLogTest::Recorder log{false};
+    StateTest::Game game;
+    m_Towers.Initialize();
+    m_Towers.BindGame(&game.state);
+    const s32 worths[] = {500, 800, 1200, 0};
+    for (s32 p = 0; p < 4; ++p)
+        game.Player(p).SetMoney(worths[p]);
+    for (const s32 p : {0, 2})
+        ASSERT_NE(MakeTower(p), 0u);
+    m_Towers.SetupHQs();
+    const std::vector<Row> script = {
+        {"SetHudHQNumPlayers", {}, 1}, {"SetHudHQPlayerInfo", {}, 1}, {"UpdateHudHQPlayerInfo", {2, 1750}, 1},
+        {"OpenHudHQScreen", {}, 1},    {"CloseHudHQScreen", {}, 1},   {"CloseHudHQScreen", {}, 1},
+    };
+    Run(script);
+    constexpr s32 kHQ = Entities::ModuleHudHQ::kScreenId;
+    EXPECT_TRUE(UiTest::ScreenCalls(log.lines, kHQ).empty()) << "no display";
+
+    static_cast<void>(MakeWith("HQ", {new Entities::BlueprintModuleHudHQ()}));
+    ASSERT_NE(Entities::ModuleHudHQ::GetModule(), nullptr);
+    log.lines.clear();
+    Run(script);
+    EXPECT_EQ(
+        UiTest::ScreenCalls(log.lines, kHQ),
+        (std::vector<std::string>{"SetNumPlayers 4", "SetPlayerNet 0 T_Player1 " + UiTest::Money(500),
+                                  "SetPlayerNet 2 T_Player3 " + UiTest::Money(1200),
+                                  "UpdatePlayerNet 2 " + UiTest::Money(1750), "OpenScreen", "CloseScreen"}))
+        << "a screen that is not open does not close again";
+
+    m_Towers.BindGame(nullptr);
+    log.lines.clear();
+    Run({{"SetHudHQNumPlayers", {}, 1}, {"SetHudHQPlayerInfo", {}, 1}});
+    EXPECT_TRUE(UiTest::ScreenCalls(log.lines, kHQ).empty()) << "no game: no players";
 }
 
 // The demo game, the avatar and the character's animation flags through

@@ -37,6 +37,7 @@
 #include "ui/KyvManager.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
+#include "ui/ModuleHudDeeds.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleMenuMain.h"
 #include "ui/ModuleOnlineLobby.h"
@@ -334,6 +335,23 @@ TEST_F(UiNatives, TheHeadsUpDisplaysCalloutsAndPanelsFollowTheScript)
         EXPECT_NE(std::find(sequence.begin(), sequence.end(), call), sequence.end()) << call;
     EXPECT_EQ(Call("InHQSequence", {0}), 1);
     EXPECT_FALSE(m_Kyv.IsInHQSequence());
+}
+
+TEST_F(UiNatives, TheDeedViewerHidesItsCardAndCalloutsOnTheScriptsWord)
+{
+    constexpr s32 kDeeds = Entities::ModuleHudDeeds::kScreenId;
+    EXPECT_EQ(Call("HideHudDeed", {}), 1);
+    EXPECT_EQ(Call("HideDeedCallouts", {}), 1);
+    EXPECT_EQ(CallsOf(kDeeds), Strings{}) << "no deed viewer";
+    MakeWith("Deeds", {new Entities::BlueprintModuleHudDeeds()});
+    Entities::ModuleHudDeeds* deeds = Entities::ModuleHudDeeds::GetModule();
+    ASSERT_NE(deeds, nullptr);
+    deeds->isUp = true;
+    m_Log.lines.clear();
+    EXPECT_EQ(Call("HideHudDeed", {}), 1);
+    EXPECT_FALSE(deeds->isUp);
+    EXPECT_EQ(Call("HideDeedCallouts", {}), 1);
+    EXPECT_EQ(CallsOf(kDeeds), (Strings{"CloseDeedScreen", "HideCallouts"}));
 }
 
 TEST_F(UiNatives, ScreenStatesFollowTheUiManagerAndIdsOutsideItsTableChangeNothing)

@@ -13,6 +13,7 @@
 #include "entities/HandlerBlueprintAsset.h"
 #include "entities/KilnorMessage.h"
 #include "entities/Message.h"
+#include "entities/modules/Locomotor/ModuleLocomotorPostProcessKinds.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
@@ -23,7 +24,6 @@
 #include "game/world/Modules/Shared/ModuleMoney.h"
 #include "game/world/Modules/Shared/ModulePropertyMonitor.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
-#include "game/world/Modules/Shared/TokenMovement.h"
 #include "rules/state/TQPlayerState.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/game/world/BoardFiles.h"
@@ -45,7 +45,6 @@ protected:
     void TearDown() override
     {
         cTQGameSceneBoard::GetSingleton()->ClearBoardEntities();
-        SetTokenMover(nullptr);
         World::TearDown();
     }
     // An entity of one module of the registered type.
@@ -405,53 +404,12 @@ TEST_F(BoardModules, PlayerAndTileRegisterTheirEntitiesWithTheBoard)
 
 // ---- tile spots
 
-class RecordingMover final : public ITokenMover
-{
-public:
-    struct Request
-    {
-        u32 entity;
-        cVector offset;
-        s32 type; // -1: a new orientation target (offset.x holds its id)
-    };
-    void OnOffset(ModuleBase& m, const cVector& offset, u32, OffsetType::OffsetType type) override
-    {
-        log.push_back({m.m_Entity.GetId(), offset, type});
-    }
-    void ChangeTarget(ModuleBase& m, Entity& target) override
-    {
-        log.push_back({m.m_Entity.GetId(), cVector(static_cast<f32>(target.GetId()), 0, 0, 0), -1});
-    }
-    std::vector<Request> log;
-};
-
-class PostProcessPrint final : public BlueprintModuleBase
-{
-public:
-    explicit PostProcessPrint(KindOf::KindOf kind) { SetKindOf(kind); }
-    ModuleBase* InstantiateModule(Entity& entity) override;
-};
-
-class PostProcessModule final : public ModuleBase
-{
-public:
-    using ModuleBase::ModuleBase;
-    bool HandleMessage(const Message&, u32) override { return false; }
-    void LoadPostProcess() override {}
-};
-
-ModuleBase* PostProcessPrint::InstantiateModule(Entity& entity)
-{
-    return new PostProcessModule(this, entity);
-}
-
 class TileSpots : public BoardModules
 {
 protected:
     void SetUp() override
     {
         BoardModules::SetUp();
-        SetTokenMover(&mover);
         AddBlueprint("Marker", {});
         for (u32 i = 0; i < 4; ++i)
         {
@@ -470,8 +428,8 @@ protected:
             data.m_TokenJailOrientMarker[i] = look[i];
         }
         tile->OnStreamLoadFinished();
-        AddBlueprint("Token", {new PostProcessPrint(KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET),
-                               new PostProcessPrint(KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_ORIENT)});
+        AddBlueprint("Token", {BlueprintModuleLocomotorPostProcessOffset::Construct(),
+                               BlueprintModuleLocomotorPostProcessOrient::Construct()});
         AddBlueprint("BareToken", {});
         for (s32 p = 0; p < 4; ++p)
         {
@@ -480,16 +438,36 @@ protected:
             cTQGameSceneBoard::GetSingleton()->SetPlayerToken(p, tokens[p], &players[p]);
         }
     }
-    // The last offset request for a token.
-    const RecordingMover::Request* LastOffset(const Entity& token) const
+    static ModuleLocomotorPostProcessOffset& Offset(Entity& token)
     {
-        for (auto it = mover.log.rbegin(); it != mover.log.rend(); ++it)
-            if (it->entity == token.GetId() && it->type >= 0)
-                return &*it;
-        return nullptr;
+        return *dynamic_cast<ModuleLocomotorPostProcessOffset*>(token.FindModuleOfType(
+            KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_OFFSET, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
     }
+    static ModuleLocomotorPostProcessOrient& Orient(Entity& token)
+    {
+        return *dynamic_cast<ModuleLocomotorPostProcessOrient*>(token.FindModuleOfType(
+            KindOf::KINDOF_LOCOMOTOR_POSTPROCESS_ORIENT, ModuleSearchType::MS_FIRST_OF_TYPE, 0));
+    }
+    // Where a token's offset is going (at once: its end is its point), and
+    // how; kUntouched once Untouch has marked it and nothing moved it since.
+    struct Move
+    {
+        cVector to;
+        s32 type;
+    };
+    static constexpr s32 kUntouched = -1;
+    static Move MoveOf(Entity& token)
+    {
+        const ModuleLocomotorPostProcessOffset& offset = Offset(token);
+        return {offset.m_OffsetTransition.m_EndPoint, offset.m_OffsetType};
+    }
+    void Untouch()
+    {
+        for (Entity* token : tokens)
+            Offset(*token).m_OffsetType = kUntouched;
+    }
+    [[nodiscard]] bool Untouched(u32 p) const { return MoveOf(*tokens[p]).type == kUntouched; }
 
-    RecordingMover mover;
     u32 markers[4] = {};
     u32 jail[4] = {};
     u32 look[4] = {};
@@ -505,11 +483,11 @@ TEST_F(TileSpots, TheFourthParkedTokenStandsOnTheFirstMarker)
         u32 spot = 99;
         ASSERT_TRUE(tile->TryAddInactiveToken(tokens[p], 0, false, spot));
         EXPECT_EQ(spot, p);
-        const auto* last = LastOffset(*tokens[p]);
-        ASSERT_NE(last, nullptr);
-        EXPECT_EQ(last->type, OffsetType::MOVE_TO_XYZ);
+        const Move move = MoveOf(*tokens[p]);
+        EXPECT_EQ(move.type, OffsetType::MOVE_TO_XYZ);
         // quirk: spot 3 reuses the first placement marker.
-        EXPECT_EQ(last->offset.x, p == 3 ? 10.0f : 10.0f * static_cast<f32>(p + 1));
+        EXPECT_EQ(move.to.x, p == 3 ? 10.0f : 10.0f * static_cast<f32>(p + 1));
+        EXPECT_EQ(Offset(*tokens[p]).m_OffsetTransition.m_Duration, 0) << "the token stands there at once";
     }
     // Parking a token again frees its spot first (spot 3's record moves into
     // it), so it takes the first free one: spot 3.
@@ -523,13 +501,12 @@ TEST_F(TileSpots, JailedTokensTakeOnlyJailSpotsAndFaceTheirMarker)
     u32 spot = 99;
     ASSERT_TRUE(tile->TryAddInactiveToken(tokens[0], 0, false, spot));
     EXPECT_EQ(spot, 0u);
-    EXPECT_EQ(LastOffset(*tokens[0])->offset.y, 10.0f) << "the jail marker";
-    EXPECT_EQ(mover.log.back().type, -1);
-    EXPECT_EQ(mover.log.back().offset.x, static_cast<f32>(look[0]));
+    EXPECT_EQ(MoveOf(*tokens[0]).to.y, 10.0f) << "the jail marker";
+    EXPECT_EQ(Orient(*tokens[0]).m_Target, look[0]) << "facing the jail's orientation marker";
     // forceJail sends a free player's token to a jail spot too.
     ASSERT_TRUE(tile->TryAddInactiveToken(tokens[1], 0, true, spot));
     EXPECT_EQ(spot, 1u);
-    EXPECT_EQ(LastOffset(*tokens[1])->offset.y, 20.0f);
+    EXPECT_EQ(MoveOf(*tokens[1]).to.y, 20.0f);
     // With every jail spot taken a jailed token is not parked at all.
     players[2].m_CurrentPlayerStatus = ePS_InJail;
     players[3].m_CurrentPlayerStatus = ePS_InJail;
@@ -563,29 +540,33 @@ TEST_F(TileSpots, TokensThatCannotBeParkedOrMoved)
     // A token without post-process modules is recorded without a move.
     Entity& bare = EntityOf(Create("BareToken", "Bare"));
     cTQGameSceneBoard::GetSingleton()->SetPlayerToken(2, &bare, &players[2]);
-    const size_t requests = mover.log.size();
+    Untouch();
     ASSERT_TRUE(tile->TryAddInactiveToken(&bare, 0, false, spot));
     EXPECT_EQ(spot, 2u);
-    EXPECT_EQ(mover.log.size(), requests);
+    for (u32 p = 0; p < 4; ++p)
+        EXPECT_TRUE(Untouched(p)) << p;
 }
 
 TEST_F(TileSpots, RemovingResetsTheOffsetAndMovesOnlySpotThreesRecord)
 {
     for (u32 p = 0; p < 4; ++p)
         ASSERT_EQ(tile->AddInactiveToken(tokens[p], 0, false), p);
-    const size_t before = mover.log.size();
+    Untouch();
     tile->RemoveInactiveToken(tokens[1], 0);
-    EXPECT_EQ(LastOffset(*tokens[1])->type, OffsetType::OFFSET_ABSOLUTE);
-    EXPECT_EQ(LastOffset(*tokens[1])->offset.x, 0.0f);
+    EXPECT_EQ(MoveOf(*tokens[1]).type, OffsetType::OFFSET_ABSOLUTE);
+    EXPECT_EQ(MoveOf(*tokens[1]).to, cVector(0.0f, 0.0f, 0.0f, 0.0f));
     // quirk: spot 3's token moves into the freed spot by its record only.
     EXPECT_EQ(tile->m_InactiveToken[1], tokens[3]);
     EXPECT_EQ(tile->m_InactiveToken[3], nullptr);
-    EXPECT_EQ(mover.log.size(), before + 1) << "token 3 itself does not move";
+    EXPECT_TRUE(Untouched(3)) << "token 3 itself does not move";
     // A token in no spot still gets its offset reset.
+    Untouch();
     tile->RemoveInactiveToken(tokens[1], 0);
-    EXPECT_EQ(mover.log.size(), before + 2);
+    EXPECT_EQ(MoveOf(*tokens[1]).type, OffsetType::OFFSET_ABSOLUTE);
+    Untouch();
     tile->RemoveInactiveToken(nullptr, 0);
-    EXPECT_EQ(mover.log.size(), before + 2);
+    for (u32 p = 0; p < 4; ++p)
+        EXPECT_TRUE(Untouched(p)) << p;
 }
 
 TEST_F(TileSpots, ASavedGameLoadingLeavesAnExaminedJailedTokenInPlace)
@@ -595,10 +576,10 @@ TEST_F(TileSpots, ASavedGameLoadingLeavesAnExaminedJailedTokenInPlace)
     ManagerTenuraVrelMemCard memCard;
     memCard.m_LoadProfileGame = 2;
     players[0].m_bTileCheckedAtLoad = true;
-    const size_t before = mover.log.size();
+    Untouch();
     tile->RemoveInactiveToken(tokens[0], 0);
     EXPECT_EQ(tile->m_InactiveToken[0], tokens[0]);
-    EXPECT_EQ(mover.log.size(), before);
+    EXPECT_TRUE(Untouched(0));
     memCard.m_LoadProfileGame = -1;
     tile->RemoveInactiveToken(tokens[0], 0);
     EXPECT_EQ(tile->m_InactiveToken[0], nullptr);

@@ -15,6 +15,7 @@
 #include "entities/KilnorMessage.h"
 #include "entities/MessagePayloads.h"
 #include "game/TQGameSceneBoard.h"
+#include "game/world/BoardScreens.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
@@ -363,6 +364,49 @@ TEST_F(HQTowers, ATowerMovesToItsHeightOverTheDuration)
     Step();
     EXPECT_FALSE(motion.m_IsMoving);
     EXPECT_EQ(motion.mStartHeight, 13.0f);
+}
+
+// The headquarters display's lines as a tower's read-out sends them.
+class NetWorthScreens final : public NeutralBoardScreens
+{
+public:
+    void UpdateHQNetWorth(s32 player, s64 worth) override { shown.emplace_back(player, worth); }
+    std::vector<std::pair<s32, s64>> shown;
+};
+
+// Once the scene has begun and the read-out is started, a tower that moves
+// counts its player's worth on the display from where it last settled to the
+// new worth, and ends on it.
+TEST_F(HQTowers, AMovingTowerCountsItsPlayersWorthOnTheDisplay)
+{
+    NetWorthScreens screens;
+    SetBoardScreens(&screens);
+    Tower(1);
+    Worths({0, 1000});
+    m_Towers.SetupHQs();
+    for (u32 ms = 0; ms < 1200; ms += kStepMs)
+        Step();
+    EXPECT_TRUE(screens.shown.empty()) << "before the first transfer nothing counts";
+
+    m_Towers.StartAllAnimationSequences();
+    m_Towers.StartNetWorthPiP();
+    for (u32 ms = 0; ms < 1200; ms += kStepMs)
+        Step();
+    m_Game.Player(1).SetMoney(1500);
+    m_Towers.DetermineChangeSignificance();
+    screens.shown.clear();
+    m_Towers.StartAnimationSequence(1);
+    for (u32 ms = 0; ms < 1200; ms += kStepMs)
+        Step();
+    SetBoardScreens(nullptr);
+    ASSERT_GE(screens.shown.size(), 3u);
+    EXPECT_EQ(screens.shown.front(), (std::pair<s32, s64>{1, 1000}));
+    EXPECT_EQ(screens.shown.back(), (std::pair<s32, s64>{1, 1500}));
+    for (std::size_t i = 1; i < screens.shown.size(); ++i)
+    {
+        EXPECT_EQ(screens.shown[i].first, 1);
+        EXPECT_GE(screens.shown[i].second, screens.shown[i - 1].second) << i;
+    }
 }
 
 // A rise to the top: its start sound (the change needs it, after the first

@@ -12,6 +12,7 @@
 #include "foundation/core/FloatToInt.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/Tenura.h"
+#include "game/world/BoardScreens.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "rules/state/TQPlayerState.h"
@@ -349,12 +350,13 @@ void ModuleHQTower::UpdateMoneyDisplay(const cTime& now)
     UpdateMoneyDisplay(t);
 }
 
-// No heads-up screen shows the towers' worth on this host: the worth shown is
-// kept for the questions that compare it.
+// The worth shown goes to the headquarters display's line of the tower's
+// player, and is kept for the questions that compare it.
 void ModuleHQTower::UpdateMoneyDisplay(f32 t)
 {
     mCurrentDisplayedWorth = static_cast<u32>(std::trunc(
         Lerp(static_cast<f32>(mDisplayWorth), static_cast<f32>(m_CurrentDeterminedValue.towerWorth), t)));
+    BoardScreens().UpdateHQNetWorth(Player(), mCurrentDisplayedWorth);
 }
 
 void ModuleHQTower::FinalizeMoneyDisplay()

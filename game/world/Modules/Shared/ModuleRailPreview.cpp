@@ -12,6 +12,7 @@
 #include "game/world/BoardScreens.h"
 #include "game/world/ManagerTenuraAudio.h"
 #include "game/world/ManagerTenuraGameLauncher.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "game/world/Modules/Shared/ModuleTile.h"
 #include "game/world/Modules/Shared/ModuleToken.h"
 #include "input/InputManManager.h"
@@ -187,6 +188,9 @@ void ModuleLocomotorRailMatrixPreview::DoUpdateLocomotor(const cTime& now)
     Tenura& game = *Tenura::GetSingleton();
     const Tenz::cTQCGameState* state = game.GetGameState();
     const s32 current = state != nullptr ? state->GetCurrentPlayerIdx() : -1;
+    // The player looking over the board shows the map-preview emoticon.
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        kyv->UpdateEmoticonStatus(current, TENURA_HUD_EMOTICON_TYPE_MAP_PREVIEW, now);
     const bool hasClient = current >= 0 && game.GetClientThatBelongsToPlayer(current) != nullptr;
 
     // The direction of the last movement along the rail.
