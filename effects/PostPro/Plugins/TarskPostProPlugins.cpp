@@ -580,8 +580,8 @@ void cTarskPostProPluginCameraShake::Render(cTarskPostProBehaviour* behaviour, c
     constexpr f32 kFrequencyBlend = 0.05f;
     f32 w[6];
     for (u32 k = 0; k < 6; ++k)
-        w[k] = b.mWaveForms[k].EvaluateUsingPhase(time, msPrevTime, msPrevPhase[k], msPrevFreq[k], kFrequencyBlend,
-                                                  &msPrevPhase[k], &msPrevFreq[k]);
+        w[k] = b.mWaveForms[k].EvaluateUsingPhase(time, msPrevTime, msPrevPhase[k], msPrevFreq[k],
+                                                  kFrequencyBlend, &msPrevPhase[k], &msPrevFreq[k]);
     cVector position(b.mPosBase.x * w[0], b.mPosBase.y * w[1], b.mPosBase.z * w[2], 0.0f);
     cVector rotation(b.mRotBase.x * w[3], b.mRotBase.y * w[4], b.mRotBase.z * w[5], 0.0f);
     msPrevTime = time;
