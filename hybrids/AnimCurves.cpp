@@ -1,11 +1,18 @@
 #include "hybrids/AnimCurves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
+#include "foundation/core/ByteReader.h"
 #include "foundation/core/ElfHash.h"
+#include "foundation/core/Trace.h"
+#include "foundation/memory/String.h"
+#include "platform/os/OS.h"
+#include "streaming/PloskFileIdentifier.h"
 
 namespace
 {
@@ -27,6 +34,31 @@ struct AnimEntry
     AnimAssetClient* client = nullptr;
 };
 AnimEntry s_Anims[AnimAssetHandler::kMaxAnims];
+
+// The files the handler read, with the data each was read from.
+struct LoadedFile
+{
+    const void* data = nullptr;
+    std::unique_ptr<AnimFile> file;
+};
+std::vector<LoadedFile> s_Files;
+
+// One line for a refused file: on the trace when it is on, else on the host
+// output.
+void ReportRefused(const cPloskFileIdentifier* file, const char* reason)
+{
+    char hash[12];
+    const char* name = file != nullptr ? file->GetpShortFileName() : nullptr;
+    if (name == nullptr)
+    {
+        std::snprintf(hash, sizeof(hash), "%08x", file != nullptr ? file->mNameHash : 0u);
+        name = hash;
+    }
+    if (Trace::Enabled(Trace::kHybrids))
+        Trace::Line(Trace::kHybrids, "animation \"%s\" %s; not loaded", name, reason);
+    else
+        OSReport("hybrids: animation \"%s\" %s; not loaded\n", name, reason);
+}
 
 } // namespace
 
@@ -249,6 +281,138 @@ void AnimAssetHandler::Clear()
 {
     for (AnimEntry& e : s_Anims)
         e = AnimEntry{};
+    s_Files.clear();
+}
+
+bool AnimAssetHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    const char* path = file != nullptr ? file->mpFileName : nullptr;
+    if (path == nullptr)
+    {
+        ReportRefused(file, "has no name to be found by");
+        return false;
+    }
+    auto anim = std::make_unique<AnimFile>();
+    if (const char* reason =
+            data == nullptr ? "has no data" : anim->Read({static_cast<const u8*>(data), size}))
+    {
+        ReportRefused(file, reason);
+        return false;
+    }
+    char base[PELK::Common::kTrimmedNameSize];
+    if (!Add(ELFHASH::BuildHash(PELK::Common::TrimNameFromPath(path, base)), &anim->Client()))
+    {
+        ReportRefused(file, "finds the animation table full");
+        return false;
+    }
+    s_Files.push_back({data, std::move(anim)});
+    return true;
+}
+
+bool AnimAssetHandler::DeInit(void* data, u32, const cPloskFileIdentifier*)
+{
+    const auto it =
+        std::find_if(s_Files.begin(), s_Files.end(), [data](const LoadedFile& f) { return f.data == data; });
+    if (it != s_Files.end())
+    {
+        Remove(&it->file->Client());
+        s_Files.erase(it);
+    }
+    return true;
+}
+
+const char* AnimFile::Read(std::span<const u8> image)
+{
+    using Bytes::be32;
+    u32 magic = 0, version = 0, count = 0;
+    if (!be32(image, 0, magic) || !be32(image, 4, version) || !be32(image, 16, count))
+        return "is shorter than its header";
+    if (magic != kAnimMagic || Bytes::BitsToFloat(version) != 1.0f)
+        return "is not a version 1.0 animation";
+    if (!Bytes::InRange(image.size(), kHeaderSize, u64{count} * kChannelSize))
+        return "has more channels than its size holds";
+
+    struct Record
+    {
+        u32 name, hash, curve;
+    };
+    std::vector<Record> records(count);
+    // Each curve once by its offset (channels may share one), with the index
+    // of its first key.
+    std::map<u32, u32> curveAt;
+    u64 keyCount = 0, nameBytes = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const std::size_t at = kHeaderSize + std::size_t{i} * kChannelSize;
+        Record& r = records[i];
+        (void)be32(image, at, r.name), (void)be32(image, at + 4, r.hash), (void)be32(image, at + 8, r.curve);
+        if (r.name >= image.size() || std::memchr(image.data() + r.name, 0, image.size() - r.name) == nullptr)
+            return "has a channel name outside it or without its end";
+        nameBytes += std::strlen(reinterpret_cast<const char*>(image.data() + r.name)) + 1;
+        if ((r.curve & 3u) != 0 || !Bytes::InRange(image.size(), r.curve, kCurveSize))
+            return "has a curve outside it or not on a word";
+        u32 keys = 0;
+        (void)be32(image, r.curve, keys);
+        if (keys > 0x7FFFFFFFu ||
+            !Bytes::InRange(image.size(), r.curve + std::size_t{kCurveSize}, u64{keys} * kKeySize))
+            return "has a curve with more keys than its size holds";
+        if (curveAt.emplace(r.curve, static_cast<u32>(curveAt.size())).second)
+            keyCount += keys;
+    }
+    // Distinct curves that overlap would multiply the keys: no real file holds
+    // more keys or name bytes than it has bytes for.
+    if (keyCount > image.size() / kKeySize || nameBytes > image.size())
+        return "has curves or names that overlap";
+
+    std::vector<animCurve> curves(curveAt.size());
+    std::vector<animKey> keys(static_cast<std::size_t>(keyCount));
+    std::size_t nextKey = 0;
+    for (const auto& [offset, order] : curveAt)
+    {
+        animCurve& c = curves[order];
+        u32 n = 0;
+        (void)be32(image, offset, n);
+        c.numKeys = static_cast<s32>(n);
+        c.isWeighted = image[offset + 4];
+        c.isStatic = image[offset + 5];
+        c.preInfinity = image[offset + 6];
+        c.postInfinity = image[offset + 7];
+        c.keyList = n > 0 ? keys.data() + nextKey : nullptr;
+        for (u32 k = 0; k < n; ++k)
+        {
+            const std::size_t at = offset + std::size_t{kCurveSize} + std::size_t{k} * kKeySize;
+            animKey& key = keys[nextKey++];
+            (void)Bytes::befloat(image, at, key.time), (void)Bytes::befloat(image, at + 4, key.value);
+            (void)Bytes::befloat(image, at + 8, key.inTanX), (void)Bytes::befloat(image, at + 12, key.inTanY);
+            (void)Bytes::befloat(image, at + 16, key.outTanX),
+                (void)Bytes::befloat(image, at + 20, key.outTanY);
+        }
+    }
+
+    std::vector<char> names(static_cast<std::size_t>(nameBytes));
+    std::vector<animChannel> channels(count);
+    std::size_t nextName = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        const char* text = reinterpret_cast<const char*>(image.data() + records[i].name);
+        const std::size_t length = std::strlen(text) + 1;
+        std::memcpy(names.data() + nextName, text, length);
+        channels[i].channel = names.data() + nextName;
+        nextName += length;
+        channels[i].channelHash = records[i].hash;
+        channels[i].curve = &curves[curveAt.at(records[i].curve)];
+    }
+
+    mHeader = animDataHeader{};
+    (void)Bytes::befloat(image, 8, mHeader.StartTime), (void)Bytes::befloat(image, 12, mHeader.EndTime);
+    mHeader.numChannels = count;
+    mChannels = std::move(channels);
+    mCurves = std::move(curves);
+    mKeys = std::move(keys);
+    mNames = std::move(names);
+    mHeader.channels = mChannels.data();
+    mClient.SetData(&mHeader);
+    return nullptr;
 }
 
 void SimpleAnimPlayer::Reset()
