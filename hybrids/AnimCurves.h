@@ -11,8 +11,10 @@
 // The asset handler keeps the loaded animations by the ELF hash of their file's
 // base name: the "ANIM" files the asset manager streams in (read out of their
 // big-endian images into host records; see AnimFile) and the animations callers
-// build in memory. An animation with weighted tangents, or with a time, value
-// or tangent that is not finite, is answered as not loaded. Main thread only.
+// build in memory. Segments with weighted tangents are Bezier curves in time
+// and value, solved for the curve parameter at each time. An animation with a
+// time, value or tangent that is not finite, or keys out of time order, is
+// answered as not loaded. Main thread only.
 #pragma once
 
 #include <memory>
@@ -50,11 +52,18 @@ struct animCurve
     u8 preInfinity = kAnimInfinityConstant;
     u8 postInfinity = kAnimInfinityConstant;
     // The evaluation cache: the first key of the segment last evaluated (as
-    // wide as the key count, so a long curve never takes another segment's).
+    // wide as the key count, so a long curve never takes another segment's),
+    // and its cubic: a Hermite cubic in the time from fX1 (highest power
+    // first), or for weighted tangents the Bezier's time and value cubics in
+    // the curve parameter (constant first) over fX1 .. fX4; isLinear: the
+    // parameter is the time's fraction itself.
     s32 lastInterval = -1;
     u8 isStep = 0;
+    u8 isLinear = 0;
     f32 fX1 = 0.0f;
+    f32 fX4 = 0.0f;
     f32 fCoeff[4] = {};
+    f32 fPolyY[4] = {};
     // numKeys keys; not owned.
     const animKey* keyList = nullptr;
 
@@ -65,16 +74,21 @@ struct animCurve
     void ClearCache()
     {
         lastInterval = -1;
-        isStep = 0;
-        fX1 = 0.0f;
-        fCoeff[0] = fCoeff[1] = fCoeff[2] = fCoeff[3] = 0.0f;
+        isStep = isLinear = 0;
+        fX1 = fX4 = 0.0f;
+        for (u32 i = 0; i < 4; ++i)
+            fCoeff[i] = fPolyY[i] = 0.0f;
     }
-    // Every time, value and tangent finite, and no weighted tangents.
+    // Every time, value and tangent finite, and the keys in time order.
     [[nodiscard]] bool IsUsable() const;
 
 private:
     [[nodiscard]] f32 EvaluateInfinity(f32 time, bool pre);
     [[nodiscard]] f32 EvaluateInside(f32 time);
+    // The held segment's value at time.
+    [[nodiscard]] f32 EvaluateSegment(f32 time) const;
+    void BuildHermite(f32 x0, f32 y0, f32 x1, f32 y1, f32 x2, f32 y2, f32 x3, f32 y3);
+    void BuildWeighted(f32 x0, f32 y0, f32 x1, f32 y1, f32 x2, f32 y2, f32 x3, f32 y3);
 };
 
 struct animChannel

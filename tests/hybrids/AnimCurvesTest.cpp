@@ -84,6 +84,46 @@ TEST(AnimCurveEvaluate, EndsKeysStepsAndInfinitiesGiveTheirValues)
     }
 }
 
+// Weighted tangents: the segment is a Bezier curve in time and value, solved
+// for its parameter at each time.
+TEST(AnimCurveEvaluate, WeightedSegmentsFollowTheirBezierInTimeAndValue)
+{
+    // Handles a tenth of the way in and out, flat: x(u) and y(u) = 3u^2 - 2u^3.
+    Curve ease({{0.0f, 0.0f, 0.3f, 0.0f, 0.3f, 0.0f}, {1.0f, 1.0f, 0.3f, 0.0f, 0.3f, 0.0f}},
+               kAnimInfinityConstant, kAnimInfinityConstant);
+    ease.curve.isWeighted = 1;
+    ASSERT_TRUE(ease.curve.IsUsable());
+    auto x = [](f32 u) { return 0.3f * u * (1 - u) * (1 - u) + 2.7f * u * u * (1 - u) + u * u * u; };
+    auto y = [](f32 u) { return 3.0f * u * u - 2.0f * u * u * u; };
+    for (f32 u : {0.05f, 0.25f, 0.5f, 0.8f, 0.99f})
+        EXPECT_NEAR(ease.curve.Evaluate(x(u)), y(u), 1e-5f) << u;
+    EXPECT_FLOAT_EQ(ease.curve.Evaluate(1.0f), 1.0f);
+
+    // Handles along the chord: the straight line the Hermite form gives too.
+    Curve chord(Ramp(), kAnimInfinityConstant, kAnimInfinityConstant);
+    chord.curve.isWeighted = 1;
+    EXPECT_NEAR(chord.curve.Evaluate(0.25f), 2.5f, 1e-4f);
+    EXPECT_NEAR(chord.curve.Evaluate(0.7f), 7.0f, 1e-4f);
+
+    // Handles reaching past the other key would turn time back: they are
+    // pulled in, so the value still rises with the time and stays finite.
+    for (f32 reach : {2.0f, 6.0f, 40.0f})
+    {
+        Curve over({{0.0f, 0.0f, reach, 0.0f, reach, 0.0f}, {1.0f, 1.0f, reach, 0.0f, reach, 0.0f}},
+                   kAnimInfinityConstant, kAnimInfinityConstant);
+        over.curve.isWeighted = 1;
+        f32 previous = 0.0f;
+        for (s32 i = 1; i < 100; ++i)
+        {
+            const f32 v = over.curve.Evaluate(static_cast<f32>(i) / 100.0f);
+            ASSERT_TRUE(std::isfinite(v)) << reach;
+            EXPECT_GE(v, previous - 1e-4f) << reach << " at " << i;
+            EXPECT_LE(v, 1.0f + 1e-4f) << reach;
+            previous = v;
+        }
+    }
+}
+
 // The held segment is remembered by its index: a curve longer than a 16-bit
 // index still evaluates each segment from its own keys, and a step segment
 // answers its own start key.
