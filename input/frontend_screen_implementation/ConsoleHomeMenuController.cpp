@@ -7,6 +7,7 @@
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/loop/Clocks.h"
+#include "input/InputMan/InputMan.h"
 #include "input/InputManManager.h"
 #include "input/RemoteSpeaker.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
@@ -81,7 +82,9 @@ Jx::Input::InputManManager* Input()
     return Jx::Input::InputManManager::GetSingleton();
 }
 
-// Sets every connected remote's pointer camera and report format.
+// Sets every connected remote's pointer camera and report format. Each
+// remote reads as a plain one first, so the input package detects its
+// attachment again under the new format.
 void SetPointingForConnected(u32 dpdMode, u32 dataFormat)
 {
     const Jx::Input::InputManManager* input = Input();
@@ -89,6 +92,8 @@ void SetPointingForConnected(u32 dpdMode, u32 dataFormat)
     {
         if (!input->IsControllerConnected(c))
             continue;
+        if (Jx::Input::Controller* controller = Jx::Input::gInputMan.GetController(static_cast<u32>(c)))
+            controller->SetControllerType(Jx::Input::Controller::kTypeRemote);
         (void)WPADControlDpd(c, dpdMode, nullptr);
         (void)WPADSetDataFormat(c, dataFormat);
     }
