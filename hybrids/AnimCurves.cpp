@@ -9,9 +9,8 @@
 
 #include "foundation/core/ByteReader.h"
 #include "foundation/core/ElfHash.h"
-#include "foundation/core/Trace.h"
 #include "foundation/memory/String.h"
-#include "platform/os/OS.h"
+#include "hybrids/detail/RefusedAsset.h"
 #include "streaming/PloskFileIdentifier.h"
 
 namespace
@@ -259,21 +258,10 @@ struct LoadedFile
 };
 std::vector<LoadedFile> s_Files;
 
-// One line for a refused file: on the trace when it is on, else on the host
-// output.
 void ReportRefused(const cPloskFileIdentifier* file, const char* reason)
 {
-    char hash[12];
-    const char* name = file != nullptr ? file->GetpShortFileName() : nullptr;
-    if (name == nullptr)
-    {
-        std::snprintf(hash, sizeof(hash), "%08x", file != nullptr ? file->mNameHash : 0u);
-        name = hash;
-    }
-    if (Trace::Enabled(Trace::kHybrids))
-        Trace::Line(Trace::kHybrids, "animation \"%s\" %s; not loaded", name, reason);
-    else
-        OSReport("hybrids: animation \"%s\" %s; not loaded\n", name, reason);
+    HybridDetail::ReportRefusedAsset(file != nullptr ? file->GetpShortFileName() : nullptr, file, "animation",
+                                     reason, "not loaded");
 }
 
 } // namespace
