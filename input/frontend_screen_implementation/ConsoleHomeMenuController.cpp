@@ -12,6 +12,7 @@
 #include "input/RemoteSpeaker.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "movies/MoviePlayerController.h"
+#include "platform/ax/AX.h"
 #include "platform/sc/SC.h"
 #include "platform/wpad/WPAD.h"
 #include "renderframework/RenderFrameWork.h"
@@ -112,8 +113,11 @@ IHomeMenuNeighbours* SetHomeMenuNeighbours(IHomeMenuNeighbours* neighbours)
     return previous;
 }
 
-s32 DummyHBMSoundCallback(s32, s32)
+s32 DummyHBMSoundCallback(s32 event, s32)
 {
+    // The menu library's event 4 asks for the mode its own sounds mix in.
+    if (event == 4)
+        AXSetMode(AX_MODE_MATRIX_SURROUND);
     return 0;
 }
 

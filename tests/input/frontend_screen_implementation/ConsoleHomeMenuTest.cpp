@@ -11,6 +11,7 @@
 #include "input/InputManManager.h"
 #include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
+#include "platform/ax/AX.h"
 #include "platform/hbm/HBM.h"
 #include "shadercore/Scene.h"
 #include "streaming/PloskAssetClient.h"
@@ -350,6 +351,16 @@ TEST_F(HomeMenuPointing, TurningThePointerOffForgetsTheAttachment)
     EXPECT_EQ(controller.GetControllerType(), Jx::Input::Controller::kTypeRemote);
     WPADTest::Samples(20); // the remote takes the request
     EXPECT_FALSE(WPADIsDpdEnabled(0));
+}
+
+TEST(HomeMenuSound, TheMenusModeEventSetsTheMixersMode)
+{
+    AXQuit(); // stereo
+    EXPECT_EQ(FE::DummyHBMSoundCallback(3, 0), 0);
+    EXPECT_EQ(AXGetMode(), AX_MODE_STEREO);
+    EXPECT_EQ(FE::DummyHBMSoundCallback(4, 0), 0);
+    EXPECT_EQ(AXGetMode(), AX_MODE_MATRIX_SURROUND);
+    AXQuit();
 }
 
 } // namespace
