@@ -1,9 +1,9 @@
 // Camera animations from arbitrary keys (times, values and tangents, any
-// count up to eight a curve), offered as loaded animations and played by the
-// camera animation player with arbitrary start and destination matrices,
-// speeds and times. An animation the handler refuses is not played; the
-// player never writes a value that is not finite and reads no key past a
-// curve's count.
+// count up to eight a curve, weighted or not), offered as loaded animations
+// and played by the camera animation player with arbitrary start and
+// destination matrices, speeds and times. An animation the handler refuses is
+// not played; the player never writes a value that is not finite and reads no
+// key past a curve's count.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         curves[c].numKeys = static_cast<s32>(n);
         curves[c].keyList = keys[c];
-        curves[c].preInfinity = in.Byte() % 5;
+        // The pre-infinity byte's top bit makes the curve weighted.
+        const u8 pre = in.Byte();
+        curves[c].preInfinity = pre % 5;
+        curves[c].isWeighted = (pre & 0x80) != 0 ? 1 : 0;
         curves[c].postInfinity = in.Byte() % 5;
         channels[c] = animChannel{names[c].c_str(), ELFHASH::BuildHash(names[c].c_str(), 0, 0), &curves[c]};
     }

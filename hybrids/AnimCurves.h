@@ -9,14 +9,21 @@
 // tangent, or repeats (plain, offset or oscillating), as its infinity codes say.
 //
 // The asset handler keeps the loaded animations by the ELF hash of their file's
-// base name. Until animation files are read from streams, callers (tests, the
-// sample disc) add animations they built in memory. An animation with weighted
-// tangents, or with a time, value or tangent that is not finite, is answered as
-// not loaded. Main thread only.
+// base name: the "ANIM" files the asset manager streams in (read out of their
+// big-endian images into host records; see AnimFile) and the animations callers
+// build in memory. Segments with weighted tangents are Bezier curves in time
+// and value, solved for the curve parameter at each time. An animation with a
+// time, value or tangent that is not finite, or keys out of time order, is
+// answered as not loaded. Main thread only.
 #pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "foundation/math/Matrix.h"
 #include "platform/os/OSTypes.h"
+#include "streaming/PloskAssetHandler.h"
 
 struct animKey
 {
@@ -45,11 +52,18 @@ struct animCurve
     u8 preInfinity = kAnimInfinityConstant;
     u8 postInfinity = kAnimInfinityConstant;
     // The evaluation cache: the first key of the segment last evaluated (as
-    // wide as the key count, so a long curve never takes another segment's).
+    // wide as the key count, so a long curve never takes another segment's),
+    // and its cubic: a Hermite cubic in the time from fX1 (highest power
+    // first), or for weighted tangents the Bezier's time and value cubics in
+    // the curve parameter (constant first) over fX1 .. fX4; isLinear: the
+    // parameter is the time's fraction itself.
     s32 lastInterval = -1;
     u8 isStep = 0;
+    u8 isLinear = 0;
     f32 fX1 = 0.0f;
+    f32 fX4 = 0.0f;
     f32 fCoeff[4] = {};
+    f32 fPolyY[4] = {};
     // numKeys keys; not owned.
     const animKey* keyList = nullptr;
 
@@ -60,16 +74,21 @@ struct animCurve
     void ClearCache()
     {
         lastInterval = -1;
-        isStep = 0;
-        fX1 = 0.0f;
-        fCoeff[0] = fCoeff[1] = fCoeff[2] = fCoeff[3] = 0.0f;
+        isStep = isLinear = 0;
+        fX1 = fX4 = 0.0f;
+        for (u32 i = 0; i < 4; ++i)
+            fCoeff[i] = fPolyY[i] = 0.0f;
     }
-    // Every time, value and tangent finite, and no weighted tangents.
+    // Every time, value and tangent finite, and the keys in time order.
     [[nodiscard]] bool IsUsable() const;
 
 private:
     [[nodiscard]] f32 EvaluateInfinity(f32 time, bool pre);
     [[nodiscard]] f32 EvaluateInside(f32 time);
+    // The held segment's value at time.
+    [[nodiscard]] f32 EvaluateSegment(f32 time) const;
+    void BuildHermite(f32 x0, f32 y0, f32 x1, f32 y1, f32 x2, f32 y2, f32 x3, f32 y3);
+    void BuildWeighted(f32 x0, f32 y0, f32 x1, f32 y1, f32 x2, f32 y2, f32 x3, f32 y3);
 };
 
 struct animChannel
@@ -117,7 +136,43 @@ private:
     char mChannelName[64] = {};
 };
 
-class AnimAssetHandler
+// An "ANIM" file read out of its image: the header, the channels with their
+// names, the curves and their keys as host records, which the client points
+// at. The image is left as it was loaded.
+//
+// Image (big-endian, offsets from its start): magic "ANIM", version 1.0, start
+// and end time, channel count, then 12-byte channel records (name offset, name
+// hash, curve offset); a curve record is 4-byte aligned: key count, weighted,
+// static, pre- and post-infinity bytes, the evaluation cache (not read), and
+// from byte 60 its keys of six floats each.
+class AnimFile
+{
+public:
+    static constexpr u32 kHeaderSize = 20;
+    static constexpr u32 kChannelSize = 12;
+    static constexpr u32 kCurveSize = 60;
+    static constexpr u32 kKeySize = 24;
+
+    AnimFile() = default;
+    AnimFile(const AnimFile&) = delete;
+    AnimFile& operator=(const AnimFile&) = delete;
+
+    // Null when the image was read; else why it was refused (nothing kept).
+    [[nodiscard]] const char* Read(std::span<const u8> image);
+    [[nodiscard]] AnimAssetClient& Client() { return mClient; }
+
+private:
+    animDataHeader mHeader;
+    std::vector<animChannel> mChannels;
+    std::vector<animCurve> mCurves;
+    std::vector<animKey> mKeys;
+    std::vector<char> mNames;
+    AnimAssetClient mClient;
+};
+
+// The loader of "ANIM" files and the table of loaded animations. The module
+// that owns the handler (AnimManager) registers it for the extension.
+class AnimAssetHandler final : public cPloskAssetHandler
 {
 public:
     static constexpr u32 kMaxAnims = 64;
@@ -126,10 +181,20 @@ public:
     // or it is not usable.
     static AnimAssetClient* GetAnimData(u32 nameHash);
     // Adds an animation built in memory under its base-name hash (not owned;
-    // false when the table is full). Remove takes it out; Clear empties all.
+    // false when the table is full). Remove takes it out; Clear empties all,
+    // loaded files included.
     static bool Add(u32 nameHash, AnimAssetClient* client);
     static void Remove(AnimAssetClient* client);
     static void Clear();
+
+    // Every file of the extension is one.
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    // Reads the file and keeps its animation under the ELF hash of its base
+    // name (two files of one name are both kept); a damaged image, a file
+    // without a name or a full table is refused with one line.
+    bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    // Drops the animation read from that data.
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier* file) override;
 };
 
 // Drives a matrix from the six transform curves of one animation.

@@ -1,8 +1,25 @@
 #include "hybrids/AnimManager.h"
 
+#include "streaming/PloskAssetManager.h"
+
 AnimManager AnimManager::s_Singleton;
+AnimAssetHandler AnimManager::s_Handler;
 
 AnimManager* AnimManager::GetSingleton()
 {
     return &s_Singleton;
+}
+
+eCallResult AnimManager::Init()
+{
+    // Once, however often the module is started.
+    gPloskAssetManager.AssetHandlerRemove(&s_Handler);
+    gPloskAssetManager.AssetHandlerAdd(&s_Handler, "ANIM");
+    return eCALL_SUCCESS;
+}
+
+eCallResult AnimManager::DeInit()
+{
+    gPloskAssetManager.AssetHandlerRemove(&s_Handler);
+    return eCALL_SUCCESS;
 }

@@ -1,10 +1,12 @@
-// The animation-curve manager: a static module that owns the curve assets.
-// Curves come with the hybrid objects; until then it takes no calls.
+// The animation-curve manager: a static module that owns the curve assets'
+// handler, registered with the asset manager for "ANIM" files from its Init
+// to its DeInit.
 // Its module name is a sort key: the static modules' names sort them into the
 // framework's call order at pre-initialisation.
 #pragma once
 
 #include "foundation/modules/Module.h"
+#include "hybrids/AnimCurves.h"
 
 class AnimManager final : public iModule
 {
@@ -12,8 +14,11 @@ public:
     static AnimManager* GetSingleton();
 
     const char* GetpModuleName() const override { return "TheAnimManager"; }
+    eCallResult Init() override;
+    eCallResult DeInit() override;
 
 private:
     AnimManager() = default;
     static AnimManager s_Singleton;
+    static AnimAssetHandler s_Handler;
 };

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/core/Trace.h"
 #include "foundation/services/BasicGameTimer.h"
 #include "hybrids/NavigationManager.h"
-#include "platform/os/OS.h"
+#include "hybrids/detail/RefusedAsset.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
 
@@ -33,17 +32,7 @@ const char* BaseName(const cPloskFileIdentifier* file)
 // One line for a mesh the manager would not take.
 void ReportRefused(const cPloskFileIdentifier* file, const char* reason)
 {
-    const char* name = BaseName(file);
-    char hash[12];
-    if (*name == '\0')
-    {
-        std::snprintf(hash, sizeof(hash), "%08x", file != nullptr ? file->mNameHash : 0u);
-        name = hash;
-    }
-    if (Trace::Enabled(Trace::kHybrids))
-        Trace::Line(Trace::kHybrids, "navigation mesh \"%s\" %s; not registered", name, reason);
-    else
-        OSReport("hybrids: navigation mesh \"%s\" %s; not registered\n", name, reason);
+    HybridDetail::ReportRefusedAsset(BaseName(file), file, "navigation mesh", reason, "not registered");
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include "foundation/services/CommandLine.h"
 #include "platform/wpad/WPAD.h"
+#include "streaming/PloskFileIdentifier.h"
 
 RemoteSpeaker gRemoteSpeaker;
+RemoteAssetHandler gRemoteAssetHandler;
 RemoteSpeaker::RemoteChannelData RemoteSpeaker::m_ChannelInfo[kChannels];
 RemoteSpeaker::SampleInfo RemoteSpeaker::m_Samples[SFXType_MAX][kSlots];
 
@@ -224,4 +226,40 @@ void RemoteSpeaker::SpeakerOffCallback(s32 channel, s32 result)
     {
         data.bOn = false;
     }
+}
+
+namespace
+{
+
+u32 SampleName(const cPloskFileIdentifier* file)
+{
+    return file != nullptr ? file->mNameHash : 0u;
+}
+
+// A sample's size in the table's terms: larger assets keep their first 2 GB.
+s32 SampleSize(u32 size)
+{
+    return size > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<s32>(size);
+}
+
+} // namespace
+
+bool RemoteAssetHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    gRemoteSpeaker.AddSample(RemoteSpeaker::SFXType_default, SampleName(file), data, SampleSize(size));
+    return true;
+}
+
+bool RemoteAssetHandler::DeInit(void*, u32, const cPloskFileIdentifier* file)
+{
+    (void)gRemoteSpeaker.RemoveSample(RemoteSpeaker::SFXType_default, SampleName(file));
+    return true;
+}
+
+bool RemoteAssetHandler::Relocate(void* data, u32 size, const cPloskFileIdentifier* file)
+{
+    // The asset manager relocates every asset before its first Init too: a
+    // sample not in the table yet is no failure.
+    (void)gRemoteSpeaker.MoveSample(RemoteSpeaker::SFXType_default, SampleName(file), data, SampleSize(size));
+    return true;
 }

@@ -15,6 +15,7 @@
 #include "foundation/core/Singleton.h"
 #include "platform/os/OSTypes.h"
 #include "platform/wenc/WENC.h"
+#include "streaming/PloskAssetHandler.h"
 
 class RemoteSpeaker final : public BasicSingleton<RemoteSpeaker>
 {
@@ -105,3 +106,19 @@ private:
 };
 
 extern RemoteSpeaker gRemoteSpeaker;
+
+// The loader of speaker samples: each asset it is given becomes a sample of
+// the default row under the asset's name hash (encoded in place), moves with
+// it (a relocation before the first Init finds nothing to move and is no
+// failure) and goes when it is unloaded. No extension is bound to it, so only a
+// caller that hands it assets fills the table through it.
+class RemoteAssetHandler final : public cPloskAssetHandler
+{
+public:
+    bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
+    bool Relocate(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool Init(void* data, u32 size, const cPloskFileIdentifier* file) override;
+    bool DeInit(void* data, u32 size, const cPloskFileIdentifier* file) override;
+};
+
+extern RemoteAssetHandler gRemoteAssetHandler;

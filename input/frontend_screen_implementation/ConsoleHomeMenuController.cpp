@@ -7,10 +7,12 @@
 #include "filesys/ErrorHandler.h"
 #include "filesys/Voq.h"
 #include "foundation/loop/Clocks.h"
+#include "input/InputMan/InputMan.h"
 #include "input/InputManManager.h"
 #include "input/RemoteSpeaker.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "movies/MoviePlayerController.h"
+#include "platform/ax/AX.h"
 #include "platform/sc/SC.h"
 #include "platform/wpad/WPAD.h"
 #include "renderframework/RenderFrameWork.h"
@@ -81,7 +83,9 @@ Jx::Input::InputManManager* Input()
     return Jx::Input::InputManManager::GetSingleton();
 }
 
-// Sets every connected remote's pointer camera and report format.
+// Sets every connected remote's pointer camera and report format. Each
+// remote reads as a plain one first, so the input package detects its
+// attachment again under the new format.
 void SetPointingForConnected(u32 dpdMode, u32 dataFormat)
 {
     const Jx::Input::InputManManager* input = Input();
@@ -89,6 +93,8 @@ void SetPointingForConnected(u32 dpdMode, u32 dataFormat)
     {
         if (!input->IsControllerConnected(c))
             continue;
+        if (Jx::Input::Controller* controller = Jx::Input::gInputMan.GetController(static_cast<u32>(c)))
+            controller->SetControllerType(Jx::Input::Controller::kTypeRemote);
         (void)WPADControlDpd(c, dpdMode, nullptr);
         (void)WPADSetDataFormat(c, dataFormat);
     }
@@ -107,8 +113,11 @@ IHomeMenuNeighbours* SetHomeMenuNeighbours(IHomeMenuNeighbours* neighbours)
     return previous;
 }
 
-s32 DummyHBMSoundCallback(s32, s32)
+s32 DummyHBMSoundCallback(s32 event, s32)
 {
+    // The menu library's event 4 asks for the mode its own sounds mix in.
+    if (event == 4)
+        AXSetMode(AX_MODE_MATRIX_SURROUND);
     return 0;
 }
 

@@ -207,7 +207,7 @@ private:
 
 extern ConsoleHomeMenuController gConsoleHomeMenuController;
 
-// The menu's sound callback: answers 0.
+// The menu's sound callback: its event 4 sets the mixer's mode 2; answers 0.
 s32 DummyHBMSoundCallback(s32 event, s32 number);
 
 } // namespace FE

@@ -12,6 +12,7 @@ bool s_Init = false;
 AXVPB s_Voices[AX_MAX_VOICES];
 DSPMixerChannel s_Channels[DSP_MIXER_CHANNELS];
 u32 s_Calls = 0;
+u32 s_Mode = AX_MODE_STEREO;
 
 bool IsOurs(const AXVPB* voice)
 {
@@ -38,6 +39,19 @@ void AXQuit()
     for (DSPMixerChannel& c : s_Channels)
         c = DSPMixerChannel{};
     s_Calls = 0;
+    s_Mode = AX_MODE_STEREO;
+}
+
+void AXSetMode(u32 mode)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    s_Mode = mode;
+}
+
+u32 AXGetMode()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_Mode;
 }
 
 bool AXIsInit()

@@ -34,6 +34,18 @@ void AXInit();
 void AXQuit();
 [[nodiscard]] bool AXIsInit();
 
+// The mixer's output mode: stereo (0, the mode at start), surround (1) or
+// surround matrixed into two channels (2). Kept and answered; AXQuit sets
+// stereo again.
+enum : u32
+{
+    AX_MODE_STEREO = 0,
+    AX_MODE_SURROUND = 1,
+    AX_MODE_MATRIX_SURROUND = 2,
+};
+void AXSetMode(u32 mode);
+[[nodiscard]] u32 AXGetMode();
+
 // The mixer's callbacks: each frame's, the three auxiliary buses' and the one
 // for a frame that took too long. Kept and answered; nothing mixes here, so
 // none is ever called.

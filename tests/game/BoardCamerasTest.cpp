@@ -326,14 +326,13 @@ TEST(AnimPlayer, WithoutATranslateXCurveTheJoinIsTheFirstKey)
     EXPECT_EQ(player.GetStartLinkTime(), 0.0f);
 }
 
-TEST(AnimCurvesStandIn, WeightedOrNonFiniteCurvesAreNotLoaded)
+TEST(AnimCurvesStandIn, NonFiniteCurvesAreNotLoaded)
 {
     BoardCameraFixture::TestAnim anim("cam", {{0.0f, 0.0f}, {2.0f, 20.0f}});
     ASSERT_TRUE(AnimAssetHandler::Add(ELFHASH::BuildHash("cam_anim"), &anim.client));
     EXPECT_EQ(AnimAssetHandler::GetAnimData(ELFHASH::BuildHash("cam_anim")), &anim.client);
-    anim.curves[2].isWeighted = 1;
-    EXPECT_EQ(AnimAssetHandler::GetAnimData(ELFHASH::BuildHash("cam_anim")), nullptr);
-    anim.curves[2].isWeighted = 0;
+    anim.curves[2].isWeighted = 1; // weighted curves play
+    EXPECT_EQ(AnimAssetHandler::GetAnimData(ELFHASH::BuildHash("cam_anim")), &anim.client);
     anim.keys[4][1].outTanY = NAN;
     EXPECT_EQ(AnimAssetHandler::GetAnimData(ELFHASH::BuildHash("cam_anim")), nullptr);
     AnimAssetHandler::Clear();

@@ -7,6 +7,8 @@
 
 #include "input/RemoteSpeaker.h"
 #include "platform/wpad/WPAD.h"
+#include "streaming/PloskAssetManager.h"
+#include "streaming/PloskFileIdentifier.h"
 #include "tests/platform/wpad/WPADTwin.h"
 
 namespace
@@ -171,6 +173,32 @@ TEST_F(Speaker, SwitchingOffMutesAConnectedRemoteOnly)
     WPADTest::Samples(2);
     EXPECT_FALSE(channel.bOn);
     EXPECT_FALSE(channel.bMuted);
+}
+
+// The sample loader through the asset manager: a loaded asset becomes a
+// sample under its name hash, a move follows it and unloading drops it.
+TEST_F(Speaker, TheSampleLoaderTakesAssetsThroughTheAssetManager)
+{
+    gPloskAssetList.Init();
+    gPloskAssetManager.AssetHandlerAdd(&gRemoteAssetHandler, "speakertest");
+    // The buffers stay where they are while later samples are made.
+    std::vector<s16>& pcm = Sample(2);
+    s16* const loaded = pcm.data();
+    cPloskFileIdentifier id;
+    id.SetFileName("sounds/chime.speakertest", "speakertest");
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(loaded, static_cast<u32>(Bytes(pcm)), &id));
+    EXPECT_EQ(RemoteSpeaker::Slot(0).hName, id.mNameHash);
+    EXPECT_EQ(RemoteSpeaker::Slot(0).iPacketCount, 2);
+    EXPECT_EQ(RemoteSpeaker::Slot(0).pData, loaded);
+
+    std::vector<s16>& moved = Sample(3);
+    EXPECT_TRUE(gRemoteAssetHandler.Relocate(moved.data(), static_cast<u32>(Bytes(moved)), &id));
+    EXPECT_EQ(RemoteSpeaker::Slot(0).pData, moved.data());
+    EXPECT_EQ(RemoteSpeaker::Slot(0).iPacketCount, 3);
+
+    gPloskAssetManager.AssetUnLoad(loaded, 0, &id);
+    EXPECT_EQ(RemoteSpeaker::Slot(0).etype, RemoteSpeaker::NULL_SFX);
+    gPloskAssetManager.AssetHandlerRemove(&gRemoteAssetHandler);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "effects/ParticleRender.h"
 #include "effects/PostPro/TarskPostPro.h"
+#include "effects/TarskFX.h"
 #include "effects/TarskKeyTables.h"
 #include "foundation/math/Colour8.h"
 
@@ -564,6 +567,40 @@ void cTarskPostProPluginCameraShake::Lerp(cTarskPostProBehaviour* out, const cTa
     for (u32 k = 0; k < 6; ++k)
         o.mWaveForms[k].mType = types[k];
     o.mFlags = flags;
+}
+
+void cTarskPostProPluginCameraShake::Render(cTarskPostProBehaviour* behaviour, cTarskPostProDescriptor*,
+                                            cTarskBindings* bindings, f32 time)
+{
+    iParticleRender* renderer = cParticleRender::GetRenderer();
+    if (behaviour == nullptr || renderer == nullptr)
+        return;
+    const auto& b = BehaviourAs<cTarskPostProBehaviourCameraShake>(behaviour);
+    // The frequencies follow the wave forms' own over this many seconds.
+    constexpr f32 kFrequencyBlend = 0.05f;
+    f32 w[6];
+    for (u32 k = 0; k < 6; ++k)
+        w[k] = b.mWaveForms[k].EvaluateUsingPhase(time, msPrevTime, msPrevPhase[k], msPrevFreq[k],
+                                                  kFrequencyBlend, &msPrevPhase[k], &msPrevFreq[k]);
+    cVector position(b.mPosBase.x * w[0], b.mPosBase.y * w[1], b.mPosBase.z * w[2], 0.0f);
+    cVector rotation(b.mRotBase.x * w[3], b.mRotBase.y * w[4], b.mRotBase.z * w[5], 0.0f);
+    msPrevTime = time;
+    if ((b.mFlags & cTarskPostProBehaviourCameraShake::FLAG_DECAY) != 0 && bindings != nullptr &&
+        bindings->mpLocator != nullptr)
+    {
+        const cMatrix camera = renderer->GetCameraMatrix();
+        bindings->mpLocator->BridgeUpdate(cTarskFX::GetLocatorTime());
+        const cVector& at = bindings->mpLocator->mMat.wa;
+        const f32 dx = at.x - camera.wa.x, dy = at.y - camera.wa.y, dz = at.z - camera.wa.z;
+        f32 f = std::sqrt(dx * dx + dy * dy + dz * dz) - b.mDecayRadiusMin;
+        if (const f32 range = b.mDecayRadiusMax - b.mDecayRadiusMin; range != 0.0f)
+            f /= range;
+        // A NaN (a damaged radius) fades the shake out rather than through.
+        const f32 keep = 1.0f - (f >= 0.0f ? std::min(f, 1.0f) : f < 0.0f ? 0.0f : 1.0f);
+        position *= keep;
+        rotation *= keep;
+    }
+    renderer->CameraShakeUpdate(position, rotation);
 }
 
 // Motion blur.

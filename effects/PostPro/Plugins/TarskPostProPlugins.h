@@ -3,9 +3,9 @@
 // Bloom, gloom, lens and the flexible and texture tints draw through the
 // shader core with pooled material sets (effects/RenderMethods/ShaderCore);
 // the fast tint scales the active region's copy colour; bulge and motion blur
-// carry their data and draw nothing. The camera shake blends its wave forms
-// but moves nothing: the particle renderer it would hand its offsets to is
-// not part of this program.
+// carry their data and draw nothing. The camera shake draws nothing either: it
+// hands the particle renderer the offsets its wave forms give, which the
+// console renderer passes to the camera manager for the next camera built.
 #pragma once
 
 #include "effects/PostPro/TarskPostProPlugin.h"
@@ -243,6 +243,12 @@ public:
     void BehaviourSetDefaults(cTarskPostProBehaviour* behaviour) override;
     void Lerp(cTarskPostProBehaviour* out, const cTarskPostProBehaviour& a, const cTarskPostProBehaviour& b,
               f32 t) override;
+    // The position and rotation offsets of the six wave forms at time
+    // (seconds), faded with the distance of the bindings' locator from the
+    // camera when the behaviour asks for it, to the particle renderer; nothing
+    // without a behaviour or a renderer.
+    void Render(cTarskPostProBehaviour* behaviour, cTarskPostProDescriptor*, cTarskBindings* bindings,
+                f32 time) override;
 
     // The phase memory all shakes share.
     static inline f32 msPrevTime = 0.0f;

@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "foundation/loop/Clocks.h"
+#include "input/InputMan/InputMan.h"
+#include "input/InputManManager.h"
 #include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
+#include "platform/ax/AX.h"
 #include "platform/hbm/HBM.h"
 #include "shadercore/Scene.h"
 #include "streaming/PloskAssetClient.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
+#include "tests/platform/wpad/WPADTwin.h"
 
 namespace
 {
@@ -311,6 +315,52 @@ TEST(HomeMenuArchive, TheLanguageArchiveIsNamedByTheConsolesLanguage)
         FE::ConsoleHomeMenuController::LanguageArchiveName(language, out, sizeof(out));
         EXPECT_STREQ(out, name);
     }
+}
+
+// Switching the pointer for the menu makes each remote read as a plain one,
+// so the input package detects its attachment again in the new format.
+class HomeMenuPointing : public WPADTest::Twin
+{
+protected:
+    void SetUp() override
+    {
+        WPADTest::Twin::SetUp();
+        ASSERT_EQ(mInput.Init(), eCALL_SUCCESS);
+    }
+    void TearDown() override
+    {
+        mInput.DeInit();
+        WPADTest::Twin::TearDown();
+    }
+    Jx::Input::InputManManager mInput;
+};
+
+TEST_F(HomeMenuPointing, TurningThePointerOffForgetsTheAttachment)
+{
+    WPADHostConnect(0);
+    WPADHostAttach(0, WPAD_DEV_NUNCHUK);
+    Jx::Input::Controller& controller = *Jx::Input::gInputMan.GetController(0);
+    for (int i = 0; i < 80 && controller.GetControllerType() != Jx::Input::Controller::kTypeNunchuk; ++i)
+    {
+        WPADTest::Samples(1);
+        Jx::Input::gInputMan.PollDevices();
+    }
+    ASSERT_EQ(controller.GetControllerType(), Jx::Input::Controller::kTypeNunchuk);
+    ASSERT_TRUE(mInput.IsControllerConnected(0));
+    FE::ConsoleHomeMenuController::TurnDPDOffForAllControllers();
+    EXPECT_EQ(controller.GetControllerType(), Jx::Input::Controller::kTypeRemote);
+    WPADTest::Samples(20); // the remote takes the request
+    EXPECT_FALSE(WPADIsDpdEnabled(0));
+}
+
+TEST(HomeMenuSound, TheMenusModeEventSetsTheMixersMode)
+{
+    AXQuit(); // stereo
+    EXPECT_EQ(FE::DummyHBMSoundCallback(3, 0), 0);
+    EXPECT_EQ(AXGetMode(), AX_MODE_STEREO);
+    EXPECT_EQ(FE::DummyHBMSoundCallback(4, 0), 0);
+    EXPECT_EQ(AXGetMode(), AX_MODE_MATRIX_SURROUND);
+    AXQuit();
 }
 
 } // namespace

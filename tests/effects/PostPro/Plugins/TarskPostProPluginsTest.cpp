@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "../PostProTestSupport.h"
+#include "effects/ParticleRender.h"
 #include "effects/PostPro/Plugins/TarskPostProPlugins.h"
 #include "platform/gx/GXDisplayList.h"
 #include "renderframework/LayerManager.h"
@@ -411,6 +412,123 @@ TEST_F(PostProPlugins, ABuiltDescriptorDrawsItsTintWithItsOwnSet)
     Scene::End(true);
     cTarskFX::BinUnLoad(def);
     EXPECT_EQ(gTarskPostProTextureTintMaterialManager.GetSet(slot), nullptr);
+}
+
+// Takes the camera shake's offsets and gives a camera at the origin.
+class ShakeRenderer final : public iParticleRender
+{
+public:
+    void Render(sParticle*, const cMatrix* const*, u32, u32, cParticleEmitter*) override {}
+    void TextureRegister(cParticleMaterial*, const char*) override {}
+    void TextureUnRegister(cParticleMaterial*) override {}
+    void CameraShakeUpdate(cVector& position, cVector& rotation) override
+    {
+        ++updates;
+        mPosition = position;
+        mRotation = rotation;
+    }
+    u32 updates = 0;
+    cVector mPosition, mRotation;
+};
+
+class CameraShakeRender : public PostProPlugins
+{
+protected:
+    void SetUp() override
+    {
+        PostProPlugins::SetUp();
+        mpSaved = cParticleRender::mpRenderer;
+        cParticleRender::mpRenderer = &mRenderer;
+        cTarskPostProPluginCameraShake& cs = gTarskPostProPluginCameraShake;
+        cs.BehaviourInit(cs.mpBehTemp0);
+        // Every wave form a constant 1: the offsets are the base vectors.
+        for (cParticleWaveForm& w : Shake().mWaveForms)
+        {
+            w.mType = cParticleWaveForm::eNULL;
+            w.mAmp = 1.0f;
+        }
+        Shake().mPosBase = cVector(1.0f, 2.0f, 3.0f, 0.0f);
+        Shake().mRotBase = cVector(0.1f, 0.2f, 0.4f, 0.0f);
+        mLocator.mTime = cTarskFX::GetLocatorTime(); // already placed for the pass
+    }
+    void TearDown() override
+    {
+        cParticleRender::mpRenderer = mpSaved;
+        PostProPlugins::TearDown();
+    }
+    static cTarskPostProBehaviourCameraShake& Shake()
+    {
+        return BehaviourAs<cTarskPostProBehaviourCameraShake>(gTarskPostProPluginCameraShake.mpBehTemp0);
+    }
+    void Render(f32 time, bool withLocator = true)
+    {
+        cTarskBindings bindings;
+        bindings.mpLocator = withLocator ? &mLocator : nullptr;
+        gTarskPostProPluginCameraShake.Render(gTarskPostProPluginCameraShake.mpBehTemp0, nullptr, &bindings,
+                                              time);
+    }
+
+    ShakeRenderer mRenderer;
+    iParticleRender* mpSaved = nullptr;
+    cParticleLocator mLocator;
+};
+
+TEST_F(CameraShakeRender, TheWaveFormsOffsetsReachTheRenderer)
+{
+    Render(0.5f);
+    ASSERT_EQ(mRenderer.updates, 1u);
+    EXPECT_FLOAT_EQ(mRenderer.mPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(mRenderer.mPosition.z, 3.0f);
+    EXPECT_FLOAT_EQ(mRenderer.mRotation.y, 0.2f);
+    EXPECT_FLOAT_EQ(cTarskPostProPluginCameraShake::msPrevTime, 0.5f);
+
+    // The phase carries on from the shared memory at one cycle a second.
+    Render(0.75f);
+    EXPECT_FLOAT_EQ(cTarskPostProPluginCameraShake::msPrevPhase[0], 0.75f);
+    Render(1.0f);
+    EXPECT_FLOAT_EQ(cTarskPostProPluginCameraShake::msPrevPhase[0], 1.0f);
+
+    // Without a renderer (or a behaviour) nothing moves.
+    cParticleRender::mpRenderer = nullptr;
+    Render(1.25f);
+    cParticleRender::mpRenderer = &mRenderer;
+    gTarskPostProPluginCameraShake.Render(nullptr, nullptr, nullptr, 1.5f);
+    EXPECT_EQ(mRenderer.updates, 3u);
+    EXPECT_FLOAT_EQ(cTarskPostProPluginCameraShake::msPrevTime, 1.0f);
+}
+
+TEST_F(CameraShakeRender, TheDistanceFromTheCameraFadesTheShake)
+{
+    struct
+    {
+        f32 min, max, distance, factor;
+        u32 flags;
+        bool locator;
+    } rows[] = {
+        {5.0f, 25.0f, 15.0f, 0.5f, cTarskPostProBehaviourCameraShake::FLAG_DECAY, true},
+        {5.0f, 25.0f, 5.0f, 1.0f, cTarskPostProBehaviourCameraShake::FLAG_DECAY, true},
+        {5.0f, 25.0f, 2.0f, 1.0f, cTarskPostProBehaviourCameraShake::FLAG_DECAY, true},
+        {5.0f, 25.0f, 25.0f, 0.0f, cTarskPostProBehaviourCameraShake::FLAG_DECAY, true},
+        {5.0f, 25.0f, 40.0f, 0.0f, cTarskPostProBehaviourCameraShake::FLAG_DECAY, true},
+        // Equal radii: the distance past them, undivided.
+        {10.0f, 10.0f, 10.5f, 0.5f, cTarskPostProBehaviourCameraShake::FLAG_DECAY, true},
+        // No fading without the flag or without a locator.
+        {5.0f, 25.0f, 40.0f, 1.0f, 0, true},
+        {5.0f, 25.0f, 40.0f, 1.0f, cTarskPostProBehaviourCameraShake::FLAG_DECAY, false},
+        // A damaged radius fades the shake out.
+        {std::nanf(""), 25.0f, 15.0f, 0.0f, cTarskPostProBehaviourCameraShake::FLAG_DECAY, true},
+    };
+    for (const auto& row : rows)
+    {
+        Shake().mDecayRadiusMin = row.min;
+        Shake().mDecayRadiusMax = row.max;
+        Shake().mFlags = row.flags;
+        mLocator.mMat.BuildIdentity();
+        mLocator.mMat.wa.Set(0.0f, row.distance * 0.6f, row.distance * 0.8f, 1.0f);
+        Render(0.5f, row.locator);
+        EXPECT_NEAR(mRenderer.mPosition.y, 2.0f * row.factor, 1e-5f) << row.distance;
+        EXPECT_NEAR(mRenderer.mRotation.z, 0.4f * row.factor, 1e-6f) << row.distance;
+    }
 }
 
 } // namespace
