@@ -139,10 +139,13 @@ TEST_F(Selections, AnOwnershipTagDimsWithItsSquare)
     EXPECT_EQ(tag(3)->GetVranerSets(), 1u);
     EXPECT_EQ(tag(3)->GetVranerValue(), 0u) << "offered: bright";
     EXPECT_EQ(tag(5)->GetVranerValue(), 1u) << "not offered: dimmed";
-    // A disabled cursor leaves the tags as they are.
+    // Closing the cursor shows every tag bright again, and a closed cursor
+    // leaves them so.
     cursor.Disable();
+    EXPECT_EQ(tag(5)->GetVranerValue(), 0u) << "brightened by the close";
+    const u32 sets = tag(3)->GetVranerSets();
     cursor.Render(identity, Ms(200));
-    EXPECT_EQ(tag(3)->GetVranerSets(), 1u);
+    EXPECT_EQ(tag(3)->GetVranerSets(), sets);
 }
 
 TEST_F(Selections, APickedSquareIsFramedAndUnselectableOnesAreNot)
