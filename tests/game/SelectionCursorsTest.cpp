@@ -188,6 +188,26 @@ TEST_F(Selections, AZoomTogglesOnlyWhileNoneRuns)
     EXPECT_EQ(cursor.GetZoom().zoomLevel, 0);
 }
 
+TEST_F(Selections, TheZoomedInTargetIsKeptOnTheBoardBetweenItsTwoCornerSquares)
+{
+    // Squares 0 and 20 moved off the origin: the board's extent is their two
+    // unit boxes, whatever the other squares span.
+    const auto move = [&](s32 square, f32 at)
+    {
+        cMatrix m;
+        m.BuildIdentity();
+        m.SetTrans(cVector(at, 0.0f, at, 1.0f));
+        board.GetTile(square)->GetEntity()->SetWorldMatrix(m);
+    };
+    move(0, 20.0f);
+    move(20, 40.0f);
+    cursor.Enable(&game.Player(0), nullptr, false, false);
+    cursor.ToggleZoomLevel();
+    ASSERT_EQ(cursor.GetZoom().zoomLevel, 1);
+    EXPECT_FLOAT_EQ(cursor.GetZoom().toPos.x, 19.5f);
+    EXPECT_FLOAT_EQ(cursor.GetZoom().toPos.z, 19.5f);
+}
+
 TEST_F(Selections, TheCornerSelectionHoldsItsCornerWhileInactive)
 {
     sPlayerChoiceInfo offered;
