@@ -275,6 +275,9 @@ void cTQGameSceneTileSelection::Enable(const Tenz::cTQBasePlayer* lpPlayer,
 
 void cTQGameSceneTileSelection::Disable()
 {
+    cTQGameSceneBoard* board = cTQGameSceneBoard::GetSingleton();
+    for (u32 i = 0; i < kSquares; ++i)
+        HighLightTags(*board->GetTile(static_cast<s32>(i)), false);
     if (!mbDisableSelection)
         gTQGameSceneRegionSelection.Deinit();
     mPropInfoDisappearTime.Stop();

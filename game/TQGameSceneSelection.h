@@ -205,6 +205,7 @@ public:
 
     void Enable(const Tenz::cTQBasePlayer* lpPlayer, const sPropertyChoiceInfo* lpPropertiesInfo,
                 bool disableSelection, bool showAll);
+    // Closes the cursor; every ownership tag shows bright again.
     void Disable();
     void EnableFadeOut();
     void Update(const cTime& time);

@@ -139,10 +139,13 @@ TEST_F(Selections, AnOwnershipTagDimsWithItsSquare)
     EXPECT_EQ(tag(3)->GetVranerSets(), 1u);
     EXPECT_EQ(tag(3)->GetVranerValue(), 0u) << "offered: bright";
     EXPECT_EQ(tag(5)->GetVranerValue(), 1u) << "not offered: dimmed";
-    // A disabled cursor leaves the tags as they are.
+    // Closing the cursor shows every tag bright again, and a closed cursor
+    // leaves them so.
     cursor.Disable();
+    EXPECT_EQ(tag(5)->GetVranerValue(), 0u) << "brightened by the close";
+    const u32 sets = tag(3)->GetVranerSets();
     cursor.Render(identity, Ms(200));
-    EXPECT_EQ(tag(3)->GetVranerSets(), 1u);
+    EXPECT_EQ(tag(3)->GetVranerSets(), sets);
 }
 
 TEST_F(Selections, APickedSquareIsFramedAndUnselectableOnesAreNot)
@@ -183,6 +186,26 @@ TEST_F(Selections, AZoomTogglesOnlyWhileNoneRuns)
     board.SetNow(Ms(300));
     cursor.ToggleZoomLevel();
     EXPECT_EQ(cursor.GetZoom().zoomLevel, 0);
+}
+
+TEST_F(Selections, TheZoomedInTargetIsKeptOnTheBoardBetweenItsTwoCornerSquares)
+{
+    // Squares 0 and 20 moved off the origin: the board's extent is their two
+    // unit boxes, whatever the other squares span.
+    const auto move = [&](s32 square, f32 at)
+    {
+        cMatrix m;
+        m.BuildIdentity();
+        m.SetTrans(cVector(at, 0.0f, at, 1.0f));
+        board.GetTile(square)->GetEntity()->SetWorldMatrix(m);
+    };
+    move(0, 20.0f);
+    move(20, 40.0f);
+    cursor.Enable(&game.Player(0), nullptr, false, false);
+    cursor.ToggleZoomLevel();
+    ASSERT_EQ(cursor.GetZoom().zoomLevel, 1);
+    EXPECT_FLOAT_EQ(cursor.GetZoom().toPos.x, 19.5f);
+    EXPECT_FLOAT_EQ(cursor.GetZoom().toPos.z, 19.5f);
 }
 
 TEST_F(Selections, TheCornerSelectionHoldsItsCornerWhileInactive)
