@@ -605,7 +605,11 @@ const char* AnimFile::Read(std::span<const u8> image)
         (void)be32(image, at, r.name), (void)be32(image, at + 4, r.hash), (void)be32(image, at + 8, r.curve);
         if (r.name >= image.size() || std::memchr(image.data() + r.name, 0, image.size() - r.name) == nullptr)
             return "has a channel name outside it or without its end";
+        // No real file holds more name bytes than it has bytes; checked as the
+        // sum grows, as channels sharing one long name would each scan it.
         nameBytes += std::strlen(reinterpret_cast<const char*>(image.data() + r.name)) + 1;
+        if (nameBytes > image.size())
+            return "has curves or names that overlap";
         if ((r.curve & 3u) != 0 || !Bytes::InRange(image.size(), r.curve, kCurveSize))
             return "has a curve outside it or not on a word";
         u32 keys = 0;
@@ -617,8 +621,8 @@ const char* AnimFile::Read(std::span<const u8> image)
             keyCount += keys;
     }
     // Distinct curves that overlap would multiply the keys: no real file holds
-    // more keys or name bytes than it has bytes for.
-    if (keyCount > image.size() / kKeySize || nameBytes > image.size())
+    // more keys than it has bytes for.
+    if (keyCount > image.size() / kKeySize)
         return "has curves or names that overlap";
 
     std::vector<animCurve> curves(curveAt.size());

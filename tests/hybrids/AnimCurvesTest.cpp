@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "foundation/core/ByteReader.h"
@@ -307,6 +308,18 @@ TEST_F(AnimFileTest, ADamagedImageIsRefusedWithItsReason)
         PatchWord(overlap, curveAt[0] + 4 * i, 30);
     }
     EXPECT_STREQ(AnimFile().Read(overlap), "has curves or names that overlap");
+    // Channels sharing one long name are refused as soon as their names sum
+    // past the image, before the later channels are read (each would scan the
+    // name again: time quadratic in the image's size).
+    const std::string longName(2000, 'n');
+    std::vector<std::pair<const char*, u32>> shared(8, {"a.x", 0});
+    shared.push_back({longName.c_str(), 0});
+    std::vector<u8> sharedNames = AnimImage(shared, {{Ramp()}}, &curveAt);
+    const u32 longAt = 20 + 9 * AnimFile::kChannelSize + 8 * 4;
+    for (u32 i = 0; i < 9; ++i)
+        PatchWord(sharedNames, 20 + i * AnimFile::kChannelSize, longAt);
+    PatchWord(sharedNames, 20 + 8 * AnimFile::kChannelSize + 8, curveAt[0] + 2);
+    EXPECT_STREQ(AnimFile().Read(sharedNames), "has curves or names that overlap");
 
     // The handler refuses a file it cannot name or file.
     AnimAssetHandler handler;

@@ -600,6 +600,10 @@ void cTarskPostProPluginCameraShake::Render(cTarskPostProBehaviour* behaviour, c
         position *= keep;
         rotation *= keep;
     }
+    // A base vector that is not finite (a damaged effect) would take the
+    // whole view with it: that shake moves nothing.
+    if (!position.IsFinite() || !rotation.IsFinite())
+        return;
     renderer->CameraShakeUpdate(position, rotation);
 }
 

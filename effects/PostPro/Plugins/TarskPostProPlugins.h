@@ -246,7 +246,7 @@ public:
     // The position and rotation offsets of the six wave forms at time
     // (seconds), faded with the distance of the bindings' locator from the
     // camera when the behaviour asks for it, to the particle renderer; nothing
-    // without a behaviour or a renderer.
+    // without a behaviour or a renderer, or when an offset is not finite.
     void Render(cTarskPostProBehaviour* behaviour, cTarskPostProDescriptor*, cTarskBindings* bindings,
                 f32 time) override;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "../PostProTestSupport.h"
@@ -495,6 +496,17 @@ TEST_F(CameraShakeRender, TheWaveFormsOffsetsReachTheRenderer)
     gTarskPostProPluginCameraShake.Render(nullptr, nullptr, nullptr, 1.5f);
     EXPECT_EQ(mRenderer.updates, 3u);
     EXPECT_FLOAT_EQ(cTarskPostProPluginCameraShake::msPrevTime, 1.0f);
+
+    // A base vector that is not finite moves nothing, even faded out to 0.
+    Shake().mPosBase.y = std::numeric_limits<f32>::infinity();
+    Render(1.5f);
+    Shake().mPosBase.y = 2.0f;
+    Shake().mRotBase.z = std::nanf("");
+    Shake().mFlags = cTarskPostProBehaviourCameraShake::FLAG_DECAY;
+    Shake().mDecayRadiusMin = Shake().mDecayRadiusMax = 0.0f;
+    mLocator.mMat.wa.Set(0.0f, 100.0f, 0.0f, 1.0f);
+    Render(1.75f);
+    EXPECT_EQ(mRenderer.updates, 3u);
 }
 
 TEST_F(CameraShakeRender, TheDistanceFromTheCameraFadesTheShake)
