@@ -59,6 +59,8 @@
 #include "tests/ui/ScreenCalls.h"
 #include "tools/writers/ScriptAssembler.h"
 #include "ui/ModuleGameSummary.h"
+#include "ui/ModuleHud.h"
+#include "ui/ModuleHudHQ.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSpeedDie.h"
 
@@ -695,6 +697,30 @@ TEST_F(ScriptedGame, TheBonusDiePanelHidesTheActiveSeatsMarksOnTheScriptsWord)
     log.lines.clear();
     EXPECT_EQ(Call("StartHQAnimating", {}), 1);
     EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleSpeedDie::kScreenId), hidden);
+}
+
+// The program's screens put the board world's emoticons on the heads-up
+// display and a tower's read-out on the headquarters display, each only when
+// the screen is there; a player below 0 shows no emoticon.
+TEST_F(ScriptedGame, TheHudAndTheHeadquartersDisplayShowTheBoardWorldsEmoticonsAndNetWorths)
+{
+    SceneLogTest::Recorder log(false);
+    Entities::BoardScreens().ShowEmoticon(1, Entities::TENURA_HUD_EMOTICON_TYPE_TRADE);
+    Entities::BoardScreens().UpdateHQNetWorth(2, 1750);
+    EXPECT_TRUE(UiTest::ScreenCalls(log.lines, Entities::ModuleHud::kScreenId).empty()) << "no display";
+    EXPECT_TRUE(UiTest::ScreenCalls(log.lines, Entities::ModuleHudHQ::kScreenId).empty()) << "no display";
+
+    BoardEntities::PlaceOne(*entities, "Hud", new Entities::BlueprintModuleHud());
+    BoardEntities::PlaceOne(*entities, "HQ", new Entities::BlueprintModuleHudHQ());
+    ASSERT_NE(Entities::ModuleHud::GetModule(), nullptr);
+    ASSERT_NE(Entities::ModuleHudHQ::GetModule(), nullptr);
+    Entities::BoardScreens().ShowEmoticon(1, Entities::TENURA_HUD_EMOTICON_TYPE_TRADE);
+    Entities::BoardScreens().ShowEmoticon(-1, Entities::TENURA_HUD_EMOTICON_TYPE_TRADE);
+    Entities::BoardScreens().UpdateHQNetWorth(2, 1750);
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleHud::kScreenId, "EmoticonSelected"),
+              std::vector<std::string>{"EmoticonSelected 5 1"});
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleHudHQ::kScreenId),
+              std::vector<std::string>{"UpdatePlayerNet 2 " + UiTest::Money(1750)});
 }
 
 TEST_F(ScriptedGame, TheSummaryEndsTheGameAtThePersonsAcceptPressOnceTheCalloutShows)
