@@ -32,6 +32,7 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "foundation/core/cTime.h"
+#include "game/world/ManagerTenuraKyv.h"
 #include "rules/PresenterHud.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
@@ -65,8 +66,8 @@ public:
     static constexpr s32 kMaxMapJailCards = 2;
     static constexpr u32 kNumMenuItems = 4;
     // Emoticons 0-4 can be picked; 9 is a closed menu.
-    static constexpr u32 kNumPickableEmoticons = 5;
-    static constexpr u32 kEmoticonMenuClosed = 9;
+    static constexpr u32 kNumPickableEmoticons = TENURA_HUD_EMOTICON_TYPE_CONFUSED + 1;
+    static constexpr u32 kEmoticonMenuClosed = TENURA_HUD_EMOTICON_TYPE_INVALID;
     static constexpr s32 kEmoticonRepeatMs = 1000;
     static constexpr s32 kEmoticonMenuTimeOutMs = 3500;
     // Controller inputs of the emoticon menu.

@@ -59,6 +59,8 @@
 #include "tests/ui/ScreenCalls.h"
 #include "tools/writers/ScriptAssembler.h"
 #include "ui/ModuleGameSummary.h"
+#include "ui/ModuleHud.h"
+#include "ui/ModuleHudHQ.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSpeedDie.h"
 
@@ -695,6 +697,78 @@ TEST_F(ScriptedGame, TheBonusDiePanelHidesTheActiveSeatsMarksOnTheScriptsWord)
     log.lines.clear();
     EXPECT_EQ(Call("StartHQAnimating", {}), 1);
     EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleSpeedDie::kScreenId), hidden);
+}
+
+// The program's screens put the board world's emoticons on the heads-up
+// display and a tower's read-out on the headquarters display, each only when
+// the screen is there; a player below 0 shows no emoticon.
+TEST_F(ScriptedGame, TheHudAndTheHeadquartersDisplayShowTheBoardWorldsEmoticonsAndNetWorths)
+{
+    SceneLogTest::Recorder log(false);
+    Entities::BoardScreens().ShowEmoticon(1, Entities::TENURA_HUD_EMOTICON_TYPE_TRADE);
+    Entities::BoardScreens().UpdateHQNetWorth(2, 1750);
+    EXPECT_TRUE(UiTest::ScreenCalls(log.lines, Entities::ModuleHud::kScreenId).empty()) << "no display";
+    EXPECT_TRUE(UiTest::ScreenCalls(log.lines, Entities::ModuleHudHQ::kScreenId).empty()) << "no display";
+
+    BoardEntities::PlaceOne(*entities, "Hud", new Entities::BlueprintModuleHud());
+    BoardEntities::PlaceOne(*entities, "HQ", new Entities::BlueprintModuleHudHQ());
+    ASSERT_NE(Entities::ModuleHud::GetModule(), nullptr);
+    ASSERT_NE(Entities::ModuleHudHQ::GetModule(), nullptr);
+    Entities::BoardScreens().ShowEmoticon(1, Entities::TENURA_HUD_EMOTICON_TYPE_TRADE);
+    Entities::BoardScreens().ShowEmoticon(-1, Entities::TENURA_HUD_EMOTICON_TYPE_TRADE);
+    Entities::BoardScreens().UpdateHQNetWorth(2, 1750);
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleHud::kScreenId, "EmoticonSelected"),
+              std::vector<std::string>{"EmoticonSelected 5 1"});
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleHudHQ::kScreenId),
+              std::vector<std::string>{"UpdatePlayerNet 2 " + UiTest::Money(1750)});
+}
+
+// Both board previews, the free one and the bus-stop choice, show the
+// map-preview emoticon beside the player whose turn it is, at most every four
+// seconds.
+TEST_F(ScriptedGame, TheBoardPreviewsShowTheCurrentPlayersMapPreviewEmoticon)
+{
+    Frame();
+    RunFrontEndScript();
+    ManagerStreamingPacks::It()->Load(2, "Tokens/MissingScriptedGame.str");
+    ASSERT_TRUE(RunUntil(Tenura::IN_GAME, 20000)) << game.GetState();
+    BoardEntities::PlaceOne(*entities, "Hud", new Entities::BlueprintModuleHud());
+    const auto moduleOf = [&](u32 entity, Entities::KindOf::KindOf kind)
+    {
+        return dynamic_cast<Entities::ModuleLocomotorRailMatrix*>(
+            entities->FindEntity(entity)->FindModuleOfType(kind, Entities::ModuleSearchType::MS_FIRST_OF_TYPE,
+                                                           0));
+    };
+    Entities::ModuleLocomotorRailMatrix* preview = moduleOf(
+        BoardEntities::PlaceOne(*entities, "Preview",
+                                static_cast<Entities::BlueprintModuleBase*>(
+                                    Entities::BlueprintModuleLocomotorRailMatrixPreview::Construct())),
+        Entities::KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEW);
+    Entities::ModuleLocomotorRailMatrix* bus =
+        moduleOf(BoardEntities::PlaceOne(
+                     *entities, "Bus",
+                     static_cast<Entities::BlueprintModuleBase*>(
+                         Entities::BlueprintModuleLocomotorRailMatrixPreviewBusChoice::Construct())),
+                 Entities::KindOf::KINDOF_LOCOMOTORRAILMATRIXPREVIEWBUSCHOICE);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(bus, nullptr);
+    // The second seat's turn, so that the player shown is not the first.
+    cTQCGameState& state = *game.GetGameState();
+    const s32 wasCurrent = state.m_CurrentPlayer;
+    state.m_CurrentPlayer = 1;
+    const std::string shown =
+        "EmoticonSelected " + std::to_string(Entities::TENURA_HUD_EMOTICON_TYPE_MAP_PREVIEW) + " 1";
+    // A picked emoticon stamps the player's time (the UI manager was made
+    // before the test's clock began).
+    const cTime start = KESTRA::Clocks::GetActiveGameClock();
+    world.uiManager.UpdateEmoticonStatus(1, Entities::TENURA_HUD_EMOTICON_TYPE_HAPPY, start);
+    SceneLogTest::Recorder log(false);
+    preview->DoUpdateLocomotor(start + cTime::FromMs(5000));
+    bus->DoUpdateLocomotor(start + cTime::FromMs(6000));
+    bus->DoUpdateLocomotor(start + cTime::FromMs(10000));
+    EXPECT_EQ(UiTest::ScreenCalls(log.lines, Entities::ModuleHud::kScreenId, "EmoticonSelected"),
+              (std::vector<std::string>{shown, shown}));
+    state.m_CurrentPlayer = wasCurrent;
 }
 
 TEST_F(ScriptedGame, TheSummaryEndsTheGameAtThePersonsAcceptPressOnceTheCalloutShows)

@@ -61,6 +61,20 @@ void TriggerAudio(TenuraAudioEvent::TenuraAudioEvent event)
         static_cast<void>(audio->TriggerTenuraAudioEvent(event, -1));
 }
 
+// The player whose turn it is, or -1 without a game.
+s32 CurrentPlayer()
+{
+    const Tenz::cTQCGameState* state = Tenura::GetSingleton()->GetGameState();
+    return state != nullptr ? state->GetCurrentPlayerIdx() : -1;
+}
+
+// The player looking over the board shows the map-preview emoticon.
+void ShowMapPreviewEmoticon(s32 player, const cTime& now)
+{
+    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
+        kyv->UpdateEmoticonStatus(player, TENURA_HUD_EMOTICON_TYPE_MAP_PREVIEW, now);
+}
+
 bool RunScript(s32 script, const Entity& entity, const cTime& now)
 {
     if (script < 0)
@@ -187,10 +201,8 @@ void ModuleLocomotorRailMatrixPreview::DoUpdateLocomotor(const cTime& now)
     const f32 x = Stick(pad);
     Tenura& game = *Tenura::GetSingleton();
     const Tenz::cTQCGameState* state = game.GetGameState();
-    const s32 current = state != nullptr ? state->GetCurrentPlayerIdx() : -1;
-    // The player looking over the board shows the map-preview emoticon.
-    if (ManagerTenuraKyv* kyv = ManagerTenuraKyv::GetSingleton())
-        kyv->UpdateEmoticonStatus(current, TENURA_HUD_EMOTICON_TYPE_MAP_PREVIEW, now);
+    const s32 current = CurrentPlayer();
+    ShowMapPreviewEmoticon(current, now);
     const bool hasClient = current >= 0 && game.GetClientThatBelongsToPlayer(current) != nullptr;
 
     // The direction of the last movement along the rail.
@@ -325,6 +337,7 @@ void ModuleLocomotorRailMatrixPreviewBusChoice::DoUpdateLocomotor(const cTime& n
     ModuleLocomotorRailMatrix::DoUpdateLocomotor(now);
     const Jx::Input::ControllerState* pad = PreviewController::Read();
     const f32 x = Stick(pad);
+    ShowMapPreviewEmoticon(CurrentPlayer(), now);
     if (m_bNodeChanged && m_ScriptEntParam != kNoEntity && IsAValidStopTile(m_ScriptEntParam))
     {
         if (m_ScriptEntParam != m_TileChoice)
