@@ -518,6 +518,13 @@ void KyvAuxRender::FillCallbacks(KyvUserFunctions& f)
     f.pfnDrawRenderingUnit = &CallDrawRenderingUnit;
     f.pfnGetStageWidth = &CallStageWidth;
     f.pfnGetStageHeight = &CallStageHeight;
+    // Every texture comes through the fill records: the runtime's own texture
+    // and background entries do nothing.
+    f.pfnSetBackgroundColour = [](u32) {};
+    f.pfnLoadTexture = [](KyvHandle, s32) -> KyvHandle { return 0; };
+    f.pfnFreeTexture = [](KyvHandle) {};
+    f.pfnBindTexture = [](KyvHandle, s32, KyvHandle) {};
+    f.pfnFreeRenderingUnit = [](KyvHandle) {};
 }
 
 } // namespace Mirel::Kyv

@@ -16,6 +16,8 @@
 #include "platform/sc/SC.h"
 #include "text/Locale.h"
 #include "ui/KyvAuxRender.h"
+#include "streaming/PloskAssetManager.h"
+#include "ui/KyvAnimationManager.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ScreenInput.h"
@@ -477,7 +479,9 @@ bool UIScreenManager::IsScreenShowing(s32 screen)
 bool UIScreenManager::HasScreenMovie(s32 screen)
 {
     const UIScreen* object = GetKyvScreenPointer(screen);
-    return object != nullptr && object->GetPath()[0] != 0 && Kyv::KyvUiHost::Running();
+    const Kyv::KyvManager* movies = Kyv::KyvManager::GetSingleton();
+    return object != nullptr && object->GetPath()[0] != 0 &&
+           (Kyv::KyvUiHost::Running() || (movies != nullptr && movies->IsActivated()));
 }
 
 void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
@@ -863,7 +867,15 @@ void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
         return;
     }
     s_pAllocator = allocator;
-    new ("Mirel::Kyv::KyvManager") Kyv::KyvManager();
+    // Containers streamed in reach the screen table.
+    Kyv::KyvResourceHandler& containers = Kyv::KyvResourceHandler::Get();
+    containers.SetUixLoadCallback(&SetScreenDataLoaded);
+    containers.SetUixUnloadCallback(&SetScreenDataUnloaded);
+    gPloskAssetManager.AssetHandlerAdd(&containers, "uix");
+    Kyv::KyvManager* movies =
+        new ("Mirel::Kyv::KyvManager") Kyv::KyvManager(allocator, Kyv::KyvManager::GameOptions());
+    movies->SetPreUpdateCallback(&ProcessScreenManagement);
+    static_cast<void>(movies->StartKyvService());
     CreateUIScreens();
 }
 
