@@ -1,11 +1,13 @@
 #include "ui/KyvAnimationManager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "platform/os/OSMemory.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "ui/UixLoader.h"
 #include "uiruntime/Movie/KyvLoader.h"
@@ -16,6 +18,7 @@ namespace
 {
 constexpr u32 kIndexBits = 8;
 constexpr u32 kIndexMask = (1u << kIndexBits) - 1;
+constexpr std::uintptr_t kMovieAlignment = 4;
 const char* const kMemoryName = "KyvAnimationManager";
 
 // What a refused load completes with: an image of no bytes, in console memory.
@@ -180,8 +183,14 @@ KyvAnimationInfo* AnimationManager::LoadContainer(std::span<u8> image, const voi
         slot->SetUsageInfo(NOT_USED);
         return nullptr;
     }
-    if (!Fill(*slot, contents.title, contents.image, contents.constants, contents.units, contents.hasUnits, rawData,
-              copy))
+    // The runtime reads movies in console memory, on word boundaries: a movie
+    // elsewhere is copied.
+    const auto misaligned = [](std::span<const u8> part)
+    { return (reinterpret_cast<std::uintptr_t>(part.data()) & (kMovieAlignment - 1)) != 0; };
+    copy = copy || !OSIsHostInConsoleMemory(image.data(), image.size()) || misaligned(contents.image) ||
+           misaligned(contents.constants);
+    if (!Fill(*slot, contents.title, contents.image, contents.constants, contents.units, contents.hasUnits,
+              rawData, copy))
     {
         Trace::Line(Trace::kUi, "UI container \"%s\" refused: its movie was not taken", contents.title);
         slot->SetUsageInfo(NOT_USED);
@@ -193,8 +202,8 @@ KyvAnimationInfo* AnimationManager::LoadContainer(std::span<u8> image, const voi
 bool AnimationManager::AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                                 std::span<const u8> units)
 {
-    if (name == nullptr || std::strlen(name) >= KyvAnimationInfo::kNameSize || GetAnimation(name) != nullptr ||
-        image.size() > 0xFFFFFFF0u || constants.size() > 0xFFFFFFF0u)
+    if (name == nullptr || std::strlen(name) >= KyvAnimationInfo::kNameSize ||
+        GetAnimation(name) != nullptr || image.size() > 0xFFFFFFF0u || constants.size() > 0xFFFFFFF0u)
         return false;
     KyvAnimationInfo* slot = GetUnusedAnimation();
     if (slot == nullptr)
@@ -230,10 +239,9 @@ void AnimationManager::KyvCallback_LoadAnimation(const char* name, KyvFile* file
     if (slot != nullptr)
     {
         ++slot->m_RefCount;
-        (void)KyvCompleteAnimationAsyncLoad(file, const_cast<u8*>(slot->kyvData.data()),
-                                            static_cast<u32>(slot->kyvData.size()),
-                                            const_cast<u8*>(slot->kyvConst.data()),
-                                            static_cast<u32>(slot->kyvConst.size()), slot->Handle());
+        (void)KyvCompleteAnimationAsyncLoad(
+            file, const_cast<u8*>(slot->kyvData.data()), static_cast<u32>(slot->kyvData.size()),
+            const_cast<u8*>(slot->kyvConst.data()), static_cast<u32>(slot->kyvConst.size()), slot->Handle());
         return;
     }
     if (!s_bRefuseUnknown)
@@ -267,9 +275,8 @@ bool KyvResourceHandler::Init(void* data, u32 size, const cPloskFileIdentifier* 
     if (slot == nullptr)
         return false;
     if (m_pfnUixLoad != nullptr)
-        static_cast<void>(m_pfnUixLoad(file != nullptr && file->mpFileName != nullptr ? file->mpFileName
-                                                                                      : slot->kyvFileName,
-                                       slot));
+        static_cast<void>(m_pfnUixLoad(
+            file != nullptr && file->mpFileName != nullptr ? file->mpFileName : slot->kyvFileName, slot));
     return true;
 }
 

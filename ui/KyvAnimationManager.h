@@ -75,10 +75,10 @@ public:
     static KyvAnimationInfo& Slot(u32 index) { return s_Slots[index]; }
 
     // Parses a container image (its title lower-cased in place) into a free
-    // slot, the movie used where it lies (an asset in console memory) or
-    // copied: the slot, or null with one "ui" line naming the reason (no free
-    // slot, a damaged or untitled container, refused units, no memory for the
-    // copies); a refused image leaves no slot taken.
+    // slot, the movie used where it lies (an asset in console memory, its
+    // movie and constants on word boundaries) or copied: the slot, or null with one "ui" line naming the
+    // reason (no free slot, a damaged or untitled container, refused units, no memory for the copies); a
+    // refused image leaves no slot taken.
     static KyvAnimationInfo* LoadContainer(std::span<u8> image, const void* rawData, bool copy);
     // Registers a movie under name from copies of its three parts; false,
     // with nothing kept, when the unit set is refused, there is no memory for
@@ -102,8 +102,8 @@ public:
 
 private:
     static bool Fill(KyvAnimationInfo& slot, const char* name, std::span<const u8> image,
-                     std::span<const u8> constants, std::span<const u8> units, bool hasUnits, const void* rawData,
-                     bool copy);
+                     std::span<const u8> constants, std::span<const u8> units, bool hasUnits,
+                     const void* rawData, bool copy);
 
     static KyvAnimationInfo s_Slots[kSlots];
     static bool s_bRefuseUnknown;

@@ -32,7 +32,8 @@ constexpr u32 kPoolAlignment = 4;
 KyvAuxMemory* KyvAuxMemory::s_pService = nullptr;
 
 KyvAuxMemory::KyvAuxMemory(Jx::Allocator::IAllocator* allocator, u32 pageSize, u32 numPages)
-    : m_pAllocator(allocator != nullptr ? allocator : KESTRA::GlobalAllocator::GetSingleton().GetIAllocator()),
+    : m_pAllocator(allocator != nullptr ? allocator
+                                        : KESTRA::GlobalAllocator::GetSingleton().GetIAllocator()),
       m_PageSize(pageSize), m_NumPages(numPages)
 {
     m_pAllocator->AddRef();
@@ -61,8 +62,8 @@ bool KyvAuxMemory::StartKyvService()
     const Jx::TagValuePair options(Jx::kTagName, kMemoryName, &align);
     m_pPageMemory = m_pAllocator->Alloc(static_cast<u32>(bytes), options);
     void* object = m_pPageMemory != nullptr
-                       ? KESTRA::GlobalAllocator::GetSingleton().Alloc(sizeof(PELK::Framework::FastPoolIAllocator),
-                                                                       kMemoryName, 0, 16, 0)
+                       ? KESTRA::GlobalAllocator::GetSingleton().Alloc(
+                             sizeof(PELK::Framework::FastPoolIAllocator), kMemoryName, 0, 16, 0)
                        : nullptr;
     if (object == nullptr)
     {
@@ -71,9 +72,8 @@ bool KyvAuxMemory::StartKyvService()
         m_pPageMemory = nullptr;
         return false;
     }
-    m_pPageAllocator =
-        new (object) PELK::Framework::FastPoolIAllocator(m_pPageMemory, static_cast<unsigned long>(bytes), m_PageSize,
-                                                         kPoolAlignment);
+    m_pPageAllocator = new (object) PELK::Framework::FastPoolIAllocator(
+        m_pPageMemory, static_cast<unsigned long>(bytes), m_PageSize, kPoolAlignment);
     return true;
 }
 

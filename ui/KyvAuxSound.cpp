@@ -38,7 +38,8 @@ void SetExtension(char (&out)[KyvAuxSound::kNameSize], const char* name, const c
     char* dot = Extension(out);
     const size_t stem = dot != nullptr ? static_cast<size_t>(dot - out) : std::strlen(out);
     const size_t room = sizeof out - 1 - std::strlen(extension);
-    std::snprintf(out + (stem < room ? stem : room), sizeof out - (stem < room ? stem : room), "%s", extension);
+    std::snprintf(out + (stem < room ? stem : room), sizeof out - (stem < room ? stem : room), "%s",
+                  extension);
 }
 
 ISoundHandler* Handler()

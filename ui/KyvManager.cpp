@@ -171,7 +171,8 @@ bool KyvManager::StartKyvService()
         return true;
     if (KyvAuxMemory* memory = KyvAuxMemory::Get(); memory != nullptr && !memory->StartKyvService())
     {
-        Trace::Line(Trace::kUi, "the movie runtime did not start: no memory for its %u pages", m_options.numPages);
+        Trace::Line(Trace::kUi, "the movie runtime did not start: no memory for its %u pages",
+                    m_options.numPages);
         return false;
     }
     gKyvOptFlags &= ~1u;

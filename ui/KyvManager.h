@@ -45,6 +45,12 @@ public:
     virtual ~ILocaleHandler() = default;
     // The text of a text id, or null when there is none.
     virtual const char16_t* GetLocalisedText(const char* textId) = 0;
+    virtual void ClearLastErrorString() const {}
+    virtual const char16_t* GetLastErrorString() const { return nullptr; }
+    virtual u32 GetNumLanguages() const { return 0; }
+    virtual u32 GetCurrentLanguage() const { return 0; }
+    // The movies' "SetCurrentLanguage" command.
+    virtual void SetCurrentLanguage(unsigned long language) { static_cast<void>(language); }
 };
 
 // Plays the movies' sounds; the game gives the manager none.
