@@ -153,7 +153,8 @@ bool AnimationManager::Fill(KyvAnimationInfo& slot, const char* name, std::span<
         Free(constantCopy);
         return false;
     }
-    std::snprintf(slot.kyvFileName, sizeof slot.kyvFileName, "%s", name);
+    // Found by the name after its folders, as loads ask.
+    std::snprintf(slot.kyvFileName, sizeof slot.kyvFileName, "%s", BaseName(name));
     slot.kyvData = copy ? std::span<const u8>(imageCopy, image.size()) : image;
     slot.kyvConst = copy ? std::span<const u8>(constantCopy, constants.size()) : constants;
     slot.units = set;

@@ -1,8 +1,8 @@
 // The table of loaded UI containers from which the movie runtime's movie loads
 // are served, and the "uix" asset handler that fills it.
 //
-// 128 slots, each one container: its title (lower-cased; the name the runtime
-// asks by), its movie image and constant table (where the container lies, or
+// 128 slots, each one container: its title (lower-cased, without any folder
+// part; the name the runtime asks by), its movie image and constant table (where the container lies, or
 // copies for movies added by name), its rendering units (a KyvRenderingUnits
 // set) and how many of the runtime's loads hold it. A slot goes NOT_USED ->
 // RESERVED_NOT_LOADED (taken) -> LOADED_NOT_USED (parsed); an unloaded

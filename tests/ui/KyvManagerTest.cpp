@@ -90,6 +90,10 @@ TEST_F(KyvManagerTest, AMovieIsFoundByItsNameAfterItsFoldersInAnyCase)
     EXPECT_EQ(AnimationManager::GetAnimation(slot->pRawData), slot);
     EXPECT_TRUE(KyvManager::IsAnimationLoaded("UI/MainMenu"));
     EXPECT_FALSE(AnimationManager::AddMovie("MAINMENU", image, constants, KyvUnits::WriteUnits({})));
+    // A title with folders is kept by the name after them, so loads find it.
+    ASSERT_TRUE(AnimationManager::AddMovie("ui\\menus/Options", image, constants, {}));
+    ASSERT_NE(AnimationManager::GetAnimation("options"), nullptr);
+    EXPECT_STREQ(AnimationManager::GetAnimation("options")->kyvFileName, "Options");
 }
 
 TEST_F(KyvManagerTest, TheTableHoldsOneHundredAndTwentyEightContainers)
