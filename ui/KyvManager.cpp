@@ -1,5 +1,6 @@
 #include "ui/KyvManager.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "foundation/core/Trace.h"
@@ -246,6 +247,27 @@ void KyvManager::SetPreUpdateCallback(void (*fn)())
 {
     if (fn != nullptr)
         m_pPreUpdateCallback = fn;
+}
+
+void KyvManager::CommandVideoPlay(const char* argument)
+{
+    const KyvManager* manager = GetSingleton();
+    if (manager != nullptr && manager->m_pVideoHandler != nullptr)
+        manager->m_pVideoHandler->PlayVideo(argument != nullptr ? argument : "");
+}
+
+void KyvManager::CommandVideoEnd()
+{
+    const KyvManager* manager = GetSingleton();
+    if (manager != nullptr && manager->m_pVideoHandler != nullptr)
+        manager->m_pVideoHandler->EndVideo();
+}
+
+void KyvManager::CommandSetCurrentLanguage(const char* argument)
+{
+    const KyvManager* manager = GetSingleton();
+    if (manager != nullptr && manager->m_pLocaleHandler != nullptr && argument != nullptr)
+        manager->m_pLocaleHandler->SetCurrentLanguage(std::strtoul(argument, nullptr, 10));
 }
 
 eCallResult KyvManager::Render(sRenderView&, const cTime&)

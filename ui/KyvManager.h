@@ -152,6 +152,15 @@ public:
     // The render service (made when the UI is first activated; null before).
     KyvAuxRender* GetRender() const;
 
+    // The named commands of the manager and its render service, for the
+    // command manager to dispatch with their words: "VideoPlay" (the argument
+    // text to the video handler's play), "VideoEnd", "SetCurrentLanguage" (a
+    // decimal language to the locale handler); each does nothing without its
+    // handler. "StartSoundStream" is KyvAuxSound::StartSoundStream.
+    static void CommandVideoPlay(const char* argument);
+    static void CommandVideoEnd();
+    static void CommandSetCurrentLanguage(const char* argument);
+
     // Whether the movies show the on-screen pointer (off until switched on).
     [[nodiscard]] bool UseMousePointer() const { return b_UseMousePointer; }
     void EnableMousePointer(bool on) { b_UseMousePointer = on; }

@@ -285,6 +285,33 @@ TEST_F(KyvManagerTest, SoundsAreNamedByTheirEmxFileAndGoToTheSoundHandler)
     KyvAuxSound::Reset();
 }
 
+struct CommandLog final : Mirel::Kyv::ILocaleHandler, Mirel::Kyv::IVideoHandler
+{
+    std::vector<std::string> lines;
+    const char16_t* GetLocalisedText(const char*) override { return nullptr; }
+    void SetCurrentLanguage(unsigned long language) override
+    {
+        lines.push_back("language " + std::to_string(language));
+    }
+    void PlayVideo(const char* argument) override { lines.push_back(std::string("play ") + argument); }
+    void EndVideo() override { lines.push_back("end"); }
+};
+
+TEST_F(KyvManagerTest, TheManagersCommandsReachTheirHandlersOnly)
+{
+    KyvManager manager;
+    KyvManager::CommandSetCurrentLanguage("3"); // no handlers: nothing happens
+    KyvManager::CommandVideoPlay("intro");
+    KyvManager::CommandVideoEnd();
+    CommandLog log;
+    manager.RegisterLocaleHandler(&log);
+    manager.RegisterVideoHandler(&log);
+    KyvManager::CommandSetCurrentLanguage("3");
+    KyvManager::CommandVideoPlay("intro 1");
+    KyvManager::CommandVideoEnd();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"language 3", "play intro 1", "end"}));
+}
+
 // Counts the UI's messages.
 class Listener final : public QXS::CEventHandler
 {
