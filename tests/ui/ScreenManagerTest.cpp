@@ -13,6 +13,7 @@
 #include "tests/platform/sc/ScopedSetting.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "tests/ui/UiTick.h"
 #include "text/Locale.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenManager.h"
@@ -105,8 +106,12 @@ TEST_F(ScreenTable, ALoadedRequestedRowOpensOnItsLevelAtTheNextStep)
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("Menus\\hud_main.uix", this));
     EXPECT_EQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kHud)->screenData, this);
     UIScreenManager::ProcessScreenManagement();
-    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud));
+    EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud)) << "shows once its movie has loaded";
+    UiTest::UiTick();
     EXPECT_STREQ(hud->GetPath(), "_level4");
+    EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud)) << "its movie has not said it loaded";
+    UiTest::LoadAndShow("_level4");
+    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud));
     EXPECT_EQ(Bits(kHud) & UIScreenManager::kScreenRequested, 0u);
     EXPECT_FALSE(UIScreenManager::StartSelectedScreen(kHud)) << "open rows take no request";
     EXPECT_FALSE(UIScreenManager::OpenSelectedScreen(kHud));
@@ -114,13 +119,17 @@ TEST_F(ScreenTable, ALoadedRequestedRowOpensOnItsLevelAtTheNextStep)
     // Closed, it opens again only after a new load.
     EXPECT_TRUE(UIScreenManager::CloseSelectedScreen(kHud, false));
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud));
+    EXPECT_TRUE(hud->IsShowing()) << "hidden once its close steps have run";
+    UiTest::UiTick();
     EXPECT_FALSE(hud->IsShowing());
+    EXPECT_STREQ(hud->GetPath(), "");
     EXPECT_EQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kHud)->screenData, nullptr);
     EXPECT_TRUE(UIScreenManager::StartSelectedScreen(kHud));
     UIScreenManager::ProcessScreenManagement();
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud));
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
     UIScreenManager::ProcessScreenManagement();
+    UiTest::LoadAndShow("_level4");
     EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud));
 
     // The base row never opens; a row without an object never shows.

@@ -1,0 +1,153 @@
+#include "ui/KyvSystem.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "foundation/language/Language.h"
+#include "shadercore/Screen.h"
+#include "text/Locale.h"
+#include "ui/KyvManager.h"
+#include "ui/KyvScreen.h"
+#include "ui/KyvTick.h"
+#include "uiruntime/KyvValue/KyvPrimitives.h"
+
+namespace Mirel::Kyv
+{
+
+namespace
+{
+
+KyvValue* Undefined()
+{
+    return KyvExtObject::GetUndefinedValue();
+}
+
+KyvValue* Answer(bool value)
+{
+    return KyvBoolean::Create(value);
+}
+
+// The text of argument i ("" when it has none).
+JxStringC TextArgument(long index)
+{
+    JxStringC text;
+    if (!KyvExtObject::GetParam(index)->toString(text))
+        text = JxStringC("");
+    return text;
+}
+
+const char* LanguageCode()
+{
+    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+    const char* code = locale != nullptr ? locale->Language()->Get() : nullptr;
+    return code != nullptr ? code : "";
+}
+
+KyvValue* Failure(KyvValue*, int)
+{
+    static_cast<void>(TextArgument(0));
+    return Undefined();
+}
+
+KyvValue* Tick(KyvValue*, int)
+{
+    static_cast<void>(QXS::SendMsg(KyvTickMessage()));
+    return Undefined();
+}
+
+KyvValue* LoadComplete(KyvValue*, int)
+{
+    return Answer(KyvScreen::OnLoadComplete(TextArgument(0).c_str()) != nullptr);
+}
+
+KyvValue* PlaySoundRequest(KyvValue*, int)
+{
+    return Answer(KyvScreen::OnPlaySoundRequest(TextArgument(0).c_str(), TextArgument(1).c_str()) != nullptr);
+}
+
+KyvValue* LanguageCodeMethod(KyvValue*, int)
+{
+    KyvString* code = KyvString::Create(LanguageCode());
+    return code != nullptr ? code : Undefined();
+}
+
+template <bool Value> KyvValue* Constant(KyvValue*, int)
+{
+    return Answer(Value);
+}
+
+KyvValue* IsEuSku(KyvValue*, int)
+{
+    return Answer(KESTRA::Modules::Locale::IsEuropeanProduct());
+}
+
+KyvValue* IsEnglishMethod(KyvValue*, int)
+{
+    return Answer(KyvSystem::IsEnglish(LanguageCode()));
+}
+
+KyvValue* IsWideScreen(KyvValue*, int)
+{
+    return Answer(KESTRA::System::GetScreenAspectRatio() == 1);
+}
+
+KyvValue* UseMouse(KyvValue*, int)
+{
+    const KyvManager* manager = KyvManager::GetSingleton();
+    return Answer(manager != nullptr && manager->UseMousePointer());
+}
+
+KyvValue* CallFunction(KyvValue*, int)
+{
+    const s32 a = KyvExtObject::GetParam(0)->toInteger();
+    const s32 b = KyvExtObject::GetParam(1)->toInteger();
+    if (KyvSystem::m_KyvCallbackFunction != nullptr)
+        KyvSystem::m_KyvCallbackFunction(a, b);
+    return Undefined();
+}
+
+struct Method
+{
+    const char* name;
+    KyvNativeFunctionPtr function;
+};
+
+constexpr Method kSystemMethods[] = {
+    {"Failure", &Failure},
+    {"Tick", &Tick},
+    {"LoadComplete", &LoadComplete},
+    {"PlaySoundRequest", &PlaySoundRequest},
+    {"LanguageCode", &LanguageCodeMethod},
+    {"IsPS3", &Constant<false>},
+    {"IsXBox360", &Constant<false>},
+    {"IsPC", &Constant<false>},
+    {"IsConsole", &Constant<true>},
+    {"IsEuSku", &IsEuSku},
+    {"IsEnglish", &IsEnglishMethod},
+    {"IsWideScreen", &IsWideScreen},
+    {"UseMouse", &UseMouse},
+    {"CallFunction", &CallFunction},
+};
+static_assert(std::size(kSystemMethods) == KyvSystem::kMethods);
+
+} // namespace
+
+void KyvSystem::Initialize()
+{
+    for (const Method& method : kSystemMethods)
+        static_cast<void>(SetFunction(method.name, CreateNewKyvFunction(method.function)));
+}
+
+bool KyvSystem::RegisterExtension()
+{
+    KyvSystem* system = new KyvSystem();
+    return system != nullptr && KyvRegisterExtension(system);
+}
+
+bool KyvSystem::IsEnglish(const char* code)
+{
+    return code != nullptr &&
+           (std::strcmp(code, KESTRA::Modules::gpEnglishUS) == 0 || std::strcmp(code, KESTRA::Modules::gpEnglish) == 0);
+}
+
+} // namespace Mirel::Kyv
