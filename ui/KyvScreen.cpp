@@ -111,8 +111,8 @@ void KyvScreen::Close(u32 flags)
     m_Listener.IncreaseDisableCount();
     m_Sequence.CancelStalls();
     if (!m_Screen.empty())
-        static_cast<void>(
-            m_Sequence.AddToSequence(this, &UnloadStep, reinterpret_cast<void*>(static_cast<std::uintptr_t>(flags))));
+        static_cast<void>(m_Sequence.AddToSequence(
+            this, &UnloadStep, reinterpret_cast<void*>(static_cast<std::uintptr_t>(flags))));
     BuildCustomCloseScreenSequence();
     static_cast<void>(m_Sequence.AddToSequence(this, &ReleaseControllerStep, nullptr));
     static_cast<void>(m_Sequence.AddToSequence(this, &EnableInputStep, nullptr));

@@ -130,7 +130,10 @@ public:
     // path gets OnPlaySound; null when none has it.
     static KyvScreen* OnPlaySoundRequest(const char* path, const char* sound);
     [[nodiscard]] static u32 GetScreenCount() { return s_Count; }
-    [[nodiscard]] static KyvScreen* GetListedScreen(u32 index) { return index < s_Count ? s_Screens[index] : nullptr; }
+    [[nodiscard]] static KyvScreen* GetListedScreen(u32 index)
+    {
+        return index < s_Count ? s_Screens[index] : nullptr;
+    }
 
 protected:
     // The movie already shows at path (a host that plays it itself): visible

@@ -84,7 +84,8 @@ void KyvSequence::Join(KyvSequence& other, bool thisReady)
 {
     if (&other == this)
         return;
-    auto* item = new ("Mirel::Kyv::KyvSyncItem") KyvSyncItem{{this, &other}, {thisReady, false}, {false, false}};
+    auto* item =
+        new ("Mirel::Kyv::KyvSyncItem") KyvSyncItem{{this, &other}, {thisReady, false}, {false, false}};
     if (!AddSync(item))
     {
         delete item;

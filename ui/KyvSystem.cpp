@@ -146,8 +146,8 @@ bool KyvSystem::RegisterExtension()
 
 bool KyvSystem::IsEnglish(const char* code)
 {
-    return code != nullptr &&
-           (std::strcmp(code, KESTRA::Modules::gpEnglishUS) == 0 || std::strcmp(code, KESTRA::Modules::gpEnglish) == 0);
+    return code != nullptr && (std::strcmp(code, KESTRA::Modules::gpEnglishUS) == 0 ||
+                               std::strcmp(code, KESTRA::Modules::gpEnglish) == 0);
 }
 
 } // namespace Mirel::Kyv

@@ -8,10 +8,11 @@ namespace Mirel::UI
 {
 
 UIScreen::UIScreen(u32 screenID)
-    : Kyv::KyvScreen(UIScreenManager::GetScreenNameFromScreenEnum(static_cast<s32>(screenID)),
-                     static_cast<long>(UIScreenManager::GetScreenSizeFromScreenEnum(static_cast<s32>(screenID))),
-                     UIScreenManager::GetScreenSequenceSizeFromScreenEnum(static_cast<s32>(screenID)),
-                     Kyv::PRIORITY_SCREEN),
+    : Kyv::KyvScreen(
+          UIScreenManager::GetScreenNameFromScreenEnum(static_cast<s32>(screenID)),
+          static_cast<long>(UIScreenManager::GetScreenSizeFromScreenEnum(static_cast<s32>(screenID))),
+          UIScreenManager::GetScreenSequenceSizeFromScreenEnum(static_cast<s32>(screenID)),
+          Kyv::PRIORITY_SCREEN),
       m_screenID(screenID)
 {
     SetScreen(UIScreenManager::GetScreenNameFromScreenEnum(static_cast<s32>(screenID)));

@@ -16,6 +16,8 @@
 #include "platform/sc/SC.h"
 #include "text/Locale.h"
 #include "ui/KyvAuxRender.h"
+#include "ui/KyvCommand.h"
+#include "ui/KyvListener.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ScreenInput.h"
@@ -864,6 +866,10 @@ void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
     }
     s_pAllocator = allocator;
     new ("Mirel::Kyv::KyvManager") Kyv::KyvManager();
+    if (Kyv::KyvCommandManager::GetSingleton() == nullptr)
+        new ("Mirel::Kyv::KyvCommandManager") Kyv::KyvCommandManager();
+    if (Kyv::KyvListenerManager::GetSingleton() == nullptr)
+        new ("Mirel::Kyv::KyvListenerManager") Kyv::KyvListenerManager();
     CreateUIScreens();
 }
 
