@@ -156,6 +156,21 @@ void KyvScreen::SetPredecessor(KyvScreen* predecessor)
         m_Predecessor = predecessor;
 }
 
+void KyvScreen::Reset()
+{
+    m_Sequence.Clear();
+    m_State = STATE_HIDDEN;
+    m_Parent = nullptr;
+    m_Predecessor = nullptr;
+    m_PendingPaths.clear();
+    m_Path.clear();
+    while (m_Listener.GetListenCount() != 0)
+        m_Listener.ControllerRelease();
+    while (m_Listener.GetDisableCount() != 0)
+        m_Listener.DecreaseDisableCount();
+    OnHideComplete();
+}
+
 void KyvScreen::HandleInput(eUIController, eUIEvent)
 {
     if (m_Path.empty() || !KyvUiHost::Running())

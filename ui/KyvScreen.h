@@ -106,6 +106,12 @@ public:
     // Does nothing in this base.
     void OpenChild(KyvScreen*, const char*, u32) {}
 
+    // Drops the flow at once: the queued steps go, the screen is hidden
+    // (OnHideComplete) without parent, predecessor or path, and its listener
+    // is released with its input enabled. For a host that plays the movies
+    // itself and is done with them (and tests).
+    void Reset();
+
     [[nodiscard]] eScreenState GetState() const { return m_State; }
     [[nodiscard]] KyvScreen* GetParent() const { return m_Parent; }
     KyvSequence& GetSequence() { return m_Sequence; }

@@ -31,6 +31,11 @@ KyvSequence::KyvSequence(const char* name, u32 size)
 
 KyvSequence::~KyvSequence()
 {
+    Clear();
+}
+
+void KyvSequence::Clear()
+{
     UnLinkMsg(KyvTickMessage());
     for (u32 i = 0; i < m_Steps; ++i)
     {
@@ -42,6 +47,12 @@ KyvSequence::~KyvSequence()
             Release(item);
         }
     }
+    m_Front = 0;
+    m_Steps = 0;
+    m_Count = 0;
+    m_Stalled = 0;
+    m_StallsCancelled = m_StallsQueued;
+    m_timeLastCalled = kNoTime;
 }
 
 bool KyvSequence::AddToSequence(void* instance, KyvSequenceFunction function, void* data)

@@ -80,6 +80,9 @@ public:
     // since the step was first polled.
     bool AddSecondsDelay(u32 seconds);
 
+    // Drops every queued step (sequences synced with this one go on).
+    void Clear();
+
     void HandleEvents(QXS::CMsg& msg) override;
     // One tick's steps.
     void Run();

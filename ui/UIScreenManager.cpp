@@ -383,6 +383,9 @@ void UIScreenManager::ResetScreenList()
     if (!s_bRowsSet)
         return; // never used: nothing to put back
     CloseAllScreens(true);
+    for (const Row& row : s_Rows)
+        if (row.screenPtr != nullptr)
+            row.screenPtr->Reset();
     SetRows();
 }
 
@@ -491,6 +494,7 @@ void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
     {
         ClearScreenBit(row, kScreenForcedClose);
         static_cast<void>(CloseSelectedScreen(screen, true));
+        row->screenPtr->Reset();
         row->screenBitFlags |= kRows[screen].flags & kScreenForcedClose;
         return;
     }

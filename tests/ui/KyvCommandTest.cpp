@@ -10,6 +10,7 @@
 #include "ui/KyvScreen.h"
 #include "ui/KyvSystem.h"
 #include "ui/KyvTick.h"
+#include "ui/UIScreenManager.h"
 #include "uiruntime/KyvRuntime.h"
 
 namespace
@@ -114,6 +115,8 @@ protected:
     void SetUp() override
     {
         WithUiHost<::testing::Test>::SetUp();
+        // No other test's screen steps run on this test's ticks.
+        Mirel::UI::UIScreenManager::ResetScreenList();
         m_Locale.Initialise();
         KyvSystem::m_KyvCallbackFunction = [](s32 a, s32 b) { s_Called.emplace_back(a, b); };
         s_Called.clear();

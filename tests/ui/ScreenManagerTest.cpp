@@ -183,6 +183,9 @@ TEST_F(ScreenTable, AnOpeningRowRecordsTheCurrentChapterUnlessGlobal)
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("MENU_Title", nullptr));
     UIScreenManager::ProcessScreenManagement();
+    UiTest::UiTick();
+    static_cast<void>(Mirel::Kyv::KyvScreen::OnLoadComplete("_level21"));
+    UiTest::LoadAndShow("_level4");
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(kHud));
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(kTitle));
     EXPECT_STREQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kHud)->chapterOwner, "Board_Classic");
@@ -297,7 +300,7 @@ TEST_F(ScreenMovieCalls, AChapterCloseRunsTheMoviesOnceEvenWhenNothingCloses)
     ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
     UIScreenManager::CloseChapterScreens("no_such_chapter");
-    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud)) << "the movies' step before their run opened it";
+    EXPECT_NE(Bits(kHud) & UIScreenManager::kScreenOpen, 0u) << "the movies' step before their run opened it";
 }
 
 // The movies' input from player 0's remote, frame by frame.
