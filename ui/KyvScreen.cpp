@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ui/KyvScreenObject.h"
 #include "ui/KyvUiHost.h"
 #include "uiruntime/KyvRuntime.h"
 
@@ -60,6 +61,7 @@ KyvScreen::KyvScreen(const char* name, long, u32 sequenceSize, eUIPriority)
 
 KyvScreen::~KyvScreen()
 {
+    KyvScreenObject::Forget(this);
     for (u32 i = 0; i < s_Count; ++i)
     {
         if (s_Screens[i] != this)

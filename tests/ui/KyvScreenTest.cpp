@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "foundation/loop/Clocks.h"
+#include "tests/ui/UiHostTestSupport.h"
 #include "tests/ui/UiTick.h"
 #include "ui/KyvListener.h"
 #include "ui/KyvScreen.h"
+#include "ui/KyvScreenObject.h"
 #include "ui/KyvSequence.h"
+#include "ui/UIScreenManager.h"
+#include "uiruntime/KyvRuntime.h"
 
 namespace
 {
@@ -347,6 +351,69 @@ TEST_F(KyvScreenTest, TheActiveCountOnlyGrowsAndTheRegistryHoldsAHundredAndTwent
     UiTick();
     screens.clear();
     EXPECT_LT(KyvScreen::GetScreenCount(), KyvScreen::kMaxScreens);
+}
+
+// The screens' methods as the movies call them.
+class KyvScreenScripts : public UiHostTest::WithUiHost<KyvScreenTest>
+{
+protected:
+    void SetUp() override
+    {
+        WithUiHost<KyvScreenTest>::SetUp();
+        Mirel::UI::UIScreenManager::ResetScreenList();
+    }
+    void Run(const char* function)
+    {
+        UiHostTest::TraceLines().clear();
+        char result[kKyvCallFunctionResultSize];
+        KyvCallFunction(function, result, "_level0", 0);
+    }
+    // arguments: assembler lines that push them, the last first.
+    static std::string Method(const char* object, const char* method, const std::string& arguments, int count)
+    {
+        return arguments + "Push " + std::to_string(count) + " \"" + object + "\"\nGetVariable\nPush \"" +
+               method + "\"\nCallMethod\nTrace\n";
+    }
+};
+
+TEST_F(KyvScreenScripts, TheMoviesDriveTheFlowThroughTheScreensObjects)
+{
+    LoggingScreen first("scriptfirst", ""), second("scriptsecond", "");
+    first.GetListener().SetControllerMask(0x5);
+    const std::string script =
+        "DefineFunction \"Swap\" {\n" +
+        Method("scriptfirst", "CloseAndOpen",
+               "Push \"Inherit_Controller;SAVE_flow\" \"scriptsecond\"\nGetVariable\n", 2) +
+        Method("scriptsecond", "HasPredecessor", "", 0) + "}\n" + "DefineFunction \"Odd\" {\n" +
+        Method("scriptfirst", "CloseAndOpen", "Push 5\n", 1) +
+        Method("scriptfirst", "SetPredecessor", "Push \"x\"\n", 1) +
+        Method("scriptfirst", "HasPredecessor", "", 0) + "}\n" + "DefineFunction \"Loaded\" {\n" +
+        Method("scriptfirst", "LoadComplete", "Push \"_level9\"\n", 1) + "}\n" +
+        "DefineFunction \"Shut\" {\n" + Method("scriptsecond", "Close", "", 0) + "}\n";
+    UiHostTest::PlayScriptMovie("screens", script,
+                                [] { return KyvScreenObject::RegisterScreenObjects() >= 2; });
+    first.Open(nullptr, "first");
+    second.Open(nullptr, "second");
+    UiTick();
+
+    Run("Odd"); // no screen given: nothing
+    EXPECT_EQ(first.GetState(), KyvScreen::STATE_VISIBLE);
+    EXPECT_EQ(UiHostTest::TraceLines(),
+              (std::vector<std::string>{"KyvTrace: undefined", "KyvTrace: undefined", "KyvTrace: false"}));
+
+    Run("Swap");
+    EXPECT_EQ(first.GetState(), KyvScreen::STATE_HIDDEN);
+    EXPECT_EQ(second.GetPredecessor(), &first);
+    EXPECT_EQ(second.GetListener().GetControllerMask(), 0x5u);
+    EXPECT_EQ(UiHostTest::TraceLines().back(), "KyvTrace: true");
+
+    Run("Loaded");
+    EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: undefined"}) << "no screen there";
+    Run("Shut");
+    EXPECT_EQ(second.GetState(), KyvScreen::STATE_HIDDEN);
+
+    Mirel::Kyv::KyvUiHost::Stop();
+    EXPECT_EQ(KyvScreenObject::GetObjectCount(), 0u) << "the objects go with the runtime";
 }
 
 } // namespace
