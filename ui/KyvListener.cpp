@@ -1,5 +1,7 @@
 #include "ui/KyvListener.h"
 
+#include <algorithm>
+
 namespace Mirel::Kyv
 {
 
@@ -103,15 +105,12 @@ void KyvListenerManager::AddKyvListener(KyvListener* listener)
 
 void KyvListenerManager::RemoveKyvListener(KyvListener* listener)
 {
-    for (u32 i = 0; i < m_Count; ++i)
-    {
-        if (m_Listeners[i] != listener)
-            continue;
-        for (u32 j = i + 1; j < m_Count; ++j)
-            m_Listeners[j - 1] = m_Listeners[j];
-        m_Listeners[--m_Count] = nullptr;
+    KyvListener** end = m_Listeners + m_Count;
+    KyvListener** at = std::find(m_Listeners, end, listener);
+    if (at == end)
         return;
-    }
+    std::copy(at + 1, end, at);
+    m_Listeners[--m_Count] = nullptr;
 }
 
 bool KyvListenerManager::QueueEvent(const ControllerEvent& event)

@@ -1,5 +1,6 @@
 #include "ui/KyvScreen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -62,14 +63,11 @@ KyvScreen::KyvScreen(const char* name, long, u32 sequenceSize, eUIPriority)
 KyvScreen::~KyvScreen()
 {
     KyvScreenObject::Forget(this);
-    for (u32 i = 0; i < s_Count; ++i)
+    KyvScreen** end = s_Screens + s_Count;
+    if (KyvScreen** at = std::find(s_Screens, end, this); at != end)
     {
-        if (s_Screens[i] != this)
-            continue;
-        for (u32 j = i + 1; j < s_Count; ++j)
-            s_Screens[j - 1] = s_Screens[j];
+        std::copy(at + 1, end, at);
         s_Screens[--s_Count] = nullptr;
-        break;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ui/KyvScreen.h"
+#include "ui/KyvSystem.h"
+#include "ui/ScreenNatives.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 
 namespace Mirel::Kyv
@@ -18,22 +20,11 @@ std::vector<KyvScreenObject*>& Objects()
     return s_Objects;
 }
 
-KyvValue* Undefined()
-{
-    return KyvExtObject::GetUndefinedValue();
-}
+using UI::ScreenNatives::Undefined;
 
 KyvScreen* Self(KyvValue* self)
 {
     return KyvScreenObject::ScreenOf(self);
-}
-
-JxStringC TextArgument(long index)
-{
-    JxStringC text;
-    if (!KyvExtObject::GetParam(index)->toString(text))
-        text = JxStringC("");
-    return text;
 }
 
 KyvValue* OpenChild(KyvValue*, int)
@@ -52,7 +43,7 @@ KyvValue* CloseAndOpen(KyvValue* self, int count)
     {
         const KyvValue* options = KyvExtObject::GetParam(1);
         flags = options->GetKind() == KyvVFT_StringValue || options->GetKind() == KyvVFT_StringObject
-                    ? KyvScreen::CloseAndOpenFlags(TextArgument(1).c_str())
+                    ? KyvScreen::CloseAndOpenFlags(KyvSystem::TextArgument(1).c_str())
                     : 0;
     }
     screen->CloseAndOpen(target, flags);
@@ -90,20 +81,14 @@ KyvValue* SetPredecessor(KyvValue* self, int)
 
 KyvValue* LoadComplete(KyvValue*, int)
 {
-    const KyvScreen* found = KyvScreen::OnLoadComplete(TextArgument(0).c_str());
+    const KyvScreen* found = KyvScreen::OnLoadComplete(KyvSystem::TextArgument(0).c_str());
     for (KyvScreenObject* object : Objects())
         if (found != nullptr && object->m_pScreen == found)
             return object;
     return Undefined();
 }
 
-struct Method
-{
-    const char* name;
-    KyvNativeFunctionPtr function;
-};
-
-constexpr Method kScreenMethods[] = {
+constexpr UI::ScreenNatives::Native kScreenMethods[] = {
     {"OpenChild", &OpenChild},
     {"CloseAndOpen", &CloseAndOpen},
     {"Close", &Close},
@@ -141,8 +126,7 @@ const char* KyvScreenObject::GetName()
 
 void KyvScreenObject::Initialize()
 {
-    for (const Method& method : kScreenMethods)
-        static_cast<void>(SetFunction(method.name, CreateNewKyvFunction(method.function)));
+    UI::ScreenNatives::SetFunctions(*this, kScreenMethods);
 }
 
 KyvScreen* KyvScreenObject::ScreenOf(const KyvValue* value)

@@ -9,6 +9,7 @@
 #include "ui/KyvManager.h"
 #include "ui/KyvScreen.h"
 #include "ui/KyvTick.h"
+#include "ui/ScreenNatives.h"
 #include "uiruntime/KyvValue/KyvPrimitives.h"
 
 namespace Mirel::Kyv
@@ -17,23 +18,11 @@ namespace Mirel::Kyv
 namespace
 {
 
-KyvValue* Undefined()
-{
-    return KyvExtObject::GetUndefinedValue();
-}
+using UI::ScreenNatives::Undefined;
 
 KyvValue* Answer(bool value)
 {
     return KyvBoolean::Create(value);
-}
-
-// The text of argument i ("" when it has none).
-JxStringC TextArgument(long index)
-{
-    JxStringC text;
-    if (!KyvExtObject::GetParam(index)->toString(text))
-        text = JxStringC("");
-    return text;
 }
 
 const char* LanguageCode()
@@ -45,7 +34,7 @@ const char* LanguageCode()
 
 KyvValue* Failure(KyvValue*, int)
 {
-    static_cast<void>(TextArgument(0));
+    static_cast<void>(KyvSystem::TextArgument(0));
     return Undefined();
 }
 
@@ -57,12 +46,13 @@ KyvValue* Tick(KyvValue*, int)
 
 KyvValue* LoadComplete(KyvValue*, int)
 {
-    return Answer(KyvScreen::OnLoadComplete(TextArgument(0).c_str()) != nullptr);
+    return Answer(KyvScreen::OnLoadComplete(KyvSystem::TextArgument(0).c_str()) != nullptr);
 }
 
 KyvValue* PlaySoundRequest(KyvValue*, int)
 {
-    return Answer(KyvScreen::OnPlaySoundRequest(TextArgument(0).c_str(), TextArgument(1).c_str()) != nullptr);
+    return Answer(KyvScreen::OnPlaySoundRequest(KyvSystem::TextArgument(0).c_str(),
+                                                KyvSystem::TextArgument(1).c_str()) != nullptr);
 }
 
 KyvValue* LanguageCodeMethod(KyvValue*, int)
@@ -106,13 +96,7 @@ KyvValue* CallFunction(KyvValue*, int)
     return Undefined();
 }
 
-struct Method
-{
-    const char* name;
-    KyvNativeFunctionPtr function;
-};
-
-constexpr Method kSystemMethods[] = {
+constexpr UI::ScreenNatives::Native kSystemMethods[] = {
     {"Failure", &Failure},
     {"Tick", &Tick},
     {"LoadComplete", &LoadComplete},
@@ -134,14 +118,21 @@ static_assert(std::size(kSystemMethods) == KyvSystem::kMethods);
 
 void KyvSystem::Initialize()
 {
-    for (const Method& method : kSystemMethods)
-        static_cast<void>(SetFunction(method.name, CreateNewKyvFunction(method.function)));
+    UI::ScreenNatives::SetFunctions(*this, kSystemMethods);
 }
 
 bool KyvSystem::RegisterExtension()
 {
     KyvSystem* system = new KyvSystem();
     return system != nullptr && KyvRegisterExtension(system);
+}
+
+JxStringC KyvSystem::TextArgument(long index)
+{
+    JxStringC text;
+    if (!GetParam(index)->toString(text))
+        text = JxStringC("");
+    return text;
 }
 
 bool KyvSystem::IsEnglish(const char* code)

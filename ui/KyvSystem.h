@@ -22,6 +22,8 @@ public:
     // the runtime refuses it or has no memory for it.
     static bool RegisterExtension();
 
+    // The text of the running method's argument index ("" when it has none).
+    [[nodiscard]] static JxStringC TextArgument(long index);
     // Whether a language code is one of the two English ones.
     [[nodiscard]] static bool IsEnglish(const char* code);
 
