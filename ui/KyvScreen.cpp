@@ -156,18 +156,23 @@ void KyvScreen::SetPredecessor(KyvScreen* predecessor)
         m_Predecessor = predecessor;
 }
 
-void KyvScreen::Reset()
+void KyvScreen::DropFlow()
 {
     m_Sequence.Clear();
-    m_State = STATE_HIDDEN;
-    m_Parent = nullptr;
-    m_Predecessor = nullptr;
     m_PendingPaths.clear();
-    m_Path.clear();
     while (m_Listener.GetListenCount() != 0)
         m_Listener.ControllerRelease();
     while (m_Listener.GetDisableCount() != 0)
         m_Listener.DecreaseDisableCount();
+}
+
+void KyvScreen::Reset()
+{
+    DropFlow();
+    m_State = STATE_HIDDEN;
+    m_Parent = nullptr;
+    m_Predecessor = nullptr;
+    m_Path.clear();
     OnHideComplete();
 }
 
@@ -239,8 +244,10 @@ KyvScreen* KyvScreen::OnPlaySoundRequest(const char* path, const char* sound)
 
 void KyvScreen::ShowAt(const char* path)
 {
-    if (m_State == STATE_HIDDEN)
-        m_Listener.ControllerListen();
+    // Steps left from an earlier open or close would load over, or hide, the
+    // movie the host now shows.
+    DropFlow();
+    m_Listener.ControllerListen();
     m_State = STATE_VISIBLE;
     m_Path = path != nullptr ? path : "";
     OnShowComplete();

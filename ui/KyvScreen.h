@@ -143,10 +143,12 @@ public:
 
 protected:
     // The movie already shows at path (a host that plays it itself): visible
-    // and shown at once, input on.
+    // and shown at once, input on; steps still queued are dropped.
     void ShowAt(const char* path);
 
 private:
+    // Drops the queued steps and the listener's listen and disable counts.
+    void DropFlow();
     static eKyvSequenceStatus LoadStep(void* instance, u32 count, void* data);
     static eKyvSequenceStatus UnloadStep(void* instance, u32 count, void* data);
     static eKyvSequenceStatus EnableInputStep(void* instance, u32 count, void* data);

@@ -173,6 +173,18 @@ TEST_F(ScreenTable, ChapterClosesSkipGlobalRowsAndOtherChapters)
     EXPECT_FALSE(UIScreenManager::CloseSelectedScreen(kEnd, true));
 }
 
+TEST_F(ScreenTable, ARowBoundAgainAfterItsCloseStaysShownWhenTheOldCloseStepsWouldRun)
+{
+    UIScreenManager::BindScreenMovie(kHud, "_level0");
+    ASSERT_TRUE(UIScreenManager::CloseSelectedScreen(kHud, false));
+    UIScreenManager::BindScreenMovie(kHud, "_level1");
+    UiTest::UiTick();
+    UiTest::UiTick();
+    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud));
+    EXPECT_STREQ(UIScreenManager::GetKyvScreenPointer(kHud)->GetPath(), "_level1");
+    EXPECT_EQ(UIScreenManager::GetKyvScreenPointer(kHud)->GetListener().GetListenCount(), 1u);
+}
+
 TEST_F(ScreenTable, AnOpeningRowRecordsTheCurrentChapterUnlessGlobal)
 {
     ManagerGameState chapters;
