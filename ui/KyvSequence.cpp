@@ -53,6 +53,7 @@ void KyvSequence::Clear()
     m_Stalled = 0;
     m_StallsCancelled = m_StallsQueued;
     m_timeLastCalled = kNoTime;
+    ++m_Clears;
 }
 
 bool KyvSequence::AddToSequence(void* instance, KyvSequenceFunction function, void* data)
@@ -156,7 +157,10 @@ void KyvSequence::Run()
     while (m_Steps != 0)
     {
         const KyvSequenceItem step = m_Sequence[m_Front];
+        const u32 clears = m_Clears;
         const eKyvSequenceStatus status = step.m_Function(step.m_Instance, m_Count, step.m_Data);
+        if (clears != m_Clears)
+            break; // the step dropped the queue, itself with it; what it queued since runs next tick
         if (status == KYVSEQUENCE_WAIT)
         {
             ++m_Count;

@@ -80,7 +80,8 @@ public:
     // since the step was first polled.
     bool AddSecondsDelay(u32 seconds);
 
-    // Drops every queued step (sequences synced with this one go on).
+    // Drops every queued step (sequences synced with this one go on); a step
+    // may drop its own queue.
     void Clear();
 
     void HandleEvents(QXS::CMsg& msg) override;
@@ -117,6 +118,8 @@ private:
     u32 m_StallsCancelled = 0;
     const char* m_Name;
     u32 m_timeLastCalled = kNoTime;
+    // Counts Clear calls, so a run sees a step that dropped the queue.
+    u32 m_Clears = 0;
     bool m_bRunning = false;
 };
 

@@ -84,6 +84,30 @@ TEST_F(KyvSequenceTest, StepsWaitCompleteOrContinueAndTheQueueUnlinksWhenEmpty)
     EXPECT_EQ(KyvSequence("default", 0).GetCapacity(), KyvSequence::kDefaultSize);
 }
 
+TEST_F(KyvSequenceTest, AStepThatDropsItsOwnQueueEndsTheTickAndWhatItQueuesRunsNext)
+{
+    KyvSequence sequence("dropping", 4);
+    Step after{"after", KYVSEQUENCE_COMPLETE}, stale{"stale", KYVSEQUENCE_COMPLETE};
+    struct Dropper
+    {
+        KyvSequence& sequence;
+        Step& next;
+        static eKyvSequenceStatus Run(void* instance, u32, void*)
+        {
+            auto* self = static_cast<Dropper*>(instance);
+            Log().push_back("drop");
+            self->sequence.Clear();
+            static_cast<void>(self->sequence.AddToSequence(&self->next, &Step::Run, nullptr));
+            return KYVSEQUENCE_COMPLETEANDCONTINUE;
+        }
+    } dropper{sequence, after};
+    ASSERT_TRUE(sequence.AddToSequence(&dropper, &Dropper::Run, nullptr));
+    Add(sequence, stale);
+    EXPECT_EQ(Ticks(3), (std::vector<std::string>{"drop", "after:0", ""}));
+    EXPECT_TRUE(sequence.IsEmpty());
+    EXPECT_FALSE(sequence.IsLinked(KyvTickMessage()));
+}
+
 TEST_F(KyvSequenceTest, DelaysHoldForFramesPlusOneAndForSecondsOfTheGameClock)
 {
     KyvSequence sequence("delays", 8);
