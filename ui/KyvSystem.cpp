@@ -25,13 +25,6 @@ KyvValue* Answer(bool value)
     return KyvBoolean::Create(value);
 }
 
-const char* LanguageCode()
-{
-    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
-    const char* code = locale != nullptr ? locale->Language()->Get() : nullptr;
-    return code != nullptr ? code : "";
-}
-
 KyvValue* Failure(KyvValue*, int)
 {
     static_cast<void>(KyvSystem::TextArgument(0));
@@ -57,7 +50,7 @@ KyvValue* PlaySoundRequest(KyvValue*, int)
 
 KyvValue* LanguageCodeMethod(KyvValue*, int)
 {
-    KyvString* code = KyvString::Create(LanguageCode());
+    KyvString* code = KyvString::Create(KyvSystem::LanguageCode());
     return code != nullptr ? code : Undefined();
 }
 
@@ -73,7 +66,7 @@ KyvValue* IsEuSku(KyvValue*, int)
 
 KyvValue* IsEnglishMethod(KyvValue*, int)
 {
-    return Answer(KyvSystem::IsEnglish(LanguageCode()));
+    return Answer(KyvSystem::IsEnglish(KyvSystem::LanguageCode()));
 }
 
 KyvValue* IsWideScreen(KyvValue*, int)
@@ -133,6 +126,13 @@ JxStringC KyvSystem::TextArgument(long index)
     if (!GetParam(index)->toString(text))
         text = JxStringC("");
     return text;
+}
+
+const char* KyvSystem::LanguageCode()
+{
+    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
+    const char* code = locale != nullptr ? locale->Language()->Get() : nullptr;
+    return code != nullptr ? code : "";
 }
 
 bool KyvSystem::IsEnglish(const char* code)

@@ -24,6 +24,8 @@ public:
 
     // The text of the running method's argument index ("" when it has none).
     [[nodiscard]] static JxStringC TextArgument(long index);
+    // The locale's language code; "" without a locale.
+    [[nodiscard]] static const char* LanguageCode();
     // Whether a language code is one of the two English ones.
     [[nodiscard]] static bool IsEnglish(const char* code);
 
