@@ -440,4 +440,47 @@ TEST_F(KyvScreenScripts, TheMoviesDriveTheFlowThroughTheScreensObjects)
     EXPECT_EQ(KyvScreenObject::GetObjectCount(), 0u) << "the objects go with the runtime";
 }
 
+TEST_F(KyvScreenScripts, OnlyACloseThatUnloadsTakesTheMovieOffItsLevel)
+{
+    UiHostTest::PlayScriptMovie("levels", "DefineFunction \"Here\" {\nPush \"here\"\nTrace\n}\n",
+                                [] { return true; });
+    LoggingScreen screen("leveled", "levels");
+    const auto update = []
+    {
+        for (int i = 0; i < 3; ++i)
+            Mirel::Kyv::KyvUiHost::Update(33);
+    };
+    // Whether the movie on _level2 answers.
+    const auto answers = []
+    {
+        UiHostTest::TraceLines().clear();
+        char result[kKyvCallFunctionResultSize];
+        KyvCallFunction("Here", result, "_level2", 0);
+        return UiHostTest::TraceLines() == std::vector<std::string>{"KyvTrace: here"};
+    };
+    const auto show = [&]
+    {
+        screen.Open(nullptr, "_level2");
+        UiTick();
+        update();
+        static_cast<void>(KyvScreen::OnLoadComplete("_level2"));
+        UiTick();
+    };
+    const auto close = [&](u32 flags)
+    {
+        screen.Close(flags);
+        UiTick();
+        update();
+        EXPECT_STREQ(screen.GetPath(), "");
+    };
+    EXPECT_FALSE(answers());
+    show();
+    ASSERT_TRUE(answers());
+    close(KyvScreen::kCloseKeepPredecessor);
+    EXPECT_TRUE(answers()) << "kept on its level";
+    show();
+    close(KyvScreen::kCloseUnload);
+    EXPECT_FALSE(answers());
+}
+
 } // namespace
