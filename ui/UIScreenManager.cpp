@@ -18,6 +18,8 @@
 #include "text/Locale.h"
 #include "ui/KyvAnimationManager.h"
 #include "ui/KyvAuxRender.h"
+#include "ui/KyvCommand.h"
+#include "ui/KyvListener.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ScreenInput.h"
@@ -383,6 +385,9 @@ void UIScreenManager::ResetScreenList()
     if (!s_bRowsSet)
         return; // never used: nothing to put back
     CloseAllScreens(true);
+    for (const Row& row : s_Rows)
+        if (row.screenPtr != nullptr)
+            row.screenPtr->Reset();
     SetRows();
 }
 
@@ -493,6 +498,7 @@ void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
     {
         ClearScreenBit(row, kScreenForcedClose);
         static_cast<void>(CloseSelectedScreen(screen, true));
+        row->screenPtr->Reset();
         row->screenBitFlags |= kRows[screen].flags & kScreenForcedClose;
         return;
     }
@@ -876,6 +882,10 @@ void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
         new ("Mirel::Kyv::KyvManager") Kyv::KyvManager(allocator, Kyv::KyvManager::GameOptions());
     movies->SetPreUpdateCallback(&ProcessScreenManagement);
     static_cast<void>(movies->StartKyvService());
+    if (Kyv::KyvCommandManager::GetSingleton() == nullptr)
+        new ("Mirel::Kyv::KyvCommandManager") Kyv::KyvCommandManager();
+    if (Kyv::KyvListenerManager::GetSingleton() == nullptr)
+        new ("Mirel::Kyv::KyvListenerManager") Kyv::KyvListenerManager();
     CreateUIScreens();
 }
 

@@ -12,6 +12,7 @@
 #include "renderframework/RenderScene.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "tests/ui/UiTick.h"
 #include "tests/ui/UixWriter.h"
 #include "ui/KyvAnimationManager.h"
 #include "ui/KyvAuxMemory.h"
@@ -175,7 +176,9 @@ TEST_F(KyvManagerTest, AStreamedContainerOpensItsScreenAndItsUnloadReleasesIt)
     EXPECT_FALSE(slot->ownsCopies) << "used in place";
     EXPECT_GE(slot->kyvData.data(), asset);
     EXPECT_LT(slot->kyvData.data(), asset + bytes.size());
-    for (int i = 0; i < 3; ++i)
+    KyvUiHost::Update(33);
+    UiTest::LoadAndShow("_level4");
+    for (int i = 0; i < 2; ++i)
         KyvUiHost::Update(33);
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
     UiHostTest::TraceLines().clear();
@@ -183,6 +186,7 @@ TEST_F(KyvManagerTest, AStreamedContainerOpensItsScreenAndItsUnloadReleasesIt)
     EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: 12"});
 
     UIScreenManager::CloseAllScreens(true);
+    UiTest::UiTick();
     KyvUiHost::Update(33);
     EXPECT_TRUE(handler.DeInit(asset, 0, &file));
     EXPECT_EQ(AnimationManager::GetAnimation("hud_main"), nullptr);

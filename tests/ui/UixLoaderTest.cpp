@@ -8,6 +8,7 @@
 
 #include "foundation/core/ByteReader.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "tests/ui/UiTick.h"
 #include "tests/ui/UixWriter.h"
 #include "ui/KyvUiHost.h"
 #include "ui/UIScreenManager.h"
@@ -117,7 +118,9 @@ TEST_F(UixScreens, AnAddedContainerOpensItsScreenOnItsLevelAndTakesItsCalls)
     ASSERT_TRUE(KyvUiHost::Start());
     ASSERT_TRUE(KyvUiHost::AddContainer(file));
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(5)) << "opens at the next update";
-    for (int i = 0; i < 3; ++i)
+    KyvUiHost::Update(33);
+    UiTest::LoadAndShow("_level4");
+    for (int i = 0; i < 2; ++i)
         KyvUiHost::Update(33);
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
     UiHostTest::TraceLines().clear();
@@ -130,7 +133,9 @@ TEST_F(UixScreens, AnAddedContainerOpensItsScreenOnItsLevelAndTakesItsCalls)
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
     ASSERT_TRUE(KyvUiHost::Start());
     ASSERT_TRUE(KyvUiHost::AddContainer(file));
-    for (int i = 0; i < 3; ++i)
+    KyvUiHost::Update(33);
+    UiTest::LoadAndShow("_level4");
+    for (int i = 0; i < 2; ++i)
         KyvUiHost::Update(33);
     UiHostTest::TraceLines().clear();
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 13));
