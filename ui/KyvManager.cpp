@@ -13,6 +13,7 @@
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvAuxSound.h"
 #include "ui/KyvDiscData.h"
+#include "ui/KyvListener.h"
 #include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
 #include "uiruntime/KyvInitParms.h"
@@ -313,7 +314,12 @@ void KyvManager::HandleEvents(QXS::CMsg& msg)
         Tick();
     else if (msg.Is(m_renderEvent))
         Render(static_cast<QxCamera*>(msg.pData));
-    // iMsgKyvTick: the UI's listeners and sequences advance on it.
+    else if (msg.Is(iMsgKyvTick))
+    {
+        // Sequences advance on the same message through their own links.
+        if (KyvListenerManager* listeners = KyvListenerManager::GetSingleton())
+            listeners->ExecuteInput();
+    }
 }
 
 } // namespace Mirel::Kyv

@@ -1,14 +1,15 @@
 #include "ui/KyvTick.h"
 
+#include "ui/KyvManager.h"
+
 namespace Mirel::Kyv
 {
 
 QXS::CEventId& KyvTickMessage()
 {
-    static QXS::CEventId s_Tick;
-    if (s_Tick.IsNull())
-        QXS::CEventHandler::RegisterMsg(s_Tick, "iMsgKyvTick");
-    return s_Tick;
+    if (iMsgKyvTick.IsNull())
+        QXS::CEventHandler::RegisterMsg(iMsgKyvTick, "iMsgKyvTick");
+    return iMsgKyvTick;
 }
 
 } // namespace Mirel::Kyv

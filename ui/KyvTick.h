@@ -1,8 +1,8 @@
 // The UI tick, "iMsgKyvTick": sent once a UI frame (by the movie manager while
 // the UI is off, by the base movie through the system object's "Tick" while it
 // is on). Listeners take their queued input and screen sequences advance on
-// it. The id is registered by name on first use, so it is one message with the
-// manager's whoever registers it first. Main thread only.
+// it. This is the manager's iMsgKyvTick, registered by name on first use when
+// no manager has registered it yet. Main thread only.
 #pragma once
 
 #include "foundation/events/EventHandler.h"
