@@ -12,6 +12,7 @@
 #include "ui/KyvAuxMemory.h"
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvAuxSound.h"
+#include "ui/KyvCommand.h"
 #include "ui/KyvDiscData.h"
 #include "ui/KyvListener.h"
 #include "ui/KyvUiText.h"
@@ -36,6 +37,8 @@ bool s_bRuntimeRunning = false;
 // The services the manager made (null when another owner, the tools' host, made them).
 std::unique_ptr<KyvAuxMemory> s_pMemory;
 std::unique_ptr<KyvAuxRender> s_pRender;
+std::unique_ptr<KyvCommandManager> s_pCommands;
+std::unique_ptr<KyvListenerManager> s_pListeners;
 
 // The console clock: the host's time, or the fixed calendar under the
 // stepped clock (lockstep runs), where local time and UTC agree.
@@ -62,6 +65,43 @@ ILocaleHandler* ManagerLocale()
     return manager != nullptr ? manager->GetLocaleHandler() : nullptr;
 }
 
+// The game's named commands.
+void* VideoPlay(const char* args)
+{
+    KyvManager::CommandVideoPlay(args);
+    return nullptr;
+}
+
+void* VideoEnd(const char*)
+{
+    KyvManager::CommandVideoEnd();
+    return nullptr;
+}
+
+void* StartSoundStream(const char* args)
+{
+    char name[KyvCommandManager::kWordSize];
+    char loop[KyvCommandManager::kWordSize];
+    char value[KyvCommandManager::kWordSize];
+    if (KyvCommandManager::GetCommandParms(args, name, loop, value))
+        KyvAuxSound::StartSoundStream(name, loop, value);
+    return nullptr;
+}
+
+void* SetCurrentLanguage(const char* args)
+{
+    KyvManager::CommandSetCurrentLanguage(args);
+    return nullptr;
+}
+
+void AddGameCommands(KyvCommandManager& commands)
+{
+    static_cast<void>(commands.AddCommand("VideoPlay", -1, &VideoPlay));
+    static_cast<void>(commands.AddCommand("VideoEnd", 0, &VideoEnd));
+    static_cast<void>(commands.AddCommand("StartSoundStream", 3, &StartSoundStream));
+    static_cast<void>(commands.AddCommand("SetCurrentLanguage", 1, &SetCurrentLanguage));
+}
+
 u32 InGameMs()
 {
     using namespace KESTRA::Clocks;
@@ -77,7 +117,12 @@ KyvManager::KyvManager(Jx::Allocator::IAllocator* allocator, const KyvManagerOpt
     RegisterMsg(iMsgKyvDeactivate, "iMsgKyvDeactivate");
     if (KyvAuxMemory::Get() == nullptr)
         s_pMemory = std::make_unique<KyvAuxMemory>(allocator, options.pageSize, options.numPages);
+    if (KyvCommandManager::GetSingleton() == nullptr)
+        s_pCommands = std::make_unique<KyvCommandManager>();
+    if (KyvListenerManager::GetSingleton() == nullptr)
+        s_pListeners = std::make_unique<KyvListenerManager>();
     FillCallbacks(gKyvFuncs);
+    AddGameCommands(*KyvCommandManager::GetSingleton());
     RegisterMsg(m_renderEvent, "iMsgDoRenderFullScreen", QXS::kFormatCamera);
     LinkMsg(QXS::iMsgRunningTick, nullptr, kTickPriority);
     LinkMsg(QXS::iMsgPausedTick, nullptr, kTickPriority);
@@ -95,6 +140,8 @@ KyvManager::~KyvManager()
     UnRegisterMsg(iMsgKyvTick);
     UnRegisterMsg(iMsgKyvDeactivate);
     s_pRender.reset();
+    s_pListeners.reset();
+    s_pCommands.reset();
     s_pMemory.reset();
 }
 
@@ -124,6 +171,7 @@ void KyvManager::FillCallbacks(KyvUserFunctions& f)
     f.pfnSetExternVariable = [](const char*, const char*) {};
     f.pfnGetExternVariable = &NoVariables;
     f.pfnGetRealTimeClock = &GetRealTimeClock;
+    f.pfnCommand = &KyvCallbackCommand;
     KyvAuxSound::FillCallbacks(f);
     KyvDiscData::FillCallbacks(f);
     KyvAuxRender::FillCallbacks(f);

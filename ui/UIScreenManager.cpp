@@ -18,8 +18,6 @@
 #include "text/Locale.h"
 #include "ui/KyvAnimationManager.h"
 #include "ui/KyvAuxRender.h"
-#include "ui/KyvCommand.h"
-#include "ui/KyvListener.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ScreenInput.h"
@@ -882,10 +880,6 @@ void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
         new ("Mirel::Kyv::KyvManager") Kyv::KyvManager(allocator, Kyv::KyvManager::GameOptions());
     movies->SetPreUpdateCallback(&ProcessScreenManagement);
     static_cast<void>(movies->StartKyvService());
-    if (Kyv::KyvCommandManager::GetSingleton() == nullptr)
-        new ("Mirel::Kyv::KyvCommandManager") Kyv::KyvCommandManager();
-    if (Kyv::KyvListenerManager::GetSingleton() == nullptr)
-        new ("Mirel::Kyv::KyvListenerManager") Kyv::KyvListenerManager();
     CreateUIScreens();
 }
 
