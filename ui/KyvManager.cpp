@@ -15,6 +15,8 @@
 #include "ui/KyvCommand.h"
 #include "ui/KyvDiscData.h"
 #include "ui/KyvListener.h"
+#include "ui/KyvScreenObject.h"
+#include "ui/KyvSystem.h"
 #include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
 #include "uiruntime/KyvInitParms.h"
@@ -230,6 +232,9 @@ bool KyvManager::StartKyvService()
     parms.iStackSize = kServiceStackSize;
     if (!StartRuntime(kServicePoolSize, parms))
         return false;
+    if (!KyvSystem::RegisterExtension())
+        Trace::Line(Trace::kUi, "the movies' system object was not registered");
+    static_cast<void>(KyvScreenObject::RegisterScreenObjects());
     m_bServiceStarted = true;
     return true;
 }

@@ -879,8 +879,9 @@ void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
     Kyv::KyvManager* movies =
         new ("Mirel::Kyv::KyvManager") Kyv::KyvManager(allocator, Kyv::KyvManager::GameOptions());
     movies->SetPreUpdateCallback(&ProcessScreenManagement);
-    static_cast<void>(movies->StartKyvService());
     CreateUIScreens();
+    // Started once the screens are made, so the movies find their script objects.
+    static_cast<void>(movies->StartKyvService());
 }
 
 } // namespace Mirel::UI
