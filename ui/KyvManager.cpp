@@ -15,6 +15,7 @@
 #include "ui/KyvCommand.h"
 #include "ui/KyvDiscData.h"
 #include "ui/KyvListener.h"
+#include "ui/KyvScreen.h"
 #include "ui/KyvScreenObject.h"
 #include "ui/KyvSystem.h"
 #include "ui/KyvUiText.h"
@@ -104,6 +105,19 @@ void AddGameCommands(KyvCommandManager& commands)
     static_cast<void>(commands.AddCommand("SetCurrentLanguage", 1, &SetCurrentLanguage));
 }
 
+// The screens' UI switch: the first screen that opens switches the movies on.
+void ActivateManager()
+{
+    if (KyvManager* manager = KyvManager::GetSingleton())
+        manager->Activate();
+}
+
+void DeactivateManager()
+{
+    if (KyvManager* manager = KyvManager::GetSingleton())
+        manager->Deactivate();
+}
+
 u32 InGameMs()
 {
     using namespace KESTRA::Clocks;
@@ -129,11 +143,13 @@ KyvManager::KyvManager(Jx::Allocator::IAllocator* allocator, const KyvManagerOpt
     LinkMsg(QXS::iMsgRunningTick, nullptr, kTickPriority);
     LinkMsg(QXS::iMsgPausedTick, nullptr, kTickPriority);
     LinkMsg(iMsgKyvTick, nullptr, kTickPriority);
+    KyvScreen::SetUiSwitch(&ActivateManager, &DeactivateManager);
 }
 
 KyvManager::~KyvManager()
 {
     StopKyvService();
+    KyvScreen::SetUiSwitch(nullptr, nullptr);
     UnLinkMsg(QXS::iMsgRunningTick);
     UnLinkMsg(QXS::iMsgPausedTick);
     UnLinkMsg(iMsgKyvTick);
