@@ -569,11 +569,18 @@ void UIScreenManager::CloseChapterScreens(const char* chapterName)
         static_cast<void>(CloseSelectedScreen(id, false));
         ++closed;
     }
-    if (!Kyv::KyvUiHost::Running())
+    // The closes' steps run (and their movies unload) before the chapter's
+    // containers go.
+    Kyv::KyvManager* movies = Kyv::KyvManager::GetSingleton();
+    const bool host = Kyv::KyvUiHost::Running();
+    if (!host && (movies == nullptr || !Kyv::KyvManager::RuntimeRunning()))
         return;
     for (s32 run = 0; run <= closed; ++run)
     {
-        Kyv::KyvUiHost::Update(0);
+        if (host)
+            Kyv::KyvUiHost::Update(0);
+        else
+            movies->TickUpdate();
         KyvPartialGarbageCollection();
     }
 }
