@@ -17,8 +17,12 @@
 #include "ui/KyvAnimationManager.h"
 #include "ui/KyvAuxMemory.h"
 #include "ui/KyvAuxSound.h"
+#include "ui/KyvCommand.h"
+#include "ui/KyvListener.h"
 #include "ui/KyvManager.h"
+#include "ui/KyvScreen.h"
 #include "ui/KyvUiHost.h"
+#include "ui/UIScreen.h"
 #include "ui/UIScreenManager.h"
 #include "uiruntime/KyvRuntime.h"
 
@@ -46,16 +50,21 @@ void TracingMovie(const std::string& text, Data& image, Data& constants)
 // A container whose movie image and constants start on word boundaries when
 // the file does (a skipped chunk pads after the title), or, with aligned
 // false, one byte past them.
-Data Container(const std::string& title, const std::string& text, bool aligned = true)
+Data Container(const std::string& title, const Data& image, const Data& constants, bool aligned = true)
 {
-    Data image, constants;
-    TracingMovie(text, image, constants);
     const size_t header = 16 + title.size() + 1;
     Data pad = UixWriter::Chunk("pad ", Data((8 - (header + 8) % 4 + (aligned ? 0 : 1)) % 4 + 4, 0));
     Data ends = UixWriter::Chunk("pad ", Data((4 - image.size() % 4) % 4 + (aligned ? 0 : 3), 0));
     return UixWriter::Join({UixWriter::Header(title), pad, UixWriter::Chunk("apti", image), ends,
                             UixWriter::Chunk("cons", constants),
                             UixWriter::Chunk("rubi", KyvUnits::WriteUnits({}))});
+}
+
+Data Container(const std::string& title, const std::string& text, bool aligned = true)
+{
+    Data image, constants;
+    TracingMovie(text, image, constants);
+    return Container(title, image, constants, aligned);
 }
 
 bool Traced(const std::string& line)
@@ -314,6 +323,17 @@ TEST_F(KyvManagerTest, TheManagersCommandsReachTheirHandlersOnly)
     KyvManager::CommandVideoPlay("intro 1");
     KyvManager::CommandVideoEnd();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"language 3", "play intro 1", "end"}));
+
+    // The movies reach them by name through the runtime's command hook, with
+    // the word counts they take.
+    log.lines.clear();
+    ASSERT_EQ(gKyvFuncs.pfnCommand, &Mirel::Kyv::KyvCallbackCommand);
+    gKyvFuncs.pfnCommand("VideoPlay", "intro 2");
+    gKyvFuncs.pfnCommand("VideoEnd", "now"); // takes no words: nothing
+    gKyvFuncs.pfnCommand("VideoEnd", "");
+    gKyvFuncs.pfnCommand("SetCurrentLanguage", "4");
+    gKyvFuncs.pfnCommand("SetCurrentLanguage", "4 5");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"play intro 2", "end", "language 4"}));
 }
 
 // Counts the UI's messages.
@@ -400,6 +420,122 @@ TEST_F(KyvManagerTest, ActivationPlaysTheBaseMovieOnTheTicksAndSendsEachMessageO
         EXPECT_EQ(listener.renders, 1);
     }
     EXPECT_FALSE(KyvManager::RuntimeRunning());
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
+    if (registered)
+        QXS::CEventHandler::UnRegisterMsg(QXS::iMsgRunningTick);
+}
+
+// Records the controller events that reach it.
+class InputRecorder final : public Mirel::Kyv::KyvListener
+{
+public:
+    int taken = 0;
+    InputRecorder() : KyvListener(Mirel::Kyv::PRIORITY_ERROR)
+    {
+        SetAllControllers(true);
+        SetAllEvents(true);
+        ControllerListen();
+    }
+    void HandleInput(Mirel::Kyv::eUIController, Mirel::Kyv::eUIEvent) override { ++taken; }
+};
+
+// The game's path: a container streamed in opens its row's screen on the
+// manager's tick, which switches the UI on; the screen's movie loads on a UI
+// tick the base movie sends, and the screen shows once the movie reports
+// "LoadComplete"; its listener takes the controller's input until its close
+// releases it; the close takes the movie off its level. The runtime keeps a
+// movie it has loaded until it stops, so the asset goes after that.
+TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
+{
+    using Mirel::Kyv::KyvListenerManager;
+    using Mirel::Kyv::KyvScreen;
+    using Mirel::UI::UIScreenManager;
+    bool registered = false;
+    if (QXS::iMsgRunningTick.IsNull())
+    {
+        QXS::CEventHandler::RegisterMsg(QXS::iMsgRunningTick, "iMsgRunningTick", QXS::kFormatUInt32);
+        registered = true;
+    }
+    const std::string tick = UiHostTest::CallNative("system", "Tick") + "End\n";
+    KyvAsm::Movie base = KyvAsm::NewMovie(1);
+    base.characters[0].frames = {{KyvAsm::Control::DoAction(tick)}, {KyvAsm::Control::DoAction(tick)}};
+    KyvAsm::Movie screen = KyvAsm::NewMovie(1);
+    screen.characters[0].frames = {{KyvAsm::Control::DoAction(
+        UiHostTest::CallNative("system", "LoadComplete", {"\"_level4\""}) +
+        "DefineFunction \"Got\" \"a\" {\n Push \"a\"\n GetVariable\n Trace\n}\nStop\nEnd\n")}};
+    Data baseImage, baseConstants, image, constants;
+    std::string error;
+    ASSERT_TRUE(KyvAsm::WriteMovie(base, baseImage, baseConstants, &error)) << error;
+    ASSERT_TRUE(KyvAsm::WriteMovie(screen, image, constants, &error)) << error;
+    ASSERT_TRUE(AnimationManager::AddMovie("base", baseImage, baseConstants, KyvUnits::WriteUnits({})));
+    const Data bytes = Container("hud_main", image, constants);
+    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+    auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
+    std::copy(bytes.begin(), bytes.end(), asset);
+    cPloskFileIdentifier file;
+    file.mpFileName = "UI\\HUD_Main.uix";
+    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
+    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
+    handler.SetUixUnloadCallback(&UIScreenManager::SetScreenDataUnloaded);
+    {
+        KyvManager manager(nullptr, KyvManager::GameOptions());
+        manager.SetPreUpdateCallback(&UIScreenManager::ProcessScreenManagement);
+        ASSERT_TRUE(manager.StartKyvService());
+        KyvListenerManager* listeners = KyvListenerManager::GetSingleton();
+        ASSERT_NE(listeners, nullptr);
+        u32 ms = 0;
+        // Game ticks of 33 ms; the base movie sends a UI tick a frame.
+        const auto ticks = [&ms](int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                ms += 33;
+                KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(ms);
+                QXS::SendMsg(QXS::iMsgRunningTick);
+            }
+        };
+        InputRecorder recorder; // above the screens: gets what no screen takes
+        const auto press = [&]
+        {
+            const int before = recorder.taken;
+            EXPECT_TRUE(listeners->QueueEvent({Mirel::Kyv::UI_CONTROLLER_ONE, Mirel::Kyv::UI_EVENT_ACCEPT,
+                                               Mirel::Kyv::UI_BTN_STATE_PRESSED}));
+            ticks(4);
+            return recorder.taken - before;
+        };
+        // The screens' switch turns the UI on once in a program's life.
+        if (KyvScreen::GetActiveCount() != 0)
+            manager.Activate();
+
+        ASSERT_TRUE(handler.Init(asset, static_cast<u32>(bytes.size()), &file));
+        const KyvAnimationInfo* slot = AnimationManager::GetAnimation("hud_main");
+        ASSERT_NE(slot, nullptr);
+        EXPECT_FALSE(slot->ownsCopies) << "played in place";
+        ticks(1);
+        EXPECT_TRUE(manager.IsActivated());
+        EXPECT_FALSE(UIScreenManager::IsScreenShowing(5)) << "its movie has not loaded";
+        ticks(8);
+        ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
+        EXPECT_EQ(slot->m_RefCount, 1);
+        UiHostTest::TraceLines().clear();
+        EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 12));
+        EXPECT_TRUE(Traced("KyvTrace: 12"));
+        EXPECT_EQ(press(), 0) << "the screen's listener takes it";
+
+        static_cast<void>(UIScreenManager::CloseSelectedScreen(5, true));
+        EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
+        EXPECT_EQ(press(), 1) << "the closed screen listens no more";
+        EXPECT_STREQ(UIScreenManager::GetKyvScreenPointer(5)->GetPath(), "") << "its movie is off its level";
+        UiHostTest::TraceLines().clear();
+        EXPECT_FALSE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 13)) << "refused";
+        EXPECT_FALSE(Traced("KyvTrace: 13"));
+    }
+    EXPECT_FALSE(KyvManager::RuntimeRunning());
+    EXPECT_TRUE(handler.DeInit(asset, 0, &file));
+    EXPECT_EQ(AnimationManager::GetAnimation("hud_main"), nullptr);
+    heap.Free(asset, 0);
+    handler.SetUixLoadCallback(nullptr);
+    handler.SetUixUnloadCallback(nullptr);
     KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
     if (registered)
         QXS::CEventHandler::UnRegisterMsg(QXS::iMsgRunningTick);
