@@ -363,18 +363,36 @@ public:
 
 int s_PreUpdates = 0;
 
+// The framework's running tick, registered for the test when nothing has.
+class RunningTick
+{
+public:
+    RunningTick()
+    {
+        if (!QXS::iMsgRunningTick.IsNull())
+            return;
+        QXS::CEventHandler::RegisterMsg(QXS::iMsgRunningTick, "iMsgRunningTick", QXS::kFormatUInt32);
+        m_registered = true;
+    }
+    ~RunningTick()
+    {
+        if (m_registered)
+            QXS::CEventHandler::UnRegisterMsg(QXS::iMsgRunningTick);
+    }
+    RunningTick(const RunningTick&) = delete;
+    RunningTick& operator=(const RunningTick&) = delete;
+
+private:
+    bool m_registered = false;
+};
+
 // Inactive, a tick sends iMsgKyvTick and the module render sends nothing;
 // Activate loads the base movie into level 0, which plays on the ticks by the
 // in-game clock, and the module render sends the render message; activating
 // or deactivating twice counts once.
 TEST_F(KyvManagerTest, ActivationPlaysTheBaseMovieOnTheTicksAndSendsEachMessageOnce)
 {
-    bool registered = false;
-    if (QXS::iMsgRunningTick.IsNull())
-    {
-        QXS::CEventHandler::RegisterMsg(QXS::iMsgRunningTick, "iMsgRunningTick", QXS::kFormatUInt32);
-        registered = true;
-    }
+    const RunningTick running;
     Data image, constants;
     TracingMovie("base frame", image, constants);
     ASSERT_TRUE(AnimationManager::AddMovie("base", image, constants, KyvUnits::WriteUnits({})));
@@ -421,8 +439,6 @@ TEST_F(KyvManagerTest, ActivationPlaysTheBaseMovieOnTheTicksAndSendsEachMessageO
     }
     EXPECT_FALSE(KyvManager::RuntimeRunning());
     KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
-    if (registered)
-        QXS::CEventHandler::UnRegisterMsg(QXS::iMsgRunningTick);
 }
 
 // Records the controller events that reach it.
@@ -450,12 +466,7 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     using Mirel::Kyv::KyvListenerManager;
     using Mirel::Kyv::KyvScreen;
     using Mirel::UI::UIScreenManager;
-    bool registered = false;
-    if (QXS::iMsgRunningTick.IsNull())
-    {
-        QXS::CEventHandler::RegisterMsg(QXS::iMsgRunningTick, "iMsgRunningTick", QXS::kFormatUInt32);
-        registered = true;
-    }
+    const RunningTick running;
     const std::string tick = UiHostTest::CallNative("system", "Tick") + "End\n";
     KyvAsm::Movie base = KyvAsm::NewMovie(1);
     base.characters[0].frames = {{KyvAsm::Control::DoAction(tick)}, {KyvAsm::Control::DoAction(tick)}};
@@ -537,8 +548,6 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     handler.SetUixLoadCallback(nullptr);
     handler.SetUixUnloadCallback(nullptr);
     KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
-    if (registered)
-        QXS::CEventHandler::UnRegisterMsg(QXS::iMsgRunningTick);
 }
 
 } // namespace
