@@ -176,7 +176,8 @@ KyvAnimationInfo* AnimationManager::LoadContainer(std::span<u8> image, const voi
     }
     UixContents contents;
     const UixStatus status = ParseUix(image, contents);
-    if (status != UixStatus::Ok || contents.title[0] == 0)
+    // A title of folders only names nothing a load could ask for.
+    if (status != UixStatus::Ok || *BaseName(contents.title) == 0)
     {
         Trace::Line(Trace::kUi, "UI container refused: %s",
                     status != UixStatus::Ok ? UixStatusText(status) : "it has no title");
@@ -203,7 +204,7 @@ KyvAnimationInfo* AnimationManager::LoadContainer(std::span<u8> image, const voi
 bool AnimationManager::AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                                 std::span<const u8> units)
 {
-    if (name == nullptr || std::strlen(name) >= KyvAnimationInfo::kNameSize ||
+    if (name == nullptr || *BaseName(name) == 0 || std::strlen(name) >= KyvAnimationInfo::kNameSize ||
         GetAnimation(name) != nullptr || image.size() > 0xFFFFFFF0u || constants.size() > 0xFFFFFFF0u)
         return false;
     KyvAnimationInfo* slot = GetUnusedAnimation();

@@ -77,12 +77,12 @@ public:
     // Parses a container image (its title lower-cased in place) into a free
     // slot, the movie used where it lies (an asset in console memory, its
     // movie and constants on word boundaries) or copied: the slot, or null with one "ui" line naming the
-    // reason (no free slot, a damaged or untitled container, refused units, no memory for the copies); a
-    // refused image leaves no slot taken.
+    // reason (no free slot, a damaged container or one untitled or titled with folders only, refused units,
+    // no memory for the copies); a refused image leaves no slot taken.
     static KyvAnimationInfo* LoadContainer(std::span<u8> image, const void* rawData, bool copy);
     // Registers a movie under name from copies of its three parts; false,
     // with nothing kept, when the unit set is refused, there is no memory for
-    // the copies, the name is taken or no slot is free.
+    // the copies, the name is taken or only folders, or no slot is free.
     static bool AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                          std::span<const u8> units);
     // An unloaded container: its slot released at once (canFree set).

@@ -94,6 +94,13 @@ TEST_F(KyvManagerTest, AMovieIsFoundByItsNameAfterItsFoldersInAnyCase)
     ASSERT_TRUE(AnimationManager::AddMovie("ui\\menus/Options", image, constants, {}));
     ASSERT_NE(AnimationManager::GetAnimation("options"), nullptr);
     EXPECT_STREQ(AnimationManager::GetAnimation("options")->kyvFileName, "Options");
+    // A name of folders only is no name: a request ending in a folder would find it.
+    EXPECT_FALSE(AnimationManager::AddMovie("ui/menus/", image, constants, {}));
+    Data folders = Container("ui\\menus\\", "folders");
+    EXPECT_FALSE(Mirel::Kyv::KyvResourceHandler::Get().Init(folders.data(), static_cast<u32>(folders.size()),
+                                                            nullptr));
+    EXPECT_TRUE(Traced("UI container refused: it has no title"));
+    EXPECT_EQ(AnimationManager::GetAnimation("ui/"), nullptr);
 }
 
 TEST_F(KyvManagerTest, TheTableHoldsOneHundredAndTwentyEightContainers)
