@@ -49,6 +49,24 @@ const char* BaseName(const char* name)
     return base;
 }
 
+// The slot's movie and constants as its own copies; false, with the slot as it
+// was, without memory for them.
+bool OwnCopies(KyvAnimationInfo& slot)
+{
+    u8* image = Copy(slot.kyvData);
+    u8* constants = image != nullptr ? Copy(slot.kyvConst) : nullptr;
+    if (constants == nullptr)
+    {
+        Trace::Line(Trace::kUi, "movie \"%.63s\" waits: no memory for its copy", slot.kyvFileName);
+        Free(image);
+        return false;
+    }
+    slot.kyvData = {image, slot.kyvData.size()};
+    slot.kyvConst = {constants, slot.kyvConst.size()};
+    slot.ownsCopies = true;
+    return true;
+}
+
 // The slot's loaded state from its references.
 void Settle(KyvAnimationInfo& slot)
 {
@@ -106,7 +124,7 @@ KyvAnimationInfo* AnimationManager::GetAnimation(const char* name)
         return nullptr;
     const char* base = BaseName(name);
     for (KyvAnimationInfo& slot : s_Slots)
-        if (slot.IsLoaded() && strcasecmp(slot.kyvFileName, base) == 0)
+        if (slot.IsLoaded() && !slot.canFree && strcasecmp(slot.kyvFileName, base) == 0)
             return &slot;
     return nullptr;
 }
@@ -114,7 +132,7 @@ KyvAnimationInfo* AnimationManager::GetAnimation(const char* name)
 KyvAnimationInfo* AnimationManager::GetAnimation(const void* data)
 {
     for (KyvAnimationInfo& slot : s_Slots)
-        if (slot.IsLoaded() && data != nullptr && slot.pRawData == data)
+        if (slot.IsLoaded() && !slot.canFree && data != nullptr && slot.pRawData == data)
             return &slot;
     return nullptr;
 }
@@ -220,8 +238,8 @@ void AnimationManager::ReleaseContainer(KyvAnimationInfo* slot)
 {
     if (slot == nullptr)
         return;
-    slot->SetUsageInfo(NOT_USED);
     slot->canFree = true;
+    Settle(*slot);
 }
 
 void AnimationManager::Reset()
@@ -240,6 +258,10 @@ void AnimationManager::KyvCallback_LoadAnimation(const char* name, KyvFile* file
     KyvAnimationInfo* slot = GetAnimation(name);
     if (slot != nullptr)
     {
+        // The runtime reads the movie until it frees it, and a streamed
+        // container may be unloaded before then: it is given the slot's copy.
+        if (!slot->ownsCopies && !OwnCopies(*slot))
+            return; // the load waits
         ++slot->m_RefCount;
         (void)KyvCompleteAnimationAsyncLoad(
             file, const_cast<u8*>(slot->kyvData.data()), static_cast<u32>(slot->kyvData.size()),

@@ -3,11 +3,13 @@
 //
 // 128 slots, each one container: its title (lower-cased, without any folder
 // part; the name the runtime asks by), its movie image and constant table (where the container lies, or
-// copies for movies added by name), its rendering units (a KyvRenderingUnits
-// set) and how many of the runtime's loads hold it. A slot goes NOT_USED ->
-// RESERVED_NOT_LOADED (taken) -> LOADED_NOT_USED (parsed); an unloaded
-// container's slot goes back to NOT_USED at once with canFree set. A movie is
-// found by name after the last '/' or '\' of the request, in any case.
+// copies for movies added by name and for any the runtime has loaded), its
+// rendering units (a KyvRenderingUnits set) and how many of the runtime's
+// loads hold it. A slot goes NOT_USED -> RESERVED_NOT_LOADED (taken) ->
+// LOADED_NOT_USED (parsed); an unloaded container's slot is found no more
+// (canFree set) and goes back to NOT_USED once no load holds it, so the
+// runtime never reads an unloaded asset's memory. A movie is found by name
+// after the last '/' or '\' of the request, in any case.
 //
 // The runtime's user data of a load is the slot's handle: its index + 1 in the
 // low 8 bits and the slot's generation above, so a free that arrives after the
@@ -85,7 +87,8 @@ public:
     // the copies, the name is taken or only folders, or no slot is free.
     static bool AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                          std::span<const u8> units);
-    // An unloaded container: its slot released at once (canFree set).
+    // An unloaded container: its slot found no more (canFree set), released
+    // now or with the last load that holds it.
     static void ReleaseContainer(KyvAnimationInfo* slot);
     // Every slot back to its first state, copies and units released.
     static void Reset();
