@@ -49,6 +49,24 @@ const char* BaseName(const char* name)
     return base;
 }
 
+// The slot's movie and constants as its own copies; false, with the slot as it
+// was, without memory for them.
+bool OwnCopies(KyvAnimationInfo& slot)
+{
+    u8* image = Copy(slot.kyvData);
+    u8* constants = image != nullptr ? Copy(slot.kyvConst) : nullptr;
+    if (constants == nullptr)
+    {
+        Trace::Line(Trace::kUi, "movie \"%.63s\" waits: no memory for its copy", slot.kyvFileName);
+        Free(image);
+        return false;
+    }
+    slot.kyvData = {image, slot.kyvData.size()};
+    slot.kyvConst = {constants, slot.kyvConst.size()};
+    slot.ownsCopies = true;
+    return true;
+}
+
 // The slot's loaded state from its references.
 void Settle(KyvAnimationInfo& slot)
 {
@@ -106,7 +124,7 @@ KyvAnimationInfo* AnimationManager::GetAnimation(const char* name)
         return nullptr;
     const char* base = BaseName(name);
     for (KyvAnimationInfo& slot : s_Slots)
-        if (slot.IsLoaded() && strcasecmp(slot.kyvFileName, base) == 0)
+        if (slot.IsLoaded() && !slot.canFree && strcasecmp(slot.kyvFileName, base) == 0)
             return &slot;
     return nullptr;
 }
@@ -114,7 +132,7 @@ KyvAnimationInfo* AnimationManager::GetAnimation(const char* name)
 KyvAnimationInfo* AnimationManager::GetAnimation(const void* data)
 {
     for (KyvAnimationInfo& slot : s_Slots)
-        if (slot.IsLoaded() && data != nullptr && slot.pRawData == data)
+        if (slot.IsLoaded() && !slot.canFree && data != nullptr && slot.pRawData == data)
             return &slot;
     return nullptr;
 }
@@ -176,7 +194,8 @@ KyvAnimationInfo* AnimationManager::LoadContainer(std::span<u8> image, const voi
     }
     UixContents contents;
     const UixStatus status = ParseUix(image, contents);
-    if (status != UixStatus::Ok || contents.title[0] == 0)
+    // A title of folders only names nothing a load could ask for.
+    if (status != UixStatus::Ok || *BaseName(contents.title) == 0)
     {
         Trace::Line(Trace::kUi, "UI container refused: %s",
                     status != UixStatus::Ok ? UixStatusText(status) : "it has no title");
@@ -203,7 +222,7 @@ KyvAnimationInfo* AnimationManager::LoadContainer(std::span<u8> image, const voi
 bool AnimationManager::AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                                 std::span<const u8> units)
 {
-    if (name == nullptr || std::strlen(name) >= KyvAnimationInfo::kNameSize ||
+    if (name == nullptr || *BaseName(name) == 0 || std::strlen(name) >= KyvAnimationInfo::kNameSize ||
         GetAnimation(name) != nullptr || image.size() > 0xFFFFFFF0u || constants.size() > 0xFFFFFFF0u)
         return false;
     KyvAnimationInfo* slot = GetUnusedAnimation();
@@ -219,8 +238,8 @@ void AnimationManager::ReleaseContainer(KyvAnimationInfo* slot)
 {
     if (slot == nullptr)
         return;
-    slot->SetUsageInfo(NOT_USED);
     slot->canFree = true;
+    Settle(*slot);
 }
 
 void AnimationManager::Reset()
@@ -239,6 +258,10 @@ void AnimationManager::KyvCallback_LoadAnimation(const char* name, KyvFile* file
     KyvAnimationInfo* slot = GetAnimation(name);
     if (slot != nullptr)
     {
+        // The runtime reads the movie until it frees it, and a streamed
+        // container may be unloaded before then: it is given the slot's copy.
+        if (!slot->ownsCopies && !OwnCopies(*slot))
+            return; // the load waits
         ++slot->m_RefCount;
         (void)KyvCompleteAnimationAsyncLoad(
             file, const_cast<u8*>(slot->kyvData.data()), static_cast<u32>(slot->kyvData.size()),

@@ -3,11 +3,13 @@
 //
 // 128 slots, each one container: its title (lower-cased, without any folder
 // part; the name the runtime asks by), its movie image and constant table (where the container lies, or
-// copies for movies added by name), its rendering units (a KyvRenderingUnits
-// set) and how many of the runtime's loads hold it. A slot goes NOT_USED ->
-// RESERVED_NOT_LOADED (taken) -> LOADED_NOT_USED (parsed); an unloaded
-// container's slot goes back to NOT_USED at once with canFree set. A movie is
-// found by name after the last '/' or '\' of the request, in any case.
+// copies for movies added by name and for any the runtime has loaded), its
+// rendering units (a KyvRenderingUnits set) and how many of the runtime's
+// loads hold it. A slot goes NOT_USED -> RESERVED_NOT_LOADED (taken) ->
+// LOADED_NOT_USED (parsed); an unloaded container's slot is found no more
+// (canFree set) and goes back to NOT_USED once no load holds it, so the
+// runtime never reads an unloaded asset's memory. A movie is found by name
+// after the last '/' or '\' of the request, in any case.
 //
 // The runtime's user data of a load is the slot's handle: its index + 1 in the
 // low 8 bits and the slot's generation above, so a free that arrives after the
@@ -77,15 +79,16 @@ public:
     // Parses a container image (its title lower-cased in place) into a free
     // slot, the movie used where it lies (an asset in console memory, its
     // movie and constants on word boundaries) or copied: the slot, or null with one "ui" line naming the
-    // reason (no free slot, a damaged or untitled container, refused units, no memory for the copies); a
-    // refused image leaves no slot taken.
+    // reason (no free slot, a damaged container or one untitled or titled with folders only, refused units,
+    // no memory for the copies); a refused image leaves no slot taken.
     static KyvAnimationInfo* LoadContainer(std::span<u8> image, const void* rawData, bool copy);
     // Registers a movie under name from copies of its three parts; false,
     // with nothing kept, when the unit set is refused, there is no memory for
-    // the copies, the name is taken or no slot is free.
+    // the copies, the name is taken or only folders, or no slot is free.
     static bool AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                          std::span<const u8> units);
-    // An unloaded container: its slot released at once (canFree set).
+    // An unloaded container: its slot found no more (canFree set), released
+    // now or with the last load that holds it.
     static void ReleaseContainer(KyvAnimationInfo* slot);
     // Every slot back to its first state, copies and units released.
     static void Reset();

@@ -104,6 +104,13 @@ TEST_F(KyvManagerTest, AMovieIsFoundByItsNameAfterItsFoldersInAnyCase)
     ASSERT_TRUE(AnimationManager::AddMovie("ui\\menus/Options", image, constants, {}));
     ASSERT_NE(AnimationManager::GetAnimation("options"), nullptr);
     EXPECT_STREQ(AnimationManager::GetAnimation("options")->kyvFileName, "Options");
+    // A name of folders only is no name: a request ending in a folder would find it.
+    EXPECT_FALSE(AnimationManager::AddMovie("ui/menus/", image, constants, {}));
+    Data folders = Container("ui\\menus\\", "folders");
+    EXPECT_FALSE(Mirel::Kyv::KyvResourceHandler::Get().Init(folders.data(), static_cast<u32>(folders.size()),
+                                                            nullptr));
+    EXPECT_TRUE(Traced("UI container refused: it has no title"));
+    EXPECT_EQ(AnimationManager::GetAnimation("ui/"), nullptr);
 }
 
 TEST_F(KyvManagerTest, TheTableHoldsOneHundredAndTwentyEightContainers)
@@ -141,12 +148,16 @@ TEST_F(KyvManagerTest, ASlotIsFreedWithItsLastReferenceAndStaleFreesAreIgnored)
     EXPECT_EQ(slot->m_RefCount, 0);
     AnimationManager::KyvCallback_FreeAnimation(0);
 
-    // Unloaded while held: released at once; the slot's next container is not
-    // touched by the old holder's free.
+    // Unloaded while held: found no more, released with its last free; the
+    // slot's next container is not touched by the old holder's free.
     slot->m_RefCount = 1;
     AnimationManager::ReleaseContainer(slot);
-    EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED);
     EXPECT_TRUE(slot->canFree);
+    EXPECT_EQ(AnimationManager::GetAnimation("twice"), nullptr);
+    EXPECT_NE(AnimationManager::GetUnusedAnimation(), slot);
+    AnimationManager::Slot(1).SetUsageInfo(Mirel::Kyv::NOT_USED);
+    AnimationManager::KyvCallback_FreeAnimation(handle);
+    EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED);
     ASSERT_TRUE(AnimationManager::AddMovie("next", image, constants, {}));
     ASSERT_EQ(AnimationManager::GetAnimation("next"), slot);
     slot->m_RefCount = 1;
@@ -194,10 +205,14 @@ TEST_F(KyvManagerTest, AStreamedContainerOpensItsScreenAndItsUnloadReleasesIt)
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 12));
     EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: 12"});
 
+    // Its unload frees the asset while the closed screen's movie is still
+    // loaded: the runtime holds the slot's copy.
     UIScreenManager::CloseAllScreens(true);
     UiTest::UiTick();
     KyvUiHost::Update(33);
+    EXPECT_TRUE(slot->ownsCopies);
     EXPECT_TRUE(handler.DeInit(asset, 0, &file));
+    heap.Free(asset, 0);
     EXPECT_EQ(AnimationManager::GetAnimation("hud_main"), nullptr);
     EXPECT_EQ(AnimationManager::GetAnimation(static_cast<const void*>(asset)), nullptr);
     EXPECT_TRUE(handler.DeInit(asset, 0, &file)) << "an image no slot holds releases nothing";
@@ -211,10 +226,56 @@ TEST_F(KyvManagerTest, AStreamedContainerOpensItsScreenAndItsUnloadReleasesIt)
     EXPECT_EQ(AnimationManager::GetAnimation(static_cast<const void*>(host.data())), copied);
     handler.SetUixLoadCallback(nullptr);
     handler.SetUixUnloadCallback(nullptr);
-    // The screen's close leaves its movie in the runtime: the asset's memory
-    // may go only once the runtime has let go of it.
-    KyvUiHost::Stop();
-    heap.Free(asset, 0);
+    KyvUiHost::Stop(); // the runtime lets go of the movie
+    EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED);
+}
+
+// In the game a streamed container's screen opens while the UI is inactive;
+// its movie is loaded once the UI is activated and stays loaded after the
+// screen closes. The container's unload frees the asset at once: the runtime
+// plays on and stops without reading it.
+TEST_F(KyvManagerTest, AContainerUnloadedUnderItsLoadedMovieLeavesTheRuntimeItsCopy)
+{
+    using Mirel::UI::UIScreenManager;
+    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
+    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
+    const bool registered = QXS::iMsgRunningTick.IsNull();
+    if (registered)
+        QXS::CEventHandler::RegisterMsg(QXS::iMsgRunningTick, "iMsgRunningTick", QXS::kFormatUInt32);
+    const Data bytes = Container("hud_main", "hud");
+    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+    auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
+    std::copy(bytes.begin(), bytes.end(), asset);
+    const KyvAnimationInfo* slot = nullptr;
+    {
+        KyvManager manager(nullptr, KyvManager::GameOptions());
+        manager.SetPreUpdateCallback(&UIScreenManager::ProcessScreenManagement);
+        ASSERT_TRUE(manager.StartKyvService());
+        ASSERT_TRUE(handler.Init(asset, static_cast<u32>(bytes.size()), nullptr));
+        slot = AnimationManager::GetAnimation("hud_main");
+        ASSERT_NE(slot, nullptr);
+        EXPECT_FALSE(slot->ownsCopies) << "used in place until the runtime takes it";
+        QXS::SendMsg(QXS::iMsgRunningTick);
+        EXPECT_TRUE(UIScreenManager::IsScreenShowing(5));
+        EXPECT_EQ(slot->m_RefCount, 0) << "inactive: the load waits";
+        manager.Activate();
+        for (int i = 0; i < 3; ++i)
+            QXS::SendMsg(QXS::iMsgRunningTick);
+        EXPECT_EQ(slot->m_RefCount, 1);
+        EXPECT_TRUE(slot->ownsCopies);
+        UIScreenManager::CloseAllScreens(true);
+        QXS::SendMsg(QXS::iMsgRunningTick);
+        EXPECT_TRUE(handler.DeInit(asset, 0, nullptr));
+        heap.Free(asset, 0);
+        EXPECT_FALSE(KyvManager::IsAnimationLoaded("hud_main"));
+        for (int i = 0; i < 3; ++i)
+            QXS::SendMsg(QXS::iMsgRunningTick);
+    }
+    EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED) << "released with the runtime's free";
+    handler.SetUixLoadCallback(nullptr);
+    if (registered)
+        QXS::CEventHandler::UnRegisterMsg(QXS::iMsgRunningTick);
+    UIScreenManager::ResetScreenList();
 }
 
 // Requests of exactly the page size come from the pool while pages are left
