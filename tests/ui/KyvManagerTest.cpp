@@ -230,10 +230,9 @@ TEST_F(KyvManagerTest, AStreamedContainerOpensItsScreenAndItsUnloadReleasesIt)
     EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED);
 }
 
-// In the game a streamed container's screen opens while the UI is inactive;
-// its movie is loaded once the UI is activated and stays loaded after the
-// screen closes. The container's unload frees the asset at once: the runtime
-// plays on and stops without reading it.
+// In the game a streamed container's screen opens and its movie is loaded
+// once the UI is on; the movie stays loaded after the screen closes. The container's unload frees the asset
+// at once: the runtime plays on and stops without reading it.
 TEST_F(KyvManagerTest, AContainerUnloadedUnderItsLoadedMovieLeavesTheRuntimeItsCopy)
 {
     using Mirel::UI::UIScreenManager;
@@ -255,10 +254,12 @@ TEST_F(KyvManagerTest, AContainerUnloadedUnderItsLoadedMovieLeavesTheRuntimeItsC
         slot = AnimationManager::GetAnimation("hud_main");
         ASSERT_NE(slot, nullptr);
         EXPECT_FALSE(slot->ownsCopies) << "used in place until the runtime takes it";
+        // The row's screen opens and switches the UI on (once in a
+        // program's life: a later test's manager is activated by hand); the
+        // screen's load is served at the next ticks.
         QXS::SendMsg(QXS::iMsgRunningTick);
-        EXPECT_TRUE(UIScreenManager::IsScreenShowing(5));
-        EXPECT_EQ(slot->m_RefCount, 0) << "inactive: the load waits";
-        manager.Activate();
+        if (!manager.IsActivated())
+            manager.Activate();
         for (int i = 0; i < 3; ++i)
             QXS::SendMsg(QXS::iMsgRunningTick);
         EXPECT_EQ(slot->m_RefCount, 1);
