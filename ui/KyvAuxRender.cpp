@@ -1,7 +1,12 @@
 #include "ui/KyvAuxRender.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
+#include "foundation/core/ByteReader.h"
 #include "foundation/core/ElfHash.h"
 #include "foundation/core/FloatToInt.h"
 #include "game/world/KyvReplacementTextures.h"
@@ -104,6 +109,13 @@ void CallSetColourTransform(const KyvCXForm& cx)
 {
     if (KyvAuxRender* r = KyvAuxRender::Get())
         r->SetColourTransform(cx.scale.mnVal, cx.translate.mnVal);
+}
+
+void CallCustomControlRender(const char*, const char*, KyvHandle unit, const char* parameters,
+                             const KyvRenderInfo&)
+{
+    if (KyvAuxRender* r = KyvAuxRender::Get())
+        r->DrawCustomControl(unit, parameters);
 }
 
 void CallDrawRenderingUnit(KyvHandle unit, const KyvRenderInfo& info)
@@ -371,10 +383,42 @@ void KyvAuxRender::PutClone(short source, short clone, bool depthTested, long te
     old = clone;
 }
 
+void KyvAuxRender::DrawCustomControl(KyvHandle unit, const char* parameters)
+{
+    if (unit == 0 || parameters == nullptr)
+        return;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s", parameters);
+    const char* equals = std::strchr(text, '=');
+    EngineTexture* tex =
+        equals != nullptr ? EngineTextureManager::TextureGetFromName(equals + 1, false) : nullptr;
+    const std::span<u8> fills = KyvRenderingUnits::Fills(unit);
+    if (tex == nullptr || tex->FirstMatUsesTexture < 0 || fills.size() < kCustomFillHeader)
+        return;
+    // The unit's first fill takes the texture, full colour and a unit mapping;
+    // drawn from a copy, so the unit's own fills (and their texture
+    // references) stay as they were.
+    std::vector<u8> copy(fills.begin(), fills.end());
+    u8* first = copy.data();
+    first[8] = first[9] = first[10] = 255;
+    Bytes::StoreBE32(first + 12, std::bit_cast<u32>(1.0f));
+    Bytes::StoreBE32(first + 28, std::bit_cast<u32>(1.0f));
+    Bytes::StoreBE32(first + 36, static_cast<u32>(tex->Handle()));
+    Bytes::StoreBE32(first + 40, static_cast<u32>(tex->FirstMatUsesTexture));
+    if (m_ActiveMaskCount == 0)
+        ++m_RenderLayer;
+    DrawFills(copy, true);
+}
+
 void KyvAuxRender::DrawRenderingUnit(KyvHandle unit)
 {
     bool bound = false;
     const std::span<u8> fills = KyvRenderingUnits::Fills(unit, &bound);
+    DrawFills(fills, bound);
+}
+
+void KyvAuxRender::DrawFills(std::span<const u8> fills, bool bound)
+{
     IKyvPrimitiveSink& sink = m_pSink != nullptr ? *m_pSink : s_SceneSink;
     const float z = GetRenderLayerZ();
     for (u32 at = 0; at < fills.size();)
@@ -518,6 +562,15 @@ void KyvAuxRender::FillCallbacks(KyvUserFunctions& f)
     f.pfnDrawRenderingUnit = &CallDrawRenderingUnit;
     f.pfnGetStageWidth = &CallStageWidth;
     f.pfnGetStageHeight = &CallStageHeight;
+    // Every texture comes through the fill records: the runtime's own texture
+    // and background entries do nothing.
+    f.pfnSetBackgroundColour = [](u32) {};
+    f.pfnLoadTexture = [](KyvHandle, s32) -> KyvHandle { return 0; };
+    f.pfnFreeTexture = [](KyvHandle) {};
+    f.pfnBindTexture = [](KyvHandle, s32, KyvHandle) {};
+    f.pfnFreeRenderingUnit = [](KyvHandle) {};
+    f.pfnCustomControlRender = &CallCustomControlRender;
+    f.pfnCustomControlUpdate = [](KyvHandle) { return true; };
 }
 
 } // namespace Mirel::Kyv

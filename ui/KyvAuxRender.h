@@ -25,6 +25,8 @@
 // in. Main thread only; one service at a time.
 #pragma once
 
+#include <span>
+
 #include "platform/os/OSTypes.h"
 #include "shadercore/PrimitiveBuilder.h"
 #include "uiruntime/KyvUserFunctions.h"
@@ -52,6 +54,7 @@ public:
     // Vertex format: float position, RGBA8 colour, texture set 0 as 16 bits.
     static constexpr unsigned long kVertexFormat = 0x1A;
     static constexpr u32 kPrimFlags = 0x8030;
+    static constexpr u32 kCustomFillHeader = 44;
 
     // Registers the three fixed materials (with the material manager running).
     KyvAuxRender();
@@ -95,6 +98,11 @@ public:
     void SetVertexMatrix(const float m[16]);
     void SetColourTransform(u32 scale, u32 translate);
     void DrawUnit(KyvHandle unit, s32 maskOperation);
+    // A custom control: parameters "key=name" (47 characters at the most)
+    // name a texture, which the unit's first fill takes (its own material,
+    // red, green and blue 255, mapping a and d 1); drawn as a unit outside a
+    // mask is. No texture of that name (or one without a material): nothing.
+    void DrawCustomControl(KyvHandle unit, const char* parameters);
     // The colour rule for one channel (0 alpha, 1 red, 2 green, 3 blue) of a
     // byte c under the current colour transform: v in [0, 1].
     float ChannelValue(u32 channel, u8 c) const
@@ -137,6 +145,7 @@ public:
 
 private:
     void DrawRenderingUnit(KyvHandle unit);
+    void DrawFills(std::span<const u8> fills, bool bound);
     void DrawFullscreenRect(bool useMaskMaterial);
     // The vertex colour of a fill: bytes alpha, red, green, blue.
     u32 FillColour(const u8 bytes[4]) const;

@@ -74,7 +74,7 @@ u32 KyvReadFill(const u8* data, KyvFill& out);
 class KyvRenderingUnits
 {
 public:
-    static constexpr u32 kMaxSets = 64;
+    static constexpr u32 kMaxSets = 128; // one a slot of the animation table
     static constexpr u32 kMaxIndex = 65535;
 
     // Registers a copy of bytes as a set titled title (the texture names' part,

@@ -1,35 +1,29 @@
 #include "ui/UIScreen.h"
 
-#include "ui/KyvUiHost.h"
+#include <string>
+
 #include "ui/UIScreenManager.h"
 
 namespace Mirel::UI
 {
 
-UIScreen::UIScreen(u32 screenID) : m_screenID(screenID)
+UIScreen::UIScreen(u32 screenID)
+    : Kyv::KyvScreen(
+          UIScreenManager::GetScreenNameFromScreenEnum(static_cast<s32>(screenID)),
+          static_cast<long>(UIScreenManager::GetScreenSizeFromScreenEnum(static_cast<s32>(screenID))),
+          UIScreenManager::GetScreenSequenceSizeFromScreenEnum(static_cast<s32>(screenID)),
+          Kyv::PRIORITY_SCREEN),
+      m_screenID(screenID)
 {
+    SetScreen(UIScreenManager::GetScreenNameFromScreenEnum(static_cast<s32>(screenID)));
+    GetListener().SetAllEvents(true);
+    GetListener().SetAllControllers(true);
     static_cast<void>(UIScreenManager::RegisterKyvScreenClass(screenID, this));
-}
-
-void UIScreen::Open(UIScreen*, const char* level)
-{
-    if (level == nullptr || level[0] == 0)
-        return;
-    if (const char* name = UIScreenManager::GetScreenNameFromScreenEnum(static_cast<s32>(m_screenID)))
-        Kyv::KyvUiHost::Load(name, level);
-    ShowAt(level);
 }
 
 void UIScreen::ShowAt(const char* path)
 {
-    m_Path = std::string(path != nullptr ? path : "").substr(0, kMaxPath);
-    OnShowComplete();
-}
-
-void UIScreen::Close(u32)
-{
-    m_Path.clear();
-    OnHideComplete();
+    KyvScreen::ShowAt(std::string(path != nullptr ? path : "").substr(0, kMaxPath).c_str());
 }
 
 void UIScreen::OnShowComplete()
@@ -43,11 +37,11 @@ void UIScreen::OnHideComplete()
     m_IsShowing = false;
 }
 
-void UIScreen::OnCloseChild(UIScreen*)
+void UIScreen::OnCloseChild(Kyv::KyvScreen*)
 {
     m_IsOpened = false;
 }
 
-void UIScreen::HandleInput(u32, u32) {}
+void UIScreen::HandleInput(Kyv::eUIController, Kyv::eUIEvent) {}
 
 } // namespace Mirel::UI

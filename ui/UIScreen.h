@@ -2,40 +2,33 @@
 // screen's movie, made once for each row that has one and kept until the
 // program ends (UIScreenManager::CreateUIScreens).
 //
-// Open plays the row's movie on the row's level; the screen is then shown
-// (OnShowComplete) at once, as no open sequence runs between the two here.
-// Close hides it (OnHideComplete) and forgets the level; the movie's calls
-// are refused from then on. A child screen's close clears m_IsOpened
-// (OnCloseChild). The per-screen classes keep these behaviours; a screen's
-// movie takes its input from the movie runtime's own queue, so HandleInput
-// does nothing. Main thread only.
+// It is a KyvScreen named after its row, whose movie is the row's: Open loads
+// the movie on the row's level and shows the screen (OnShowComplete) once the
+// movie has reported that it loaded; Close hides it (OnHideComplete) after
+// its close steps have run, the movie's calls being refused from the close on
+// (the row is no longer open). A child screen's close clears m_IsOpened
+// (OnCloseChild). Its listener takes every event of every controller. The
+// per-screen classes keep these behaviours; a screen's movie takes its input
+// from the movie runtime's own queue, so HandleInput does nothing. Main
+// thread only.
 #pragma once
 
-#include <string>
-
 #include "platform/os/OSTypes.h"
+#include "ui/KyvScreen.h"
 
 namespace Mirel::UI
 {
 
-class UIScreen
+class UIScreen : public Kyv::KyvScreen
 {
 public:
     explicit UIScreen(u32 screenID);
-    virtual ~UIScreen() = default;
-    UIScreen(const UIScreen&) = delete;
-    UIScreen& operator=(const UIScreen&) = delete;
+    ~UIScreen() override = default;
 
-    // Plays the movie on level (a path such as "_level3") and shows it.
-    // Screens are opened without a parent (null).
-    virtual void Open(UIScreen* parent, const char* level);
-    // Hides the screen (the movie runtime keeps the level's movie until
-    // another is played there); the mode says nothing more here.
-    virtual void Close(u32 mode);
-    virtual void OnShowComplete();
-    virtual void OnHideComplete();
-    virtual void OnCloseChild(UIScreen* child);
-    virtual void HandleInput(u32 controller, u32 event);
+    void OnShowComplete() override;
+    void OnHideComplete() override;
+    void OnCloseChild(Kyv::KyvScreen* child) override;
+    void HandleInput(Kyv::eUIController controller, Kyv::eUIEvent event) override;
     [[nodiscard]] virtual u32 GetScreenID() const { return m_screenID; }
 
     // The screen's movie already shows at path (a host that plays the movie
@@ -43,8 +36,6 @@ public:
     void ShowAt(const char* path);
     [[nodiscard]] bool IsShowing() const { return m_IsShowing; }
     [[nodiscard]] bool IsOpened() const { return m_IsOpened; }
-    // The movie's path while it plays, "" otherwise.
-    [[nodiscard]] const char* GetPath() const { return m_Path.c_str(); }
 
     static constexpr size_t kMaxPath = 255;
 
@@ -52,7 +43,6 @@ private:
     bool m_IsShowing = false;
     bool m_IsOpened = false;
     u32 m_screenID = 0;
-    std::string m_Path;
 };
 
 } // namespace Mirel::UI

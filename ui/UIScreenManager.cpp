@@ -14,7 +14,9 @@
 #include "input/game/InputModules.h"
 #include "movies/MoviePlayerController.h"
 #include "platform/sc/SC.h"
+#include "streaming/PloskAssetManager.h"
 #include "text/Locale.h"
+#include "ui/KyvAnimationManager.h"
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
@@ -381,6 +383,9 @@ void UIScreenManager::ResetScreenList()
     if (!s_bRowsSet)
         return; // never used: nothing to put back
     CloseAllScreens(true);
+    for (const Row& row : s_Rows)
+        if (row.screenPtr != nullptr)
+            row.screenPtr->Reset();
     SetRows();
 }
 
@@ -477,7 +482,9 @@ bool UIScreenManager::IsScreenShowing(s32 screen)
 bool UIScreenManager::HasScreenMovie(s32 screen)
 {
     const UIScreen* object = GetKyvScreenPointer(screen);
-    return object != nullptr && object->GetPath()[0] != 0 && Kyv::KyvUiHost::Running();
+    const Kyv::KyvManager* movies = Kyv::KyvManager::GetSingleton();
+    return object != nullptr && object->GetPath()[0] != 0 &&
+           (Kyv::KyvUiHost::Running() || (movies != nullptr && movies->IsActivated()));
 }
 
 void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
@@ -489,6 +496,7 @@ void UIScreenManager::BindScreenMovie(s32 screen, const char* clipPath)
     {
         ClearScreenBit(row, kScreenForcedClose);
         static_cast<void>(CloseSelectedScreen(screen, true));
+        row->screenPtr->Reset();
         row->screenBitFlags |= kRows[screen].flags & kScreenForcedClose;
         return;
     }
@@ -561,11 +569,18 @@ void UIScreenManager::CloseChapterScreens(const char* chapterName)
         static_cast<void>(CloseSelectedScreen(id, false));
         ++closed;
     }
-    if (!Kyv::KyvUiHost::Running())
+    // The closes' steps run (and their movies unload) before the chapter's
+    // containers go.
+    Kyv::KyvManager* movies = Kyv::KyvManager::GetSingleton();
+    const bool host = Kyv::KyvUiHost::Running();
+    if (!host && (movies == nullptr || !Kyv::KyvManager::RuntimeRunning()))
         return;
     for (s32 run = 0; run <= closed; ++run)
     {
-        Kyv::KyvUiHost::Update(0);
+        if (host)
+            Kyv::KyvUiHost::Update(0);
+        else
+            movies->TickUpdate();
         KyvPartialGarbageCollection();
     }
 }
@@ -863,8 +878,17 @@ void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
         return;
     }
     s_pAllocator = allocator;
-    new ("Mirel::Kyv::KyvManager") Kyv::KyvManager();
+    // Containers streamed in reach the screen table.
+    Kyv::KyvResourceHandler& containers = Kyv::KyvResourceHandler::Get();
+    containers.SetUixLoadCallback(&SetScreenDataLoaded);
+    containers.SetUixUnloadCallback(&SetScreenDataUnloaded);
+    gPloskAssetManager.AssetHandlerAdd(&containers, "uix");
+    Kyv::KyvManager* movies =
+        new ("Mirel::Kyv::KyvManager") Kyv::KyvManager(allocator, Kyv::KyvManager::GameOptions());
+    movies->SetPreUpdateCallback(&ProcessScreenManagement);
     CreateUIScreens();
+    // Started once the screens are made, so the movies find their script objects.
+    static_cast<void>(movies->StartKyvService());
 }
 
 } // namespace Mirel::UI

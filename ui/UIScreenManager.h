@@ -100,7 +100,8 @@ public:
     // past the table is refused.
     static bool RegisterKyvScreenClass(u32 screen, UIScreen* object);
     // Closes every row (forced) and puts it back to its first state; the
-    // objects stay. For a host whose movies all went (and tests).
+    // objects stay, their open and close steps dropped (KyvScreen::Reset).
+    // For a host whose movies all went (and tests).
     static void ResetScreenList();
 
     // Look-ups by id; an id outside the table gives null or 0.
@@ -136,7 +137,8 @@ public:
     [[nodiscard]] static bool HasScreenMovie(s32 screen);
     // The screen's movie shows at clipPath (a path such as "_level0"), as if
     // its container had loaded and the row had opened: for a host that plays
-    // the screen's movie itself (and tests). Null closes the row, forced.
+    // the screen's movie itself (and tests). Null closes the row, forced,
+    // and hides the screen at once (KyvScreen::Reset).
     // Rows without a screen object are left as they are.
     static void BindScreenMovie(s32 screen, const char* clipPath);
 

@@ -12,7 +12,6 @@
 // entity; without that module a load does nothing and both queries answer 0.
 // Main thread only.
 #include <cstdio>
-#include <cstring>
 
 #include "foundation/loop/Clocks.h"
 #include "foundation/services/RandomNumberManager.h"
@@ -21,9 +20,9 @@
 #include "game/natives/GameNatives.h"
 #include "game/natives/NativesAccess.h"
 #include "game/world/ManagerTenuraKyv.h"
-#include "text/Locale.h"
 #include "text/StringManager.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/KyvSystem.h"
 #include "ui/ModuleGameSummary.h"
 #include "ui/ModuleMenuBonus.h"
 #include "ui/ModuleMenuGameSetup.h"
@@ -139,14 +138,6 @@ s32 gPreviousTips[2] = {-1, -1};
 bool IsLoadScreen(s32 screen)
 {
     return screen >= kFirstLoadScreen && screen <= kLastLoadScreen;
-}
-
-bool IsEnglish()
-{
-    KESTRA::Modules::Locale* locale = KESTRA::Modules::Locale::GetSingleton();
-    const char* code = locale != nullptr ? locale->Language()->Get() : nullptr;
-    return code != nullptr && (std::strcmp(code, KESTRA::Modules::gpEnglishUS) == 0 ||
-                               std::strcmp(code, KESTRA::Modules::gpEnglish) == 0);
 }
 
 // A value of [min, max) that allowed accepts, drawn from the critical stream
@@ -408,7 +399,7 @@ s32 StartRandomKyvLoadScreenEvent(RegisterSlot**)
     StoreTip(tipA, "T_LoadingText_00");
     StoreTip(tipB, "T_LoadingText_01");
     // Another screen than last time, and 41 only in English.
-    const bool english = IsEnglish();
+    const bool english = Mirel::Kyv::KyvSystem::IsEnglish(Mirel::Kyv::KyvSystem::LanguageCode());
     const s32 screen = DrawAllowed(*random, kFirstLoadScreen, kLastLoadScreen + 1,
                                    [&](s32 candidate) {
                                        return candidate != gPreviousLoadScreen &&

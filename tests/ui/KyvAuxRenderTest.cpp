@@ -9,6 +9,7 @@
 
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
+#include "game/world/KyvReplacementTextures.h"
 #include "renderframework/LayerManager.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/EngineTexture.h"
@@ -155,6 +156,45 @@ TEST_F(KyvAuxRenderTest, ATexturedFillTakesTheColourRuleAndItsMappingOverTheText
     KyvRenderingUnits::Unregister(set);
     EXPECT_EQ(EngineTextureManager::FromHandle(own)->refcount, 1u);
     (void)EngineTextureManager::UnRegister_Texture(own);
+}
+
+// A custom control's unit draws its first fill with the texture its
+// parameters name (full colour, the texture's material) as a unit does, and
+// the unit's own fills stay as they were; an unknown name draws nothing.
+TEST_F(KyvAuxRenderTest, ACustomControlDrawsItsFirstFillWithTheNamedTexture)
+{
+    u8* texels =
+        static_cast<u8*>(KESTRA::GlobalAllocator::GetSingleton().Alloc(16 * 16 * 2, "kyv test", 0, 32, 0));
+    std::memset(texels, 0, 16 * 16 * 2);
+    const long own =
+        EngineTextureManager::Register_Texture("portrait", 16, 16, texels, nullptr, 5, 0, 0x40000, 1);
+    EngineTexture* tex = EngineTextureManager::FromHandle(own);
+    ASSERT_NE(tex, nullptr);
+    tex->FirstMatUsesTexture = Mirel::Kyv::RegisterKyvTextureMaterial(own);
+    ASSERT_GE(tex->FirstMatUsesTexture, 0);
+    const KyvUnitHandle set =
+        Set({{2, {Fill(0x10203080u).Rect(0, 0, 4, 4), Fill(0x10203080u).Rect(4, 4, 8, 8)}}}, "custom");
+    const KyvUnitHandle unit = KyvRenderingUnits::Load(set, 2);
+    const std::vector<u8> before(KyvRenderingUnits::Fills(unit).begin(),
+                                 KyvRenderingUnits::Fills(unit).end());
+    for (const char* unknown : {"tex=nothing", "portrait", "tex="})
+        render->DrawCustomControl(unit, unknown);
+    EXPECT_TRUE(sink.prims.empty());
+    EXPECT_EQ(render->GetRenderLayer(), 0);
+    render->DrawCustomControl(unit, "tex=portrait");
+    ASSERT_EQ(sink.prims.size(), 2u);
+    EXPECT_EQ(render->GetRenderLayer(), 1);
+    EXPECT_EQ(Materials(), (std::vector<short>{tex->FirstMatUsesTexture, render->UntexturedMaterial()}));
+    // Red, green and blue full (128 in the half range), alpha 0x80 -> 64.
+    EXPECT_EQ(sink.prims[0].strips[0][0].colour.rgba32, PS2_To_GXColor(0x40808080u));
+    const std::span<u8> after = KyvRenderingUnits::Fills(unit);
+    EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin(), before.end()));
+    KyvRenderingUnits::Unregister(set);
+    short material = tex->FirstMatUsesTexture;
+    static_cast<void>(LayerManager::UnRegister_Material(material));
+    tex->FirstMatUsesTexture = -1;
+    long handle = own;
+    (void)EngineTextureManager::UnRegister_Texture(handle);
 }
 
 TEST_F(KyvAuxRenderTest, TheColourRuleInTheHalfRangeConvention)

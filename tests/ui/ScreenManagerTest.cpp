@@ -13,6 +13,7 @@
 #include "tests/platform/sc/ScopedSetting.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "tests/ui/UiTick.h"
 #include "text/Locale.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenManager.h"
@@ -105,8 +106,12 @@ TEST_F(ScreenTable, ALoadedRequestedRowOpensOnItsLevelAtTheNextStep)
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("Menus\\hud_main.uix", this));
     EXPECT_EQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kHud)->screenData, this);
     UIScreenManager::ProcessScreenManagement();
-    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud));
+    EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud)) << "shows once its movie has loaded";
+    UiTest::UiTick();
     EXPECT_STREQ(hud->GetPath(), "_level4");
+    EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud)) << "its movie has not said it loaded";
+    UiTest::LoadAndShow("_level4");
+    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud));
     EXPECT_EQ(Bits(kHud) & UIScreenManager::kScreenRequested, 0u);
     EXPECT_FALSE(UIScreenManager::StartSelectedScreen(kHud)) << "open rows take no request";
     EXPECT_FALSE(UIScreenManager::OpenSelectedScreen(kHud));
@@ -114,13 +119,17 @@ TEST_F(ScreenTable, ALoadedRequestedRowOpensOnItsLevelAtTheNextStep)
     // Closed, it opens again only after a new load.
     EXPECT_TRUE(UIScreenManager::CloseSelectedScreen(kHud, false));
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud));
+    EXPECT_TRUE(hud->IsShowing()) << "hidden once its close steps have run";
+    UiTest::UiTick();
     EXPECT_FALSE(hud->IsShowing());
+    EXPECT_STREQ(hud->GetPath(), "");
     EXPECT_EQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kHud)->screenData, nullptr);
     EXPECT_TRUE(UIScreenManager::StartSelectedScreen(kHud));
     UIScreenManager::ProcessScreenManagement();
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(kHud));
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
     UIScreenManager::ProcessScreenManagement();
+    UiTest::LoadAndShow("_level4");
     EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud));
 
     // The base row never opens; a row without an object never shows.
@@ -164,6 +173,18 @@ TEST_F(ScreenTable, ChapterClosesSkipGlobalRowsAndOtherChapters)
     EXPECT_FALSE(UIScreenManager::CloseSelectedScreen(kEnd, true));
 }
 
+TEST_F(ScreenTable, ARowBoundAgainAfterItsCloseStaysShownWhenTheOldCloseStepsWouldRun)
+{
+    UIScreenManager::BindScreenMovie(kHud, "_level0");
+    ASSERT_TRUE(UIScreenManager::CloseSelectedScreen(kHud, false));
+    UIScreenManager::BindScreenMovie(kHud, "_level1");
+    UiTest::UiTick();
+    UiTest::UiTick();
+    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud));
+    EXPECT_STREQ(UIScreenManager::GetKyvScreenPointer(kHud)->GetPath(), "_level1");
+    EXPECT_EQ(UIScreenManager::GetKyvScreenPointer(kHud)->GetListener().GetListenCount(), 1u);
+}
+
 TEST_F(ScreenTable, AnOpeningRowRecordsTheCurrentChapterUnlessGlobal)
 {
     ManagerGameState chapters;
@@ -174,6 +195,9 @@ TEST_F(ScreenTable, AnOpeningRowRecordsTheCurrentChapterUnlessGlobal)
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("MENU_Title", nullptr));
     UIScreenManager::ProcessScreenManagement();
+    UiTest::UiTick();
+    static_cast<void>(Mirel::Kyv::KyvScreen::OnLoadComplete("_level21"));
+    UiTest::LoadAndShow("_level4");
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(kHud));
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(kTitle));
     EXPECT_STREQ(UIScreenManager::GetScreenListEntryFromScreenEnum(kHud)->chapterOwner, "Board_Classic");
@@ -288,7 +312,7 @@ TEST_F(ScreenMovieCalls, AChapterCloseRunsTheMoviesOnceEvenWhenNothingCloses)
     ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
     EXPECT_TRUE(UIScreenManager::SetScreenDataLoaded("HUD_Main", nullptr));
     UIScreenManager::CloseChapterScreens("no_such_chapter");
-    EXPECT_TRUE(UIScreenManager::IsScreenShowing(kHud)) << "the movies' step before their run opened it";
+    EXPECT_NE(Bits(kHud) & UIScreenManager::kScreenOpen, 0u) << "the movies' step before their run opened it";
 }
 
 // The movies' input from player 0's remote, frame by frame.

@@ -8,6 +8,8 @@
 
 #include "foundation/core/ByteReader.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "tests/ui/UiTick.h"
+#include "tests/ui/UixWriter.h"
 #include "ui/KyvUiHost.h"
 #include "ui/UIScreenManager.h"
 #include "ui/UixLoader.h"
@@ -18,44 +20,8 @@ namespace
 using Mirel::Kyv::ParseUix;
 using Mirel::Kyv::UixContents;
 using Mirel::Kyv::UixStatus;
-using Data = std::vector<u8>;
 
-void Put32(Data& out, u32 v)
-{
-    const size_t at = out.size();
-    out.resize(at + 4);
-    Bytes::StoreBE32(out.data() + at, v);
-}
-
-// A chunk {tag, size, contents}; size, when given, replaces the true one.
-Data Chunk(const char* tag, const Data& contents, s64 size = -1)
-{
-    Data out(tag, tag + 4);
-    Put32(out, size >= 0 ? static_cast<u32>(size) : static_cast<u32>(contents.size() + 8));
-    out.insert(out.end(), contents.begin(), contents.end());
-    return out;
-}
-
-Data Text(const std::string& text)
-{
-    Data out(text.begin(), text.end());
-    out.push_back(0);
-    return out;
-}
-
-// The header chunk holding the title sub-chunk.
-Data Header(const std::string& title, const char* subTag = "titl")
-{
-    return Chunk("uixf", Chunk(subTag, Text(title)));
-}
-
-Data Join(std::initializer_list<Data> parts)
-{
-    Data out;
-    for (const Data& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using namespace UixWriter;
 
 TEST(UixLoader, ChunksAreFoundInAnyOrderAndTheTitleIsLowerCasedInPlace)
 {
@@ -152,7 +118,9 @@ TEST_F(UixScreens, AnAddedContainerOpensItsScreenOnItsLevelAndTakesItsCalls)
     ASSERT_TRUE(KyvUiHost::Start());
     ASSERT_TRUE(KyvUiHost::AddContainer(file));
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(5)) << "opens at the next update";
-    for (int i = 0; i < 3; ++i)
+    KyvUiHost::Update(33);
+    UiTest::LoadAndShow("_level4");
+    for (int i = 0; i < 2; ++i)
         KyvUiHost::Update(33);
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
     UiHostTest::TraceLines().clear();
@@ -165,7 +133,9 @@ TEST_F(UixScreens, AnAddedContainerOpensItsScreenOnItsLevelAndTakesItsCalls)
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
     ASSERT_TRUE(KyvUiHost::Start());
     ASSERT_TRUE(KyvUiHost::AddContainer(file));
-    for (int i = 0; i < 3; ++i)
+    KyvUiHost::Update(33);
+    UiTest::LoadAndShow("_level4");
+    for (int i = 0; i < 2; ++i)
         KyvUiHost::Update(33);
     UiHostTest::TraceLines().clear();
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 13));
