@@ -28,7 +28,6 @@
 #include "game/world/Modules/Shared/ModuleDice.h"
 #include "platform/nand/NAND.h"
 #include "platform/nand/NANDFileOps.h"
-#include "platform/os/OS.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/Simulator.h"
 #include "rules/state/TQCGameState.h"
@@ -606,22 +605,22 @@ TEST(SampleDiscProgram, TheStartsSaveCheckEndsBeforeTheFirstPassOnAnySlowFlash)
 {
     const fs::path disc = WriteSampleDisc("slow-flash");
     const ProgramRuns::Setting flash = FreshFlash(disc);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto run = [&]
-    {
-        static SlowFlash slow;
-        NANDHostUseFileOps(&slow);
-        StartedProgram program(disc, {flash});
-        const u32 tasks = StorageTasks::TaskHandler::GetSingleton()->GetTaskCount();
-        const bool saved = fs::exists(fs::path(flash.second) / "VORLAINE0");
-        if (program.passes() != 0 || tasks != 0 || !saved)
-            std::fprintf(
-                stdout, "%u storage tasks, the profile %s, the game's passes so far:\n%s--- output\n%s",
-                tasks, saved ? "saved" : "not saved", program.trace().c_str(), program.Output().c_str());
-        std::fflush(stdout);
-        OSExitProcess(program.passes() == 0 && tasks == 0 && saved ? 0 : 1);
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    // The child runs the test again up to its program, which then starts on
+    // the slow flash.
+    static SlowFlash slow;
+    NANDHostUseFileOps(&slow);
+    ProgramRuns::InChild(disc,
+                         [&](StartedProgram& program) -> std::string
+                         {
+                             const u32 tasks = StorageTasks::TaskHandler::GetSingleton()->GetTaskCount();
+                             const bool saved = fs::exists(fs::path(flash.second) / "VORLAINE0");
+                             if (program.passes() == 0 && tasks == 0 && saved)
+                                 return "";
+                             return std::to_string(tasks) + " storage tasks, the profile " +
+                                    (saved ? "saved" : "not saved") + "; the start:\n" + program.trace();
+                         },
+                         {flash});
+    NANDHostUseFileOps(nullptr);
 }
 
 // A truncated board chapter and a missing texts bundle: one line each, and the
