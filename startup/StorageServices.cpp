@@ -13,6 +13,7 @@
 #include "platform/os/OSTime.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "startup/StartUp.h"
+#include "storage/MemcardThread.h"
 #include "storage/StorageEventHandler.h"
 #include "storage/StorageGame.h"
 #include "storage/StorageSystem.h"
@@ -387,6 +388,14 @@ void AnswerStorageQuestion()
     s_Game.AnswerQuestion();
 }
 
+void SettleStorageThread()
+{
+    if (!OSIsClockSteppedByHand())
+        return;
+    for (int spin = 0; spin < kClockSpins && !KESTRA::MEMCARD::Thread::TaskThreadSettled(); ++spin)
+        OSYieldThread();
+}
+
 bool StepStorageStart()
 {
     NStorage::System* storage = NStorage::System::GetSingleton();
@@ -411,8 +420,11 @@ bool StepStorageStart()
 void FinishStorageStart()
 {
     // On a clock a test steps by hand the library only yields, so each step
-    // waits for 10 ms of the clock itself; a clock nobody moves during the
-    // start leaves the tasks to the test (StepStorageStart) or the ticks.
+    // waits for 10 ms of the clock itself, then for the library's thread to
+    // do what that time lets it (a clock moved faster than the host runs the
+    // thread would spend the steps with the tasks still to do); a clock
+    // nobody moves during the start leaves the tasks to the test
+    // (StepStorageStart) or the ticks.
     const bool handStepped = OSIsClockSteppedByHand();
     bool more = StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() > 0;
     for (int step = 0; step < kStartSteps && more; ++step)
@@ -424,6 +436,7 @@ void FinishStorageStart()
                 OSYieldThread();
             if (OSGetTime() < until)
                 return;
+            SettleStorageThread();
         }
         more = StepStorageStart();
     }

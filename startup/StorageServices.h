@@ -11,7 +11,9 @@
 // screen (the main loop runs that screen), so that the game starts with its
 // profile in place where nobody is asked (on a clock a test steps by hand and
 // nobody moves during the start, the test finishes it, stepping the clock and
-// StepStorageStart).
+// StepStorageStart). On such a clock each step first lets the library's
+// thread do what it can (SettleStorageThread), so that the steps a start takes
+// do not depend on how soon the host runs that thread.
 // The library's popups go to the system popups' screen; where a movie shows
 // it, a person answers there. Where none can, AnswerStorageQuestion, on every
 // main-loop pass, answers the question the last pass showed with its second
@@ -28,5 +30,10 @@ void FinishStorageStart();
 // One step of the start's storage tasks; whether the start has more to do.
 bool StepStorageStart();
 void AnswerStorageQuestion();
+// On a clock stepped by hand: yields until the save library's thread has done
+// what it can until the clock or the game moves it on (a bounded wait), so
+// that what it does between two moves of the clock is done before the clock
+// moves on, however busy the host is. At once on any other clock.
+void SettleStorageThread();
 
 } // namespace QXS::StartUp

@@ -1,6 +1,7 @@
 #include "storage/MemcardThread.h"
 
 #include "foundation/core/Trace.h"
+#include "storage/lib/rev/REVInterface.h"
 
 namespace KESTRA::MEMCARD
 {
@@ -60,6 +61,7 @@ void Thread::Begin(int (*entry)(void*))
         return;
     }
     mCreated = true;
+    ++s_Running;
     mActive.store(true);
 }
 
@@ -71,7 +73,28 @@ int Thread::StartRoutine(void* self)
         THREAD_yield(1);
     }
     thread->mEntryFunc(thread);
+    --s_Running;
     return 0;
+}
+
+void Thread::Sleep(int milliseconds)
+{
+    if (milliseconds <= 0)
+    {
+        THREAD_yield(0);
+        return;
+    }
+    const OSTime end = OSGetTime() + OSMillisecondsToTicks(milliseconds);
+    s_SleepEnd.store(end);
+    OSSleepUntil(end);
+    s_SleepEnd.store(kAwake);
+}
+
+bool Thread::TaskThreadSettled()
+{
+    const OSTime end = s_SleepEnd.load();
+    return s_Running.load() == 0 || (end != kAwake && OSGetTime() < end) ||
+           Vrelmc::REVInterface::TaskThreadWaitsOnTheGame();
 }
 
 void Thread::WaitForEnd(int)

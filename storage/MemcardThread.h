@@ -19,6 +19,7 @@
 
 #include "filesys/VrelThread.h"
 #include "foundation/memory/Allocator.h"
+#include "platform/os/OSTime.h"
 #include "storage/lib/cmn/VrelmcTypes.h"
 
 namespace KESTRA::MEMCARD
@@ -46,10 +47,18 @@ public:
     void Begin(int (*entry)(void*)) override;
     // Waits for the thread to end, then frees its stack.
     void WaitForEnd(int unused) override;
-    void Sleep(int milliseconds) override { THREAD_yield(milliseconds); }
+    // A sleep on the OS time base to the end it notes (a yield for no time).
+    void Sleep(int milliseconds) override;
     void SetPriority(int priority) override;
 
     [[nodiscard]] bool IsActive() const { return mActive.load(); }
+    // Whether the library's task thread (it has one) has done what it can
+    // until the clock or the game moves it on: it is in one of its sleeps
+    // whose end the clock has not reached, or waits for the game's next call;
+    // true when no thread of the library runs. False while it runs or waits
+    // on anything else, and once its time has come but it has not yet taken
+    // up its work again.
+    [[nodiscard]] static bool TaskThreadSettled();
     [[nodiscard]] u32 GetStackSize() const { return mStackSize; }
     [[nodiscard]] int GetPriority() const { return mPriority; }
     [[nodiscard]] const void* GetStackBuffer() const { return mStackBuffer; }
@@ -71,6 +80,9 @@ private:
     bool mCreated = false; // a platform thread was made
 
     static inline Jx::Allocator::ICoreAllocator* s_pStackHeap = nullptr;
+    static constexpr OSTime kAwake = 0;
+    static inline std::atomic<OSTime> s_SleepEnd{kAwake};
+    static inline std::atomic<int> s_Running{0};
 };
 
 class Mutex final : public Vrelmc::IMutex

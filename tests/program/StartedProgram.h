@@ -101,25 +101,30 @@ public:
         m_Start = OSGetTime();
         // On the stepped clock the start's save check stops when the start's
         // clock stands still: it is finished here, the clock moved 10 ms a
-        // step, before the main loop's first pass. What it leaves runs with
-        // the ticks: the test begins once its storage tasks have ended (at
-        // most ten seconds of passes; a question left up keeps its task).
+        // step as a pass moves it, before the main loop's first pass. What it
+        // leaves runs with the ticks: the test begins once its storage tasks
+        // have ended (at most ten seconds of passes; a question left up keeps
+        // its task), which the trace says with the pass.
         for (int step = 0;
              !m_bLockstep && step < 1000 && StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() > 0;
              ++step)
         {
-            OSAdvanceClock(OSMillisecondsToTicks(10));
+            AdvanceClock();
             if (!QXS::StartUp::StepStorageStart())
                 break;
         }
         if (!m_bLockstep)
             (void)PassUntil([] { return StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() == 0; },
                             1000);
+        Note(StorageTasks::TaskHandler::GetSingleton()->GetTaskCount() == 0
+                 ? "the start's storage tasks have ended"
+                 : "the start's storage tasks are still there");
     }
     // One 10-ms pass. On the stepped clock: one pass of the main loop, the
-    // drive's thread ending the read it started before the clock moves on,
-    // however busy the machine is, so that what a run reaches does not depend
-    // on how fast the host reads. In lockstep: the main loop's passes (each
+    // drive's thread ending the read it started before the clock moves on
+    // and the save library's thread settling (AdvanceClock), however busy the
+    // machine is, so that what a run reaches does not depend on how fast the
+    // host reads or runs that thread. In lockstep: the main loop's passes (each
     // waits until the virtual clock next moves) until the pass's 10 ms are up.
     // Whether the pass counts against a wait's bound: on the stepped clock
     // one that leaves a file operation in the file layer's hands (queued
@@ -143,7 +148,7 @@ public:
         ++m_LoopPasses;
         while (DVDGetDriveStatus() == DVD_STATE_BUSY)
             std::this_thread::yield();
-        OSAdvanceClock(OSMillisecondsToTicks(10));
+        AdvanceClock();
         return StreamTest::PassCounts();
     }
     // Passes until done answers true, at most limit counted ones; whether it
@@ -188,6 +193,17 @@ public:
     const std::string& trace() const { return m_Trace; }
 
 private:
+    // Moves the stepped clock on 10 ms. The save library's thread first ends
+    // what it does at the time the pass leaves, and then what the new time
+    // wakes it for, before the next pass: what it has done by a pass does not
+    // depend on how soon the host runs it.
+    static void AdvanceClock()
+    {
+        QXS::StartUp::SettleStorageThread();
+        OSAdvanceClock(OSMillisecondsToTicks(10));
+        QXS::StartUp::SettleStorageThread();
+    }
+
     std::string m_Log;
     std::string m_Trace;
     int m_Passes = 0;

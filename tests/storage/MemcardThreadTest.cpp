@@ -85,6 +85,61 @@ TEST(MemcardThread, WithoutRoomForItsStackNothingStarts)
     Thread::SetStackHeap(nullptr);
 }
 
+std::atomic<int> g_Wakes{0};
+std::atomic<bool> g_StopSleeping{false};
+
+// Sleeps 5 ms of the clock at a time, counting its wake-ups, until told to stop.
+int SleepAndCount(void* self)
+{
+    while (!g_StopSleeping.load())
+    {
+        static_cast<Thread*>(self)->Sleep(5);
+        ++g_Wakes;
+    }
+    return 0;
+}
+
+// Whether the library's thread settles within a bounded wait.
+bool Settles()
+{
+    for (int spin = 0; spin < 1000000 && !Thread::TaskThreadSettled(); ++spin)
+        OSYieldThread();
+    return Thread::TaskThreadSettled();
+}
+
+// The thread counts as settled only in a sleep whose end the clock has not
+// reached: once a move of the clock reaches it, only after the thread has
+// woken, done its work and gone back to sleep.
+TEST(MemcardThread, SettlesOnlyInASleepWhoseEndTheClockHasNotReached)
+{
+    SteppedClock clock;
+    StorageHeap heap;
+    Thread::SetStackHeap(&heap);
+    EXPECT_TRUE(Thread::TaskThreadSettled()) << "no thread of the library runs";
+    g_StopSleeping.store(false);
+    g_Wakes.store(0);
+    auto* thread = new Thread;
+    thread->Begin(&SleepAndCount);
+    ASSERT_TRUE(thread->IsActive());
+    // Until it sees itself started the thread waits a millisecond at a time.
+    for (int move = 0; move < 100 && !Settles(); ++move)
+        OSAdvanceClock(OSMillisecondsToTicks(1));
+    ASSERT_TRUE(Thread::TaskThreadSettled());
+    const int before = g_Wakes.load();
+    for (int wake = 1; wake <= 20; ++wake)
+    {
+        OSAdvanceClock(OSMillisecondsToTicks(5));
+        ASSERT_TRUE(Settles());
+        EXPECT_EQ(g_Wakes.load(), before + wake);
+    }
+    g_StopSleeping.store(true);
+    OSAdvanceClock(OSMillisecondsToTicks(5));
+    thread->WaitForEnd(0);
+    EXPECT_TRUE(Thread::TaskThreadSettled()) << "the thread has ended";
+    EXPECT_EQ(thread->Release(), 0);
+    Thread::SetStackHeap(nullptr);
+}
+
 TEST(MemcardMutex, EveryMutexAskedForIsTheSharedOne)
 {
     Mutex* first = new Mutex;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,22 +13,27 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "entities/Entity.h"
 #include "entities/ManagerEntity.h"
 #include "entities/ManagerGameState.h"
+#include "game/GameFlowStateController.h"
 #include "game/TQBoardLevel.h"
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneToken.h"
 #include "game/Tenura.h"
 #include "game/world/Modules/Shared/BoardWorldData.h"
 #include "game/world/Modules/Shared/ModuleDice.h"
+#include "platform/nand/NAND.h"
+#include "platform/nand/NANDFileOps.h"
 #include "platform/wpad/WPADHost.h"
 #include "rules/Simulator.h"
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQClassicBoard.h"
 #include "rules/state/TQPlayerState.h"
+#include "storage/TaskHandler.h"
 #include "tests/program/StartedProgram.h"
 #include "tests/rules/state/StateTestSupport.h"
 #include "tests/tools/disc/SampleDiscSupport.h"
@@ -385,6 +391,32 @@ void InChild(const fs::path& disc, const std::function<bool(const Reached&)>& ch
         settings);
 }
 
+// What the game flow did, one line per change of the chapters' state and
+// chapter, the game's state and the flow's, with the pass it was seen at.
+class FlowWitness
+{
+public:
+    void Watch(const StartedProgram& program)
+    {
+        const ManagerGameState& chapters = *ManagerGameState::GetSingleton();
+        const GameFlowStateController* flow = GameFlowStateController::GetSingleton();
+        char line[256];
+        std::snprintf(line, sizeof line, "chapters %d \"%s\", game %d, flow %d",
+                      static_cast<int>(chapters.GetState()), chapters.GetCurrentChapterName().c_str(),
+                      static_cast<int>(Tenura::GetSingleton()->GetState()),
+                      flow != nullptr ? static_cast<int>(flow->GetState()) : -1);
+        if (m_Last == line)
+            return;
+        m_Last = line;
+        m_Text += "pass " + std::to_string(program.passes()) + ": " + line + "\n";
+    }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    std::string m_Last;
+    std::string m_Text;
+};
+
 constexpr ManagerGameState::MGSGameState kInControl = ManagerGameState::GAMESTATE_LEVELMANAGER_CONTROL;
 
 // The game database loads, the front-end chapter's flow entity runs its script,
@@ -451,12 +483,21 @@ TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
         [](StartedProgram& program) -> std::string
         {
             // The game's start comes with the board or a little after it.
-            if (!program.PassUntil([&] { return CountOf(program.Output(), kRefused) != 0; }, 4000))
+            FlowWitness witness;
+            if (!program.PassUntil(
+                    [&]
+                    {
+                        witness.Watch(program);
+                        return CountOf(program.Output(), kRefused) != 0;
+                    },
+                    4000))
                 return "no refusal of the board in forty seconds:\n" + program.Output();
             const Reached r = Look(program);
             if (r.state != kInControl || r.chapter != "TenuraBL" || r.squares != 39 || r.cards != 32)
                 return "state " + std::to_string(r.state) + " chapter \"" + r.chapter +
-                       "\": " + std::to_string(r.squares) + " squares, " + std::to_string(r.cards) + " cards";
+                       "\": " + std::to_string(r.squares) + " squares, " + std::to_string(r.cards) +
+                       " cards; the waits, and the chapters', the game's and the flow's states by pass:\n" +
+                       program.trace() + witness.Text();
             const std::string output = program.Output();
             if (CountOf(output, kDamaged) != 1 || CountOf(output, kRefused) != 1 ||
                 LinesAfterTheFirst(output) != 2)
@@ -492,6 +533,94 @@ TEST(SampleDiscProgram, ADamagedBlueprintCostsItsSquareWithOneLine)
             return {};
         },
         {FreshFlash(disc)});
+}
+
+// The flash's host calls, each taking 20 ms of the host's time: the save
+// library's thread then lags far behind a clock that moves as soon as its
+// steps come round.
+class SlowFlash final : public NANDHost::FileOps
+{
+public:
+    int Prepare(const char* root) override
+    {
+        Wait();
+        return m_Ops.Prepare(root);
+    }
+    int MakeFolder(const char* rel) override
+    {
+        Wait();
+        return m_Ops.MakeFolder(rel);
+    }
+    int Lock() override { return m_Ops.Lock(); }
+    void Unlock() override { m_Ops.Unlock(); }
+    int Kind(const char* rel, NANDHost::EntryKind* kind, u64* size) override
+    {
+        Wait();
+        return m_Ops.Kind(rel, kind, size);
+    }
+    int OpenRead(const char* rel, int* fd, u64* size) override
+    {
+        Wait();
+        return m_Ops.OpenRead(rel, fd, size);
+    }
+    int Create(const char* rel, int* fd) override
+    {
+        Wait();
+        return m_Ops.Create(rel, fd);
+    }
+    int Close(int fd) override { return m_Ops.Close(fd); }
+    int Size(int fd, u64* size) override { return m_Ops.Size(fd, size); }
+    s64 Read(int fd, void* data, u64 length, u64 offset) override
+    {
+        Wait();
+        return m_Ops.Read(fd, data, length, offset);
+    }
+    s64 Write(int fd, const void* data, u64 length, u64 offset) override
+    {
+        Wait();
+        return m_Ops.Write(fd, data, length, offset);
+    }
+    int Sync(int fd) override { return m_Ops.Sync(fd); }
+    int SyncFolder(const char* rel) override { return m_Ops.SyncFolder(rel); }
+    int Rename(const char* from, const char* to) override { return m_Ops.Rename(from, to); }
+    int Link(const char* from, const char* to) override { return m_Ops.Link(from, to); }
+    int Remove(const char* rel) override { return m_Ops.Remove(rel); }
+    int List(const char* rel, std::vector<NANDHost::DirEntry>& out) override
+    {
+        Wait();
+        return m_Ops.List(rel, out);
+    }
+
+private:
+    static void Wait() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+    NANDHost::FileOps& m_Ops = NANDHost::PosixFileOps();
+};
+
+// The start's save check (a fresh flash: the check, and the save of a new
+// profile) ends before the game's first pass however long the host keeps the
+// save library's thread waiting, so that the game reaches each step at the
+// same pass on any host.
+TEST(SampleDiscProgram, TheStartsSaveCheckEndsBeforeTheFirstPassOnAnySlowFlash)
+{
+    const fs::path disc = WriteSampleDisc("slow-flash");
+    const ProgramRuns::Setting flash = FreshFlash(disc);
+    // The child runs the test again up to its program, which then starts on
+    // the slow flash.
+    static SlowFlash slow;
+    NANDHostUseFileOps(&slow);
+    ProgramRuns::InChild(disc,
+                         [&](StartedProgram& program) -> std::string
+                         {
+                             const u32 tasks = StorageTasks::TaskHandler::GetSingleton()->GetTaskCount();
+                             const bool saved = fs::exists(fs::path(flash.second) / "VORLAINE0");
+                             if (program.passes() == 0 && tasks == 0 && saved)
+                                 return "";
+                             return std::to_string(tasks) + " storage tasks, the profile " +
+                                    (saved ? "saved" : "not saved") + "; the start:\n" + program.trace();
+                         },
+                         {flash});
+    NANDHostUseFileOps(nullptr);
 }
 
 // A truncated board chapter and a missing texts bundle: one line each, and the
