@@ -196,10 +196,7 @@ TEST_F(KyvManagerTest, AStreamedContainerOpensItsScreenAndItsUnloadReleasesIt)
     EXPECT_FALSE(slot->ownsCopies) << "used in place";
     EXPECT_GE(slot->kyvData.data(), asset);
     EXPECT_LT(slot->kyvData.data(), asset + bytes.size());
-    KyvUiHost::Update(33);
-    UiTest::LoadAndShow("_level4");
-    for (int i = 0; i < 2; ++i)
-        KyvUiHost::Update(33);
+    UiTest::OpenThroughHost("_level4");
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
     UiHostTest::TraceLines().clear();
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 12));

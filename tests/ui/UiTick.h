@@ -4,6 +4,7 @@
 
 #include "ui/KyvScreen.h"
 #include "ui/KyvTick.h"
+#include "ui/KyvUiHost.h"
 
 namespace UiTest
 {
@@ -19,6 +20,16 @@ inline void LoadAndShow(const char* path)
     UiTick();
     static_cast<void>(Mirel::Kyv::KyvScreen::OnLoadComplete(path));
     UiTick();
+}
+
+// A row whose container the tools' host has: it opens at the host's next
+// update, its movie loads on level `path` and the screen shows.
+inline void OpenThroughHost(const char* path)
+{
+    Mirel::Kyv::KyvUiHost::Update(33);
+    LoadAndShow(path);
+    for (int i = 0; i < 2; ++i)
+        Mirel::Kyv::KyvUiHost::Update(33);
 }
 
 } // namespace UiTest

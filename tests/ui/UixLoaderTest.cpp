@@ -118,10 +118,7 @@ TEST_F(UixScreens, AnAddedContainerOpensItsScreenOnItsLevelAndTakesItsCalls)
     ASSERT_TRUE(KyvUiHost::Start());
     ASSERT_TRUE(KyvUiHost::AddContainer(file));
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(5)) << "opens at the next update";
-    KyvUiHost::Update(33);
-    UiTest::LoadAndShow("_level4");
-    for (int i = 0; i < 2; ++i)
-        KyvUiHost::Update(33);
+    UiTest::OpenThroughHost("_level4");
     ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
     UiHostTest::TraceLines().clear();
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 12));
@@ -133,10 +130,7 @@ TEST_F(UixScreens, AnAddedContainerOpensItsScreenOnItsLevelAndTakesItsCalls)
     EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
     ASSERT_TRUE(KyvUiHost::Start());
     ASSERT_TRUE(KyvUiHost::AddContainer(file));
-    KyvUiHost::Update(33);
-    UiTest::LoadAndShow("_level4");
-    for (int i = 0; i < 2; ++i)
-        KyvUiHost::Update(33);
+    UiTest::OpenThroughHost("_level4");
     UiHostTest::TraceLines().clear();
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 13));
     EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: 13"});
