@@ -794,10 +794,12 @@ enum : u8
     kBankHalf = 36,
     kBankSize = 40,
     // The lanes' bank goes on with the raster colours by colour and channel
-    // (unswapped), then each stage's constant.
+    // (unswapped), then each stage's constant, then each stage's texture
+    // colour (so that one stage's arithmetic can run on into the next's).
     kLaneRas = 40,
     kLaneKonst = 48,
-    kLaneBankSize = kLaneKonst + 16 * 4,
+    kLaneTex = kLaneKonst + 16 * 4,
+    kLaneBankSize = kLaneTex + 16 * 4,
 };
 
 struct StageInfo
@@ -1277,6 +1279,14 @@ struct LaneOp
     s32 sign, bias, lo, hi;
 };
 
+// Consecutive lane channels of one form, across stages: worked out by one
+// case of the arithmetic.
+struct LaneStretch
+{
+    LaneForm form;
+    u8 first, count; // in Prepared's laneOp
+};
+
 // What a snapshot's pixels need, decoded once before the tiles run.
 struct Prepared
 {
@@ -1308,10 +1318,15 @@ struct Prepared
     u8 laneReads[16];
     u32 laneRegsRead;
     u8 rasRead[2];
-    // The lanes' stages worked out once for the run (LaneStages): by stage,
-    // its live channels' arithmetic in channel order.
-    LaneOp laneOp[16][4];
+    // The lanes' stages worked out once for the run (LaneStages): the live
+    // channels' arithmetic, stage by stage in channel order (a stage's from
+    // laneFirst, laneOps of them), and the same as stretches of one form
+    // (none where a stage compares: its stage is worked out on its own).
+    LaneOp laneOp[16 * 4];
+    u8 laneFirst[16];
     u8 laneOps[16];
+    LaneStretch laneStretch[16 * 4];
+    u8 laneStretches;
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
@@ -1608,17 +1623,21 @@ void LaneStages(Prepared& p)
     {
         narrow |= p.initialRegs[i / 4][i % 4] >= 0 && p.initialRegs[i / 4][i % 4] <= 255 ? 1u << i : 0;
     }
+    u32 total = 0;
+    bool compares = false;
     for (u32 st = 0; st < p.stages; ++st)
     {
         const StageInfo& g = p.stage[st];
+        compares = compares || g.compare;
         u32 n = 0;
+        p.laneFirst[st] = u8(total);
         for (u32 ch = 0; ch < 4; ++ch)
         {
             if (!((p.laneLive[st] >> ch) & 1))
             {
                 continue;
             }
-            LaneOp& o = p.laneOp[st][n++];
+            LaneOp& o = p.laneOp[total + n++];
             o.a = g.arg[0][ch];
             o.b = g.arg[1][ch];
             o.c = g.arg[2][ch];
@@ -1648,10 +1667,14 @@ void LaneStages(Prepared& p)
             o.lo = g.lo[ch];
             o.hi = g.hi[ch];
             // The lanes read a raster channel from the row's colours, swapped
-            // here, and a constant from the stage's own.
+            // here, and a texture colour and a constant from the stage's own.
             for (u8* index : {&o.a, &o.b, &o.c, &o.d})
             {
-                if (*index >= kBankRas && *index < kBankKonst)
+                if (*index >= kBankTex && *index < kBankRas)
+                {
+                    *index = u8(kLaneTex + st * 4 + (*index - kBankTex));
+                }
+                else if (*index >= kBankRas && *index < kBankKonst)
                 {
                     *index = g.chan < 2 ? u8(kLaneRas + g.chan * 4 + g.rasSwap.map[*index - kBankRas])
                                         : u8(kBankZero);
@@ -1674,6 +1697,20 @@ void LaneStages(Prepared& p)
             narrow = o.lo == 0 ? narrow | 1u << o.dest : narrow & ~(1u << o.dest);
         }
         p.laneOps[st] = u8(n);
+        total += n;
+    }
+    p.laneStretches = 0;
+    for (u32 i = 0; i < total && !compares; ++i)
+    {
+        LaneStretch* last = p.laneStretches != 0 ? &p.laneStretch[p.laneStretches - 1] : nullptr;
+        if (last != nullptr && last->form == p.laneOp[i].form)
+        {
+            ++last->count;
+        }
+        else
+        {
+            p.laneStretch[p.laneStretches++] = LaneStretch{p.laneOp[i].form, u8(i), 1};
+        }
     }
 }
 
@@ -2619,14 +2656,26 @@ struct LaneCombiner
                 bank[kLaneRas + c * 4 + ch] = in.ras[c][ch];
             }
         }
+        // All four channels of a stage's texture, one or more of them read.
+        for (u32 st = 0; st < p.stages; ++st)
+        {
+            for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
+            {
+                bank[kLaneTex + st * 4 + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
+            }
+        }
+        if (!g_bGeneralPaths && p.laneStretches != 0)
+        {
+            for (u32 i = 0; i < p.laneStretches; ++i)
+            {
+                Ops(p.laneStretch[i], p.laneOp);
+            }
+            Last(p.stage[p.stages - 1], out);
+            return;
+        }
         for (u32 st = 0; st < p.stages; ++st)
         {
             const StageInfo& g = p.stage[st];
-            // All four channels of the texture, one or more of them read.
-            for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
-            {
-                bank[kBankTex + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
-            }
             if (g_bGeneralPaths || g.compare)
             {
                 // The stage's arguments as they name them, from the row's inputs
@@ -2639,11 +2688,18 @@ struct LaneCombiner
                 {
                     bank[kBankKonst + k] = Splat(g.konst[k]);
                 }
+                for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
+                {
+                    bank[kBankTex + k] = bank[kLaneTex + st * 4 + k];
+                }
                 Stage(g, st, st + 1 == p.stages, out);
             }
             else
             {
-                Ops(p.laneOp[st], p.laneOps[st]);
+                for (u32 i = p.laneFirst[st]; i < p.laneFirst[st] + p.laneOps[st]; ++i)
+                {
+                    Ops(LaneStretch{p.laneOp[i].form, u8(i), 1}, p.laneOp);
+                }
                 if (st + 1 == p.stages)
                 {
                     Last(g, out);
@@ -2652,85 +2708,118 @@ struct LaneCombiner
         }
     }
 
-    // A stage's channels as worked out for the run. Each channel reads only
-    // its own channel and the alpha of the registers and writes only its
-    // own, and alpha comes last: results go straight to the bank.
-    [[gnu::always_inline]] inline void Ops(const LaneOp* ops, u32 n)
+    // A stretch of channels as worked out for the run. Each channel reads
+    // only its own channel and the alpha of the registers and writes only its
+    // own, and a stage's alpha comes last: results go straight to the bank.
+    [[gnu::always_inline]] inline void Ops(const LaneStretch& stretch, const LaneOp* all)
     {
-        for (u32 i = 0; i < n; ++i)
+        const LaneOp* const ops = all + stretch.first;
+        const u32 n = stretch.count;
+        // What the lerp's general forms share: d·256 ± lerp, biased, scaled,
+        // rounded and clamped.
+        auto finish = [&](const LaneOp& o, const VS& lerp) __attribute__((always_inline))
         {
-            const LaneOp& o = ops[i];
-            VS lerp;
-            switch (o.form)
-            {
-            case kCopyD:
-                bank[o.dest] = MinLanes(MaxLanes(bank[o.d] << o.up, Splat(o.lo)), Splat(o.hi));
-                continue;
-            case kAddBD:
-                bank[o.dest] =
-                    MinLanes(MaxLanes((bank[o.d] + (bank[o.b] & 255)) << o.up, Splat(o.lo)), Splat(o.hi));
-                continue;
-            case kMulBC:
-            {
-                const VS c = bank[o.c] & 255;
-                const VS v = ((((bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
-                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
-                continue;
-            }
-            case kMulBCAddD:
-            {
-                const VS c = bank[o.c] & 255;
-                const VS v = (((bank[o.d] * 256 + (bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
-                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
-                continue;
-            }
-            case kLerpAB:
-            {
-                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
-                const VS v = ((((a << 8) + (b - a) * (c - (c == 255))) << o.up) + 128) >> 8;
-                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
-                continue;
-            }
-            // kMulBC and kLerpAB unscaled with no clamp: keep each pair in step.
-            case kMulBCWithin:
-            {
-                const VS c = bank[o.c] & 255;
-                bank[o.dest] = ((bank[o.b] & 255) * (c - (c == 255)) + 128) >> 8;
-                continue;
-            }
-            case kLerpABWithin:
-            {
-                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
-                bank[o.dest] = ((a << 8) + (b - a) * (c - (c == 255)) + 128) >> 8;
-                continue;
-            }
-            case kLerpNone:
-                lerp = Splat(0);
-                break;
-            case kLerpB:
-            {
-                const VS c = bank[o.c] & 255;
-                lerp = (bank[o.b] & 255) * (c - (c == 255));
-                break;
-            }
-            case kLerpBAll:
-                lerp = (bank[o.b] & 255) << 8;
-                break;
-            case kLerpAAll:
-                lerp = (bank[o.a] & 255) << 8;
-                break;
-            default:
-            {
-                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
-                lerp = (a << 8) + (b - a) * (c - (c == 255));
-                break;
-            }
-            }
             VS x = bank[o.d] * 256;
             x = o.sign < 0 ? x - lerp : x + lerp;
             x = ((x + o.bias) << o.up) + ((x + o.bias) >> 31 & s32{o.down}); // halving rounds towards zero
             x = x >> o.down;
             bank[o.dest] = MinLanes(MaxLanes((x + 128) >> 8, Splat(o.lo)), Splat(o.hi));
+        };
+        switch (stretch.form)
+        {
+        case kCopyD:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                bank[o.dest] = MinLanes(MaxLanes(bank[o.d] << o.up, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        case kAddBD:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                bank[o.dest] =
+                    MinLanes(MaxLanes((bank[o.d] + (bank[o.b] & 255)) << o.up, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        case kMulBC:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS c = bank[o.c] & 255;
+                const VS v = ((((bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        case kMulBCAddD:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS c = bank[o.c] & 255;
+                const VS v = (((bank[o.d] * 256 + (bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        case kLerpAB:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                const VS v = ((((a << 8) + (b - a) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        // kMulBC and kLerpAB unscaled with no clamp: keep each pair in step.
+        case kMulBCWithin:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS c = bank[o.c] & 255;
+                bank[o.dest] = ((bank[o.b] & 255) * (c - (c == 255)) + 128) >> 8;
+            }
+            return;
+        case kLerpABWithin:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                bank[o.dest] = ((a << 8) + (b - a) * (c - (c == 255)) + 128) >> 8;
+            }
+            return;
+        case kLerpNone:
+            for (u32 i = 0; i < n; ++i)
+            {
+                finish(ops[i], Splat(0));
+            }
+            return;
+        case kLerpB:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS c = bank[o.c] & 255;
+                finish(o, (bank[o.b] & 255) * (c - (c == 255)));
+            }
+            return;
+        case kLerpBAll:
+            for (u32 i = 0; i < n; ++i)
+            {
+                finish(ops[i], (bank[ops[i].b] & 255) << 8);
+            }
+            return;
+        case kLerpAAll:
+            for (u32 i = 0; i < n; ++i)
+            {
+                finish(ops[i], (bank[ops[i].a] & 255) << 8);
+            }
+            return;
+        default:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                finish(o, (a << 8) + (b - a) * (c - (c == 255)));
+            }
+            return;
         }
     }
 
