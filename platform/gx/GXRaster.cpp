@@ -2966,6 +2966,26 @@ struct LaneCombiner
     }
 }
 
+// x / 255 for 0 <= x < 131070 (a blend's sum of two products of bytes, with
+// its rounding, reaches 2 * 255 * 255 + 127), in shifts and adds.
+template <typename T> constexpr T DivideBy255(const T& x)
+{
+    const T t = x + 1;
+    return (t + (t >> 8) + (t >> 16)) >> 8;
+}
+constexpr bool DividesBy255()
+{
+    for (s32 x = 0; x <= 2 * 255 * 255 + 127; ++x)
+    {
+        if (DivideBy255(x) != x / 255)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(DividesBy255(), "a blend's sums divide by 255 in shifts");
+
 // The blend of the lanes' colours over the stored ones from frame-buffer
 // place `at` on (format alpha, no fog or dither), written where a lane is
 // live and its alpha passes, as Finish and WriteMasks write one pixel: the
@@ -3011,7 +3031,7 @@ struct LaneCombiner
             {
                 const VS sf = BlendFactor(sMode, true, colour, dst, ch);
                 const VS df = BlendFactor(dMode, false, colour, dst, ch);
-                out = (colour[ch] * sf + dst[ch] * df + 127) / 255;
+                out = DivideBy255(colour[ch] * sf + dst[ch] * df + 127);
             }
             value |= (VU)MinLanes(MaxLanes(out, Splat(0)), Splat(255)) << (24 - 8 * ch);
         }
