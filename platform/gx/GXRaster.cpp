@@ -1334,6 +1334,12 @@ struct Prepared
 // texels, the next tile starts decoding it, and every tile that wants it
 // meanwhile decodes rows of it too, until all are done. Until then, tiles
 // read the texels in place, which gives the same values.
+//
+// A level decoded without a palette keeps the bytes it was decoded from. A
+// later run of the same drawing state that finds the same level at the same
+// place, every byte still as it was, takes its texels and facts as they are
+// (ReusedEntry), however those bytes came to be: a write, a copy or a load
+// that changed any of them decodes the level again.
 struct Decoded
 {
     TexMap mMap;
@@ -1343,6 +1349,8 @@ struct Decoded
     u32* mTexels;
     u32 mCapacity;     // texels
     TexelFacts mFacts; // once ready
+    KeptBytes mSource; // once ready
+    bool mReusable;    // mSource holds every byte mTexels came from
 };
 constexpr u32 kMaxDecoded = 64;
 constexpr u32 kMaxDecodedTexels = 512 * 512;
@@ -1373,6 +1381,7 @@ struct RunState
     u16* mBins = nullptr;          // kMaxQueued triangle numbers a tile, in draw order
     u32 mBinCount[kTiles] = {};
     u32 mDecodedCount = 0;
+    u32 mDecodedSlots = 0; // the slots earlier runs filled, ReusedEntry's to take
     Decoded mDecoded[kMaxDecoded];
     Share mShares[kMaxShares];
     u32 mShareCount = 1;
@@ -1412,6 +1421,51 @@ bool LodMatters(const MapInfo& mi)
     return !plain || (mi.minFilter == GX_LINEAR) != (mi.magFilter == GX_LINEAR);
 }
 
+bool SameLevel(const TexMap& k, const TexMap& t)
+{
+    return k.mImage == t.mImage && k.mImageBytes == t.mImageBytes && k.mWidth == t.mWidth &&
+           k.mHeight == t.mHeight && k.mFormat == t.mFormat && k.mTlut == t.mTlut &&
+           k.mTlutFormat == t.mTlutFormat;
+}
+
+bool HasPalette(const TexMap& t)
+{
+    const u32 format = t.mFormat & 15;
+    return format == GX_TF_C4 || format == GX_TF_C8 || format == GX_TF_C14X2;
+}
+
+// The slot an earlier run decoded level t into, moved to the run's next one,
+// where its bytes are still those it was decoded from; -1 if none is.
+s32 ReusedEntry(RunState& run, const TexMap& t)
+{
+    const u32 next = run.mDecodedCount;
+    for (u32 i = next; i < run.mDecodedSlots; ++i)
+    {
+        Decoded& d = run.mDecoded[i];
+        if (!d.mReusable || !SameLevel(d.mMap, t) || !d.mSource.Same())
+        {
+            continue;
+        }
+        if (i != next)
+        {
+            // Only ready slots move, and no tile is drawing: the two swap
+            // whole.
+            Decoded& o = run.mDecoded[next];
+            const u32 state = o.mState.load(std::memory_order_relaxed);
+            std::swap(d.mMap, o.mMap);
+            std::swap(d.mTexels, o.mTexels);
+            std::swap(d.mCapacity, o.mCapacity);
+            std::swap(d.mFacts, o.mFacts);
+            std::swap(d.mSource, o.mSource);
+            std::swap(d.mReusable, o.mReusable);
+            d.mState.store(state, std::memory_order_relaxed);
+            o.mState.store(2, std::memory_order_relaxed);
+        }
+        return s32(run.mDecodedCount++);
+    }
+    return -1;
+}
+
 s32 DecodedEntry(RunState& run, const TexMap& t)
 {
     if (t.mImage == nullptr || u64{t.mWidth} * t.mHeight > kMaxDecodedTexels)
@@ -1422,10 +1476,7 @@ s32 DecodedEntry(RunState& run, const TexMap& t)
     // changes them draws the queued triangles first): its address names them.
     for (u32 i = 0; i < run.mDecodedCount; ++i)
     {
-        const TexMap& k = run.mDecoded[i].mMap;
-        if (k.mImage == t.mImage && k.mImageBytes == t.mImageBytes && k.mWidth == t.mWidth &&
-            k.mHeight == t.mHeight && k.mFormat == t.mFormat && k.mTlut == t.mTlut &&
-            k.mTlutFormat == t.mTlutFormat)
+        if (SameLevel(run.mDecoded[i].mMap, t))
         {
             return s32(i);
         }
@@ -1433,6 +1484,11 @@ s32 DecodedEntry(RunState& run, const TexMap& t)
     if (run.mDecodedCount == kMaxDecoded)
     {
         return -1;
+    }
+    const s32 reused = ReusedEntry(run, t);
+    if (reused >= 0)
+    {
+        return reused;
     }
     Decoded& d = run.mDecoded[run.mDecodedCount];
     const u32 texels = t.mWidth * t.mHeight;
@@ -1447,10 +1503,12 @@ s32 DecodedEntry(RunState& run, const TexMap& t)
         d.mCapacity = texels;
     }
     d.mMap = t;
+    d.mReusable = false;
     d.mState.store(0, std::memory_order_relaxed);
     d.mDemand.store(0, std::memory_order_relaxed);
     d.mNextRow.store(0, std::memory_order_relaxed);
     d.mRowsDone.store(0, std::memory_order_relaxed);
+    run.mDecodedSlots = std::max(run.mDecodedSlots, run.mDecodedCount + 1);
     return s32(run.mDecodedCount++);
 }
 
@@ -1497,6 +1555,8 @@ const u32* DecodedTexels(RunState& run, s32 entry, u32 pixels)
         if (d.mRowsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == t.mHeight)
         {
             d.mFacts = FactsOf(d.mTexels, t.mWidth, t.mHeight);
+            d.mSource.Clear();
+            d.mReusable = !HasPalette(t) && d.mSource.Add(t.mImage, t.mImageBytes);
             d.mState.store(2, std::memory_order_release);
         }
     }
@@ -4447,8 +4507,7 @@ bool KeepReads(KeptBytes& read, const RunState& run)
                 {
                     return false;
                 }
-                const u32 format = t.mFormat & 15;
-                if (format == GX_TF_C4 || format == GX_TF_C8 || format == GX_TF_C14X2)
+                if (HasPalette(t))
                 {
                     const u32 slot = u32((t.mTlut - g_pState->tlut[0]) / 16384);
                     if (!read.Add(g_pState->tlut[slot], sizeof g_pState->tlut[slot]) ||
