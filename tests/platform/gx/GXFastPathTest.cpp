@@ -135,6 +135,18 @@ protected:
         }
     }
 
+    // One stage blending map 0's texels by their alpha over the frame
+    // buffer, at the vertices' texture coordinates.
+    static void BlendTexelsOver()
+    {
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    }
+
     // A texture of w × h in map `map`, each texel a function of its place.
     static void LoadTexture(u8* image, u32 w, u32 h, GXTexMapID map, GXTexFilter filter,
                             GXTexFmt format = GX_TF_RGBA8)
@@ -736,12 +748,7 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
                 GXInitTexObj(&obj, s_pImage, u16(c.mW), u16(c.mH), GX_TF_RGBA8, c.mWrapS, c.mWrapT, false);
                 GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
                 GXLoadTexObj(&obj, GX_TEXMAP0);
-                GXSetNumTexGens(1);
-                GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-                GXSetNumTevStages(1);
-                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-                GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                BlendTexelsOver();
                 GXSetZMode(true, GX_ALWAYS, true);
                 PositionColourTexFormat();
                 GXBegin(GX_QUADS, GX_VTXFMT1, 4);
@@ -811,12 +818,7 @@ TEST_F(GXFastPaths, TexelsChangedBetweenRunsGiveTheGeneralPixelsOfTheNewTexels)
                 GXHostSetThreads(threads);
                 GXHostSetGeneralPaths(general);
                 Pattern(20, 10, 170, 100);
-                GXSetNumTexGens(1);
-                GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-                GXSetNumTevStages(1);
-                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-                GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                BlendTexelsOver();
                 GXSetZMode(false, GX_ALWAYS, false);
                 WriteRgba8(s_pFirst, 16, 16, oneColour);
                 WriteRgba8(s_pSecond, 16, 16, other);
