@@ -3028,7 +3028,7 @@ struct LaneCombiner
 
 // x / 255 for 0 <= x < 131070 (a blend's sum of two products of bytes, with
 // its rounding, reaches 2 * 255 * 255 + 127), in shifts and adds.
-template <typename T> constexpr T DivideBy255(const T& x)
+template <typename T> [[gnu::always_inline]] constexpr T DivideBy255(const T& x)
 {
     const T t = x + 1;
     return (t + (t >> 8) + (t >> 16)) >> 8;
