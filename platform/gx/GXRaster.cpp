@@ -794,10 +794,12 @@ enum : u8
     kBankHalf = 36,
     kBankSize = 40,
     // The lanes' bank goes on with the raster colours by colour and channel
-    // (unswapped), then each stage's constant.
+    // (unswapped), then each stage's constant, then each stage's texture
+    // colour (so that one stage's arithmetic can run on into the next's).
     kLaneRas = 40,
     kLaneKonst = 48,
-    kLaneBankSize = kLaneKonst + 16 * 4,
+    kLaneTex = kLaneKonst + 16 * 4,
+    kLaneBankSize = kLaneTex + 16 * 4,
 };
 
 struct StageInfo
@@ -1277,6 +1279,14 @@ struct LaneOp
     s32 sign, bias, lo, hi;
 };
 
+// Consecutive lane channels of one form, across stages: worked out by one
+// case of the arithmetic.
+struct LaneStretch
+{
+    LaneForm form;
+    u8 first, count; // in Prepared's laneOp
+};
+
 // What a snapshot's pixels need, decoded once before the tiles run.
 struct Prepared
 {
@@ -1308,10 +1318,15 @@ struct Prepared
     u8 laneReads[16];
     u32 laneRegsRead;
     u8 rasRead[2];
-    // The lanes' stages worked out once for the run (LaneStages): by stage,
-    // its live channels' arithmetic in channel order.
-    LaneOp laneOp[16][4];
+    // The lanes' stages worked out once for the run (LaneStages): the live
+    // channels' arithmetic, stage by stage in channel order (a stage's from
+    // laneFirst, laneOps of them), and the same as stretches of one form
+    // (none where a stage compares: its stage is worked out on its own).
+    LaneOp laneOp[16 * 4];
+    u8 laneFirst[16];
     u8 laneOps[16];
+    LaneStretch laneStretch[16 * 4];
+    u8 laneStretches;
 };
 
 // Texture levels decoded to rows of 0xRRGGBBAA for the run. Tiles add the
@@ -1319,6 +1334,12 @@ struct Prepared
 // texels, the next tile starts decoding it, and every tile that wants it
 // meanwhile decodes rows of it too, until all are done. Until then, tiles
 // read the texels in place, which gives the same values.
+//
+// A level decoded without a palette keeps the bytes it was decoded from. A
+// later run of the same drawing state that finds the same level at the same
+// place, every byte still as it was, takes its texels and facts as they are
+// (ReusedEntry), however those bytes came to be: a write, a copy or a load
+// that changed any of them decodes the level again.
 struct Decoded
 {
     TexMap mMap;
@@ -1328,6 +1349,8 @@ struct Decoded
     u32* mTexels;
     u32 mCapacity;     // texels
     TexelFacts mFacts; // once ready
+    KeptBytes mSource; // once ready
+    bool mReusable;    // mSource holds every byte mTexels came from
 };
 constexpr u32 kMaxDecoded = 64;
 constexpr u32 kMaxDecodedTexels = 512 * 512;
@@ -1358,6 +1381,7 @@ struct RunState
     u16* mBins = nullptr;          // kMaxQueued triangle numbers a tile, in draw order
     u32 mBinCount[kTiles] = {};
     u32 mDecodedCount = 0;
+    u32 mDecodedSlots = 0; // the slots earlier runs filled, ReusedEntry's to take
     Decoded mDecoded[kMaxDecoded];
     Share mShares[kMaxShares];
     u32 mShareCount = 1;
@@ -1397,6 +1421,51 @@ bool LodMatters(const MapInfo& mi)
     return !plain || (mi.minFilter == GX_LINEAR) != (mi.magFilter == GX_LINEAR);
 }
 
+bool SameLevel(const TexMap& k, const TexMap& t)
+{
+    return k.mImage == t.mImage && k.mImageBytes == t.mImageBytes && k.mWidth == t.mWidth &&
+           k.mHeight == t.mHeight && k.mFormat == t.mFormat && k.mTlut == t.mTlut &&
+           k.mTlutFormat == t.mTlutFormat;
+}
+
+bool HasPalette(const TexMap& t)
+{
+    const u32 format = t.mFormat & 15;
+    return format == GX_TF_C4 || format == GX_TF_C8 || format == GX_TF_C14X2;
+}
+
+// The slot an earlier run decoded level t into, moved to the run's next one,
+// where its bytes are still those it was decoded from; -1 if none is.
+s32 ReusedEntry(RunState& run, const TexMap& t)
+{
+    const u32 next = run.mDecodedCount;
+    for (u32 i = next; i < run.mDecodedSlots; ++i)
+    {
+        Decoded& d = run.mDecoded[i];
+        if (!d.mReusable || !SameLevel(d.mMap, t) || !d.mSource.Same())
+        {
+            continue;
+        }
+        if (i != next)
+        {
+            // Only ready slots move, and no tile is drawing: the two swap
+            // whole.
+            Decoded& o = run.mDecoded[next];
+            const u32 state = o.mState.load(std::memory_order_relaxed);
+            std::swap(d.mMap, o.mMap);
+            std::swap(d.mTexels, o.mTexels);
+            std::swap(d.mCapacity, o.mCapacity);
+            std::swap(d.mFacts, o.mFacts);
+            std::swap(d.mSource, o.mSource);
+            std::swap(d.mReusable, o.mReusable);
+            d.mState.store(state, std::memory_order_relaxed);
+            o.mState.store(2, std::memory_order_relaxed);
+        }
+        return s32(run.mDecodedCount++);
+    }
+    return -1;
+}
+
 s32 DecodedEntry(RunState& run, const TexMap& t)
 {
     if (t.mImage == nullptr || u64{t.mWidth} * t.mHeight > kMaxDecodedTexels)
@@ -1407,10 +1476,7 @@ s32 DecodedEntry(RunState& run, const TexMap& t)
     // changes them draws the queued triangles first): its address names them.
     for (u32 i = 0; i < run.mDecodedCount; ++i)
     {
-        const TexMap& k = run.mDecoded[i].mMap;
-        if (k.mImage == t.mImage && k.mImageBytes == t.mImageBytes && k.mWidth == t.mWidth &&
-            k.mHeight == t.mHeight && k.mFormat == t.mFormat && k.mTlut == t.mTlut &&
-            k.mTlutFormat == t.mTlutFormat)
+        if (SameLevel(run.mDecoded[i].mMap, t))
         {
             return s32(i);
         }
@@ -1418,6 +1484,11 @@ s32 DecodedEntry(RunState& run, const TexMap& t)
     if (run.mDecodedCount == kMaxDecoded)
     {
         return -1;
+    }
+    const s32 reused = ReusedEntry(run, t);
+    if (reused >= 0)
+    {
+        return reused;
     }
     Decoded& d = run.mDecoded[run.mDecodedCount];
     const u32 texels = t.mWidth * t.mHeight;
@@ -1432,10 +1503,12 @@ s32 DecodedEntry(RunState& run, const TexMap& t)
         d.mCapacity = texels;
     }
     d.mMap = t;
+    d.mReusable = false;
     d.mState.store(0, std::memory_order_relaxed);
     d.mDemand.store(0, std::memory_order_relaxed);
     d.mNextRow.store(0, std::memory_order_relaxed);
     d.mRowsDone.store(0, std::memory_order_relaxed);
+    run.mDecodedSlots = std::max(run.mDecodedSlots, run.mDecodedCount + 1);
     return s32(run.mDecodedCount++);
 }
 
@@ -1482,6 +1555,8 @@ const u32* DecodedTexels(RunState& run, s32 entry, u32 pixels)
         if (d.mRowsDone.fetch_add(1, std::memory_order_acq_rel) + 1 == t.mHeight)
         {
             d.mFacts = FactsOf(d.mTexels, t.mWidth, t.mHeight);
+            d.mSource.Clear();
+            d.mReusable = !HasPalette(t) && d.mSource.Add(t.mImage, t.mImageBytes);
             d.mState.store(2, std::memory_order_release);
         }
     }
@@ -1608,17 +1683,21 @@ void LaneStages(Prepared& p)
     {
         narrow |= p.initialRegs[i / 4][i % 4] >= 0 && p.initialRegs[i / 4][i % 4] <= 255 ? 1u << i : 0;
     }
+    u32 total = 0;
+    bool compares = false;
     for (u32 st = 0; st < p.stages; ++st)
     {
         const StageInfo& g = p.stage[st];
+        compares = compares || g.compare;
         u32 n = 0;
+        p.laneFirst[st] = u8(total);
         for (u32 ch = 0; ch < 4; ++ch)
         {
             if (!((p.laneLive[st] >> ch) & 1))
             {
                 continue;
             }
-            LaneOp& o = p.laneOp[st][n++];
+            LaneOp& o = p.laneOp[total + n++];
             o.a = g.arg[0][ch];
             o.b = g.arg[1][ch];
             o.c = g.arg[2][ch];
@@ -1648,10 +1727,14 @@ void LaneStages(Prepared& p)
             o.lo = g.lo[ch];
             o.hi = g.hi[ch];
             // The lanes read a raster channel from the row's colours, swapped
-            // here, and a constant from the stage's own.
+            // here, and a texture colour and a constant from the stage's own.
             for (u8* index : {&o.a, &o.b, &o.c, &o.d})
             {
-                if (*index >= kBankRas && *index < kBankKonst)
+                if (*index >= kBankTex && *index < kBankRas)
+                {
+                    *index = u8(kLaneTex + st * 4 + (*index - kBankTex));
+                }
+                else if (*index >= kBankRas && *index < kBankKonst)
                 {
                     *index = g.chan < 2 ? u8(kLaneRas + g.chan * 4 + g.rasSwap.map[*index - kBankRas])
                                         : u8(kBankZero);
@@ -1674,6 +1757,20 @@ void LaneStages(Prepared& p)
             narrow = o.lo == 0 ? narrow | 1u << o.dest : narrow & ~(1u << o.dest);
         }
         p.laneOps[st] = u8(n);
+        total += n;
+    }
+    p.laneStretches = 0;
+    for (u32 i = 0; i < total && !compares; ++i)
+    {
+        LaneStretch* last = p.laneStretches != 0 ? &p.laneStretch[p.laneStretches - 1] : nullptr;
+        if (last != nullptr && last->form == p.laneOp[i].form)
+        {
+            ++last->count;
+        }
+        else
+        {
+            p.laneStretch[p.laneStretches++] = LaneStretch{p.laneOp[i].form, u8(i), 1};
+        }
     }
 }
 
@@ -2619,14 +2716,26 @@ struct LaneCombiner
                 bank[kLaneRas + c * 4 + ch] = in.ras[c][ch];
             }
         }
+        // All four channels of a stage's texture, one or more of them read.
+        for (u32 st = 0; st < p.stages; ++st)
+        {
+            for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
+            {
+                bank[kLaneTex + st * 4 + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
+            }
+        }
+        if (!g_bGeneralPaths && p.laneStretches != 0)
+        {
+            for (u32 i = 0; i < p.laneStretches; ++i)
+            {
+                Ops(p.laneStretch[i], p.laneOp);
+            }
+            Last(p.stage[p.stages - 1], out);
+            return;
+        }
         for (u32 st = 0; st < p.stages; ++st)
         {
             const StageInfo& g = p.stage[st];
-            // All four channels of the texture, one or more of them read.
-            for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
-            {
-                bank[kBankTex + k] = (VS)((texels[st] >> (24 - 8 * k)) & 255);
-            }
             if (g_bGeneralPaths || g.compare)
             {
                 // The stage's arguments as they name them, from the row's inputs
@@ -2639,11 +2748,18 @@ struct LaneCombiner
                 {
                     bank[kBankKonst + k] = Splat(g.konst[k]);
                 }
+                for (u32 k = 0; k < 4 && (reads[st] & 1); ++k)
+                {
+                    bank[kBankTex + k] = bank[kLaneTex + st * 4 + k];
+                }
                 Stage(g, st, st + 1 == p.stages, out);
             }
             else
             {
-                Ops(p.laneOp[st], p.laneOps[st]);
+                for (u32 i = p.laneFirst[st]; i < p.laneFirst[st] + p.laneOps[st]; ++i)
+                {
+                    Ops(LaneStretch{p.laneOp[i].form, u8(i), 1}, p.laneOp);
+                }
                 if (st + 1 == p.stages)
                 {
                     Last(g, out);
@@ -2652,85 +2768,118 @@ struct LaneCombiner
         }
     }
 
-    // A stage's channels as worked out for the run. Each channel reads only
-    // its own channel and the alpha of the registers and writes only its
-    // own, and alpha comes last: results go straight to the bank.
-    [[gnu::always_inline]] inline void Ops(const LaneOp* ops, u32 n)
+    // A stretch of channels as worked out for the run. Each channel reads
+    // only its own channel and the alpha of the registers and writes only its
+    // own, and a stage's alpha comes last: results go straight to the bank.
+    [[gnu::always_inline]] inline void Ops(const LaneStretch& stretch, const LaneOp* all)
     {
-        for (u32 i = 0; i < n; ++i)
+        const LaneOp* const ops = all + stretch.first;
+        const u32 n = stretch.count;
+        // What the lerp's general forms share: d·256 ± lerp, biased, scaled,
+        // rounded and clamped.
+        auto finish = [&](const LaneOp& o, const VS& lerp) __attribute__((always_inline))
         {
-            const LaneOp& o = ops[i];
-            VS lerp;
-            switch (o.form)
-            {
-            case kCopyD:
-                bank[o.dest] = MinLanes(MaxLanes(bank[o.d] << o.up, Splat(o.lo)), Splat(o.hi));
-                continue;
-            case kAddBD:
-                bank[o.dest] =
-                    MinLanes(MaxLanes((bank[o.d] + (bank[o.b] & 255)) << o.up, Splat(o.lo)), Splat(o.hi));
-                continue;
-            case kMulBC:
-            {
-                const VS c = bank[o.c] & 255;
-                const VS v = ((((bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
-                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
-                continue;
-            }
-            case kMulBCAddD:
-            {
-                const VS c = bank[o.c] & 255;
-                const VS v = (((bank[o.d] * 256 + (bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
-                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
-                continue;
-            }
-            case kLerpAB:
-            {
-                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
-                const VS v = ((((a << 8) + (b - a) * (c - (c == 255))) << o.up) + 128) >> 8;
-                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
-                continue;
-            }
-            // kMulBC and kLerpAB unscaled with no clamp: keep each pair in step.
-            case kMulBCWithin:
-            {
-                const VS c = bank[o.c] & 255;
-                bank[o.dest] = ((bank[o.b] & 255) * (c - (c == 255)) + 128) >> 8;
-                continue;
-            }
-            case kLerpABWithin:
-            {
-                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
-                bank[o.dest] = ((a << 8) + (b - a) * (c - (c == 255)) + 128) >> 8;
-                continue;
-            }
-            case kLerpNone:
-                lerp = Splat(0);
-                break;
-            case kLerpB:
-            {
-                const VS c = bank[o.c] & 255;
-                lerp = (bank[o.b] & 255) * (c - (c == 255));
-                break;
-            }
-            case kLerpBAll:
-                lerp = (bank[o.b] & 255) << 8;
-                break;
-            case kLerpAAll:
-                lerp = (bank[o.a] & 255) << 8;
-                break;
-            default:
-            {
-                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
-                lerp = (a << 8) + (b - a) * (c - (c == 255));
-                break;
-            }
-            }
             VS x = bank[o.d] * 256;
             x = o.sign < 0 ? x - lerp : x + lerp;
             x = ((x + o.bias) << o.up) + ((x + o.bias) >> 31 & s32{o.down}); // halving rounds towards zero
             x = x >> o.down;
             bank[o.dest] = MinLanes(MaxLanes((x + 128) >> 8, Splat(o.lo)), Splat(o.hi));
+        };
+        switch (stretch.form)
+        {
+        case kCopyD:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                bank[o.dest] = MinLanes(MaxLanes(bank[o.d] << o.up, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        case kAddBD:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                bank[o.dest] =
+                    MinLanes(MaxLanes((bank[o.d] + (bank[o.b] & 255)) << o.up, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        case kMulBC:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS c = bank[o.c] & 255;
+                const VS v = ((((bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        case kMulBCAddD:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS c = bank[o.c] & 255;
+                const VS v = (((bank[o.d] * 256 + (bank[o.b] & 255) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        case kLerpAB:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                const VS v = ((((a << 8) + (b - a) * (c - (c == 255))) << o.up) + 128) >> 8;
+                bank[o.dest] = MinLanes(MaxLanes(v, Splat(o.lo)), Splat(o.hi));
+            }
+            return;
+        // kMulBC and kLerpAB unscaled with no clamp: keep each pair in step.
+        case kMulBCWithin:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS c = bank[o.c] & 255;
+                bank[o.dest] = ((bank[o.b] & 255) * (c - (c == 255)) + 128) >> 8;
+            }
+            return;
+        case kLerpABWithin:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                bank[o.dest] = ((a << 8) + (b - a) * (c - (c == 255)) + 128) >> 8;
+            }
+            return;
+        case kLerpNone:
+            for (u32 i = 0; i < n; ++i)
+            {
+                finish(ops[i], Splat(0));
+            }
+            return;
+        case kLerpB:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS c = bank[o.c] & 255;
+                finish(o, (bank[o.b] & 255) * (c - (c == 255)));
+            }
+            return;
+        case kLerpBAll:
+            for (u32 i = 0; i < n; ++i)
+            {
+                finish(ops[i], (bank[ops[i].b] & 255) << 8);
+            }
+            return;
+        case kLerpAAll:
+            for (u32 i = 0; i < n; ++i)
+            {
+                finish(ops[i], (bank[ops[i].a] & 255) << 8);
+            }
+            return;
+        default:
+            for (u32 i = 0; i < n; ++i)
+            {
+                const LaneOp& o = ops[i];
+                const VS a = bank[o.a] & 255, b = bank[o.b] & 255, c = bank[o.c] & 255;
+                finish(o, (a << 8) + (b - a) * (c - (c == 255)));
+            }
+            return;
         }
     }
 
@@ -2877,6 +3026,26 @@ struct LaneCombiner
     }
 }
 
+// x / 255 for 0 <= x < 131070 (a blend's sum of two products of bytes, with
+// its rounding, reaches 2 * 255 * 255 + 127), in shifts and adds.
+template <typename T> [[gnu::always_inline]] constexpr T DivideBy255(const T& x)
+{
+    const T t = x + 1;
+    return (t + (t >> 8) + (t >> 16)) >> 8;
+}
+constexpr bool DividesBy255()
+{
+    for (s32 x = 0; x <= 2 * 255 * 255 + 127; ++x)
+    {
+        if (DivideBy255(x) != x / 255)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(DividesBy255(), "a blend's sums divide by 255 in shifts");
+
 // The blend of the lanes' colours over the stored ones from frame-buffer
 // place `at` on (format alpha, no fog or dither), written where a lane is
 // live and its alpha passes, as Finish and WriteMasks write one pixel: the
@@ -2922,7 +3091,7 @@ struct LaneCombiner
             {
                 const VS sf = BlendFactor(sMode, true, colour, dst, ch);
                 const VS df = BlendFactor(dMode, false, colour, dst, ch);
-                out = (colour[ch] * sf + dst[ch] * df + 127) / 255;
+                out = DivideBy255(colour[ch] * sf + dst[ch] * df + 127);
             }
             value |= (VU)MinLanes(MaxLanes(out, Splat(0)), Splat(255)) << (24 - 8 * ch);
         }
@@ -4338,8 +4507,7 @@ bool KeepReads(KeptBytes& read, const RunState& run)
                 {
                     return false;
                 }
-                const u32 format = t.mFormat & 15;
-                if (format == GX_TF_C4 || format == GX_TF_C8 || format == GX_TF_C14X2)
+                if (HasPalette(t))
                 {
                     const u32 slot = u32((t.mTlut - g_pState->tlut[0]) / 16384);
                     if (!read.Add(g_pState->tlut[slot], sizeof g_pState->tlut[slot]) ||

@@ -115,6 +115,38 @@ protected:
         GXEnd();
     }
 
+    // An RGBA8 texture of w × h, texel (x, y) being rgba(x, y) as 0xRRGGBBAA:
+    // 4 × 4 blocks of alpha and red pairs, then green and blue.
+    template <typename F> static void WriteRgba8(u8* image, u32 w, u32 h, const F& rgba)
+    {
+        const u32 blocks = (w + 3) / 4;
+        for (u32 y = 0; y < h; ++y)
+        {
+            for (u32 x = 0; x < w; ++x)
+            {
+                const u32 v = rgba(x, y);
+                u8* b = image + ((y / 4) * blocks + x / 4) * 64;
+                const u32 i = ((y % 4) * 4 + x % 4) * 2;
+                b[i] = u8(v);
+                b[i + 1] = u8(v >> 24);
+                b[32 + i] = u8(v >> 16);
+                b[32 + i + 1] = u8(v >> 8);
+            }
+        }
+    }
+
+    // One stage blending map 0's texels by their alpha over the frame
+    // buffer, at the vertices' texture coordinates.
+    static void BlendTexelsOver()
+    {
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetNumTevStages(1);
+        GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+        GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+    }
+
     // A texture of w × h in map `map`, each texel a function of its place.
     static void LoadTexture(u8* image, u32 w, u32 h, GXTexMapID map, GXTexFilter filter,
                             GXTexFmt format = GX_TF_RGBA8)
@@ -698,29 +730,16 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mName);
-        // RGBA8 in 4 × 4 blocks: alpha and red pairs, then green and blue.
-        const u32 blocks = (c.mW + 3) / 4;
-        for (u32 y = 0; y < c.mH; ++y)
-        {
-            for (u32 x = 0; x < c.mW; ++x)
-            {
-                const bool edge = x == 0 || y == 0 || x + 1 == c.mW || y + 1 == c.mH;
-                const u32 inner = (x * 2654435761u) ^ (y * 40503u);
-                u32 rgba = c.mOneColour ? 0xF0E0D000u | ((x * 37 + y * 23 + 5) & 255)
-                           : edge       ? 0x20406080u
-                                        : inner * 2246822519u;
-                if (x == c.mOddX && y == c.mOddY)
-                {
-                    rgba ^= c.mOddXor;
-                }
-                u8* b = s_pImage + ((y / 4) * blocks + x / 4) * 64;
-                const u32 i = ((y % 4) * 4 + x % 4) * 2;
-                b[i] = u8(rgba);
-                b[i + 1] = u8(rgba >> 24);
-                b[32 + i] = u8(rgba >> 16);
-                b[32 + i + 1] = u8(rgba >> 8);
-            }
-        }
+        WriteRgba8(s_pImage, c.mW, c.mH,
+                   [&](u32 x, u32 y)
+                   {
+                       const bool edge = x == 0 || y == 0 || x + 1 == c.mW || y + 1 == c.mH;
+                       const u32 inner = (x * 2654435761u) ^ (y * 40503u);
+                       const u32 rgba = c.mOneColour ? 0xF0E0D000u | ((x * 37 + y * 23 + 5) & 255)
+                                        : edge       ? 0x20406080u
+                                                     : inner * 2246822519u;
+                       return x == c.mOddX && y == c.mOddY ? rgba ^ c.mOddXor : rgba;
+                   });
         ExpectSameBothWays(
             20, 10, 130, 100,
             [&](u8*)
@@ -729,12 +748,7 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
                 GXInitTexObj(&obj, s_pImage, u16(c.mW), u16(c.mH), GX_TF_RGBA8, c.mWrapS, c.mWrapT, false);
                 GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
                 GXLoadTexObj(&obj, GX_TEXMAP0);
-                GXSetNumTexGens(1);
-                GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-                GXSetNumTevStages(1);
-                GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
-                GXSetTevOp(GX_TEVSTAGE0, GX_REPLACE);
-                GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                BlendTexelsOver();
                 GXSetZMode(true, GX_ALWAYS, true);
                 PositionColourTexFormat();
                 GXBegin(GX_QUADS, GX_VTXFMT1, 4);
@@ -749,6 +763,93 @@ TEST_F(GXFastPaths, TexturesOfOneEdgeOrOneColourGiveTheGeneralSamples)
                 GXEnd();
                 GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
             });
+    }
+}
+
+// Two textures drawn in one run and again, in the other order, in a later
+// one, the first's texels changed in between (one texel written in place,
+// the whole copied over from the frame buffer, or the same bytes taken as a
+// texture of another size) or left as they were, on one and three threads:
+// the later run draws what the texels are then, as the general ways draw it
+// from copies of them that no run has read before. The first texture is one
+// colour, its alpha changing, until the texel written differs in red.
+TEST_F(GXFastPaths, TexelsChangedBetweenRunsGiveTheGeneralPixelsOfTheNewTexels)
+{
+    constexpr u32 kBytes = 16 * 16 * 4;
+    enum Change
+    {
+        kUnchanged,
+        kTexelWritten,
+        kCopiedOver,
+        kOtherSize,
+    };
+    const auto oneColour = [](u32 x, u32 y) { return 0xF0E0D000u | ((x * 37 + y * 23 + 5) & 255); };
+    const auto written = [&](u32 x, u32 y) { return oneColour(x, y) ^ (x == 6 && y == 9 ? 0x01000000u : 0); };
+    const auto other = [](u32 x, u32 y) { return ((x * 2654435761u) ^ (y * 40503u)) * 2246822519u; };
+    static u8* s_pFirst = static_cast<u8*>(GXTestAlloc(kBytes));
+    static u8* s_pSecond = static_cast<u8*>(GXTestAlloc(kBytes));
+    const auto draw = [](const u8* image, u32 w, u32 h, float x0, float y0)
+    {
+        GXTexObj obj;
+        GXInitTexObj(&obj, const_cast<u8*>(image), u16(w), u16(h), GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+        GXInitTexObjLOD(&obj, GX_LINEAR, GX_LINEAR, 0, 0, 0, false, false, GX_ANISO_1);
+        GXLoadTexObj(&obj, GX_TEXMAP0);
+        PositionColourTexFormat();
+        GXBegin(GX_QUADS, GX_VTXFMT1, 4);
+        const float xs[4] = {x0, x0 + 57, x0 + 55, x0 + 2}, ys[4] = {y0, y0 + 3, y0 + 41, y0 + 37};
+        const float ss[4] = {-0.25f, 1.25f, 1.25f, -0.25f}, ts[4] = {-0.125f, -0.125f, 1.5f, 1.5f};
+        for (u32 i = 0; i < 4; ++i)
+        {
+            GXPosition3f32(xs[i], ys[i], -0.5f);
+            GXColor1u32(0xFFFFFFFFu);
+            GXTexCoord2f32(ss[i], ts[i]);
+        }
+        GXEnd();
+    };
+    for (u32 threads : {1u, 3u})
+    {
+        for (Change change : {kUnchanged, kTexelWritten, kCopiedOver, kOtherSize})
+        {
+            SCOPED_TRACE(testing::Message() << threads << " threads, change " << change);
+            Picture pictures[2];
+            for (bool general : {false, true})
+            {
+                SetUp();
+                GXHostSetThreads(threads);
+                GXHostSetGeneralPaths(general);
+                Pattern(20, 10, 170, 100);
+                BlendTexelsOver();
+                GXSetZMode(false, GX_ALWAYS, false);
+                WriteRgba8(s_pFirst, 16, 16, oneColour);
+                WriteRgba8(s_pSecond, 16, 16, other);
+                draw(s_pFirst, 16, 16, 21, 11);
+                draw(s_pSecond, 16, 16, 81, 11);
+                GXDrawDone();
+                // The general ways draw the later run from textures of their
+                // own, never read before.
+                u8* first = general ? static_cast<u8*>(GXTestAlloc(kBytes)) : s_pFirst;
+                u8* second = general ? static_cast<u8*>(GXTestAlloc(kBytes)) : s_pSecond;
+                std::memcpy(second, s_pSecond, kBytes);
+                std::memcpy(first, s_pFirst, kBytes);
+                if (change == kTexelWritten)
+                {
+                    WriteRgba8(first, 16, 16, written);
+                }
+                if (change == kCopiedOver)
+                {
+                    GXSetTexCopySrc(150, 60, 16, 16);
+                    GXSetTexCopyDst(16, 16, GX_TF_RGBA8, false);
+                    GXCopyTex(first, false);
+                }
+                const bool otherSize = change == kOtherSize;
+                draw(second, 16, 16, 21, 61);
+                draw(first, otherSize ? 8 : 16, otherSize ? 32 : 16, 81, 61);
+                GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+                static u8* s_pCopy = static_cast<u8*>(GXTestAlloc(kCopyBytes));
+                pictures[general] = Take(20, 10, 170, 100, s_pCopy);
+            }
+            EXPECT_TRUE(pictures[0].mColour == pictures[1].mColour) << "colours differ";
+        }
     }
 }
 
