@@ -19,6 +19,7 @@
 #include "ui/KyvAnimationManager.h"
 #include "ui/KyvAuxRender.h"
 #include "ui/KyvManager.h"
+#include "ui/KyvSystem.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ScreenInput.h"
 #include "ui/UIScreen.h"
@@ -744,6 +745,7 @@ void UIScreenManager::InstallScreenCalls()
     Entities::ManagerTenuraKyv::SetScreenMovieCall(&CallScreenMovie);
     Entities::ManagerTenuraKyv::SetScreenMovieTextCall(&CallScreenMovieText);
     Entities::ManagerTenuraKyv::SetStrapScreenSource(&GetStrapID);
+    Mirel::Kyv::KyvSystem::m_KyvCallbackFunction = &Entities::ManagerTenuraKyv::GenericKyvCallback;
 }
 
 s32 UIScreenManager::GetStrapID()

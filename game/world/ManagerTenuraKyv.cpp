@@ -359,6 +359,21 @@ void ManagerTenuraKyv::SetMenuBackgroundTitle(const char16_t* title)
         static_cast<void>(s_ScreenMovieTextCall(kMenuBackgroundScreen, "SetNewTitle", "%L", title));
 }
 
+void ManagerTenuraKyv::GenericKyvCallback(s32 kind, s32 value)
+{
+    if (kind == 0 || kind == 1)
+    {
+        if (s_ScreenMovieTextCall != nullptr)
+            static_cast<void>(s_ScreenMovieTextCall(kMenuBackgroundScreen,
+                                                    kind == 0 ? "ShowCallouts" : "UpdateCallouts", "%s",
+                                                    std::to_string(value).c_str()));
+    }
+    else if (kind == 2 && s_ScreenMovieCall != nullptr)
+    {
+        static_cast<void>(s_ScreenMovieCall(kMenuBackgroundScreen, "HideCallouts"));
+    }
+}
+
 ModuleBase* ManagerTenuraKyv::FindFirstModuleKYVScreen(s32 screen)
 {
     const ManagerEntity::iterator it(MakeKindOfBits({KindOf::KINDOF_HUD_KYVSCREEN}), MatchAnyBits);

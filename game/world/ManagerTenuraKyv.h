@@ -150,6 +150,11 @@ public:
     // "SetNewTitle" to the menu background's movie.
     void SetMenuBackgroundTitle(const char* title);
     void SetMenuBackgroundTitle(const char16_t* title);
+    // The movies' system object's callback ("CallFunction"): kind 0 shows the
+    // menu background's call-outs with the value, 1 updates them with it, 2
+    // hides them; any other kind does nothing. The UI screen layer, which
+    // sits above the game, installs it with its screen calls.
+    static void GenericKyvCallback(s32 kind, s32 value);
 
     // The main menu's two remembered list positions (0: the main list, 1:
     // the online sub-menu), both 0 at first. Another index stores nothing

@@ -36,6 +36,7 @@
 #include "tools/writers/StringTableWriter.h"
 #include "ui/KyvManager.h"
 #include "ui/KyvScreenModules.h"
+#include "ui/KyvSystem.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleHudDeeds.h"
 #include "ui/ModuleKYVScreen.h"
@@ -193,6 +194,28 @@ TEST_F(UiNatives, TheMainMenuGetsItsStateThenTheStatesRememberedSelection)
     }
     EXPECT_EQ(Call("SetMenuBackgroundTitle", {Lit("T_Options")}), 1);
     EXPECT_EQ(CallsOf(Mirel::UI::UIMenuBackground::kScreenId), Strings{"SetNewTitle T_Options"});
+}
+
+// A movie's system.CallFunction(kind, value) reaches the menu background's
+// call-outs through the UI manager once the screen calls are installed.
+TEST_F(UiNatives, TheMoviesSystemCallbackDrivesTheMenuBackgroundsCallouts)
+{
+    UIScreenManager::InstallScreenCalls();
+    ASSERT_EQ(Mirel::Kyv::KyvSystem::m_KyvCallbackFunction, &ManagerTenuraKyv::GenericKyvCallback);
+    const struct
+    {
+        s32 kind, value;
+        Strings calls;
+    } cases[] = {{0, 3, {"ShowCallouts 3"}},
+                 {1, -7, {"UpdateCallouts -7"}},
+                 {2, 9, {"HideCallouts"}},
+                 {3, 1, {}},
+                 {-1, 1, {}}};
+    for (const auto& c : cases)
+    {
+        Mirel::Kyv::KyvSystem::m_KyvCallbackFunction(c.kind, c.value);
+        EXPECT_EQ(CallsOf(ManagerTenuraKyv::kMenuBackgroundScreen), c.calls) << "kind " << c.kind;
+    }
 }
 
 TEST_F(UiNatives, PopupsGoOutOnlyWhileTheirScreensKindIsInTheLevel)
