@@ -328,9 +328,10 @@ bool AddStickInput(s32 controller, bool pressAllowed, u32 slot, KyvInputType neg
     return false;
 }
 
-// The UI manager's open and close calls count as made: the program loads no
-// screen's container into the table yet, so no screen would ever show and
-// every screen's state would stay closed.
+// The UI manager's open and close calls count as made, whether or not the
+// screen's movie is in its level: a screen whose container never streams in
+// (the sample disc carries none) would otherwise keep its state closed, and
+// the headless game's screens would never move on.
 bool CallScreenMovie(s32 screen, const char* function)
 {
     static_cast<void>(UIScreenManager::CallKyvFunctionNoArg(screen, function));
