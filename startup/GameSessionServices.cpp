@@ -22,6 +22,7 @@
 #include "ui/ModuleHud.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/ModuleSpeedDie.h"
 #include "ui/TQClientsPresenter.h"
 #include "ui/UIScreenManager.h"
 
@@ -111,6 +112,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     p.m_pGameShell = Tenura::GetSingleton();
     p.m_pPropertyManagement = &Entities::ModulePropertyManagement::GetPortfolio();
     p.m_pHud = Entities::ModuleHud::GetPresenter();
+    p.m_pBonusDie = Entities::ModuleSpeedDie::GetPresenter();
     p.m_pScreenManager = Mirel::UI::UIScreenManager::GetPresenter();
     p.m_pUIManager = Entities::ManagerTenuraKyv::GetSingleton();
     p.m_pSequenceSkipper = Entities::ManagerSequenceSkipper::GetSingleton();
