@@ -105,7 +105,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     TenuraSession::sServices services;
     Tenz::sTQPresenter& p = services.presenter;
     p.m_pMessageBox = &Tenz::gTQGameSceneMessageBox;
-    p.m_pCardScreen = Entities::ModuleSkellanCard::GetSingleton();
+    p.m_pCardScreen = Entities::CardScreenPresenter::GetSingleton();
     p.m_pAuctionScreen = Entities::ModuleAuction::GetSingleton();
     p.m_pJailAnimation = &s_JailAnimation;
     p.m_pPropertyTag = &s_PropertyTags;
@@ -124,7 +124,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
 
     Entities::ModuleAuction::GetSingleton()->Bind(&session.GetSceneCallbacks());
     services.screens[services.numScreens++] = Entities::ModuleAuction::GetSingleton();
-    services.screens[services.numScreens++] = Entities::ModuleSkellanCard::GetSingleton();
+    services.screens[services.numScreens++] = Entities::CardScreenPresenter::GetSingleton();
     if (Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton())
     {
         towers->Initialize();
