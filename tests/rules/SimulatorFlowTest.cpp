@@ -533,23 +533,29 @@ TEST_F(FlowTable, TheBonusDieMarksFollowTheRollTheHostsMoveAndTheEndOfTheTurn)
                   c.mark != nullptr ? std::vector<std::string>{c.mark} : std::vector<std::string>{});
     }
 
-    // The host face starts the host's move instead of the accounts.
+    // The host face starts the host's move instead of the accounts and takes
+    // the host's mark away; any other face goes to the accounts and keeps the
+    // marks.
     P(0).m_CurrentPlayerStatus = ePS_OnBoard;
-    long host[3] = {1, 3, 4};
-    sim.DiceRollFinished(0, 3, host);
-    bonusDie.marks.clear();
-    (void)P(0).SetTurnState(S::START_ACCOUNTS);
-    sim.PlayerStartAccounts(0);
-    EXPECT_EQ(P(0).m_ePlayerState, S::SPEED_DIE_MR_TENURA_MOVE);
-    EXPECT_EQ(bonusDie.marks, std::vector<std::string>{"hide-host 0"});
-    // Any other face goes to the accounts and keeps the marks.
-    long number[3] = {1, 3, 2};
-    sim.DiceRollFinished(0, 3, number);
-    bonusDie.marks.clear();
-    (void)P(0).SetTurnState(S::START_ACCOUNTS);
-    sim.PlayerStartAccounts(0);
-    EXPECT_EQ(P(0).m_ePlayerState, S::ACCOUNTS);
-    EXPECT_TRUE(bonusDie.marks.empty());
+    const struct
+    {
+        long faces[3];
+        S::eTQPlayerTurnState next;
+        std::vector<std::string> marks;
+    } starts[] = {
+        {{1, 3, 4}, S::SPEED_DIE_MR_TENURA_MOVE, {"hide-host 0"}},
+        {{1, 3, 2}, S::ACCOUNTS, {}},
+    };
+    for (const auto& c : starts)
+    {
+        long faces[3] = {c.faces[0], c.faces[1], c.faces[2]};
+        sim.DiceRollFinished(0, 3, faces);
+        bonusDie.marks.clear();
+        (void)P(0).SetTurnState(S::START_ACCOUNTS);
+        sim.PlayerStartAccounts(0);
+        EXPECT_EQ(P(0).m_ePlayerState, c.next);
+        EXPECT_EQ(bonusDie.marks, c.marks);
+    }
 
     sim.PlayerEndTurn(0);
     P(1).SetMoney(0);
