@@ -12,8 +12,10 @@
 #include "tests/ui/UiHostTestSupport.h"
 #include "tests/ui/UiTick.h"
 #include "tests/ui/UixWriter.h"
+#include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ModuleSkellanCard.h"
+#include "uiruntime/KyvValue/KyvObject.h"
 
 namespace
 {
@@ -222,6 +224,22 @@ TEST_F(CardScreen, WithoutTheMovieTheCardIsDismissedAfterItsMinimum)
     EXPECT_TRUE(UIScreenManager::CallKyvFunctionNoArg(6, "CloseScreen"));
     EXPECT_EQ(MovieTraces(), std::vector<std::string>{"CloseScreen"});
     EXPECT_TRUE(Logged("ui screen 6 closed"));
+}
+
+// The game's movie service gives the card movie its object each time it
+// starts the runtime.
+TEST(CardScreenObject, TheMovieServiceRegistersItAsItStarts)
+{
+    UiHostTest::Start();
+    for (int start = 0; start < 2; ++start)
+    {
+        Mirel::Kyv::KyvManager movies(nullptr, Mirel::Kyv::KyvManager::GameOptions());
+        ASSERT_TRUE(movies.StartKyvService());
+        const JxStringC name("UISkellanCard");
+        KyvValue* object = gpGlobalExtensionObject->GetNativeHashVirtual()->Lookup(&name);
+        EXPECT_NE(dynamic_cast<Mirel::UI::UISkellanCard*>(object), nullptr) << "start " << start;
+    }
+    UiHostTest::Stop();
 }
 
 } // namespace
