@@ -11,9 +11,9 @@
 // CardScreenPresenter is the rules engine's card screen and a screen the game
 // session steps. While the screen's movie shows, a drawn card goes to the
 // module and counts as dismissed once the module is no longer active. Without
-// the movie the card stays up for the 3000 ms minimum and then counts as
-// dismissed (no viewer holds it longer). Its calls are written to the scene
-// log. Main thread only.
+// the movie (or once it went from under the card) the card stays up for the
+// 3000 ms minimum and then counts as dismissed (no viewer holds it longer).
+// Its calls are written to the scene log. Main thread only.
 #pragma once
 
 #include <string>
@@ -92,10 +92,14 @@ public:
 
     [[nodiscard]] static CardScreenPresenter* GetSingleton();
 
-    // One frame at game time nowMs.
+    // One frame at game time nowMs. A card whose movie went (its screen
+    // closed under it) waits out the minimum instead: nothing would dismiss
+    // it on the movie any more.
     void Update(u32 nowMs)
     {
         const bool shownLongEnough = IsShownLongEnough();
+        if (m_bOnMovie && !ModuleSkellanCard::HasMovie())
+            m_bOnMovie = false;
         m_Now = nowMs;
         m_bUpdateEndedMinimum = !shownLongEnough && IsShownLongEnough();
     }

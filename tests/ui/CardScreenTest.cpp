@@ -174,6 +174,27 @@ TEST_F(CardScreen, AComputersCardClosesOnceFiveSecondsAfterItOpened)
     EXPECT_FALSE(Module().m_IsActive);
 }
 
+// The card's screen closes under a card (a script closing every screen): no
+// press and no countdown can end it on the movie, so it waits out the
+// minimum as without the movie.
+TEST_F(CardScreen, ACardWhoseMovieWentIsDismissedAfterItsMinimum)
+{
+    StreamMovie();
+    const u32 shown = m_Now;
+    Draw(Tenz::eTQCardViewer_LocalHuman);
+    Frame(1000);
+    UIScreenManager::CloseAllScreens(false);
+    ASSERT_FALSE(ModuleSkellanCard::HasMovie());
+    Frame(1);
+    EXPECT_FALSE(Presenter().IsCardDismissed(1));
+    EXPECT_EQ(Presenter().NextOwnWork(m_Now), shown + CardScreenPresenter::kMinimumShownMs);
+    Frame(CardScreenPresenter::kMinimumShownMs - 1001);
+    EXPECT_TRUE(Presenter().IsCardDismissed(1));
+    EXPECT_EQ(Presenter().NextWork(m_Now), m_Now) << "the rules read the dismissal next";
+    Presenter().HideCard();
+    EXPECT_FALSE(Module().IsKyvScreenActive());
+}
+
 TEST_F(CardScreen, OnlineTheMovieIsToldWhenThisConsolesPersonDidNotDrawTheCard)
 {
     StreamMovie();
