@@ -258,7 +258,7 @@ void DriveTrigger(Reader& in, std::string (&buttons)[3])
     if (result < OKBUTTON || result > DialogResult_TOTAL)
         std::abort();
     if (in.Byte() % 4 == 0)
-        Entities::ModuleSkellanCard::GetSingleton()->HideCard();
+        Entities::CardScreenPresenter::GetSingleton()->HideCard();
 }
 
 } // namespace

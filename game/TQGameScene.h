@@ -134,7 +134,6 @@ public:
     void UpdateHud(u32, s32, s32) override {}
     void ShowDoubles(u32, s32) override {}
     void ShowStopDiceCallout(u32) override {}
-    void ShowBonusDieDisplay(u32, s32) override {}
     void ShowDecisionTimer(u32, u32, bool) override {}
     // The board has no entities yet: their messages are logged.
     void SendSquareEntityMessage(s32 square, eTQEntityMessage message) override;

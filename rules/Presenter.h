@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rules/PresenterAuctionScreen.h"
+#include "rules/PresenterBonusDie.h"
 #include "rules/PresenterCardScreen.h"
 #include "rules/PresenterGameScene.h"
 #include "rules/PresenterGameShell.h"
@@ -36,6 +37,7 @@ struct sTQPresenter
     iTQPresenterHostCameo* m_pHostCameo = nullptr;
     iTQPresenterSequenceSkipper* m_pSequenceSkipper = nullptr;
     iTQPresenterHud* m_pHud = nullptr;
+    iTQPresenterBonusDie* m_pBonusDie = nullptr;
     iTQPresenterScreenManager* m_pScreenManager = nullptr;
 };
 

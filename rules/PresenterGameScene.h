@@ -137,7 +137,6 @@ public:
     virtual void UpdateHud(u32 player, s32 cash, s32 totalWorth) = 0;
     virtual void ShowDoubles(u32 player, s32 count) = 0; // count 0 hides
     virtual void ShowStopDiceCallout(u32 player) = 0;
-    virtual void ShowBonusDieDisplay(u32 player, s32 display) = 0; // 0: hide all
     virtual void ShowDecisionTimer(u32 player, u32 type, bool show) = 0;
 
     // The board's entities: a message to the scene entity of one square, or to

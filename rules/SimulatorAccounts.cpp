@@ -43,6 +43,8 @@ void cTQCSimulator::PlayerStartAccounts(u32 playerId)
             m_Presenter.m_pScene->PlayAvatarAnimation(-1, "Thinking");
         (void)player->SetTurnState(eTQPlayerTurnState::SPEED_DIE_MR_TENURA_MOVE);
         player->ResetSpeedDie();
+        if (m_Presenter.m_pBonusDie != nullptr)
+            m_Presenter.m_pBonusDie->HideHost(playerId);
     }
     else
     {

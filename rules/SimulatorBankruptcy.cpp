@@ -66,9 +66,10 @@ void cTQCSimulator::PlayerBankrupt(u32 playerId, bool)
             scene->TriggerAudioEvent(kAudioStopAllVoices);
             scene->TriggerAudioEvent(tutorial ? kAudioTutorialBankruptcy : kAudioBankruptcy);
         }
-        scene->ShowBonusDieDisplay(playerId, 0);
         scene->ShowGameMessage(46, "T_BadLuckBankrupt", player->GetName(), nullptr, nullptr);
     }
+    if (m_Presenter.m_pBonusDie != nullptr)
+        m_Presenter.m_pBonusDie->HideAll(playerId);
     if (m_EndGameStateStatus != eEGS_Finished)
         m_EndGameStateStatus = ENDGAMESTATE_BANKRUPTCY;
     (void)player->SetTurnState(eTQPlayerTurnState::POST_BANKRUPT);

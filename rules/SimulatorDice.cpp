@@ -194,17 +194,17 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
     const bool speed = IsSpeedDieRoll(player);
     const bool dbl = p->WasDoubleRolled();
     const SpeedDieResult result = GetSpeedDieResult(player);
-    if (!dbl && speed && result == SPEEDDIERESULT_MR_TENURA && scene != nullptr)
-        scene->ShowBonusDieDisplay(player, 1);
+    iTQPresenterBonusDie* bonusDie = m_Presenter.m_pBonusDie;
+    if (!dbl && speed && result == SPEEDDIERESULT_MR_TENURA && bonusDie != nullptr)
+        bonusDie->ShowHost(player);
     if (speed && p->Was15Rolled() && p->GetPlayerType() == ePT_Human && scene != nullptr)
         scene->TriggerAchievement(player, 20);
     if (speed && p->WasTripleRolled())
     {
         if (scene != nullptr)
-        {
             scene->PlayAvatarAnimation(static_cast<s32>(player), "Surprise");
-            scene->ShowBonusDieDisplay(player, 3);
-        }
+        if (bonusDie != nullptr)
+            bonusDie->ShowTriples(player);
         // The request goes to every simulator (which ignore it) and to the
         // player's own client, which chooses the square; a choice left from an
         // earlier roll of the turn is no answer to it.
@@ -228,9 +228,10 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
         if (scene != nullptr)
         {
             scene->TriggerAudioEvent(82);
-            scene->ShowBonusDieDisplay(player, 2);
             scene->PlayAvatarAnimation(-1, "Happy");
         }
+        if (bonusDie != nullptr)
+            bonusDie->ShowBus(player);
         // A choice left from an earlier roll of the turn is no answer.
         p->SetPlayerSpeedDieBusChoice(-1);
         const u32 address = GetClientAddress(player);
@@ -269,19 +270,18 @@ void cTQCSimulator::DiceZoomFinishedToMove(u32 player)
             if (bus)
             {
                 if (scene != nullptr)
-                {
                     scene->TriggerAudioEvent(82);
-                    scene->ShowBonusDieDisplay(player, 2);
-                }
+                if (bonusDie != nullptr)
+                    bonusDie->ShowBus(player);
                 p->SetPlayerSpeedDieBusChoice(-1);
                 const u32 address = GetClientAddress(player);
                 if (address != kNoUID)
                     Send(address, TenuraTransactionType::SPEED_DIE_BUS_CHOICE, TH::sReadyId{player});
                 next = eTQPlayerTurnState::SPEED_DIE_BUS_CHOICE;
             }
-            else if (speed && result == SPEEDDIERESULT_MR_TENURA && scene != nullptr)
+            else if (speed && result == SPEEDDIERESULT_MR_TENURA && bonusDie != nullptr)
             {
-                scene->ShowBonusDieDisplay(player, 1);
+                bonusDie->ShowHost(player);
             }
         }
     }

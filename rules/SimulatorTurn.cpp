@@ -220,13 +220,14 @@ void cTQCSimulator::PlayerEndTurn(u32 player)
         scene->TriggerEvent(eTQE_EndTileProcessing, player, tile, false);
         if (scene->HasHud() && !(p->m_bInJail || p->GetPlayerStatus() == ePS_InJail))
             scene->ShowDoubles(player, 0);
-        scene->ShowBonusDieDisplay(player, 0);
     }
     else
     {
         // No scene shows the end of the turn: nothing would call EndRound.
         EndRound();
     }
+    if (m_Presenter.m_pBonusDie != nullptr)
+        m_Presenter.m_pBonusDie->HideAll(player);
     if (m_Presenter.m_pGameShell != nullptr && m_Presenter.m_pGameShell->IsProfileGameLoaded())
         p->m_bGOCheckedAtLoad = false;
 }

@@ -22,6 +22,7 @@
 #include "ui/ModuleHud.h"
 #include "ui/ModulePropertyManagement.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/ModuleSpeedDie.h"
 #include "ui/TQClientsPresenter.h"
 #include "ui/UIScreenManager.h"
 
@@ -104,13 +105,14 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
     TenuraSession::sServices services;
     Tenz::sTQPresenter& p = services.presenter;
     p.m_pMessageBox = &Tenz::gTQGameSceneMessageBox;
-    p.m_pCardScreen = Entities::ModuleSkellanCard::GetSingleton();
+    p.m_pCardScreen = Entities::CardScreenPresenter::GetSingleton();
     p.m_pAuctionScreen = Entities::ModuleAuction::GetSingleton();
     p.m_pJailAnimation = &s_JailAnimation;
     p.m_pPropertyTag = &s_PropertyTags;
     p.m_pGameShell = Tenura::GetSingleton();
     p.m_pPropertyManagement = &Entities::ModulePropertyManagement::GetPortfolio();
     p.m_pHud = Entities::ModuleHud::GetPresenter();
+    p.m_pBonusDie = Entities::ModuleSpeedDie::GetPresenter();
     p.m_pScreenManager = Mirel::UI::UIScreenManager::GetPresenter();
     p.m_pUIManager = Entities::ManagerTenuraKyv::GetSingleton();
     p.m_pSequenceSkipper = Entities::ManagerSequenceSkipper::GetSingleton();
@@ -122,7 +124,7 @@ const TenuraSession::sServices& GameSessionServices(TenuraSession& session, Tenz
 
     Entities::ModuleAuction::GetSingleton()->Bind(&session.GetSceneCallbacks());
     services.screens[services.numScreens++] = Entities::ModuleAuction::GetSingleton();
-    services.screens[services.numScreens++] = Entities::ModuleSkellanCard::GetSingleton();
+    services.screens[services.numScreens++] = Entities::CardScreenPresenter::GetSingleton();
     if (Entities::ManagerHQTowers* towers = Entities::ManagerHQTowers::GetSingleton())
     {
         towers->Initialize();

@@ -1130,7 +1130,7 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
     rolls.sim = &sim;
     watch.sim = &sim;
     watch.scene = &scene;
-    Entities::ModuleSkellanCard& cardScreen = *Entities::ModuleSkellanCard::GetSingleton();
+    const Entities::CardScreenPresenter& cardScreen = *Entities::CardScreenPresenter::GetSingleton();
 
     cTQCClient* clients[kNumSeats] = {};
     TableSim::ScriptedHuman scripts[kNumSeats];
@@ -1355,9 +1355,9 @@ bool PlayOneGame(const GameOptions& o, s32 gameIndex, GameTrace& trace, SceneTap
             news.tradeRefused = sim.m_NumTradesRefused != lastRefused;
             news.tradeFrom = tap.GetAnswerFrom();
             news.tradeTo = tap.GetAnswerTo();
-            news.cardShown = cardScreen.m_IsActive && !lastCardShown;
+            news.cardShown = cardScreen.IsShowing() && !lastCardShown;
             story.Frame(gs, was, before, news);
-            lastCardShown = cardScreen.m_IsActive;
+            lastCardShown = cardScreen.IsShowing();
             lastAccepted = sim.m_NumTradesAccepted;
             lastRefused = sim.m_NumTradesRefused;
         }

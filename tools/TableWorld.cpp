@@ -28,6 +28,7 @@
 #include "streaming/ZoneVisibility.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
+#include "ui/ModuleSkellanCard.h"
 
 namespace TableSim
 {

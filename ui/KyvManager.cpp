@@ -20,6 +20,7 @@
 #include "ui/KyvSystem.h"
 #include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
+#include "ui/ModuleSkellanCard.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvRuntime.h"
 
@@ -251,6 +252,8 @@ bool KyvManager::StartKyvService()
     if (!KyvSystem::RegisterExtension())
         Trace::Line(Trace::kUi, "the movies' system object was not registered");
     static_cast<void>(KyvScreenObject::RegisterScreenObjects());
+    if (!UI::UISkellanCard::RegisterExtension())
+        Trace::Line(Trace::kUi, "the card screen's movie object was not registered");
     m_bServiceStarted = true;
     return true;
 }

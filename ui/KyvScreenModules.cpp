@@ -13,7 +13,6 @@
 #include "rules/state/TQCGameState.h"
 #include "rules/state/TQPlayerState.h"
 #include "ui/ModuleHud.h"
-#include "ui/ModuleSkellanCard.h"
 #include "ui/ScreenModuleSupport.h"
 #include "ui/ScreenNatives.h"
 #include "ui/UIScreenManager.h"
@@ -196,39 +195,6 @@ void ModuleMenuPopup::ScreenIsClosed()
         UIScreenManager::EnableKyvReticle(m_PrevReticleState);
     m_IsActive = false;
     m_CountDownTimer.Reset();
-}
-
-KILNOR_MODULE_FACTORY(BlueprintModuleSkellanCard, ModuleSkellanCardScreen)
-
-void ModuleSkellanCardScreen::LoadPostProcess()
-{
-    m_Entity.DoRegisterForMessage(KilnorMessage::MESSAGE_LAUNCH_SKELLAN_CARD, this);
-}
-
-bool ModuleSkellanCardScreen::HandleMessage(const Message& message, u32 sender)
-{
-    (void)sender;
-    if (message.GetId() == KilnorMessage::MESSAGE_LAUNCH_SKELLAN_CARD)
-        if (const SkellanCardPopup* card = GetPayload<SkellanCardPopup>(message))
-            ModuleSkellanCard::GetSingleton()->LaunchCard(*card);
-    return true;
-}
-
-bool ModuleSkellanCardScreen::IsKyvScreenActive() const
-{
-    return ModuleSkellanCard::GetSingleton()->m_IsActive;
-}
-
-bool ModuleSkellanCardScreen::GetKilnishModuleData(s32 typeHash, s32 attribute, s32& out)
-{
-    return ScreenModules::GetBaseScriptData<ModuleBase>(*this, "ModuleSkellanCardGet", typeHash, attribute,
-                                                        out);
-}
-
-bool ModuleSkellanCardScreen::SetKilnishModuleData(s32 typeHash, s32 attribute, s32 value)
-{
-    return ScreenModules::SetBaseScriptData<ModuleBase>(*this, "ModuleSkellanCardSet", typeHash, attribute,
-                                                        value);
 }
 
 } // namespace Entities

@@ -1,7 +1,6 @@
-// The UI screens' entity modules as the game's trigger entity reaches them:
-// the menu popup (kind KINDOF_MENUPOPUP, screen 4) and the card screen
-// (KINDOF_SKELLAN_CARD, without its movie). The heads-up display is
-// ModuleHud's.
+// The menu popup's entity module (kind KINDOF_MENUPOPUP, screen 4) as the
+// game's trigger entity reaches it. The heads-up display is ModuleHud's and
+// the card screen ModuleSkellanCard's.
 //
 // The menu popup is the game's modal message box: its start message fills the
 // movie ("SetPopupData", "SetConnecting") and opens it; it is up until a
@@ -16,8 +15,7 @@
 // A popup opened while a computer has the on-screen control (the UI's current
 // player) closes by itself, without an answer, 3 s of game time after it
 // opened: the computer answers through the rules engine.
-// The card screen hands a drawn card to the headless ModuleSkellanCard. Each
-// writes its screen's calls to the scene log. Main thread only.
+// Its screen's calls are written to the scene log. Main thread only.
 #pragma once
 
 #include "entities/Entity.h"
@@ -83,31 +81,12 @@ private:
     static inline ModuleMenuPopup* s_pModule = nullptr;
 };
 
-class ModuleSkellanCardScreen final : public ModuleBase, public iKyvScreenActivity
-{
-public:
-    using ModuleBase::ModuleBase;
-    bool HandleMessage(const Message& message, u32 sender) override;
-    // Registers for MESSAGE_LAUNCH_SKELLAN_CARD.
-    void LoadPostProcess() override;
-    // The headless card screen shows a card.
-    [[nodiscard]] bool IsKyvScreenActive() const override;
-    // "ModuleSkellanCardGet/Set" answer nothing.
-    KILNOR_SCRIPT_ACCESS_DECL;
-};
-
 class BlueprintModuleMenuPopup final : public BlueprintModuleBase
 {
 public:
     BlueprintModuleMenuPopup() { SetKindOf(KindOf::KINDOF_MENUPOPUP); }
     ModuleBase* InstantiateModule(Entity& entity) override { return new ModuleMenuPopup(this, entity); }
     static BlueprintModuleBase* Construct();
-};
-class BlueprintModuleSkellanCard final : public BlueprintModuleBase
-{
-public:
-    BlueprintModuleSkellanCard() { SetKindOf(KindOf::KINDOF_SKELLAN_CARD); }
-    KILNOR_MODULE_FACTORY_DECL;
 };
 
 } // namespace Entities

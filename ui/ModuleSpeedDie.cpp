@@ -21,9 +21,32 @@ void CallForPlayer(const char* function, u32 player)
                                                    static_cast<int>(player));
 }
 
+class BonusDiePresenter final : public Tenz::iTQPresenterBonusDie
+{
+public:
+    void ShowTriples(u32 player) override { Forward(&ModuleSpeedDie::ShowTriples, player); }
+    void ShowHost(u32 player) override { Forward(&ModuleSpeedDie::ShowMrTenz, player); }
+    void HideHost(u32 player) override { Forward(&ModuleSpeedDie::HideMrTenz, player); }
+    void ShowBus(u32 player) override { Forward(&ModuleSpeedDie::ShowTheBus, player); }
+    void HideAll(u32 player) override { Forward(&ModuleSpeedDie::HideAll, player); }
+
+private:
+    static void Forward(void (ModuleSpeedDie::*mark)(u32) const, u32 player)
+    {
+        if (const ModuleSpeedDie* screen = ModuleSpeedDie::GetModule())
+            (screen->*mark)(player);
+    }
+};
+
 } // namespace
 
 KILNOR_MODULE_FACTORY(BlueprintModuleSpeedDie, ModuleSpeedDie)
+
+Tenz::iTQPresenterBonusDie* ModuleSpeedDie::GetPresenter()
+{
+    static BonusDiePresenter s_Presenter;
+    return &s_Presenter;
+}
 
 ModuleSpeedDie::ModuleSpeedDie(BlueprintModuleBase* blueprint, Entity& entity) : ModuleBase(blueprint, entity)
 {

@@ -1,7 +1,8 @@
 // The bonus-die screen (screen 18): per player, the special faces the
 // player's last roll of the bonus die produced (triples, the host character,
 // the bus). It opens when play begins and stays up until the game ends; the
-// rules engine shows and hides the marks as rolls happen and turns end. The
+// rules engine shows and hides the marks as rolls happen and turns end,
+// through GetPresenter, which forwards to the module while there is one. The
 // screen's one module is reached through GetModule (null while there is
 // none). Every movie call is written to the scene log besides. Main thread
 // only.
@@ -11,6 +12,7 @@
 #include "entities/Enums/BlueprintModuleBase.h"
 #include "entities/ModuleBase.h"
 #include "entities/modules/ModuleDeclare.h"
+#include "rules/PresenterBonusDie.h"
 #include "uiruntime/SDK/KyvExtObject.h"
 
 namespace Entities
@@ -24,6 +26,8 @@ public:
     ModuleSpeedDie(BlueprintModuleBase* blueprint, Entity& entity);
     ~ModuleSpeedDie() override;
     [[nodiscard]] static ModuleSpeedDie* GetModule() { return m_SpeedDieModule; }
+    // The rules engine's way to the marks: nothing while no module exists.
+    [[nodiscard]] static Tenz::iTQPresenterBonusDie* GetPresenter();
 
     // MESSAGE_LAUNCH_SPEEDDIESELECTION opens the screen,
     // MESSAGE_CLOSE_SPEEDDIESELECTION closes it and

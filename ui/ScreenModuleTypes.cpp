@@ -27,6 +27,7 @@
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModulePreGameLandingScreen.h"
 #include "ui/ModulePropertyManagement.h"
+#include "ui/ModuleSkellanCard.h"
 #include "ui/ModuleSpeedDie.h"
 #include "ui/ModuleSystemPopups.h"
 #include "ui/ModuleTestOnline.h"

@@ -36,7 +36,7 @@ protected:
     {
         World::SetUp();
         gTQGameSceneMessageBox = Tenz::cTQGameSceneMessageBox();
-        ModuleSkellanCard::GetSingleton()->HideCard();
+        CardScreenPresenter::GetSingleton()->HideCard();
         m_Trigger = Make<BlueprintModuleKyvTrigger>("UITrigger");
     }
     void TearDown() override
@@ -271,16 +271,16 @@ TEST_F(KyvTrigger, InformationAndCardsGoToTheirScreens)
     lines.clear();
     gTQGameSceneMessageBox.SetupCard(6, Tenz::TOLVANE_CHEST, Tenz::AI);
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD, u"Bank error", "T_Ok"));
-    EXPECT_TRUE(ModuleSkellanCard::GetSingleton()->m_IsActive);
+    ASSERT_NE(ModuleSkellanCard::GetModule(), nullptr);
+    EXPECT_TRUE(ModuleSkellanCard::GetModule()->m_IsActive);
     EXPECT_TRUE(Trigger().IsKyvScreenActive());
-    ModuleSkellanCard::GetSingleton()->HideCard();
+    ModuleSkellanCard::GetModule()->CloseScreen();
+    EXPECT_FALSE(Trigger().IsKyvScreenActive());
     // With no card recorded: pile 2, card -1.
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_SKELLAN_CARD, u"Again", "T_Ok"));
     SceneLog::SetSink(nullptr, nullptr);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("\"Bank error\" pile 1 card 6 player-type 2"), std::string::npos) << lines[0];
-    EXPECT_NE(lines.back().find("\"Again\" pile 2 card 4294967295 player-type 3"), std::string::npos)
-        << lines.back();
+    for (const char* card : {"kyv 6 SetCard 1 6 Bank error", "kyv 6 SetCard 2 -1 Again"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), card), lines.end()) << card;
     // A shorter text after longer ones of every kind shows alone (it waits
     // for the popup showing).
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE, u"Go", "T_Ok"));

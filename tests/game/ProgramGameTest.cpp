@@ -243,7 +243,7 @@ TEST_F(ProgramGame, AnAuctionOfTheProgramsGameRunsToItsEndThroughTheSession)
         presenter.m_pAuctionScreen, presenter.m_pJailAnimation, presenter.m_pPropertyTag,
         presenter.m_pTowerManager,  presenter.m_pGameShell,     presenter.m_pPropertyManagement,
         presenter.m_pUIManager,     presenter.m_pHostCameo,     presenter.m_pSequenceSkipper,
-        presenter.m_pHud,
+        presenter.m_pHud,           presenter.m_pBonusDie,
     };
     for (const void* service : services)
         EXPECT_NE(service, nullptr);

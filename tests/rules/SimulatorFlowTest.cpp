@@ -503,6 +503,66 @@ TEST_F(FlowTable, BonusDieFacesAndWhenTheDieIsUsed)
     }
 }
 
+// The end of the dice zoom shows the mark the bonus die earned; the host's
+// move takes the host's mark away, and the end of the turn and a bankruptcy
+// hide every mark of the player.
+TEST_F(FlowTable, TheBonusDieMarksFollowTheRollTheHostsMoveAndTheEndOfTheTurn)
+{
+    game.rules.mUseSpeedDie = SPEEDDIE_ON;
+    const struct
+    {
+        long faces[3];
+        bool jailed;
+        const char* mark; // null: none
+    } cases[] = {
+        {{1, 3, 4}, false, "host 0"},    {{1, 3, 5}, false, "host 0"}, {{3, 3, 5}, false, "host 0"},
+        {{2, 2, 2}, false, "triples 0"}, {{1, 3, 6}, false, "bus 0"},  {{3, 3, 6}, false, "bus 0"},
+        {{1, 3, 2}, false, nullptr},     {{3, 3, 1}, false, nullptr},  {{1, 3, 4}, true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.faces[0] << c.faces[1] << c.faces[2] << " jailed " << c.jailed);
+        PutOn(0, 5);
+        P(0).ResetDice();
+        P(0).m_CurrentPlayerStatus = c.jailed ? ePS_InJail : ePS_OnBoard;
+        bonusDie.marks.clear();
+        long faces[3] = {c.faces[0], c.faces[1], c.faces[2]};
+        sim.DiceRollFinished(0, 3, faces);
+        sim.DiceZoomFinishedToMove(0);
+        EXPECT_EQ(bonusDie.marks,
+                  c.mark != nullptr ? std::vector<std::string>{c.mark} : std::vector<std::string>{});
+    }
+
+    // The host face starts the host's move instead of the accounts and takes
+    // the host's mark away; any other face goes to the accounts and keeps the
+    // marks.
+    P(0).m_CurrentPlayerStatus = ePS_OnBoard;
+    const struct
+    {
+        long faces[3];
+        S::eTQPlayerTurnState next;
+        std::vector<std::string> marks;
+    } starts[] = {
+        {{1, 3, 4}, S::SPEED_DIE_MR_TENURA_MOVE, {"hide-host 0"}},
+        {{1, 3, 2}, S::ACCOUNTS, {}},
+    };
+    for (const auto& c : starts)
+    {
+        long faces[3] = {c.faces[0], c.faces[1], c.faces[2]};
+        sim.DiceRollFinished(0, 3, faces);
+        bonusDie.marks.clear();
+        (void)P(0).SetTurnState(S::START_ACCOUNTS);
+        sim.PlayerStartAccounts(0);
+        EXPECT_EQ(P(0).m_ePlayerState, c.next);
+        EXPECT_EQ(bonusDie.marks, c.marks);
+    }
+
+    sim.PlayerEndTurn(0);
+    P(1).SetMoney(0);
+    sim.PlayerBankrupt(1, true);
+    EXPECT_EQ(bonusDie.marks, (std::vector<std::string>{"hide-all 0", "hide-all 1"}));
+}
+
 TEST_F(FlowTable, TheThirdDoubleGoesToJailWithoutMoving)
 {
     PutOn(0, 5);

@@ -111,7 +111,6 @@ public:
     void UpdateHud(u32, s32, s32) override {}
     void ShowDoubles(u32, s32) override {}
     void ShowStopDiceCallout(u32) override {}
-    void ShowBonusDieDisplay(u32, s32) override {}
     void ShowDecisionTimer(u32, u32 type, bool show) override
     {
         if (show)
@@ -158,6 +157,24 @@ public:
         params.push_back(out);
     }
     bool IsPausedForModalMessage() const override { return false; }
+};
+
+// The bonus-die marks as "triples 0", "host 1", "hide-host 1", "bus 2", "hide-all 3".
+class RecordingBonusDie final : public Tenz::iTQPresenterBonusDie
+{
+public:
+    std::vector<std::string> marks;
+    void ShowTriples(u32 player) override { Mark("triples", player); }
+    void ShowHost(u32 player) override { Mark("host", player); }
+    void HideHost(u32 player) override { Mark("hide-host", player); }
+    void ShowBus(u32 player) override { Mark("bus", player); }
+    void HideAll(u32 player) override { Mark("hide-all", player); }
+
+private:
+    void Mark(const char* what, u32 player)
+    {
+        marks.push_back(std::string(what) + " " + std::to_string(player));
+    }
 };
 
 class RecordingShell final : public Tenz::iTQPresenterGameShell
@@ -274,6 +291,7 @@ struct Table : ::testing::Test
     Tenz::cTQCDealer dealer;
     RecordingScene scene;
     RecordingShell shell;
+    RecordingBonusDie bonusDie;
 
     Table()
     {
@@ -282,6 +300,7 @@ struct Table : ::testing::Test
         Tenz::sTQPresenter presenter;
         presenter.m_pScene = &scene;
         presenter.m_pGameShell = &shell;
+        presenter.m_pBonusDie = &bonusDie;
         sim.SetPresenter(presenter);
         (void)dealer.Init(&game.state);
         dealer.SetSimulator(&sim);

@@ -64,7 +64,6 @@ public:
     void UpdateHud(u32, s32, s32) override {}
     void ShowDoubles(u32, s32) override {}
     void ShowStopDiceCallout(u32) override {}
-    void ShowBonusDieDisplay(u32, s32) override {}
     void ShowDecisionTimer(u32, u32, bool) override {}
     s64 GetGameTicks() const override { return 0; }
 };

@@ -346,7 +346,6 @@ TEST_F(HeadquartersDisplay, TheLinesGoToTheMovieAndOnlyAnOpenScreenCloses)
 
 TEST_F(HeadquartersDisplay, TheBonusDieScreenFollowsItsMessagesAndShowsThePlayersMarks)
 {
-    ModuleSpeedDie& die = *ModuleSpeedDie::GetModule();
     const char* text = "T_SpeedDie_Bus";
     static_cast<void>(m_Manager->BroadcastMessage(
         MessageGenericNoData<KilnorMessage::MESSAGE_LAUNCH_SPEEDDIESELECTION>(), kNoEntity));
@@ -355,11 +354,13 @@ TEST_F(HeadquartersDisplay, TheBonusDieScreenFollowsItsMessagesAndShowsThePlayer
     // An update without its text changes nothing.
     static_cast<void>(m_Manager->BroadcastMessage(
         MessageGenericNoData<KilnorMessage::MESSAGE_UPDATE_SPEEDDIESELECTION>(), kNoEntity));
-    die.ShowTriples(1);
-    die.ShowMrTenz(2);
-    die.HideMrTenz(2);
-    die.ShowTheBus(3);
-    die.HideAll(0);
+    // The rules engine's marks reach the movie through the screen's presenter.
+    Tenz::iTQPresenterBonusDie& marks = *ModuleSpeedDie::GetPresenter();
+    marks.ShowTriples(1);
+    marks.ShowHost(2);
+    marks.HideHost(2);
+    marks.ShowBus(3);
+    marks.HideAll(0);
     static_cast<void>(m_Manager->BroadcastMessage(
         MessageGenericNoData<KilnorMessage::MESSAGE_CLOSE_SPEEDDIESELECTION>(), kNoEntity));
     EXPECT_EQ(Calls(ModuleSpeedDie::kScreenId),

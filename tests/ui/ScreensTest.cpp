@@ -22,7 +22,7 @@ namespace
 
 TEST(Screens, CardMinimumAndAuctionClocksStay)
 {
-    Entities::ModuleSkellanCard& card = *Entities::ModuleSkellanCard::GetSingleton();
+    Entities::CardScreenPresenter& card = *Entities::CardScreenPresenter::GetSingleton();
     card.Update(1000);
     card.ShowCard(2, 7, 50);
     // The minimum's end changes only the answer the rules read at a later
@@ -59,7 +59,7 @@ TEST(Screens, CardMinimumAndAuctionClocksStay)
 
 TEST(Screens, TheCardsTextIsPutInWordsOnlyForALineTheLogWants)
 {
-    Entities::ModuleSkellanCard& card = *Entities::ModuleSkellanCard::GetSingleton();
+    Entities::CardScreenPresenter& card = *Entities::CardScreenPresenter::GetSingleton();
     SceneLogTest::Recorder log;
     card.SetupCard(7, 1, eTQCardViewer_LocalHuman, "T_Card7",
                    {Locale::StringParam(u"Go"), Locale::IntParam(200)});
