@@ -16,6 +16,7 @@
 #include "platform/sc/SC.h"
 #include "platform/wpad/WPAD.h"
 #include "renderframework/RenderFrameWork.h"
+#include "shadercore/GCROMFONT.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -37,6 +38,7 @@ constexpr u32 kMenuOpenDiscMs = 480000;
 constexpr u32 kMenuClosedDiscMs = 10000;
 constexpr u32 kFadeUpMsPerUnit = 200;
 constexpr f32 kIconAlphaPerMs = 0.004f;
+constexpr u32 kDiscIconShownMs = 1000;
 
 IHomeMenuNeighbours s_NeutralNeighbours;
 IHomeMenuNeighbours* s_pNeighbours = &s_NeutralNeighbours;
@@ -195,7 +197,8 @@ void ConsoleHomeMenuController::Initialise()
         AddClient(m_homeBtnIconAsset, "homeBtnIcon.tpl");
         AddClient(m_homeButtonSeAsset, "HomeButtonSe.arc");
         AddClient(m_SpeakerSeAsset, "SpeakerSe.arc");
-        AddClient(m_HBMBmp, WideOutput() ? "ConsoleHomeBtnBan_wide.bmp" : "ConsoleHomeBtnBan.bmp");
+        m_bWideBanBitmap = WideOutput();
+        AddClient(m_HBMBmp, m_bWideBanBitmap ? "ConsoleHomeBtnBan_wide.bmp" : "ConsoleHomeBtnBan.bmp");
         AddClient(m_saveBannerAsset, "banner.5a3");
         for (u32 i = 0; i < 8; ++i)
         {
@@ -588,6 +591,101 @@ void ConsoleHomeMenuController::DrawConsoleHomeMenu()
 {
     if (ms_bRenderMenu)
         HBMDraw();
+}
+
+s32 ConsoleHomeMenuController::AsyncHBMButtonPressed()
+{
+    // The main thread is held: its input step is taken here.
+    if (Jx::Input::InputManManager* input = Input())
+        (void)input->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
+    HBMControllerData data{};
+    ReadControllers(data);
+    s32 result = 0;
+    for (u32 c = 0; c < 4; ++c)
+    {
+        const KPADStatus* status = data.consoleCon[c].kpad;
+        if (status == nullptr)
+            continue;
+        s32 event = 0;
+        if (((status->trig | status->hold) & kHomeButton) != 0)
+        {
+            if (!m_AsyncHomeDown[c])
+                event = (status->trig & kHomeButton) != 0 ? 1 : 2;
+            m_AsyncHomeDown[c] = true;
+        }
+        else
+        {
+            if ((status->release & kHomeButton) != 0)
+                event = 3;
+            m_AsyncHomeDown[c] = false;
+        }
+        if (result == 0)
+            result = event;
+    }
+    return result;
+}
+
+s32 ConsoleHomeMenuController::DrawDiscErrorBanIcon()
+{
+    const s32 width = m_bWideBanBitmap ? kWideBanBitmapWidth : kBanBitmapWidth;
+    const s32 stride = m_bWideBanBitmap ? kWideBanBitmapStride : kBanBitmapStride;
+    const u64 bytes = kBanBitmapHeader + static_cast<u64>(stride) * kBanBitmapHeight;
+    if (!m_HBMBmp.IsLoaded() || m_HBMBmp.mSize < bytes)
+        return 0;
+    const s32 pressed = AsyncHBMButtonPressed();
+    const u32 now = KESTRA::Clocks::Time::GetTime();
+    const f32 elapsed = static_cast<f32>(now - m_DiscIconStart);
+    f32 alpha = 0.0f;
+    switch (m_DiscIconState)
+    {
+    case 2:
+        alpha = kIconAlphaPerMs * elapsed;
+        if (alpha >= 1.0f)
+        {
+            alpha = 1.0f;
+            m_DiscIconState = 3;
+            m_DiscIconStart = now;
+        }
+        break;
+    case 3:
+        alpha = 1.0f;
+        if (now - m_DiscIconStart > kDiscIconShownMs)
+        {
+            m_DiscIconState = 4;
+            m_DiscIconStart = now;
+        }
+        break;
+    case 4:
+        alpha = 1.0f - kIconAlphaPerMs * elapsed;
+        if (alpha <= 0.0f)
+        {
+            alpha = 0.0f;
+            m_DiscIconState = 0;
+        }
+        break;
+    default:
+        if (pressed == 1 || pressed == 2)
+        {
+            m_DiscIconState = 2;
+            m_DiscIconStart = now;
+        }
+        break;
+    }
+    m_DiscIconAlpha = alpha;
+    // The frame buffer is two bytes a pixel; the icon sits at 80 % across and
+    // 75 % down.
+    const u32 fbWidth = GCROMFONT::XfbWidth;
+    const u32 fbHeight = fbWidth != 0 ? GCROMFONT::m_fbSize / fbWidth / 2 : 0;
+    const s32 x = static_cast<s32>(0.8f * static_cast<f32>(fbWidth) + 0.5f);
+    const s32 y = static_cast<s32>(0.75f * static_cast<f32>(fbHeight) + 0.5f);
+    GCROMFONT::DrawBMPToXFB(static_cast<const u8*>(m_HBMBmp.mpData) + kBanBitmapHeader, x, y, width,
+                            kBanBitmapHeight, stride, alpha);
+    return 1;
+}
+
+s32 DrawBanIconCallback(long)
+{
+    return gConsoleHomeMenuController.DrawDiscErrorBanIcon();
 }
 
 void ConsoleHomeMenuController::TurnDPDOnForAllControllers()

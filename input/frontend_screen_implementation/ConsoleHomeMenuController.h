@@ -149,6 +149,28 @@ public:
     // only (as in play).
     static void TurnDPDOffForAllControllers();
 
+    // The "not available" icon over the disc-error message, drawn straight
+    // into the frame buffer by the disc-error thread while it holds the main
+    // thread: a HOME press or hold fades it in over 250 ms, it stays a second
+    // and fades out over 250 ms. 0 when the icon's bitmap is not loaded (or
+    // is shorter than its pixels), else 1.
+    s32 DrawDiscErrorBanIcon();
+    // HOME on the remotes, read by the disc-error thread (which steps the
+    // input itself): 1 newly pressed, 2 held, 3 released, 0 none. A press or
+    // hold counts once until that remote lets go.
+    s32 AsyncHBMButtonPressed();
+    // The icon's fade (0 hidden, 2 fading in, 3 shown, 4 fading out) and the
+    // alpha it was last drawn with.
+    [[nodiscard]] s32 DiscErrorIconState() const { return m_DiscIconState; }
+    [[nodiscard]] f32 DiscErrorIconAlpha() const { return m_DiscIconAlpha; }
+    // The icon bitmaps: 24-bit rows, bottom up, after the file's header.
+    static constexpr u32 kBanBitmapHeader = 54;
+    static constexpr s32 kBanBitmapHeight = 56;
+    static constexpr s32 kBanBitmapWidth = 56;
+    static constexpr s32 kBanBitmapStride = 168;
+    static constexpr s32 kWideBanBitmapWidth = 34;
+    static constexpr s32 kWideBanBitmapStride = 104;
+
     // The menu may draw this frame.
     static bool ms_bRenderMenu;
 
@@ -195,6 +217,14 @@ private:
     bool m_allowHBM = false;
     bool m_displayBanIcon = false;
     bool m_HomePressed[4] = {};
+    // The disc-error icon (the disc-error thread's): which bitmap was asked
+    // for, its fade, when that began (ms of the time base), its alpha and the
+    // remotes' HOME marks.
+    bool m_bWideBanBitmap = false;
+    s32 m_DiscIconState = 0;
+    u32 m_DiscIconStart = 0;
+    f32 m_DiscIconAlpha = 0.0f;
+    bool m_AsyncHomeDown[4] = {};
     bool m_bClientsAdded = false;
     bool m_bLanguageArchiveTried = false;
     bool m_bMenuCreated = false;
@@ -209,5 +239,9 @@ extern ConsoleHomeMenuController gConsoleHomeMenuController;
 
 // The menu's sound callback: its event 4 sets the mixer's mode 2; answers 0.
 s32 DummyHBMSoundCallback(s32 event, s32 number);
+
+// The disc-error handler's icon painter: the menu's "not available" icon over
+// the message (see DrawDiscErrorBanIcon).
+s32 DrawBanIconCallback(long state);
 
 } // namespace FE

@@ -264,6 +264,39 @@ TEST_F(DiscErrors, WithTheHomeMenuOpenOnlyAFatalErrorCounts)
     EXPECT_EQ(Count("End"), 0u);
 }
 
+s32 PaintIcon(long state)
+{
+    Note("icon " + std::to_string(state));
+    return 1;
+}
+
+// The icon painter draws over every message painted, after its lines and with
+// the drive's state, and over nothing else: not the reading message, and not
+// without a writer (no message is shown then).
+TEST_F(DiscErrors, TheIconPainterDrawsOverEachMessagePainted)
+{
+    mHandler->SetIconPainter(&PaintIcon);
+    s_Script = {DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN, DVD_STATE_END,
+                DVD_STATE_RETRY,      DVD_STATE_BUSY,       DVD_STATE_END};
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_EQ(Count("icon 5"), 2u);
+    EXPECT_EQ(Count("icon 11"), 1u);
+    const auto retry = std::find(s_Log.begin(), s_Log.end(), "292 Manual for details.");
+    ASSERT_NE(retry, s_Log.end());
+    EXPECT_EQ(*(retry + 1), "icon 11") << "drawn over the message's lines";
+    EXPECT_EQ(Count("icon 1"), 0u) << "not over the reading message";
+
+    s_Log.clear();
+    mHandler->SetWriter(nullptr);
+    mHandler->PrintDVDErrorMsg(DVD_STATE_NO_DISK);
+    EXPECT_TRUE(s_Log.empty());
+    mHandler->SetWriter(&mWriter);
+    mHandler->SetIconPainter(nullptr);
+    mHandler->PrintDVDErrorMsg(DVD_STATE_NO_DISK);
+    EXPECT_EQ(Count("icon 4"), 0u);
+}
+
 TEST_F(DiscErrors, TheMessagesAreInTheConsolesLanguage)
 {
     const struct

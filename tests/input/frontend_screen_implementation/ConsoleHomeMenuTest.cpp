@@ -1,7 +1,9 @@
 // The home-button menu: opening over the game and closing again, refusals and
-// the "not available" icon, the pause it takes, and the console-menu choice.
+// the "not available" icon (in game and over the disc-error message), the
+// pause it takes, and the console-menu choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +15,14 @@
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "platform/ax/AX.h"
 #include "platform/hbm/HBM.h"
+#include "platform/os/OSTime.h"
+#include "shadercore/GCROMFONT.h"
 #include "shadercore/Scene.h"
+#include "shadercore/Screen.h"
 #include "streaming/PloskAssetClient.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
+#include "tests/platform/os/SteppedClock.h"
 #include "tests/platform/wpad/WPADTwin.h"
 
 namespace
@@ -278,6 +284,150 @@ TEST_F(HomeMenu, TheConsoleMenuWaitsForTheSaveUnderWay)
     Frame();
     EXPECT_EQ(game.log, (std::vector<std::string>{"console menu"}));
     HBMDelete();
+}
+
+// The disc-error thread's icon: drawn into the frame buffer the ROM font
+// writer holds, on the stepped time base.
+class DiscErrorIcon : public HomeMenu
+{
+protected:
+    void SetUp() override
+    {
+        HomeMenu::SetUp();
+        mSaved = {GCROMFONT::m_xfb, GCROMFONT::XfbWidth, GCROMFONT::m_fbSize};
+        mFrameBuffer.assign(kWidth * kHeight * 2, 0);
+        GCROMFONT::m_xfb = mFrameBuffer.data();
+        GCROMFONT::XfbWidth = kWidth;
+        GCROMFONT::m_fbSize = kWidth * kHeight * 2;
+        // A white icon, its bottom row (first in the file) grey.
+        mBitmap.assign(FE::ConsoleHomeMenuController::kBanBitmapHeader +
+                           FE::ConsoleHomeMenuController::kBanBitmapStride * 56,
+                       0xFF);
+        std::fill_n(mBitmap.begin() + FE::ConsoleHomeMenuController::kBanBitmapHeader, 168, 0x80);
+    }
+    void TearDown() override
+    {
+        GCROMFONT::m_xfb = mSaved.xfb;
+        GCROMFONT::XfbWidth = mSaved.width;
+        GCROMFONT::m_fbSize = mSaved.size;
+        HomeMenu::TearDown();
+    }
+    void LoadBitmap(FE::ConsoleHomeMenuController& controller)
+    {
+        (void)controller.Resource(5).OnLoad(mBitmap.data(), static_cast<u32>(mBitmap.size()), nullptr);
+    }
+    // The luma at (x, y).
+    u8 Luma(u32 x, u32 y) const { return mFrameBuffer[(y * kWidth + x) * 2]; }
+    static void After(u32 ms) { OSAdvanceClock(OSMillisecondsToTicks(ms)); }
+
+    static constexpr u32 kWidth = 640;
+    static constexpr u32 kHeight = 480;
+    SteppedClock mClock;
+    struct
+    {
+        u8* xfb;
+        u32 width;
+        u32 size;
+    } mSaved{};
+    std::vector<u8> mFrameBuffer;
+    std::vector<u8> mBitmap;
+};
+
+TEST_F(DiscErrorIcon, AHomePressFadesItInHoldsItASecondAndFadesItOut)
+{
+    EXPECT_EQ(FE::DrawBanIconCallback(0), 0) << "no bitmap loaded";
+    EXPECT_EQ(menu.DrawDiscErrorBanIcon(), 0) << "a bitmap shorter than its pixels";
+    EXPECT_EQ(Luma(530, 370), 0) << "nothing drawn";
+    LoadBitmap(menu);
+
+    const struct
+    {
+        u32 after; // ms since the step before
+        bool down;
+        bool newly;
+        s32 state;
+        f32 alpha;
+    } steps[] = {
+        {0, false, false, 0, 0.0f},   {5, true, true, 2, 0.0f},
+        {100, true, false, 2, 0.4f},  {150, true, false, 3, 1.0f},
+        {1000, true, false, 3, 1.0f}, {1, true, false, 4, 1.0f},
+        {100, true, false, 4, 0.6f},  {150, true, false, 0, 0.0f},
+        {300, true, false, 0, 0.0f}, // still held since the press: it counts once
+        {10, false, false, 0, 0.0f},  {10, true, false, 2, 0.0f}, // let go, then held again
+    };
+    for (const auto& step : steps)
+    {
+        After(step.after);
+        Home(step.down, step.newly);
+        s_Remote.release = step.down ? 0 : FE::ConsoleHomeMenuController::kHomeButton;
+        EXPECT_EQ(menu.DrawDiscErrorBanIcon(), 1);
+        EXPECT_EQ(menu.DiscErrorIconState(), step.state) << step.after;
+        EXPECT_NEAR(menu.DiscErrorIconAlpha(), step.alpha, 1e-4f) << step.after;
+    }
+}
+
+TEST_F(DiscErrorIcon, ItIsDrawnAtFourFifthsAcrossAndThreeQuartersDown)
+{
+    LoadBitmap(menu);
+    Home(true, true);
+    (void)menu.DrawDiscErrorBanIcon();
+    After(250);
+    ASSERT_EQ(menu.DrawDiscErrorBanIcon(), 1);
+    ASSERT_EQ(menu.DiscErrorIconState(), 3);
+    // 640 × 480: from (512, 360), 56 × 56, its rows bottom up.
+    EXPECT_EQ(Luma(511, 370), 0);
+    EXPECT_EQ(Luma(512, 360), 235) << "white at full alpha";
+    EXPECT_EQ(Luma(567, 414), 235);
+    EXPECT_LT(Luma(540, 415), 235) << "the file's first row is the bottom one";
+    EXPECT_EQ(Luma(568, 370), 0);
+    EXPECT_EQ(Luma(540, 416), 0);
+
+    // 16:9 output asks for the narrow bitmap: 34 pixels a row.
+    const s32 aspect = Screen::m_TVAspectType;
+    Screen::m_TVAspectType = 1;
+    {
+        FE::ConsoleHomeMenuController wide;
+        wide.Initialise();
+        Screen::m_TVAspectType = aspect;
+        LoadBitmap(wide);
+        std::fill(mFrameBuffer.begin(), mFrameBuffer.end(), 0);
+        Home(true, true);
+        (void)wide.DrawDiscErrorBanIcon();
+        After(250);
+        ASSERT_EQ(wide.DrawDiscErrorBanIcon(), 1);
+        EXPECT_EQ(Luma(545, 370), 235);
+        EXPECT_EQ(Luma(546, 370), 0);
+        wide.DeInitialise();
+    }
+}
+
+TEST_F(DiscErrorIcon, HomeIsReadOncePerPressOnEachRemote)
+{
+    s_bSecondRemote = true;
+    const struct
+    {
+        u32 first;  // trig, hold, release of remote 0
+        u32 second; // and of remote 1
+        s32 result;
+    } cases[] = {
+        {0x000, 0x000, 0}, {0x100, 0x000, 1}, // remote 0 newly pressed
+        {0x010, 0x000, 0},                    // held: counted already
+        {0x010, 0x010, 2},                    // remote 1 found held
+        {0x001, 0x010, 3},                    // remote 0 let go
+        {0x000, 0x001, 3}, {0x000, 0x000, 0},
+    };
+    const auto Set = [](KPADStatus& remote, u32 bits)
+    {
+        remote.trig = (bits & 0x100) != 0 ? FE::ConsoleHomeMenuController::kHomeButton : 0;
+        remote.hold = (bits & 0x110) != 0 ? FE::ConsoleHomeMenuController::kHomeButton : 0;
+        remote.release = (bits & 0x001) != 0 ? FE::ConsoleHomeMenuController::kHomeButton : 0;
+    };
+    for (const auto& c : cases)
+    {
+        Set(s_Remote, c.first);
+        Set(s_SecondRemote, c.second);
+        EXPECT_EQ(menu.AsyncHBMButtonPressed(), c.result) << std::hex << c.first << " " << c.second;
+    }
 }
 
 TEST(HomeMenuAssets, AGoneMenuLeavesNoClientWithTheAssetManager)
