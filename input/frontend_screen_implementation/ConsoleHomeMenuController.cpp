@@ -13,6 +13,7 @@
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "movies/MoviePlayerController.h"
 #include "platform/ax/AX.h"
+#include "platform/gx/GX.h"
 #include "platform/sc/SC.h"
 #include "platform/wpad/WPAD.h"
 #include "renderframework/RenderFrameWork.h"
@@ -39,6 +40,11 @@ constexpr u32 kMenuClosedDiscMs = 10000;
 constexpr u32 kFadeUpMsPerUnit = 200;
 constexpr f32 kIconAlphaPerMs = 0.004f;
 constexpr u32 kDiscIconShownMs = 1000;
+// The menu's 2D space.
+constexpr f32 kMenuHalfWidth = 304.0f;
+constexpr f32 kMenuWideHalfWidth = 416.0f + 1.25f;
+constexpr f32 kMenuHalfHeight = 228.0f;
+constexpr f32 kMenuFar = 500.0f;
 
 IHomeMenuNeighbours s_NeutralNeighbours;
 IHomeMenuNeighbours* s_pNeighbours = &s_NeutralNeighbours;
@@ -68,6 +74,20 @@ void Free(void*& memory)
     if (memory != nullptr)
         ::operator delete(memory, kAlignment);
     memory = nullptr;
+}
+
+// The processor's orthographic projection of the box from (left, bottom,
+// −near) to (right, top, −far): depth runs −1 at near to 0 at far.
+void Orthographic(GXMtx44 m, f32 top, f32 bottom, f32 left, f32 right, f32 nearZ, f32 farZ)
+{
+    const f32 w = 1.0f / (right - left);
+    const f32 h = 1.0f / (top - bottom);
+    const f32 d = 1.0f / (farZ - nearZ);
+    const GXMtx44 ortho = {{2.0f * w, 0.0f, 0.0f, -(right + left) * w},
+                           {0.0f, 2.0f * h, 0.0f, -(top + bottom) * h},
+                           {0.0f, 0.0f, -d, -farZ * d},
+                           {0.0f, 0.0f, 0.0f, 1.0f}};
+    std::memcpy(m, ortho, sizeof(ortho));
 }
 
 bool WideOutput()
@@ -589,8 +609,34 @@ void ConsoleHomeMenuController::Render(Screen* screen, s32)
 
 void ConsoleHomeMenuController::DrawConsoleHomeMenu()
 {
-    if (ms_bRenderMenu)
-        HBMDraw();
+    if (!ms_bRenderMenu)
+        return;
+    // The menu draws in 2D over the whole screen: 608 × 456 units (4:3) or
+    // 834.5 × 456 (16:9) centred on the origin, y up, positions and colours
+    // given directly, the vertex colour drawn as it is.
+    const f32 width = ::Screen::current_ScreenWidth;
+    const f32 height = ::Screen::current_ScreenHeight;
+    GXSetViewport(0.0f, 0.0f, width, height, 0.0f, 1.0f);
+    GXSetScissor(0, 0, ::Screen::current_ScreenWidth, ::Screen::current_ScreenHeight);
+    const f32 right = WideOutput() ? kMenuWideHalfWidth : kMenuHalfWidth;
+    GXMtx44 projection;
+    Orthographic(projection, kMenuHalfHeight, -kMenuHalfHeight, -right, right, 0.0f, kMenuFar);
+    GXSetProjection(projection, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGB, GX_RGB8, 0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetZMode(true, GX_LEQUAL, true);
+    GXSetCurrentMtx(GX_PNMTX1);
+    HBMDraw();
 }
 
 s32 ConsoleHomeMenuController::AsyncHBMButtonPressed()

@@ -14,7 +14,10 @@
 #include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "platform/ax/AX.h"
+#include "platform/gx/GX.h"
+#include "platform/gx/GXHost.h"
 #include "platform/hbm/HBM.h"
+#include "platform/os/OSMemory.h"
 #include "platform/os/OSTime.h"
 #include "shadercore/GCROMFONT.h"
 #include "shadercore/Scene.h"
@@ -286,6 +289,108 @@ TEST_F(HomeMenu, TheConsoleMenuWaitsForTheSaveUnderWay)
     HBMDelete();
 }
 
+// The menu's draw sets the processor up for its 2D drawing, whatever the
+// scene left: a quad in the menu's units, in its vertex format, lands where
+// the menu's space puts it, unblended, depth-tested less-or-equal and written.
+class HomeMenuGraphics : public HomeMenu
+{
+protected:
+    void SetUp() override
+    {
+        HomeMenu::SetUp();
+        static void* s_pFifo = OSAllocFromMEM2ArenaLo(kFifoSize, 32);
+        ASSERT_NE(s_pFifo, nullptr);
+        (void)GXInit(s_pFifo, kFifoSize);
+        mScreen = {::Screen::current_ScreenWidth, ::Screen::current_ScreenHeight, ::Screen::m_TVAspectType};
+        ::Screen::current_ScreenWidth = 640;
+        ::Screen::current_ScreenHeight = 456;
+        // What a scene could leave: another viewport and format, blending that
+        // keeps the frame buffer, no depth writes, and slot 0 moved away.
+        GXSetViewport(0, 0, 64, 64, 0, 1);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XYZ, GX_F32, 0);
+        GXSetBlendMode(GX_BM_BLEND, GX_BL_ZERO, GX_BL_ONE, GX_LO_CLEAR);
+        GXSetZMode(true, GX_LESS, false);
+        const GXMtx34 identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        const GXMtx34 away = {{1, 0, 0, 5000}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        GXLoadPosMtxImm(away, GX_PNMTX0);
+        GXLoadPosMtxImm(identity, GX_PNMTX1);
+        GXSetCurrentMtx(GX_PNMTX0);
+        GXSetCullMode(GX_CULL_NONE);
+    }
+    void TearDown() override
+    {
+        ::Screen::current_ScreenWidth = mScreen.width;
+        ::Screen::current_ScreenHeight = mScreen.height;
+        ::Screen::m_TVAspectType = mScreen.aspect;
+        HomeMenu::TearDown();
+    }
+    // The menu's draw, then a red quad over [0, 304] × [0, 228] of its units.
+    void DrawAndQuad()
+    {
+        ASSERT_NE(Scene::msPreDrawDoneCallback, nullptr);
+        Scene::msPreDrawDoneCallback();
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const f32 xs[4] = {0, 304, 304, 0};
+        const f32 ys[4] = {0, 0, 228, 228};
+        for (u32 v = 0; v < 4; ++v)
+        {
+            GXPosition2f32(xs[v], ys[v]);
+            GXColor3u8(0xFF, 0, 0);
+        }
+        GXEnd();
+        GXFlush();
+    }
+    static bool Red(u32 x, u32 y) { return (GXHostPeekColour(x, y) | 0xFF) == 0xFF0000FF; }
+
+    static constexpr u32 kFifoSize = 256 * 1024;
+    struct
+    {
+        u16 width;
+        u16 height;
+        s32 aspect;
+    } mScreen{};
+};
+
+TEST_F(HomeMenuGraphics, TheMenusDrawSetsUpItsTwoDimensionalSpace)
+{
+    Open();
+    ASSERT_TRUE(FE::ConsoleHomeMenuController::ms_bRenderMenu);
+    GXHostPokeDepth(400, 100, 0); // nearest already: only less-or-equal passes
+    DrawAndQuad();
+    // 4:3: the upper right quarter of the 640 × 456 screen.
+    EXPECT_TRUE(Red(321, 1));
+    EXPECT_TRUE(Red(638, 226));
+    EXPECT_TRUE(Red(400, 100));
+    EXPECT_FALSE(Red(318, 1));
+    EXPECT_FALSE(Red(400, 230));
+    EXPECT_EQ(GXHostPeekDepth(500, 100), 0u) << "depth written";
+    const u32 before = HBMHostDrawCount();
+    Scene::msPreDrawDoneCallback();
+    EXPECT_EQ(HBMHostDrawCount(), before + 1) << "the menu draws after the set-up";
+}
+
+TEST_F(HomeMenuGraphics, WideOutputWidensTheMenusSpace)
+{
+    ::Screen::m_TVAspectType = 1;
+    Open();
+    DrawAndQuad();
+    // ±417.25 across: 304 units end at 320 + 304 / 417.25 × 320 = 553.1.
+    EXPECT_TRUE(Red(552, 10));
+    EXPECT_FALSE(Red(553, 10));
+}
+
+TEST_F(HomeMenuGraphics, NothingIsSetUpWhileTheMenuMayNotDraw)
+{
+    Open();
+    FE::ConsoleHomeMenuController::ms_bRenderMenu = false;
+    const u32 before = HBMHostDrawCount();
+    DrawAndQuad();
+    EXPECT_EQ(HBMHostDrawCount(), before);
+    EXPECT_FALSE(Red(330, 10)) << "the scene's state is left as it was";
+}
+
 // The disc-error thread's icon: drawn into the frame buffer the ROM font
 // writer holds, on the stepped time base.
 class DiscErrorIcon : public HomeMenu
@@ -336,7 +441,9 @@ protected:
 TEST_F(DiscErrorIcon, AHomePressFadesItInHoldsItASecondAndFadesItOut)
 {
     EXPECT_EQ(FE::DrawBanIconCallback(0), 0) << "no bitmap loaded";
-    EXPECT_EQ(menu.DrawDiscErrorBanIcon(), 0) << "a bitmap shorter than its pixels";
+    EXPECT_EQ(menu.DrawDiscErrorBanIcon(), 0) << "a bitmap shorter than its header";
+    (void)menu.Resource(5).OnLoad(mBitmap.data(), static_cast<u32>(mBitmap.size() - 1), nullptr);
+    EXPECT_EQ(menu.DrawDiscErrorBanIcon(), 0) << "a bitmap a byte short of its pixels";
     EXPECT_EQ(Luma(530, 370), 0) << "nothing drawn";
     LoadBitmap(menu);
 
