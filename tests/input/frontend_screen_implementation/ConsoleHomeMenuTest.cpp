@@ -321,6 +321,12 @@ protected:
     }
     void TearDown() override
     {
+        // The menu is closed again, as the library would close it.
+        if (menu.GetState() == FE::ConsoleHomeMenuController::eState_HomeMenuActive)
+        {
+            HBMHostChoose(HBM_CHOICE_CLOSE);
+            Frame();
+        }
         ::Screen::current_ScreenWidth = mScreen.width;
         ::Screen::current_ScreenHeight = mScreen.height;
         ::Screen::m_TVAspectType = mScreen.aspect;
