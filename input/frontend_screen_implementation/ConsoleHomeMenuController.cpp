@@ -646,26 +646,26 @@ s32 ConsoleHomeMenuController::AsyncHBMButtonPressed()
         (void)input->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
     HBMControllerData data{};
     ReadControllers(data);
-    s32 result = 0;
+    s32 result = eAsyncHome_None;
     for (u32 c = 0; c < 4; ++c)
     {
         const KPADStatus* status = data.consoleCon[c].kpad;
         if (status == nullptr)
             continue;
-        s32 event = 0;
+        s32 event = eAsyncHome_None;
         if (((status->trig | status->hold) & kHomeButton) != 0)
         {
             if (!m_AsyncHomeDown[c])
-                event = (status->trig & kHomeButton) != 0 ? 1 : 2;
+                event = (status->trig & kHomeButton) != 0 ? eAsyncHome_Pressed : eAsyncHome_Held;
             m_AsyncHomeDown[c] = true;
         }
         else
         {
             if ((status->release & kHomeButton) != 0)
-                event = 3;
+                event = eAsyncHome_Released;
             m_AsyncHomeDown[c] = false;
         }
-        if (result == 0)
+        if (result == eAsyncHome_None)
             result = event;
     }
     return result;
@@ -684,35 +684,35 @@ s32 ConsoleHomeMenuController::DrawDiscErrorBanIcon()
     f32 alpha = 0.0f;
     switch (m_DiscIconState)
     {
-    case 2:
+    case eDiscIcon_FadingIn:
         alpha = kIconAlphaPerMs * elapsed;
         if (alpha >= 1.0f)
         {
             alpha = 1.0f;
-            m_DiscIconState = 3;
+            m_DiscIconState = eDiscIcon_Shown;
             m_DiscIconStart = now;
         }
         break;
-    case 3:
+    case eDiscIcon_Shown:
         alpha = 1.0f;
         if (now - m_DiscIconStart > kDiscIconShownMs)
         {
-            m_DiscIconState = 4;
+            m_DiscIconState = eDiscIcon_FadingOut;
             m_DiscIconStart = now;
         }
         break;
-    case 4:
+    case eDiscIcon_FadingOut:
         alpha = 1.0f - kIconAlphaPerMs * elapsed;
         if (alpha <= 0.0f)
         {
             alpha = 0.0f;
-            m_DiscIconState = 0;
+            m_DiscIconState = eDiscIcon_Hidden;
         }
         break;
     default:
-        if (pressed == 1 || pressed == 2)
+        if (pressed == eAsyncHome_Pressed || pressed == eAsyncHome_Held)
         {
-            m_DiscIconState = 2;
+            m_DiscIconState = eDiscIcon_FadingIn;
             m_DiscIconStart = now;
         }
         break;

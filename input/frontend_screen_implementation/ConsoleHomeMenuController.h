@@ -158,9 +158,22 @@ public:
     // HOME on the remotes, read by the disc-error thread (which steps the
     // input itself): 1 newly pressed, 2 held, 3 released, 0 none. A press or
     // hold counts once until that remote lets go.
+    enum EAsyncHome : s32
+    {
+        eAsyncHome_None = 0,
+        eAsyncHome_Pressed = 1,
+        eAsyncHome_Held = 2,
+        eAsyncHome_Released = 3,
+    };
     s32 AsyncHBMButtonPressed();
-    // The icon's fade (0 hidden, 2 fading in, 3 shown, 4 fading out) and the
-    // alpha it was last drawn with.
+    // The icon's fade and the alpha it was last drawn with.
+    enum EDiscIconState : s32
+    {
+        eDiscIcon_Hidden = 0,
+        eDiscIcon_FadingIn = 2,
+        eDiscIcon_Shown = 3,
+        eDiscIcon_FadingOut = 4,
+    };
     [[nodiscard]] s32 DiscErrorIconState() const { return m_DiscIconState; }
     [[nodiscard]] f32 DiscErrorIconAlpha() const { return m_DiscIconAlpha; }
     // The icon bitmaps: 24-bit rows, bottom up, after the file's header.
@@ -221,7 +234,7 @@ private:
     // for, its fade, when that began (ms of the time base), its alpha and the
     // remotes' HOME marks.
     bool m_bWideBanBitmap = false;
-    s32 m_DiscIconState = 0;
+    s32 m_DiscIconState = eDiscIcon_Hidden;
     u32 m_DiscIconStart = 0;
     f32 m_DiscIconAlpha = 0.0f;
     bool m_AsyncHomeDown[4] = {};
