@@ -665,7 +665,8 @@ s32 ConsoleHomeMenuController::AsyncHBMButtonPressed()
                 event = eAsyncHome_Released;
             m_AsyncHomeDown[c] = false;
         }
-        if (result == eAsyncHome_None)
+        // A press on any remote outranks a hold, and a hold a release.
+        if (event != eAsyncHome_None && (result == eAsyncHome_None || event < result))
             result = event;
     }
     return result;

@@ -528,6 +528,8 @@ TEST_F(DiscErrorIcon, HomeIsReadOncePerPressOnEachRemote)
         {0x010, 0x010, 2},                    // remote 1 found held
         {0x001, 0x010, 3},                    // remote 0 let go
         {0x000, 0x001, 3}, {0x000, 0x000, 0},
+        {0x100, 0x000, 1}, {0x001, 0x100, 1}, // a press on one remote outranks a release on another
+        {0x100, 0x001, 1}, {0x001, 0x010, 2}, // and a hold outranks a release
     };
     const auto Set = [](KPADStatus& remote, u32 bits)
     {
