@@ -332,14 +332,15 @@ protected:
         ::Screen::m_TVAspectType = mScreen.aspect;
         HomeMenu::TearDown();
     }
-    // The menu's draw, then a red quad over [0, 304] × [0, 228] of its units.
-    void DrawAndQuad()
+    // The menu's draw, then a red quad over [0, 304] × [bottom, 228] of its
+    // units.
+    void DrawAndQuad(f32 bottom = 0)
     {
         ASSERT_NE(Scene::msPreDrawDoneCallback, nullptr);
         Scene::msPreDrawDoneCallback();
         GXBegin(GX_QUADS, GX_VTXFMT0, 4);
         const f32 xs[4] = {0, 304, 304, 0};
-        const f32 ys[4] = {0, 0, 228, 228};
+        const f32 ys[4] = {bottom, bottom, 228, 228};
         for (u32 v = 0; v < 4; ++v)
         {
             GXPosition2f32(xs[v], ys[v]);
@@ -375,6 +376,12 @@ TEST_F(HomeMenuGraphics, TheMenusDrawSetsUpItsTwoDimensionalSpace)
     const u32 before = HBMHostDrawCount();
     Scene::msPreDrawDoneCallback();
     EXPECT_EQ(HBMHostDrawCount(), before + 1) << "the menu draws after the set-up";
+
+    // A scene's narrower scissor is opened to the whole screen again.
+    GXSetScissor(0, 0, 64, 64);
+    DrawAndQuad(-228);
+    EXPECT_TRUE(Red(400, 300));
+    EXPECT_TRUE(Red(638, 454));
 }
 
 TEST_F(HomeMenuGraphics, WideOutputWidensTheMenusSpace)
