@@ -522,6 +522,10 @@ void ErrorHandler::PrintDVDErrorMsg(s32 state, int language)
     }
     if (mpWriter != nullptr)
     {
+        if (const IconPainter painter = GetIconPainter())
+        {
+            (void)painter(state);
+        }
         mpWriter->Show();
     }
 }

@@ -16,7 +16,9 @@
 // them through ErrorHandlerServices, which start-up installs. The messages are
 // in the console's language; the message band is drawn through a
 // DiscMessageWriter. Texts are single-byte Windows-1252 (Shift-JIS for
-// Japanese), drawn at x = half the screen width.
+// Japanese), drawn at x = half the screen width. An icon painter, when one is
+// set, draws over each message painted (the home-button menu's "not
+// available" icon).
 #pragma once
 
 #include <atomic>
@@ -134,6 +136,14 @@ public:
     void SetServices(ErrorHandlerServices* services);
     void SetWriter(DiscMessageWriter* writer) { mpWriter = writer; }
 
+    // What draws over the message each time the error thread paints it (with
+    // the drive's state), straight into the frame buffer; it answers 1 when it
+    // drew. Called on the error thread while the main thread is held, and
+    // only while a message is shown (a writer is set). Null: nothing.
+    using IconPainter = s32 (*)(long state);
+    void SetIconPainter(IconPainter painter) { mIconPainter.store(painter, std::memory_order_release); }
+    [[nodiscard]] IconPainter GetIconPainter() const { return mIconPainter.load(std::memory_order_acquire); }
+
     void ThreadSleep(s64 ticks);
     void WaitInhibit(int ms);
     // False when a host stop came first: nothing is begun and the game goes
@@ -181,6 +191,7 @@ private:
     static ErrorHandlerServices s_NoServices;
     ErrorHandlerServices* mpServices = &s_NoServices;
     DiscMessageWriter* mpWriter = nullptr;
+    std::atomic<IconPainter> mIconPainter{nullptr};
     OSWord mStop;
     bool mbThreadStarted = false;
     // The time the error thread's sleep ends at; kAwake while it runs.

@@ -42,6 +42,7 @@
 #include "hybrids/SpatialIndex.h"
 #include "input/ConsoleResetButton.h"
 #include "input/InputManManager.h"
+#include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/SystemScreens.h"
 #include "input/game/InputModules.h"
 #include "movies/MoviePlayerController.h"
@@ -379,6 +380,8 @@ void StartDiscErrorHandler()
     handler->SetServices(s_DiscErrorGame.Get());
     static OSLasting<RomFontDiscMessageWriter> s_DiscMessageWriter;
     handler->SetWriter(s_DiscMessageWriter.Get());
+    // The home-button menu's "not available" icon over the messages.
+    handler->SetIconPainter(&FE::DrawBanIconCallback);
     if (!handler->Init())
     {
         OSReport("start-up: the disc-error thread could not be started\n");

@@ -13,9 +13,11 @@
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "movies/MoviePlayerController.h"
 #include "platform/ax/AX.h"
+#include "platform/gx/GX.h"
 #include "platform/sc/SC.h"
 #include "platform/wpad/WPAD.h"
 #include "renderframework/RenderFrameWork.h"
+#include "shadercore/GCROMFONT.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
@@ -37,6 +39,12 @@ constexpr u32 kMenuOpenDiscMs = 480000;
 constexpr u32 kMenuClosedDiscMs = 10000;
 constexpr u32 kFadeUpMsPerUnit = 200;
 constexpr f32 kIconAlphaPerMs = 0.004f;
+constexpr u32 kDiscIconShownMs = 1000;
+// The menu's 2D space.
+constexpr f32 kMenuHalfWidth = 304.0f;
+constexpr f32 kMenuWideHalfWidth = 416.0f + 1.25f;
+constexpr f32 kMenuHalfHeight = 228.0f;
+constexpr f32 kMenuFar = 500.0f;
 
 IHomeMenuNeighbours s_NeutralNeighbours;
 IHomeMenuNeighbours* s_pNeighbours = &s_NeutralNeighbours;
@@ -66,6 +74,20 @@ void Free(void*& memory)
     if (memory != nullptr)
         ::operator delete(memory, kAlignment);
     memory = nullptr;
+}
+
+// The processor's orthographic projection of the box from (left, bottom,
+// −near) to (right, top, −far): depth runs −1 at near to 0 at far.
+void Orthographic(GXMtx44 m, f32 top, f32 bottom, f32 left, f32 right, f32 nearZ, f32 farZ)
+{
+    const f32 w = 1.0f / (right - left);
+    const f32 h = 1.0f / (top - bottom);
+    const f32 d = 1.0f / (farZ - nearZ);
+    const GXMtx44 ortho = {{2.0f * w, 0.0f, 0.0f, -(right + left) * w},
+                           {0.0f, 2.0f * h, 0.0f, -(top + bottom) * h},
+                           {0.0f, 0.0f, -d, -farZ * d},
+                           {0.0f, 0.0f, 0.0f, 1.0f}};
+    std::memcpy(m, ortho, sizeof(ortho));
 }
 
 bool WideOutput()
@@ -195,7 +217,8 @@ void ConsoleHomeMenuController::Initialise()
         AddClient(m_homeBtnIconAsset, "homeBtnIcon.tpl");
         AddClient(m_homeButtonSeAsset, "HomeButtonSe.arc");
         AddClient(m_SpeakerSeAsset, "SpeakerSe.arc");
-        AddClient(m_HBMBmp, WideOutput() ? "ConsoleHomeBtnBan_wide.bmp" : "ConsoleHomeBtnBan.bmp");
+        m_bWideBanBitmap = WideOutput();
+        AddClient(m_HBMBmp, m_bWideBanBitmap ? "ConsoleHomeBtnBan_wide.bmp" : "ConsoleHomeBtnBan.bmp");
         AddClient(m_saveBannerAsset, "banner.5a3");
         for (u32 i = 0; i < 8; ++i)
         {
@@ -586,8 +609,130 @@ void ConsoleHomeMenuController::Render(Screen* screen, s32)
 
 void ConsoleHomeMenuController::DrawConsoleHomeMenu()
 {
-    if (ms_bRenderMenu)
-        HBMDraw();
+    if (!ms_bRenderMenu)
+        return;
+    // The menu draws in 2D over the whole screen: 608 × 456 units (4:3) or
+    // 834.5 × 456 (16:9) centred on the origin, y up, positions and colours
+    // given directly, the vertex colour drawn as it is.
+    const f32 width = ::Screen::current_ScreenWidth;
+    const f32 height = ::Screen::current_ScreenHeight;
+    GXSetViewport(0.0f, 0.0f, width, height, 0.0f, 1.0f);
+    GXSetScissor(0, 0, ::Screen::current_ScreenWidth, ::Screen::current_ScreenHeight);
+    const f32 right = WideOutput() ? kMenuWideHalfWidth : kMenuHalfWidth;
+    GXMtx44 projection;
+    Orthographic(projection, kMenuHalfHeight, -kMenuHalfHeight, -right, right, 0.0f, kMenuFar);
+    GXSetProjection(projection, GX_ORTHOGRAPHIC);
+    GXClearVtxDesc();
+    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+    GXSetVtxDesc(GX_VA_CLR0, GX_DIRECT);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_POS, GX_POS_XY, GX_F32, 0);
+    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_CLR0, GX_CLR_RGB, GX_RGB8, 0);
+    GXSetNumChans(1);
+    GXSetChanCtrl(GX_COLOR0A0, false, GX_SRC_REG, GX_SRC_VTX, 0, GX_DF_NONE, GX_AF_NONE);
+    GXSetNumTexGens(0);
+    GXSetNumTevStages(1);
+    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD_NULL, GX_TEXMAP_NULL, GX_COLOR0A0);
+    GXSetTevOp(GX_TEVSTAGE0, GX_PASSCLR);
+    GXSetBlendMode(GX_BM_NONE, GX_BL_ZERO, GX_BL_ZERO, GX_LO_CLEAR);
+    GXSetZMode(true, GX_LEQUAL, true);
+    GXSetCurrentMtx(GX_PNMTX1);
+    HBMDraw();
+}
+
+s32 ConsoleHomeMenuController::AsyncHBMButtonPressed()
+{
+    // The main thread is held: its input step is taken here.
+    if (Jx::Input::InputManManager* input = Input())
+        (void)input->SimUpdate(KESTRA::Clocks::GetActiveGameClock());
+    HBMControllerData data{};
+    ReadControllers(data);
+    s32 result = eAsyncHome_None;
+    for (u32 c = 0; c < 4; ++c)
+    {
+        const KPADStatus* status = data.consoleCon[c].kpad;
+        if (status == nullptr)
+            continue;
+        s32 event = eAsyncHome_None;
+        if (((status->trig | status->hold) & kHomeButton) != 0)
+        {
+            if (!m_AsyncHomeDown[c])
+                event = (status->trig & kHomeButton) != 0 ? eAsyncHome_Pressed : eAsyncHome_Held;
+            m_AsyncHomeDown[c] = true;
+        }
+        else
+        {
+            if ((status->release & kHomeButton) != 0)
+                event = eAsyncHome_Released;
+            m_AsyncHomeDown[c] = false;
+        }
+        // A press on any remote outranks a hold, and a hold a release.
+        if (event != eAsyncHome_None && (result == eAsyncHome_None || event < result))
+            result = event;
+    }
+    return result;
+}
+
+s32 ConsoleHomeMenuController::DrawDiscErrorBanIcon()
+{
+    const s32 width = m_bWideBanBitmap ? kWideBanBitmapWidth : kBanBitmapWidth;
+    const s32 stride = m_bWideBanBitmap ? kWideBanBitmapStride : kBanBitmapStride;
+    const u64 bytes = kBanBitmapHeader + static_cast<u64>(stride) * kBanBitmapHeight;
+    if (!m_HBMBmp.IsLoaded() || m_HBMBmp.mSize < bytes)
+        return 0;
+    const s32 pressed = AsyncHBMButtonPressed();
+    const u32 now = KESTRA::Clocks::Time::GetTime();
+    const f32 elapsed = static_cast<f32>(now - m_DiscIconStart);
+    f32 alpha = 0.0f;
+    switch (m_DiscIconState)
+    {
+    case eDiscIcon_FadingIn:
+        alpha = kIconAlphaPerMs * elapsed;
+        if (alpha >= 1.0f)
+        {
+            alpha = 1.0f;
+            m_DiscIconState = eDiscIcon_Shown;
+            m_DiscIconStart = now;
+        }
+        break;
+    case eDiscIcon_Shown:
+        alpha = 1.0f;
+        if (now - m_DiscIconStart > kDiscIconShownMs)
+        {
+            m_DiscIconState = eDiscIcon_FadingOut;
+            m_DiscIconStart = now;
+        }
+        break;
+    case eDiscIcon_FadingOut:
+        alpha = 1.0f - kIconAlphaPerMs * elapsed;
+        if (alpha <= 0.0f)
+        {
+            alpha = 0.0f;
+            m_DiscIconState = eDiscIcon_Hidden;
+        }
+        break;
+    default:
+        if (pressed == eAsyncHome_Pressed || pressed == eAsyncHome_Held)
+        {
+            m_DiscIconState = eDiscIcon_FadingIn;
+            m_DiscIconStart = now;
+        }
+        break;
+    }
+    m_DiscIconAlpha = alpha;
+    // The frame buffer is two bytes a pixel; the icon sits at 80 % across and
+    // 75 % down.
+    const u32 fbWidth = GCROMFONT::XfbWidth;
+    const u32 fbHeight = fbWidth != 0 ? GCROMFONT::m_fbSize / fbWidth / 2 : 0;
+    const s32 x = static_cast<s32>(0.8f * static_cast<f32>(fbWidth) + 0.5f);
+    const s32 y = static_cast<s32>(0.75f * static_cast<f32>(fbHeight) + 0.5f);
+    GCROMFONT::DrawBMPToXFB(static_cast<const u8*>(m_HBMBmp.mpData) + kBanBitmapHeader, x, y, width,
+                            kBanBitmapHeight, stride, alpha);
+    return 1;
+}
+
+s32 DrawBanIconCallback(long)
+{
+    return gConsoleHomeMenuController.DrawDiscErrorBanIcon();
 }
 
 void ConsoleHomeMenuController::TurnDPDOnForAllControllers()

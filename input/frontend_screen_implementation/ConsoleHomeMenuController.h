@@ -149,6 +149,42 @@ public:
     // only (as in play).
     static void TurnDPDOffForAllControllers();
 
+    // The "not available" icon over the disc-error message, drawn straight
+    // into the frame buffer by the disc-error thread while it holds the main
+    // thread: a HOME press or hold fades it in over 250 ms, it stays a second
+    // and fades out over 250 ms. 0 when the icon's bitmap is not loaded (or
+    // is shorter than its pixels), else 1.
+    s32 DrawDiscErrorBanIcon();
+    // HOME on the remotes, read by the disc-error thread (which steps the
+    // input itself): 1 newly pressed, 2 held, 3 released, 0 none, the first
+    // of these that any remote gives. A press or hold counts once until that
+    // remote lets go.
+    enum EAsyncHome : s32
+    {
+        eAsyncHome_None = 0,
+        eAsyncHome_Pressed = 1,
+        eAsyncHome_Held = 2,
+        eAsyncHome_Released = 3,
+    };
+    s32 AsyncHBMButtonPressed();
+    // The icon's fade and the alpha it was last drawn with.
+    enum EDiscIconState : s32
+    {
+        eDiscIcon_Hidden = 0,
+        eDiscIcon_FadingIn = 2,
+        eDiscIcon_Shown = 3,
+        eDiscIcon_FadingOut = 4,
+    };
+    [[nodiscard]] s32 DiscErrorIconState() const { return m_DiscIconState; }
+    [[nodiscard]] f32 DiscErrorIconAlpha() const { return m_DiscIconAlpha; }
+    // The icon bitmaps: 24-bit rows, bottom up, after the file's header.
+    static constexpr u32 kBanBitmapHeader = 54;
+    static constexpr s32 kBanBitmapHeight = 56;
+    static constexpr s32 kBanBitmapWidth = 56;
+    static constexpr s32 kBanBitmapStride = 168;
+    static constexpr s32 kWideBanBitmapWidth = 34;
+    static constexpr s32 kWideBanBitmapStride = 104;
+
     // The menu may draw this frame.
     static bool ms_bRenderMenu;
 
@@ -195,6 +231,14 @@ private:
     bool m_allowHBM = false;
     bool m_displayBanIcon = false;
     bool m_HomePressed[4] = {};
+    // The disc-error icon (the disc-error thread's): which bitmap was asked
+    // for, its fade, when that began (ms of the time base), its alpha and the
+    // remotes' HOME marks.
+    bool m_bWideBanBitmap = false;
+    s32 m_DiscIconState = eDiscIcon_Hidden;
+    u32 m_DiscIconStart = 0;
+    f32 m_DiscIconAlpha = 0.0f;
+    bool m_AsyncHomeDown[4] = {};
     bool m_bClientsAdded = false;
     bool m_bLanguageArchiveTried = false;
     bool m_bMenuCreated = false;
@@ -209,5 +253,9 @@ extern ConsoleHomeMenuController gConsoleHomeMenuController;
 
 // The menu's sound callback: its event 4 sets the mixer's mode 2; answers 0.
 s32 DummyHBMSoundCallback(s32 event, s32 number);
+
+// The disc-error handler's icon painter: the menu's "not available" icon over
+// the message (see DrawDiscErrorBanIcon).
+s32 DrawBanIconCallback(long state);
 
 } // namespace FE

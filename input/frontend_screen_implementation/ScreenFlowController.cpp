@@ -11,6 +11,7 @@
 #include "renderframework/RenderFrameWork.h"
 #include "shadercore/EngineMaterialManager.h"
 #include "shadercore/RenderRegionManager.h"
+#include "text/fonts/Font.h"
 
 namespace FE
 {
@@ -18,6 +19,8 @@ namespace FE
 Screen* Screen::m_spCurrentScreen = nullptr;
 Screen* Screen::m_spPreviousScreen = nullptr;
 bool gForceLetterBox = false;
+short gDebugFontImage = EngineMaterialManager::INVALID_MATERIAL_HANDLE;
+FONT gDebugFont;
 
 namespace
 {

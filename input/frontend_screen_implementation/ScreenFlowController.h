@@ -22,6 +22,8 @@
 #include "foundation/events/EventHandler.h"
 #include "platform/os/OSTypes.h"
 
+class FONT;
+
 namespace FE
 {
 
@@ -187,5 +189,10 @@ private:
 // Letterbox bars also outside a pause, on every screen but the play screen
 // (nothing sets it).
 extern bool gForceLetterBox;
+
+// The front end's debug font, the built-in font in the "FEDEBUG" group, and
+// its flat material (nothing draws with either).
+extern short gDebugFontImage;
+extern FONT gDebugFont;
 
 } // namespace FE

@@ -12,6 +12,7 @@
 #include "renderframework/LoadingScreen/StartScreen.h"
 #include "shadercore/RenderRegionManager.h"
 #include "shadercore/Screen.h"
+#include "streaming/VoqAllocator.h"
 #include "text/Locale.h"
 
 namespace FE
@@ -104,6 +105,8 @@ bool LevelLoadScreenImplementation::Activate(Screen* screen)
     m_RequiresFullscreen = true;
     gInputPointer.Enable(false);
     m_PendingChapterId = ScreenNeighbours().GetCurrentChapter();
+    gVoqAllocator.LockZone(kHeldZoneA);
+    gVoqAllocator.LockZone(kHeldZoneB);
     m_MovieFound = m_EventSlotLoaded = m_AudioFound = false;
     m_SafeToSkipFMV = m_LoadLevelCalledBack = m_CompletedFade = false;
     m_State = eState_Start;
@@ -115,6 +118,8 @@ void LevelLoadScreenImplementation::DeActivate()
     Unload();
     m_RootGroup.UnRegister();
     StopMovie();
+    gVoqAllocator.UnLockZone(kHeldZoneB);
+    gVoqAllocator.UnLockZone(kHeldZoneA);
     gFadeScreen.Fade(0.0f, 0);
     IScreenImplementation::DeActivate();
 }

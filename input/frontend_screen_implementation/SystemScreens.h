@@ -45,6 +45,9 @@ public:
     static constexpr u32 kBannedMovieA = 0;
     static constexpr u32 kBannedMovieB = 11;
     static constexpr f32 kMovieBanSeconds = 15.0f;
+    // The streaming zones held while the screen shows.
+    static constexpr s32 kHeldZoneA = 3;
+    static constexpr s32 kHeldZoneB = 2;
 
     void Initialise() override;
     void DeInitialise() override { mPreloadRequested = false; }

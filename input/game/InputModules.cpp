@@ -10,6 +10,7 @@
 #include "entities/modules/Render/ModuleRender2DSprite.h"
 #include "foundation/loop/Clocks.h"
 #include "input/InputManManager.h"
+#include "input/InputNeighbours.h"
 
 namespace Entities
 {
@@ -410,8 +411,8 @@ void ModuleGUICursor::SetVisible(bool visible)
 
 bool ModuleGUICursor::Visible() const
 {
-    // The home-button menu comes with the system screens; until then it is never open.
-    if (m_LoadingScreenActivated || !HasPlayer())
+    // Hidden while the home-button menu is open and while the loading screen shows.
+    if (m_LoadingScreenActivated || !HasPlayer() || Jx::Input::InputNeighbours().InHomeButtonMenu())
         return false;
     return s_Visible[m_PlayerIndex];
 }

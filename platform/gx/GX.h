@@ -193,6 +193,7 @@ void GXPosition1x8(u8 index);
 void GXPosition1x16(u16 index);
 void GXNormal3f32(f32 x, f32 y, f32 z);
 void GXNormal3s8(s8 x, s8 y, s8 z);
+void GXColor3u8(u8 r, u8 g, u8 b);
 void GXColor4u8(u8 r, u8 g, u8 b, u8 a);
 void GXColor1u32(u32 rgba);
 void GXColor1x8(u8 index);

@@ -413,6 +413,12 @@ void GXNormal3s8(s8 x, s8 y, s8 z)
     WriteBytes(b, 3);
 }
 
+void GXColor3u8(u8 r, u8 g, u8 b)
+{
+    const u8 v[3] = {r, g, b};
+    WriteBytes(v, 3);
+}
+
 void GXColor4u8(u8 r, u8 g, u8 b, u8 a)
 {
     const u8 v[4] = {r, g, b, a};

@@ -26,7 +26,8 @@ using VOQ::ErrorHandler;
 // What the handler did, in order: requests, sound events, band operations and
 // the lines it drew ("y text").
 std::vector<std::string> s_Log;
-std::mutex s_LogLock; // the error thread writes while the test reads
+std::mutex s_LogLock;        // the error thread writes while the test reads
+std::atomic<int> s_Shows{0}; // the pictures shown
 
 void Note(std::string line)
 {
@@ -70,7 +71,7 @@ public:
     }
     void Restore() override { Note("restore"); }
     void RestoreFrameBuffer() override {}
-    void Show() override {}
+    void Show() override { ++s_Shows; }
 };
 
 s32 Scripted()
@@ -262,6 +263,46 @@ TEST_F(DiscErrors, WithTheHomeMenuOpenOnlyAFatalErrorCounts)
     EXPECT_EQ(Count("inhibit"), 1u);
     EXPECT_EQ(Count("256 An error has occurred. Press the Eject Button,"), 3u);
     EXPECT_EQ(Count("End"), 0u);
+}
+
+int s_ShowsBeforeIcon = 0;
+
+s32 PaintIcon(long state)
+{
+    Note("icon " + std::to_string(state));
+    s_ShowsBeforeIcon = s_Shows;
+    return 1;
+}
+
+// The icon painter draws over every message painted, after its lines and with
+// the drive's state, and over nothing else: not the reading message, and not
+// without a writer (no message is shown then).
+TEST_F(DiscErrors, TheIconPainterDrawsOverEachMessagePainted)
+{
+    mHandler->SetIconPainter(&PaintIcon);
+    s_Script = {DVD_STATE_COVER_OPEN, DVD_STATE_COVER_OPEN, DVD_STATE_END,
+                DVD_STATE_RETRY,      DVD_STATE_BUSY,       DVD_STATE_END};
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_TRUE(mHandler->Poll());
+    EXPECT_EQ(Count("icon 5"), 2u);
+    EXPECT_EQ(Count("icon 11"), 1u);
+    const auto retry = std::find(s_Log.begin(), s_Log.end(), "292 Manual for details.");
+    ASSERT_NE(retry, s_Log.end());
+    EXPECT_EQ(*(retry + 1), "icon 11") << "drawn over the message's lines";
+    EXPECT_EQ(Count("icon 1"), 0u) << "not over the reading message";
+    const int shows = s_Shows;
+    mHandler->PrintDVDErrorMsg(DVD_STATE_NO_DISK);
+    EXPECT_EQ(s_ShowsBeforeIcon, shows) << "drawn before the picture is shown";
+    EXPECT_EQ(s_Shows, shows + 1);
+
+    s_Log.clear();
+    mHandler->SetWriter(nullptr);
+    mHandler->PrintDVDErrorMsg(DVD_STATE_NO_DISK);
+    EXPECT_TRUE(s_Log.empty());
+    mHandler->SetWriter(&mWriter);
+    mHandler->SetIconPainter(nullptr);
+    mHandler->PrintDVDErrorMsg(DVD_STATE_NO_DISK);
+    EXPECT_EQ(Count("icon 4"), 0u);
 }
 
 TEST_F(DiscErrors, TheMessagesAreInTheConsolesLanguage)

@@ -52,6 +52,7 @@
 #include "game/world/ManagerTenuriesGained.h"
 #include "input/ConsoleResetButton.h"
 #include "input/InputManManager.h"
+#include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "platform/dvd/DVD.h"
 #include "platform/gx/GXHost.h"
 #include "platform/os/OS.h"
@@ -1012,6 +1013,8 @@ TEST_F(StartedProgram, TheGameStreamsAndTheDiscErrorHandlerHaveTheirServices)
 {
     // The disc-error thread runs for the main thread of the start-up.
     EXPECT_EQ(VOQ::VOQ_geterrorhandler()->mpMainThread, QXS::StartUp::GetMainThread());
+    // Its messages carry the home-button menu's "not available" icon.
+    EXPECT_EQ(VOQ::VOQ_geterrorhandler()->GetIconPainter(), &FE::DrawBanIconCallback);
     // The screen's wait for a new video mode watches the buttons as the
     // handler does.
     EXPECT_EQ(Screen::s_pResetCheck, &ConsoleResetButton::CheckResetStatus);

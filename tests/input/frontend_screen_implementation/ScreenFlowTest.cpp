@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memory/GlobalAllocator.h"
 #include "input/frontend_screen_implementation/ConsoleHomeMenuController.h"
 #include "input/frontend_screen_implementation/IScreenImplementation.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "input/frontend_screen_implementation/SharedObjects.h"
 #include "input/frontend_screen_implementation/SharedScreenObjects.h"
+#include "renderframework/LayerManager.h"
 #include "renderframework/RenderFrameWork.h"
+#include "shadercore/EngineMaterialManager.h"
+#include "shadercore/EngineTextureManager.h"
 #include "shadercore/RenderRegionManager.h"
+#include "text/fonts/Font.h"
 
 namespace
 {
@@ -292,6 +297,40 @@ TEST_F(ScreenFlow, AnOverlayHoldingTheScreenKeepsItInactive)
     FE::gSharedObjects.SetModalInstance(nullptr);
     controller.Process();
     EXPECT_TRUE(controller.GetScreen(0).IsActive());
+}
+
+// The framework's start makes the debug font in the "FEDEBUG" group, with a
+// flat material of its own, once for the run.
+TEST_F(ScreenFlow, TheFrameworksStartMakesTheDebugFontOnce)
+{
+    if (!EngineTextureManager::IsInitialised())
+    {
+        ASSERT_TRUE(EngineTextureManager::Init(&KESTRA::GlobalAllocator::GetSingleton(),
+                                               &KESTRA::GlobalAllocator::GetSingleton()));
+    }
+    EngineMaterialManager::Init(nullptr);
+    LayerManager::Init();
+    // Fresh material tables: what an earlier start made is gone with them.
+    FE::gDebugFontImage = EngineMaterialManager::INVALID_MATERIAL_HANDLE;
+    FE::gDebugFont.loaded = false;
+    FE::ScreenFlowController controller;
+    Build(controller);
+    ASSERT_NE(FE::gDebugFontImage, EngineMaterialManager::INVALID_MATERIAL_HANDLE);
+    ASSERT_TRUE(FE::gDebugFont.loaded);
+    LayerManager::UpdateLayerMapping();
+    const int group = LayerManager::GetGroupIndex(LayerManager::GROUP_DEFAULT_FEDEBUG);
+    EXPECT_EQ(FE::gDebugFont.mpGroupName, LayerManager::GROUP_DEFAULT_FEDEBUG);
+    EXPECT_EQ(LayerManager::GetGroup(EngineMaterialManager::GetMaterial(FE::gDebugFontImage)->layer), group);
+    EXPECT_EQ(EngineMaterialManager::GetMaterial(FE::gDebugFontImage)->rstate.texturing_enabled(), 0u);
+    EXPECT_EQ(
+        LayerManager::GetGroup(EngineMaterialManager::GetMaterial(FE::gDebugFont.fontmaterial_id)->layer),
+        group);
+    const short image = FE::gDebugFontImage;
+    const long texture = FE::gDebugFont.fonttexture_id;
+    FE::ScreenFlowController again;
+    Build(again);
+    EXPECT_EQ(FE::gDebugFontImage, image);
+    EXPECT_EQ(FE::gDebugFont.fonttexture_id, texture);
 }
 
 TEST_F(ScreenFlow, LetterboxBarsFrameAPausedScreenOtherThanPlayInFourByThree)

@@ -9,6 +9,8 @@
 #include "foundation/loop/Clocks.h"
 #include "input/frontend_screen_implementation/ScreenFlowController.h"
 #include "input/frontend_screen_implementation/SystemScreens.h"
+#include "streaming/GlobalSlotManager.h"
+#include "streaming/VoqAllocator.h"
 #include "text/Locale.h"
 
 namespace
@@ -74,13 +76,32 @@ protected:
     FE::ScreenFlowController controller;
 };
 
+// A zone group of four slots, so that the zone records the loading screen
+// holds exist.
+void FourZoneRecords()
+{
+    const VOQ::SlotGroupId zones("SSGZones");
+    if (!VOQ::GlobalSlotManager::It()->IsInitialised())
+    {
+        const VOQ::StreamDefinition table[] = {{zones, 0, 0x100, 4, 0, 0}};
+        ASSERT_TRUE(VOQ::GlobalSlotManager::It()->Init(table, 1));
+    }
+    ASSERT_TRUE(gVoqAllocator.Init(zones));
+    ASSERT_EQ(gVoqAllocator.GetZoneNum(), 4);
+}
+
 TEST_F(BootScreens, TheLoadingScreenWaitsForTheLevelAndThenProceeds)
 {
+    FourZoneRecords();
     Start(&FE::gLevelLoadScreenImp);
     FE::LevelLoadScreenImplementation& loading = FE::gLevelLoadScreenImp;
     loading.Initialise();
     controller.Process();
     ASSERT_TRUE(FE::Screen::m_spCurrentScreen->IsActive());
+    // The screen holds the streaming zones 3 and 2 while it shows.
+    EXPECT_TRUE(gVoqAllocator.IsZoneLocked(3));
+    EXPECT_TRUE(gVoqAllocator.IsZoneLocked(2));
+    EXPECT_FALSE(gVoqAllocator.IsZoneLocked(1));
     EXPECT_EQ(loading.GetState(), FE::LevelLoadScreenImplementation::eState_Start);
     controller.Process();
     EXPECT_EQ(loading.GetState(), FE::LevelLoadScreenImplementation::eState_Start);
@@ -109,6 +130,8 @@ TEST_F(BootScreens, TheLoadingScreenWaitsForTheLevelAndThenProceeds)
     controller.Process();
     EXPECT_EQ(loading.GetState(), FE::LevelLoadScreenImplementation::eState_Idle);
     EXPECT_EQ(Current(), "ConsoleStrapReminder");
+    EXPECT_FALSE(gVoqAllocator.IsZoneLocked(3)) << "let go as the screen goes";
+    EXPECT_FALSE(gVoqAllocator.IsZoneLocked(2));
 }
 
 TEST_F(BootScreens, ASingleLanguageIsChosenOnceNoLevelLoads)

@@ -8,6 +8,7 @@
 #include "entities/modules/Render/ModuleRender2DSprite.h"
 #include "game/world/ManagerEntityInputProject.h"
 #include "input/InputMan/InputMan.h"
+#include "input/InputNeighbours.h"
 #include "platform/wpad/WPADHost.h"
 #include "registration/Registration.h"
 #include "script/IntrinsicInfo.h"
@@ -367,6 +368,16 @@ TEST_F(Cursor, PlayerTwosCursorFollowsItsControllersConnection)
     EXPECT_FALSE(two->Visible());
     ModuleGUICursor::m_LoadingScreenActivated = true;
     EXPECT_FALSE(zero->Visible());
+    ModuleGUICursor::m_LoadingScreenActivated = false;
+
+    struct HomeMenuOpen final : Jx::Input::IInputNeighbours
+    {
+        bool InHomeButtonMenu() const override { return true; }
+    } menu;
+    Jx::Input::IInputNeighbours* previous = Jx::Input::SetInputNeighbours(&menu);
+    EXPECT_FALSE(zero->Visible()) << "hidden while the home-button menu is open";
+    (void)Jx::Input::SetInputNeighbours(previous);
+    EXPECT_TRUE(zero->Visible());
 }
 
 TEST_F(Cursor, ItsPlayersPointerMovesTheSprites)
