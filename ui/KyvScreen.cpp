@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ui/KyvAnimationManager.h"
 #include "ui/KyvScreenObject.h"
 #include "ui/KyvUiHost.h"
 #include "uiruntime/KyvRuntime.h"
@@ -270,7 +271,10 @@ eKyvSequenceStatus KyvScreen::UnloadStep(void* instance, u32, void* data)
     auto* self = static_cast<KyvScreen*>(instance);
     const auto flags = static_cast<u32>(reinterpret_cast<std::uintptr_t>(data));
     if ((flags & kCloseUnload) != 0 && !self->m_Path.empty())
+    {
         KyvUiHost::Load("", self->m_Path.c_str());
+        AnimationManager::ReleaseUnloadedMovies();
+    }
     self->m_Path.clear();
     static_cast<void>(DeactivateKyv());
     return KYVSEQUENCE_COMPLETEANDCONTINUE;

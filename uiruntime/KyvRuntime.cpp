@@ -566,6 +566,13 @@ void KyvLoadAnimation(const char* szBaseName, const char* szTarget)
 {
     KyvLoadAnimation(GetTargetSim(), szBaseName, szTarget);
 }
+
+void KyvReleaseUnloadedAnimation(KyvHandle userData)
+{
+    KyvTarget* target = GetTargetSim();
+    if (target && userData != 0)
+        static_cast<void>(target->GetLinker()->ReleaseUnloadedLevels(userData));
+}
 void KyvProcessClipPass(KyvAnimLevelE eAnimLevels)
 {
     KyvAnimationTarget::ClearBIL();

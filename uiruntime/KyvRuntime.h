@@ -124,6 +124,12 @@ KyvValue* _KyvGetAnimationAtLevel(long nLevel);
 // target's clip named szTarget (a level, "_level0"); clears the
 // background-colour mark.
 void KyvLoadAnimation(const char* szBaseName, const char* szTarget);
+// Lets go of the movie the host loaded with that user data where the
+// simulation target keeps it only for the level roots it was unloaded from
+// (see KyvLinker::ReleaseUnloadedLevels): once nothing else holds it, its
+// image goes back to the host (pfnFreeAnimation) and a later load of its name
+// asks the host afresh. Nothing before start-up or for user data 0.
+void KyvReleaseUnloadedAnimation(KyvHandle userData);
 
 // The frame loop's clock of one root movie instance.
 struct KyvMovieClock

@@ -518,8 +518,7 @@ public:
 // manager's tick, which switches the UI on; the screen's movie loads on a UI
 // tick the base movie sends, and the screen shows once the movie reports
 // "LoadComplete"; its listener takes the controller's input until its close
-// releases it; the close takes the movie off its level. The runtime keeps a
-// movie it has loaded until it stops, so the asset goes after that.
+// releases it; the close takes the movie off its level.
 TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
 {
     using Mirel::Kyv::KyvListenerManager;
@@ -604,6 +603,106 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     EXPECT_TRUE(handler.DeInit(asset, 0, &file));
     EXPECT_EQ(AnimationManager::GetAnimation("hud_main"), nullptr);
     heap.Free(asset, 0);
+    handler.SetUixLoadCallback(nullptr);
+    handler.SetUixUnloadCallback(nullptr);
+    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
+}
+
+// A screen movie on level 4: its first frame reports the load and defines
+// "Got", which traces word.
+Data ScreenContainer(const std::string& word)
+{
+    KyvAsm::Movie screen = KyvAsm::NewMovie(1);
+    screen.characters[0].frames = {{KyvAsm::Control::DoAction(
+        UiHostTest::CallNative("system", "LoadComplete", {"\"_level4\""}) +
+        "DefineFunction \"Got\" \"a\" {\n Push \"" + word + "\"\n Trace\n}\nStop\nEnd\n")}};
+    Data image, constants;
+    std::string error;
+    EXPECT_TRUE(KyvAsm::WriteMovie(screen, image, constants, &error)) << error;
+    return Container("hud_main", image, constants);
+}
+
+// Screens opened, closed and their containers unloaded again and again: each
+// unload lets the runtime's hold on the movie go, so its slot and copy are
+// free at once (or, for a container unloaded while its screen shows, at the
+// screen's close), and a container streamed in again with other bytes is read
+// afresh and shows its own movie.
+TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsReadAfresh)
+{
+    using Mirel::Kyv::KyvScreen;
+    using Mirel::UI::UIScreenManager;
+    const RunningTick running;
+    const std::string tick = UiHostTest::CallNative("system", "Tick") + "End\n";
+    KyvAsm::Movie base = KyvAsm::NewMovie(1);
+    base.characters[0].frames = {{KyvAsm::Control::DoAction(tick)}, {KyvAsm::Control::DoAction(tick)}};
+    Data baseImage, baseConstants;
+    std::string error;
+    ASSERT_TRUE(KyvAsm::WriteMovie(base, baseImage, baseConstants, &error)) << error;
+    ASSERT_TRUE(AnimationManager::AddMovie("base", baseImage, baseConstants, KyvUnits::WriteUnits({})));
+    cPloskFileIdentifier file;
+    file.mpFileName = "UI\\HUD_Main.uix";
+    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
+    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
+    handler.SetUixUnloadCallback(&UIScreenManager::SetScreenDataUnloaded);
+    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+    {
+        KyvManager manager(nullptr, KyvManager::GameOptions());
+        manager.SetPreUpdateCallback(&UIScreenManager::ProcessScreenManagement);
+        ASSERT_TRUE(manager.StartKyvService());
+        if (KyvScreen::GetActiveCount() != 0)
+            manager.Activate();
+        u32 ms = 0;
+        const auto ticks = [&ms](int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                ms += 33;
+                KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(ms);
+                QXS::SendMsg(QXS::iMsgRunningTick);
+            }
+        };
+        for (const char* word : {"first", "second", "third"})
+        {
+            SCOPED_TRACE(word);
+            const Data bytes = ScreenContainer(word);
+            auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
+            std::copy(bytes.begin(), bytes.end(), asset);
+            ASSERT_TRUE(handler.Init(asset, static_cast<u32>(bytes.size()), &file));
+            KyvAnimationInfo* slot = AnimationManager::GetAnimation("hud_main");
+            ASSERT_NE(slot, nullptr);
+            ticks(9);
+            ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
+            UiHostTest::TraceLines().clear();
+            EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 1));
+            EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{std::string("KyvTrace: ") + word});
+            EXPECT_EQ(slot->m_RefCount, 1);
+
+            // The last container goes while its screen shows: the movie plays
+            // on until the close takes it off its level.
+            const bool whileShowing = std::string(word) == "third";
+            if (whileShowing)
+            {
+                EXPECT_TRUE(handler.DeInit(asset, 0, &file));
+                heap.Free(asset, 0);
+                ticks(2);
+                EXPECT_EQ(slot->m_RefCount, 1);
+                UiHostTest::TraceLines().clear();
+                EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 1));
+                EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: third"});
+            }
+            static_cast<void>(UIScreenManager::CloseSelectedScreen(5, true));
+            ticks(4);
+            if (!whileShowing)
+            {
+                EXPECT_TRUE(handler.DeInit(asset, 0, &file));
+                heap.Free(asset, 0);
+            }
+            EXPECT_EQ(slot->m_RefCount, 0) << "the runtime let the movie go";
+            EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED);
+            EXPECT_FALSE(slot->ownsCopies) << "its copy is freed";
+            ticks(2);
+        }
+    }
     handler.SetUixLoadCallback(nullptr);
     handler.SetUixUnloadCallback(nullptr);
     KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
