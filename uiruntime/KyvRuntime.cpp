@@ -462,6 +462,12 @@ void KyvAddToInputQueue(KyvInputType eInput, KyvInputState eState, KyvInputContr
     gpCurrentTargetSim->Pool().AddInput(eInput, eState, eController);
 }
 
+void KyvDropQueuedInputs()
+{
+    if (gbUpdateInitialized && gpCurrentTargetSim)
+        gpCurrentTargetSim->Pool().DropInputs();
+}
+
 void KyvSetMousePosition(int nX, int nY)
 {
     if (!gbUpdateInitialized || !gpCurrentTargetSim)

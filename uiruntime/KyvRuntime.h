@@ -108,6 +108,9 @@ void KyvRender(unsigned long, KyvAnimLevelE eAnimLevels);
 // Input for the next frame step, queued on the simulation target (ignored
 // before start-up); a frame without a root movie drops its input.
 void KyvAddToInputQueue(KyvInputType eInput, KyvInputState eState, KyvInputController eController);
+// Empties the simulation target's input queue unrouted: input queued while the
+// host plays no frames would otherwise act at its next frame.
+void KyvDropQueuedInputs();
 void KyvSetMousePosition(int nX, int nY);
 void KyvAddAnalogInput(const KyvAnalogStickInfo& info);
 void KyvPartialGarbageCollection();

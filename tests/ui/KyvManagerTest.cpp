@@ -24,6 +24,7 @@
 #include "ui/KyvUiHost.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenManager.h"
+#include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvRuntime.h"
 
 namespace
@@ -498,6 +499,24 @@ TEST_F(KyvManagerTest, ActivationPlaysTheBaseMovieOnTheTicksAndSendsEachMessageO
     }
     EXPECT_FALSE(KyvManager::RuntimeRunning());
     KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
+}
+
+// Input the pre-update callback queues while the UI is off goes with the
+// tick: none of it waits for the first active frame.
+TEST_F(KyvManagerTest, InputQueuedWhileTheUiIsOffIsDropped)
+{
+    const RunningTick running;
+    KyvManager manager(nullptr, KyvManager::GameOptions());
+    manager.SetPreUpdateCallback(
+        [] { KyvAddToInputQueue(KyvInputType_Enter, KyvInputState_Pressed, KyvInputController_Keyboard); });
+    ASSERT_TRUE(manager.StartKyvService());
+    ASSERT_FALSE(manager.IsActivated());
+    ASSERT_NE(gpKyvAnimationTarget, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        QXS::SendMsg(QXS::iMsgRunningTick);
+        EXPECT_EQ(gpKyvAnimationTarget->QueuedInputs(), 0) << i;
+    }
 }
 
 // Records the controller events that reach it.
