@@ -483,9 +483,11 @@ bool UIScreenManager::IsScreenShowing(s32 screen)
 
 bool UIScreenManager::HasScreenMovie(s32 screen)
 {
-    const UIScreen* object = GetKyvScreenPointer(screen);
+    const Row* row = RowOf(screen);
+    const UIScreen* object = row != nullptr ? row->screenPtr : nullptr;
     const Kyv::KyvManager* movies = Kyv::KyvManager::GetSingleton();
-    return object != nullptr && object->GetPath()[0] != 0 &&
+    return object != nullptr && IsScreenBitSet(row, kScreenOpen) &&
+           object->GetState() == Kyv::KyvScreen::STATE_VISIBLE && object->GetPath()[0] != 0 &&
            (Kyv::KyvUiHost::Running() || (movies != nullptr && movies->IsActivated()));
 }
 

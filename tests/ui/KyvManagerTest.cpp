@@ -609,9 +609,11 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
         EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 12));
         EXPECT_TRUE(Traced("KyvTrace: 12"));
         EXPECT_EQ(press(), 0) << "the screen's listener takes it";
+        EXPECT_TRUE(UIScreenManager::HasScreenMovie(5));
 
         static_cast<void>(UIScreenManager::CloseSelectedScreen(5, true));
         EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
+        EXPECT_FALSE(UIScreenManager::HasScreenMovie(5)) << "from the close, before its steps run";
         EXPECT_EQ(press(), 1) << "the closed screen listens no more";
         EXPECT_STREQ(UIScreenManager::GetKyvScreenPointer(5)->GetPath(), "") << "its movie is off its level";
         UiHostTest::TraceLines().clear();
