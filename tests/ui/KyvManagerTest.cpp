@@ -68,6 +68,41 @@ Data Container(const std::string& title, const std::string& text, bool aligned =
     return Container(title, image, constants, aligned);
 }
 
+// The base movie, which sends the UI tick from each of its frames.
+void AddTickingBase()
+{
+    const std::string tick = UiHostTest::CallNative("system", "Tick") + "End\n";
+    KyvAsm::Movie base = KyvAsm::NewMovie(1);
+    base.characters[0].frames = {{KyvAsm::Control::DoAction(tick)}, {KyvAsm::Control::DoAction(tick)}};
+    Data image, constants;
+    std::string error;
+    ASSERT_TRUE(KyvAsm::WriteMovie(base, image, constants, &error)) << error;
+    ASSERT_TRUE(AnimationManager::AddMovie("base", image, constants, KyvUnits::WriteUnits({})));
+}
+
+// Game ticks of 33 ms on the in-game clock, set back at the end; the base
+// movie sends a UI tick a frame.
+class GameTicks
+{
+public:
+    GameTicks() = default;
+    GameTicks(const GameTicks&) = delete;
+    GameTicks& operator=(const GameTicks&) = delete;
+    ~GameTicks() { KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime(); }
+    void operator()(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_Ms += 33;
+            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(m_Ms);
+            QXS::SendMsg(QXS::iMsgRunningTick);
+        }
+    }
+
+private:
+    u32 m_Ms = 0;
+};
+
 bool Traced(const std::string& line)
 {
     for (const std::string& l : UiHostTest::TraceLines())
@@ -239,6 +274,7 @@ TEST_F(KyvManagerTest, AContainerUnloadedUnderItsLoadedMovieLeavesTheRuntimeItsC
     const bool registered = QXS::iMsgRunningTick.IsNull();
     if (registered)
         QXS::CEventHandler::RegisterMsg(QXS::iMsgRunningTick, "iMsgRunningTick", QXS::kFormatUInt32);
+    AddTickingBase();
     const Data bytes = Container("hud_main", "hud");
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
@@ -252,23 +288,20 @@ TEST_F(KyvManagerTest, AContainerUnloadedUnderItsLoadedMovieLeavesTheRuntimeItsC
         slot = AnimationManager::GetAnimation("hud_main");
         ASSERT_NE(slot, nullptr);
         EXPECT_FALSE(slot->ownsCopies) << "used in place until the runtime takes it";
-        // The row's screen opens and switches the UI on (once in a
-        // program's life: a later test's manager is activated by hand); the
-        // screen's load is served at the next ticks.
-        QXS::SendMsg(QXS::iMsgRunningTick);
-        if (!manager.IsActivated())
-            manager.Activate();
-        for (int i = 0; i < 3; ++i)
-            QXS::SendMsg(QXS::iMsgRunningTick);
+        // The row's screen opens and switches the UI on; the screen's load is
+        // served at the next ticks.
+        GameTicks ticks;
+        ticks(1);
+        EXPECT_TRUE(manager.IsActivated());
+        ticks(3);
         EXPECT_EQ(slot->m_RefCount, 1);
         EXPECT_TRUE(slot->ownsCopies);
         UIScreenManager::CloseAllScreens(true);
-        QXS::SendMsg(QXS::iMsgRunningTick);
+        ticks(1);
         EXPECT_TRUE(handler.DeInit(asset, 0, nullptr));
         heap.Free(asset, 0);
         EXPECT_FALSE(KyvManager::IsAnimationLoaded("hud_main"));
-        for (int i = 0; i < 3; ++i)
-            QXS::SendMsg(QXS::iMsgRunningTick);
+        ticks(3);
     }
     EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED) << "released with the runtime's free";
     handler.SetUixLoadCallback(nullptr);
@@ -541,21 +574,16 @@ public:
 TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
 {
     using Mirel::Kyv::KyvListenerManager;
-    using Mirel::Kyv::KyvScreen;
     using Mirel::UI::UIScreenManager;
     const RunningTick running;
-    const std::string tick = UiHostTest::CallNative("system", "Tick") + "End\n";
-    KyvAsm::Movie base = KyvAsm::NewMovie(1);
-    base.characters[0].frames = {{KyvAsm::Control::DoAction(tick)}, {KyvAsm::Control::DoAction(tick)}};
+    AddTickingBase();
     KyvAsm::Movie screen = KyvAsm::NewMovie(1);
     screen.characters[0].frames = {{KyvAsm::Control::DoAction(
         UiHostTest::CallNative("system", "LoadComplete", {"\"_level4\""}) +
         "DefineFunction \"Got\" \"a\" {\n Push \"a\"\n GetVariable\n Trace\n}\nStop\nEnd\n")}};
-    Data baseImage, baseConstants, image, constants;
+    Data image, constants;
     std::string error;
-    ASSERT_TRUE(KyvAsm::WriteMovie(base, baseImage, baseConstants, &error)) << error;
     ASSERT_TRUE(KyvAsm::WriteMovie(screen, image, constants, &error)) << error;
-    ASSERT_TRUE(AnimationManager::AddMovie("base", baseImage, baseConstants, KyvUnits::WriteUnits({})));
     const Data bytes = Container("hud_main", image, constants);
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
@@ -571,17 +599,7 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
         ASSERT_TRUE(manager.StartKyvService());
         KyvListenerManager* listeners = KyvListenerManager::GetSingleton();
         ASSERT_NE(listeners, nullptr);
-        u32 ms = 0;
-        // Game ticks of 33 ms; the base movie sends a UI tick a frame.
-        const auto ticks = [&ms](int count)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                ms += 33;
-                KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(ms);
-                QXS::SendMsg(QXS::iMsgRunningTick);
-            }
-        };
+        GameTicks ticks;
         InputRecorder recorder; // above the screens: gets what no screen takes
         const auto press = [&]
         {
@@ -591,10 +609,6 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
             ticks(4);
             return recorder.taken - before;
         };
-        // The screens' switch turns the UI on once in a program's life.
-        if (KyvScreen::GetActiveCount() != 0)
-            manager.Activate();
-
         ASSERT_TRUE(handler.Init(asset, static_cast<u32>(bytes.size()), &file));
         const KyvAnimationInfo* slot = AnimationManager::GetAnimation("hud_main");
         ASSERT_NE(slot, nullptr);
@@ -626,7 +640,6 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     heap.Free(asset, 0);
     handler.SetUixLoadCallback(nullptr);
     handler.SetUixUnloadCallback(nullptr);
-    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
 }
 
 // A screen movie on level 4: its first frame reports the load and defines
@@ -643,23 +656,17 @@ Data ScreenContainer(const std::string& word)
     return Container("hud_main", image, constants);
 }
 
-// Screens opened, closed and their containers unloaded again and again: each
-// unload lets the runtime's hold on the movie go, so its slot and copy are
-// free at once (or, for a container unloaded while its screen shows, at the
-// screen's close), and a container streamed in again with other bytes is read
-// afresh and shows its own movie.
+// Screens opened, closed and their containers unloaded again and again, the
+// UI switched off between: each opening switches the UI on again; each unload
+// lets the runtime's hold on the movie go, so its slot and copy are free at
+// once (or, for a container unloaded while its screen shows, at the screen's
+// close), and a container streamed in again with other bytes is read afresh
+// and shows its own movie.
 TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsReadAfresh)
 {
-    using Mirel::Kyv::KyvScreen;
     using Mirel::UI::UIScreenManager;
     const RunningTick running;
-    const std::string tick = UiHostTest::CallNative("system", "Tick") + "End\n";
-    KyvAsm::Movie base = KyvAsm::NewMovie(1);
-    base.characters[0].frames = {{KyvAsm::Control::DoAction(tick)}, {KyvAsm::Control::DoAction(tick)}};
-    Data baseImage, baseConstants;
-    std::string error;
-    ASSERT_TRUE(KyvAsm::WriteMovie(base, baseImage, baseConstants, &error)) << error;
-    ASSERT_TRUE(AnimationManager::AddMovie("base", baseImage, baseConstants, KyvUnits::WriteUnits({})));
+    AddTickingBase();
     cPloskFileIdentifier file;
     file.mpFileName = "UI\\HUD_Main.uix";
     Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
@@ -670,18 +677,7 @@ TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsRea
         KyvManager manager(nullptr, KyvManager::GameOptions());
         manager.SetPreUpdateCallback(&UIScreenManager::ProcessScreenManagement);
         ASSERT_TRUE(manager.StartKyvService());
-        if (KyvScreen::GetActiveCount() != 0)
-            manager.Activate();
-        u32 ms = 0;
-        const auto ticks = [&ms](int count)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                ms += 33;
-                KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(ms);
-                QXS::SendMsg(QXS::iMsgRunningTick);
-            }
-        };
+        GameTicks ticks;
         for (const char* word : {"first", "second", "third"})
         {
             SCOPED_TRACE(word);
@@ -691,7 +687,9 @@ TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsRea
             ASSERT_TRUE(handler.Init(asset, static_cast<u32>(bytes.size()), &file));
             KyvAnimationInfo* slot = AnimationManager::GetAnimation("hud_main");
             ASSERT_NE(slot, nullptr);
-            ticks(9);
+            ticks(1);
+            EXPECT_TRUE(manager.IsActivated()) << "the screen switches the UI on, again after a switch off";
+            ticks(8);
             ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
             UiHostTest::TraceLines().clear();
             EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 1));
@@ -722,11 +720,11 @@ TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsRea
             EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED);
             EXPECT_FALSE(slot->ownsCopies) << "its copy is freed";
             ticks(2);
+            manager.Deactivate(); // as the home-button menu does
         }
     }
     handler.SetUixLoadCallback(nullptr);
     handler.SetUixUnloadCallback(nullptr);
-    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
 }
 
 } // namespace
