@@ -196,8 +196,9 @@ u32 KyvScreen::CloseAndOpenFlags(const char* options)
 bool KyvScreen::ActivateKyv()
 {
     const bool first = s_Active == 0;
-    // Not the first activation only: a UI the manager switched off since
-    // (the home-button menu, a stopped service) would never come back.
+    // Every activation, not only the first: a UI the manager switched off
+    // since (the home-button menu, a stopped service) would otherwise never
+    // come back.
     if (s_pActivate != nullptr)
         s_pActivate();
     ++s_Active;

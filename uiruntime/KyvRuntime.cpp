@@ -579,6 +579,7 @@ void KyvReleaseUnloadedAnimation(KyvHandle userData)
     if (target && userData != 0)
         static_cast<void>(target->GetLinker()->ReleaseUnloadedLevels(userData));
 }
+
 void KyvProcessClipPass(KyvAnimLevelE eAnimLevels)
 {
     KyvAnimationTarget::ClearBIL();
