@@ -10,6 +10,7 @@
 #include "platform/os/OSMemory.h"
 #include "streaming/PloskFileIdentifier.h"
 #include "ui/UixLoader.h"
+#include "uiruntime/KyvRuntime.h"
 #include "uiruntime/Movie/KyvLoader.h"
 
 namespace Mirel::Kyv
@@ -239,7 +240,18 @@ void AnimationManager::ReleaseContainer(KyvAnimationInfo* slot)
     if (slot == nullptr)
         return;
     slot->canFree = true;
+    ReleaseUnloadedMovies();
     Settle(*slot);
+}
+
+void AnimationManager::ReleaseUnloadedMovies()
+{
+    // The runtime keeps a movie on a level it was unloaded from until another
+    // comes: it lets go of the unloaded containers' movies, so their copies
+    // are freed with their last loads.
+    for (KyvAnimationInfo& slot : s_Slots)
+        if (slot.canFree && slot.m_RefCount > 0)
+            KyvReleaseUnloadedAnimation(slot.Handle());
 }
 
 void AnimationManager::Reset()

@@ -88,8 +88,12 @@ public:
     static bool AddMovie(const char* name, std::span<const u8> image, std::span<const u8> constants,
                          std::span<const u8> units);
     // An unloaded container: its slot found no more (canFree set), released
-    // now or with the last load that holds it.
+    // now or with the last load that holds it (see ReleaseUnloadedMovies).
     static void ReleaseContainer(KyvAnimationInfo* slot);
+    // The runtime lets go of every unloaded container's movie that only the
+    // levels it was unloaded from keep (a container unloaded while its movie
+    // plays is let go once a screen's close has taken it off its level).
+    static void ReleaseUnloadedMovies();
     // Every slot back to its first state, copies and units released.
     static void Reset();
 

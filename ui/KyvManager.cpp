@@ -371,7 +371,12 @@ void KyvManager::Tick()
     if (m_isActivated)
         KyvUpdate(elapsed, KyvAnimLevel_ALL);
     else
+    {
+        // No movie plays: what the callback queued for the movies goes, so
+        // no stale press acts once the UI is on.
+        KyvDropQueuedInputs();
         QXS::SendMsg(iMsgKyvTick);
+    }
     if (m_bStopServiceRequested)
     {
         m_bStopServiceRequested = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ui/KyvAnimationManager.h"
 #include "ui/KyvScreenObject.h"
 #include "ui/KyvUiHost.h"
 #include "uiruntime/KyvRuntime.h"
@@ -195,7 +196,10 @@ u32 KyvScreen::CloseAndOpenFlags(const char* options)
 bool KyvScreen::ActivateKyv()
 {
     const bool first = s_Active == 0;
-    if (first && s_pActivate != nullptr)
+    // Every activation, not only the first: a UI the manager switched off
+    // since (the home-button menu, a stopped service) would otherwise never
+    // come back.
+    if (s_pActivate != nullptr)
         s_pActivate();
     ++s_Active;
     return first;
@@ -270,7 +274,10 @@ eKyvSequenceStatus KyvScreen::UnloadStep(void* instance, u32, void* data)
     auto* self = static_cast<KyvScreen*>(instance);
     const auto flags = static_cast<u32>(reinterpret_cast<std::uintptr_t>(data));
     if ((flags & kCloseUnload) != 0 && !self->m_Path.empty())
+    {
         KyvUiHost::Load("", self->m_Path.c_str());
+        AnimationManager::ReleaseUnloadedMovies();
+    }
     self->m_Path.clear();
     static_cast<void>(DeactivateKyv());
     return KYVSEQUENCE_COMPLETEANDCONTINUE;

@@ -16,7 +16,9 @@
 // Every screen is listed in one registry of kMaxScreens, in construction
 // order, so the movies' reports reach a screen by its path; a screen past
 // that is not listed. The first activation by any screen switches the UI on
-// and the UI stays on: the count of activations only grows. Screens are made
+// and the screens never switch it off: the count of activations only grows.
+// A UI switched off since (by the manager itself) goes on again with the next
+// screen that opens. Screens are made
 // once and kept, so the flow holds no counted references to them. Main
 // thread only.
 #pragma once
@@ -121,8 +123,9 @@ public:
     // the predecessor, "inherit_controller" passes the controllers (any case).
     [[nodiscard]] static u32 CloseAndOpenFlags(const char* options);
 
-    // The first activation switches the UI on (answering true); every call
-    // counts. Deactivation switches it off only if no screen ever activated.
+    // Switches the UI on (nothing while it is on); answers true for the first
+    // activation; every call counts. Deactivation switches it off only if no
+    // screen ever activated.
     static bool ActivateKyv();
     static bool DeactivateKyv();
     [[nodiscard]] static u32 GetActiveCount() { return s_Active; }

@@ -328,25 +328,21 @@ bool AddStickInput(s32 controller, bool pressAllowed, u32 slot, KyvInputType neg
     return false;
 }
 
-// The UI manager's open and close calls count as made, whether or not the
-// screen's movie is in its level: a screen whose container never streams in
-// (the sample disc carries none) would otherwise keep its state closed, and
-// the headless game's screens would never move on.
+// The UI manager's calls to a screen's movie, made or refused as any call is:
+// a screen whose movie does not show (its container has not streamed in)
+// keeps its state.
 bool CallScreenMovie(s32 screen, const char* function)
 {
-    static_cast<void>(UIScreenManager::CallKyvFunctionNoArg(screen, function));
-    return true;
+    return UIScreenManager::CallKyvFunctionNoArg(screen, function);
 }
 
 bool CallScreenMovieText(s32 screen, const char* function, const char* format, const void* text)
 {
     if (format != nullptr && format[0] == '%' && format[1] == 'L')
-        UIScreenManager::CallKyvFunctionMultiArgFormat(screen, function, "%L",
-                                                       static_cast<const char16_t*>(text));
-    else
-        UIScreenManager::CallKyvFunctionMultiArgFormat(screen, function, "%s",
-                                                       static_cast<const char*>(text));
-    return true;
+        return UIScreenManager::CallKyvFunctionMultiArgFormat(screen, function, "%L",
+                                                              static_cast<const char16_t*>(text));
+    return UIScreenManager::CallKyvFunctionMultiArgFormat(screen, function, "%s",
+                                                          static_cast<const char*>(text));
 }
 } // namespace
 
@@ -483,9 +479,11 @@ bool UIScreenManager::IsScreenShowing(s32 screen)
 
 bool UIScreenManager::HasScreenMovie(s32 screen)
 {
-    const UIScreen* object = GetKyvScreenPointer(screen);
+    const Row* row = RowOf(screen);
+    const UIScreen* object = row != nullptr ? row->screenPtr : nullptr;
     const Kyv::KyvManager* movies = Kyv::KyvManager::GetSingleton();
-    return object != nullptr && object->GetPath()[0] != 0 &&
+    return object != nullptr && IsScreenBitSet(row, kScreenOpen) &&
+           object->GetState() == Kyv::KyvScreen::STATE_VISIBLE && object->GetPath()[0] != 0 &&
            (Kyv::KyvUiHost::Running() || (movies != nullptr && movies->IsActivated()));
 }
 

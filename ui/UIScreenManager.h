@@ -132,8 +132,9 @@ public:
     [[nodiscard]] static bool HasScreenObject(s32 screen);
     // Whether the row is open and its screen shows.
     [[nodiscard]] static bool IsScreenShowing(s32 screen);
-    // Whether the screen's calls reach a movie: it shows at a path and the
-    // movie runtime runs.
+    // Whether the screen's calls reach a movie: the row is open, its screen
+    // not closed and at a path, and the movie runtime runs. False from the
+    // close on, though the close's steps take the movie off its level later.
     [[nodiscard]] static bool HasScreenMovie(s32 screen);
     // The screen's movie shows at clipPath (a path such as "_level0"), as if
     // its container had loaded and the row had opened: for a host that plays

@@ -462,6 +462,12 @@ void KyvAddToInputQueue(KyvInputType eInput, KyvInputState eState, KyvInputContr
     gpCurrentTargetSim->Pool().AddInput(eInput, eState, eController);
 }
 
+void KyvDropQueuedInputs()
+{
+    if (gbUpdateInitialized && gpCurrentTargetSim)
+        gpCurrentTargetSim->Pool().DropInputs();
+}
+
 void KyvSetMousePosition(int nX, int nY)
 {
     if (!gbUpdateInitialized || !gpCurrentTargetSim)
@@ -566,6 +572,14 @@ void KyvLoadAnimation(const char* szBaseName, const char* szTarget)
 {
     KyvLoadAnimation(GetTargetSim(), szBaseName, szTarget);
 }
+
+void KyvReleaseUnloadedAnimation(KyvHandle userData)
+{
+    KyvTarget* target = GetTargetSim();
+    if (target && userData != 0)
+        static_cast<void>(target->GetLinker()->ReleaseUnloadedLevels(userData));
+}
+
 void KyvProcessClipPass(KyvAnimLevelE eAnimLevels)
 {
     KyvAnimationTarget::ClearBIL();

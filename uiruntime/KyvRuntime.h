@@ -108,6 +108,9 @@ void KyvRender(unsigned long, KyvAnimLevelE eAnimLevels);
 // Input for the next frame step, queued on the simulation target (ignored
 // before start-up); a frame without a root movie drops its input.
 void KyvAddToInputQueue(KyvInputType eInput, KyvInputState eState, KyvInputController eController);
+// Empties the simulation target's input queue unrouted: input queued while the
+// host plays no frames would otherwise act at its next frame.
+void KyvDropQueuedInputs();
 void KyvSetMousePosition(int nX, int nY);
 void KyvAddAnalogInput(const KyvAnalogStickInfo& info);
 void KyvPartialGarbageCollection();
@@ -124,6 +127,12 @@ KyvValue* _KyvGetAnimationAtLevel(long nLevel);
 // target's clip named szTarget (a level, "_level0"); clears the
 // background-colour mark.
 void KyvLoadAnimation(const char* szBaseName, const char* szTarget);
+// Lets go of the movie the host loaded with that user data where the
+// simulation target keeps it only for the level roots it was unloaded from
+// (see KyvLinker::ReleaseUnloadedLevels): once nothing else holds it, its
+// image goes back to the host (pfnFreeAnimation) and a later load of its name
+// asks the host afresh. Nothing before start-up or for user data 0.
+void KyvReleaseUnloadedAnimation(KyvHandle userData);
 
 // The frame loop's clock of one root movie instance.
 struct KyvMovieClock

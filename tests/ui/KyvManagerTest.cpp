@@ -24,6 +24,7 @@
 #include "ui/KyvUiHost.h"
 #include "ui/UIScreen.h"
 #include "ui/UIScreenManager.h"
+#include "uiruntime/KyvAnimationTarget.h"
 #include "uiruntime/KyvRuntime.h"
 
 namespace
@@ -66,6 +67,41 @@ Data Container(const std::string& title, const std::string& text, bool aligned =
     TracingMovie(text, image, constants);
     return Container(title, image, constants, aligned);
 }
+
+// The base movie, which sends the UI tick from each of its frames.
+void AddTickingBase()
+{
+    const std::string tick = UiHostTest::CallNative("system", "Tick") + "End\n";
+    KyvAsm::Movie base = KyvAsm::NewMovie(1);
+    base.characters[0].frames = {{KyvAsm::Control::DoAction(tick)}, {KyvAsm::Control::DoAction(tick)}};
+    Data image, constants;
+    std::string error;
+    ASSERT_TRUE(KyvAsm::WriteMovie(base, image, constants, &error)) << error;
+    ASSERT_TRUE(AnimationManager::AddMovie("base", image, constants, KyvUnits::WriteUnits({})));
+}
+
+// Game ticks of 33 ms on the in-game clock, set back at the end; the base
+// movie sends a UI tick a frame.
+class GameTicks
+{
+public:
+    GameTicks() = default;
+    GameTicks(const GameTicks&) = delete;
+    GameTicks& operator=(const GameTicks&) = delete;
+    ~GameTicks() { KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime(); }
+    void operator()(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_Ms += 33;
+            KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(m_Ms);
+            QXS::SendMsg(QXS::iMsgRunningTick);
+        }
+    }
+
+private:
+    u32 m_Ms = 0;
+};
 
 bool Traced(const std::string& line)
 {
@@ -238,6 +274,7 @@ TEST_F(KyvManagerTest, AContainerUnloadedUnderItsLoadedMovieLeavesTheRuntimeItsC
     const bool registered = QXS::iMsgRunningTick.IsNull();
     if (registered)
         QXS::CEventHandler::RegisterMsg(QXS::iMsgRunningTick, "iMsgRunningTick", QXS::kFormatUInt32);
+    AddTickingBase();
     const Data bytes = Container("hud_main", "hud");
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
@@ -251,23 +288,20 @@ TEST_F(KyvManagerTest, AContainerUnloadedUnderItsLoadedMovieLeavesTheRuntimeItsC
         slot = AnimationManager::GetAnimation("hud_main");
         ASSERT_NE(slot, nullptr);
         EXPECT_FALSE(slot->ownsCopies) << "used in place until the runtime takes it";
-        // The row's screen opens and switches the UI on (once in a
-        // program's life: a later test's manager is activated by hand); the
-        // screen's load is served at the next ticks.
-        QXS::SendMsg(QXS::iMsgRunningTick);
-        if (!manager.IsActivated())
-            manager.Activate();
-        for (int i = 0; i < 3; ++i)
-            QXS::SendMsg(QXS::iMsgRunningTick);
+        // The row's screen opens and switches the UI on; the screen's load is
+        // served at the next ticks.
+        GameTicks ticks;
+        ticks(1);
+        EXPECT_TRUE(manager.IsActivated());
+        ticks(3);
         EXPECT_EQ(slot->m_RefCount, 1);
         EXPECT_TRUE(slot->ownsCopies);
         UIScreenManager::CloseAllScreens(true);
-        QXS::SendMsg(QXS::iMsgRunningTick);
+        ticks(1);
         EXPECT_TRUE(handler.DeInit(asset, 0, nullptr));
         heap.Free(asset, 0);
         EXPECT_FALSE(KyvManager::IsAnimationLoaded("hud_main"));
-        for (int i = 0; i < 3; ++i)
-            QXS::SendMsg(QXS::iMsgRunningTick);
+        ticks(3);
     }
     EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED) << "released with the runtime's free";
     handler.SetUixLoadCallback(nullptr);
@@ -500,6 +534,24 @@ TEST_F(KyvManagerTest, ActivationPlaysTheBaseMovieOnTheTicksAndSendsEachMessageO
     KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
 }
 
+// Input the pre-update callback queues while the UI is off goes with the
+// tick: none of it waits for the first active frame.
+TEST_F(KyvManagerTest, InputQueuedWhileTheUiIsOffIsDropped)
+{
+    const RunningTick running;
+    KyvManager manager(nullptr, KyvManager::GameOptions());
+    manager.SetPreUpdateCallback(
+        [] { KyvAddToInputQueue(KyvInputType_Enter, KyvInputState_Pressed, KyvInputController_Keyboard); });
+    ASSERT_TRUE(manager.StartKyvService());
+    ASSERT_FALSE(manager.IsActivated());
+    ASSERT_NE(gpKyvAnimationTarget, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        QXS::SendMsg(QXS::iMsgRunningTick);
+        EXPECT_EQ(gpKyvAnimationTarget->QueuedInputs(), 0) << i;
+    }
+}
+
 // Records the controller events that reach it.
 class InputRecorder final : public Mirel::Kyv::KyvListener
 {
@@ -518,26 +570,20 @@ public:
 // manager's tick, which switches the UI on; the screen's movie loads on a UI
 // tick the base movie sends, and the screen shows once the movie reports
 // "LoadComplete"; its listener takes the controller's input until its close
-// releases it; the close takes the movie off its level. The runtime keeps a
-// movie it has loaded until it stops, so the asset goes after that.
+// releases it; the close takes the movie off its level.
 TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
 {
     using Mirel::Kyv::KyvListenerManager;
-    using Mirel::Kyv::KyvScreen;
     using Mirel::UI::UIScreenManager;
     const RunningTick running;
-    const std::string tick = UiHostTest::CallNative("system", "Tick") + "End\n";
-    KyvAsm::Movie base = KyvAsm::NewMovie(1);
-    base.characters[0].frames = {{KyvAsm::Control::DoAction(tick)}, {KyvAsm::Control::DoAction(tick)}};
+    AddTickingBase();
     KyvAsm::Movie screen = KyvAsm::NewMovie(1);
     screen.characters[0].frames = {{KyvAsm::Control::DoAction(
         UiHostTest::CallNative("system", "LoadComplete", {"\"_level4\""}) +
         "DefineFunction \"Got\" \"a\" {\n Push \"a\"\n GetVariable\n Trace\n}\nStop\nEnd\n")}};
-    Data baseImage, baseConstants, image, constants;
+    Data image, constants;
     std::string error;
-    ASSERT_TRUE(KyvAsm::WriteMovie(base, baseImage, baseConstants, &error)) << error;
     ASSERT_TRUE(KyvAsm::WriteMovie(screen, image, constants, &error)) << error;
-    ASSERT_TRUE(AnimationManager::AddMovie("base", baseImage, baseConstants, KyvUnits::WriteUnits({})));
     const Data bytes = Container("hud_main", image, constants);
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
@@ -553,17 +599,7 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
         ASSERT_TRUE(manager.StartKyvService());
         KyvListenerManager* listeners = KyvListenerManager::GetSingleton();
         ASSERT_NE(listeners, nullptr);
-        u32 ms = 0;
-        // Game ticks of 33 ms; the base movie sends a UI tick a frame.
-        const auto ticks = [&ms](int count)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                ms += 33;
-                KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime::FromMs(ms);
-                QXS::SendMsg(QXS::iMsgRunningTick);
-            }
-        };
+        GameTicks ticks;
         InputRecorder recorder; // above the screens: gets what no screen takes
         const auto press = [&]
         {
@@ -573,10 +609,6 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
             ticks(4);
             return recorder.taken - before;
         };
-        // The screens' switch turns the UI on once in a program's life.
-        if (KyvScreen::GetActiveCount() != 0)
-            manager.Activate();
-
         ASSERT_TRUE(handler.Init(asset, static_cast<u32>(bytes.size()), &file));
         const KyvAnimationInfo* slot = AnimationManager::GetAnimation("hud_main");
         ASSERT_NE(slot, nullptr);
@@ -591,9 +623,11 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
         EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 12));
         EXPECT_TRUE(Traced("KyvTrace: 12"));
         EXPECT_EQ(press(), 0) << "the screen's listener takes it";
+        EXPECT_TRUE(UIScreenManager::HasScreenMovie(5));
 
         static_cast<void>(UIScreenManager::CloseSelectedScreen(5, true));
         EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
+        EXPECT_FALSE(UIScreenManager::HasScreenMovie(5)) << "from the close, before its steps run";
         EXPECT_EQ(press(), 1) << "the closed screen listens no more";
         EXPECT_STREQ(UIScreenManager::GetKyvScreenPointer(5)->GetPath(), "") << "its movie is off its level";
         UiHostTest::TraceLines().clear();
@@ -606,7 +640,91 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     heap.Free(asset, 0);
     handler.SetUixLoadCallback(nullptr);
     handler.SetUixUnloadCallback(nullptr);
-    KESTRA::Clocks::m_GameClock[KESTRA::Clocks::eTIMELINE_INGAME] = cTime();
+}
+
+// A screen movie on level 4: its first frame reports the load and defines
+// "Got", which traces word.
+Data ScreenContainer(const std::string& word)
+{
+    KyvAsm::Movie screen = KyvAsm::NewMovie(1);
+    screen.characters[0].frames = {{KyvAsm::Control::DoAction(
+        UiHostTest::CallNative("system", "LoadComplete", {"\"_level4\""}) +
+        "DefineFunction \"Got\" \"a\" {\n Push \"" + word + "\"\n Trace\n}\nStop\nEnd\n")}};
+    Data image, constants;
+    std::string error;
+    EXPECT_TRUE(KyvAsm::WriteMovie(screen, image, constants, &error)) << error;
+    return Container("hud_main", image, constants);
+}
+
+// Screens opened, closed and their containers unloaded again and again, the
+// UI switched off between: each opening switches the UI on again; each unload
+// lets the runtime's hold on the movie go, so its slot and copy are free at
+// once (or, for a container unloaded while its screen shows, at the screen's
+// close), and a container streamed in again with other bytes is read afresh
+// and shows its own movie.
+TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsReadAfresh)
+{
+    using Mirel::UI::UIScreenManager;
+    const RunningTick running;
+    AddTickingBase();
+    cPloskFileIdentifier file;
+    file.mpFileName = "UI\\HUD_Main.uix";
+    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
+    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
+    handler.SetUixUnloadCallback(&UIScreenManager::SetScreenDataUnloaded);
+    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+    {
+        KyvManager manager(nullptr, KyvManager::GameOptions());
+        manager.SetPreUpdateCallback(&UIScreenManager::ProcessScreenManagement);
+        ASSERT_TRUE(manager.StartKyvService());
+        GameTicks ticks;
+        for (const char* word : {"first", "second", "third"})
+        {
+            SCOPED_TRACE(word);
+            const Data bytes = ScreenContainer(word);
+            auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
+            std::copy(bytes.begin(), bytes.end(), asset);
+            ASSERT_TRUE(handler.Init(asset, static_cast<u32>(bytes.size()), &file));
+            KyvAnimationInfo* slot = AnimationManager::GetAnimation("hud_main");
+            ASSERT_NE(slot, nullptr);
+            ticks(1);
+            EXPECT_TRUE(manager.IsActivated()) << "the screen switches the UI on, again after a switch off";
+            ticks(8);
+            ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
+            UiHostTest::TraceLines().clear();
+            EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 1));
+            EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{std::string("KyvTrace: ") + word});
+            EXPECT_EQ(slot->m_RefCount, 1);
+
+            // The last container goes while its screen shows: the movie plays
+            // on until the close takes it off its level.
+            const bool whileShowing = std::string(word) == "third";
+            if (whileShowing)
+            {
+                EXPECT_TRUE(handler.DeInit(asset, 0, &file));
+                heap.Free(asset, 0);
+                ticks(2);
+                EXPECT_EQ(slot->m_RefCount, 1);
+                UiHostTest::TraceLines().clear();
+                EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 1));
+                EXPECT_EQ(UiHostTest::TraceLines(), std::vector<std::string>{"KyvTrace: third"});
+            }
+            static_cast<void>(UIScreenManager::CloseSelectedScreen(5, true));
+            ticks(4);
+            if (!whileShowing)
+            {
+                EXPECT_TRUE(handler.DeInit(asset, 0, &file));
+                heap.Free(asset, 0);
+            }
+            EXPECT_EQ(slot->m_RefCount, 0) << "the runtime let the movie go";
+            EXPECT_EQ(slot->m_IsUsed, Mirel::Kyv::NOT_USED);
+            EXPECT_FALSE(slot->ownsCopies) << "its copy is freed";
+            ticks(2);
+            manager.Deactivate(); // as the home-button menu does
+        }
+    }
+    handler.SetUixLoadCallback(nullptr);
+    handler.SetUixUnloadCallback(nullptr);
 }
 
 } // namespace

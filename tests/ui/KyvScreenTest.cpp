@@ -353,15 +353,19 @@ TEST_F(KyvScreenTest, AParentWaitsForItsChildsCloseStepsAndChildrenTakeTheParent
 
 TEST_F(KyvScreenTest, TheActiveCountOnlyGrowsAndTheRegistryHoldsAHundredAndTwentyEight)
 {
-    static int s_Switched = 0;
-    KyvScreen::SetUiSwitch([] { ++s_Switched; }, [] { --s_Switched; });
+    static bool s_On = false;
+    KyvScreen::SetUiSwitch([] { s_On = true; }, [] { s_On = false; });
     const u32 before = KyvScreen::GetActiveCount();
     const bool first = KyvScreen::ActivateKyv();
     EXPECT_EQ(first, before == 0);
+    EXPECT_TRUE(s_On);
     EXPECT_FALSE(KyvScreen::ActivateKyv());
     EXPECT_EQ(KyvScreen::GetActiveCount(), before + 2);
-    EXPECT_FALSE(KyvScreen::DeactivateKyv()) << "once activated the UI stays on";
-    EXPECT_EQ(s_Switched, first ? 1 : 0);
+    EXPECT_FALSE(KyvScreen::DeactivateKyv()) << "once activated the screens keep the UI on";
+    EXPECT_TRUE(s_On);
+    s_On = false; // the manager switched off by itself (the home-button menu)
+    EXPECT_FALSE(KyvScreen::ActivateKyv());
+    EXPECT_TRUE(s_On) << "the next screen's activation switches it on again";
     KyvScreen::SetUiSwitch(nullptr, nullptr);
 
     std::vector<std::unique_ptr<LoggingScreen>> screens;

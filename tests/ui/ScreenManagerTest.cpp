@@ -307,6 +307,26 @@ TEST_F(ScreenMovieCalls, TheMoviesFunctionGetsTheTextsInOrderOnTheScreensPath)
               (std::vector<std::string>{"KyvTrace: 5", "KyvTrace: ", "KyvTrace: undefined"}));
 }
 
+// A screen has a movie from its show until its close, whether the row closes
+// it or the screen closes itself (as a movie's "Close" does), not until the
+// close's steps have taken the movie off its level.
+TEST_F(ScreenMovieCalls, AScreenHasNoMovieFromItsClose)
+{
+    ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
+    EXPECT_FALSE(UIScreenManager::HasScreenMovie(kHud));
+    UIScreenManager::BindScreenMovie(kHud, "_level0");
+    EXPECT_TRUE(UIScreenManager::HasScreenMovie(kHud));
+    UIScreenManager::GetKyvScreenPointer(kHud)->Close(Mirel::Kyv::KyvScreen::kCloseUnload);
+    EXPECT_STRNE(UIScreenManager::GetKyvScreenPointer(kHud)->GetPath(), "") << "its steps have not run";
+    EXPECT_FALSE(UIScreenManager::HasScreenMovie(kHud));
+
+    UIScreenManager::BindScreenMovie(kHud, nullptr);
+    UIScreenManager::BindScreenMovie(kHud, "_level0");
+    ASSERT_TRUE(UIScreenManager::HasScreenMovie(kHud));
+    ASSERT_TRUE(UIScreenManager::CloseSelectedScreen(kHud, false));
+    EXPECT_FALSE(UIScreenManager::HasScreenMovie(kHud));
+}
+
 TEST_F(ScreenMovieCalls, AChapterCloseRunsTheMoviesOnceEvenWhenNothingCloses)
 {
     ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());

@@ -16,6 +16,7 @@
 #include "tests/streaming/StreamTestSupport.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
+#include "ui/KyvUiHost.h"
 #include "ui/ModuleKYVScreen.h"
 #include "ui/ModuleKyvScreenBase.h"
 #include "ui/UIScreenManager.h"
@@ -91,6 +92,18 @@ TEST(ScreenModuleBase, TheUiManagerKeepsEachScreensStateAndOpensAndClosesThrough
     EXPECT_EQ(manager.GetUiScreenState(-1), ManagerTenuraKyv::UISCREENSTATE_INVALID);
     EXPECT_TRUE(manager.HasUiScreenClosed(56));
 
+    // No movie shows: the open is refused and the screen stays closed; a
+    // close still waits for the movie's report.
+    EXPECT_FALSE(manager.CallOpenScreen(13));
+    EXPECT_EQ(manager.GetUiScreenState(13), ManagerTenuraKyv::UISCREENSTATE_CLOSED);
+    EXPECT_FALSE(manager.CallCloseScreen(13));
+    EXPECT_EQ(manager.GetUiScreenState(13), ManagerTenuraKyv::UISCREENSTATE_PENDING_CLOSE);
+    UIScreenManager::SetUiScreenFinishedClosing(13);
+
+    UiHostTest::Start();
+    ASSERT_TRUE(Mirel::Kyv::KyvUiHost::Start());
+    UIScreenManager::BindScreenMovie(13, "_level0");
+    log.lines.clear();
     EXPECT_TRUE(manager.CallOpenScreen(13));
     EXPECT_EQ(manager.GetUiScreenState(13), ManagerTenuraKyv::UISCREENSTATE_OPENED);
     EXPECT_FALSE(manager.HasUiScreenClosed(13));
@@ -100,6 +113,9 @@ TEST(ScreenModuleBase, TheUiManagerKeepsEachScreensStateAndOpensAndClosesThrough
     UIScreenManager::SetUiScreenFinishedClosing(13);
     EXPECT_TRUE(manager.HasUiScreenClosed(13));
     EXPECT_EQ(UiTest::ScreenCalls(log.lines, 13), (std::vector<std::string>{"OpenScreen", "CloseScreen"}));
+    UIScreenManager::BindScreenMovie(13, nullptr);
+    Mirel::Kyv::KyvUiHost::Stop();
+    UiHostTest::Stop();
 
     EXPECT_FALSE(manager.CallOpenScreen(56));
     EXPECT_FALSE(manager.CallCloseScreen(56));

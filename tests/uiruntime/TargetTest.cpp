@@ -193,6 +193,62 @@ TEST_F(TargetTest, UnloadingALevelRootOnlyMarksItAndDropsItsRequest)
     EXPECT_EQ(target->RootMovie(), level0);
 }
 
+// The host's letting go of a movie empties only the level roots that were
+// unloaded and asked for nothing since, and only for that movie: another
+// level still showing it keeps the file, and the image goes back with the
+// last root. A root script functions still name waits as a zombie.
+TEST_F(TargetTest, ReleasingUnloadedLevelsEmptiesOnlyThatMoviesIdleRoots)
+{
+    ASSERT_TRUE(disc.Add("other", KyvAsm::NewMovie()));
+    KyvLinker* linker = target->GetLinker();
+    for (const char* level : {"_level0", "_level1"})
+        KyvLoadAnimation(target.get(), "menu", level);
+    KyvLoadAnimation(target.get(), "other", "_level2");
+    linker->Update();
+    ASSERT_TRUE(disc.Complete(Requested("menu").get(), "menu"));
+    ASSERT_TRUE(disc.Complete(Requested("other").get(), "other", 0x20));
+    linker->Update();
+    KyvFile* menu = Requested("menu").get();
+    KyvCIH* level1 = target->GetAnimationAtLevel(1);
+    ASSERT_EQ(level1->GetFile(), menu);
+    linker->Load("", "_level0", nullptr);
+    linker->Load("", "_level2", nullptr);
+
+    // Level 1 still shows the movie; level 2 shows another.
+    EXPECT_EQ(linker->ReleaseUnloadedLevels(0x10), 1u);
+    EXPECT_EQ(target->GetAnimationAtLevel(0)->GetFile(), nullptr);
+    EXPECT_EQ(level1->GetFile(), menu);
+    EXPECT_NE(target->GetAnimationAtLevel(2)->GetFile(), nullptr);
+    EXPECT_EQ(Count("pfnFreeAnimation(0x10)"), 0);
+
+    // Unloaded, then asked for another movie: it waits for that one.
+    linker->Load("", "_level1", nullptr);
+    KyvLoadAnimation(target.get(), "other", "_level1");
+    EXPECT_EQ(linker->ReleaseUnloadedLevels(0x10), 0u);
+    EXPECT_EQ(level1->GetFile(), menu);
+
+    // Unloaded for good while a script function names it.
+    linker->Load("", "_level1", nullptr);
+    level1->IncZombieCount();
+    EXPECT_EQ(linker->ReleaseUnloadedLevels(0x10), 1u);
+    EXPECT_EQ(Count("pfnFreeAnimation(0x10)"), 1);
+    EXPECT_FALSE(Requested("menu")) << "a later load asks the host again";
+    KyvCIH* fresh = target->GetAnimationAtLevel(1);
+    EXPECT_NE(fresh, level1);
+    EXPECT_EQ(fresh->GetFile(), nullptr);
+    EXPECT_EQ(level1->meState, KyvCIH::kZombie);
+    ASSERT_EQ(gpZombieVector->GetNumValues(), 1);
+    level1->AddRef();
+    level1->DecZombieCount();
+    EXPECT_EQ(gpZombieVector->GetNumValues(), 0);
+    level1->Release();
+
+    EXPECT_EQ(linker->ReleaseUnloadedLevels(0x10), 0u) << "nothing left of it";
+    EXPECT_EQ(linker->ReleaseUnloadedLevels(0x20), 1u);
+    linker->Update(); // level 1's dropped request had it waiting to link
+    EXPECT_EQ(Count("pfnFreeAnimation(0x20)"), 1);
+}
+
 TEST_F(TargetTest, TheLinkerRunsTheQueueAfterAttachingAndOnlyThen)
 {
     gpKyvScriptRunner = KyvQueueingScriptRunner();

@@ -204,6 +204,30 @@ bool KyvLinker::HasRequest(const KyvCIH* clip) const
     return false;
 }
 
+u32 KyvLinker::ReleaseUnloadedLevels(KyvHandle userData)
+{
+    const CurrentTarget current(mpTarget);
+    u32 emptied = 0;
+    for (KyvCIH* root = mpTarget->FirstLevel(); root;)
+    {
+        KyvCIH* next = root->mpNext;
+        KyvFile* file = root->AnimationInst() ? root->AnimationInst()->mpFile.get() : nullptr;
+        if (root->meState == KyvCIH::kUnloaded && !HasRequest(root) && file &&
+            file->GetUserData() == userData)
+        {
+            const KyvFilePtr keep(file); // let go once the root is emptied
+            // As when another movie comes: the movie's clip is emptied, or,
+            // while script functions still name it, waits as a zombie.
+            root->ClearCIH(true);
+            if (root->meState == KyvCIH::kZombie)
+                Zombify(root)->meState = KyvCIH::kUnloaded;
+            ++emptied;
+        }
+        root = next;
+    }
+    return emptied;
+}
+
 bool KyvLinker::isFileImported(const KyvFilePtr& file) const
 {
     for (const Entry& e : mLinkerDataList)

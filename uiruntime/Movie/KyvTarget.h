@@ -34,6 +34,13 @@ public:
     void CancelLoad(const KyvCIH* clip);
     bool isFileImported(const KyvFilePtr& file) const;
     bool HasRequest(const KyvCIH* clip) const;
+    // The level roots a movie the host loaded with that user data was
+    // unloaded from (each keeps its instance until another movie comes) are
+    // emptied as another movie's coming would empty them: the movie's clip
+    // is cleared, or waits as a zombie while script functions still name it,
+    // and a fresh root takes its place; a root loaded again since keeps its
+    // movie. Answers how many were emptied.
+    u32 ReleaseUnloadedLevels(KyvHandle userData);
     // A clip being emptied while script functions still name it: a fresh
     // clip takes its place (and every value's reference to it); the old one
     // waits in the zombie vector. A clip that is no zombie is only marked
