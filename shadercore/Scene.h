@@ -19,6 +19,7 @@
 
 #include "foundation/memory/Allocator.h"
 #include "platform/gx/GX.h"
+#include "platform/os/OSTime.h"
 #include "platform/os/OSTypes.h"
 
 struct UnsortedPrimitiveParameters;
@@ -285,6 +286,25 @@ public:
     static void ResetLayerRemap();
     static s32 sTileStartLayerIndex;
     static s32 sCurrentLayerIndex;
+
+    // Per-layer profiling, off unless switched on. With it on, the walk records
+    // the display-list bytes each layer wrote since the last layer token and,
+    // after a layer that drew, writes token kTokenLayerBase + layer; its
+    // draw-sync adds the time since the previous layer token (or the start of
+    // the frame's drawing) to that layer's entry. The flip of the frame moves
+    // the current record to LayerProfile_DrawTime, the last shown frame's.
+    static constexpr u16 kTokenLayerBase = 57200;
+    struct LayerProfileData
+    {
+        u64 LayerDrawTime[kNumLayers]; // OSTime ticks
+        bool LayerDrawTimeValid[kNumLayers];
+        u32 LayerDisplayListUsed[kNumLayers];
+    };
+    static std::atomic<bool> LayerProfileEnable;
+    static LayerProfileData LayerProfile_DrawTimeCurrent;
+    static LayerProfileData LayerProfile_DrawTime;
+    // When the frame being drawn started, or its last layer token passed.
+    static std::atomic<OSTime> drawtime_last;
     static bool sBegunTiling;
     static bool sEndedTiling;
 
