@@ -1066,6 +1066,16 @@ void* Scene::TempAlloc(u32 bytes)
     return p;
 }
 
+s32 Scene::ScreenDump(void (*write)(const char* bytes, int count))
+{
+    return VIHostEncodeLastPicture(write) ? 1 : 0;
+}
+
+s32 Scene::ScreenDump(const char* path)
+{
+    return path != nullptr && *path != '\0' && VIHostWriteLastPicture(path) ? 1 : 0;
+}
+
 void Scene::StartRender()
 {
     if (!renderdone.load() || in_start_render.exchange(true))

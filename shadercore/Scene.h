@@ -393,8 +393,11 @@ public:
     // Copies skipped since start-up: too large for the copy area, an
     // unsupported depth format, or no multi-sample surface to copy into.
     static u32 sSkippedTextureCopies;
-    static s32 ScreenDump(void (*)(void)) { return 0; }
-    static s32 ScreenDump(const char*) { return 0; }
+    // The picture shown last, as a PNG file or handed to a writer (bytes,
+    // count) in one piece: 1 when it was written, 0 when not (no picture yet,
+    // no path or writer, or a file that cannot be written).
+    static s32 ScreenDump(void (*write)(const char* bytes, int count));
+    static s32 ScreenDump(const char* path);
     static u32 GetRegionResolveFormat(u32) { return 6; }
     static void SetEnvmapTexture(s32 handle) { s_EnvmapTexture = handle; }
     static void SetNrmmapTexture(s32 handle) { s_NrmmapTexture = handle; }

@@ -8,8 +8,9 @@
 // down: it has no insert or look-up.
 #pragma once
 
-#include "foundation/memory/LocalHeap.h"
 #include "platform/os/OSTypes.h"
+
+class LocalHeap;
 
 namespace QXS
 {
