@@ -1066,28 +1066,29 @@ TEST_F(GeneralAllocatorTest, ValidationDepthDecidesWhichDamageIsSeen)
                              GA::kHeapValidationLevelDetail, GA::kHeapValidationLevelFull})
         EXPECT_TRUE(heap->ValidateHeap(level)) << level;
 
-    // The size ring of the large bin is only walked in full.
-    u8* ring = ChunkOf(b) + 16;
-    const u32 savedRing = Peek(ring);
-    Poke(ring, savedRing + 16);
-    EXPECT_TRUE(heap->ValidateHeap(GA::kHeapValidationLevelDetail));
-    EXPECT_FALSE(heap->ValidateHeap(GA::kHeapValidationLevelFull));
-    Poke(ring, savedRing);
-
-    // The bin links are part of the detail.
-    u8* link = ChunkOf(b) + 8;
-    const u32 savedLink = Peek(link);
-    Poke(link, savedLink + 16);
-    EXPECT_TRUE(heap->ValidateHeap(GA::kHeapValidationLevelBasic));
-    EXPECT_FALSE(heap->ValidateHeap(GA::kHeapValidationLevelDetail));
-    Poke(link, savedLink);
-
-    // A core's end fence is checked at every depth.
-    u8* fence = CoreEnd() - 4;
-    Poke(fence, 0x19);
-    EXPECT_FALSE(heap->ValidateHeap(GA::kHeapValidationLevelBasic));
-    EXPECT_TRUE(heap->ValidateHeap(GA::kHeapValidationLevelNone));
-    Poke(fence, 9);
+    // Each damage is seen from one depth on: the large bin's size ring only
+    // in full, its links from the detail, a core's end fence at every depth.
+    const struct
+    {
+        const char* what;
+        u8* at;
+        u32 add;
+        GA::HeapValidationLevel seenFrom;
+    } damages[] = {
+        {"size ring", ChunkOf(b) + 16, 16, GA::kHeapValidationLevelFull},
+        {"bin link", ChunkOf(b) + 8, 16, GA::kHeapValidationLevelDetail},
+        {"end fence", CoreEnd() - 4, 16, GA::kHeapValidationLevelBasic},
+    };
+    for (const auto& damage : damages)
+    {
+        SCOPED_TRACE(damage.what);
+        const u32 saved = Peek(damage.at);
+        Poke(damage.at, saved + damage.add);
+        for (const auto level : {GA::kHeapValidationLevelNone, GA::kHeapValidationLevelBasic,
+                                 GA::kHeapValidationLevelDetail, GA::kHeapValidationLevelFull})
+            EXPECT_EQ(heap->ValidateHeap(level), level < damage.seenFrom) << level;
+        Poke(damage.at, saved);
+    }
     EXPECT_TRUE(heap->ValidateHeap(GA::kHeapValidationLevelFull));
 }
 
