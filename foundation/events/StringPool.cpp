@@ -9,7 +9,7 @@ namespace QXS
 {
 
 StringPoolNodeAllocator::StringPoolNodeAllocator(u32 capacity)
-    : m_pBlock(static_cast<u8*>(operator new(static_cast<std::size_t>(capacity) * kNodeSize, kName))),
+    : m_pBlock(static_cast<u8*>(operator new(static_cast<std::size_t>(capacity) * kNodeSize))),
       m_Capacity(capacity)
 {
     // Threaded front to back, so the first node is handed out first.
@@ -36,7 +36,7 @@ bool StringPoolNodeAllocator::IsNode(const void* block) const
 
 void* StringPoolNodeAllocator::AllocateBlock(u32 size)
 {
-    return operator new(size, kName);
+    return operator new(size);
 }
 
 void StringPoolNodeAllocator::DeallocateBlock(void* block)

@@ -26,13 +26,14 @@ struct StringPoolNode
 };
 
 // Hands out the nodes of one block of capacity nodes of kNodeSize bytes for
-// requests of exactly kNodeSize bytes; every other size goes to operator new
-// under the same name. A node taken back is handed out next.
+// requests of exactly kNodeSize bytes; every other size goes to operator new.
+// A node taken back is handed out next. The blocks come from the global
+// heap's high end, with the program's other long-lived objects, so that the
+// pool made at start-up moves no named buffer.
 class StringPoolNodeAllocator
 {
 public:
     static constexpr u32 kNodeSize = sizeof(StringPoolNode);
-    static constexpr const char* kName = "StringPool::HashTable";
 
     explicit StringPoolNodeAllocator(u32 capacity);
     ~StringPoolNodeAllocator();
