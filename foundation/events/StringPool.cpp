@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "foundation/memory/GlobalOperators.h"
-
 namespace QXS
 {
 
