@@ -104,6 +104,7 @@ bool VIHostWritePng(const char* path, const u8* picture, u32 width, u32 height);
 using VIHostPngWriter = void (*)(const char* bytes, int count);
 bool VIHostEncodePng(const u8* picture, u32 width, u32 height, VIHostPngWriter write);
 // The last presented picture, as TENURA_DUMP writes it, to a file or a writer;
-// false before the first presented frame or when it cannot be written.
+// false before the first presented frame or when it cannot be written. The
+// writer runs while the picture is held: it must not call the video interface.
 bool VIHostWriteLastPicture(const char* path);
 bool VIHostEncodeLastPicture(VIHostPngWriter write);
