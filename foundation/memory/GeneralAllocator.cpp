@@ -908,18 +908,30 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::Split(u32 chunk, u32 size, u32 
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::Malloc(u32 size, u32 flags)
 {
-    u32 usable;
-    void* block = MallocFront(size, flags, usable);
+    // While the debugging switches are off they cost this one test.
     if (__builtin_expect(mnDebugSwitches != 0, 0))
-        DebugMalloc(block, size, usable);
-    return block;
+        return MallocWithDebugSwitches(size, flags);
+    u32 usable;
+    return MallocFront(size, flags, usable);
 }
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocUsable(u32 size, u32 flags, u32& usable)
 {
-    void* block = MallocFront(size, flags, usable);
     if (__builtin_expect(mnDebugSwitches != 0, 0))
-        DebugMalloc(block, size, usable);
+        return MallocWithDebugSwitches(size, flags, usable);
+    return MallocFront(size, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocWithDebugSwitches(u32 size, u32 flags)
+{
+    u32 usable;
+    return MallocWithDebugSwitches(size, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocWithDebugSwitches(u32 size, u32 flags, u32& usable)
+{
+    void* block = MallocFront(size, flags, usable);
+    DebugMalloc(block, size, usable);
     return block;
 }
 
@@ -1547,19 +1559,29 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
 {
     if (!block)
         return;
+    // While the debugging switches are off they cost this one test.
     if (__builtin_expect(mnDebugSwitches != 0, 0))
-        DebugFree(block);
+        return FreeWithDebugSwitches(block);
+    FreeToFrontOrUnbound(block);
+}
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeToFrontOrUnbound(void* block)
+{
     HeapFrontCache& front = t_Front;
     GeneralAllocator* const bound = front.mpHeap.load(std::memory_order_relaxed);
     if (bound == this)
     {
         FreeThroughFront(front, block);
+        return;
     }
-    else
-    {
-        FreeUnbound(front, block);
-    }
-    if (__builtin_expect(mnDebugSwitches & kSwitchAutoValidation, 0))
+    FreeUnbound(front, block);
+}
+
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeWithDebugSwitches(void* block)
+{
+    DebugFree(block);
+    FreeToFrontOrUnbound(block);
+    if (mnDebugSwitches & kSwitchAutoValidation)
         CountDebugEvent();
 }
 

@@ -273,6 +273,9 @@ private:
     // count x size bytes, zero-filled; null when the product does not fit.
     void* CallocInternal(u32 count, u32 size, u32 flags);
     // The debugging switches' work around a public allocation or free.
+    [[gnu::noinline]] void* MallocWithDebugSwitches(u32 size, u32 flags);
+    [[gnu::noinline]] void* MallocWithDebugSwitches(u32 size, u32 flags, u32& usable);
+    [[gnu::noinline]] void FreeWithDebugSwitches(void* block);
     void DebugMalloc(void* block, u32 size, u32 usable);
     void DebugFree(void* block);
     void CountDebugEvent();
@@ -306,6 +309,7 @@ private:
     [[gnu::always_inline]] inline void FreeThroughFront(HeapFrontCache& front, void* block);
     [[gnu::noinline]] void ApplyFullRing(HeapFrontCache& front);
     void FreeUnbound(HeapFrontCache& front, void* block);
+    [[gnu::always_inline]] inline void FreeToFrontOrUnbound(void* block);
     bool BindFront(HeapFrontCache& front);
     void ReturnFront(HeapFrontCache& front);
     bool ApplyOtherThreadsFrees();
