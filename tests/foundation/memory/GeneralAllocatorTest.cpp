@@ -1067,7 +1067,8 @@ TEST_F(GeneralAllocatorTest, ValidationDepthDecidesWhichDamageIsSeen)
         EXPECT_TRUE(heap->ValidateHeap(level)) << level;
 
     // Each damage is seen from one depth on: the large bin's size ring only
-    // in full, its links from the detail, a core's end fence at every depth.
+    // in full, its links from the detail, a core's end fence and a free
+    // chunk's size copied into the next chunk's header at every depth.
     const struct
     {
         const char* what;
@@ -1078,6 +1079,7 @@ TEST_F(GeneralAllocatorTest, ValidationDepthDecidesWhichDamageIsSeen)
         {"size ring", ChunkOf(b) + 16, 16, GA::kHeapValidationLevelFull},
         {"bin link", ChunkOf(b) + 8, 16, GA::kHeapValidationLevelDetail},
         {"end fence", CoreEnd() - 4, 16, GA::kHeapValidationLevelBasic},
+        {"boundary tag", ChunkOf(c), 16, GA::kHeapValidationLevelBasic},
     };
     for (const auto& damage : damages)
     {
