@@ -449,7 +449,10 @@ void Scene::ProcessTile(EngineMaterial** materials, u32& count, u32& mark)
         return;
     }
     const bool profiling = LayerProfileEnable.load(std::memory_order_relaxed);
-    s_DrawCallsAtLayerToken = sWalkStats.mDrawCalls;
+    if (profiling)
+    {
+        s_DrawCallsAtLayerToken = sWalkStats.mDrawCalls;
+    }
     std::memcpy(s_TileMask, RenderRegionList_MaterialMask, sizeof s_TileMask);
     for (s32 i = g_tile == 0 ? 0 : sTileStartLayerIndex; i < static_cast<s32>(LayerRemapSize); ++i)
     {
