@@ -321,6 +321,12 @@ void cTQBoardFixture::SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix)
         token->m_LocomotorMatrix = matrix;
 }
 
+void cTQBoardFixture::TellModelTeleported(u32 entity)
+{
+    if (Record* record = Find(entity))
+        ++record->m_ModelTeleports;
+}
+
 void cTQBoardFixture::StepScripts(const cTime& now)
 {
     if (m_bScriptsStalled)

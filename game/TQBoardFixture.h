@@ -157,6 +157,8 @@ public:
         [[nodiscard]] u32 GetRailSnaps() const { return m_RailSnaps; }
         // A token's matrix as the scene last handed it to its locomotor.
         [[nodiscard]] const cMatrix& GetLocomotorMatrix() const { return m_LocomotorMatrix; }
+        // How often its model was told it teleported.
+        [[nodiscard]] u32 GetModelTeleports() const { return m_ModelTeleports; }
         // The animated-material value last set, and how often one was.
         [[nodiscard]] u32 GetVranerValue() const { return m_VranerValue; }
         [[nodiscard]] u32 GetVranerSets() const { return m_VranerSets; }
@@ -185,6 +187,7 @@ public:
         const sTQTileData* m_pTileData = nullptr;
         u32 m_InactiveTokens = 0;
         cMatrix m_LocomotorMatrix;
+        u32 m_ModelTeleports = 0;
         u32 m_RailSnaps = 0;
         u32 m_VranerValue = 0;
         u32 m_VranerSets = 0;
@@ -223,6 +226,7 @@ public:
     void AddInactiveToken(u32 tileEntity, u32 tokenEntity) override;
     void SetRailNodeClosestTo(u32 tokenEntity, const cVector& point) override;
     void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) override;
+    void TellModelTeleported(u32 entity) override;
     void StepScripts(const cTime& now) override;
     [[nodiscard]] bool ScriptsBusy() const override;
     [[nodiscard]] bool NextScriptsDue(const cTime& now, cTime& due) const override;

@@ -350,8 +350,16 @@ void cTQGameSceneBoard::Step(const cTime& now)
         static_cast<void>(m_pEntities->GetShownView(m_View));
         m_pEntities->StepScripts(now);
     }
-    for (cTQGameSceneToken& token : m_Tokens)
-        token.Update(now);
+    if (mbIsJxEdition)
+    {
+        for (cTQGameSceneCounter& counter : m_Counters)
+            counter.Update(now);
+    }
+    else
+    {
+        for (cTQGameSceneToken& token : m_Tokens)
+            token.Update(now);
+    }
     if (m_PlayerRollingDie >= 0)
         static_cast<void>(m_Dice[m_PlayerRollingDie].Update(m_View, now));
     else

@@ -1,8 +1,10 @@
 // A counter piece of one square, for the board edition played with counters
 // instead of tokens (the board's maker's-edition flag). The classic board
-// never sets that flag, so its forty counters stay empty: a counter holds its
-// data and is emptied (Init, Deinit); its motion is never stepped. Main
-// thread only.
+// never sets that flag, so its forty counters stay empty and are never
+// stepped. With the flag set the board steps every counter each frame: a
+// counter being placed goes straight to its square (the counter on its
+// plinth), a moving one to the square it moves to, and its player's tag
+// follows it. Main thread only.
 #pragma once
 
 #include "foundation/core/cTime.h"
@@ -61,4 +63,18 @@ public:
     // square's placing effect.
     void Deinit();
     [[nodiscard]] bool IsEmpty() const { return mState == NONE; }
+
+    // One frame: a counter being placed is placed, a moving one moved.
+    void Update(const cTime& time);
+    void MoveUpdate(const cTime& time);
+    // Where a counter stands on a square: the plinth on the tile's top, or
+    // the piece there (identity for a square without a tile).
+    [[nodiscard]] static cMatrix GetPositionForTile(s32 square, bool plinth);
+    // Shows or hides the player tag's model; hands the tag its matrix (a tag
+    // that does not teleport tells its model it jumped there).
+    void SetPlayerTagVisibleState(bool state);
+    void SetPlayerTagMatrix(const cMatrix& matrix, bool teleport);
+
+private:
+    void PlaceAt(s32 square, bool teleport);
 };

@@ -95,6 +95,17 @@ cMatrix cTQGameSceneTile::GetWorldMatrix() const
     return zero;
 }
 
+cMatrix cTQGameSceneTile::StandingMatrix(const cVector& at) const
+{
+    cMatrix m = GetWorldMatrix();
+    const f32 yScale = std::sqrt(m.ya.Dot(m.ya));
+    m.SetTrans(at);
+    m.Normalise();
+    m.wa = m.wa + m.ya * (0.5f * yScale);
+    m.wa.w = 1.0f;
+    return m;
+}
+
 void cTQGameSceneTile::SetEntity(Tenz::iTQSceneEntity* entity, const Tenz::sTQTileData* data)
 {
     m_pEntity = entity;

@@ -147,6 +147,10 @@ public:
     [[nodiscard]] bool IsCornerTile() const;
     [[nodiscard]] cVector GetPosition() const;
     [[nodiscard]] cMatrix GetWorldMatrix() const;
+    // The matrix of a piece standing at a point of the tile: the tile's
+    // matrix, normalised, with the point as translation raised by half the
+    // tile's height along its up axis.
+    [[nodiscard]] cMatrix StandingMatrix(const cVector& at) const;
     [[nodiscard]] static cVector GetScale() { return cVector(1.0f, 0.0f, 1.0f, 0.0f); }
     // Binds the tile to its entity (null: none) and its square's data.
     void SetEntity(Tenz::iTQSceneEntity* entity, const Tenz::sTQTileData* data);

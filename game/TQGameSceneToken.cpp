@@ -147,12 +147,6 @@ void cTQGameSceneToken::SetYPos(f32 height)
     mCurrentPosition.y = height;
     if (mpCurrentTile == nullptr || GetSceneEntity() == nullptr)
         return;
-    cMatrix m = mpCurrentTile->GetWorldMatrix();
-    const f32 yScale = std::sqrt(m.ya.Dot(m.ya));
-    m.SetTrans(mCurrentPosition);
-    m.Normalise();
-    m.wa = m.wa + m.ya * (0.5f * yScale);
-    m.wa.w = 1.0f;
     if (Tenz::iTQBoardEntities* world = World())
-        world->SetLocomotorMatrix(m_EntityId, m);
+        world->SetLocomotorMatrix(m_EntityId, mpCurrentTile->StandingMatrix(mCurrentPosition));
 }

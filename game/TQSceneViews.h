@@ -108,6 +108,10 @@ public:
     virtual void SetRailNodeClosestTo(u32 tokenEntity, const cVector& point) = 0;
     // Hands a token's locomotor a new matrix.
     virtual void SetLocomotorMatrix(u32 tokenEntity, const cMatrix& matrix) = 0;
+    // Tells an entity's non-skinned model that the entity jumped to its
+    // matrix (no blending from where it was); a world without such models
+    // does nothing.
+    virtual void TellModelTeleported(u32 entity) { (void)entity; }
     // One frame of the entities' own scripts at game time now where the board
     // steps them (a world whose entity manager runs them does nothing), and
     // whether a script is still carrying a token.

@@ -1,9 +1,12 @@
 #include "renderframework/RenderFrameWork.h"
 
+#include <cstring>
+
 #include "foundation/core/FloatToInt.h"
 #include "foundation/loop/Clocks.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/modules/ModuleManager.h"
+#include "platform/os/OS.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/HeapManager.h"
 #include "renderframework/LayerManager.h"
@@ -165,7 +168,62 @@ bool cRenderFrameWork::AppInit(long, char**)
     const float aspect = TelevisionAspect(Screen::m_TVAspectType);
     mDisplayAspect = aspect;
     mRenderAspect = aspect;
+    ResetScreenDumps();
     return true;
+}
+
+void cRenderFrameWork::ResetScreenDumps()
+{
+    mScreenDumpBuffer = 0;
+    for (cScreenDump& dump : mScreenDump)
+    {
+        dump.mActive = false;
+        dump.mPath[0] = '\0';
+    }
+    mScreenDumpCB = {};
+}
+
+bool cRenderFrameWork::RequestScreenDump(const char* path)
+{
+    const std::size_t length = path != nullptr ? std::strlen(path) : 0;
+    if (length == 0 || length >= cScreenDump::kPathSize)
+    {
+        return false;
+    }
+    cScreenDump& dump = mScreenDump[mScreenDumpBuffer];
+    std::memcpy(dump.mPath, path, length + 1);
+    dump.mActive = true;
+    return true;
+}
+
+bool cRenderFrameWork::RequestScreenDump(void (*write)(const char* bytes, int count), void (*finish)())
+{
+    if (write == nullptr || finish == nullptr)
+    {
+        return false;
+    }
+    mScreenDumpCB = {write, finish};
+    return true;
+}
+
+// The request posted during the last update, and a pending writer.
+void cRenderFrameWork::ScreenDumpService()
+{
+    cScreenDump& posted = mScreenDump[mScreenDumpBuffer ^ 1];
+    if (posted.mPath[0] != '\0')
+    {
+        if (Scene::ScreenDump(posted.mPath) == 0)
+        {
+            OSReport("Error dumping screen to %s\n", posted.mPath);
+        }
+        posted.mPath[0] = '\0';
+    }
+    if (mScreenDumpCB.mWriteCB != nullptr && mScreenDumpCB.mFinishCB != nullptr)
+    {
+        static_cast<void>(Scene::ScreenDump(mScreenDumpCB.mWriteCB));
+        mScreenDumpCB.mFinishCB();
+        mScreenDumpCB = {};
+    }
 }
 
 void cRenderFrameWork::AppDeInit()
@@ -368,6 +426,7 @@ void cRenderFrameWork::Update()
     using namespace KESTRA::Clocks;
     mGameTime = m_GameRenderClock[m_ActiveTimeline];
     ShadowRender::BeginFrame();
+    ScreenDumpService();
     if (!mbLoading)
     {
         ViewPortsUpdate();
@@ -385,6 +444,11 @@ void cRenderFrameWork::Update()
         }
     }
     cLights::ClearChanged();
+    if (mScreenDump[mScreenDumpBuffer].mActive)
+    {
+        mScreenDump[mScreenDumpBuffer].mActive = false;
+        mScreenDumpBuffer ^= 1;
+    }
 }
 
 long cRenderFrameWork::Get4x3LetterboxRegion(long parent, long* offset, long* height)

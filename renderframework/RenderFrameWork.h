@@ -73,6 +73,23 @@ struct cRenderViewPort
     void Init();
 };
 
+// A request to dump the shown picture to a file (the path is empty when none
+// is pending).
+struct cScreenDump
+{
+    static constexpr u32 kPathSize = 128;
+    bool mActive;
+    char mPath[kPathSize];
+};
+
+// A request to hand the shown picture to a writer (bytes, count), then call
+// the finish hook.
+struct cScreenDumpCB
+{
+    void (*mWriteCB)(const char* bytes, int count);
+    void (*mFinishCB)();
+};
+
 class cRenderFrameWork final : public iGameRender
 {
 public:
@@ -124,6 +141,15 @@ public:
                 mVblFirstCount, mUpdateCount, mVblDisplayEnableFlag, mbLoading};
     }
 
+    // Screen dumps: a path posted during an update is written at the start of
+    // the next one (the two requests are double-buffered); a writer and its
+    // finish hook are served at the start of the next update. False for a
+    // path that is empty or longer than 127 characters, or a missing hook.
+    bool RequestScreenDump(const char* path);
+    bool RequestScreenDump(void (*write)(const char* bytes, int count), void (*finish)());
+    const cScreenDump& GetScreenDump(long index) const { return mScreenDump[index & 1]; }
+    long GetScreenDumpBuffer() const { return mScreenDumpBuffer; }
+
     // A view from a camera record, or only its matrices from its camera.
     void ViewInit(sRenderView& view, const sCameraUpdate* record);
     void ViewInit(sRenderView& view, eProjectionType projection);
@@ -149,6 +175,8 @@ public:
 private:
     cRenderFrameWork();
     void ViewPortsUpdate();
+    void ScreenDumpService();
+    void ResetScreenDumps();
 
     u32 mFrameCount = 0;
     u32 mFrameOuts = 0;
@@ -166,6 +194,9 @@ private:
     float mDisplayAspect = dASPECT_NORMAL;
     bool mbLoading = false;
     QXS::cRenderFrameWorkBridge* mQXS_RenderFrameWorkBridge = nullptr;
+    cScreenDump mScreenDump[2] = {};
+    long mScreenDumpBuffer = 0;
+    cScreenDumpCB mScreenDumpCB = {};
     static inline void (*s_pAssetListInit)() = nullptr;
     bool mbAppInitDone = false;
     bool mbGameInitDone = false;

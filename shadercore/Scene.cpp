@@ -18,6 +18,7 @@
 #include "shadercore/RenderSurfaceManager.h"
 #include "shadercore/SceneShadow.h"
 #include "shadercore/Screen.h"
+#include "shadercore/detail/SceneWalk.h"
 
 std::atomic<Scene::PreFlipCallbackFn> Scene::msPreFlipCallback{nullptr};
 std::atomic<void*> Scene::msPreFlipCallbackArg{nullptr};
@@ -52,6 +53,10 @@ u32 Scene::modulatergba_lightind = 0;
 u32 Scene::DisplayListUsed[Scene::kMaxBuffers] = {};
 u32 Scene::LastDisplayListUsed = 0;
 u32 Scene::display_list_hwm = 0;
+std::atomic<bool> Scene::LayerProfileEnable{false};
+Scene::LayerProfileData Scene::LayerProfile_DrawTimeCurrent = {};
+Scene::LayerProfileData Scene::LayerProfile_DrawTime = {};
+std::atomic<OSTime> Scene::drawtime_last{0};
 std::atomic<bool> Scene::init{false};
 std::atomic<bool> Scene::in_scene{false};
 std::atomic<bool> Scene::error_handler_active{false};
@@ -205,7 +210,15 @@ void CallPreFlip()
 
 void DrawSyncCallback(u16 token)
 {
-    if (token == Scene::kTokenMainEnd)
+    if (token >= Scene::kTokenLayerBase && token < Scene::kTokenLayerBase + Scene::kNumLayers)
+    {
+        const OSTime now = OSGetTime();
+        const u32 layer = token - Scene::kTokenLayerBase;
+        Scene::LayerProfile_DrawTimeCurrent.LayerDrawTime[layer] +=
+            static_cast<u64>(now - Scene::drawtime_last.exchange(now));
+        Scene::LayerProfile_DrawTimeCurrent.LayerDrawTimeValid[layer] = true;
+    }
+    else if (token == Scene::kTokenMainEnd)
     {
         if (Scene::in_retrace.load())
         {
@@ -232,6 +245,11 @@ void Flip()
     Scene::render_fifo[Slot(finished)].store(nullptr);
     Scene::scenes_finished.store(finished + 1);
     Scene::renderdone.store(true);
+    if (Scene::LayerProfileEnable.load(std::memory_order_relaxed))
+    {
+        Scene::LayerProfile_DrawTime = Scene::LayerProfile_DrawTimeCurrent;
+        Scene::LayerProfile_DrawTimeCurrent = {};
+    }
 }
 
 void DrawDoneCallback()
@@ -956,7 +974,7 @@ void Scene::End(bool wait)
     sEndedTiling = false;
     sTileStartLayerIndex = 0;
     u32 chains = 0;
-    u32 mark = 0;
+    u32 mark = LayerProfileEnable.load(std::memory_order_relaxed) ? SceneWalk::FifoWritePosition() : 0;
     for (g_tile = 0; g_tile < gNumTiles; ++g_tile)
     {
         ProcessTile(EngineMaterialManager::MaterialList, chains, mark);
@@ -1048,6 +1066,16 @@ void* Scene::TempAlloc(u32 bytes)
     return p;
 }
 
+s32 Scene::ScreenDump(void (*write)(const char* bytes, int count))
+{
+    return VIHostEncodeLastPicture(write) ? 1 : 0;
+}
+
+s32 Scene::ScreenDump(const char* path)
+{
+    return path != nullptr && *path != '\0' && VIHostWriteLastPicture(path) ? 1 : 0;
+}
+
 void Scene::StartRender()
 {
     if (!renderdone.load() || in_start_render.exchange(true))
@@ -1059,6 +1087,7 @@ void Scene::StartRender()
     GXFifoObj* fifo = render_fifo[Slot(started)].load();
     if (fifo != nullptr)
     {
+        drawtime_last.store(OSGetTime());
         renderdone.store(false);
         waitingforrendertargetcopy.store(false);
         s_CopyStarted.store(false);

@@ -19,6 +19,7 @@
 
 #include "foundation/memory/Allocator.h"
 #include "platform/gx/GX.h"
+#include "platform/os/OSTime.h"
 #include "platform/os/OSTypes.h"
 
 struct UnsortedPrimitiveParameters;
@@ -285,6 +286,25 @@ public:
     static void ResetLayerRemap();
     static s32 sTileStartLayerIndex;
     static s32 sCurrentLayerIndex;
+
+    // Per-layer profiling, off unless switched on. With it on, the walk records
+    // the display-list bytes each layer wrote since the last layer token and,
+    // after a layer that drew, writes token kTokenLayerBase + layer; its
+    // draw-sync adds the time since the previous layer token (or the start of
+    // the frame's drawing) to that layer's entry. The flip of the frame moves
+    // the current record to LayerProfile_DrawTime, the last shown frame's.
+    static constexpr u16 kTokenLayerBase = 57200;
+    struct LayerProfileData
+    {
+        u64 LayerDrawTime[kNumLayers]; // OSTime ticks
+        bool LayerDrawTimeValid[kNumLayers];
+        u32 LayerDisplayListUsed[kNumLayers];
+    };
+    static std::atomic<bool> LayerProfileEnable;
+    static LayerProfileData LayerProfile_DrawTimeCurrent;
+    static LayerProfileData LayerProfile_DrawTime;
+    // When the frame being drawn started, or its last layer token passed.
+    static std::atomic<OSTime> drawtime_last;
     static bool sBegunTiling;
     static bool sEndedTiling;
 
@@ -373,8 +393,11 @@ public:
     // Copies skipped since start-up: too large for the copy area, an
     // unsupported depth format, or no multi-sample surface to copy into.
     static u32 sSkippedTextureCopies;
-    static s32 ScreenDump(void (*)(void)) { return 0; }
-    static s32 ScreenDump(const char*) { return 0; }
+    // The picture shown last, as a PNG file or handed to a writer (bytes,
+    // count) in one piece: 1 when it was written, 0 when not (no picture yet,
+    // no path or writer, or a file that cannot be written).
+    static s32 ScreenDump(void (*write)(const char* bytes, int count));
+    static s32 ScreenDump(const char* path);
     static u32 GetRegionResolveFormat(u32) { return 6; }
     static void SetEnvmapTexture(s32 handle) { s_EnvmapTexture = handle; }
     static void SetNrmmapTexture(s32 handle) { s_NrmmapTexture = handle; }

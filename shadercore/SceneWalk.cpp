@@ -412,12 +412,46 @@ void Scene::ResetLayerRemap()
     }
 }
 
+u32 SceneWalk::FifoWritePosition()
+{
+    GXFifoObj fifo;
+    GXGetCPUFifo(&fifo);
+    void* read = nullptr;
+    void* write = nullptr;
+    GXGetFifoPtrs(&fifo, &read, &write);
+    return OSHostToConsole(write);
+}
+
+namespace
+{
+// Display lists called when the last layer token was written.
+u32 s_DrawCallsAtLayerToken = 0;
+
+// After a layer: its display-list bytes since the last layer token, and a
+// token of its own when it drew.
+void EndProfiledLayer(u32 layer, u32& mark)
+{
+    const u32 position = SceneWalk::FifoWritePosition();
+    Scene::LayerProfile_DrawTimeCurrent.LayerDisplayListUsed[layer] = position - mark;
+    if (Scene::sWalkStats.mDrawCalls != s_DrawCallsAtLayerToken)
+    {
+        s_DrawCallsAtLayerToken = Scene::sWalkStats.mDrawCalls;
+        GXSetDrawSync(static_cast<u16>(Scene::kTokenLayerBase + layer));
+        mark = SceneWalk::FifoWritePosition();
+    }
+}
+} // namespace
+
 void Scene::ProcessTile(EngineMaterial** materials, u32& count, u32& mark)
 {
-    (void)mark; // layer profiling is off: no layer tokens, no mark
     if (materials == nullptr)
     {
         return;
+    }
+    const bool profiling = LayerProfileEnable.load(std::memory_order_relaxed);
+    if (profiling)
+    {
+        s_DrawCallsAtLayerToken = sWalkStats.mDrawCalls;
     }
     std::memcpy(s_TileMask, RenderRegionList_MaterialMask, sizeof s_TileMask);
     for (s32 i = g_tile == 0 ? 0 : sTileStartLayerIndex; i < static_cast<s32>(LayerRemapSize); ++i)
@@ -447,6 +481,10 @@ void Scene::ProcessTile(EngineMaterial** materials, u32& count, u32& mark)
         if (sCurrentLayerIndex >= static_cast<s32>(LayerRemapSize))
         {
             return;
+        }
+        if (profiling)
+        {
+            EndProfiledLayer(layer, mark);
         }
         DisableFog();
     }

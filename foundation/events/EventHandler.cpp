@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "foundation/core/Trace.h"
+#include "foundation/events/StringPool.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "foundation/memory/LocalHeap.h"
 #include "platform/os/OS.h"
@@ -340,6 +341,9 @@ LocalHeap& GetEventStringHeap()
     static LocalHeap s_EventStringHeap(kEventStringHeapSize, "EventStringHeap");
     return s_EventStringHeap;
 }
+
+// Built at static initialisation over the string heap; destroyed at exit.
+StringPool globalStringPool(256, GetEventStringHeap());
 
 u32 GetRegisteredMsgCount()
 {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -49,6 +50,9 @@ constexpr u32 kFarBelowTop = 0x1400000u; // 20,971,520
 constexpr u32 kDefaultNewCoreSize = 0x800000u;
 constexpr u32 kDefaultCoreIncrementSize = 0x200000u;
 constexpr u32 kNoHookSlot = ~0u;
+// mnDebugSwitches
+constexpr u8 kSwitchAutoValidation = 0x1;
+constexpr u8 kSwitchDebugFill = 0x2;
 
 // Console address <-> host pointer. The heap only ever holds console memory, so
 // the console window is reserved and the base is a plain load.
@@ -904,13 +908,31 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::Split(u32 chunk, u32 size, u32 
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::Malloc(u32 size, u32 flags)
 {
+    // While the debugging switches are off they cost this one test.
+    if (__builtin_expect(mnDebugSwitches != 0, 0))
+        return MallocWithDebugSwitches(size, flags);
     u32 usable;
     return MallocFront(size, flags, usable);
 }
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocUsable(u32 size, u32 flags, u32& usable)
 {
+    if (__builtin_expect(mnDebugSwitches != 0, 0))
+        return MallocWithDebugSwitches(size, flags, usable);
     return MallocFront(size, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocWithDebugSwitches(u32 size, u32 flags)
+{
+    u32 usable;
+    return MallocWithDebugSwitches(size, flags, usable);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocWithDebugSwitches(u32 size, u32 flags, u32& usable)
+{
+    void* block = MallocFront(size, flags, usable);
+    DebugMalloc(block, size, usable);
+    return block;
 }
 
 // A small low request pops the calling thread's front without the lock.
@@ -997,6 +1019,19 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocInternal(u32 n, u32 flags)
 {
     const u32 chunkSize = n <= kMaxRequestSize ? ChunkSizeFor(n) : 0;
     return MallocRetry(n, flags, chunkSize, chunkSize ? MallocChunk(chunkSize, flags) : 0);
+}
+
+TENURA_HEAP_NO_ASAN void* GeneralAllocator::CallocInternal(u32 count, u32 size, u32 flags)
+{
+    u32 bytes;
+    // A product that wraps would hand out a block shorter than asked for; it is
+    // a request that cannot be met, so the failure hook still has its say.
+    if (__builtin_mul_overflow(count, size, &bytes))
+        bytes = ~0u;
+    void* block = MallocInternal(bytes, flags);
+    if (block)
+        std::memset(block, 0, SizeOf(ConsoleOf(block) - kChunkHeader) - 12);
+    return block;
 }
 
 // Finishes a request whose first pass found chunk (0: none): the other half of
@@ -1330,6 +1365,8 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedUsable(u32 size, u32 al
     SettleForRequest();
     void* block = MallocAlignedInternal(size, align, alignOffset, flags);
     usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
+    if (__builtin_expect(mnDebugSwitches != 0, 0))
+        DebugMalloc(block, size, usable);
     return block;
 }
 
@@ -1522,6 +1559,14 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
 {
     if (!block)
         return;
+    // While the debugging switches are off they cost this one test.
+    if (__builtin_expect(mnDebugSwitches != 0, 0))
+        return FreeWithDebugSwitches(block);
+    FreeToFrontOrUnbound(block);
+}
+
+TENURA_HEAP_NO_ASAN inline void GeneralAllocator::FreeToFrontOrUnbound(void* block)
+{
     HeapFrontCache& front = t_Front;
     GeneralAllocator* const bound = front.mpHeap.load(std::memory_order_relaxed);
     if (bound == this)
@@ -1530,6 +1575,14 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
         return;
     }
     FreeUnbound(front, block);
+}
+
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeWithDebugSwitches(void* block)
+{
+    DebugFree(block);
+    FreeToFrontOrUnbound(block);
+    if (mnDebugSwitches & kSwitchAutoValidation)
+        CountDebugEvent();
 }
 
 // A free into a heap the thread's front is not bound to: the front may move
@@ -2146,8 +2199,15 @@ void GeneralAllocator::SetMaxFastBinDataSize(u32 n)
         front.mnMaxChunkSize = mnMaxFastBinChunkSize & ~1u;
 }
 
-TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
+bool GeneralAllocator::IsConsistent()
 {
+    return ValidateHeap(kHeapValidationLevelFull);
+}
+
+TENURA_HEAP_NO_ASAN bool GeneralAllocator::ValidateHeap(HeapValidationLevel level)
+{
+    if (level <= kHeapValidationLevelNone)
+        return true;
     KWMAutoMutex lock(mpMutex);
     Settle();
     const u32 top = mpTopChunk;
@@ -2187,6 +2247,9 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
             Ch(fence + 8)->mnSize != (kFenceChunkSize | 1) || Ch(fence + 8)->mnPriorSize != kFenceChunkSize)
             return false;
     }
+    if (level == kHeapValidationLevelBasic)
+        return true;
+    const bool full = level >= kHeapValidationLevelFull;
     u32 filed = 0;
     for (u32 index = kUnsortedBin; index < kBinCount; ++index)
     {
@@ -2194,7 +2257,7 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
         u32 prevSize = ~0u;
         u32 firstGroup = 0;
         u32 lastGroup = 0;
-        const bool indexed = index >= kFirstLargeBin && HasSizeIndex(index);
+        const bool indexed = full && index >= kFirstLargeBin && HasSizeIndex(index);
         u32 groupCount = 0;
         for (u32 chunk = Ch(bin)->mpNextChunk, prev = bin; chunk != bin;
              prev = chunk, chunk = Ch(chunk)->mpNextChunk)
@@ -2211,7 +2274,7 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
             if (BinIndex(size) != index || !(mBinBitmap[index >> 5] & (1u << (index & 31))) ||
                 size > prevSize || chunk < mBinLowest[index] || chunk + size > mBinHighestEnd[index])
                 return false;
-            if (size >= kSmallBinLimit)
+            if (full && size >= kSmallBinLimit)
             {
                 // The size ring links the first chunk of every run, largest first.
                 const bool leads = size != prevSize;
@@ -2267,6 +2330,87 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::IsConsistent()
             return false;
     }
     return true;
+}
+
+// ---- debugging switches ----------------------------------------------------------------
+
+void GeneralAllocator::SetAutoHeapValidation(HeapValidationLevel level, u32 frequency)
+{
+    KWMAutoMutex lock(mpMutex);
+    const bool on = level > kHeapValidationLevelNone;
+    mAutoHeapValidationLevel = on ? level : kHeapValidationLevelNone;
+    mnAutoHeapValidationFrequency = frequency ? frequency : 1;
+    mnAutoHeapValidationEventCount = 0;
+    mnDebugSwitches = static_cast<u8>(on ? mnDebugSwitches | kSwitchAutoValidation
+                                         : mnDebugSwitches & ~kSwitchAutoValidation);
+}
+
+void GeneralAllocator::SetAssertionFailureFunction(AssertionFailureFunction hook, void* context)
+{
+    KWMAutoMutex lock(mpMutex);
+    mpAssertionFailureFunction = hook ? hook : DefaultAssertionFailureFunction;
+    mpAssertionFailureFunctionContext = hook ? context : this;
+}
+
+void GeneralAllocator::SetDebugFill(bool on)
+{
+    KWMAutoMutex lock(mpMutex);
+    Settle();
+    if (on && !(mnDebugSwitches & kSwitchDebugFill) && mpTopChunk != NoTopChunk())
+        FillFreeSpace(mpTopChunk, SizeOf(mpTopChunk), kFillUnusedCore);
+    mnDebugSwitches =
+        static_cast<u8>(on ? mnDebugSwitches | kSwitchDebugFill : mnDebugSwitches & ~kSwitchDebugFill);
+}
+
+// Fills a free chunk's data, past its header, with value.
+TENURA_HEAP_NO_ASAN void GeneralAllocator::FillFreeSpace(u32 chunk, u32 size, u8 value)
+{
+    void* data = BlockOf(chunk);
+    TENURA_HEAP_UNPOISON(data, size - kChunkHeader);
+    std::memset(data, value, size - kChunkHeader);
+    TENURA_HEAP_POISON(data, size - kChunkHeader);
+}
+
+void GeneralAllocator::DebugMalloc(void* block, u32 size, u32 usable)
+{
+    if (block && (mnDebugSwitches & kSwitchDebugFill))
+    {
+        const u32 asked = size < usable ? size : usable;
+        std::memset(block, kFillNew, asked);
+        std::memset(static_cast<u8*>(block) + asked, kFillGuard, usable - asked);
+    }
+    if (mnDebugSwitches & kSwitchAutoValidation)
+        CountDebugEvent();
+}
+
+TENURA_HEAP_NO_ASAN void GeneralAllocator::DebugFree(void* block)
+{
+    if (!(mnDebugSwitches & kSwitchDebugFill))
+        return;
+    const u32 word = Ch(ConsoleOf(block) - kChunkHeader)->mnSize;
+    if (!(word & kObtainedElsewhere))
+        std::memset(block, kFillFree, (word & kSizeMask) - 12);
+}
+
+// One allocation or free: every frequency-th one validates the heap.
+void GeneralAllocator::CountDebugEvent()
+{
+    KWMAutoMutex lock(mpMutex);
+    const HeapValidationLevel level = mAutoHeapValidationLevel;
+    if (level == kHeapValidationLevelNone || mbHeapValidationActive ||
+        ++mnAutoHeapValidationEventCount < mnAutoHeapValidationFrequency)
+        return;
+    mnAutoHeapValidationEventCount = 0;
+    mbHeapValidationActive = true;
+    const bool sound = ValidateHeap(level);
+    mbHeapValidationActive = false;
+    if (!sound)
+    {
+        char description[96];
+        std::snprintf(description, sizeof description, "heap %s failed validation",
+                      mpName ? mpName : "(unnamed)");
+        mpAssertionFailureFunction(this, description, mpAssertionFailureFunctionContext);
+    }
 }
 
 // ---- core blocks ------------------------------------------------------------------
@@ -2349,6 +2493,8 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::AddCoreBlock(void* core, u32 size, bo
     f2->mnPriorSize = kFenceChunkSize;
     f2->mnSize = kFenceChunkSize | kPrevInUse;
 
+    if (mnDebugSwitches & kSwitchDebugFill)
+        FillFreeSpace(first, chunkSize, kFillUnusedCore);
     if (mpTopChunk != NoTopChunk())
         InsertUnsorted(mpTopChunk, SizeOf(mpTopChunk));
     SetTopChunk(first);

@@ -94,6 +94,21 @@ public:
         kAllocFlagOtherHalfTried = 0x40000000,
     };
 
+    // How much of the heap a validation walks: Basic the core blocks and every
+    // chunk's boundary tags, Detail also the bins, bitmap, fast bins, top chunk
+    // and fence, Full also the large bins' size rings and their index.
+    enum HeapValidationLevel : int
+    {
+        kHeapValidationLevelNone = 0,
+        kHeapValidationLevelBasic = 1,
+        kHeapValidationLevelDetail = 2,
+        kHeapValidationLevelFull = 3,
+    };
+    // Called when a validation finds the heap damaged: (allocator, description,
+    // context). The default reports the description and stops the program.
+    using AssertionFailureFunction = void (*)(GeneralAllocator* allocator, const char* description,
+                                              void* context);
+
     static constexpr u32 kMinChunkSize = 16;
     static constexpr u32 kMaxFastBinChunkSize = 80;
     static constexpr u32 kPageSize = 4096;
@@ -158,6 +173,25 @@ public:
     // tests.
     [[nodiscard]] bool IsConsistent();
 
+    // Debugging switches, all off unless an owner turns them on.
+    // Checks the heap to the given depth; true when it is sound (and for None).
+    [[nodiscard]] bool ValidateHeap(HeapValidationLevel level);
+    // From now on every frequency-th allocation or free (0 counts as 1) validates
+    // the heap to the given depth and calls the assertion hook when it is
+    // damaged. None switches automatic validation off.
+    void SetAutoHeapValidation(HeapValidationLevel level, u32 frequency);
+    void SetAssertionFailureFunction(AssertionFailureFunction hook, void* context);
+    // With the fill on, new blocks are filled with kFillNew up to the requested
+    // size and kFillGuard beyond it, freed blocks with kFillFree, and core that
+    // was never handed out (the top chunk now, every core added later) with
+    // kFillUnusedCore.
+    void SetDebugFill(bool on);
+    static constexpr u8 kFillFree = 0xDD;
+    static constexpr u8 kFillDelayedFree = 0xDE; // no free is delayed in this heap
+    static constexpr u8 kFillNew = 0xCD;
+    static constexpr u8 kFillGuard = 0xAB;
+    static constexpr u8 kFillUnusedCore = 0xFE;
+
 private:
     friend struct detail::HeapFrontCacheReaper;
     // Tests compare the heap with one that walks its large bins' size rings.
@@ -166,15 +200,6 @@ private:
     using HeapFrontCache = detail::HeapFrontCache;
     using HeapCoreBlock = detail::HeapCoreBlock;
 
-    enum HeapValidationLevel : int
-    {
-        kHeapValidationLevelNone = 0,
-        kHeapValidationLevelBasic = 1,
-        kHeapValidationLevelDetail = 2,
-        kHeapValidationLevelFull = 3,
-    };
-    using AssertionFailureFunction = void (*)(GeneralAllocator* allocator, const char* description,
-                                              void* context);
     using TraceFunction = void (*)(GeneralAllocator* allocator, const char* text, void* context);
 
     // A core-free hook and its context are host values; a core-block header keeps
@@ -245,6 +270,16 @@ private:
     [[gnu::always_inline]] inline void* MallocFront(u32 size, u32 flags, u32& usable);
     void* MallocLocked(u32 size, u32 flags, u32& usable);
     void* MallocInternal(u32 n, u32 flags);
+    // count x size bytes, zero-filled; null when the product does not fit.
+    void* CallocInternal(u32 count, u32 size, u32 flags);
+    // The debugging switches' work around a public allocation or free.
+    [[gnu::noinline]] void* MallocWithDebugSwitches(u32 size, u32 flags);
+    [[gnu::noinline]] void* MallocWithDebugSwitches(u32 size, u32 flags, u32& usable);
+    [[gnu::noinline]] void FreeWithDebugSwitches(void* block);
+    void DebugMalloc(void* block, u32 size, u32 usable);
+    void DebugFree(void* block);
+    void CountDebugEvent();
+    void FillFreeSpace(u32 chunk, u32 size, u8 value);
     void* MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk);
     u32 MallocChunk(u32 chunkSize, u32 flags);
     [[gnu::always_inline]] inline u32 MallocChunkInline(u32 chunkSize, u32 flags);
@@ -274,6 +309,7 @@ private:
     [[gnu::always_inline]] inline void FreeThroughFront(HeapFrontCache& front, void* block);
     [[gnu::noinline]] void ApplyFullRing(HeapFrontCache& front);
     void FreeUnbound(HeapFrontCache& front, void* block);
+    [[gnu::always_inline]] inline void FreeToFrontOrUnbound(void* block);
     bool BindFront(HeapFrontCache& front);
     void ReturnFront(HeapFrontCache& front);
     bool ApplyOtherThreadsFrees();
@@ -331,6 +367,12 @@ private:
     bool mbTraceInternalMemory = false;
     bool mbCoreTopDown = false;
     s8 mNotifyInitState = 0;
+    // Bit 0: automatic validation on; bit 1: debug fill on.
+    u8 mnDebugSwitches = 0;
+    HeapValidationLevel mAutoHeapValidationLevel = kHeapValidationLevelNone;
+    u32 mnAutoHeapValidationFrequency = 0;
+    u32 mnAutoHeapValidationEventCount = 0;
+    bool mbHeapValidationActive = false;
     CoreFreeHook mCoreFreeHooks[kCoreFreeHookCount] = {};
 
     u32 mnRequestCount = 0;

@@ -125,7 +125,10 @@ bool LocalAllocator::Init(s32 subHeapSize, void* pSubHeapCore, const char* strSu
     m_pAllocator->SetMallocFailureFunction(&LA_MallocFailureFunction, this);
     m_pAllocator->SetOption(GA::kOptionEnableThreadSafety, enableThreadSafety ? 1 : 0);
     m_ThreadSafetyEnabled = enableThreadSafety;
-    m_CLIInitted = initCLI;
+    if (initCLI)
+    {
+        InitCLI();
+    }
     FinishInit();
     return ok;
 }
@@ -146,9 +149,19 @@ void LocalAllocator::DeInit()
     m_bShutdown = true;
     m_bInitialised = false;
     Unregister();
-    m_CLIInitted = false;
+    DeinitCLI();
     delete m_pAllocator;
     m_pAllocator = nullptr;
+}
+
+void LocalAllocator::InitCLI()
+{
+    m_CLIInitted = true;
+}
+
+void LocalAllocator::DeinitCLI()
+{
+    m_CLIInitted = false;
 }
 
 void* LocalAllocator::Alloc(u32 size, const char* name, u32 flags)

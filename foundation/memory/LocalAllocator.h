@@ -45,6 +45,12 @@ public:
     // The sub-heap never grows.
     bool AddNewCorePage(u32 size);
 
+    // The heap's console commands: this program registers none, so the hooks
+    // only mark whether the heap asked for them. DeInit calls DeinitCLI.
+    void InitCLI();
+    void DeinitCLI();
+    bool IsCLIInitted() const { return m_CLIInitted; }
+
     // Clears the registry (start-up does this before any heap exists).
     static void ClearRegistry();
 

@@ -538,6 +538,20 @@ VIHostFrame VIHostGetLastFrame()
     return s_LastFrame;
 }
 
+bool VIHostWriteLastPicture(const char* path)
+{
+    std::lock_guard<std::mutex> lock(s_PictureLock);
+    return s_LastFrame.mFrame != 0 &&
+           VIHostWritePng(path, s_pPicture, s_LastFrame.mWidth, s_LastFrame.mHeight);
+}
+
+bool VIHostEncodeLastPicture(VIHostPngWriter write)
+{
+    std::lock_guard<std::mutex> lock(s_PictureLock);
+    return s_LastFrame.mFrame != 0 &&
+           VIHostEncodePng(s_pPicture, s_LastFrame.mWidth, s_LastFrame.mHeight, write);
+}
+
 u64 VIHostHashPicture(const u8* bytes, u32 size, u32 width, u32 height)
 {
     u64 h = 14695981039346656037ull;

@@ -99,3 +99,12 @@ u64 VIHostHashPicture(const u8* bytes, u32 size, u32 width, u32 height);
 // Writes a YCbCr 4:2:2 picture as an RGB PNG; false when the file cannot be
 // written.
 bool VIHostWritePng(const char* path, const u8* picture, u32 width, u32 height);
+// The same PNG, handed to write in one piece (bytes, count); false when it
+// cannot be made.
+using VIHostPngWriter = void (*)(const char* bytes, int count);
+bool VIHostEncodePng(const u8* picture, u32 width, u32 height, VIHostPngWriter write);
+// The last presented picture, as TENURA_DUMP writes it, to a file or a writer;
+// false before the first presented frame or when it cannot be written. The
+// writer runs while the picture is held: it must not call the video interface.
+bool VIHostWriteLastPicture(const char* path);
+bool VIHostEncodeLastPicture(VIHostPngWriter write);

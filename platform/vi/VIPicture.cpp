@@ -30,26 +30,71 @@ void ToRgb(const u8* picture, u32 width, u32 height, u8* rgb)
 }
 } // namespace VIDetail
 
-bool VIHostWritePng(const char* path, const u8* picture, u32 width, u32 height)
+namespace
 {
-    if (path == nullptr || picture == nullptr || width == 0 || height == 0 || width > 4096 || height > 4096)
+// The picture as RGB rows for the encoder, or null (the picture is unusable or
+// memory ran out). The caller frees the rows.
+u8* RgbRows(const u8* picture, u32 width, u32 height)
+{
+    if (picture == nullptr || width == 0 || height == 0 || width > 4096 || height > 4096)
     {
-        return false;
+        return nullptr;
     }
     u8* rgb = static_cast<u8*>(std::malloc(std::size_t{width} * height * 3));
-    if (rgb == nullptr)
+    if (rgb != nullptr)
     {
-        return false;
+        VIDetail::ToRgb(picture, width, height, rgb);
     }
-    VIDetail::ToRgb(picture, width, height, rgb);
+    return rgb;
+}
+
+png_image Image(u32 width, u32 height)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGB;
+    return image;
+}
+} // namespace
+
+bool VIHostWritePng(const char* path, const u8* picture, u32 width, u32 height)
+{
+    u8* rgb = path != nullptr ? RgbRows(picture, width, height) : nullptr;
+    if (rgb == nullptr)
+    {
+        return false;
+    }
+    png_image image = Image(width, height);
     const bool ok =
         png_image_write_to_file(&image, path, 0, rgb, static_cast<png_int_32>(width * 3), nullptr) != 0;
     png_image_free(&image);
     std::free(rgb);
+    return ok;
+}
+
+bool VIHostEncodePng(const u8* picture, u32 width, u32 height, VIHostPngWriter write)
+{
+    u8* rgb = write != nullptr ? RgbRows(picture, width, height) : nullptr;
+    if (rgb == nullptr)
+    {
+        return false;
+    }
+    png_image image = Image(width, height);
+    png_alloc_size_t size = 0;
+    const png_int_32 stride = static_cast<png_int_32>(width * 3);
+    // The first call measures, the second encodes.
+    bool ok =
+        png_image_write_to_memory(&image, nullptr, &size, 0, rgb, stride, nullptr) != 0 && size <= 0x7FFFFFFF;
+    void* bytes = ok ? std::malloc(size) : nullptr;
+    ok = bytes != nullptr && png_image_write_to_memory(&image, bytes, &size, 0, rgb, stride, nullptr) != 0;
+    png_image_free(&image);
+    std::free(rgb);
+    if (ok)
+    {
+        write(static_cast<const char*>(bytes), static_cast<int>(size));
+    }
+    std::free(bytes);
     return ok;
 }

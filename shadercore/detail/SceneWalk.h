@@ -30,6 +30,8 @@ bool OutsideTile(u32 flags);
 // current tile. The first record of a tiled region marks where later tiles
 // start.
 bool TileCulled(s32 region, u32 flags);
+// Console address of the processor's write position in its current FIFO.
+u32 FifoWritePosition();
 } // namespace SceneWalk
 
 // What the walk reads and changes of the render regions, in one place.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entities/Entity.h"
@@ -607,3 +608,78 @@ TEST_F(Buildings, MortgageSignsDrawUnderTheFirstViewsMatrix)
 }
 
 } // namespace
+
+namespace
+{
+bool SameMatrix(const cMatrix& a, const cMatrix& b)
+{
+    for (const auto& [x, y] : {std::pair{a.xa, b.xa}, {a.ya, b.ya}, {a.za, b.za}, {a.wa, b.wa}})
+        if (x.x != y.x || x.y != y.y || x.z != y.z || x.w != y.w)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F(BoardScene, CountersAreSteppedInsteadOfTokensOnlyOnTheMakersEditionBoard)
+{
+    const u32 tagId = entities.CreateOwnershipTag(entities.GetToken(0).GetId(), 0);
+    auto* tag = static_cast<cTQBoardFixture::Record*>(entities.FindEntityById(tagId));
+    ASSERT_NE(tag, nullptr);
+    cTQGameSceneCounter& counter = *board.GetCounter(5);
+    counter.mState = cTQGameSceneCounter::SPAWNING;
+    counter.mPlayerIndex = 1;
+    counter.mpSpawnTile = board.GetTile(5);
+    counter.mpPlayerTagEntityID = tagId;
+    tag->SetModuleActive(eTQSceneModule::Render, false);
+
+    // The classic board steps its tokens, never its counters.
+    Frames(2);
+    EXPECT_EQ(counter.mState, cTQGameSceneCounter::SPAWNING);
+
+    // With the flag set the counter goes to its square and the tag follows it
+    // there, shown; a token on its way is not stepped meanwhile.
+    board.mbIsJxEdition = true;
+    cTQGameSceneToken& token = TokenOf(0);
+    token.Move(7, false);
+    entities.GetToken(0).SetVariable("Moving", 0);
+    Frames(1);
+    EXPECT_FALSE(token.IsAtTarget()) << "tokens wait while counters are stepped";
+    EXPECT_EQ(counter.mState, cTQGameSceneCounter::PLACED);
+    const cMatrix on5 = cTQGameSceneCounter::GetPositionForTile(5, false);
+    EXPECT_TRUE(SameMatrix(counter.mTargetPosition, on5));
+    EXPECT_TRUE(SameMatrix(tag->GetLocomotorMatrix(), on5));
+    EXPECT_TRUE(tag->IsModuleActive(eTQSceneModule::Render));
+    EXPECT_EQ(tag->GetModelTeleports(), 0u) << "placed by teleporting";
+    // The piece stands where a token would, on the tile's top; the plinth at
+    // the tile's own origin.
+    EXPECT_TRUE(SameMatrix(on5, board.GetTile(5)->StandingMatrix(board.GetTile(5)->GetPosition())));
+    EXPECT_TRUE(SameMatrix(cTQGameSceneCounter::GetPositionForTile(5, true),
+                           board.GetTile(5)->StandingMatrix(board.GetTile(5)->GetWorldMatrix().wa)));
+
+    // A move takes it to the square it moves to.
+    counter.mState = cTQGameSceneCounter::MOVING;
+    counter.mMoveData.mFromSquare = 5;
+    counter.mMoveData.mToSquare = 8;
+    Frames(1);
+    EXPECT_EQ(counter.mState, cTQGameSceneCounter::PLACED);
+    EXPECT_EQ(counter.mpSpawnTile, board.GetTile(8));
+    EXPECT_TRUE(SameMatrix(tag->GetLocomotorMatrix(), cTQGameSceneCounter::GetPositionForTile(8, false)));
+    EXPECT_EQ(tag->GetModelTeleports(), 1u);
+    counter.SetPlayerTagVisibleState(false);
+    EXPECT_FALSE(tag->IsModuleActive(eTQSceneModule::Render));
+
+    // A move to no square leaves it where it stood; a square without a tile
+    // has no position.
+    counter.mState = cTQGameSceneCounter::MOVING;
+    counter.mMoveData.mToSquare = 40;
+    Frames(1);
+    EXPECT_EQ(counter.mpSpawnTile, board.GetTile(8));
+    cMatrix identity;
+    identity.BuildIdentity();
+    EXPECT_TRUE(SameMatrix(cTQGameSceneCounter::GetPositionForTile(-1, false), identity));
+
+    board.mbIsJxEdition = false;
+    Frames(1);
+    EXPECT_TRUE(token.IsAtTarget()) << "the classic board steps its tokens again";
+    counter.Deinit();
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "foundation/events/EventHandler.h"
@@ -8,6 +9,7 @@
 #include "foundation/modules/Module.h"
 #include "foundation/modules/ModuleManager.h"
 #include "platform/os/OSTime.h"
+#include "platform/vi/VI.h"
 #include "renderframework/CameraMan.h"
 #include "renderframework/HeapManager.h"
 #include "renderframework/Lights.h"
@@ -224,6 +226,54 @@ TEST_F(FrameLoop, ViewsComeFromTheFirstEightActiveViewportsAndRenderLastFirst)
     framework->Update();
     EXPECT_EQ(module.mViewCount, 8u);
     EXPECT_EQ(module.mViewIds, (std::vector<long>{9, 8, 7, 6, 5, 3, 1, 0}));
+}
+
+int g_DumpWrites = 0;
+int g_DumpFinishes = 0;
+void CountDumpWrite(const char*, int)
+{
+    ++g_DumpWrites;
+}
+void CountDumpFinish()
+{
+    ++g_DumpFinishes;
+}
+
+TEST_F(FrameLoop, APostedScreenDumpIsWrittenAtTheStartOfTheNextUpdate)
+{
+    EXPECT_FALSE(framework->RequestScreenDump(""));
+    EXPECT_FALSE(framework->RequestScreenDump(std::string(128, 'a').c_str()));
+    EXPECT_FALSE(framework->RequestScreenDump(&CountDumpWrite, nullptr));
+
+    // A folder that does not exist: the failed dump is reported once, one
+    // update after the update it was posted in.
+    const std::string path = ::testing::TempDir() + "/no-such-folder/screen.png";
+    framework->Update();
+    ASSERT_TRUE(framework->RequestScreenDump(path.c_str()));
+    const long posted = framework->GetScreenDumpBuffer();
+    EXPECT_TRUE(framework->GetScreenDump(posted).mActive);
+    std::string reports[3];
+    for (std::string& report : reports)
+    {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        framework->Update();
+        report = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(reports[0].find("Error dumping"), std::string::npos);
+    EXPECT_NE(reports[1].find("Error dumping screen to " + path + "\n"), std::string::npos) << reports[1];
+    EXPECT_EQ(reports[2].find("Error dumping"), std::string::npos);
+    EXPECT_FALSE(framework->GetScreenDump(posted).mActive);
+    EXPECT_STREQ(framework->GetScreenDump(posted).mPath, "");
+
+    // A writer is served at the next update and its finish hook called once;
+    // the writer gets the picture when one was shown.
+    g_DumpWrites = g_DumpFinishes = 0;
+    ASSERT_TRUE(framework->RequestScreenDump(&CountDumpWrite, &CountDumpFinish));
+    framework->Update();
+    framework->Update();
+    EXPECT_EQ(g_DumpFinishes, 1);
+    EXPECT_EQ(g_DumpWrites, VIHostGetLastFrame().mFrame != 0 ? 1 : 0);
 }
 
 TEST_F(FrameLoop, ViewportsAreTakenLowestFirstAndRunOut)

@@ -204,8 +204,12 @@ TEST_F(SceneFrames, TempAllocGivesTwoMegabytesAFrame)
     Scene::End(false);
     EXPECT_EQ(Scene::GetRegionResolveFormat(0), 6u);
     EXPECT_EQ(Scene::GetRegionResolveFormat(7), 6u);
-    EXPECT_EQ(Scene::ScreenDump(static_cast<const char*>("x")), 0);
-    EXPECT_EQ(Scene::ScreenDump(static_cast<void (*)()>(nullptr)), 0);
+    // Dumps that cannot be written say so (the dump itself is tested with the
+    // presented frames).
+    EXPECT_EQ(Scene::ScreenDump(static_cast<const char*>(nullptr)), 0);
+    EXPECT_EQ(Scene::ScreenDump(""), 0);
+    EXPECT_EQ(Scene::ScreenDump((::testing::TempDir() + "/no-such-folder/screen.png").c_str()), 0);
+    EXPECT_EQ(Scene::ScreenDump(static_cast<void (*)(const char*, int)>(nullptr)), 0);
 }
 
 TEST_F(SceneFrames, ATextureIsInUseUntilItsFrameIsShown)

@@ -238,6 +238,62 @@ TEST_F(SceneWalk, LayersAreDrawnInTheRemappedOrder)
     Scene::SetLayerRemapTable(identity.data(), Scene::kNumLayers);
 }
 
+TEST_F(SceneWalk, LayerProfilingTimesTheLayersThatDrewOnlyWhenSwitchedOn)
+{
+    const short a = Material(0x1000, 5);
+    const short b = Material(0x2000, 7);
+    Material(0x3000, 9); // a layer with a material but nothing drawn
+    const auto layerTokens = [this]
+    {
+        std::vector<u32> tokens;
+        for (const GXRecord::Command& c : mMain)
+        {
+            const u32 token = c.bytes.size() >= 3 ? u32(c.bytes[1]) << 8 | c.bytes[2] : 0;
+            if (c.op() == GXCmd::kDrawSync && token >= Scene::kTokenLayerBase &&
+                token < Scene::kTokenLayerBase + Scene::kNumLayers)
+            {
+                tokens.push_back(token - Scene::kTokenLayerBase);
+            }
+        }
+        return tokens;
+    };
+    const auto frame = [&]
+    {
+        Frame();
+        Submit(a, Triangle(0));
+        Submit(b, Triangle(1));
+        End();
+    };
+
+    // Off as started: no tokens, no records.
+    Scene::LayerProfile_DrawTime = {};
+    frame();
+    EXPECT_TRUE(layerTokens().empty());
+    EXPECT_EQ(Drawn(), (std::vector<s32>{0, 1}));
+    for (u32 layer = 0; layer < Scene::kNumLayers; ++layer)
+    {
+        EXPECT_FALSE(Scene::LayerProfile_DrawTime.LayerDrawTimeValid[layer]);
+        EXPECT_EQ(Scene::LayerProfile_DrawTime.LayerDisplayListUsed[layer], 0u);
+    }
+
+    Scene::LayerProfileEnable.store(true);
+    frame();
+    Scene::LayerProfileEnable.store(false);
+    EXPECT_EQ(layerTokens(), (std::vector<u32>{5, 7}));
+    EXPECT_EQ(Drawn(), (std::vector<s32>{0, 1}));
+    // The flip moved the frame's record over and started the next one empty.
+    const Scene::LayerProfileData& shown = Scene::LayerProfile_DrawTime;
+    for (u32 layer = 0; layer < Scene::kNumLayers; ++layer)
+    {
+        SCOPED_TRACE(layer);
+        EXPECT_EQ(shown.LayerDrawTimeValid[layer], layer == 5 || layer == 7);
+        EXPECT_FALSE(Scene::LayerProfile_DrawTimeCurrent.LayerDrawTimeValid[layer]);
+    }
+    EXPECT_GT(shown.LayerDisplayListUsed[5], 0u);
+    EXPECT_GT(shown.LayerDisplayListUsed[7], 0u);
+    Scene::LayerProfile_DrawTime = {};
+}
+
 TEST_F(SceneWalk, MaterialsSharingAStageZeroTextureAreDrawnBackToBackWithinTheirLayer)
 {
     // Layer chain (most recent first): d, c, b, a; a and c share a texture,

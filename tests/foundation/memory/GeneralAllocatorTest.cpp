@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -667,6 +668,12 @@ struct GeneralAllocatorTestPeer
             count += map != nullptr;
         return count;
     }
+    static void* Calloc(GeneralAllocator& heap, u32 count, u32 size)
+    {
+        heap.ClearCache(); // the thread's pending frees are applied first
+        KWMAutoMutex lock(heap.mpMutex);
+        return heap.CallocInternal(count, size, 0);
+    }
 };
 } // namespace Jx::Allocator
 
@@ -1009,6 +1016,164 @@ TEST_F(GeneralAllocatorTest, SanitizerReportsOverflowAndUseAfterFree)
         heap->Free(next);
     }
 #endif
+}
+
+// ---- debugging switches ---------------------------------------------------------------
+
+// The heap's own words and free memory are poisoned in the sanitizer build; the
+// tests below damage and inspect them on purpose.
+__attribute__((no_sanitize("address"))) void Poke(u8* at, u32 value)
+{
+    *reinterpret_cast<volatile u32*>(at) = value;
+}
+__attribute__((no_sanitize("address"))) u32 Peek(const u8* at)
+{
+    return *reinterpret_cast<const volatile u32*>(at);
+}
+__attribute__((no_sanitize("address"))) bool AllBytesAre(const u8* at, u32 n, u8 value)
+{
+    const volatile u8* bytes = at;
+    for (u32 i = 0; i < n; ++i)
+    {
+        if (bytes[i] != value)
+            return false;
+    }
+    return true;
+}
+
+struct AssertionRecord
+{
+    int calls = 0;
+    std::string description;
+};
+void RecordAssertion(GeneralAllocator*, const char* description, void* context)
+{
+    auto* record = static_cast<AssertionRecord*>(context);
+    ++record->calls;
+    record->description = description;
+}
+
+TEST_F(GeneralAllocatorTest, ValidationDepthDecidesWhichDamageIsSeen)
+{
+    // A large free chunk between two blocks in use sits in its sorted bin.
+    void* a = heap->Malloc(3000);
+    void* b = heap->Malloc(3000);
+    void* c = heap->Malloc(3000);
+    ASSERT_TRUE(a && b && c);
+    heap->Free(b);
+    heap->Free(heap->Malloc(100000)); // files b's chunk into its bin
+    for (const auto level : {GA::kHeapValidationLevelNone, GA::kHeapValidationLevelBasic,
+                             GA::kHeapValidationLevelDetail, GA::kHeapValidationLevelFull})
+        EXPECT_TRUE(heap->ValidateHeap(level)) << level;
+
+    // Each damage is seen from one depth on: the large bin's size ring only
+    // in full, its links from the detail, a core's end fence and a free
+    // chunk's size copied into the next chunk's header at every depth.
+    const struct
+    {
+        const char* what;
+        u8* at;
+        u32 add;
+        GA::HeapValidationLevel seenFrom;
+    } damages[] = {
+        {"size ring", ChunkOf(b) + 16, 16, GA::kHeapValidationLevelFull},
+        {"bin link", ChunkOf(b) + 8, 16, GA::kHeapValidationLevelDetail},
+        {"end fence", CoreEnd() - 4, 16, GA::kHeapValidationLevelBasic},
+        {"boundary tag", ChunkOf(c), 16, GA::kHeapValidationLevelBasic},
+    };
+    for (const auto& damage : damages)
+    {
+        SCOPED_TRACE(damage.what);
+        const u32 saved = Peek(damage.at);
+        Poke(damage.at, saved + damage.add);
+        for (const auto level : {GA::kHeapValidationLevelNone, GA::kHeapValidationLevelBasic,
+                                 GA::kHeapValidationLevelDetail, GA::kHeapValidationLevelFull})
+            EXPECT_EQ(heap->ValidateHeap(level), level < damage.seenFrom) << level;
+        Poke(damage.at, saved);
+    }
+    EXPECT_TRUE(heap->ValidateHeap(GA::kHeapValidationLevelFull));
+}
+
+TEST_F(GeneralAllocatorTest, AutomaticValidationRunsEveryNthEventAndCallsTheAssertionHook)
+{
+    AssertionRecord record;
+    heap->SetAssertionFailureFunction(RecordAssertion, &record);
+    heap->SetName("test heap");
+    u8* fence = CoreEnd() - 4;
+    Poke(fence, 0x19);
+    // Off as constructed: the damage goes unseen.
+    heap->Free(heap->Malloc(100));
+    EXPECT_EQ(record.calls, 0);
+
+    heap->SetAutoHeapValidation(GA::kHeapValidationLevelBasic, 3);
+    void* p = heap->Malloc(100);            // 1
+    void* q = heap->MallocAligned(100, 64); // 2
+    EXPECT_EQ(record.calls, 0);
+    heap->Free(p); // 3
+    EXPECT_EQ(record.calls, 1);
+    EXPECT_EQ(record.description, "heap test heap failed validation");
+    heap->Free(q);               // 1
+    heap->Free(heap->Malloc(1)); // 2, 3
+    EXPECT_EQ(record.calls, 2);
+
+    heap->SetAutoHeapValidation(GA::kHeapValidationLevelNone, 1);
+    heap->Free(heap->Malloc(1));
+    EXPECT_EQ(record.calls, 2);
+    Poke(fence, 9);
+    heap->SetAutoHeapValidation(GA::kHeapValidationLevelFull, 0);
+    heap->Free(heap->Malloc(1));
+    EXPECT_EQ(record.calls, 2);
+}
+
+TEST_F(GeneralAllocatorTest, DebugFillMarksNewFreedAndUnusedMemory)
+{
+    // Off as constructed: a block keeps what it held.
+    void* old = heap->Malloc(1000);
+    ASSERT_TRUE(old);
+    std::memset(old, 0x5A, 1000);
+    heap->Free(old);
+    void* again = heap->Malloc(1000);
+    ASSERT_EQ(again, old);
+    EXPECT_TRUE(AllBytesAre(static_cast<u8*>(again), 1000, 0x5A));
+
+    heap->SetDebugFill(true);
+    const u8* top = static_cast<const u8*>(heap->GetTopChunk());
+    EXPECT_TRUE(AllBytesAre(top + 16, 4096, GA::kFillUnusedCore));
+
+    // Ten bytes asked for, twenty usable: the rest is guard.
+    auto* small = static_cast<u8*>(heap->Malloc(10));
+    ASSERT_EQ(heap->GetUsableSize(small), 20);
+    EXPECT_TRUE(AllBytesAre(small, 10, GA::kFillNew));
+    EXPECT_TRUE(AllBytesAre(small + 10, 10, GA::kFillGuard));
+
+    // A freed block between two in use keeps the free fill past its bin words.
+    void* fence = heap->Malloc(100);
+    ASSERT_TRUE(fence);
+    heap->Free(again);
+    ASSERT_TRUE(heap->IsConsistent());
+    EXPECT_TRUE(AllBytesAre(static_cast<u8*>(again) + 8, 990, GA::kFillFree));
+
+    // A core added later starts as unused core; its first chunk follows the
+    // core-block header.
+    ASSERT_TRUE(heap->AddCore(Memory().second, kSecondCoreSize, false, false, nullptr, nullptr));
+    EXPECT_TRUE(AllBytesAre(Memory().second + 48, kSecondCoreSize - 64, GA::kFillUnusedCore));
+    heap->Free(small);
+    heap->Free(fence);
+    EXPECT_TRUE(heap->IsConsistent());
+}
+
+TEST_F(GeneralAllocatorTest, ZeroedRequestsClearTheirBlockAndRefuseAWrappingProduct)
+{
+    void* used = heap->Malloc(1000);
+    ASSERT_TRUE(used);
+    std::memset(used, 0x5A, 1000);
+    heap->Free(used);
+    void* zeroed = GeneralAllocatorTestPeer::Calloc(*heap, 10, 100);
+    ASSERT_EQ(zeroed, used);
+    EXPECT_TRUE(AllBytesAre(static_cast<u8*>(zeroed), static_cast<u32>(heap->GetUsableSize(zeroed)), 0));
+    // 65,536 x 65,537 wraps to 65,536 bytes.
+    EXPECT_EQ(GeneralAllocatorTestPeer::Calloc(*heap, 0x10000, 0x10001), nullptr);
+    EXPECT_TRUE(heap->IsConsistent());
 }
 
 } // namespace

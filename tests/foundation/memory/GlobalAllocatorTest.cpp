@@ -334,6 +334,23 @@ TEST(LocalAllocator, CarvesANamedSubHeap)
         EXPECT_NE(slot, &heap);
 }
 
+TEST(LocalAllocator, OverGivenCoreMarksItsConsoleCommandsUntilDeInit)
+{
+    for (const bool initCLI : {false, true})
+    {
+        SCOPED_TRACE(initCLI);
+        KESTRA::LocalAllocator heap;
+        void* core = Global().Alloc(16 * 1024, "Test::LocalCore", 0);
+        ASSERT_TRUE(core);
+        ASSERT_TRUE(heap.Init(16 * 1024, core, "GivenCore", 0, false, initCLI));
+        EXPECT_EQ(heap.IsCLIInitted(), initCLI);
+        EXPECT_EQ(heap.GetHeap()->GetMutex(), nullptr) << "thread safety as asked";
+        heap.DeInit();
+        EXPECT_FALSE(heap.IsCLIInitted());
+        Global().Free(core, 0);
+    }
+}
+
 TEST(LocalAllocatorDeath, ExhaustionNamesTheHeapAndStops)
 {
     EXPECT_EXIT(

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,43 @@ TEST_F(VIFrames, HashLinesAndPngDumpsOfTheChosenFrames)
         std::remove((dir + name).c_str());
     }
     std::remove(hashFile.c_str());
+}
+
+std::string g_Encoded;
+void KeepEncoded(const char* bytes, int count)
+{
+    g_Encoded.append(bytes, static_cast<std::size_t>(count));
+}
+
+TEST_F(VIFrames, TheLastPictureIsWrittenAsTheDumpWritesItsFrame)
+{
+    const std::string dir = ::testing::TempDir();
+    setenv("TENURA_DUMP", dir.c_str(), 1);
+    Fill(0x20C040FF);
+    VISetNextFrameBuffer(mXfb);
+    VIFlush();
+    Retrace();
+    unsetenv("TENURA_DUMP");
+    char name[64];
+    std::snprintf(name, sizeof name, "/frame-%06u.png", VIHostGetLastFrame().mFrame);
+    const std::string dumped = dir + name;
+    const std::string written = dir + "/last-picture.png";
+    ASSERT_TRUE(VIHostWriteLastPicture(written.c_str()));
+    g_Encoded.clear();
+    ASSERT_TRUE(VIHostEncodeLastPicture(&KeepEncoded));
+    const auto bytes = [](const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string frame = bytes(dumped);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(bytes(written), frame);
+    EXPECT_EQ(g_Encoded, frame);
+    EXPECT_FALSE(VIHostWriteLastPicture((dir + "/no-such-folder/x.png").c_str()));
+    EXPECT_FALSE(VIHostEncodeLastPicture(nullptr));
+    std::remove(dumped.c_str());
+    std::remove(written.c_str());
 }
 
 // TENURA_DUMP_FRAMES takes single frames, ranges and lists of both; a frame
