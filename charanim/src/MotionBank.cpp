@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charanim/src/AnimView.h"
+#include "charanim/src/HighLevel/AnimFrameCache.h"
 
 namespace
 {
@@ -250,6 +251,10 @@ ChrCntl_MotionBankHeader_s* MotionBank_Load(void* data, u32 size, Jx::Allocator:
         MotionBank_Free(bank);
         return nullptr;
     }
+    // Decoded frames are keyed by their data's address: frames of a bank that
+    // lay here before are not this bank's.
+    if (AnimFrameCache* cache = AnimFrameCache::GetSingleton())
+        cache->ForgetData(image.base(), image.size());
     return bank;
 }
 

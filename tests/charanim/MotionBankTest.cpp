@@ -448,6 +448,47 @@ TEST_F(Frames, ASecondDecodeOfTheSameFrameIsACacheHitAndSelectionsOfOneSizeDoNot
         ExpectBone(a->frame.transform[bone], 6, f32(bone));
 }
 
+TEST_F(Frames, ABankLoadedWhereAnUnloadedOneWasPlaysItsOwnFrames)
+{
+    // Two banks of one layout; the second's bones lie 100 further along x.
+    MotionBankWriter first = TwoStates();
+    MotionBankWriter second = TwoStates();
+    for (MotionLayout& m : second.motions)
+    {
+        for (u32 record = 0; record < 40; ++record)
+        {
+            u8* x = m.data.data() + 16 + 40 * record + 16;
+            Bytes::StoreBE32(x, Bytes::FloatToBits(Bytes::BitsToFloat(Bytes::LoadBE32(x)) + 100));
+        }
+    }
+    const std::vector<u8> firstBytes = first.Build();
+    const std::vector<u8> secondBytes = second.Build();
+    ASSERT_EQ(firstBytes.size(), secondBytes.size());
+    ConsoleBlock block(firstBytes);
+    auto playFrame5 = [&](const std::vector<u8>& bytes)
+    {
+        std::memcpy(block.data(), bytes.data(), bytes.size());
+        ChrCntl_MotionBankHeader_s* bank =
+            Jx::KZV::MotionBank_Load(block.image(), block.size() - 16, Allocator());
+        EXPECT_NE(bank, nullptr);
+        if (bank == nullptr || !Character_RegisterMotionBank(bank, m_Chr))
+        {
+            Jx::KZV::MotionBank_Free(bank);
+            return -1.0f;
+        }
+        ChrCntl_AnimFrameRef* ref = ChrCntl_AnimFrame_ConstructFrame(&m_View, &bank->motionRefs[0], &m_Filter,
+                                                                     &m_Skeleton, 5, nullptr);
+        const f32 x = ref != nullptr ? ref->frame.transform[2].translation[0] : -1.0f;
+        gpAnimFrameBlendStack->Reset();
+        Character_UnregisterMotionBank(bank, m_Chr);
+        Jx::KZV::MotionBank_Free(bank);
+        return x;
+    };
+    EXPECT_EQ(playFrame5(firstBytes), 52.0f);
+    EXPECT_EQ(playFrame5(secondBytes), 152.0f);
+    EXPECT_EQ(playFrame5(firstBytes), 52.0f);
+}
+
 TEST_F(Frames, ViewsOfAnotherModelOfTheSkeletonGetTheirOwnSelection)
 {
     MotionBankWriter w = TwoStates();
