@@ -202,12 +202,24 @@ void ModuleAnimateGeneric::LoadRCB(ChrCntl_ChrInfo_s* chrInfo)
     m_AssetJustRemoved = false;
     m_FirstKZVTickDone = false;
     m_KZVTickedLastFrame = false;
-    m_pCCTData = new ChrCntl_AnimViewInfo_s();
-    ChrCntl_AnimView_Setup(m_pCCTData, chrInfo, static_cast<ModuleBase*>(this), &m_KZVEventHandler, 0,
-                           m_pRenderSkinned->GetSkinModelName());
+    // A view whose set-up failed holds nothing and is neither kept nor bound:
+    // without a primary the module has no animations; without a secondary
+    // the primary plays alone.
+    auto* primary = new ChrCntl_AnimViewInfo_s();
+    if (!ChrCntl_AnimView_Setup(primary, chrInfo, static_cast<ModuleBase*>(this), &m_KZVEventHandler, 0,
+                                m_pRenderSkinned->GetSkinModelName()))
+    {
+        delete primary;
+        return;
+    }
+    m_pCCTData = primary;
     m_pCCTData->m_AnimSpeed = m_AnimSpeed;
     m_pCCTDataSecondary = new ChrCntl_AnimViewInfo_s();
-    ChrCntl_AnimView_SetupSecondary(m_pCCTDataSecondary, m_pCCTData);
+    if (!ChrCntl_AnimView_SetupSecondary(m_pCCTDataSecondary, m_pCCTData))
+    {
+        delete m_pCCTDataSecondary;
+        m_pCCTDataSecondary = nullptr;
+    }
     m_pRenderSkinned->BindAnimation(*m_pCCTData, m_pRenderSkinned->GetSkinNodeName());
     if (m_ClipNodeHash != 0)
         SetClipNode(m_ClipNodeHash);
