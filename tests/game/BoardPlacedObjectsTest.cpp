@@ -539,6 +539,34 @@ TEST_F(BoardEffects, ADieHighlightFollowsTheDieUntilItIsUnhighlightedOrFliesToIt
     EXPECT_NE(effect.wa.x, 9.0f) << "no longer followed";
 }
 
+// A seat's highlight follows the die highlighted for it last: an earlier die
+// neither moves nor stops it, and a die highlighted for another seat stops
+// the highlight of the seat it showed.
+TEST_F(BoardEffects, ASeatsHighlightFollowsOneDie)
+{
+    Fill(board.maDieSelectionEffects[1], 1);
+    Fill(board.maDieSelectionEffects[2], 1);
+    cTQDie& first = board.GetDie(3);
+    cTQDie& second = board.GetDie(4);
+    first.SetPosition(cVector(1.0f, 1.0f, 0.0f));
+    second.SetPosition(cVector(2.0f, 1.0f, 0.0f));
+    first.OnPlayerHighlight(2);
+    second.OnPlayerHighlight(2);
+    EXPECT_EQ(first.GetHighlightEffectSeat(), -1);
+    EXPECT_EQ(second.GetHighlightEffectSeat(), 2);
+    const cMatrix& effect = board.maDieSelectionEffects[2].GetElement(0)->mPosition;
+    (void)first.Update(board.GetView(), cTime::FromMs(20));
+    EXPECT_EQ(effect.wa.x, 2.0f) << "not moved by the earlier die";
+    first.OnPlayerUnhighlight();
+    EXPECT_EQ(Running(board.maDieSelectionEffects[2]), "1") << "not stopped by the earlier die";
+
+    second.OnPlayerHighlight(1);
+    EXPECT_EQ(Running(board.maDieSelectionEffects[2]), "0");
+    EXPECT_EQ(Running(board.maDieSelectionEffects[1]), "1");
+    second.OnPlayerUnhighlight();
+    EXPECT_EQ(Running(board.maDieSelectionEffects[1]), "0");
+}
+
 TEST_F(BoardEffects, TheShakeFireworksAndGroupEffectsUseTheirElementsAndTheEndDestroysEveryPool)
 {
     Fill(board.mCameraShakeEffect, 1);
