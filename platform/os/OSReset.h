@@ -21,7 +21,9 @@ inline constexpr int kOSReturnToDataManagerExitCode = 6;
 
 // Installs the power callback (null removes it) and returns the previous one.
 // The first call also makes SIGINT and SIGTERM press the power button; the
-// second such signal ends the program at once (exit status 128 + signal).
+// second such signal ends the program at once (exit status 128 + signal). A
+// first SIGTERM also ends the program 3 s later (status 128 + 15) if its own
+// shut-down has not.
 OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
 // 1 while the reset button is held, else 0.
 u32 OSGetResetButtonState();

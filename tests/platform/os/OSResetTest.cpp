@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <unistd.h>
+
 #include "platform/os/OSReset.h"
 
 namespace
@@ -30,6 +32,31 @@ TEST(OSPowerButton, ASecondSignalEndsTheProgramAtOnce)
             },
             ::testing::ExitedWithCode(128 + signal), "stops at once");
     }
+}
+
+// A SIGTERM to a process whose main loop never takes the press (a test run
+// past its time) ends it shortly after the press; a SIGINT leaves it up.
+TEST(OSPowerButton, ASigtermEndsAProcessThatDoesNotShutDown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            OSSetPowerCallback([] { g_Pressed.fetch_add(1); });
+            std::raise(SIGTERM);
+            if (g_Pressed.load() != 1)
+                std::_Exit(1);
+            for (;;)
+                pause();
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "did not end after the power button");
+    EXPECT_EXIT(
+        {
+            OSSetPowerCallback([] { g_Pressed.fetch_add(1); });
+            std::raise(SIGINT);
+            sleep(4); // past the grace a SIGTERM has
+            std::_Exit(g_Pressed.load() == 1 ? 3 : 1);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 } // namespace
