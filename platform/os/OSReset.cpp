@@ -16,11 +16,6 @@ std::atomic<bool> s_ResetHeld{false};
 std::atomic<bool> s_SignalsInstalled{false};
 std::atomic<u32> s_Signals{0};
 
-// A SIGTERM is how a host stops a process (a test run past its time among
-// them), and a process whose main loop never takes the press would stay up:
-// its shut-down has this long before the process ends anyway.
-constexpr unsigned kTermGraceSeconds = 3;
-
 void OnTermGraceOver(int)
 {
     static const char kText[] = "the program did not end after the power button: it stops now\n";
@@ -42,7 +37,7 @@ void OnSignal(int signal)
             action.sa_handler = &OnTermGraceOver;
             sigemptyset(&action.sa_mask);
             sigaction(SIGALRM, &action, nullptr);
-            alarm(kTermGraceSeconds);
+            alarm(kOSTermGraceSeconds);
         }
         return;
     }

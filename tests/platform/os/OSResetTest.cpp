@@ -35,7 +35,8 @@ TEST(OSPowerButton, ASecondSignalEndsTheProgramAtOnce)
 }
 
 // A SIGTERM to a process whose main loop never takes the press (a test run
-// past its time) ends it shortly after the press; a SIGINT leaves it up.
+// past its time) arms the grace alarm, whose end stops the process; a SIGINT
+// arms none. The alarm is read and fired by hand, so nothing waits for it.
 TEST(OSPowerButton, ASigtermEndsAProcessThatDoesNotShutDown)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -43,18 +44,18 @@ TEST(OSPowerButton, ASigtermEndsAProcessThatDoesNotShutDown)
         {
             OSSetPowerCallback([] { g_Pressed.fetch_add(1); });
             std::raise(SIGTERM);
-            if (g_Pressed.load() != 1)
+            const unsigned left = alarm(0);
+            if (g_Pressed.load() != 1 || left == 0 || left > kOSTermGraceSeconds)
                 std::_Exit(1);
-            for (;;)
-                pause();
+            std::raise(SIGALRM);
+            std::_Exit(2); // not reached
         },
         ::testing::ExitedWithCode(128 + SIGTERM), "did not end after the power button");
     EXPECT_EXIT(
         {
             OSSetPowerCallback([] { g_Pressed.fetch_add(1); });
             std::raise(SIGINT);
-            sleep(4); // past the grace a SIGTERM has
-            std::_Exit(g_Pressed.load() == 1 ? 3 : 1);
+            std::_Exit(g_Pressed.load() == 1 && alarm(0) == 0 ? 3 : 1);
         },
         ::testing::ExitedWithCode(3), "");
 }
