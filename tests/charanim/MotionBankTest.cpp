@@ -487,6 +487,20 @@ TEST_F(Frames, ABankLoadedWhereAnUnloadedOneWasPlaysItsOwnFrames)
     EXPECT_EQ(playFrame5(firstBytes), 52.0f);
     EXPECT_EQ(playFrame5(secondBytes), 152.0f);
     EXPECT_EQ(playFrame5(firstBytes), 52.0f);
+
+    // A motion's data lies past its record: a record at the image's end keys
+    // its frames past the end, and those of a bank ending just before the
+    // image are that bank's still.
+    Jx::KZV::AnimFrameCache* cache = Jx::KZV::AnimFrameCache::GetSingleton();
+    const Bytes::ConsoleImage image(block.image(), block.size() - 16);
+    const u32 pastTheEnd = image.base() + image.size() + 8;
+    const u32 beforeTheStart = image.base() + 8;
+    ChrCntl_AnimFrame* frame = nullptr;
+    for (const u32 key : {pastTheEnd, beforeTheStart})
+        ASSERT_FALSE(cache->CacheFrame(77, key, 0, 3, &frame));
+    Jx::KZV::MotionBank_Free(Jx::KZV::MotionBank_Load(block.image(), block.size() - 16, Allocator()));
+    EXPECT_FALSE(cache->CacheFrame(77, pastTheEnd, 0, 3, &frame)) << "a frame of the bank that lay there";
+    EXPECT_TRUE(cache->CacheFrame(77, beforeTheStart, 0, 3, &frame)) << "a frame of a bank still there";
 }
 
 TEST_F(Frames, ViewsOfAnotherModelOfTheSkeletonGetTheirOwnSelection)
