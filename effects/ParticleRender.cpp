@@ -1,7 +1,9 @@
 #include "effects/ParticleRender.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 #include "effects/ParticleBucket.h"
 #include "effects/ParticleDescriptor.h"
@@ -21,6 +23,13 @@ iParticleRender* cParticleRenderMaterial::mpRenderer = nullptr;
 
 namespace
 {
+
+// The materials registered with the renderer, once a registration.
+std::vector<cParticleMaterial*>& RegisteredMaterials()
+{
+    static std::vector<cParticleMaterial*> s_Registered;
+    return s_Registered;
+}
 
 f32 Distance(const cVector& a, const cVector& b)
 {
@@ -196,6 +205,7 @@ void cParticleRender::AppInit(Jx::Allocator::ITaggedAllocator* allocator, iParti
 
 void cParticleRender::AppDeInit()
 {
+    cParticleRenderMaterial::UnRegisterAll();
     mpRenderer = nullptr;
     cParticleRenderMaterial::mpRenderer = nullptr;
     mpAllocator = nullptr;
@@ -367,6 +377,7 @@ void cParticleRenderMaterial::Register(cParticleMaterial* material)
 {
     if (mpRenderer == nullptr || material == nullptr)
         return;
+    RegisteredMaterials().push_back(material);
     if (material->mpTextureName != nullptr)
         mpRenderer->TextureRegister(material, material->mpTextureName);
     for (u32 i = 0; i < material->mMeshCount && i < cParticleMaterial::kMeshSlots; ++i)
@@ -378,9 +389,19 @@ void cParticleRenderMaterial::UnRegister(cParticleMaterial* material)
 {
     if (mpRenderer == nullptr || material == nullptr)
         return;
+    std::vector<cParticleMaterial*>& registered = RegisteredMaterials();
+    if (const auto it = std::find(registered.begin(), registered.end(), material); it != registered.end())
+        registered.erase(it);
     if (material->mpTextureName != nullptr)
         mpRenderer->TextureUnRegister(material);
     for (u32 i = 0; i < material->mMeshCount && i < cParticleMaterial::kMeshSlots; ++i)
         if (material->mpMeshNames[i] != nullptr)
             mpRenderer->MeshUnRegister(material, i);
+}
+
+void cParticleRenderMaterial::UnRegisterAll()
+{
+    std::vector<cParticleMaterial*>& registered = RegisteredMaterials();
+    while (!registered.empty())
+        UnRegister(registered.back());
 }

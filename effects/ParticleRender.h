@@ -114,12 +114,16 @@ public:
     static f32 mLodDistances[kLodGroups];
 };
 
-// Registers a material's texture and meshes with the renderer.
+// Registers a material's texture and meshes with the renderer. The materials
+// registered are remembered: the renderer's detachment (cParticleRender::
+// AppDeInit) unregisters those still registered, so a definition removed
+// after it has nothing left to release.
 class cParticleRenderMaterial
 {
 public:
     static void Register(cParticleMaterial* material);
     static void UnRegister(cParticleMaterial* material);
+    static void UnRegisterAll();
 
     static iParticleRender* mpRenderer;
 };

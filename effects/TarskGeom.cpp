@@ -3,8 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include <strings.h>
-
 #include "effects/TarskEffectImage.h"
 #include "effects/TarskKeyTables.h"
 #include "effects/TarskList.h"
@@ -322,55 +320,6 @@ void cTarskGeomPlugin::BehaviourDestroy(cTarskGeomBehaviour* behaviour)
     BehaviourDeInit(behaviour);
     if (mpAllocator != nullptr)
         mpAllocator->Free(behaviour, 0);
-}
-
-void cTarskGeomPluginManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
-{
-    mpAllocator = allocator;
-    mPluginCount = 0;
-    mpPlugins = nullptr;
-}
-
-void cTarskGeomPluginManager::AppDeInit()
-{
-    mPluginCount = 0;
-    mpPlugins = nullptr;
-}
-
-void cTarskGeomPluginManager::PluginRegister(cTarskGeomPlugin* plugin)
-{
-    if (plugin == nullptr)
-        return;
-    for (const cTarskGeomPlugin* p = mpPlugins; p != nullptr; p = p->mpNext)
-        if (p == plugin)
-            return;
-    plugin->AppInit(mpAllocator);
-    plugin->mpNext = mpPlugins;
-    mpPlugins = plugin;
-    ++mPluginCount;
-}
-
-void cTarskGeomPluginManager::PluginUnRegister(cTarskGeomPlugin* plugin)
-{
-    for (cTarskGeomPlugin** link = &mpPlugins; plugin != nullptr && *link != nullptr; link = &(*link)->mpNext)
-        if (*link == plugin)
-        {
-            plugin->AppDeInit();
-            *link = plugin->mpNext;
-            plugin->mpNext = nullptr;
-            --mPluginCount;
-            return;
-        }
-}
-
-cTarskGeomPlugin* cTarskGeomPluginManager::GetpPlugin(const char* name) const
-{
-    if (name == nullptr)
-        return nullptr;
-    for (cTarskGeomPlugin* p = mpPlugins; p != nullptr; p = p->mpNext)
-        if (strcasecmp(p->GetpName(), name) == 0)
-            return p;
-    return nullptr;
 }
 
 void* cTarskGeomEffectManager::Alloc(u32 size, u32 align, const char* tag) const

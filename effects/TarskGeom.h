@@ -25,6 +25,7 @@
 
 #include "effects/ParticleDescriptor.h"
 #include "effects/TarskFX.h"
+#include "effects/TarskPluginRegistry.h"
 #include "effects/Vraners/ParticleWaveForm.h"
 #include "effects/Vraners/TarskTokenTable.h"
 #include "foundation/math/Matrix.h"
@@ -262,21 +263,17 @@ protected:
     ~cTarskGeomPlugin() = default;
 };
 
-class cTarskGeomPluginManager
+class cTarskGeomPluginManager final : public TarskPluginRegistry<cTarskGeomPlugin>
 {
 public:
-    void AppInit(Jx::Allocator::ITaggedAllocator* allocator);
-    void AppDeInit();
     // Starts the plugin and puts it first; null and a plugin already
     // registered are ignored.
-    void PluginRegister(cTarskGeomPlugin* plugin);
-    void PluginUnRegister(cTarskGeomPlugin* plugin);
-    // The first plugin whose name equals name, case ignored; null for none.
-    [[nodiscard]] cTarskGeomPlugin* GetpPlugin(const char* name) const;
-
-    Jx::Allocator::ITaggedAllocator* mpAllocator = nullptr;
-    u32 mPluginCount = 0;
-    cTarskGeomPlugin* mpPlugins = nullptr; // newest first
+    void PluginRegister(cTarskGeomPlugin* plugin) { (void)Link(plugin); }
+    void PluginUnRegister(cTarskGeomPlugin* plugin)
+    {
+        if (cTarskGeomPlugin** link = Find(plugin))
+            Unlink(link);
+    }
 
     static cTarskGeomPluginManager mSingleton;
 };

@@ -5,7 +5,7 @@
 void EffectArray::Add(cHybridTarskEffect* effect)
 {
     if (effect != nullptr)
-        m_EffectArray.push_back(effect);
+        m_Elements.push_back(std::make_unique<Element>(effect));
 }
 
 void EffectArray::Restart(cHybridTarskEffect& effect)
@@ -34,9 +34,10 @@ void EffectArray::Trigger(s32 index, const cMatrix& matrix)
 
 void EffectArray::TriggerNext(const cMatrix& matrix)
 {
-    for (cHybridTarskEffect* effect : m_EffectArray)
+    for (const std::unique_ptr<Element>& element : m_Elements)
     {
-        if (!effect->mTarsk.mTarskEffect.IsOnOrToStart())
+        cHybridTarskEffect* effect = element->m_pEffect;
+        if (effect != nullptr && !effect->mTarsk.mTarskEffect.IsOnOrToStart())
         {
             effect->mPosition = matrix;
             Restart(*effect);
@@ -53,8 +54,9 @@ void EffectArray::TurnOff(s32 index, bool destroy)
 
 void EffectArray::Destroy()
 {
-    for (cHybridTarskEffect* effect : m_EffectArray)
-        gHybridManager.HybridDestroy(effect);
-    m_EffectArray.clear();
+    // Each element lets go of its object as the object is destroyed.
+    for (const std::unique_ptr<Element>& element : m_Elements)
+        gHybridManager.HybridDestroy(element->m_pEffect);
+    m_Elements.clear();
     m_BaseEffect.UnRegister();
 }

@@ -231,8 +231,18 @@ cMatrix cTQDie::CalcEffectMatrix(const sTQSceneView& view) const
 
 void cTQDie::OnPlayerHighlight(s32 player)
 {
-    mHighlightPlayer = player;
     cTQGameSceneBoard& board = *cTQGameSceneBoard::GetSingleton();
+    // A seat's highlight follows one die: this die stops another seat's it
+    // showed, and a die that showed this seat's gives it up to this one.
+    if (mHighlightEffectIdx != player)
+        StopHighlightEffect();
+    for (u32 i = 0; i < cTQGameSceneBoard::kDiceCount; ++i)
+    {
+        cTQDie& other = board.GetDie(i);
+        if (&other != this && other.mHighlightEffectIdx == player)
+            other.mHighlightEffectIdx = -1;
+    }
+    mHighlightPlayer = player;
     board.TriggerDieSelectionEffect(CalcEffectMatrix(board.GetView()), player);
     mHighlightEffectIdx = player;
 }

@@ -121,7 +121,8 @@ public:
     [[nodiscard]] f32 GetSelectionScale() const { return mSelectionScale; }
     // The seat's die-selection highlight starts over the die (turned to the
     // board's camera) and follows it while the die updates; the unhighlight
-    // (and a flight to a corner) stops it.
+    // (and a flight to a corner) stops it. A seat's highlight follows one die:
+    // the last highlighted for it.
     void OnPlayerHighlight(s32 player);
     void OnPlayerUnhighlight();
     // The highlight's matrix: the die turned to the view's camera, then a

@@ -541,6 +541,13 @@ void AnimAssetHandler::Clear()
     s_Files.clear();
 }
 
+void AnimAssetHandler::ForgetFiles()
+{
+    for (const LoadedFile& f : s_Files)
+        Remove(&f.file->Client());
+    s_Files.clear();
+}
+
 bool AnimAssetHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
     const char* path = file != nullptr ? file->mpFileName : nullptr;

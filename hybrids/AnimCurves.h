@@ -186,6 +186,9 @@ public:
     static bool Add(u32 nameHash, AnimAssetClient* client);
     static void Remove(AnimAssetClient* client);
     static void Clear();
+    // Drops every animation read from a file (those added in memory stay):
+    // once the handler leaves the asset manager it hears of no unload.
+    static void ForgetFiles();
 
     // Every file of the extension is one.
     bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }

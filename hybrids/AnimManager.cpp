@@ -21,5 +21,7 @@ eCallResult AnimManager::Init()
 eCallResult AnimManager::DeInit()
 {
     gPloskAssetManager.AssetHandlerRemove(&s_Handler);
+    // Unloads no longer reach the handler: no file it read stays to be found.
+    AnimAssetHandler::ForgetFiles();
     return eCALL_SUCCESS;
 }

@@ -1,6 +1,6 @@
 // The animation-curve manager: a static module that owns the curve assets'
 // handler, registered with the asset manager for "ANIM" files from its Init
-// to its DeInit.
+// to its DeInit, which also drops the animations read from files.
 // Its module name is a sort key: the static modules' names sort them into the
 // framework's call order at pre-initialisation.
 #pragma once

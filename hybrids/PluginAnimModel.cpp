@@ -14,9 +14,6 @@
 namespace
 {
 
-// The loader's record in front of a character's image.
-constexpr u32 kLoaderRecordSize = 16;
-
 const cTime& Now()
 {
     return KESTRA::Clocks::GetActiveGameClock();
@@ -33,20 +30,14 @@ cModelSkinManager& Skins()
 
 bool cPluginAnimModelAssetClient::OnLoad(void* data, u32 size, const cPloskFileIdentifier*)
 {
-    if (mpPlugin == nullptr || data == nullptr || size <= kLoaderRecordSize)
+    if (mpPlugin == nullptr || !IsCharacterBlock(data, size))
         return true;
-    // The new take comes before the old one is given back, so data taken
-    // again from the same block keeps its record; views of another block's
-    // record go before that record may.
-    ChrCntl_ChrInfo_s* chr = Jx::KZV::Character_FromLoadedAsset(data, size);
-    if (mpTakenBlock != nullptr && mpTakenBlock != data)
-        mpPlugin->ReleaseViews();
-    ReleaseCharacter();
-    if (chr != nullptr)
-    {
-        mpCharacter = chr;
-        mpTakenBlock = data;
-    }
+    (void)TakeCharacter(data, size,
+                        [this, data](const void* held)
+                        {
+                            if (held != nullptr && held != data)
+                                mpPlugin->ReleaseViews();
+                        });
     mpPlugin->LoadUpdate();
     return true;
 }
@@ -54,18 +45,10 @@ bool cPluginAnimModelAssetClient::OnLoad(void* data, u32 size, const cPloskFileI
 bool cPluginAnimModelAssetClient::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
 {
     // The views play the character's data: they go with it.
-    if (mpPlugin != nullptr && mpCharacter != nullptr)
+    if (mpPlugin != nullptr && TakenCharacter() != nullptr)
         mpPlugin->ReleaseViews();
     ReleaseCharacter();
     return true;
-}
-
-void cPluginAnimModelAssetClient::ReleaseCharacter()
-{
-    if (mpTakenBlock != nullptr)
-        Jx::KZV::Character_ReleaseLoadedAsset(mpTakenBlock);
-    mpTakenBlock = nullptr;
-    mpCharacter = nullptr;
 }
 
 // ---- cPluginAnimModel ------------------------------------------------------------------------
@@ -129,9 +112,10 @@ void cPluginAnimModel::DeInit()
 
 void cPluginAnimModel::LoadUpdate()
 {
-    if (mRCBClient.mpCharacter == nullptr || mpSkin == nullptr || Skins().GetBoneName(mpSkin, 0) == nullptr)
+    if (mRCBClient.TakenCharacter() == nullptr || mpSkin == nullptr ||
+        Skins().GetBoneName(mpSkin, 0) == nullptr)
         return;
-    InitAnimViewInfo(mRCBClient.mpCharacter);
+    InitAnimViewInfo(mRCBClient.TakenCharacter());
 }
 
 void cPluginAnimModel::InitAnimViewInfo(const ChrCntl_ChrInfo_s* character)

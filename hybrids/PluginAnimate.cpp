@@ -23,8 +23,6 @@ namespace
 using PELK::Framework::Animation::GameViewStep;
 using PELK::Framework::Animation::KZVDataManager;
 
-// The loader's record in front of a character's image.
-constexpr u32 kLoaderRecordSize = 16;
 // f.v below this: outside the view cone (a half-angle of about 45.6 degrees).
 constexpr f32 kViewConeCosine = 0.7f;
 // How fast the physics plugin is to take up the animation's velocity.
@@ -141,17 +139,14 @@ void RegisterVariablesOnce()
 
 bool cPluginAnimateRCBAssetClient::OnLoad(void* data, u32 size, const cPloskFileIdentifier*)
 {
-    if (mpPlugAnim == nullptr || data == nullptr || size <= kLoaderRecordSize)
+    if (mpPlugAnim == nullptr || !IsCharacterBlock(data, size))
         return true;
-    // The new take comes before the old one is given back, so data taken
-    // again from the same block keeps its record; views of another block's
-    // record go before that record may.
-    ChrCntl_ChrInfo_s* character = Jx::KZV::Character_FromLoadedAsset(data, size);
-    if (mpPlugAnim->m_pKZVData != nullptr)
-        mpPlugAnim->RemoveResources();
-    ReleaseCharacter();
-    if (character != nullptr)
-        mpTakenBlock = data;
+    ChrCntl_ChrInfo_s* character = TakeCharacter(data, size,
+                                                 [this](const void*)
+                                                 {
+                                                     if (mpPlugAnim->m_pKZVData != nullptr)
+                                                         mpPlugAnim->RemoveResources();
+                                                 });
     mpPlugAnim->LoadRCB(character);
     if (mpPlugAnim->m_pKZVData == nullptr)
         ReleaseCharacter();
@@ -164,13 +159,6 @@ bool cPluginAnimateRCBAssetClient::OnUnLoad(void*, u32, const cPloskFileIdentifi
         mpPlugAnim->RemoveResources();
     ReleaseCharacter();
     return true;
-}
-
-void cPluginAnimateRCBAssetClient::ReleaseCharacter()
-{
-    if (mpTakenBlock != nullptr)
-        Jx::KZV::Character_ReleaseLoadedAsset(mpTakenBlock);
-    mpTakenBlock = nullptr;
 }
 
 // ---- The effects -----------------------------------------------------------------------------
@@ -460,27 +448,9 @@ void PluginAnimate::DeInit()
 
 void PluginAnimate::SetRcbResource(const ResourceIdentifier& id)
 {
-    if (id.m_Data[0] == 0)
-    {
-        mRCBClient.mpPlugAnim = nullptr;
-        return;
-    }
-    if (m_AssetJustRemoved)
-    {
-        if (mRCBClient.mpPlugAnim != nullptr && m_AssetClientAdded)
-        {
-            m_AssetClientAdded = false;
-            gPloskAssetManager.AssetClientRemove(&mRCBClient);
-        }
-        m_AssetJustRemoved = false;
-    }
-    if (m_AssetClientAdded)
-        return;
-    cPloskFileIdentifier file;
-    file.SetFileName(id.m_Data[0], "RCB");
-    mRCBClient.mpPlugAnim = this;
-    // A refused client (no record could be made) is tried again next step.
-    m_AssetClientAdded = gPloskAssetManager.AssetClientAdd(&mRCBClient, &file);
+    // A refused client is tried again next step.
+    RegisterCharacterClient(mRCBClient, mRCBClient.mpPlugAnim, this, id.m_Data[0], m_AssetClientAdded,
+                            m_AssetJustRemoved);
 }
 
 void PluginAnimate::LoadRCB(ChrCntl_ChrInfo_s* character)

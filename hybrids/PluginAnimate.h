@@ -10,6 +10,7 @@
 
 #include "charanim/ChrCntl.h"
 #include "effects/TarskInstance.h"
+#include "hybrids/CharacterAssetClient.h"
 #include "hybrids/Hybrid.h"
 #include "hybrids/KZVEventHandler.h"
 #include "streaming/PloskAssetClient.h"
@@ -43,20 +44,17 @@ void HybridPluginSeedAnimate_Init(HybridPluginSeed* seed);
 // The character definition's client: a load (or a move) builds the plugin's
 // views on the character, an unload removes them. The client holds one take
 // of the loaded character while it has views on it.
-class cPluginAnimateRCBAssetClient final : public cPloskAssetClient
+class cPluginAnimateRCBAssetClient final : public CharacterAssetClient
 {
 public:
-    ~cPluginAnimateRCBAssetClient() override { ReleaseCharacter(); }
     bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
     bool OnUnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
     bool OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file) override
     {
         return OnLoad(data, size, file);
     }
-    void ReleaseCharacter();
 
     PluginAnimate* mpPlugAnim = nullptr;
-    const void* mpTakenBlock = nullptr;
 };
 
 // Up to four effects on bones of the object's skin, started, let die and

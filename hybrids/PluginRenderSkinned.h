@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "hybrids/CharacterAssetClient.h"
 #include "hybrids/Hybrid.h"
 #include "hybrids/KZVEventHandler.h"
 #include "hybrids/PluginRender.h"
@@ -175,22 +176,17 @@ class cPluginAnimModel;
 // The animated model's clients of its character definition and of its bank:
 // a load of either asks the plugin to build its views; an unload gives the
 // character back.
-class cPluginAnimModelAssetClient final : public cPloskAssetClient
+class cPluginAnimModelAssetClient final : public CharacterAssetClient
 {
 public:
-    ~cPluginAnimModelAssetClient() override { ReleaseCharacter(); }
     bool OnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
     bool OnUnLoad(void* data, u32 size, const cPloskFileIdentifier* file) override;
     bool OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file) override
     {
         return OnLoad(data, size, file);
     }
-    void ReleaseCharacter();
 
     cPluginAnimModel* mpPlugin = nullptr;
-    // The character this client holds a take of, and its block.
-    ChrCntl_ChrInfo_s* mpCharacter = nullptr;
-    const void* mpTakenBlock = nullptr;
 };
 
 // A self-contained animated model: its own skin, its own character definition

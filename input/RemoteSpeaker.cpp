@@ -66,13 +66,13 @@ void RemoteSpeaker::Reset(s32 channel)
     data.fGestureMagnitude = 0.0f;
 }
 
-void RemoteSpeaker::AddSample(SFXType type, u32 name, void* data, s32 size)
+bool RemoteSpeaker::AddSample(SFXType type, u32 name, void* data, s32 size)
 {
     if (!m_bInit)
         (void)Init();
     SampleInfo* row = m_bInit ? Row(type) : nullptr;
     if (row == nullptr)
-        return;
+        return false;
     SampleInfo* slot = nullptr;
     for (u32 i = 0; i < kSlots && slot == nullptr; ++i)
     {
@@ -80,14 +80,14 @@ void RemoteSpeaker::AddSample(SFXType type, u32 name, void* data, s32 size)
             slot = &row[i];
     }
     if (slot == nullptr)
-        return;
+        return false;
     slot->etype = type;
     slot->pData = static_cast<s16*>(data);
     slot->iSize = size;
     slot->iPacketCount = PacketCount(size);
     slot->hName = name;
     if (data == nullptr)
-        return;
+        return true;
     u8* buffer = static_cast<u8*>(data);
     WENCInfo info{};
     for (s32 i = 0; i < slot->iPacketCount; ++i)
@@ -105,6 +105,7 @@ void RemoteSpeaker::AddSample(SFXType type, u32 name, void* data, s32 size)
         (void)WENCGetEncodeData(&info, i == 0 ? WENC_FLAG_FIRST : WENC_FLAG_CONT, pcm,
                                 static_cast<s32>(kPacketSamples), buffer + WPAD_SPEAKER_PACKET_BYTES * 2 * i);
     }
+    return true;
 }
 
 bool RemoteSpeaker::RemoveSample(SFXType type, u32 name)
@@ -246,8 +247,7 @@ s32 SampleSize(u32 size)
 
 bool RemoteAssetHandler::Init(void* data, u32 size, const cPloskFileIdentifier* file)
 {
-    gRemoteSpeaker.AddSample(RemoteSpeaker::SFXType_default, SampleName(file), data, SampleSize(size));
-    return true;
+    return gRemoteSpeaker.AddSample(RemoteSpeaker::SFXType_default, SampleName(file), data, SampleSize(size));
 }
 
 bool RemoteAssetHandler::DeInit(void*, u32, const cPloskFileIdentifier* file)

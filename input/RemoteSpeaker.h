@@ -59,9 +59,10 @@ public:
     // line.
     bool Init();
     void Reset(s32 channel);
-    // The first empty slot of the type's row takes the sample; none left, or a
-    // type without a row, adds nothing. size is in bytes.
-    void AddSample(SFXType type, u32 name, void* data, s32 size);
+    // The first empty slot of the type's row takes the sample; none left, a
+    // type without a row or a disabled speaker adds nothing (false). size is
+    // in bytes.
+    bool AddSample(SFXType type, u32 name, void* data, s32 size);
     bool RemoveSample(SFXType type, u32 name);
     // The sample moved in memory, encoded already.
     bool MoveSample(SFXType type, u32 name, void* data, s32 size);
@@ -108,9 +109,10 @@ private:
 extern RemoteSpeaker gRemoteSpeaker;
 
 // The loader of speaker samples: each asset it is given becomes a sample of
-// the default row under the asset's name hash (encoded in place), moves with
-// it (a relocation before the first Init finds nothing to move and is no
-// failure) and goes when it is unloaded. No extension is bound to it, so only a
+// the default row under the asset's name hash (encoded in place; an asset the
+// table has no room for, or any while the speaker is disabled, fails its
+// load), moves with it (a relocation before the first Init finds nothing to
+// move and is no failure) and goes when it is unloaded. No extension is bound to it, so only a
 // caller that hands it assets fills the table through it.
 class RemoteAssetHandler final : public cPloskAssetHandler
 {

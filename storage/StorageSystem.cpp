@@ -41,8 +41,7 @@ System::~System()
 {
     // The program never destroys the module; a test does, and takes everything
     // down with it.
-    if (m_bOwnsGame)
-        delete m_pVrelmcGame;
+    delete m_pOwnGame;
     using namespace KESTRA::MEMCARD;
     // Only a module that made its heap made the icons and texts on it.
     Icon* icons = m_pStorageHeap != nullptr ? Icon::GetSingleton() : nullptr;
@@ -84,8 +83,8 @@ void System::Initialize()
     Thread::SetStackHeap(m_pStorageHeap);
     (void)MakeOnHeap<Localisation>(m_pStorageHeap, "KESTRA::MEMCARD::Localisation");
     (void)MakeOnHeap<Icon>(m_pStorageHeap, "KESTRA::MEMCARD::Icon", m_pStorageHeap);
-    m_pVrelmcGame = new VrelmcGame;
-    m_bOwnsGame = true;
+    m_pOwnGame = new VrelmcGame;
+    m_pVrelmcGame = m_pOwnGame;
     m_pVrelmcGame->SetLibraryHeap(m_pLibraryHeap);
 }
 

@@ -50,17 +50,15 @@ public:
 
     [[nodiscard]] VrelmcGame* GetVrelmcGame() const { return m_pVrelmcGame; }
     // An interface the module drives and does not own (a test's, with thread
-    // services of its own); null gives it up.
-    void UseVrelmcGame(VrelmcGame* game)
-    {
-        m_pVrelmcGame = game;
-        m_bOwnsGame = false;
-    }
+    // services of its own); null gives it up. The interface the module made
+    // stays its own: handed back, it is driven again, and it goes with the
+    // module whatever the module drives then.
+    void UseVrelmcGame(VrelmcGame* game) { m_pVrelmcGame = game; }
     [[nodiscard]] bool IsInitialised() const { return m_pVrelmcGame != nullptr; }
 
 private:
     VrelmcGame* m_pVrelmcGame = nullptr;
-    bool m_bOwnsGame = false;
+    VrelmcGame* m_pOwnGame = nullptr;
     KESTRA::LocalAllocator* m_pStorageHeap = nullptr;
     KESTRA::LocalAllocator* m_pLibraryHeap = nullptr;
 };

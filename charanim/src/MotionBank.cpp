@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charanim/src/AnimView.h"
+#include "charanim/src/HighLevel/AnimFrameCache.h"
 
 namespace
 {
@@ -250,6 +251,13 @@ ChrCntl_MotionBankHeader_s* MotionBank_Load(void* data, u32 size, Jx::Allocator:
         MotionBank_Free(bank);
         return nullptr;
     }
+    // Decoded frames are keyed by their data's address: frames of a bank that
+    // lay here before are not this bank's. A motion's data starts a fixed way
+    // past its record, which lies in the image, so this bank's keys are the
+    // image's addresses moved by that much (a record at the image's end has
+    // its key past it, and a bank just before keeps its keys).
+    if (AnimFrameCache* cache = AnimFrameCache::GetSingleton())
+        cache->ForgetData(image.base() + ChrCntl_MotionRef_s::kDataOffset, image.size());
     return bank;
 }
 

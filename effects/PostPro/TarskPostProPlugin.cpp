@@ -3,8 +3,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include <strings.h>
-
 cTarskPostProPluginManager cTarskPostProPluginManager::mSingleton;
 
 namespace
@@ -54,30 +52,10 @@ void cTarskPostProPlugin::BehaviourDestroy(cTarskPostProBehaviour* behaviour)
         mpAllocator->Free(behaviour, GetBehaviourSize());
 }
 
-void cTarskPostProPluginManager::AppInit(Jx::Allocator::ITaggedAllocator* allocator)
-{
-    mpAllocator = allocator;
-    mPluginCount = 0;
-    mpPlugins = nullptr;
-}
-
-void cTarskPostProPluginManager::AppDeInit()
-{
-    mPluginCount = 0;
-    mpPlugins = nullptr;
-}
-
 void cTarskPostProPluginManager::PluginRegister(cTarskPostProPlugin* plugin)
 {
-    if (plugin == nullptr)
+    if (!Link(plugin))
         return;
-    for (const cTarskPostProPlugin* p = mpPlugins; p != nullptr; p = p->mpNext)
-        if (p == plugin)
-            return;
-    plugin->AppInit(mpAllocator);
-    plugin->mpNext = mpPlugins;
-    mpPlugins = plugin;
-    ++mPluginCount;
     IDsAssign();
     plugin->mpBehZero = plugin->BehaviourCreate();
     if (plugin->mpBehZero != nullptr)
@@ -93,12 +71,8 @@ void cTarskPostProPluginManager::PluginRegister(cTarskPostProPlugin* plugin)
 
 void cTarskPostProPluginManager::PluginUnRegister(cTarskPostProPlugin* plugin)
 {
-    if (plugin == nullptr)
-        return;
-    cTarskPostProPlugin** link = &mpPlugins;
-    while (*link != nullptr && *link != plugin)
-        link = &(*link)->mpNext;
-    if (*link == nullptr)
+    cTarskPostProPlugin** link = Find(plugin);
+    if (link == nullptr)
         return;
     for (cTarskPostProBehaviour** b :
          {&plugin->mpBehZero, &plugin->mpBehTemp0, &plugin->mpBehTemp1, &plugin->mpBehTemp2})
@@ -108,10 +82,7 @@ void cTarskPostProPluginManager::PluginUnRegister(cTarskPostProPlugin* plugin)
         plugin->BehaviourDestroy(*b);
         *b = nullptr;
     }
-    plugin->AppDeInit();
-    *link = plugin->mpNext;
-    plugin->mpNext = nullptr;
-    --mPluginCount;
+    Unlink(link);
     IDsAssign();
 }
 
@@ -120,14 +91,4 @@ void cTarskPostProPluginManager::IDsAssign()
     u32 id = 0;
     for (cTarskPostProPlugin* p = mpPlugins; p != nullptr; p = p->mpNext)
         p->mID = id++;
-}
-
-cTarskPostProPlugin* cTarskPostProPluginManager::GetpPlugin(const char* name) const
-{
-    if (name == nullptr)
-        return nullptr;
-    for (cTarskPostProPlugin* p = mpPlugins; p != nullptr; p = p->mpNext)
-        if (strcasecmp(p->GetpName(), name) == 0)
-            return p;
-    return nullptr;
 }

@@ -13,6 +13,7 @@
 // pool (1 to 16, 0 for none). Main thread only.
 #pragma once
 
+#include "effects/TarskPluginRegistry.h"
 #include "effects/Vraners/TarskTokenTable.h"
 #include "foundation/memory/Allocator.h"
 #include "platform/os/OSTypes.h"
@@ -69,22 +70,14 @@ protected:
     ~cTarskPostProPlugin() = default;
 };
 
-class cTarskPostProPluginManager
+class cTarskPostProPluginManager final : public TarskPluginRegistry<cTarskPostProPlugin>
 {
 public:
-    void AppInit(Jx::Allocator::ITaggedAllocator* allocator);
-    void AppDeInit();
     // Starts the plugin and gives it its neutral and work behaviours; null
     // is ignored, as is a plugin already registered.
     void PluginRegister(cTarskPostProPlugin* plugin);
     void PluginUnRegister(cTarskPostProPlugin* plugin);
     void IDsAssign();
-    // The first plugin whose name equals name, case ignored; null for none.
-    [[nodiscard]] cTarskPostProPlugin* GetpPlugin(const char* name) const;
-
-    Jx::Allocator::ITaggedAllocator* mpAllocator = nullptr;
-    u32 mPluginCount = 0;
-    cTarskPostProPlugin* mpPlugins = nullptr; // newest first
 
     static cTarskPostProPluginManager mSingleton;
 };

@@ -16,6 +16,13 @@ std::atomic<bool> s_ResetHeld{false};
 std::atomic<bool> s_SignalsInstalled{false};
 std::atomic<u32> s_Signals{0};
 
+void OnTermGraceOver(int)
+{
+    static const char kText[] = "the program did not end after the power button: it stops now\n";
+    (void)!write(STDERR_FILENO, kText, sizeof kText - 1);
+    _exit(128 + SIGTERM);
+}
+
 // The first signal presses the power button and the program ends through its
 // own shut-down; a second ends it at once, however its threads stand (status
 // 128 + the signal's number, as the shell counts it).
@@ -24,6 +31,14 @@ void OnSignal(int signal)
     if (s_Signals.fetch_add(1) == 0)
     {
         OSPressPowerButton();
+        if (signal == SIGTERM)
+        {
+            struct sigaction action = {};
+            action.sa_handler = &OnTermGraceOver;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGALRM, &action, nullptr);
+            alarm(kOSTermGraceSeconds);
+        }
         return;
     }
     static const char kText[] = "power button pressed again: the program stops at once\n";

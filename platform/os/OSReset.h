@@ -18,10 +18,16 @@ using OSPowerCallback = void (*)();
 inline constexpr int kOSResetExitCode = 4;
 inline constexpr int kOSReturnToMenuExitCode = 5;
 inline constexpr int kOSReturnToDataManagerExitCode = 6;
+// A SIGTERM is how a host stops a process (a test run past its time among
+// them), and a process whose main loop never takes the press would stay up:
+// its shut-down has this long before the process ends anyway.
+inline constexpr unsigned kOSTermGraceSeconds = 3;
 
 // Installs the power callback (null removes it) and returns the previous one.
 // The first call also makes SIGINT and SIGTERM press the power button; the
-// second such signal ends the program at once (exit status 128 + signal).
+// second such signal ends the program at once (exit status 128 + signal). A
+// first SIGTERM also arms an alarm that ends the program kOSTermGraceSeconds
+// later (status 128 + 15) if its own shut-down has not.
 OSPowerCallback OSSetPowerCallback(OSPowerCallback callback);
 // 1 while the reset button is held, else 0.
 u32 OSGetResetButtonState();

@@ -448,6 +448,61 @@ TEST_F(Frames, ASecondDecodeOfTheSameFrameIsACacheHitAndSelectionsOfOneSizeDoNot
         ExpectBone(a->frame.transform[bone], 6, f32(bone));
 }
 
+TEST_F(Frames, ABankLoadedWhereAnUnloadedOneWasPlaysItsOwnFrames)
+{
+    // Two banks of one layout; the second's bones lie 100 further along x.
+    MotionBankWriter first = TwoStates();
+    MotionBankWriter second = TwoStates();
+    for (MotionLayout& m : second.motions)
+    {
+        for (u32 record = 0; record < 40; ++record)
+        {
+            u8* x = m.data.data() + 16 + 40 * record + 16;
+            Bytes::StoreBE32(x, Bytes::FloatToBits(Bytes::BitsToFloat(Bytes::LoadBE32(x)) + 100));
+        }
+    }
+    const std::vector<u8> firstBytes = first.Build();
+    const std::vector<u8> secondBytes = second.Build();
+    ASSERT_EQ(firstBytes.size(), secondBytes.size());
+    ConsoleBlock block(firstBytes);
+    auto playFrame5 = [&](const std::vector<u8>& bytes)
+    {
+        std::memcpy(block.data(), bytes.data(), bytes.size());
+        ChrCntl_MotionBankHeader_s* bank =
+            Jx::KZV::MotionBank_Load(block.image(), block.size() - 16, Allocator());
+        EXPECT_NE(bank, nullptr);
+        if (bank == nullptr || !Character_RegisterMotionBank(bank, m_Chr))
+        {
+            Jx::KZV::MotionBank_Free(bank);
+            return -1.0f;
+        }
+        ChrCntl_AnimFrameRef* ref = ChrCntl_AnimFrame_ConstructFrame(&m_View, &bank->motionRefs[0], &m_Filter,
+                                                                     &m_Skeleton, 5, nullptr);
+        const f32 x = ref != nullptr ? ref->frame.transform[2].translation[0] : -1.0f;
+        gpAnimFrameBlendStack->Reset();
+        Character_UnregisterMotionBank(bank, m_Chr);
+        Jx::KZV::MotionBank_Free(bank);
+        return x;
+    };
+    EXPECT_EQ(playFrame5(firstBytes), 52.0f);
+    EXPECT_EQ(playFrame5(secondBytes), 152.0f);
+    EXPECT_EQ(playFrame5(firstBytes), 52.0f);
+
+    // A motion's data lies past its record: a record at the image's end keys
+    // its frames past the end, and those of a bank ending just before the
+    // image are that bank's still.
+    Jx::KZV::AnimFrameCache* cache = Jx::KZV::AnimFrameCache::GetSingleton();
+    const Bytes::ConsoleImage image(block.image(), block.size() - 16);
+    const u32 pastTheEnd = image.base() + image.size() + 8;
+    const u32 beforeTheStart = image.base() + 8;
+    ChrCntl_AnimFrame* frame = nullptr;
+    for (const u32 key : {pastTheEnd, beforeTheStart})
+        ASSERT_FALSE(cache->CacheFrame(77, key, 0, 3, &frame));
+    Jx::KZV::MotionBank_Free(Jx::KZV::MotionBank_Load(block.image(), block.size() - 16, Allocator()));
+    EXPECT_FALSE(cache->CacheFrame(77, pastTheEnd, 0, 3, &frame)) << "a frame of the bank that lay there";
+    EXPECT_TRUE(cache->CacheFrame(77, beforeTheStart, 0, 3, &frame)) << "a frame of a bank still there";
+}
+
 TEST_F(Frames, ViewsOfAnotherModelOfTheSkeletonGetTheirOwnSelection)
 {
     MotionBankWriter w = TwoStates();

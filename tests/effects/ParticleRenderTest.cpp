@@ -348,6 +348,25 @@ TEST_F(ParticleRender, MaterialsWithATextureRegisterItAndTheirMeshesForTheirDefi
     EXPECT_EQ(m_Renderer.calls, (std::vector<std::string>{"T-", "M0-", "M1-", "M0-"}));
 }
 
+// The renderer detached while a definition is loaded takes back what its
+// materials registered first: the definition's later removal has nothing
+// left to release.
+TEST_F(ParticleRender, DetachingTheRendererReleasesTheMaterialsStillRegistered)
+{
+    const u32 textured = m_Image.MaterialOf(m_Image.Descriptor());
+    m_Image.Text(textured, Mat::kTexture, "smoke");
+    m_Image.Set(textured, Mat::kFlags, 0x14 | cParticleMaterial::DO_MESH0);
+    m_Image.Text(textured, Mat::kMeshNames, "rock");
+    Load();
+    m_Renderer.calls.clear();
+    cParticleRender::AppDeInit();
+    EXPECT_EQ(m_Renderer.calls, (std::vector<std::string>{"T-", "M0-"}));
+    m_Renderer.calls.clear();
+    cTarskFX::BinUnLoad(m_pDefinition);
+    cParticleRender::AppDeInit();
+    EXPECT_TRUE(m_Renderer.calls.empty());
+}
+
 TEST_F(ParticleRender, TheRendererHearsOfALocatorWhenItIsFirstPlacedAndWhenItMoves)
 {
     cParticleLocator* locator = cTarskFX::LocatorRegister(nullptr);

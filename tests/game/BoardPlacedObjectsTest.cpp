@@ -262,6 +262,44 @@ TEST_F(PlacedObjects, AnEffectPoolRestartsOnlyWhatItHoldsAndTriggerNextSkipsRunn
     files.Stop();
 }
 
+// An element whose object left play another way (its level unloaded) is
+// empty: nothing plays it and the pool's end does not destroy it again.
+TEST_F(PlacedObjects, AnElementWhoseObjectLeftPlayIsEmptyAndNotDestroyedAgain)
+{
+    constexpr u32 kFountain = 0xF0F1;
+    TarskTest::EffectFiles files;
+    files.Start();
+    files.Load(kFountain, TarskTest::EndlessEffect());
+    EffectArray pool;
+    cHybridTarskEffect* effects[3] = {};
+    for (auto*& e : effects)
+    {
+        e = Effect(kFountain);
+        ASSERT_NE(e, nullptr);
+        e->mTarsk.TurnOff();
+        pool.Add(e);
+    }
+    gHybridManager.HybridDestroy(effects[0]);
+    gHybridManager.HybridDestroy(effects[2]);
+    EXPECT_EQ(pool.GetSize(), 3u);
+    EXPECT_EQ(pool.GetElement(0), nullptr);
+    EXPECT_EQ(pool.GetElement(1), effects[1]);
+    EXPECT_EQ(pool.GetElement(2), nullptr);
+    pool.Trigger(0, cVector(1, 2, 3));
+    pool.TurnOff(2, true);
+    pool.TriggerNext(cMatrix(VectorXAxis, VectorYAxis, VectorZAxis, cVector(4, 0, 0, 1)));
+    EXPECT_TRUE(effects[1]->mTarsk.IsOn()) << "the one element left";
+    EXPECT_EQ(effects[1]->mPosition.wa.x, 4.0f);
+    // A later object is not the pool's, whatever its name.
+    cHybridTarskEffect* later = Effect(kFountain);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(pool.GetElement(0), nullptr);
+    pool.Destroy();
+    EXPECT_EQ(gHybridManager.mpActiveHybrids, later) << "the pool destroyed only its own";
+    gHybridManager.HybridDestroy(later);
+    files.Stop();
+}
+
 TEST_F(PlacedObjects, TriggerNextTakesNoEffectThatWaitsForItsFileOrIsToComeOnAtItsNextStep)
 {
     constexpr u32 kLate = 0x1A7E;
@@ -499,6 +537,34 @@ TEST_F(BoardEffects, ADieHighlightFollowsTheDieUntilItIsUnhighlightedOrFliesToIt
     die.SetPosition(cVector(9.0f, 1.0f, 0.0f));
     (void)die.Update(board.GetView(), cTime::FromMs(60));
     EXPECT_NE(effect.wa.x, 9.0f) << "no longer followed";
+}
+
+// A seat's highlight follows the die highlighted for it last: an earlier die
+// neither moves nor stops it, and a die highlighted for another seat stops
+// the highlight of the seat it showed.
+TEST_F(BoardEffects, ASeatsHighlightFollowsOneDie)
+{
+    Fill(board.maDieSelectionEffects[1], 1);
+    Fill(board.maDieSelectionEffects[2], 1);
+    cTQDie& first = board.GetDie(3);
+    cTQDie& second = board.GetDie(4);
+    first.SetPosition(cVector(1.0f, 1.0f, 0.0f));
+    second.SetPosition(cVector(2.0f, 1.0f, 0.0f));
+    first.OnPlayerHighlight(2);
+    second.OnPlayerHighlight(2);
+    EXPECT_EQ(first.GetHighlightEffectSeat(), -1);
+    EXPECT_EQ(second.GetHighlightEffectSeat(), 2);
+    const cMatrix& effect = board.maDieSelectionEffects[2].GetElement(0)->mPosition;
+    (void)first.Update(board.GetView(), cTime::FromMs(20));
+    EXPECT_EQ(effect.wa.x, 2.0f) << "not moved by the earlier die";
+    first.OnPlayerUnhighlight();
+    EXPECT_EQ(Running(board.maDieSelectionEffects[2]), "1") << "not stopped by the earlier die";
+
+    second.OnPlayerHighlight(1);
+    EXPECT_EQ(Running(board.maDieSelectionEffects[2]), "0");
+    EXPECT_EQ(Running(board.maDieSelectionEffects[1]), "1");
+    second.OnPlayerUnhighlight();
+    EXPECT_EQ(Running(board.maDieSelectionEffects[1]), "0");
 }
 
 TEST_F(BoardEffects, TheShakeFireworksAndGroupEffectsUseTheirElementsAndTheEndDestroysEveryPool)

@@ -252,7 +252,16 @@ TEST_F(AnimFileTest, AStreamedFileIsReadAndFoundByItsBaseName)
     gPloskAssetManager.AssetUnLoad(other.data(), 0, &otherId);
     EXPECT_EQ(AnimAssetHandler::GetAnimData(ELFHASH::BuildHash("flyby")), nullptr);
 
+    // The module's end drops what was read from files, which no unload can
+    // reach after it; an animation added in memory stays.
+    ASSERT_TRUE(gPloskAssetManager.AssetLoad(other.data(), static_cast<u32>(other.size()), &otherId));
+    AnimFile own;
+    ASSERT_EQ(own.Read(other), nullptr);
+    ASSERT_TRUE(AnimAssetHandler::Add(ELFHASH::BuildHash("own"), &own.Client()));
     AnimManager::GetSingleton()->DeInit();
+    EXPECT_EQ(AnimAssetHandler::GetAnimData(ELFHASH::BuildHash("flyby")), nullptr);
+    EXPECT_EQ(AnimAssetHandler::GetAnimData(ELFHASH::BuildHash("own")), &own.Client());
+    AnimAssetHandler::Remove(&own.Client());
 }
 
 TEST_F(AnimFileTest, ADamagedImageIsRefusedWithItsReason)

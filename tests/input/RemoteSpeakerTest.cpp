@@ -201,4 +201,27 @@ TEST_F(Speaker, TheSampleLoaderTakesAssetsThroughTheAssetManager)
     gPloskAssetManager.AssetHandlerRemove(&gRemoteAssetHandler);
 }
 
+// An asset the full table cannot take fails its load: its bytes stay as they
+// came, and its unload takes no other sample out.
+TEST_F(Speaker, AnAssetTheTableHasNoRoomForFailsItsLoad)
+{
+    gPloskAssetList.Init();
+    gPloskAssetManager.AssetHandlerAdd(&gRemoteAssetHandler, "speakertest");
+    for (u32 name = 1; name <= RemoteSpeaker::kSlots; ++name)
+    {
+        std::vector<s16>& pcm = Sample(1);
+        ASSERT_TRUE(speaker.AddSample(RemoteSpeaker::SFXType_default, name, pcm.data(), Bytes(pcm)));
+    }
+    std::vector<s16>& pcm = Sample(2);
+    const std::vector<s16> before = pcm;
+    cPloskFileIdentifier id;
+    id.SetFileName("sounds/late.speakertest", "speakertest");
+    EXPECT_FALSE(gPloskAssetManager.AssetLoad(pcm.data(), static_cast<u32>(Bytes(pcm)), &id));
+    EXPECT_EQ(pcm, before) << "not encoded";
+    gPloskAssetManager.AssetUnLoad(pcm.data(), 0, &id);
+    for (u32 slot = 0; slot < RemoteSpeaker::kSlots; ++slot)
+        EXPECT_EQ(RemoteSpeaker::Slot(slot).hName, slot + 1) << slot;
+    gPloskAssetManager.AssetHandlerRemove(&gRemoteAssetHandler);
+}
+
 } // namespace

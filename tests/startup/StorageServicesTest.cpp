@@ -13,6 +13,7 @@
 #include "storage/StorageGame.h"
 #include "storage/StorageSystem.h"
 #include "storage/VrelmcGame.h"
+#include "tests/startup/StorageGameInUse.h"
 
 namespace
 {
@@ -87,8 +88,7 @@ TEST(StorageServices, TheStartStopsWhileTheLibraryWaitsForAnAnswerNoPopupAsks)
 {
     QXS::StartUp::InstallStorageServices();
     NStorage::VrelmcGame game;
-    NStorage::System system;
-    system.UseVrelmcGame(&game);
+    const StartUpTest::StorageGameInUse storage(game);
     (void)StorageTasks::TaskHandler::GetSingleton()->Init();
     ASSERT_TRUE(StorageTasks::gEventHandler.RunCommandString("Storage.Bootup"));
     // Without the library's interface the check never ends.
@@ -98,7 +98,6 @@ TEST(StorageServices, TheStartStopsWhileTheLibraryWaitsForAnAnswerNoPopupAsks)
     EXPECT_FALSE(QXS::StartUp::StepStorageStart());
     game.m_TRCMessages.m_bWaitingForResponse = false;
     (void)StorageTasks::TaskHandler::GetSingleton()->Init();
-    system.UseVrelmcGame(nullptr);
     StorageTasks::SetStorageGame(nullptr);
 }
 

@@ -99,6 +99,19 @@ void AnimFrameCache::ClearCache()
     m_CurBufferOffset = 0;
 }
 
+void AnimFrameCache::ForgetData(u32 first, u32 size)
+{
+    // An entry leaves the look-up only: the age list keeps it where its bytes
+    // are, so the ring takes its space back in order.
+    for (AnimFrameListEntry* e = m_pCurList; e; e = e->m_pNext)
+    {
+        if (e->m_Key.m_id2 - first < size)
+        {
+            RemoveEntryFromHashTable(e);
+        }
+    }
+}
+
 AnimFrameListEntry* AnimFrameCache::FindFrameEntry(u32 bucket, const AnimFrameKey& key)
 {
     for (AnimFrameListEntry* e = m_HashTable[bucket]; e; e = e->m_pNextInHashList)

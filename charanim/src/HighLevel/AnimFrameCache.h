@@ -11,8 +11,10 @@
 //
 // The key is the motion's id, its data's address, the data frame, the number
 // of decoded bones and the identity of the bone selection, so that two
-// selections of one size never meet in one entry. The cache also owns the
-// blend stack's lifetime. Main thread only.
+// selections of one size never meet in one entry. An address names its data
+// only while that data stays loaded: whoever loads motion data tells the cache
+// (ForgetData), so frames of data that lay there before are never served. The
+// cache also owns the blend stack's lifetime. Main thread only.
 #pragma once
 
 #include "charanim/src/HighLevel/ChrCntl_AnimFrame.h"
@@ -75,6 +77,10 @@ public:
                     u32 selection = 0);
     // Forgets every frame and the statistics.
     void ClearCache();
+    // Forgets the frames of data at console addresses first .. first + size - 1
+    // (new data now lies there). Their bytes come back with the ring's oldest
+    // frames as usual.
+    void ForgetData(u32 first, u32 size);
 
     u32 NumActiveEntries() const { return m_NumActiveEntries; }
     u32 NumFreeEntries() const { return m_NumFreeEntries; }

@@ -23,9 +23,6 @@ namespace
 using PELK::Framework::Animation::GameViewStep;
 using PELK::Framework::Animation::KZVDataManager;
 
-// The character asset begins with the loader's 16-byte record.
-constexpr u32 kLoaderRecordSize = 16;
-
 KZVDataManager* Banks()
 {
     return KZVDataManager::GetSingleton();
@@ -44,29 +41,18 @@ ModuleAnimateGenericRCBAssetClient::~ModuleAnimateGenericRCBAssetClient()
 {
     if (m_pModuleAnim != nullptr)
         (void)m_pModuleAnim->RemoveResources();
-    ReleaseCharacter();
-}
-
-void ModuleAnimateGenericRCBAssetClient::ReleaseCharacter()
-{
-    if (m_pTakenBlock != nullptr)
-        Jx::KZV::Character_ReleaseLoadedAsset(m_pTakenBlock);
-    m_pTakenBlock = nullptr;
 }
 
 bool ModuleAnimateGenericRCBAssetClient::OnLoad(void* data, u32 size, const cPloskFileIdentifier*)
 {
-    if (m_pModuleAnim == nullptr || data == nullptr || size <= kLoaderRecordSize)
+    if (m_pModuleAnim == nullptr || !IsCharacterBlock(data, size))
         return true;
-    // The new take comes before the old one is given back, so data taken
-    // again from the same block keeps its record; views of another block's
-    // record go before that record may.
-    ChrCntl_ChrInfo_s* chr = Jx::KZV::Character_FromLoadedAsset(data, size);
-    if (m_pTakenBlock != nullptr && m_pTakenBlock != data)
-        (void)m_pModuleAnim->RemoveResources();
-    ReleaseCharacter();
-    if (chr != nullptr)
-        m_pTakenBlock = data;
+    ChrCntl_ChrInfo_s* chr = TakeCharacter(data, size,
+                                           [this, data](const void* held)
+                                           {
+                                               if (held != nullptr && held != data)
+                                                   (void)m_pModuleAnim->RemoveResources();
+                                           });
     m_pModuleAnim->LoadRCB(chr);
     return true;
 }
@@ -157,24 +143,9 @@ void ModuleAnimateGeneric::OnAddToWorld()
 
 void ModuleAnimateGeneric::SetRcbResource(const ResourceIdentifier& id)
 {
-    if (id.m_Data[0] == 0)
-    {
-        m_RCBClient.m_pModuleAnim = nullptr;
-        return;
-    }
-    if (m_AssetJustRemoved)
-    {
-        if (m_RCBClient.m_pModuleAnim != nullptr && m_AssetClientAdded)
-            RemoveClient();
-        m_AssetJustRemoved = false;
-    }
-    if (m_AssetClientAdded)
-        return;
-    cPloskFileIdentifier file;
-    file.SetFileName(id.m_Data[0], "RCB");
-    m_RCBClient.m_pModuleAnim = this;
-    // A refused client (no record could be made) is tried again next time.
-    m_AssetClientAdded = gPloskAssetManager.AssetClientAdd(&m_RCBClient, &file);
+    // A refused client is tried again next time.
+    RegisterCharacterClient(m_RCBClient, m_RCBClient.m_pModuleAnim, this, id.m_Data[0], m_AssetClientAdded,
+                            m_AssetJustRemoved);
 }
 
 void ModuleAnimateGeneric::ReplaceRcbResource(const ResourceIdentifier& id)
@@ -202,12 +173,24 @@ void ModuleAnimateGeneric::LoadRCB(ChrCntl_ChrInfo_s* chrInfo)
     m_AssetJustRemoved = false;
     m_FirstKZVTickDone = false;
     m_KZVTickedLastFrame = false;
-    m_pCCTData = new ChrCntl_AnimViewInfo_s();
-    ChrCntl_AnimView_Setup(m_pCCTData, chrInfo, static_cast<ModuleBase*>(this), &m_KZVEventHandler, 0,
-                           m_pRenderSkinned->GetSkinModelName());
+    // A view whose set-up failed holds nothing and is neither kept nor bound:
+    // without a primary the module has no animations; without a secondary
+    // the primary plays alone.
+    auto* primary = new ChrCntl_AnimViewInfo_s();
+    if (!ChrCntl_AnimView_Setup(primary, chrInfo, static_cast<ModuleBase*>(this), &m_KZVEventHandler, 0,
+                                m_pRenderSkinned->GetSkinModelName()))
+    {
+        delete primary;
+        return;
+    }
+    m_pCCTData = primary;
     m_pCCTData->m_AnimSpeed = m_AnimSpeed;
     m_pCCTDataSecondary = new ChrCntl_AnimViewInfo_s();
-    ChrCntl_AnimView_SetupSecondary(m_pCCTDataSecondary, m_pCCTData);
+    if (!ChrCntl_AnimView_SetupSecondary(m_pCCTDataSecondary, m_pCCTData))
+    {
+        delete m_pCCTDataSecondary;
+        m_pCCTDataSecondary = nullptr;
+    }
     m_pRenderSkinned->BindAnimation(*m_pCCTData, m_pRenderSkinned->GetSkinNodeName());
     if (m_ClipNodeHash != 0)
         SetClipNode(m_ClipNodeHash);

@@ -20,6 +20,7 @@
 #include "entities/modules/Animate/AnimatedSkin.h"
 #include "entities/modules/Animate/KZVEntityEventHandler.h"
 #include "foundation/services/ResourceIdentifier.h"
+#include "hybrids/CharacterAssetClient.h"
 #include "streaming/PloskAssetClient.h"
 
 #include "entities/Enums/InfoBlueprintModule.h"
@@ -73,7 +74,7 @@ public:
 class ModuleAnimateGeneric;
 
 // The module's client of its character resource.
-class ModuleAnimateGenericRCBAssetClient final : public cPloskAssetClient
+class ModuleAnimateGenericRCBAssetClient final : public CharacterAssetClient
 {
 public:
     ~ModuleAnimateGenericRCBAssetClient() override;
@@ -82,13 +83,6 @@ public:
     bool OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file) override;
 
     ModuleAnimateGeneric* m_pModuleAnim = nullptr;
-
-private:
-    // Gives back the character this client took, if it took one.
-    void ReleaseCharacter();
-    // The block whose character this client holds a take of, or null: other
-    // entities' clients of the same asset hold takes of their own.
-    const void* m_pTakenBlock = nullptr;
 };
 
 class ModuleAnimateGeneric : public ModuleBase, public Script::IAnimateView

@@ -20,6 +20,7 @@
 #include "storage/VrelmcGame.h"
 #include "tests/entities/EntityTestSupport.h"
 #include "tests/foundation/core/SceneLogRecorder.h"
+#include "tests/startup/StorageGameInUse.h"
 #include "tests/ui/ScreenCalls.h"
 #include "tests/ui/UiHostTestSupport.h"
 #include "ui/ModuleSystemPopups.h"
@@ -202,8 +203,7 @@ TEST_F(StoragePopupScreen, TheDiscIconIsTheScreens)
 TEST_F(StoragePopupScreen, TheStartLetsTheMainLoopRunWhileAPersonAnswers)
 {
     NStorage::VrelmcGame game;
-    NStorage::System system;
-    system.UseVrelmcGame(&game);
+    const StartUpTest::StorageGameInUse storage(game);
     (void)StorageTasks::TaskHandler::GetSingleton()->Init();
     ASSERT_TRUE(StorageTasks::gEventHandler.RunCommandString("Storage.Bootup"));
     EXPECT_TRUE(QXS::StartUp::StepStorageStart());
@@ -212,7 +212,6 @@ TEST_F(StoragePopupScreen, TheStartLetsTheMainLoopRunWhileAPersonAnswers)
     static_cast<void>(testing::internal::GetCapturedStderr());
     EXPECT_FALSE(QXS::StartUp::StepStorageStart());
     (void)StorageTasks::TaskHandler::GetSingleton()->Init();
-    system.UseVrelmcGame(nullptr);
 }
 
 // Where no movie is bound to the screen the popup cannot be shown: the

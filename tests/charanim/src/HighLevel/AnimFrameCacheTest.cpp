@@ -143,6 +143,41 @@ TEST_F(FrameCacheTest, AfterAWrapASmallFrameIsPlacedFromTheStartAndTheSurvivorsS
     EXPECT_EQ(m_cache->NumActiveEntries() + m_cache->NumFreeEntries(), 768u);
 }
 
+TEST_F(FrameCacheTest, ForgottenDataIsDecodedAgainAndTheRingStaysWhole)
+{
+    constexpr s32 kBones = 40;
+    ChrCntl_AnimFrame* frame = nullptr;
+    // Frames of data at 0x1000 .. 0x1FFF and on either side of it.
+    const u32 addresses[] = {0x0FFC, 0x1000, 0x1FFC, 0x2000};
+    for (s32 i = 1; i <= 40; ++i)
+    {
+        ASSERT_FALSE(m_cache->CacheFrame(9, addresses[i % 4], i, kBones, &frame));
+        frame->flags = u32(i);
+    }
+    m_cache->ForgetData(0x1000, 0x1000);
+    m_cache->ForgetData(0x1000, 0x1000);
+    for (s32 i = 1; i <= 40; ++i)
+    {
+        const bool inRange = addresses[i % 4] >= 0x1000 && addresses[i % 4] < 0x2000;
+        ChrCntl_AnimFrame* found = nullptr;
+        EXPECT_EQ(m_cache->CacheFrame(9, addresses[i % 4], i, kBones, &found), !inRange) << i;
+        EXPECT_EQ(found->flags, inRange ? 0u : u32(i)) << i;
+    }
+    // The forgotten frames' space comes back in the ring's order: filling on
+    // past two wraps, no two live frames share bytes.
+    for (s32 i = 100; i < 400; ++i)
+    {
+        ASSERT_FALSE(m_cache->CacheFrame(3, 0x1000, i, kBones, &frame));
+        frame->flags = u32(i);
+        ChrCntl_AnimFrame* back = nullptr;
+        if (m_cache->CacheFrame(3, 0x1000, i - 1, kBones, &back))
+        {
+            EXPECT_EQ(back->flags, u32(i - 1));
+        }
+    }
+    EXPECT_EQ(m_cache->NumActiveEntries() + m_cache->NumFreeEntries(), 768u);
+}
+
 // A pass that ends exactly where the oldest survivor starts, then a request
 // that does not fit before the end: the survivor goes behind the current pass,
 // and the frames taken back for the new one are those at the start.

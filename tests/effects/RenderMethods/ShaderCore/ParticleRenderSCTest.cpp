@@ -78,6 +78,18 @@ TEST_F(ParticleRenderSC, MaterialsTakeTheirBlendLayerAndWrapping)
         gParticleRenderSC.TextureUnRegister(&m);
         EXPECT_EQ(EMM::GetMaterial(static_cast<short>(m.mMaterialHandle)), nullptr) << c.what;
     }
+    // The effects module stops the renderer before the runtime removes its
+    // definitions: a material given back after the renderer's end is released.
+    cParticleMaterial late;
+    gParticleRenderSC.Init();
+    gParticleRenderSC.TextureRegister(&late, "spark");
+    const short handle = static_cast<short>(late.mMaterialHandle);
+    ASSERT_NE(EMM::GetMaterial(handle), nullptr);
+    gParticleRenderSC.DeInit();
+    gParticleRenderSC.TextureUnRegister(&late);
+    const EngineMaterial* released = EMM::GetMaterial(handle);
+    EXPECT_TRUE(released == nullptr || released->refcount == 0);
+    EXPECT_EQ(late.mTextureHandle, -1);
 }
 
 TEST(ParticleRenderSCUVs, FramesRowsAndFlipsPickTheCoordinates)

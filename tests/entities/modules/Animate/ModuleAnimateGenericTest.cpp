@@ -6,6 +6,7 @@
 
 #include "charanim/ChrCntl.h"
 #include "charanim/KZV.h"
+#include "charanim/src/AnimView.h"
 #include "charanim/src/MotionBank.h"
 #include "entities/Enums/FXParams.h"
 #include "entities/modules/Animate/ModuleAnimateGeneric.h"
@@ -252,6 +253,62 @@ TEST_F(Animations, ViewsComeFromAValidCharacterOnALoadedSkin)
     EXPECT_TRUE(animate.RemoveResources());
     EXPECT_FALSE(animate.AnimationsLoaded());
     EXPECT_EQ(animate.GetAnimSpeed(), 0.5f);
+}
+
+// The character runtime's allocator, allowing a number of requests and then
+// refusing every one.
+class RationedAllocator final : public Jx::Allocator::IAllocator
+{
+public:
+    RationedAllocator(Jx::Allocator::IAllocator* heap, int allowed) : m_Heap(heap), m_Left(allowed) {}
+    void* Alloc(u32 size, const Jx::TagValuePair& options) override
+    {
+        return m_Left-- > 0 ? m_Heap->Alloc(size, options) : nullptr;
+    }
+    void Free(void* block, u32 size) override { m_Heap->Free(block, size); }
+    int AddRef() override { return ++m_Refs; }
+    int Release() override { return --m_Refs; }
+    Jx::Allocator::IAllocator* m_Heap;
+    int m_Refs = 0;
+    int m_Left;
+};
+
+// A view whose set-up failed is neither kept nor bound: the primary's failure
+// leaves the module without animations, the secondary's the primary alone.
+TEST_F(Animations, AViewWhoseSetUpFailedIsNotBound)
+{
+    struct Case
+    {
+        const char* name;
+        int allowed; // a view asks for its variables, bone modifiers and bone matrices
+        bool primary;
+    };
+    const Case cases[] = {
+        {"the primary's variables", 0, false},
+        {"the primary's bone matrices", 2, false},
+        {"the secondary's variables", 3, true},
+        {"the secondary's bone matrices", 5, true},
+    };
+    CountingAnimate& animate = Place();
+    Jx::Allocator::IAllocator* const heap = Character_GetAllocator();
+    for (const Case& c : cases)
+    {
+        animate.LoadRCB(m_Character);
+        ASSERT_TRUE(animate.AnimationsLoaded()) << c.name;
+        Skin(1).m_Bound = nullptr;
+        RationedAllocator rationed(heap, c.allowed);
+        Character_SetAllocator(&rationed);
+        animate.LoadRCB(m_Character);
+        Character_SetAllocator(heap);
+        EXPECT_EQ(animate.AnimationsLoaded(), c.primary) << c.name;
+        EXPECT_EQ(Skin(1).m_Bound, c.primary ? animate.GetPrimaryView() : nullptr) << c.name;
+        EXPECT_EQ(animate.GetSecondaryView(), nullptr) << c.name;
+        if (c.primary)
+        {
+            EXPECT_EQ(animate.GetPrimaryView()->next, nullptr) << c.name;
+        }
+        (void)animate.RemoveResources();
+    }
 }
 
 // A name asked for before the animations are ready is kept and started when
