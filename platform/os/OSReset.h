@@ -20,8 +20,9 @@ inline constexpr int kOSReturnToMenuExitCode = 5;
 inline constexpr int kOSReturnToDataManagerExitCode = 6;
 // A SIGTERM is how a host stops a process (a test run past its time among
 // them), and a process whose main loop never takes the press would stay up:
-// its shut-down has this long before the process ends anyway.
-inline constexpr unsigned kOSTermGraceSeconds = 3;
+// its shut-down has this long before the process ends anyway (long enough
+// for a slow host to save and shut down as scripts/play has it do).
+inline constexpr unsigned kOSTermGraceSeconds = 30;
 
 // Installs the power callback (null removes it) and returns the previous one.
 // The first call also makes SIGINT and SIGTERM press the power button; the
