@@ -336,6 +336,35 @@ TEST_F(VIFrames, OutputPathsOfAnyLengthAndOneLineForWhatCannotBeWritten)
     fs::remove_all(fs::path(::testing::TempDir()) / std::string(200, 'a'));
 }
 
+// A hash file that takes no line (a full disc) is said once, and no further
+// line is tried.
+TEST_F(VIFrames, AHashFileOnAFullDiscIsSaidOnce)
+{
+    namespace fs = std::filesystem;
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this host";
+    // A name of its own each run: the stand-in says each refused name once a process.
+    static u32 s_Run = 0;
+    const fs::path full = fs::path(::testing::TempDir()) / ("full-hashes-" + std::to_string(s_Run++));
+    fs::remove(full);
+    fs::create_symlink("/dev/full", full);
+    setenv("TENURA_HASH", full.c_str(), 1);
+    testing::internal::CaptureStderr();
+    for (u32 i = 0; i < 3; ++i)
+    {
+        Fill(0x0000FFFF);
+        VISetNextFrameBuffer(mXfb);
+        VIFlush();
+        Retrace();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    fs::remove(full);
+    const std::string line = "TENURA_HASH=" + full.string() + ": the file cannot be written (";
+    const std::size_t at = said.find(line);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said once: " << said;
+}
+
 TEST_F(VIFrames, RetraceCallbacksRunPreThenPostAndWaitForTheInterruptLock)
 {
     g_Order.clear();
