@@ -27,27 +27,54 @@ namespace Tenz
 
 // ---- the hybrid manager's placed objects --------------------------------------------------
 
+namespace
+{
+
+// The object a handle names while the manager still holds it (not deferred
+// for its unload); null once it is gone, as when its chapter went while a
+// game kept its handles.
+Hybrid* Live(iTQPlacedObjects::Handle object)
+{
+    if (object == nullptr)
+        return nullptr;
+    for (Hybrid* h = gHybridManager.GetFirstActiveHybrid(); h != nullptr; h = gHybridManager.GetNextHybrid(h))
+    {
+        if (h == object)
+            return h;
+    }
+    for (Hybrid* h = gHybridManager.GetFirstInactiveHybrid(); h != nullptr;
+         h = gHybridManager.GetNextHybrid(h))
+    {
+        if (h == object)
+            return h;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 iTQPlacedObjects::Handle cHybridPlacedObjects::Find(const char* name)
 {
     return name != nullptr ? gHybridManager.GetpHybridFromEntityName(name, 0) : nullptr;
 }
 
-cMatrix cHybridPlacedObjects::GetMatrix(Handle object) const
+cMatrix cHybridPlacedObjects::GetMatrix(Handle handle) const
 {
+    const Hybrid* object = Live(handle);
     if (object == nullptr)
     {
         cMatrix identity;
         identity.BuildIdentity();
         return identity;
     }
-    return static_cast<const Hybrid*>(object)->mPosition;
+    return object->mPosition;
 }
 
 void cHybridPlacedObjects::SetMatrix(Handle object, const cMatrix& matrix)
 {
-    if (object == nullptr)
+    Hybrid* hybrid = Live(object);
+    if (hybrid == nullptr)
         return;
-    auto* hybrid = static_cast<Hybrid*>(object);
     hybrid->mPosition = matrix;
     // The model follows now, not at the object's next step.
     if (auto* render = static_cast<PluginRender*>(gHybridManager.GetpPlugin(hybrid, PluginRender::kEnum)))
@@ -59,15 +86,15 @@ void cHybridPlacedObjects::Move(Handle object, const cMatrix& matrix)
     // The object's step writes its model's world frame from here; a second
     // write now would stamp the step's time on two samples and the pictures
     // between this step and the last would hold the newest.
-    if (object != nullptr)
-        static_cast<Hybrid*>(object)->mPosition = matrix;
+    if (Hybrid* hybrid = Live(object))
+        hybrid->mPosition = matrix;
 }
 
 void cHybridPlacedObjects::SetShown(Handle object, bool shown)
 {
-    if (object == nullptr)
+    Hybrid* hybrid = Live(object);
+    if (hybrid == nullptr)
         return;
-    auto* hybrid = static_cast<Hybrid*>(object);
     // The render plug-in's hidden attribute (its live code 4).
     constexpr u32 kHiddenAttribute = 4;
     const u32 hidden = shown ? 0u : 1u;

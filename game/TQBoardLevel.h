@@ -88,7 +88,8 @@ protected:
 // matrix at once, or, moved, takes it at the object's next step, which hands
 // the renderer one sample a game step, so that a picture drawn between two
 // steps shows the object between them. An object is shown or hidden through
-// its hidden attribute.
+// its hidden attribute. A handle whose object has gone (its chapter unloaded)
+// names nothing: it reads as the identity and takes no change.
 class cHybridPlacedObjects final : public iTQPlacedObjects
 {
 public:

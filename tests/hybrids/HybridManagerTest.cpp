@@ -7,6 +7,7 @@
 
 #include "HybridTestSupport.h"
 #include "foundation/services/PostOffice.h"
+#include "game/TQBoardLevel.h"
 #include "hybrids/HybridRef.h"
 #include "hybrids/NavigationManager.h"
 #include "hybrids/PluginRender.h"
@@ -553,6 +554,32 @@ TEST(HybridLayout, WhatTheStepReadsLiesInItsThirtyTwoBytes)
                   static_cast<std::ptrdiff_t>(Hybrid::kStepFields + 32))
             << f.name;
     }
+}
+
+// The board's handle of a placed object names nothing once the object is
+// destroyed (its chapter unloaded while a game still held the handle): it
+// reads as the identity and takes no change.
+TEST(BoardPlacedObjects, AHandleOfADestroyedObjectNamesNothing)
+{
+    StartHybrids();
+    Hybrid* token = CreateDefault("HybridRender", "Token1Model");
+    ASSERT_NE(token, nullptr);
+    gHybridManager.LinkDeferredHybrids();
+    Tenz::cHybridPlacedObjects objects;
+    const Tenz::iTQPlacedObjects::Handle handle = token;
+    cMatrix at;
+    at.BuildIdentity();
+    at.SetTrans(cVector(1.0f, 2.0f, 3.0f, 1.0f));
+    objects.SetMatrix(handle, at);
+    EXPECT_EQ(objects.GetMatrix(handle).wa.y, 2.0f);
+    gHybridManager.HybridDestroy(token);
+    objects.SetMatrix(handle, at);
+    objects.Move(handle, at);
+    objects.SetShown(handle, false);
+    const cMatrix read = objects.GetMatrix(handle);
+    EXPECT_EQ(read.wa.y, 0.0f);
+    EXPECT_EQ(read.xa.x, 1.0f) << "the identity";
+    StopHybrids();
 }
 
 } // namespace
