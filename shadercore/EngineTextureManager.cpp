@@ -1,5 +1,6 @@
 #include "shadercore/EngineTextureManager.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -880,6 +881,18 @@ bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* d
     {
         PatchMaterials(hTex);
         return true;
+    }
+    // Damaged disc data says so outside any trace, once for the file however
+    // many textures of its name take it.
+    static const void* s_ToldData = nullptr;
+    static char s_ToldName[64] = {};
+    if (data != s_ToldData || std::strncmp(hTex->name, s_ToldName, sizeof(s_ToldName) - 1) != 0)
+    {
+        s_ToldData = data;
+        std::snprintf(s_ToldName, sizeof(s_ToldName), "%s", hTex->name);
+        OSReport("textures: \"%s\" is damaged or of a size that cannot be used; it shows the bad "
+                 "placeholder\n",
+                 hTex->name);
     }
     SetBadPlaceholder(*hTex);
     PatchMaterials(hTex);
