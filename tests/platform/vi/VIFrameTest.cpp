@@ -92,6 +92,19 @@ protected:
         GXCopyDisp(mXfb, true); // ...then the one just set
         GXDrawDone();
     }
+    // What the stand-in says on standard error over three presented frames.
+    std::string PresentThreeFramesSaying()
+    {
+        testing::internal::CaptureStderr();
+        for (u32 i = 0; i < 3; ++i)
+        {
+            Fill(0x0000FFFF);
+            VISetNextFrameBuffer(mXfb);
+            VIFlush();
+            Retrace();
+        }
+        return testing::internal::GetCapturedStderr();
+    }
     u8* mXfb = nullptr;
 };
 
@@ -303,15 +316,7 @@ TEST_F(VIFrames, OutputPathsOfAnyLengthAndOneLineForWhatCannotBeWritten)
         setenv("TENURA_DUMP", row.dump.c_str(), 1);
         row.frames.empty() ? unsetenv("TENURA_DUMP_FRAMES")
                            : setenv("TENURA_DUMP_FRAMES", row.frames.c_str(), 1);
-        testing::internal::CaptureStderr();
-        for (u32 i = 0; i < 3; ++i)
-        {
-            Fill(0x0000FFFF);
-            VISetNextFrameBuffer(mXfb);
-            VIFlush();
-            Retrace();
-        }
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = PresentThreeFramesSaying();
         u32 lines = 0;
         std::ifstream in(row.hash);
         for (std::string line; std::getline(in, line);)
@@ -349,15 +354,7 @@ TEST_F(VIFrames, AHashFileOnAFullDiscIsSaidOnce)
     fs::remove(full);
     fs::create_symlink("/dev/full", full);
     setenv("TENURA_HASH", full.c_str(), 1);
-    testing::internal::CaptureStderr();
-    for (u32 i = 0; i < 3; ++i)
-    {
-        Fill(0x0000FFFF);
-        VISetNextFrameBuffer(mXfb);
-        VIFlush();
-        Retrace();
-    }
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = PresentThreeFramesSaying();
     fs::remove(full);
     const std::string line = "TENURA_HASH=" + full.string() + ": the file cannot be written (";
     const std::size_t at = said.find(line);
