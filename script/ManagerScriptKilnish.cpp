@@ -190,9 +190,9 @@ void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size, const char* as
         const s32 consumed = script->Load(pData + at, size - at);
         script->SetStreamDataPointer(pData);
         script->m_StreamContext = PlatformResource::GetCurrentContext();
-        if (!script->m_Valid)
+        if (!script->m_Valid && asset != nullptr)
             OSReport("scripts: script \"%s\" of \"%s\" is damaged; it runs as far as it was read\n",
-                     script->GetName(), asset != nullptr ? asset : "(no asset name)");
+                     script->GetName(), asset);
         if (script->IsBlueprintTemplate())
         {
             const u32 blueprintId = script->GetTemplateBlueprintId();

@@ -75,8 +75,8 @@ public:
     void AttemptScriptExecution(ScriptKilnish& script, const cTime& now, ScriptRunState state);
 
     // Assets: every script of a whole "KilnishScript" asset, back to back.
-    // A script that does not read whole is said in one line naming it and the
-    // asset (asset, when given); it stays loaded and runs as far as it was read.
+    // A script that does not read whole stays loaded and runs as far as it was
+    // read; in a named asset (a disc file) it is said in one line naming both.
     void LoadScripts(const u8* pData, u32 size, const char* asset = nullptr);
     // The global scripts and templates of that asset go; instances stay.
     void UnloadScripts(const u8* pData, u32 size);
