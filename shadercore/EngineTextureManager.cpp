@@ -768,7 +768,8 @@ void EngineTextureManager::Release(EngineTexture* tex)
     }
 }
 
-bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size)
+bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size,
+                                                    const cPloskFileIdentifier* file)
 {
     if (hTex == nullptr || hTex->EngineTextureSentinel != EngineTextureMipMap::kSentinel)
     {
@@ -886,7 +887,8 @@ bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* d
     // many textures of its name take it.
     static const void* s_ToldData = nullptr;
     static char s_ToldName[64] = {};
-    if (data != s_ToldData || std::strncmp(hTex->name, s_ToldName, sizeof(s_ToldName) - 1) != 0)
+    if (file != nullptr &&
+        (data != s_ToldData || std::strncmp(hTex->name, s_ToldName, sizeof(s_ToldName) - 1) != 0))
     {
         s_ToldData = data;
         std::snprintf(s_ToldName, sizeof(s_ToldName), "%s", hTex->name);

@@ -82,8 +82,10 @@ public:
     static void GenerateMipMapChain(long) {}
     static void ReleaseMipMapChain(long) {}
 
-    // The asset callbacks of a texture record.
-    static bool On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size);
+    // The asset callbacks of a texture record. A file that cannot be used is
+    // said in one line when it came from the disc (file given).
+    static bool On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size,
+                                         const cPloskFileIdentifier* file = nullptr);
     static bool On_Register_Texture_UnLoad(EngineTexture* hTex);
 
     // The record of a handle; null for -1 or anything that is not a record of

@@ -183,10 +183,13 @@ TEST_F(TextureManager, PlaceholdersUntilLoadAndAfterAFailedOne)
     EXPECT_EQ(Texel(*t, 3, 3), 0x01020304u);
     EXPECT_TRUE(t->OnUnLoad(nullptr, 0, nullptr));
     EXPECT_EQ(t->Texels(), EngineTextureManager::mNullTexture);
-    // Too small to be a file. Each refused file is said in one line naming it.
+    // Too small to be a file. Each refused disc file is said in one line
+    // naming it.
     ConsoleBytes tiny(std::vector<u8>(18, 0));
+    cPloskFileIdentifier file;
+    file.SetFileName("card_back", "TGA");
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), nullptr));
+    EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), &file));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "textures: \"card_back\" is damaged or of a size that cannot be used; it shows the bad "
               "placeholder\n");
