@@ -27,35 +27,30 @@ namespace Tenz
 
 // ---- the hybrid manager's placed objects --------------------------------------------------
 
-namespace
+iTQPlacedObjects::Handle cHybridPlacedObjects::Find(const char* name)
 {
+    if (name == nullptr || gHybridManager.GetpHybridFromEntityName(name, 0) == nullptr)
+        return nullptr;
+    for (u32 i = 0; i < m_NumNames; ++i)
+    {
+        if (std::strcmp(m_Names[i].name, name) == 0)
+            return &m_Names[i];
+    }
+    if (m_NumNames == kMaxNames || std::strlen(name) >= sizeof(m_Names[0].name))
+        return nullptr;
+    sName& entry = m_Names[m_NumNames++];
+    std::snprintf(entry.name, sizeof(entry.name), "%s", name);
+    entry.hash = ELFHASH::BuildHash(name);
+    return &entry;
+}
 
-// The object a handle names while the manager still holds it (not deferred
-// for its unload); null once it is gone, as when its chapter went while a
-// game kept its handles.
-Hybrid* Live(iTQPlacedObjects::Handle object)
+Hybrid* cHybridPlacedObjects::Live(Handle object)
 {
     if (object == nullptr)
         return nullptr;
-    for (Hybrid* h = gHybridManager.GetFirstActiveHybrid(); h != nullptr; h = gHybridManager.GetNextHybrid(h))
-    {
-        if (h == object)
-            return h;
-    }
-    for (Hybrid* h = gHybridManager.GetFirstInactiveHybrid(); h != nullptr;
-         h = gHybridManager.GetNextHybrid(h))
-    {
-        if (h == object)
-            return h;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-iTQPlacedObjects::Handle cHybridPlacedObjects::Find(const char* name)
-{
-    return name != nullptr ? gHybridManager.GetpHybridFromEntityName(name, 0) : nullptr;
+    const auto* entry = static_cast<const sName*>(object);
+    Hybrid* hybrid = gHybridManager.GetpHybridFromEntityName(entry->name, entry->hash);
+    return hybrid != nullptr && !hybrid->IsDeferred() ? hybrid : nullptr;
 }
 
 cMatrix cHybridPlacedObjects::GetMatrix(Handle handle) const
