@@ -663,9 +663,9 @@ bool EngineTexture::OnLoad(void* data, u32 size, const cPloskFileIdentifier* fil
     return EngineTextureManager::On_Register_Texture_Load(this, data, size, file);
 }
 
-bool EngineTexture::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
+bool EngineTexture::OnUnLoad(void* data, u32, const cPloskFileIdentifier*)
 {
-    return EngineTextureManager::On_Register_Texture_UnLoad(this);
+    return EngineTextureManager::On_Register_Texture_UnLoad(this, data);
 }
 
 bool EngineTexture::OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file)

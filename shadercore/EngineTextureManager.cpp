@@ -768,6 +768,14 @@ void EngineTextureManager::Release(EngineTexture* tex)
     }
 }
 
+namespace
+{
+// The damaged file said last (its data and the texture's name), until that
+// data is unloaded: a file loaded again is said again.
+const void* s_ToldData = nullptr;
+char s_ToldName[64] = {};
+} // namespace
+
 bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size,
                                                     const cPloskFileIdentifier* file)
 {
@@ -885,8 +893,6 @@ bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* d
     }
     // Damaged disc data says so outside any trace, once for the file however
     // many textures of its name take it.
-    static const void* s_ToldData = nullptr;
-    static char s_ToldName[64] = {};
     if (file != nullptr &&
         (data != s_ToldData || std::strncmp(hTex->name, s_ToldName, sizeof(s_ToldName) - 1) != 0))
     {
@@ -901,8 +907,10 @@ bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* d
     return false;
 }
 
-bool EngineTextureManager::On_Register_Texture_UnLoad(EngineTexture* hTex)
+bool EngineTextureManager::On_Register_Texture_UnLoad(EngineTexture* hTex, const void* data)
 {
+    if (data != nullptr && data == s_ToldData)
+        s_ToldData = nullptr;
     if (hTex == nullptr || hTex->refcount == 0)
     {
         return true;

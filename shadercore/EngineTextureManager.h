@@ -86,7 +86,8 @@ public:
     // said in one line when it came from the disc (file given).
     static bool On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size,
                                          const cPloskFileIdentifier* file = nullptr);
-    static bool On_Register_Texture_UnLoad(EngineTexture* hTex);
+    // data: the file being unloaded (null for none, as when it moves).
+    static bool On_Register_Texture_UnLoad(EngineTexture* hTex, const void* data = nullptr);
 
     // The record of a handle; null for -1 or anything that is not a record of
     // the table in use.

@@ -190,10 +190,20 @@ TEST_F(TextureManager, PlaceholdersUntilLoadAndAfterAFailedOne)
     file.SetFileName("card_back", "TGA");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), &file));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "textures: \"card_back\" is damaged or of a size that cannot be used; it shows the bad "
-              "placeholder\n");
+    const std::string line =
+        "textures: \"card_back\" is damaged or of a size that cannot be used; it shows the bad placeholder\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
     EXPECT_EQ(t->Texels(), EngineTextureManager::mBadTexture);
+    // Another texture of that name taking the same file adds no line; the
+    // file unloaded and loaded again is said again.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), &file));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(t->OnUnLoad(tiny.data(), tiny.size(), &file));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), &file));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+    EXPECT_TRUE(t->OnUnLoad(tiny.data(), tiny.size(), &file));
 }
 
 TEST_F(TextureManager, APureRedTargaSamplesRed)
