@@ -27,6 +27,11 @@ namespace Tenz
 
 // ---- the hybrid manager's placed objects --------------------------------------------------
 
+static_assert(cTQBoardLevel::kNumTiles + cTQBoardLevel::kNumTokens + cTQBoardLevel::kDieModels +
+                      cTQBoardLevel::kMaxHouses + cTQBoardLevel::kMaxHotels <=
+                  cHybridPlacedObjects::kMaxNames,
+              "every name a board level looks up has its place");
+
 iTQPlacedObjects::Handle cHybridPlacedObjects::Find(const char* name)
 {
     if (name == nullptr || gHybridManager.GetpHybridFromEntityName(name, 0) == nullptr)
