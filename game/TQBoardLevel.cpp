@@ -27,27 +27,54 @@ namespace Tenz
 
 // ---- the hybrid manager's placed objects --------------------------------------------------
 
+static_assert(cTQBoardLevel::kNumTiles + cTQBoardLevel::kNumTokens + cTQBoardLevel::kDieModels +
+                      cTQBoardLevel::kMaxHouses + cTQBoardLevel::kMaxHotels <=
+                  cHybridPlacedObjects::kMaxNames,
+              "every name a board level looks up has its place");
+
 iTQPlacedObjects::Handle cHybridPlacedObjects::Find(const char* name)
 {
-    return name != nullptr ? gHybridManager.GetpHybridFromEntityName(name, 0) : nullptr;
+    if (name == nullptr || gHybridManager.GetpHybridFromEntityName(name, 0) == nullptr)
+        return nullptr;
+    for (u32 i = 0; i < m_NumNames; ++i)
+    {
+        if (std::strcmp(m_Names[i].name, name) == 0)
+            return &m_Names[i];
+    }
+    if (m_NumNames == kMaxNames || std::strlen(name) >= sizeof(m_Names[0].name))
+        return nullptr;
+    sName& entry = m_Names[m_NumNames++];
+    std::snprintf(entry.name, sizeof(entry.name), "%s", name);
+    entry.hash = ELFHASH::BuildHash(name);
+    return &entry;
 }
 
-cMatrix cHybridPlacedObjects::GetMatrix(Handle object) const
+Hybrid* cHybridPlacedObjects::Live(Handle object)
 {
+    if (object == nullptr)
+        return nullptr;
+    const auto* entry = static_cast<const sName*>(object);
+    Hybrid* hybrid = gHybridManager.GetpHybridFromEntityName(entry->name, entry->hash);
+    return hybrid != nullptr && !hybrid->IsDeferred() ? hybrid : nullptr;
+}
+
+cMatrix cHybridPlacedObjects::GetMatrix(Handle handle) const
+{
+    const Hybrid* object = Live(handle);
     if (object == nullptr)
     {
         cMatrix identity;
         identity.BuildIdentity();
         return identity;
     }
-    return static_cast<const Hybrid*>(object)->mPosition;
+    return object->mPosition;
 }
 
 void cHybridPlacedObjects::SetMatrix(Handle object, const cMatrix& matrix)
 {
-    if (object == nullptr)
+    Hybrid* hybrid = Live(object);
+    if (hybrid == nullptr)
         return;
-    auto* hybrid = static_cast<Hybrid*>(object);
     hybrid->mPosition = matrix;
     // The model follows now, not at the object's next step.
     if (auto* render = static_cast<PluginRender*>(gHybridManager.GetpPlugin(hybrid, PluginRender::kEnum)))
@@ -59,15 +86,15 @@ void cHybridPlacedObjects::Move(Handle object, const cMatrix& matrix)
     // The object's step writes its model's world frame from here; a second
     // write now would stamp the step's time on two samples and the pictures
     // between this step and the last would hold the newest.
-    if (object != nullptr)
-        static_cast<Hybrid*>(object)->mPosition = matrix;
+    if (Hybrid* hybrid = Live(object))
+        hybrid->mPosition = matrix;
 }
 
 void cHybridPlacedObjects::SetShown(Handle object, bool shown)
 {
-    if (object == nullptr)
+    Hybrid* hybrid = Live(object);
+    if (hybrid == nullptr)
         return;
-    auto* hybrid = static_cast<Hybrid*>(object);
     // The render plug-in's hidden attribute (its live code 4).
     constexpr u32 kHiddenAttribute = 4;
     const u32 hidden = shown ? 0u : 1u;

@@ -49,6 +49,7 @@
 #include "game/TQBoardFixture.h"
 #include "game/TQSceneViews.h"
 
+class Hybrid;
 class cTQGameSceneBoard;
 
 namespace Entities
@@ -88,15 +89,35 @@ protected:
 // matrix at once, or, moved, takes it at the object's next step, which hands
 // the renderer one sample a game step, so that a picture drawn between two
 // steps shows the object between them. An object is shown or hidden through
-// its hidden attribute.
+// its hidden attribute. A handle names its object by name, not by address:
+// while no object of that name is held (its chapter unloaded, or not linked
+// yet) it names nothing, reads as the identity and takes no change, and once
+// the chapter is loaded again it names the new object of that name, never
+// another object made where the old one was.
 class cHybridPlacedObjects final : public iTQPlacedObjects
 {
 public:
+    // The names a board level looks up (its squares, tokens, dice and
+    // buildings) fit; a name beyond them is found as none.
+    static constexpr u32 kMaxNames = 256;
+
     [[nodiscard]] Handle Find(const char* name) override;
     [[nodiscard]] cMatrix GetMatrix(Handle object) const override;
     void SetMatrix(Handle object, const cMatrix& matrix) override;
     void Move(Handle object, const cMatrix& matrix) override;
     void SetShown(Handle object, bool shown) override;
+
+private:
+    struct sName
+    {
+        char name[32];
+        u32 hash;
+    };
+    // The object a handle names while the manager holds it, linked; or null.
+    [[nodiscard]] static Hybrid* Live(Handle object);
+
+    sName m_Names[kMaxNames] = {};
+    u32 m_NumNames = 0;
 };
 
 class cTQBoardLevel final : public iTQBoardEntities

@@ -7,6 +7,7 @@
 #include "entities/ManagerBlueprint.h"
 #include "entities/ManagerEntity.h"
 #include "foundation/core/ElfHash.h"
+#include "platform/os/OS.h"
 #include "streaming/AsyncStreamManager.h"
 #include "streaming/PlatformResource.h"
 #include "streaming/PloskAssetHandler.h"
@@ -32,10 +33,11 @@ class HandlerScriptAsset final : public cPloskAssetHandler
 {
 public:
     bool IsType(void*, u32, const cPloskFileIdentifier*) override { return true; }
-    bool Init(void* data, u32 size, const cPloskFileIdentifier*) override
+    bool Init(void* data, u32 size, const cPloskFileIdentifier* id) override
     {
         if (ManagerScriptKilnish* manager = ManagerScriptKilnish::GetSingleton())
-            manager->LoadScripts(static_cast<const u8*>(data), size);
+            manager->LoadScripts(static_cast<const u8*>(data), size,
+                                 id != nullptr ? id->mpFileName : nullptr);
         return true;
     }
     bool DeInit(void* data, u32 size, const cPloskFileIdentifier*) override
@@ -176,7 +178,7 @@ void ManagerScriptKilnish::AttemptScriptExecution(ScriptKilnish& script, const c
 
 // ---- assets
 
-void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size)
+void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size, const char* asset)
 {
     m_StartUp = true;
     if (pData == nullptr)
@@ -188,6 +190,9 @@ void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size)
         const s32 consumed = script->Load(pData + at, size - at);
         script->SetStreamDataPointer(pData);
         script->m_StreamContext = PlatformResource::GetCurrentContext();
+        if (!script->m_Valid && asset != nullptr)
+            OSReport("scripts: script \"%s\" of \"%s\" is damaged; it runs as far as it was read\n",
+                     script->GetName(), asset);
         if (script->IsBlueprintTemplate())
         {
             const u32 blueprintId = script->GetTemplateBlueprintId();

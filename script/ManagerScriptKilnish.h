@@ -75,7 +75,9 @@ public:
     void AttemptScriptExecution(ScriptKilnish& script, const cTime& now, ScriptRunState state);
 
     // Assets: every script of a whole "KilnishScript" asset, back to back.
-    void LoadScripts(const u8* pData, u32 size);
+    // A script that does not read whole stays loaded and runs as far as it was
+    // read; in a named asset (a disc file) it is said in one line naming both.
+    void LoadScripts(const u8* pData, u32 size, const char* asset = nullptr);
     // The global scripts and templates of that asset go; instances stay.
     void UnloadScripts(const u8* pData, u32 size);
     // Marks the scripts of a stream buffer loaded; answers 1.

@@ -658,18 +658,18 @@ u32 EngineTexture::Handle() const
     return OSHostToConsole(this);
 }
 
-bool EngineTexture::OnLoad(void* data, u32 size, const cPloskFileIdentifier*)
+bool EngineTexture::OnLoad(void* data, u32 size, const cPloskFileIdentifier* file)
 {
-    return EngineTextureManager::On_Register_Texture_Load(this, data, size);
+    return EngineTextureManager::On_Register_Texture_Load(this, data, size, file);
 }
 
-bool EngineTexture::OnUnLoad(void*, u32, const cPloskFileIdentifier*)
+bool EngineTexture::OnUnLoad(void* data, u32, const cPloskFileIdentifier*)
 {
-    return EngineTextureManager::On_Register_Texture_UnLoad(this);
+    return EngineTextureManager::On_Register_Texture_UnLoad(this, data);
 }
 
-bool EngineTexture::OnRelocate(void* data, u32 size, const cPloskFileIdentifier*)
+bool EngineTexture::OnRelocate(void* data, u32 size, const cPloskFileIdentifier* file)
 {
     EngineTextureManager::On_Register_Texture_UnLoad(this);
-    return EngineTextureManager::On_Register_Texture_Load(this, data, size);
+    return EngineTextureManager::On_Register_Texture_Load(this, data, size, file);
 }

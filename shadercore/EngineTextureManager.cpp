@@ -1,5 +1,6 @@
 #include "shadercore/EngineTextureManager.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -767,7 +768,16 @@ void EngineTextureManager::Release(EngineTexture* tex)
     }
 }
 
-bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size)
+namespace
+{
+// The damaged file said last (its data and the texture's name), until that
+// data is unloaded: a file loaded again is said again.
+const void* s_ToldData = nullptr;
+char s_ToldName[64] = {};
+} // namespace
+
+bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size,
+                                                    const cPloskFileIdentifier* file)
 {
     if (hTex == nullptr || hTex->EngineTextureSentinel != EngineTextureMipMap::kSentinel)
     {
@@ -881,13 +891,26 @@ bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* d
         PatchMaterials(hTex);
         return true;
     }
+    // Damaged disc data says so outside any trace, once for the file however
+    // many textures of its name take it.
+    if (file != nullptr &&
+        (data != s_ToldData || std::strncmp(hTex->name, s_ToldName, sizeof(s_ToldName) - 1) != 0))
+    {
+        s_ToldData = data;
+        std::snprintf(s_ToldName, sizeof(s_ToldName), "%s", hTex->name);
+        OSReport("textures: \"%s\" is damaged or of a size that cannot be used; it shows the bad "
+                 "placeholder\n",
+                 hTex->name);
+    }
     SetBadPlaceholder(*hTex);
     PatchMaterials(hTex);
     return false;
 }
 
-bool EngineTextureManager::On_Register_Texture_UnLoad(EngineTexture* hTex)
+bool EngineTextureManager::On_Register_Texture_UnLoad(EngineTexture* hTex, const void* data)
 {
+    if (data != nullptr && data == s_ToldData)
+        s_ToldData = nullptr;
     if (hTex == nullptr || hTex->refcount == 0)
     {
         return true;

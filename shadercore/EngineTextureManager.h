@@ -82,9 +82,12 @@ public:
     static void GenerateMipMapChain(long) {}
     static void ReleaseMipMapChain(long) {}
 
-    // The asset callbacks of a texture record.
-    static bool On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size);
-    static bool On_Register_Texture_UnLoad(EngineTexture* hTex);
+    // The asset callbacks of a texture record. A file that cannot be used is
+    // said in one line when it came from the disc (file given).
+    static bool On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size,
+                                         const cPloskFileIdentifier* file = nullptr);
+    // data: the file being unloaded (null for none, as when it moves).
+    static bool On_Register_Texture_UnLoad(EngineTexture* hTex, const void* data = nullptr);
 
     // The record of a handle; null for -1 or anything that is not a record of
     // the table in use.

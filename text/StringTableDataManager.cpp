@@ -1,6 +1,7 @@
 #include "text/StringTableDataManager.h"
 
 #include "foundation/core/Trace.h"
+#include "platform/os/OS.h"
 #include "streaming/PloskAssetManager.h"
 #include "streaming/PloskFileIdentifier.h"
 
@@ -19,6 +20,14 @@ bool cStringTableAssetHandler::Init(void* data, u32 size, const cPloskFileIdenti
     const char* name = file != nullptr ? file->mpFileName : nullptr;
     // The real size goes on: with none the database could check nothing.
     const KESTRA::eStringTableStatus status = KESTRA::StringTableDataManager::AssetLoad(data, size, name);
+    if (status == KESTRA::kStringTableTruncated || status == KESTRA::kStringTableBadIndex ||
+        status == KESTRA::kStringTableBadLocale)
+    {
+        // Damaged disc data says so outside any trace.
+        OSReport("text: string table \"%s\" is damaged (%s); it is not loaded\n",
+                 name != nullptr ? name : "(unnamed)", KESTRA::StringTableStatusText(status));
+        return false;
+    }
     if (status != KESTRA::kStringTableOk)
     {
         Trace::Line(Trace::kStreams, "string table %s not loaded: %s", name != nullptr ? name : "(unnamed)",

@@ -188,10 +188,18 @@ const char* DumpFrames()
 }
 
 // The TENURA_HASH file, opened (and emptied) on first use; null when unset or
-// when it cannot be written, which is said once for each name.
+// when it cannot be written (opened, or a line written, as on a full disc),
+// which is said once for each name.
+std::FILE* s_pHashFile = nullptr;
+
+void HashFileFailed(const char* file)
+{
+    OSReport("TENURA_HASH=%s: the file cannot be written (%s); no hash lines are written\n", file,
+             std::strerror(errno));
+}
+
 std::FILE* HashFile()
 {
-    static std::FILE* s_pHashFile = nullptr;
     static HostString s_HashName;
     static bool s_bOpened = false;
     const char* file = OSGetHostSetting("TENURA_HASH");
@@ -210,8 +218,7 @@ std::FILE* HashFile()
         s_pHashFile = std::fopen(file, "w");
         if (s_pHashFile == nullptr)
         {
-            OSReport("TENURA_HASH=%s: the file cannot be written (%s); no hash lines are written\n", file,
-                     std::strerror(errno));
+            HashFileFailed(file);
         }
     }
     return s_pHashFile;
@@ -297,9 +304,14 @@ void Present(u32 retrace)
     s_LastFrame.mHeight = height;
     if (std::FILE* f = HashFile())
     {
-        std::fprintf(f, "%u %u %016llx\n", s_LastFrame.mFrame, retrace,
-                     static_cast<unsigned long long>(s_LastFrame.mHash));
-        std::fflush(f);
+        if (std::fprintf(f, "%u %u %016llx\n", s_LastFrame.mFrame, retrace,
+                         static_cast<unsigned long long>(s_LastFrame.mHash)) < 0 ||
+            std::fflush(f) != 0)
+        {
+            HashFileFailed(OSGetHostSetting("TENURA_HASH"));
+            std::fclose(f);
+            s_pHashFile = nullptr;
+        }
     }
     if (const char* dir = OSGetHostSetting("TENURA_DUMP"); dir != nullptr && *dir != '\0')
     {

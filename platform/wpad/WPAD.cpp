@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -1341,8 +1342,15 @@ bool WPADHostRecordTo(const char* path)
     s.mpRecord = std::fopen(path, "w");
     if (s.mpRecord == nullptr)
         return false;
-    std::fputs("tenura-input 1\n", s.mpRecord);
-    std::fflush(s.mpRecord);
+    // A file that takes no first line (a full disc) records nothing.
+    if (std::fputs("tenura-input 1\n", s.mpRecord) < 0 || std::fflush(s.mpRecord) != 0)
+    {
+        const int error = errno;
+        std::fclose(s.mpRecord);
+        s.mpRecord = nullptr;
+        errno = error;
+        return false;
+    }
     return true;
 }
 

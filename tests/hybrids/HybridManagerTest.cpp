@@ -7,6 +7,7 @@
 
 #include "HybridTestSupport.h"
 #include "foundation/services/PostOffice.h"
+#include "game/TQBoardLevel.h"
 #include "hybrids/HybridRef.h"
 #include "hybrids/NavigationManager.h"
 #include "hybrids/PluginRender.h"
@@ -553,6 +554,51 @@ TEST(HybridLayout, WhatTheStepReadsLiesInItsThirtyTwoBytes)
                   static_cast<std::ptrdiff_t>(Hybrid::kStepFields + 32))
             << f.name;
     }
+}
+
+// The board's handle of a placed object names its object by name: once the
+// object is destroyed (its chapter unloaded while a game still held the
+// handle) it reads as the identity and takes no change, an object of another
+// name made in its place (often at its address) is not taken for it, and the
+// object of that name made again is.
+TEST(BoardPlacedObjects, AHandleNamesItsObjectByNameAcrossAnUnload)
+{
+    StartHybrids();
+    Hybrid* token = CreateDefault("HybridRender", "Token1Model");
+    ASSERT_NE(token, nullptr);
+    gHybridManager.LinkDeferredHybrids();
+    Tenz::cHybridPlacedObjects objects;
+    EXPECT_EQ(objects.Find("Die1Model"), nullptr) << "no object of that name";
+    const Tenz::iTQPlacedObjects::Handle handle = objects.Find("Token1Model");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(objects.Find("Token1Model"), handle);
+    cMatrix at;
+    at.BuildIdentity();
+    at.SetTrans(cVector(1.0f, 2.0f, 3.0f, 1.0f));
+    objects.SetMatrix(handle, at);
+    EXPECT_EQ(objects.GetMatrix(handle).wa.y, 2.0f);
+    EXPECT_EQ(token->mPosition.wa.y, 2.0f);
+
+    gHybridManager.HybridDestroy(token);
+    Hybrid* other = CreateDefault("HybridRender", "Die1Model");
+    ASSERT_NE(other, nullptr);
+    gHybridManager.LinkDeferredHybrids();
+    objects.SetMatrix(handle, at);
+    objects.Move(handle, at);
+    objects.SetShown(handle, false);
+    const cMatrix read = objects.GetMatrix(handle);
+    EXPECT_EQ(read.wa.y, 0.0f);
+    EXPECT_EQ(read.xa.x, 1.0f) << "the identity";
+    EXPECT_EQ(other->mPosition.wa.y, 0.0f) << "another object is not moved for the token";
+
+    Hybrid* again = CreateDefault("HybridRender", "Token1Model");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(objects.GetMatrix(handle).wa.y, 0.0f) << "not linked yet";
+    gHybridManager.LinkDeferredHybrids();
+    objects.SetMatrix(handle, at);
+    EXPECT_EQ(again->mPosition.wa.y, 2.0f);
+    EXPECT_EQ(other->mPosition.wa.y, 0.0f);
+    StopHybrids();
 }
 
 } // namespace

@@ -428,6 +428,27 @@ TEST_F(ScriptManagerTest, AScriptWhoseElementsWouldPassTheBoundIsInvalid)
     EXPECT_EQ(ScriptKilnish::GetElementsHeld(), 0u) << "the elements go with their scripts";
 }
 
+// A script that does not read whole is said in one line naming it and its
+// asset, and stays loaded; the whole scripts before it say nothing.
+TEST_F(ScriptManagerTest, ADamagedScriptIsSaidInOneLineNamingItAndItsAsset)
+{
+    std::vector<u8> bytes;
+    std::string error;
+    ASSERT_TRUE(AssembleScript(Recorder("Whole", "EVERYF INT#9", 1) + Recorder("Cut", "EVERYF INT#9", 2),
+                               bytes, &error))
+        << error;
+    // The last parameter's length now reaches past the asset's end.
+    bytes.pop_back();
+    testing::internal::CaptureStderr();
+    m_Scripts->LoadScripts(bytes.data(), static_cast<u32>(bytes.size()), "Board.KilnishScript");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "scripts: script \"Cut\" of \"Board.KilnishScript\" is damaged; it runs as far as it was "
+                    "read\n");
+    ASSERT_NE(m_Scripts->GetScript(1), nullptr);
+    EXPECT_FALSE(m_Scripts->GetScript(1)->m_Valid);
+    EXPECT_TRUE(m_Scripts->GetScript(0)->m_Valid);
+}
+
 // Places emptied by instances that went are not kept: after many entities
 // came and went, the manager walks its live scripts only, while an old
 // instance's id still names nothing and each new instance gets a new id.

@@ -183,10 +183,27 @@ TEST_F(TextureManager, PlaceholdersUntilLoadAndAfterAFailedOne)
     EXPECT_EQ(Texel(*t, 3, 3), 0x01020304u);
     EXPECT_TRUE(t->OnUnLoad(nullptr, 0, nullptr));
     EXPECT_EQ(t->Texels(), EngineTextureManager::mNullTexture);
-    // Too small to be a file.
+    // Too small to be a file. Each refused disc file is said in one line
+    // naming it.
     ConsoleBytes tiny(std::vector<u8>(18, 0));
-    EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), nullptr));
+    cPloskFileIdentifier file;
+    file.SetFileName("card_back", "TGA");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), &file));
+    const std::string line =
+        "textures: \"card_back\" is damaged or of a size that cannot be used; it shows the bad placeholder\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
     EXPECT_EQ(t->Texels(), EngineTextureManager::mBadTexture);
+    // Another texture of that name taking the same file adds no line; the
+    // file unloaded and loaded again is said again.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), &file));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(t->OnUnLoad(tiny.data(), tiny.size(), &file));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), &file));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+    EXPECT_TRUE(t->OnUnLoad(tiny.data(), tiny.size(), &file));
 }
 
 TEST_F(TextureManager, APureRedTargaSamplesRed)

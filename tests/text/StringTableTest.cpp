@@ -163,13 +163,18 @@ TEST_F(StringTables, TheSameDataIsNotRegisteredTwice)
 TEST_F(StringTables, TheHandlerChecksAgainstTheSizeItIsGiven)
 {
     const std::vector<u8> bytes = StringTableFixture::Write({{"T_Go", u"Go"}});
-    // One byte short of the asset cuts the last string's terminator.
+    // One byte short of the asset cuts the last string's terminator. A
+    // damaged table is said outside any trace, one line each.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(Load(bytes, "Short", static_cast<u32>(bytes.size() - 1)));
     EXPECT_FALSE(Load(bytes, "Empty", 0));
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "text: string table \"Short\" is damaged (the LOCALE table does not fit the asset); it is not "
+        "loaded\n"
+        "text: string table \"Empty\" is damaged (the asset is shorter than its index); it is not loaded\n");
     EXPECT_EQ(Database().GetTableCount(), 0u);
-    ASSERT_EQ(m_Trace.size(), 2u);
-    EXPECT_EQ(m_Trace[0], "string table Short not loaded: the LOCALE table does not fit the asset");
-    EXPECT_EQ(m_Trace[1], "string table Empty not loaded: the asset is shorter than its index");
+    EXPECT_TRUE(m_Trace.empty());
 }
 
 struct BrokenTable

@@ -1,5 +1,6 @@
 #include "platform/sound/detail/SoundOutput.h"
 
+#include <cerrno>
 #include <cstring>
 
 #if TENURA_HAVE_SDL
@@ -135,7 +136,15 @@ bool WavDump::Open(const char* path)
     m_Frames = 0;
     if (m_pFile == nullptr)
         return false;
+    // A file that takes no header (a full disc) is no dump either.
     WriteHeader();
+    if (std::fflush(m_pFile) != 0 || std::ferror(m_pFile) != 0)
+    {
+        const int error = errno;
+        Close();
+        errno = error;
+        return false;
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -627,6 +628,22 @@ TEST_F(SoundEngine, AFailingDeviceLeavesTheNullOutput)
     EXPECT_FALSE(SNDTestGetStats().mixing);
     Steps(1);
     EXPECT_EQ(SNDTestGetStats().mixedFrames, 1920u);
+}
+
+// A dump file that takes no header (a full disc) is said, and nothing mixes
+// for it.
+TEST_F(SoundEngine, ADumpThatCannotBeWrittenIsSaidAndNotMixedFor)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this host";
+    setenv("TENURA_AUDIO_DUMP", "/dev/full", 1);
+    testing::internal::CaptureStderr();
+    Start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("TENURA_AUDIO_DUMP");
+    EXPECT_NE(said.find("sound: TENURA_AUDIO_DUMP=/dev/full cannot be written: no dump\n"), std::string::npos)
+        << said;
+    EXPECT_FALSE(SNDTestGetStats().mixing);
 }
 
 } // namespace

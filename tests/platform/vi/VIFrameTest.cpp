@@ -93,6 +93,19 @@ protected:
         GXCopyDisp(mXfb, true); // ...then the one just set
         GXDrawDone();
     }
+    // What the stand-in says on standard error over three presented frames.
+    std::string PresentThreeFramesSaying()
+    {
+        testing::internal::CaptureStderr();
+        for (u32 i = 0; i < 3; ++i)
+        {
+            Fill(0x0000FFFF);
+            VISetNextFrameBuffer(mXfb);
+            VIFlush();
+            Retrace();
+        }
+        return testing::internal::GetCapturedStderr();
+    }
     u8* mXfb = nullptr;
 };
 
@@ -341,15 +354,7 @@ TEST_F(VIFrames, OutputPathsOfAnyLengthAndOneLineForWhatCannotBeWritten)
         setenv("TENURA_DUMP", row.dump.c_str(), 1);
         row.frames.empty() ? unsetenv("TENURA_DUMP_FRAMES")
                            : setenv("TENURA_DUMP_FRAMES", row.frames.c_str(), 1);
-        testing::internal::CaptureStderr();
-        for (u32 i = 0; i < 3; ++i)
-        {
-            Fill(0x0000FFFF);
-            VISetNextFrameBuffer(mXfb);
-            VIFlush();
-            Retrace();
-        }
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = PresentThreeFramesSaying();
         u32 lines = 0;
         std::ifstream in(row.hash);
         for (std::string line; std::getline(in, line);)
@@ -372,6 +377,27 @@ TEST_F(VIFrames, OutputPathsOfAnyLengthAndOneLineForWhatCannotBeWritten)
     }
     unsetenv("TENURA_HASH");
     fs::remove_all(fs::path(::testing::TempDir()) / std::string(200, 'a'));
+}
+
+// A hash file that takes no line (a full disc) is said once, and no further
+// line is tried.
+TEST_F(VIFrames, AHashFileOnAFullDiscIsSaidOnce)
+{
+    namespace fs = std::filesystem;
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this host";
+    // A name of its own each run: the stand-in says each refused name once a process.
+    static u32 s_Run = 0;
+    const fs::path full = fs::path(::testing::TempDir()) / ("full-hashes-" + std::to_string(s_Run++));
+    fs::remove(full);
+    fs::create_symlink("/dev/full", full);
+    setenv("TENURA_HASH", full.c_str(), 1);
+    const std::string said = PresentThreeFramesSaying();
+    fs::remove(full);
+    const std::string line = "TENURA_HASH=" + full.string() + ": the file cannot be written (";
+    const std::size_t at = said.find(line);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said once: " << said;
 }
 
 TEST_F(VIFrames, RetraceCallbacksRunPreThenPostAndWaitForTheInterruptLock)

@@ -218,6 +218,11 @@ TEST_F(WPADRecording, WritesWhatTheRemotesTookAndReplaysToTheSameRecords)
     WPADHostRecordTo(nullptr);
     EXPECT_EQ(Slurp(second), recorded);
     EXPECT_FALSE(WPADHostRecordTo((dir / "missing" / "x.txt").c_str()));
+    // A file that takes no line (a full disc) records nothing either.
+    if (std::filesystem::exists("/dev/full"))
+    {
+        EXPECT_FALSE(WPADHostRecordTo("/dev/full"));
+    }
     std::filesystem::remove_all(dir);
 }
 

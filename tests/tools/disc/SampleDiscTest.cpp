@@ -642,6 +642,31 @@ TEST(SampleDiscProgram, ATruncatedBundleAndAMissingFileCostThoseFilesWithOneLine
             });
 }
 
+// A damaged string table among the board chapter's assets costs that table
+// with one line naming it, outside any trace; the board and its texts load.
+TEST(SampleDiscProgram, ADamagedStringTableCostsItsTableWithOneLine)
+{
+    MkDisc::Source source;
+    std::vector<MkDisc::DiscFile> files;
+    std::string error;
+    const fs::path disc = ProgramRuns::TempFolder("sample", "string-table");
+    ASSERT_TRUE(MkDisc::ReadSource(TENURA_SAMPLE_SOURCE, source, error)) << error;
+    // Three bytes: cut inside the table's size word.
+    source.m_Extras.push_back(
+        {MkDisc::kBoardChapterFile, {"HAL", 16, {{"TenuraBL\\Broken.HAL", "HAL", {0, 0, 1}, false}}}});
+    ASSERT_TRUE(MkDisc::BuildDisc(source, files, error) && MkDisc::WriteDisc(files, disc, error)) << error;
+    InChild(disc,
+            [](const Reached& r)
+            {
+                return r.state == kInControl && r.chapter == "TenuraBL" && r.squares == 40 &&
+                       r.firstSquareName == "Tannery Yard" &&
+                       CountOf(r.output,
+                               "text: string table \"TenuraBL\\Broken.HAL\" is damaged (the asset is "
+                               "shorter than its index); it is not loaded\n") == 1 &&
+                       LinesAfterTheFirst(r.output) == 1;
+            });
+}
+
 } // namespace
 
 // A move's end waits for the token: the rules hold the mover's turn in the
