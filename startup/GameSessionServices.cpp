@@ -58,14 +58,20 @@ void BroadcastDecisionTimerMessage(u32 message, const Entities::DecisionTimerDat
         Entities::BroadcastHideDecisionTimer(data.m_TransactionType, data.m_PlayerId);
 }
 
+// The string tables' text of a text id (the id itself where none holds it).
+const char16_t* DisplayText(const char* id)
+{
+    return StringManager::Manager::GetMe()->GetString(id);
+}
+
 } // namespace
 
 void InstallGamePresenters()
 {
     Tenz::cTQCPlayerClient::SetDecisionTimerListener(&BroadcastDecisionTimerMessage);
     Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton());
-    Tenz::gTQGameSceneMessageBox.SetTextLookup([](const char* id)
-                                               { return StringManager::Manager::GetMe()->GetString(id); });
+    Tenz::gTQGameSceneMessageBox.SetTextLookup(&DisplayText);
+    Tenz::cTQGameState::SetTextLookup(&DisplayText);
     Tenz::cTQCSimulator::SetTurnSummary(&Tenz::TurnSummary::Instance());
 }
 

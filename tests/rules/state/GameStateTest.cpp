@@ -20,6 +20,31 @@ std::u16string Name(const cTQTile* tile)
     return tile ? std::u16string(tile->GetName()) : u"";
 }
 
+// A board names its squares from the string tables when a lookup is
+// installed: a text that is too long is cut, an id no table holds keeps the id.
+TEST(GameStateLoadTest, NamesTheSquaresFromTheTextTables)
+{
+    struct Uninstall
+    {
+        ~Uninstall() { Tenz::cTQGameState::SetTextLookup(nullptr); }
+    } uninstall;
+    Tenz::cTQGameState::SetTextLookup(
+        [](const char* id) -> const char16_t*
+        {
+            static const std::u16string kLong(80, u'w');
+            if (std::strcmp(id, "T_Tile01") == 0)
+                return u"Old Road";
+            if (std::strcmp(id, "T_Tile03") == 0)
+                return kLong.c_str();
+            return nullptr;
+        });
+    Game g;
+    ASSERT_TRUE(g.loaded);
+    EXPECT_EQ(Name(g.state.GetTile(1)), u"Old Road");
+    EXPECT_EQ(Name(g.state.GetTile(3)), std::u16string(63, u'w'));
+    EXPECT_EQ(Name(g.state.GetTile(39)), u"T_Tile39");
+}
+
 TEST(GameStateLoadTest, BuildsTheClassicBoard)
 {
     Game g;
