@@ -1,6 +1,7 @@
 #include "startup/GameSessionServices.h"
 
 #include <cstring>
+#include <span>
 
 #include "entities/KilnorMessage.h"
 #include "game/GotoJainAnim.h"
@@ -18,6 +19,7 @@
 #include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/Simulator.h"
+#include "rules/clients/HudPopups.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
 #include "rules/state/TQBoardSaveData.h"
@@ -69,6 +71,19 @@ const char16_t* DisplayText(const char* id)
     return StringManager::Manager::GetMe()->GetString(id);
 }
 
+// A client's or the turn summary's popup on the heads-up display, while one is
+// placed: its text filled in, at most 127 units; a text that does not fill
+// shows nothing.
+void ShowHudPopup(const char* textId, std::span<const Tenz::Locale::Param> params, u32 seconds)
+{
+    Entities::ModuleHud* hud = Entities::ModuleHud::GetModule();
+    if (hud == nullptr)
+        return;
+    char16_t text[Tenz::TurnSummary::kMaxTextLength] = {};
+    if (Tenz::Locale::Format(text, Tenz::TurnSummary::kMaxTextLength, DisplayText(textId), params))
+        hud->ShowMessagePopup(text, seconds);
+}
+
 // A saved game's avatar fields: the launcher's token choice and the avatar
 // library's creation ids.
 class SaveAvatars final : public Tenz::iTQSaveAvatars
@@ -113,6 +128,7 @@ void InstallGamePresenters()
     Tenz::cTQGameState::SetTextLookup(&DisplayText);
     Tenz::cTQCSimulator::SetTurnSummary(&Tenz::TurnSummary::Instance());
     Tenz::cTQBoardSaveData::SetAvatars(&s_SaveAvatars);
+    Tenz::HudPopups::Install(&ShowHudPopup);
 }
 
 void PlaceGameBoard(const Tenz::iTQBoardData* levelBoard)

@@ -19,7 +19,8 @@ class iTQBoardData;
 namespace QXS::StartUp
 {
 
-// The clients' presenter, the turn summary, the text lookup of the message box
+// The clients' presenter and their popups on the heads-up display, the turn
+// summary, the text lookup of the message box
 // and of the squares' names (the string manager) and the saved games' avatar
 // fields (the game launcher and the avatar library), for the whole program.
 void InstallGamePresenters();
