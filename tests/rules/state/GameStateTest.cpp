@@ -518,7 +518,7 @@ TEST(SaveGame, ThePlayersAvatarFieldsComeFromTheirTokens)
         s32 GetTokenPersonaIndex(s32 token) const override { return token == 102 ? -1 : token - 100; }
         bool GetCreateId(s32 index, u8 (&id)[Tenz::cTQBoardSaveData::kCreateIdLength]) const override
         {
-            if (index != 1)
+            if (index != 1 && index != 4)
                 return false;
             for (u32 i = 0; i < Tenz::cTQBoardSaveData::kCreateIdLength; ++i)
                 id[i] = static_cast<u8>(0xA0 + i);
@@ -542,7 +542,7 @@ TEST(SaveGame, ThePlayersAvatarFieldsComeFromTheirTokens)
         {101, 1, 1, 0xA0}, // an avatar with its id
         {102, 1, -1, 0},   // an avatar whose index is not known
         {103, 1, 3, 0},    // an index the library has no id for
-        {104, 0, 4, 0},    // no avatar: no id, whatever the index
+        {104, 0, 4, 0},    // no avatar: no id, though the library has one
     };
     for (s32 seat = 0; seat < 4; ++seat)
         game.Player(seat).m_TokenID = cases[seat].token;
