@@ -1,5 +1,8 @@
 #include "startup/GameSessionServices.h"
 
+#include <cstring>
+#include <span>
+
 #include "entities/KilnorMessage.h"
 #include "game/GotoJainAnim.h"
 #include "game/TQBoardFixture.h"
@@ -8,14 +11,18 @@
 #include "game/TQGameSceneBoard.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/Tenura.h"
+#include "game/world/ManagerAvatarRendererConsole.h"
 #include "game/world/ManagerHQTowers.h"
 #include "game/world/ManagerMrTenzCameo.h"
 #include "game/world/ManagerSequenceSkipper.h"
 #include "game/world/ManagerTenuraAccount.h"
+#include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/ManagerTenuraKyv.h"
 #include "rules/Simulator.h"
+#include "rules/clients/HudPopups.h"
 #include "rules/clients/TQCPlayerClient.h"
 #include "rules/clients/TurnSummary.h"
+#include "rules/state/TQBoardSaveData.h"
 #include "rules/state/TQCGameState.h"
 #include "text/StringManager.h"
 #include "ui/ModuleAuction.h"
@@ -58,15 +65,70 @@ void BroadcastDecisionTimerMessage(u32 message, const Entities::DecisionTimerDat
         Entities::BroadcastHideDecisionTimer(data.m_TransactionType, data.m_PlayerId);
 }
 
+// The string tables' text of a text id (the id itself where none holds it).
+const char16_t* DisplayText(const char* id)
+{
+    return StringManager::Manager::GetMe()->GetString(id);
+}
+
+// A client's or the turn summary's popup on the heads-up display, while one is
+// placed: its text filled in, at most 127 units; a text that does not fill
+// shows nothing.
+void ShowHudPopup(const char* textId, std::span<const Tenz::Locale::Param> params, u32 seconds)
+{
+    Entities::ModuleHud* hud = Entities::ModuleHud::GetModule();
+    if (hud == nullptr)
+        return;
+    char16_t text[Tenz::TurnSummary::kMaxTextLength] = {};
+    if (Tenz::Locale::Format(text, Tenz::TurnSummary::kMaxTextLength, DisplayText(textId), params))
+        hud->ShowMessagePopup(text, seconds);
+}
+
+// A saved game's avatar fields: the launcher's token choice and the avatar
+// library's creation ids.
+class SaveAvatars final : public Tenz::iTQSaveAvatars
+{
+public:
+    bool IsTokenAvatar(s32 tokenId) const override
+    {
+        const Entities::ManagerTenuraGameLauncher* launcher =
+            Entities::ManagerTenuraGameLauncher::GetSingleton();
+        return launcher != nullptr && launcher->IsTokenAvatar(static_cast<u32>(tokenId));
+    }
+    s32 GetTokenPersonaIndex(s32 tokenId) const override
+    {
+        const Entities::ManagerTenuraGameLauncher* launcher =
+            Entities::ManagerTenuraGameLauncher::GetSingleton();
+        return launcher != nullptr
+                   ? static_cast<s32>(launcher->GetTokenPersonaDBId(static_cast<u32>(tokenId)))
+                   : -1;
+    }
+    bool GetCreateId(s32 index, u8 (&id)[Tenz::cTQBoardSaveData::kCreateIdLength]) const override
+    {
+        static_assert(sizeof(PFLCreateID::data) == Tenz::cTQBoardSaveData::kCreateIdLength);
+        ManagerAvatarRendererConsole* avatars = ManagerAvatarRendererConsole::GetSingleton();
+        PFLCreateID created;
+        if (avatars == nullptr || index < 0 ||
+            !avatars->GetCreateIDFromDatabaseIndex(static_cast<u32>(index), &created))
+            return false;
+        std::memcpy(id, created.data, sizeof id);
+        return true;
+    }
+};
+
+SaveAvatars s_SaveAvatars;
+
 } // namespace
 
 void InstallGamePresenters()
 {
     Tenz::cTQCPlayerClient::SetDecisionTimerListener(&BroadcastDecisionTimerMessage);
     Tenz::iTQPresenterClients::Install(Tenz::cTQClientsPresenter::GetSingleton());
-    Tenz::gTQGameSceneMessageBox.SetTextLookup([](const char* id)
-                                               { return StringManager::Manager::GetMe()->GetString(id); });
+    Tenz::gTQGameSceneMessageBox.SetTextLookup(&DisplayText);
+    Tenz::cTQGameState::SetTextLookup(&DisplayText);
     Tenz::cTQCSimulator::SetTurnSummary(&Tenz::TurnSummary::Instance());
+    Tenz::cTQBoardSaveData::SetAvatars(&s_SaveAvatars);
+    Tenz::HudPopups::Install(&ShowHudPopup);
 }
 
 void PlaceGameBoard(const Tenz::iTQBoardData* levelBoard)

@@ -19,8 +19,10 @@ class iTQBoardData;
 namespace QXS::StartUp
 {
 
-// The clients' presenter, the turn summary and the message box's text lookup
-// (the string manager), for the whole program.
+// The clients' presenter and their popups on the heads-up display, the turn
+// summary, the text lookup of the message box
+// and of the squares' names (the string manager) and the saved games' avatar
+// fields (the game launcher and the avatar library), for the whole program.
 void InstallGamePresenters();
 
 // The screens' side of the board world's modules (BoardScreens.h).

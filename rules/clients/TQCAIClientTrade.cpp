@@ -15,6 +15,7 @@
 
 #include "foundation/core/SceneLog.h"
 #include "rules/TransactionHelper.h"
+#include "rules/clients/HudPopups.h"
 #include "rules/clients/PresenterClients.h"
 #include "rules/clients/TQCAIClient.h"
 #include "rules/clients/TQCAITradeWorth.h"
@@ -531,7 +532,6 @@ s32 cTQCAIClient::GetTradeOfferInput()
         m_WaitingOnTimer = true;
         if (toMe && m_pGameState)
         {
-            // The heads-up display comes with the game UI; the popup is logged.
             const cTQPlayerState* proposer =
                 m_pGameState->GetPlayer(static_cast<s32>(std::min<u32>(offer.FromPlayerID, 0x7fffffffu)));
             const u32 lists =
@@ -548,13 +548,20 @@ s32 cTQCAIClient::GetTradeOfferInput()
             const s64 cards = offer.NumGOJ < 0 ? -static_cast<s64>(offer.NumGOJ) : offer.NumGOJ;
             value += cards * (rules ? rules->mBailAmount : 0);
             value += offer.Money < 0 ? -static_cast<s64>(offer.Money) : offer.Money;
+            const char* text =
+                properties > 0 ? "T_TradeContemplatedNoWorth" : "T_TradeContemplatedNoProperty";
+            const s32 shown = static_cast<s32>(std::min<s64>(value, 0x7fffffff));
+            HudPopups::Show(text,
+                            {Locale::StringParam(m_pPlayer->GetName()),
+                             Locale::StringParam(proposer ? proposer->GetName() : nullptr),
+                             Locale::IntParam(properties), Locale::MoneyParam(shown)},
+                            static_cast<u32>(kContemplatePopupSeconds));
             char me[64];
             char from[64];
             NarrowName(m_pPlayer->GetName(), me);
             NarrowName(proposer ? proposer->GetName() : nullptr, from);
-            SceneLog::Write("hud message-popup %s [%s,%s,%d,%lld] %.0fs",
-                            properties > 0 ? "T_TradeContemplatedNoWorth" : "T_TradeContemplatedNoProperty",
-                            me, from, static_cast<int>(properties), static_cast<long long>(value),
+            SceneLog::Write("hud message-popup %s [%s,%s,%d,%lld] %.0fs", text, me, from,
+                            static_cast<int>(properties), static_cast<long long>(value),
                             static_cast<double>(kContemplatePopupSeconds));
         }
         return -1;

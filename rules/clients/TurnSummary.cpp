@@ -4,6 +4,7 @@
 
 #include "foundation/core/SceneLog.h"
 #include "rules/Simulator.h"
+#include "rules/clients/HudPopups.h"
 #include "rules/state/TQPlayerState.h"
 
 namespace Tenz
@@ -125,7 +126,9 @@ const char* TurnSummary::ShowSummary(const cTQPlayerState* player, s32* outNumbe
         text = "T_MortgagedProperty";
     if (text != nullptr)
     {
-        // The heads-up display comes with the game UI; the popup is logged.
+        HudPopups::Show(text,
+                        {Locale::StringParam(mPlayer->GetName()), Locale::IntParam(static_cast<s32>(number))},
+                        static_cast<u32>(kPopupSeconds));
         SceneLog::Write("hud message-popup %s [T_Player%d,%u] %.0fs", text,
                         static_cast<int>(mPlayer->m_PlayerID + 1), static_cast<unsigned>(number),
                         static_cast<double>(kPopupSeconds));

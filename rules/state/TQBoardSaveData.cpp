@@ -17,7 +17,8 @@ namespace Tenz
 namespace
 {
 
-void StorePlayer(cTQBoardSaveData::cPlayerInfo& info, const cTQPlayerState& player)
+void StorePlayer(cTQBoardSaveData::cPlayerInfo& info, const cTQPlayerState& player,
+                 const iTQSaveAvatars* avatars)
 {
     info.m_Money = player.GetMoney();
     info.m_BoardStatus = static_cast<s32>(player.m_CurrentPlayerStatus);
@@ -41,11 +42,14 @@ void StorePlayer(cTQBoardSaveData::cPlayerInfo& info, const cTQPlayerState& play
     info.m_MetricNumTimesInJail = player.m_MetricsNumberTimesInJail[0];
     info.m_MetricAmountPaidInTaxes = player.m_MetricsAmountPaidInTaxes[0];
     info.m_MetricAmountPaidInRent = player.m_MetricsAmountPaidInRent;
-    // The console avatars come with the game launcher: no token is an avatar.
-    info.m_PlayerWasAvatar = 0;
-    info.m_PersonaID = -1;
+    const s32 token = player.GetTokenID();
+    const bool avatar = avatars != nullptr && avatars->IsTokenAvatar(token);
+    info.m_PlayerWasAvatar = avatar ? 1 : 0;
+    info.m_PersonaID = avatars != nullptr ? avatars->GetTokenPersonaIndex(token) : -1;
     for (u8& b : info.m_PersonaCreateID)
         b = 0;
+    if (avatar && info.m_PersonaID != -1)
+        (void)avatars->GetCreateId(info.m_PersonaID, info.m_PersonaCreateID);
     const char* name = player.GetPlayerPersonalityName();
     u32 n = 0;
     for (; name && name[n] != '\0' && n + 1 < cTQBoardSaveData::kPersonalityNameLength; ++n)
@@ -74,7 +78,7 @@ void cTQBoardSaveData::Create(const cTQPlayerState* players, s16 currentPlayer, 
     for (u32 i = 0; i < kNumPlayers; ++i)
     {
         if (players)
-            StorePlayer(m_pPlayers[i], players[i]);
+            StorePlayer(m_pPlayers[i], players[i], s_pAvatars);
         else
             m_pPlayers[i] = cPlayerInfo{};
     }

@@ -32,6 +32,8 @@ namespace Tenz
 class cTQCCardDeck;
 class cTQPlayerState;
 
+class iTQSaveAvatars;
+
 struct cTQBoardSaveData
 {
     static constexpr u32 kNumPlayers = 4;
@@ -134,12 +136,14 @@ struct cTQBoardSaveData
     // Fills the turn, the four players of the array and the properties, met in
     // board order among the first numTiles squares (the banker owns none). The
     // game time and the free-parking cash are the caller's: the record does not
-    // reach the game shell.
+    // reach the game shell. A player's avatar fields come from the installed
+    // avatars (none: no token is an avatar and no index is known).
     void Create(const cTQPlayerState* players, s16 currentPlayer, const cTQPlayerState* banker,
                 cTQTile* const* tiles, u16 numTiles, s32 turn, u32 gameStarted);
     // Each deck's shuffle seed, head and get-out-of-jail flag; a missing deck
     // is stored as never shuffled.
     void CreateCards(const cTQCCardDeck* first, const cTQCCardDeck* second);
+    static void SetAvatars(const iTQSaveAvatars* avatars) { s_pAvatars = avatars; }
 
     // Turn values of a new classic game: no turn, each player with 1500 and
     // nothing else, no property owned, decks never shuffled, the classic rules.
@@ -206,6 +210,24 @@ struct cTQBoardSaveData
     // charges.
     // Null when every value is one.
     [[nodiscard]] const char* FindInvalidField(u32* offset) const;
+
+private:
+    static inline const iTQSaveAvatars* s_pAvatars = nullptr;
+};
+
+// What a saved game records of the console avatars the players' tokens are
+// played as, as the game's token choice and the avatar library answer it.
+class iTQSaveAvatars
+{
+public:
+    virtual ~iTQSaveAvatars() = default;
+    // Whether the token (its entity id) is played as a console avatar.
+    [[nodiscard]] virtual bool IsTokenAvatar(s32 tokenId) const = 0;
+    // The token's index in the console's avatar database.
+    [[nodiscard]] virtual s32 GetTokenPersonaIndex(s32 tokenId) const = 0;
+    // The creation id of the avatar at that index; false, writing nothing, when
+    // there is none.
+    virtual bool GetCreateId(s32 index, u8 (&id)[cTQBoardSaveData::kCreateIdLength]) const = 0;
 };
 
 } // namespace Tenz

@@ -111,9 +111,15 @@ bool PersonalityFits(const sTQPersonalityData& p)
     return p.m_PersonalityName != nullptr;
 }
 
-// Until the string tables are there, a square's name is its text id.
-void SetNameFromTextId(cTQTile& tile, const char* textId)
+// A square's name: its text in the string tables, else its text id.
+void SetNameFromTextId(cTQTile& tile, const char* textId, cTQGameState::TextLookup lookup)
 {
+    if (lookup != nullptr && textId != nullptr)
+        if (const char16_t* text = lookup(textId))
+        {
+            tile.SetName(text);
+            return;
+        }
     char16_t name[cTQTile::kNameLength] = {};
     for (u32 i = 0; textId && textId[i] != '\0' && i + 1 < cTQTile::kNameLength; ++i)
         name[i] = static_cast<unsigned char>(textId[i]);
@@ -344,7 +350,7 @@ bool cTQGameState::Load(const iTQBoardData& world)
         tile->m_pSceneTile = module;
         tile->m_TileID = i;
         tile->m_OccupiedPlayer = -1;
-        SetNameFromTextId(*tile, t.m_TQTileDisplayName);
+        SetNameFromTextId(*tile, t.m_TQTileDisplayName, s_pTextLookup);
         if (t.m_TQTileType == TQTileTypes::PROPERTY)
         {
             cTQPropertyTile& p = m_PropertyTiles[slot];

@@ -192,11 +192,19 @@ public:
     // Adjusts every seat's online rank for the finished game, once per game.
     void AdjustPlayersOnlineRank();
 
+    // The display text of a text id (the string tables), or null for an id no
+    // table holds. Squares are named through it when a board loads; without
+    // one, or for an id it does not know, a square's name is its text id.
+    using TextLookup = const char16_t* (*)(const char* textId);
+    static void SetTextLookup(TextLookup lookup) { s_pTextLookup = lookup; }
+
     // The game around the state (none: no clients, no scripts).
     void SetHost(iTQGameHost* host) { m_pHost = host; }
     [[nodiscard]] iTQGameHost* GetHost() const { return m_pHost; }
 
 protected:
+    static inline TextLookup s_pTextLookup = nullptr;
+
     cTQPlayerState m_Banker;
     const iTQBoardData* m_pWorldData = nullptr;
     iTQGameHost* m_pHost = nullptr;

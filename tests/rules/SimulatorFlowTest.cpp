@@ -561,6 +561,16 @@ TEST_F(FlowTable, TheBonusDieMarksFollowTheRollTheHostsMoveAndTheEndOfTheTurn)
     P(1).SetMoney(0);
     sim.PlayerBankrupt(1, true);
     EXPECT_EQ(bonusDie.marks, (std::vector<std::string>{"hide-all 0", "hide-all 1"}));
+
+    // Without a board scene the marks still go.
+    Tenz::sTQPresenter presenter = sim.GetPresenter();
+    presenter.m_pScene = nullptr;
+    sim.SetPresenter(presenter);
+    bonusDie.marks.clear();
+    sim.PlayerEndTurn(0);
+    P(2).SetMoney(0);
+    sim.PlayerBankrupt(2, true);
+    EXPECT_EQ(bonusDie.marks, (std::vector<std::string>{"hide-all 0", "hide-all 2"}));
 }
 
 TEST_F(FlowTable, TheThirdDoubleGoesToJailWithoutMoving)

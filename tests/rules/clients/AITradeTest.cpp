@@ -17,6 +17,7 @@
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQPropertyTile.h"
 #include "tests/rules/clients/ClientTestSupport.h"
+#include "tests/rules/clients/HudPopupsRecorder.h"
 
 using namespace ClientTest;
 using namespace Tenz;
@@ -146,6 +147,36 @@ protected:
     cTQCSimulator simulator;
     SceneRecorder log;
 };
+
+// An offer to the computer shows, for three seconds, who contemplates whose
+// offer, how many properties it holds and what it is worth: 50 and a card
+// with no property, then the last square's property as well.
+TEST_F(AITrade, AnOfferToTheComputerShowsItsContemplationOnTheDisplay)
+{
+    ClientTest::HudPopupsRecorder display;
+    const s32 bail = game.state.GetRuleSet()->mBailAmount;
+    (void)Offer(0, 0, -50, -1);
+    game.Give(kOther, 39);
+    (void)Offer(Bit(39), 0, -50, -1);
+    const auto money = [](s64 value)
+    {
+        char16_t text[64] = {};
+        EXPECT_TRUE(Locale::Format(text, 64, u"%1", {Locale::MoneyParam(static_cast<s32>(value))}));
+        std::string out;
+        for (const char16_t* c = text; *c != 0; ++c)
+            out += static_cast<char>(*c);
+        return out;
+    };
+    std::string me;
+    for (const char16_t* c = Me().GetName(); *c != 0; ++c)
+        me += static_cast<char>(*c);
+    const s64 property =
+        cTQCAITradeWorth::TradeValue(game.OnSquare(39), cTQCAITradeWorth::MortgageRate(&game.state));
+    EXPECT_EQ(display.popups,
+              (std::vector<std::string>{
+                  "T_TradeContemplatedNoProperty " + me + "|Anna|0|" + money(50 + bail) + " 3s",
+                  "T_TradeContemplatedNoWorth " + me + "|Anna|1|" + money(property + 50 + bail) + " 3s"}));
+}
 
 TEST_F(AITrade, AnAcceptedOfferIsAnsweredTheRightWayRound)
 {

@@ -5,6 +5,7 @@
 #include "rules/Simulator.h"
 #include "rules/clients/TurnSummary.h"
 #include "tests/rules/clients/ClientTestSupport.h"
+#include "tests/rules/clients/HudPopupsRecorder.h"
 
 using namespace Tenz;
 
@@ -97,6 +98,26 @@ TEST(TurnSummaryTest, PicksTheFirstMatchingLine)
         EXPECT_EQ(s.mPlayer, nullptr) << c.what;
     }
     EXPECT_EQ(log.Count("T_Player3"), 8);
+}
+
+// The line goes to the display with the player's name and the number, for
+// five seconds; nothing done shows nothing.
+TEST(TurnSummaryTest, TheLineReachesTheDisplayWithTheNameAndTheNumber)
+{
+    StateTest::Game g;
+    ClientTest::HudPopupsRecorder display;
+    TurnSummary& s = TurnSummary::Instance();
+    s.PlayerBeginTurn(&g.Player(2));
+    (void)s.ShowSummary(&g.Player(2));
+    s.PlayerBeginTurn(&g.Player(2));
+    s.PlayerSoldHouse(&g.Player(2), 1);
+    s.PlayerSoldHotel(&g.Player(2), 3);
+    (void)s.ShowSummary(&g.Player(2));
+    s.PlayerBeginTurn(&g.Player(2));
+    s.PlayerMortgagedProperty(&g.Player(2), 5);
+    (void)s.ShowSummary(&g.Player(2));
+    EXPECT_EQ(display.popups,
+              (std::vector<std::string>{"T_SoldBuildings Cleo|2 5s", "T_MortgagedProperty Cleo|0 5s"}));
 }
 
 TEST(TurnSummaryTest, OtherPlayersAndBankruptPlayersShowNothing)

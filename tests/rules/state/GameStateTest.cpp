@@ -20,6 +20,31 @@ std::u16string Name(const cTQTile* tile)
     return tile ? std::u16string(tile->GetName()) : u"";
 }
 
+// A board names its squares from the string tables when a lookup is
+// installed: a text that is too long is cut, an id no table holds keeps the id.
+TEST(GameStateLoadTest, NamesTheSquaresFromTheTextTables)
+{
+    struct Uninstall
+    {
+        ~Uninstall() { Tenz::cTQGameState::SetTextLookup(nullptr); }
+    } uninstall;
+    Tenz::cTQGameState::SetTextLookup(
+        [](const char* id) -> const char16_t*
+        {
+            static const std::u16string kLong(80, u'w');
+            if (std::strcmp(id, "T_Tile01") == 0)
+                return u"Old Road";
+            if (std::strcmp(id, "T_Tile03") == 0)
+                return kLong.c_str();
+            return nullptr;
+        });
+    Game g;
+    ASSERT_TRUE(g.loaded);
+    EXPECT_EQ(Name(g.state.GetTile(1)), u"Old Road");
+    EXPECT_EQ(Name(g.state.GetTile(3)), std::u16string(63, u'w'));
+    EXPECT_EQ(Name(g.state.GetTile(39)), u"T_Tile39");
+}
+
 TEST(GameStateLoadTest, BuildsTheClassicBoard)
 {
     Game g;
@@ -480,6 +505,58 @@ TEST(SaveGame, TheRecordHoldsTheTurnPlayersPropertiesDecksAndPot)
     EXPECT_EQ(record.m_SkellanCardDeck.m_Seed, 77);
     EXPECT_EQ(record.m_SkellanCardDeck.m_Head, 4);
     EXPECT_EQ(record.m_TolvaneChestCardDeck.m_GOOJFCardInUse, 1);
+}
+
+// Each player's avatar fields come from the installed avatars: the flag and
+// index for the player's token, the creation id only for an avatar whose index
+// is known and whose id the library has.
+TEST(SaveGame, ThePlayersAvatarFieldsComeFromTheirTokens)
+{
+    struct Avatars final : Tenz::iTQSaveAvatars
+    {
+        bool IsTokenAvatar(s32 token) const override { return token == 101 || token == 102 || token == 103; }
+        s32 GetTokenPersonaIndex(s32 token) const override { return token == 102 ? -1 : token - 100; }
+        bool GetCreateId(s32 index, u8 (&id)[Tenz::cTQBoardSaveData::kCreateIdLength]) const override
+        {
+            if (index != 1 && index != 4)
+                return false;
+            for (u32 i = 0; i < Tenz::cTQBoardSaveData::kCreateIdLength; ++i)
+                id[i] = static_cast<u8>(0xA0 + i);
+            return true;
+        }
+    } avatars;
+    struct Uninstall
+    {
+        ~Uninstall() { Tenz::cTQBoardSaveData::SetAvatars(nullptr); }
+    } uninstall;
+    Tenz::cTQBoardSaveData::SetAvatars(&avatars);
+
+    StateTest::Game game{0};
+    const struct
+    {
+        s32 token;
+        s16 wasAvatar;
+        s32 personaId;
+        u8 firstIdByte;
+    } cases[] = {
+        {101, 1, 1, 0xA0}, // an avatar with its id
+        {102, 1, -1, 0},   // an avatar whose index is not known
+        {103, 1, 3, 0},    // an index the library has no id for
+        {104, 0, 4, 0},    // no avatar: no id, though the library has one
+    };
+    for (s32 seat = 0; seat < 4; ++seat)
+        game.Player(seat).m_TokenID = cases[seat].token;
+    Tenz::cTQBoardSaveData record;
+    game.state.SaveGame(&record);
+    for (s32 seat = 0; seat < 4; ++seat)
+    {
+        SCOPED_TRACE(cases[seat].token);
+        const Tenz::cTQBoardSaveData::cPlayerInfo& info = record.m_pPlayers[seat];
+        EXPECT_EQ(info.m_PlayerWasAvatar, cases[seat].wasAvatar);
+        EXPECT_EQ(info.m_PersonaID, cases[seat].personaId);
+        EXPECT_EQ(info.m_PersonaCreateID[0], cases[seat].firstIdByte);
+        EXPECT_EQ(info.m_PersonaCreateID[7], cases[seat].firstIdByte != 0 ? 0xA7 : 0);
+    }
 }
 
 } // namespace

@@ -11,8 +11,9 @@
 # none of) are left out, and so are the falls of the scene's waits (whether a
 # token move's end or the waiting action's own lowers a wait follows each
 # one's timing of the token's move). The table has no string tables, so its
-# computers are named by their names' text ids: the program's names (the
-# sample's personalities.txt) are read as those ids. The seed is one
+# computers and squares are named by their names' text ids: the program's
+# names (the sample's personalities.txt and board.txt) are read as those ids.
+# The seed is one
 # whose first TURNS turns hold no auction: in an auction the person's presses
 # are bids, and the program's presses fall at other moments of the game than
 # the table's.
@@ -42,9 +43,15 @@ fail() {
 [[ $table_status == 0 ]] || fail "tenura-sim ended with status $table_status"
 names=$(sed -nE 's/^personality ([A-Za-z0-9_]+) +"([^"]+)".*/s\/\2\/\1_MALE\/g/p' \
   "$(dirname "$0")/../../../data/sample/personalities.txt")
+# A square's name stands between the brackets and commas of a line's parameters.
+squares=$(sed -nE 's/^(square|site|station|utility) .*[[:space:]](T_[A-Za-z0-9_]+) +"([^"]+)".*/\3\t\2/p' \
+  "$(dirname "$0")/../../../data/sample/board.txt" |
+  while IFS=$'\t' read -r name id; do
+    printf 's/([[,])%s([],])/\\1%s\\2/g\n' "$(printf '%s' "$name" | sed 's/[][\.*^$/&()+?{}|]/\\&/g')" "$id"
+  done)
 sed -n 's/^trace game: //p' "$work/program.log" |
   grep -v '^game: \|^board player entity \|^board tile entity \|^saved-game \|^scene wait lowered ' |
-  sed "$names" >"$work/program.game"
+  sed "$names" | sed -E "$squares" >"$work/program.game"
 sed -nE 's/^[0-9]+ scene //p' "$work/table.trace" | grep -v '^scene wait lowered ' >"$work/table.game"
 lines=$(wc -l <"$work/program.game")
 grep -q 'auction-screen open' "$work/table.game" && fail "the table's game holds an auction"

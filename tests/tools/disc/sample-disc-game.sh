@@ -46,7 +46,8 @@ expect eight "set-up of the four seats" 'trace game: board player entity Player4
 expect eight "game in play" 'trace game: game: in play, 4 players'
 expect eight "roll" 'trace game: scene dice-finished player [0-3] faces [1-6] [1-6]'
 if [[ "$require" == all ]]; then
-  expect eight "move" 'T_CurrentPlayerMovingTo \[[^],]+,T_Tile[0-9]+\]'
+  # The square is named from the disc's strings, not by its text id.
+  expect eight "move to a named square" 'T_CurrentPlayerMovingTo \[[^],]+,[^]_,]+\]'
   expect eight "purchase" 'T_PropertyBought'
   expect eight "rent" 'T_PayRent'
 fi
