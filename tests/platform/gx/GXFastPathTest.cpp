@@ -861,8 +861,9 @@ TEST_F(GXFastPaths, TexelsChangedBetweenRunsGiveTheGeneralPixelsOfTheNewTexels)
 // kept, compared before or after texturing, in the dithered 6-bit format,
 // with a blended triangle or one under an alpha compare among them (drawn as
 // they come, between two runs), with the function changed among them, from
-// an odd scissor offset (rows of lanes start a column before a tile), over
-// stored depths some pixels fail against; on one and three threads.
+// an odd scissor offset (rows of lanes start a column before a tile), with a
+// later triangle that passes in some pixels and ties in others, over stored
+// depths some pixels fail against; on one and three threads.
 TEST_F(GXFastPaths, TrianglesTheDepthTestDecidesGiveTheGeneralPixels)
 {
     static u8* s_pImage0 = static_cast<u8*>(GXTestAlloc(64 * 64 * 4));
@@ -875,6 +876,7 @@ TEST_F(GXFastPaths, TrianglesTheDepthTestDecidesGiveTheGeneralPixels)
         GXPixelFmt mFormat = GX_PF_RGB8_Z24;
         bool mBlendAmong = false, mAlphaAmong = false, mOffset = false;
         GXCompare mZFuncAfter = GX_NEVER; // other than never: the function from the fifteenth triangle on
+        bool mTies = false;               // then a triangle, and a larger one over it at its depth
     };
     const Case cases[] = {
         {"less or equal", GX_LEQUAL},
@@ -889,6 +891,12 @@ TEST_F(GXFastPaths, TrianglesTheDepthTestDecidesGiveTheGeneralPixels)
         {"one under an alpha compare among them", GX_LESS, true, true, GX_PF_RGB8_Z24, false, true},
         {"less or equal, then greater or equal", GX_LEQUAL, true, true, GX_PF_RGB8_Z24, false, false, false,
          GX_GEQUAL},
+        {"less, a triangle tying in part of its pixels", GX_LESS, true, true, GX_PF_RGB8_Z24, false, false,
+         false, GX_NEVER, true},
+        {"greater, a triangle tying in part of its pixels", GX_GREATER, true, true, GX_PF_RGB8_Z24, false,
+         false, false, GX_NEVER, true},
+        {"less or equal, a triangle tying in part of its pixels", GX_LEQUAL, true, true, GX_PF_RGB8_Z24,
+         false, false, false, GX_NEVER, true},
     };
     for (u32 threads : {1u, 3u})
     {
@@ -962,6 +970,22 @@ TEST_F(GXFastPaths, TrianglesTheDepthTestDecidesGiveTheGeneralPixels)
                             GXPosition3f32(t[3 * v], t[3 * v + 1], -t[3 * v + 2]);
                             GXColor1u32(0x9060D0A0u ^ (i * 0x2F1B3700u) ^ (v * 0x00406080u));
                             GXTexCoord2f32(t[3 * v] / 50.0f, t[3 * v + 1] / 40.0f);
+                        }
+                        GXEnd();
+                    }
+                    // Nearer than the rest by the function, of one depth:
+                    // the larger passes around the smaller and ties with it
+                    // inside it.
+                    const float ties[2][6] = {{60, 30, 130, 40, 80, 110}, {20, 10, 190, 20, 60, 135}};
+                    const float tieZ = c.mZFunc == GX_GREATER || c.mZFunc == GX_GEQUAL ? -0.95f : -0.05f;
+                    for (u32 i = 0; i < 2 && c.mTies; ++i)
+                    {
+                        GXBegin(GX_TRIANGLES, GX_VTXFMT1, 3);
+                        for (u32 v = 0; v < 3; ++v)
+                        {
+                            GXPosition3f32(ties[i][2 * v], ties[i][2 * v + 1], tieZ);
+                            GXColor1u32(i == 0 ? 0x30C050FFu : 0xD02090FFu);
+                            GXTexCoord2f32(ties[i][2 * v] / 50.0f, ties[i][2 * v + 1] / 40.0f);
                         }
                         GXEnd();
                     }
