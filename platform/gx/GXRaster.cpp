@@ -1308,8 +1308,15 @@ struct Prepared
     StageInfo stage[16];
     bool alphaPass[256]; // the alpha compare by the stages' alpha
     bool alphaAlways;    // every alpha passes
-    bool overwrites;     // a written pixel's stored colour is the new one alone
-    bool dither;         // dithered to the 6-bit format
+    bool overwrites;     // no depth test, and a written pixel's stored colour is the new one alone
+    // A depth test that passes where the depth is the stored one, with depth
+    // writes, every alpha passing and a written pixel's stored colour the new
+    // one alone: the depth test alone decides where the triangle writes, and
+    // of such triangles the last whose depth is the one left at a pixel shows
+    // there. Set only where a pixel costs enough to shade (textures, more
+    // than one stage) that drawing the depths first pays (ShowInTile).
+    bool depthDecides;
+    bool dither; // dithered to the 6-bit format
     // For the lanes' stages (LaneStages): by stage, the channels whose
     // results something reads and what its arguments read (bit 0 texture, 1
     // raster, 2 constant); the registers a stage reads before one writes them;
@@ -1873,8 +1880,12 @@ void Prepare(RunState& run, const Snapshot& s, Prepared& p)
     p.alphaAlways = alpha.always;
     const bool colourUpdate = (p.blend >> 3) & 1, alphaUpdate = (p.blend >> 4) & 1;
     p.dither = ((p.blend >> 2) & 1) && p.pixFmt == GX_PF_RGBA6_Z24;
-    p.overwrites =
-        !p.zOn && (p.blend & 3) == 0 && colourUpdate && (p.pixFmt != GX_PF_RGBA6_Z24 || alphaUpdate);
+    const bool replaces = (p.blend & 3) == 0 && colourUpdate && (p.pixFmt != GX_PF_RGBA6_Z24 || alphaUpdate);
+    p.overwrites = !p.zOn && replaces;
+    const bool passesEqual =
+        p.zFunc == GX_LEQUAL || p.zFunc == GX_GEQUAL || p.zFunc == GX_EQUAL || p.zFunc == GX_ALWAYS;
+    p.depthDecides =
+        p.zOn && p.zUpdate && passesEqual && p.alphaAlways && replaces && p.anyMap && p.stages > 1;
     LaneStages(p);
 }
 
@@ -2972,8 +2983,104 @@ struct LaneCombiner
     }
 };
 
+// A triangle's pixels in a tile: the tile's frame-buffer rectangle, and the
+// triangle's rectangle there in screen coordinates, clipped by the scissor,
+// with its edges from that rectangle's first pixel.
+struct TileCover
+{
+    s32 ex0, ey0, ex1, ey1;
+    s32 x0, y0, x1, y1, w, h;
+    s32 qx0, qy0; // the first 2 x 2 quad's
+    u32 first;    // x0 - qx0
+    bool full;    // every pixel of the rectangle covered
+    u64 fullRow;
+    Edges edges;
+
+    // False when no pixel of the triangle lies in the tile.
+    bool Setup(const Prepared& p, const Triangle& tri, u32 tileX, u32 tileY)
+    {
+        ex0 = static_cast<s32>(tileX * kTile);
+        ey0 = static_cast<s32>(tileY * kTile);
+        ex1 = std::min(ex0 + s32(kTile) - 1, s32(kEfbW) - 1);
+        ey1 = std::min(ey0 + s32(kTile) - 1, s32(kEfbH) - 1);
+        x0 = std::max(ex0 + p.offX, std::max(tri.minX, p.scissor[0]));
+        y0 = std::max(ey0 + p.offY, std::max(tri.minY, p.scissor[1]));
+        x1 = std::min(ex1 + p.offX, std::min(tri.maxX, p.scissor[2]));
+        y1 = std::min(ey1 + p.offY, std::min(tri.maxY, p.scissor[3]));
+        if (x0 > x1 || y0 > y1)
+        {
+            return false;
+        }
+        edges.Setup(tri, x0, y0);
+        w = x1 - x0;
+        h = y1 - y0;
+        if (edges.Outside(w, h))
+        {
+            return false;
+        }
+        full = edges.Inside(0, 0) && edges.Inside(w, 0) && edges.Inside(0, h) && edges.Inside(w, h);
+        qx0 = x0 & ~1;
+        qy0 = y0 & ~1;
+        first = u32(x0 - qx0);
+        fullRow = ((u64{1} << (w + 1)) - 1) << first;
+        return true;
+    }
+    // The covered pixels of row py, bit b for column qx0 + b.
+    u64 Row(s32 py) const
+    {
+        if (py < y0 || py > y1)
+        {
+            return 0;
+        }
+        return full ? fullRow : edges.Row(py - y0, w, first);
+    }
+    // Whether a row's eight pixels from column bx lie in the tile.
+    bool InTile(const Prepared& p, s32 bx) const
+    {
+        const s32 column = bx - p.offX - ex0; // of lane 0
+        return column >= 0 && column + s32(kLanes) - 1 <= ex1 - ex0;
+    }
+};
+
+// The most triangles of a tile's run drawn by ShowInTile at once.
+constexpr u32 kMaxShown = 64;
+
+// A pixel's place in the frame buffer.
+[[gnu::always_inline]] inline u32 EfbAt(const Prepared& p, s32 px, s32 py)
+{
+    return u32(py - p.offY) * kEfbW + u32(px - p.offX);
+}
+
+// The depths of row py's lanes from column bx: each Clamp(ToS32(z.At(x, y)),
+// 0, 0xFFFFFF), the same single steps in the same order as one pixel's.
+[[gnu::always_inline]] inline VU LaneDepths(const Triangle& tri, s32 bx, float fy)
+{
+    return (VU)ClampLanes(PlaneAt(tri.z, LaneCentres(bx), fy), 0, 0xFFFFFF);
+}
+
+// The stored depths of a row's lanes from `at`: the whole row where it lies
+// in the tile, else the lanes of `live` alone (the others may be another
+// thread's).
+[[gnu::always_inline]] inline VU StoredDepths(u32 at, u32 live, bool inTile)
+{
+    VU stored = VU{};
+    if (inTile)
+    {
+        std::memcpy(&stored, g_pEfbDepth + at, sizeof stored);
+        return stored;
+    }
+    for (u32 l = 0; l < kLanes; ++l)
+    {
+        stored[l] = (live >> l) & 1 ? g_pEfbDepth[at + l] : 0u;
+    }
+    return stored;
+}
+
 // done: null, or the tile's rows of pixels a later triangle has already
 // written (bit x of row y); those are skipped and the ones written are added.
+// shown: the tile's depth tests and depth writes are done (ShowInTile): the
+// pixels drawn are those whose depth is the one left, and no depth is
+// written.
 // Made for the wider vector unit where the machine has one, else for the
 // plain instruction set; the two give the same pixels. (Clang checks the
 // vector calls' conventions before it inlines, so there it is made once; the
@@ -3105,45 +3212,22 @@ static_assert(DividesBy255(), "a blend's sums divide by 255 in shifts");
 }
 
 GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u32 tileX, u32 tileY,
-                                           u32* done)
+                                           u32* done, bool shown = false)
 {
     const Prepared& p = run.mPrepared[tri.snapshot];
     const Snapshot& s = run.mShading.mSnapshots[tri.snapshot];
-    // EFB rectangle of this tile.
-    s32 ex0 = static_cast<s32>(tileX * kTile), ey0 = static_cast<s32>(tileY * kTile);
-    s32 ex1 = ex0 + s32(kTile) - 1, ey1 = ey0 + s32(kTile) - 1;
-    ex1 = ex1 > s32(kEfbW) - 1 ? s32(kEfbW) - 1 : ex1;
-    ey1 = ey1 > s32(kEfbH) - 1 ? s32(kEfbH) - 1 : ey1;
-    // In screen coordinates, clipped by the scissor and the triangle.
-    s32 x0 = ex0 + p.offX, y0 = ey0 + p.offY, x1 = ex1 + p.offX, y1 = ey1 + p.offY;
-    x0 = std::max(x0, std::max(tri.minX, p.scissor[0]));
-    y0 = std::max(y0, std::max(tri.minY, p.scissor[1]));
-    x1 = std::min(x1, std::min(tri.maxX, p.scissor[2]));
-    y1 = std::min(y1, std::min(tri.maxY, p.scissor[3]));
-    if (x0 > x1 || y0 > y1)
+    TileCover cover;
+    if (!cover.Setup(p, tri, tileX, tileY))
     {
         return;
     }
-    Edges edges;
-    edges.Setup(tri, x0, y0);
-    const s32 w = x1 - x0, h = y1 - y0;
-    if (edges.Outside(w, h))
-    {
-        return;
-    }
-    const bool full = edges.Inside(0, 0) && edges.Inside(w, 0) && edges.Inside(0, h) && edges.Inside(w, h);
-    const s32 qx0 = x0 & ~1, qy0 = y0 & ~1;
-    const u32 first = u32(x0 - qx0);
-    const u64 fullRow = ((u64{1} << (w + 1)) - 1) << first;
-    auto rowMask = [&](s32 py) -> u64
-    {
-        if (py < y0 || py > y1)
-        {
-            return 0;
-        }
-        return full ? fullRow : edges.Row(py - y0, w, first);
-    };
-    auto efb = [&](s32 px, s32 py) { return u32(py - p.offY) * kEfbW + u32(px - p.offX); };
+    const s32 ex0 = cover.ex0, ey0 = cover.ey0;
+    const s32 x0 = cover.x0, y0 = cover.y0, x1 = cover.x1, y1 = cover.y1, w = cover.w, h = cover.h;
+    const s32 qx0 = cover.qx0, qy0 = cover.qy0;
+    const bool full = cover.full;
+    const Edges& edges = cover.edges;
+    auto rowMask = [&](s32 py) { return cover.Row(py); };
+    auto efb = [&](s32 px, s32 py) { return EfbAt(p, px, py); };
     // Tile-local positions for the done rows.
     auto doneRow = [&](s32 py) -> u32& { return done[py - p.offY - ey0]; };
     const s32 doneShift = qx0 - p.offX - ex0; // bit b of a row mask is tile column b + doneShift
@@ -3353,9 +3437,13 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
     // the 6-bit format has).
     const bool eightBit = p.pixFmt != GX_PF_RGBA6_Z24 && !((p.dstAlpha >> 8) & 1);
     // With the depth test done before shading, the lanes left have passed it.
-    const bool zDone = zAlways || (p.zEarly && !g_bGeneralPaths);
+    const bool zDone = zAlways || shown || (p.zEarly && !g_bGeneralPaths);
     const bool simpleWrite = plain && zDone && eightBit && ((p.blend >> 3) & 1);
-    const bool writeZ = p.zOn && p.zUpdate;
+    const bool writeZ = p.zOn && p.zUpdate && !shown;
+    // The depth test before shading; once the depths are drawn, whether the
+    // depth is the one left.
+    const bool zFirst = p.zOn && (p.zEarly || shown);
+    const u32 zFunc = shown ? u32{GX_EQUAL} : p.zFunc;
     // A blend (no fog, 8-bit channels, the depth test done before shading or
     // passing always): the lanes blend together, each lane with the integer
     // steps one pixel's blend takes.
@@ -3460,12 +3548,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
             }
         }
     };
-    // Whether a row's eight pixels from column bx lie in the tile.
-    auto inTile = [&](s32 bx)
-    {
-        const s32 column = bx - p.offX - ex0; // of lane 0
-        return column >= 0 && column + s32(kLanes) - 1 <= ex1 - ex0;
-    };
+    auto inTile = [&](s32 bx) { return cover.InTile(p, bx); };
     // The depths of row py's lanes from column bx; with the depth test before
     // shading, the lanes of `live` that fail it are dropped.
     auto depthRow = [&](u32 & live, s32 bx, s32 py) __attribute__((always_inline))
@@ -3480,9 +3563,9 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
             {
                 z[l] = static_cast<u32>(Clamp(ToS32(tri.z.At(float(bx + s32(l)) + 0.5f, fy)), 0, 0xFFFFFF));
             }
-            for (u32 l = 0; l < kLanes && p.zOn && p.zEarly; ++l)
+            for (u32 l = 0; l < kLanes && zFirst; ++l)
             {
-                if (((live >> l) & 1) && !DepthTest(p.zFunc, z[l], g_pEfbDepth[efb(bx + s32(l), py)]))
+                if (((live >> l) & 1) && !DepthTest(zFunc, z[l], g_pEfbDepth[efb(bx + s32(l), py)]))
                 {
                     live &= ~(1u << l);
                 }
@@ -3491,26 +3574,12 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
         }
         if (needZ)
         {
-            z = (VU)ClampLanes(PlaneAt(tri.z, LaneCentres(bx), fy), 0, 0xFFFFFF);
+            z = LaneDepths(tri, bx, fy);
         }
-        if (p.zOn && p.zEarly)
+        if (zFirst)
         {
-            // The stored depths: the whole row where it lies in the tile,
-            // else the live lanes' alone (the others may be another thread's).
-            const u32 at = efb(bx, py);
-            VU stored = VU{};
-            if (inTile(bx))
-            {
-                std::memcpy(&stored, g_pEfbDepth + at, sizeof stored);
-            }
-            else
-            {
-                for (u32 l = 0; l < kLanes; ++l)
-                {
-                    stored[l] = (live >> l) & 1 ? g_pEfbDepth[at + l] : 0u;
-                }
-            }
-            live &= LaneBits(CompareBy(p.zFunc, (VS)z, (VS)stored)); // depths of 24 bits
+            const VU stored = StoredDepths(efb(bx, py), live, inTile(bx));
+            live &= LaneBits(CompareBy(zFunc, (VS)z, (VS)stored)); // depths of 24 bits
         }
         return z;
     };
@@ -3626,7 +3695,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
                 }
                 const s32 px = bx + s32(l);
                 const u32 at = efb(px, py);
-                if (p.zOn && !p.zEarly && !DepthTest(p.zFunc, z[l], g_pEfbDepth[at]))
+                if (p.zOn && !p.zEarly && !shown && !DepthTest(p.zFunc, z[l], g_pEfbDepth[at]))
                 {
                     continue;
                 }
@@ -3634,7 +3703,7 @@ GX_WIDE_AND_PLAIN void ShadeTriangleInTile(RunState& run, const Triangle& tri, u
                 WriteMasks(p, plain ? c : Finish(p, s, c, li.qw[l], z[l], g_pEfbColour[at]), u32(px - p.offX),
                            u32(py - p.offY), keep, value);
                 g_pEfbColour[at] = (g_pEfbColour[at] & keep) | value;
-                if (p.zOn && p.zUpdate)
+                if (writeZ)
                 {
                     g_pEfbDepth[at] = z[l];
                 }
@@ -3765,6 +3834,72 @@ bool TakeTile(Share& share, bool own, u32& tile)
     }
 }
 
+// The first of a tile's two passes over a run of triangles the depth test
+// alone decides: a triangle's depth test and depth writes; whether it passes
+// anywhere.
+GX_WIDE_AND_PLAIN bool DepthsInTile(RunState& run, const Triangle& tri, u32 tileX, u32 tileY)
+{
+    const Prepared& p = run.mPrepared[tri.snapshot];
+    TileCover cover;
+    if (!cover.Setup(p, tri, tileX, tileY))
+    {
+        return false;
+    }
+    bool passed = false;
+    for (s32 py = cover.y0; py <= cover.y1; ++py)
+    {
+        const u64 row = cover.Row(py);
+        if (row == 0)
+        {
+            continue;
+        }
+        const float fy = float(py) + 0.5f;
+        for (u32 bit = 0; cover.qx0 + s32(bit) <= cover.x1; bit += kLanes)
+        {
+            u32 live = u32((row >> bit) & 255);
+            if (live == 0)
+            {
+                continue;
+            }
+            const s32 bx = cover.qx0 + s32(bit);
+            const u32 efb = EfbAt(p, bx, py);
+            const bool inTile = cover.InTile(p, bx);
+            const VU z = LaneDepths(tri, bx, fy);
+            live &= LaneBits(CompareBy(p.zFunc, (VS)z, (VS)StoredDepths(efb, live, inTile)));
+            if (live != 0)
+            {
+                WriteLanes(g_pEfbDepth + efb, z, live, inTile);
+                passed = true;
+            }
+        }
+    }
+    return passed;
+}
+
+// Draws `count` triangles of a tile's bin that the depth test alone decides
+// as drawing them in order would: their depth tests and depth writes first,
+// in order; then each, in order, shaded where its depth is the one left (a
+// later one of the same depth drawing over it), and not at all where it
+// passed nowhere. Each pixel is shaded for the triangles that show there
+// (one, but for ties), not for every one that passed there on the way.
+void ShowInTile(RunState& run, const u16* bin, u32 count, u32 tx, u32 ty)
+{
+    const Triangle* tris[kMaxShown];
+    u64 passed = 0;
+    for (u32 i = 0; i < count; ++i)
+    {
+        tris[i] = &WithPlanes(run.mShading, bin[i]);
+        passed |= u64{DepthsInTile(run, *tris[i], tx, ty)} << i;
+    }
+    for (u32 i = 0; i < count; ++i)
+    {
+        if ((passed >> i) & 1)
+        {
+            ShadeTriangleInTile(run, *tris[i], tx, ty, nullptr, true);
+        }
+    }
+}
+
 void RunTiles(RunState& run)
 {
     // The share a thread starts on: the thread that runs commands the first,
@@ -3788,9 +3923,24 @@ void RunTiles(RunState& run)
                 --start;
             }
             start = count - start < 2 ? count : start;
-            for (u32 i = 0; i < start; ++i)
+            for (u32 i = 0; i < start;)
             {
+                // A run of triangles the depth test alone decides: their
+                // depths first, then each shaded where it shows.
+                u32 end = i;
+                while (end < start && end - i < kMaxShown && !g_bGeneralPaths &&
+                       run.mPrepared[run.mShading.mQueue[bin[end]].snapshot].depthDecides)
+                {
+                    ++end;
+                }
+                if (end - i >= 2)
+                {
+                    ShowInTile(run, bin + i, end - i, tx, ty);
+                    i = end;
+                    continue;
+                }
                 ShadeTriangleInTile(run, WithPlanes(run.mShading, bin[i]), tx, ty, nullptr);
+                ++i;
             }
             u32 done[kTile] = {};
             for (u32 i = count; i-- > start;)

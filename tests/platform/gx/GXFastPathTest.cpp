@@ -853,6 +853,147 @@ TEST_F(GXFastPaths, TexelsChangedBetweenRunsGiveTheGeneralPixelsOfTheNewTexels)
     }
 }
 
+// Textured triangles of two stages, depth tested, crossing one another in
+// every tile, eight of them drawn again at the same depths (a tile's run of
+// them under tests that pass at equal depths, with depth writes, is drawn as
+// their depth tests first, then each shaded where its depth is the one left)
+// against the general ways: under each depth function, the depth written or
+// kept, compared before or after texturing, in the dithered 6-bit format,
+// with a blended triangle or one under an alpha compare among them (drawn as
+// they come, between two runs), with the function changed among them, from
+// an odd scissor offset (rows of lanes start a column before a tile), with a
+// later triangle that passes in some pixels and ties in others, over stored
+// depths some pixels fail against; on one and three threads.
+TEST_F(GXFastPaths, TrianglesTheDepthTestDecidesGiveTheGeneralPixels)
+{
+    static u8* s_pImage0 = static_cast<u8*>(GXTestAlloc(64 * 64 * 4));
+    static u8* s_pImage1 = static_cast<u8*>(GXTestAlloc(48 * 40 * 4));
+    struct Case
+    {
+        const char* mName;
+        GXCompare mZFunc;
+        bool mZUpdate = true, mZEarly = true;
+        GXPixelFmt mFormat = GX_PF_RGB8_Z24;
+        bool mBlendAmong = false, mAlphaAmong = false, mOffset = false;
+        GXCompare mZFuncAfter = GX_NEVER; // other than never: the function from the fifteenth triangle on
+        bool mTies = false;               // then a triangle, and a larger one over it at its depth
+    };
+    const Case cases[] = {
+        {"less or equal", GX_LEQUAL},
+        {"less, compared after texturing", GX_LESS, true, false},
+        {"greater or equal, from an odd offset", GX_GEQUAL, true, true, GX_PF_RGB8_Z24, false, false, true},
+        {"greater, the depth kept", GX_GREATER, false},
+        {"equal", GX_EQUAL},
+        {"not equal", GX_NEQUAL},
+        {"always", GX_ALWAYS},
+        {"6-bit dithered", GX_LEQUAL, true, true, GX_PF_RGBA6_Z24},
+        {"a blended triangle among them", GX_LEQUAL, true, true, GX_PF_RGB8_Z24, true},
+        {"one under an alpha compare among them", GX_LESS, true, true, GX_PF_RGB8_Z24, false, true},
+        {"less or equal, then greater or equal", GX_LEQUAL, true, true, GX_PF_RGB8_Z24, false, false, false,
+         GX_GEQUAL},
+        {"less, a triangle tying in part of its pixels", GX_LESS, true, true, GX_PF_RGB8_Z24, false, false,
+         false, GX_NEVER, true},
+        {"greater, a triangle tying in part of its pixels", GX_GREATER, true, true, GX_PF_RGB8_Z24, false,
+         false, false, GX_NEVER, true},
+        {"less or equal, a triangle tying in part of its pixels", GX_LEQUAL, true, true, GX_PF_RGB8_Z24,
+         false, false, false, GX_NEVER, true},
+    };
+    for (u32 threads : {1u, 3u})
+    {
+        GXHostSetThreads(threads);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.mName << " on " << threads << " threads");
+            ExpectSameBothWays(
+                0, 0, 200, 140,
+                [&](u8*)
+                {
+                    GXSetPixelFmt(c.mFormat, GX_ZC_LINEAR);
+                    GXSetDither(c.mFormat == GX_PF_RGBA6_Z24);
+                    GXSetScissorBoxOffset(c.mOffset ? -5 : 0, c.mOffset ? 3 : 0);
+                    LoadTexture(s_pImage0, 64, 64, GX_TEXMAP0, GX_LINEAR);
+                    LoadTexture(s_pImage1, 48, 40, GX_TEXMAP1, GX_NEAR);
+                    GXSetNumTexGens(1);
+                    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+                    GXSetNumTevStages(2);
+                    GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR0A0);
+                    GXSetTevOp(GX_TEVSTAGE0, GX_MODULATE);
+                    GXSetTevOrder(GX_TEVSTAGE1, GX_TEXCOORD0, GX_TEXMAP1, GX_COLOR0A0);
+                    GXSetTevColorIn(GX_TEVSTAGE1, GX_CC_CPREV, GX_CC_TEXC, GX_CC_HALF, GX_CC_ZERO);
+                    GXSetTevColorOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+                    GXSetTevAlphaIn(GX_TEVSTAGE1, GX_CA_ZERO, GX_CA_ZERO, GX_CA_ZERO, GX_CA_APREV);
+                    GXSetTevAlphaOp(GX_TEVSTAGE1, GX_TEV_ADD, GX_TB_ZERO, GX_CS_SCALE_1, true, GX_TEVPREV);
+                    GXSetZCompLoc(c.mZEarly);
+                    GXSetZMode(true, c.mZFunc, c.mZUpdate);
+                    PositionColourTexFormat();
+                    // Triangles of sloping depths; the first eight again at
+                    // the same depths in other colours, where equal depths
+                    // decide.
+                    u32 seed = 12345;
+                    auto next = [&seed](u32 range)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        return float((seed >> 8) % (range * 16)) / 16.0f;
+                    };
+                    float corners[24][9];
+                    for (auto& t : corners)
+                    {
+                        for (u32 v = 0; v < 3; ++v)
+                        {
+                            t[3 * v] = next(200);
+                            t[3 * v + 1] = next(140);
+                            t[3 * v + 2] = 0.1f + next(80) / 100.0f;
+                        }
+                    }
+                    for (u32 i = 0; i < 32; ++i)
+                    {
+                        const float* t = corners[i % 24];
+                        if (i == 14 && (c.mBlendAmong || c.mAlphaAmong))
+                        {
+                            GXSetBlendMode(c.mBlendAmong ? GX_BM_BLEND : GX_BM_NONE, GX_BL_SRCALPHA,
+                                           GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+                            GXSetAlphaCompare(c.mAlphaAmong ? GX_GREATER : GX_ALWAYS, 0x60, GX_AOP_AND,
+                                              GX_ALWAYS, 0);
+                        }
+                        if (i == 14 && c.mZFuncAfter != GX_NEVER)
+                        {
+                            GXSetZMode(true, c.mZFuncAfter, c.mZUpdate);
+                        }
+                        if (i == 15)
+                        {
+                            GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+                            GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+                        }
+                        GXBegin(GX_TRIANGLES, GX_VTXFMT1, 3);
+                        for (u32 v = 0; v < 3; ++v)
+                        {
+                            GXPosition3f32(t[3 * v], t[3 * v + 1], -t[3 * v + 2]);
+                            GXColor1u32(0x9060D0A0u ^ (i * 0x2F1B3700u) ^ (v * 0x00406080u));
+                            GXTexCoord2f32(t[3 * v] / 50.0f, t[3 * v + 1] / 40.0f);
+                        }
+                        GXEnd();
+                    }
+                    // Nearer than the rest by the function, of one depth:
+                    // the larger passes around the smaller and ties with it
+                    // inside it.
+                    const float ties[2][6] = {{60, 30, 130, 40, 80, 110}, {20, 10, 190, 20, 60, 135}};
+                    const float tieZ = c.mZFunc == GX_GREATER || c.mZFunc == GX_GEQUAL ? -0.95f : -0.05f;
+                    for (u32 i = 0; i < 2 && c.mTies; ++i)
+                    {
+                        GXBegin(GX_TRIANGLES, GX_VTXFMT1, 3);
+                        for (u32 v = 0; v < 3; ++v)
+                        {
+                            GXPosition3f32(ties[i][2 * v], ties[i][2 * v + 1], tieZ);
+                            GXColor1u32(i == 0 ? 0x30C050FFu : 0xD02090FFu);
+                            GXTexCoord2f32(ties[i][2 * v] / 50.0f, ties[i][2 * v + 1] / 40.0f);
+                        }
+                        GXEnd();
+                    }
+                });
+        }
+    }
+}
+
 // Triangles of one colour written as fills of their covered pixels: a clear,
 // triangles of every kind of edge across the tiles (level, upright, slivers,
 // one on a tile's edge, one of a pixel) and a frame of thin quads, as an
