@@ -72,15 +72,15 @@ const char16_t* DisplayText(const char* id)
 }
 
 // A client's or the turn summary's popup on the heads-up display, while one is
-// placed: its text filled in, at most 127 units; a text that does not fill
-// shows nothing.
+// placed: its text filled in and cut between characters at 127 units; a text
+// that does not fill shows nothing.
 void ShowHudPopup(const char* textId, std::span<const Tenz::Locale::Param> params, u32 seconds)
 {
     Entities::ModuleHud* hud = Entities::ModuleHud::GetModule();
     if (hud == nullptr)
         return;
     char16_t text[Tenz::TurnSummary::kMaxTextLength] = {};
-    if (Tenz::Locale::Format(text, Tenz::TurnSummary::kMaxTextLength, DisplayText(textId), params))
+    if (Tenz::Locale::FormatCut(text, Tenz::TurnSummary::kMaxTextLength, DisplayText(textId), params))
         hud->ShowMessagePopup(text, seconds);
 }
 

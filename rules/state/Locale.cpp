@@ -1,5 +1,7 @@
 #include "rules/state/Locale.h"
 
+#include <algorithm>
+
 namespace Tenz::Locale
 {
 
@@ -280,6 +282,24 @@ bool Format(char16_t* out, u32 size, const char16_t* format, std::span<const Par
             return false;
         out[length++] = format[i];
     }
+    out[length] = 0;
+    return true;
+}
+
+bool FormatCut(char16_t* out, u32 size, const char16_t* format, std::span<const Param> params)
+{
+    if (out == nullptr || size == 0)
+        return false;
+    char16_t filled[kMaxCutLength + 1];
+    if (!Format(filled, kMaxCutLength + 1, format, params))
+        return false;
+    u32 length = 0;
+    while (length + 1 < size && filled[length] != 0)
+        ++length;
+    // A high surrogate whose low half was cut off goes too.
+    if (filled[length] != 0 && length > 0 && filled[length - 1] >= 0xD800 && filled[length - 1] <= 0xDBFF)
+        --length;
+    std::copy(filled, filled + length, out);
     out[length] = 0;
     return true;
 }

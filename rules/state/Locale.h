@@ -178,4 +178,11 @@ inline constexpr u32 kMaxParams = 9;
     return Format(out, size, format, std::span<const Param>(params.begin(), params.size()));
 }
 
+// As Format, but a filled text longer than out is cut to its first size - 1
+// units, never between the two units of a surrogate pair; false only where
+// Format fails for a reason other than the length (or the filled text passes
+// kMaxCutLength units).
+inline constexpr u32 kMaxCutLength = 1024;
+[[nodiscard]] bool FormatCut(char16_t* out, u32 size, const char16_t* format, std::span<const Param> params);
+
 } // namespace Tenz::Locale

@@ -133,4 +133,35 @@ TEST(LocaleTemplates, PlaceholdersFailuresAndTextBreaks)
     EXPECT_TRUE(Format(out, 8, u"%9", std::span<const Param>(ten, 9)));
 }
 
+// A filled text too long for its buffer is cut between characters, not
+// dropped; a template that fails for another reason still fails.
+TEST(LocaleTemplates, ACutFormatKeepsTheTextsStartAndItsCharacters)
+{
+    const char16_t pair[] = {u'a', u'b', 0xD83D, 0xDE00, u'c', 0}; // "ab", one character of two units, "c"
+    const struct
+    {
+        const char16_t* format;
+        Param param;
+        u32 size;
+        u16string text;
+    } cases[] = {
+        {u"%1 text", StringParam(u"abc"), 64, u"abc text"},
+        {u"%1 text", StringParam(u"abc"), 6, u"abc t"},
+        {u"%1", StringParam(pair), 4, u"ab"},
+        {u"%1", StringParam(pair), 5, u16string(pair, 4)},
+        {u"%1", StringParam(pair), 1, u""},
+        {u"%2", StringParam(u"abc"), 64, u"<fail>"},
+    };
+    for (const auto& c : cases)
+    {
+        char16_t out[64];
+        const Param params[] = {c.param};
+        EXPECT_EQ(FormatCut(out, c.size, c.format, params) ? u16string(out) : u"<fail>", c.text) << c.size;
+    }
+    const u16string longName(kMaxCutLength, u'x');
+    char16_t out[8];
+    const Param tooLong[] = {StringParam(longName.c_str())};
+    EXPECT_FALSE(FormatCut(out, 8, u"%1!", tooLong));
+}
+
 } // namespace
