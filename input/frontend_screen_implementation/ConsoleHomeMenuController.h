@@ -156,9 +156,9 @@ public:
     // is shorter than its pixels), else 1.
     s32 DrawDiscErrorBanIcon();
     // HOME on the remotes, read by the disc-error thread (which steps the
-    // input itself): 1 newly pressed, 2 held, 3 released, 0 none, the first
-    // of these that any remote gives. A press or hold counts once until that
-    // remote lets go.
+    // input itself): 1 newly pressed, 2 held, 3 released, 0 none; of what
+    // the remotes give, a press outranks a hold and a hold a release. A press
+    // or hold counts once until that remote lets go.
     enum EAsyncHome : s32
     {
         eAsyncHome_None = 0,
