@@ -484,11 +484,7 @@ void ModuleHud::DeactivateOverlay()
     ScreenModules::PlayUiSound(TenuraAudioEvent::UISFX_POPUP_WINDOW_CLOSE);
     Call("CloseBoardView");
     if (RegisteredClient() != nullptr && m_AwaitingRoll)
-    {
-        const Tenura* shell = Tenura::GetSingleton();
-        const bool classic = shell == nullptr || shell->m_StartGameOptions.m_IsClassicBoard;
-        ShowCalloutPopup(3, "T_RollDiceHUD", classic ? "T_ShowFlybyBoard" : "T_ShowFlyby", "T_ToggleMap");
-    }
+        ShowRollCallouts();
     else
         HideCallouts();
 }
@@ -663,6 +659,13 @@ void ModuleHud::ShowCalloutPopup(u32 count, const char* text1, const char* text2
                                                        i < std::size(texts) ? texts[i] : "ERROR");
     Call("ShowCallouts");
     m_CalloutActive = true;
+}
+
+void ModuleHud::ShowRollCallouts()
+{
+    const Tenura* shell = Tenura::GetSingleton();
+    const bool classic = shell == nullptr || shell->m_StartGameOptions.m_IsClassicBoard;
+    ShowCalloutPopup(3, "T_RollDiceHUD", classic ? "T_ShowFlybyBoard" : "T_ShowFlyby", "T_ToggleMap");
 }
 
 void ModuleHud::HideCallouts()

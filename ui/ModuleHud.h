@@ -211,6 +211,9 @@ public:
 
     // Up to three callouts (text ids; more than three show "ERROR").
     void ShowCalloutPopup(u32 count, const char* text1, const char* text2, const char* text3);
+    // The roll prompt's three callouts: roll, the fly-by (over the board on
+    // the classic board) and the map.
+    void ShowRollCallouts();
     void HideCallouts();
     void HidePropertyDeed();
 

@@ -13,6 +13,8 @@
 #include "rules/state/TQAchievementManager.h"
 #include "rules/state/TQCGameState.h"
 #include "ui/ModuleAuction.h"
+#include "ui/ModuleHud.h"
+#include "ui/ModuleHudTrade.h"
 
 namespace Tenz
 {
@@ -30,6 +32,13 @@ const cTQBasePlayer* SeatPlayer(s32 seat)
     const Tenura* game = Tenura::GetSingleton();
     cTQCGameState* state = game != nullptr ? game->GetGameState() : nullptr;
     return state != nullptr ? state->GetPlayer(seat) : nullptr;
+}
+
+// The level's display takes the call; nothing without one.
+template <class Call> void WithHud(Call call)
+{
+    if (Entities::ModuleHud* hud = Entities::ModuleHud::GetModule(); hud != nullptr)
+        call(*hud);
 }
 } // namespace
 
@@ -191,6 +200,39 @@ void cTQClientsPresenter::RegisterPlayerClient(cTQCPlayerClient* client)
 {
     if (auto* kyv = Entities::ManagerTenuraKyv::GetSingleton(); kyv != nullptr)
         kyv->RegisterTQCPlayerClient(client);
+}
+
+void cTQClientsPresenter::SetHudAwaitingRoll(bool awaiting)
+{
+    WithHud([awaiting](Entities::ModuleHud& hud) { hud.m_AwaitingRoll = awaiting; });
+}
+
+void cTQClientsPresenter::ShowHudRollCallouts()
+{
+    WithHud([](Entities::ModuleHud& hud) { hud.ShowRollCallouts(); });
+}
+
+void cTQClientsPresenter::HideHudCallouts()
+{
+    WithHud([](Entities::ModuleHud& hud) { hud.HideCallouts(); });
+}
+
+void cTQClientsPresenter::CloseHudBoardView()
+{
+    WithHud([](Entities::ModuleHud& hud) { hud.DeactivateOverlay(); });
+}
+
+void cTQClientsPresenter::HideHudPropertyDeed()
+{
+    WithHud([](Entities::ModuleHud& hud) { hud.HidePropertyDeed(); });
+}
+
+void cTQClientsPresenter::ShowTradeOffer()
+{
+    Entities::ModuleHudTrade* screen = Entities::ModuleHudTrade::GetModule();
+    const auto* accounts = Entities::ManagerTenuraAccount::GetSingleton();
+    if (screen != nullptr && accounts != nullptr)
+        screen->TradeProposalReceived(&accounts->mTradeData);
 }
 
 void cTQClientsPresenter::SetupAccountsForTrade()

@@ -1,7 +1,7 @@
 // The seats' clients' way to the game around them: the board scene's message
 // box (its choices read as the clients count buttons: -1 none yet, 0 the OK
 // button, else the button's number), board and achievements, the game module, the heads-up display, the
-// accounts manager, the audio manager and the auction screen, each reached as
+// accounts manager, the trade screen, the audio manager and the auction screen, each reached as
 // the single instance the game has of it (a manager that does not exist is
 // skipped), and the input package's controllers. Start-up, the table program
 // and the tests install the one object (Tenz::iTQPresenterClients::Install).
@@ -43,9 +43,18 @@ public:
 
     [[nodiscard]] bool IsChapterLocalisationLoaded() const override;
     void RegisterPlayerClient(cTQCPlayerClient* client) override;
+    // The level's display module, when there is one.
+    void SetHudAwaitingRoll(bool awaiting) override;
+    void ShowHudRollCallouts() override;
+    void HideHudCallouts() override;
+    void CloseHudBoardView() override;
+    void HideHudPropertyDeed() override;
     void SetupAccountsForTrade() override;
     // The game's world says whether its screens show the choices.
     [[nodiscard]] bool ShowsTradeOffers() const override;
+    // The level's trade screen module, when there is one, on the accounts
+    // manager's trade record.
+    void ShowTradeOffer() override;
     void ClearAccountsData() override;
     void TriggerAudioEvent(s32 event) override;
     void AddAchievementPlayer(s32 controller) override;

@@ -1,7 +1,8 @@
 // What the seats' clients ask of the game around them: the message box's
 // prompts and choices, the dice shaking and the avatars on the board, the game
-// module's chapter texts, the heads-up display's player client, the accounts
-// and trade screens' data, the audio events, the achievements and the auction
+// module's chapter texts, the heads-up display's player client, its roll wait,
+// call-outs, board view and deed, the accounts and trade screens' data and the
+// trade screen's offers, the audio events, the achievements and the auction
 // screen. The game installs one for all clients (not owned); none installed:
 // nothing is shown, no choice is made and no screen is reached. Main thread
 // only.
@@ -62,11 +63,25 @@ public:
     [[nodiscard]] virtual bool IsChapterLocalisationLoaded() const = 0;
     // The heads-up display follows this person's client.
     virtual void RegisterPlayerClient(cTQCPlayerClient* client) = 0;
+    // The heads-up display (nothing without one): whether a client waits for
+    // its player's roll (while it does, closing the board view shows the
+    // roll's call-outs again), the roll's three call-outs (roll, fly-by, map),
+    // the call-outs hidden, the board view closed and the landing square's
+    // title deed hidden.
+    virtual void SetHudAwaitingRoll(bool awaiting) = 0;
+    virtual void ShowHudRollCallouts() = 0;
+    virtual void HideHudCallouts() = 0;
+    virtual void CloseHudBoardView() = 0;
+    virtual void HideHudPropertyDeed() = 0;
     // The accounts and trade screens' data.
     virtual void SetupAccountsForTrade() = 0;
     // Whether a trade screen shows a person the offers made to them; without
     // one an offer is declined at once (the default: one is there).
     [[nodiscard]] virtual bool ShowsTradeOffers() const { return true; }
+    // The trade screen, when there is one, opens on the offer the accounts
+    // have just recorded for the person to answer; the answer goes back
+    // through the accounts. Nothing without a trade screen.
+    virtual void ShowTradeOffer() = 0;
     virtual void ClearAccountsData() = 0;
     virtual void TriggerAudioEvent(s32 event) = 0;
     // The controller takes part in the achievements.

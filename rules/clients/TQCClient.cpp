@@ -6,6 +6,7 @@
 #include "foundation/loop/Clocks.h"
 #include "rules/Simulator.h"
 #include "rules/TransactionHelper.h"
+#include "rules/clients/PresenterClients.h"
 #include "rules/state/TQCGameState.h"
 
 namespace Tenz
@@ -515,9 +516,20 @@ void cTQCClient::Update()
         break;
     case TT::C_BEGIN_ROUND:
     {
-        // The heads-up display (awaiting roll, callouts, overlay) comes with the
-        // game UI; without one there is nothing to tell it.
+        // The heads-up display waits for the roll while the round's start is
+        // undecided; a decision ends the wait, its call-outs and board view.
         const s32 d = GetPlayerInput();
+        iTQPresenterClients* view = iTQPresenterClients::GetInstalled();
+        if (view != nullptr && d == -1)
+        {
+            view->SetHudAwaitingRoll(true);
+        }
+        else if (view != nullptr && (d == 0 || d == 1))
+        {
+            view->SetHudAwaitingRoll(false);
+            view->HideHudCallouts();
+            view->CloseHudBoardView();
+        }
         if (d == 0)
         {
             static_cast<void>(SendPreviewCamFlyByMessage());

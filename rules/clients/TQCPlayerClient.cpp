@@ -234,10 +234,13 @@ bool cTQCPlayerClient::ProcessTransaction(u32 sender, const cPacketHandler::sPac
             {
                 view->SetupAccountsForTrade();
                 view->ClearGameMessage();
+                // The trade screen shows the offer and sends the person's
+                // answer; a game whose screens show no offers declines it at
+                // once (nobody could answer it).
+                decline = !view->ShowsTradeOffers();
+                if (!decline)
+                    view->ShowTradeOffer();
             }
-            // The trade screen comes with the game UI; without one nothing
-            // opens, and the offer is declined (nobody could answer it).
-            decline = view != nullptr && !view->ShowsTradeOffers();
         }
     }
     const bool result = cTQCClient::ProcessTransaction(sender, packet);
@@ -272,11 +275,25 @@ s32 cTQCPlayerClient::GetPlayerInput()
         if (view != nullptr)
             view->ClearAccountsData();
         if (m_pPlayer->m_bInJail)
+        {
             d = 1;
+        }
         else if (b == ePInput_Accept)
+        {
             d = 1;
+            if (view != nullptr)
+                view->HideHudCallouts();
+        }
         else if (b == ePInput_Decline)
+        {
+            // The fly-by over the board: nothing of the round stays up.
             d = 0;
+            if (view != nullptr)
+            {
+                view->HideHudCallouts();
+                view->HideHudPropertyDeed();
+            }
+        }
         break;
     case TT::CONTINUE:
         if (b != ePInput_None)
@@ -422,8 +439,8 @@ void cTQCPlayerClient::ShowPrompt()
         if (m_pPlayer->m_bInJail || !textsLoaded || tenurizing)
             return;
         view->RegisterPlayerClient(this);
-        // The heads-up display's awaiting-roll mark and call-outs come with the
-        // game UI.
+        view->SetHudAwaitingRoll(true);
+        view->ShowHudRollCallouts();
         view->EnableDiceShaking(player.m_PlayerID);
         break;
     }

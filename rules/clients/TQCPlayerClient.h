@@ -4,8 +4,9 @@
 // a button press or a popup choice into a decision. A decision timer, when one
 // is stored, decides in the player's place once it runs out.
 //
-// The heads-up display, the trade screen and the decision timers come with the
-// game UI; a missing one is skipped. No decision is taken while the message box
+// The heads-up display (the round's roll prompt is its call-outs), the trade
+// screen (an offer to the person opens it) and the decision timers are the
+// game UI's; a missing one is skipped. No decision is taken while the message box
 // shows a dialog or the seat has no player. Main thread only.
 #pragma once
 
