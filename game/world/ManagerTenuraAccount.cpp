@@ -121,6 +121,8 @@ void ManagerTenuraAccount::AnswerTrade(bool accept)
     // the proposer's; the two answers have always named different players.
     HideDecisionTimer(accept ? mTradeData.mFromPlayerID : mTradeData.mToPlayerID);
     static_cast<void>(mTradeData.mpClient->SendProposeTradeMessage(mTradeData));
+    // The answer is that player's reply to the offer.
+    mTradeData.mpClient->EndAnsweredTradeOffer();
 }
 
 void ManagerTenuraAccount::HideDecisionTimer(s32 player) const

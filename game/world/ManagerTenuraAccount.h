@@ -107,7 +107,7 @@ public:
     void ProposeTrade();
     // Answer the received trade: turned round (ReverseToFromData) and, when
     // the receiving player has a ready client, flagged, the decision timer
-    // hidden and the answer sent.
+    // hidden, the answer sent and the client's trade offer request ended.
     void AcceptTrade();
     void RejectTrade();
     // mTradeData becomes the same trade seen from the other side, with the

@@ -181,6 +181,12 @@ void cTQCClient::CloseTrading(bool ready)
     m_CurrentTransaction = kNoTransaction;
 }
 
+void cTQCClient::EndAnsweredTradeOffer()
+{
+    if (m_CurrentTransaction == TenuraTransactionType::SEND_TRADE_OFFER)
+        CloseTrading(false);
+}
+
 void cTQCClient::EndCurrentTask()
 {
     m_CurrentTransaction = kNoTransaction;

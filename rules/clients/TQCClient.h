@@ -47,6 +47,9 @@ public:
         (void)trade;
         return false;
     }
+    // The answer to a trade offer made to this player is sent: the offer's
+    // request, when it is the current one, is over with no ready reply.
+    virtual void EndAnsweredTradeOffer() {}
 
     s32 m_iControllerIndex = -1; // the seat's controller, -1 when none
 };
@@ -166,6 +169,7 @@ public:
     virtual void ResetAccounts() {}
     virtual void CloseAccounts(bool ready);
     virtual void CloseTrading(bool ready);
+    void EndAnsweredTradeOffer() override;
     virtual void MortgageProperty(s32 propertyIndex, bool mortgage);
     virtual void BuyHouse(s32 propertyIndex);
     virtual void SellHouse(s32 propertyIndex);

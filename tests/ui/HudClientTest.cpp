@@ -179,6 +179,8 @@ TEST_F(HudClient, AnOfferToThePersonIsAnsweredOnTheTradeScreen)
         EXPECT_FALSE(answer.bOffer);
         EXPECT_EQ(answer.bAccept, accept);
         EXPECT_FALSE(screen.IsShowing());
+        EXPECT_EQ(m_Client.m_CurrentTransaction, Tenz::cTQCClient::kNoTransaction)
+            << accept << ": the answer ends the offer's request";
     }
 }
 

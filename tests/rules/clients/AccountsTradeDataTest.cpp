@@ -233,6 +233,8 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
         bool accept;
         s32 timerPlayer;
         const char* animation;
+        cTQCClient::eTransaction request; // the receiver's before the answer
+        cTQCClient::eTransaction after;   // and after it
     };
     // Every entity hears the hide message too.
     std::vector<ModuleTest::Heard> heard;
@@ -245,11 +247,17 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
     at.BuildIdentity();
     const SmallString name{std::string("Timer")};
     ASSERT_NE(entities.CreateEntity("TimerListener", &at, &name, false, true, true), Entities::kNoEntity);
-    for (const Case& c : {Case{true, 2, "Happy"}, Case{false, 0, "Sad"}})
+    constexpr cTQCClient::eTransaction kNone = cTQCClient::kNoTransaction;
+    // The answer ends the offer's request; a request of another kind is not
+    // the offer's to end.
+    for (const Case& c : {Case{true, 2, "Happy", TT::SEND_TRADE_OFFER, kNone},
+                          Case{false, 0, "Sad", TT::SEND_TRADE_OFFER, kNone},
+                          Case{false, 0, "Sad", TT::C_BEGIN_ROUND, TT::C_BEGIN_ROUND}})
     {
         g_TimerMessages.clear();
         heard.clear();
         accounts.SetSeatClient(2, &receiver);
+        receiver.m_CurrentTransaction = c.request;
         ReceiveOffer();
         if (c.accept)
             accounts.AcceptTrade();
@@ -282,7 +290,9 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
         EXPECT_EQ(sent.NumGOJ, -1);
         EXPECT_FALSE(sent.bOffer);
         EXPECT_EQ(sent.bAccept, c.accept);
+        EXPECT_EQ(receiver.m_CurrentTransaction, c.after);
     }
+    receiver.m_CurrentTransaction = cTQCClient::kNoTransaction;
 }
 
 TEST_F(AccountsTrade, WithoutAReadyClientForTheReceiverAnAnswerChangesOnlyTheData)
