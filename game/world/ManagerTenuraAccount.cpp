@@ -117,9 +117,8 @@ void ManagerTenuraAccount::AnswerTrade(bool accept)
     mTradeData.SetAcceptOffer(accept);
     mTradeData.mbProposalOffer = false;
     mTradeData.SetDeclineOffer(!accept);
-    // quirk: an acceptance hides the answering player's timer and a refusal
-    // the proposer's; the two answers have always named different players.
-    HideDecisionTimer(accept ? mTradeData.mFromPlayerID : mTradeData.mToPlayerID);
+    // Either answer takes down the countdown shown to the player who answers.
+    HideDecisionTimer(mTradeData.mFromPlayerID);
     static_cast<void>(mTradeData.mpClient->SendProposeTradeMessage(mTradeData));
     // The answer is that player's reply to the offer.
     mTradeData.mpClient->EndAnsweredTradeOffer();

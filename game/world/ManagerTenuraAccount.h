@@ -106,8 +106,8 @@ public:
     // proposal through its client (none: nothing is sent).
     void ProposeTrade();
     // Answer the received trade: turned round (ReverseToFromData) and, when
-    // the receiving player has a ready client, flagged, the decision timer
-    // hidden, the answer sent and the client's trade offer request ended.
+    // the receiving player has a ready client, flagged, that player's decision
+    // timer hidden, the answer sent and the client's trade offer request ended.
     void AcceptTrade();
     void RejectTrade();
     // mTradeData becomes the same trade seen from the other side, with the

@@ -231,7 +231,6 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
     struct Case
     {
         bool accept;
-        s32 timerPlayer;
         const char* animation;
         cTQCClient::eTransaction request; // the receiver's before the answer
         cTQCClient::eTransaction after;   // and after it
@@ -250,9 +249,9 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
     constexpr cTQCClient::eTransaction kNone = cTQCClient::kNoTransaction;
     // The answer ends the offer's request; a request of another kind is not
     // the offer's to end.
-    for (const Case& c : {Case{true, 2, "Happy", TT::SEND_TRADE_OFFER, kNone},
-                          Case{false, 0, "Sad", TT::SEND_TRADE_OFFER, kNone},
-                          Case{false, 0, "Sad", TT::C_BEGIN_ROUND, TT::C_BEGIN_ROUND}})
+    for (const Case& c :
+         {Case{true, "Happy", TT::SEND_TRADE_OFFER, kNone}, Case{false, "Sad", TT::SEND_TRADE_OFFER, kNone},
+          Case{false, "Sad", TT::C_BEGIN_ROUND, TT::C_BEGIN_ROUND}})
     {
         g_TimerMessages.clear();
         heard.clear();
@@ -270,7 +269,7 @@ TEST_F(AccountsTrade, AnswersGoOutThroughTheReceiversClientWithTheTimerHidden)
         ASSERT_EQ(g_TimerMessages.size(), 1u);
         EXPECT_EQ(g_TimerMessages[0].message, 67u);
         EXPECT_EQ(g_TimerMessages[0].type, static_cast<u32>(TT::SEND_TRADE_OFFER));
-        EXPECT_EQ(g_TimerMessages[0].player, c.timerPlayer);
+        EXPECT_EQ(g_TimerMessages[0].player, 2) << "the countdown of the player who answers";
         EXPECT_EQ(g_TimerMessages[0].client, nullptr);
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].id, 67);
