@@ -59,6 +59,8 @@ void ManagerTenuraAccount::ProposeTrade()
     mTradeData.mbProposalOffer = true;
     mTradeData.SetAcceptOffer(false);
     static_cast<void>(mTradeData.mpClient->SendProposeTradeMessage(mTradeData));
+    // A counter-offer is its proposer's answer to the offer made to him.
+    mTradeData.mpClient->EndAnsweredTradeOffer();
 }
 
 void ManagerTenuraAccount::ReverseToFromData()

@@ -103,7 +103,8 @@ public:
     void LoadPostProcess() {}
 
     // Ends the hand-over to the trade screen and sends the composed trade as a
-    // proposal through its client (none: nothing is sent).
+    // proposal through its client (none: nothing is sent); a counter-offer
+    // ends that client's request of the offer it answers.
     void ProposeTrade();
     // Answer the received trade: turned round (ReverseToFromData) and, when
     // the receiving player has a ready client, flagged, that player's decision

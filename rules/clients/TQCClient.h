@@ -47,8 +47,9 @@ public:
         (void)trade;
         return false;
     }
-    // The answer to a trade offer made to this player is sent: the offer's
-    // request, when it is the current one, is over with no ready reply.
+    // The answer (or a counter-offer) to a trade offer made to this player is
+    // sent: the offer's request, when it is the current one, is over with no
+    // ready reply.
     virtual void EndAnsweredTradeOffer() {}
 
     s32 m_iControllerIndex = -1; // the seat's controller, -1 when none

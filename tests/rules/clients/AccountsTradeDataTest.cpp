@@ -325,8 +325,20 @@ TEST_F(AccountsTrade, WithoutAReadyClientForTheReceiverAnAnswerChangesOnlyTheDat
 
 TEST_F(AccountsTrade, ProposingEndsTheHandOverAndSendsOnlyWithAClient)
 {
-    for (cTQCClient* client : {static_cast<cTQCClient*>(nullptr), static_cast<cTQCClient*>(&receiver)})
+    struct Case
     {
+        cTQCClient* client;
+        cTQCClient::eTransaction request; // the client's before the proposal
+        cTQCClient::eTransaction after;   // and after it
+    };
+    // A counter-offer answers the offer the client was asked about; a
+    // proposal from the accounts leaves the accounts' request to them.
+    for (const Case& c : {Case{nullptr, TT::ACCOUNTS, TT::ACCOUNTS},
+                          Case{&receiver, TT::SEND_TRADE_OFFER, cTQCClient::kNoTransaction},
+                          Case{&receiver, TT::ACCOUNTS, TT::ACCOUNTS}})
+    {
+        cTQCClient* client = c.client;
+        receiver.m_CurrentTransaction = c.request;
         accounts.mAccountsData.mbGoingTrading = true;
         accounts.mAccountsData.mbLeavingTrading = false;
         accounts.mTradeData.Initialise(2, 1, Bits({7}), Bits({2}), -30, 0, client, false, true, false);
@@ -352,7 +364,9 @@ TEST_F(AccountsTrade, ProposingEndsTheHandOverAndSendsOnlyWithAClient)
         EXPECT_EQ(sent.Money, -30);
         EXPECT_TRUE(sent.bOffer);
         EXPECT_FALSE(sent.bAccept);
+        EXPECT_EQ(receiver.m_CurrentTransaction, c.after);
     }
+    receiver.m_CurrentTransaction = cTQCClient::kNoTransaction;
 }
 
 TEST_F(AccountsTrade, TheSimulatorRecordsEveryProcessedTradeRecordWhileTheManagerLives)
