@@ -20,7 +20,6 @@
 #include "ui/KyvSystem.h"
 #include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
-#include "ui/ModuleSkellanCard.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvRuntime.h"
 
@@ -252,8 +251,9 @@ bool KyvManager::StartKyvService()
     if (!KyvSystem::RegisterExtension())
         Trace::Line(Trace::kUi, "the movies' system object was not registered");
     static_cast<void>(KyvScreenObject::RegisterScreenObjects());
-    if (!UI::UISkellanCard::RegisterExtension())
-        Trace::Line(Trace::kUi, "the card screen's movie object was not registered");
+    for (const KyvObjectRegistration& object : m_ObjectRegistrations)
+        if (!object.registerObject())
+            Trace::Line(Trace::kUi, "the movie object %s was not registered", object.name);
     m_bServiceStarted = true;
     return true;
 }

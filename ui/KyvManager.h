@@ -15,6 +15,8 @@
 // which the "uix" asset handler fills. Main thread only.
 #pragma once
 
+#include <span>
+
 #include "foundation/core/Singleton.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/modules/Module.h"
@@ -90,6 +92,15 @@ struct KyvManagerOptions_s
     u32 numPages = 0; // pages in the pool (0: none, every request from the heap)
 };
 
+// One movie-side object the service registers each time the runtime starts:
+// its name, for the line said when it is refused, and the call that makes it
+// and registers it with the running runtime (false when refused).
+struct KyvObjectRegistration
+{
+    const char* name;
+    bool (*registerObject)();
+};
+
 class KyvManager final : public iModule, public QXS::CEventHandler, public BasicSingleton<KyvManager>
 {
 public:
@@ -120,8 +131,17 @@ public:
     // Whether the runtime runs (started by the manager or the tools' host).
     static bool RuntimeRunning();
 
-    // Starts the runtime once with the game's sizes; false when it did not start.
+    // Starts the runtime once with the game's sizes and registers the movies'
+    // system object, every screen's flow object (KyvScreenObject.h) and the
+    // objects given below (each refused one said on the "ui" trace word; the
+    // service starts all the same); false when the runtime did not start.
     bool StartKyvService();
+    // The objects registered at every later start of the service (the list
+    // is kept, not copied; none by default).
+    void SetObjectRegistrations(std::span<const KyvObjectRegistration> registrations)
+    {
+        m_ObjectRegistrations = registrations;
+    }
     [[nodiscard]] bool IsServiceStarted() const { return m_bServiceStarted; }
     // Stops the runtime (and the page pool) when started; the UI is deactivated first.
     void StopKyvService();
@@ -178,6 +198,7 @@ private:
     ILocaleHandler* m_pLocaleHandler = nullptr;
     IVideoHandler* m_pVideoHandler = nullptr;
     KyvManagerOptions_s m_options;
+    std::span<const KyvObjectRegistration> m_ObjectRegistrations;
     bool b_UseMousePointer = false;
     u32 m_LastTickMs = 0; // the in-game clock at the previous tick, in ms
 };
