@@ -274,6 +274,11 @@ KyvAuxRender* KyvManager::GetRender() const
 
 void KyvManager::Activate()
 {
+    if (m_bHeldOff)
+    {
+        m_bOnAfterHold = true;
+        return;
+    }
     if (m_isActivated)
         return;
     // The render service's materials are made when the UI first shows.
@@ -291,6 +296,7 @@ void KyvManager::Activate()
 
 void KyvManager::Deactivate()
 {
+    m_bOnAfterHold = false;
     if (!m_isActivated)
         return;
     QXS::SendMsg(iMsgKyvDeactivate);
@@ -299,6 +305,24 @@ void KyvManager::Deactivate()
     UnLinkMsg(m_renderEvent);
     KyvPartialGarbageCollection();
     KyvUpdate(0, KyvAnimLevel_ALL);
+}
+
+void KyvManager::HoldOff(bool held)
+{
+    if (held == m_bHeldOff)
+        return;
+    if (held)
+    {
+        const bool on = m_isActivated;
+        Deactivate();
+        m_bOnAfterHold = on;
+        m_bHeldOff = true;
+        return;
+    }
+    m_bHeldOff = false;
+    if (m_bOnAfterHold)
+        Activate();
+    m_bOnAfterHold = false;
 }
 
 void KyvManager::TickUpdate()

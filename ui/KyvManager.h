@@ -146,9 +146,19 @@ public:
     // Stops the runtime (and the page pool) when started; the UI is deactivated first.
     void StopKyvService();
 
+    // Switch the UI on and off; while the UI is held off (below) Activate
+    // only marks the UI to come back on at the hold's end, and Deactivate
+    // clears that mark.
     void Activate();
     void Deactivate();
     [[nodiscard]] bool IsActivated() const { return m_isActivated; }
+    // The console's home-button menu holds the UI off while it shows: the
+    // hold switches the UI off, and its end brings the UI back as it was when
+    // the hold began, or as it was asked to be since (a screen that opened
+    // under the menu switches it on, a stopped service leaves it off).
+    // Holding again while held, or ending no hold, does nothing.
+    void HoldOff(bool held);
+    [[nodiscard]] bool IsHeldOff() const { return m_bHeldOff; }
     // One fixed tick outside the frame: the input handler, then 16 ms of the
     // runtime when active, otherwise iMsgKyvTick.
     void TickUpdate();
@@ -191,6 +201,8 @@ private:
     void (*m_pPreUpdateCallback)() = nullptr;
     QXS::CEventId m_renderEvent;
     bool m_isActivated = false;
+    bool m_bHeldOff = false;
+    bool m_bOnAfterHold = false; // the UI comes back on as the hold ends
     bool m_bServiceStarted = false;
     bool m_bStopServiceRequested = false;
     ISoundHandler* m_pSoundHandler = nullptr;

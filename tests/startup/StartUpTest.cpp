@@ -1200,6 +1200,21 @@ TEST_F(StartedProgram, TheMovieServiceHasEveryScreensObject)
     }
 }
 
+// The home-button menu's switch of the UI movies reaches the game's movie
+// manager: held off while the menu shows, as it was once it closes.
+TEST_F(StartedProgram, TheHomeMenuHoldsTheGamesUiOffWhileItShows)
+{
+    Mirel::Kyv::KyvManager* movies = Mirel::Kyv::KyvManager::GetSingleton();
+    ASSERT_NE(movies, nullptr);
+    const bool on = movies->IsActivated();
+    FE::HomeMenuNeighbours().SetMoviesActive(false);
+    EXPECT_TRUE(movies->IsHeldOff());
+    EXPECT_FALSE(movies->IsActivated());
+    FE::HomeMenuNeighbours().SetMoviesActive(true);
+    EXPECT_FALSE(movies->IsHeldOff());
+    EXPECT_EQ(movies->IsActivated(), on);
+}
+
 // The game's audio events with cues bound in C++ (scripts bind them once they
 // run): the scene presenter's sounds, the pause host's, the disc-error
 // handler's and a temporary object's all reach the sound engine.
