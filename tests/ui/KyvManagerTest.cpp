@@ -111,6 +111,28 @@ bool Traced(const std::string& line)
     return false;
 }
 
+// The "uix" handler feeding the screen table while it lives, told of
+// "UI\\HUD_Main.uix".
+struct ScreenFeed
+{
+    ScreenFeed()
+    {
+        file.mpFileName = "UI\\HUD_Main.uix";
+        handler.SetUixLoadCallback(&Mirel::UI::UIScreenManager::SetScreenDataLoaded);
+        handler.SetUixUnloadCallback(&Mirel::UI::UIScreenManager::SetScreenDataUnloaded);
+    }
+    ~ScreenFeed()
+    {
+        handler.SetUixLoadCallback(nullptr);
+        handler.SetUixUnloadCallback(nullptr);
+    }
+    ScreenFeed(const ScreenFeed&) = delete;
+    ScreenFeed& operator=(const ScreenFeed&) = delete;
+
+    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
+    cPloskFileIdentifier file;
+};
+
 class KyvManagerTest : public ::testing::Test
 {
 protected:
@@ -588,11 +610,9 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
     std::copy(bytes.begin(), bytes.end(), asset);
-    cPloskFileIdentifier file;
-    file.mpFileName = "UI\\HUD_Main.uix";
-    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
-    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
-    handler.SetUixUnloadCallback(&UIScreenManager::SetScreenDataUnloaded);
+    const ScreenFeed feed;
+    Mirel::Kyv::KyvResourceHandler& handler = feed.handler;
+    const cPloskFileIdentifier& file = feed.file;
     {
         KyvManager manager(nullptr, KyvManager::GameOptions());
         manager.SetPreUpdateCallback(&UIScreenManager::ProcessScreenManagement);
@@ -638,8 +658,6 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     EXPECT_TRUE(handler.DeInit(asset, 0, &file));
     EXPECT_EQ(AnimationManager::GetAnimation("hud_main"), nullptr);
     heap.Free(asset, 0);
-    handler.SetUixLoadCallback(nullptr);
-    handler.SetUixUnloadCallback(nullptr);
 }
 
 // A screen movie on level 4: its first frame reports the load and defines
@@ -667,11 +685,9 @@ TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsRea
     using Mirel::UI::UIScreenManager;
     const RunningTick running;
     AddTickingBase();
-    cPloskFileIdentifier file;
-    file.mpFileName = "UI\\HUD_Main.uix";
-    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
-    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
-    handler.SetUixUnloadCallback(&UIScreenManager::SetScreenDataUnloaded);
+    const ScreenFeed feed;
+    Mirel::Kyv::KyvResourceHandler& handler = feed.handler;
+    const cPloskFileIdentifier& file = feed.file;
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     {
         KyvManager manager(nullptr, KyvManager::GameOptions());
@@ -723,8 +739,6 @@ TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsRea
             manager.Deactivate(); // as the home-button menu does
         }
     }
-    handler.SetUixLoadCallback(nullptr);
-    handler.SetUixUnloadCallback(nullptr);
 }
 
 // The home-button menu holds the UI off while it shows: nothing switches it
@@ -806,11 +820,9 @@ TEST_F(KyvManagerTest, AScreenOpeningUnderTheHomeMenuShowsOnceTheMenuCloses)
     using Mirel::UI::UIScreenManager;
     const RunningTick running;
     AddTickingBase();
-    cPloskFileIdentifier file;
-    file.mpFileName = "UI\\HUD_Main.uix";
-    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
-    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
-    handler.SetUixUnloadCallback(&UIScreenManager::SetScreenDataUnloaded);
+    const ScreenFeed feed;
+    Mirel::Kyv::KyvResourceHandler& handler = feed.handler;
+    const cPloskFileIdentifier& file = feed.file;
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     const Data bytes = ScreenContainer("under the menu");
     auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
@@ -842,8 +854,6 @@ TEST_F(KyvManagerTest, AScreenOpeningUnderTheHomeMenuShowsOnceTheMenuCloses)
     }
     EXPECT_TRUE(handler.DeInit(asset, 0, &file));
     heap.Free(asset, 0);
-    handler.SetUixLoadCallback(nullptr);
-    handler.SetUixUnloadCallback(nullptr);
 }
 
 } // namespace
