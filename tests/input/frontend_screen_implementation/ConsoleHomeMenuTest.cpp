@@ -577,6 +577,34 @@ TEST_F(DiscErrorIcon, HomeIsReadOncePerPressOnEachRemote)
     }
 }
 
+// Writes over the stack below the caller, where a returned function's
+// locals were.
+[[gnu::noinline]] void OverwriteStack()
+{
+    volatile char junk[4096];
+    for (char& c : const_cast<char(&)[4096]>(junk))
+        c = 'X';
+}
+
+// The asset manager keeps the names the menu's clients were added with: each
+// still names its file after the menu's start has returned.
+TEST(HomeMenuAssets, TheClientsFileNamesOutliveTheMenusStart)
+{
+    FE::ConsoleHomeMenuController menu;
+    menu.Initialise();
+    OverwriteStack();
+    for (const char* name : {"config.txt", "banner.5a3", "icon0.5a3", "icon3.5a3", "icon7.5a3"})
+    {
+        cPloskFileIdentifier id;
+        id.SetFileName(name, FE::ConsoleHomeMenuController::kAssetType);
+        const cPloskAsset* record = gPloskAssetManager.Find(id);
+        ASSERT_NE(record, nullptr) << name;
+        ASSERT_NE(record->mFileID.mpFileName, nullptr) << name;
+        EXPECT_STREQ(record->mFileID.mpFileName, name);
+    }
+    menu.DeInitialise();
+}
+
 TEST(HomeMenuAssets, AGoneMenuLeavesNoClientWithTheAssetManager)
 {
     auto menu = std::make_unique<FE::ConsoleHomeMenuController>();
