@@ -90,7 +90,8 @@ TEST(ScreenObjects, AnObjectTheRuntimeRefusesIsSaidOnceAndTheServiceStartsWithTh
     UiHostTest::Stop();
 }
 
-// The screens whose objects answer only while their module is placed.
+// The display's world, with the modules placed without which their screens'
+// objects answer nothing.
 class ScreenObjectFlow : public UiHostTest::WithUiHost<UiTest::HudWorld>
 {
 protected:
