@@ -582,7 +582,7 @@ TEST_F(DiscErrorIcon, HomeIsReadOncePerPressOnEachRemote)
 [[gnu::noinline]] void OverwriteStack()
 {
     volatile char junk[4096];
-    for (char& c : const_cast<char(&)[4096]>(junk))
+    for (volatile char& c : junk)
         c = 'X';
 }
 
