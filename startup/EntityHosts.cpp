@@ -35,6 +35,7 @@
 #include "rules/state/TQCGameState.h"
 #include "script/ManagerScriptKilnish.h"
 #include "startup/StartUp.h"
+#include "ui/KyvManager.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModulePauseScreen.h"
 #include "ui/ModuleSystemPopups.h"
@@ -325,9 +326,9 @@ public:
 
 GameScreenNeighbours s_ScreenNeighbours;
 
-// What the home-button menu asks of the game. The UI movies, the disc's
-// keep-alive, the heavy render modules and the save system have no such calls
-// yet, so those answers stay the neutral ones.
+// What the home-button menu asks of the game. The disc's keep-alive, the
+// heavy render modules and the save system have no such calls yet, so those
+// answers stay the neutral ones.
 class GameHomeMenuNeighbours final : public FE::IHomeMenuNeighbours
 {
 public:
@@ -356,6 +357,13 @@ public:
     {
         const Tenura* tenura = Tenura::GetSingleton();
         return tenura != nullptr && tenura->GetGameState() != nullptr;
+    }
+    // The UI is held off while the menu shows, so no screen opening under it
+    // switches it on; it comes back as it was as the menu closes.
+    void SetMoviesActive(bool active) override
+    {
+        if (Mirel::Kyv::KyvManager* movies = Mirel::Kyv::KyvManager::GetSingleton())
+            movies->HoldOff(!active);
     }
     void ReturnToMenu() override { OSReturnToMenu(); }
     void Restart() override { OSRestart(0); }

@@ -64,7 +64,11 @@ public:
     // holds it. size is not used.
     void AssetUnLoad(void* data, u32 size, const cPloskFileIdentifier* id);
     // Attaches a client; answers OnLoad's result when the asset is loaded now,
-    // else true; false (0) when no record could be made.
+    // else true; false (0) when no record could be made. A record made here
+    // keeps the identifier's name pointer until the asset loads, and other
+    // clients of the file may keep the record after this one leaves: give a
+    // name that outlives every client of the file (a constant), or an
+    // identifier of hashes alone.
     bool AssetClientAdd(cPloskAssetClient* client, const cPloskFileIdentifier* id);
     void AssetClientRemove(cPloskAssetClient* client);
     // OnUnLoad then OnLoad with the asset's data, when it is loaded.

@@ -20,7 +20,6 @@
 #include "ui/KyvSystem.h"
 #include "ui/KyvUiText.h"
 #include "ui/KyvXmlExpat.h"
-#include "ui/ModuleSkellanCard.h"
 #include "uiruntime/KyvInitParms.h"
 #include "uiruntime/KyvRuntime.h"
 
@@ -252,8 +251,9 @@ bool KyvManager::StartKyvService()
     if (!KyvSystem::RegisterExtension())
         Trace::Line(Trace::kUi, "the movies' system object was not registered");
     static_cast<void>(KyvScreenObject::RegisterScreenObjects());
-    if (!UI::UISkellanCard::RegisterExtension())
-        Trace::Line(Trace::kUi, "the card screen's movie object was not registered");
+    for (const KyvObjectRegistration& object : m_ObjectRegistrations)
+        if (!object.registerObject())
+            Trace::Line(Trace::kUi, "the movie object %s was not registered", object.name);
     m_bServiceStarted = true;
     return true;
 }
@@ -274,6 +274,11 @@ KyvAuxRender* KyvManager::GetRender() const
 
 void KyvManager::Activate()
 {
+    if (m_bHeldOff)
+    {
+        m_bOnAfterHold = true;
+        return;
+    }
     if (m_isActivated)
         return;
     // The render service's materials are made when the UI first shows.
@@ -291,6 +296,7 @@ void KyvManager::Activate()
 
 void KyvManager::Deactivate()
 {
+    m_bOnAfterHold = false;
     if (!m_isActivated)
         return;
     QXS::SendMsg(iMsgKyvDeactivate);
@@ -299,6 +305,24 @@ void KyvManager::Deactivate()
     UnLinkMsg(m_renderEvent);
     KyvPartialGarbageCollection();
     KyvUpdate(0, KyvAnimLevel_ALL);
+}
+
+void KyvManager::HoldOff(bool held)
+{
+    if (held == m_bHeldOff)
+        return;
+    if (held)
+    {
+        const bool on = m_isActivated;
+        Deactivate();
+        m_bOnAfterHold = on;
+        m_bHeldOff = true;
+        return;
+    }
+    m_bHeldOff = false;
+    if (m_bOnAfterHold)
+        Activate();
+    m_bOnAfterHold = false;
 }
 
 void KyvManager::TickUpdate()

@@ -15,6 +15,8 @@
 // which the "uix" asset handler fills. Main thread only.
 #pragma once
 
+#include <span>
+
 #include "foundation/core/Singleton.h"
 #include "foundation/events/EventHandler.h"
 #include "foundation/modules/Module.h"
@@ -90,6 +92,15 @@ struct KyvManagerOptions_s
     u32 numPages = 0; // pages in the pool (0: none, every request from the heap)
 };
 
+// One movie-side object the service registers each time the runtime starts:
+// its name, for the line said when it is refused, and the call that makes it
+// and registers it with the running runtime (false when refused).
+struct KyvObjectRegistration
+{
+    const char* name;
+    bool (*registerObject)();
+};
+
 class KyvManager final : public iModule, public QXS::CEventHandler, public BasicSingleton<KyvManager>
 {
 public:
@@ -120,15 +131,34 @@ public:
     // Whether the runtime runs (started by the manager or the tools' host).
     static bool RuntimeRunning();
 
-    // Starts the runtime once with the game's sizes; false when it did not start.
+    // Starts the runtime once with the game's sizes and registers the movies'
+    // system object, every screen's flow object (KyvScreenObject.h) and the
+    // objects given below (each refused one said on the "ui" trace word; the
+    // service starts all the same); false when the runtime did not start.
     bool StartKyvService();
+    // The objects registered at every later start of the service (the list
+    // is kept, not copied; none by default).
+    void SetObjectRegistrations(std::span<const KyvObjectRegistration> registrations)
+    {
+        m_ObjectRegistrations = registrations;
+    }
     [[nodiscard]] bool IsServiceStarted() const { return m_bServiceStarted; }
     // Stops the runtime (and the page pool) when started; the UI is deactivated first.
     void StopKyvService();
 
+    // Switch the UI on and off; while the UI is held off (below) Activate
+    // only marks the UI to come back on at the hold's end, and Deactivate
+    // clears that mark.
     void Activate();
     void Deactivate();
     [[nodiscard]] bool IsActivated() const { return m_isActivated; }
+    // The console's home-button menu holds the UI off while it shows: the
+    // hold switches the UI off, and its end brings the UI back as it was when
+    // the hold began, or as it was asked to be since (a screen that opened
+    // under the menu switches it on, a stopped service leaves it off).
+    // Holding again while held, or ending no hold, does nothing.
+    void HoldOff(bool held);
+    [[nodiscard]] bool IsHeldOff() const { return m_bHeldOff; }
     // One fixed tick outside the frame: the input handler, then 16 ms of the
     // runtime when active, otherwise iMsgKyvTick.
     void TickUpdate();
@@ -171,6 +201,8 @@ private:
     void (*m_pPreUpdateCallback)() = nullptr;
     QXS::CEventId m_renderEvent;
     bool m_isActivated = false;
+    bool m_bHeldOff = false;
+    bool m_bOnAfterHold = false; // the UI comes back on as the hold ends
     bool m_bServiceStarted = false;
     bool m_bStopServiceRequested = false;
     ISoundHandler* m_pSoundHandler = nullptr;
@@ -178,6 +210,7 @@ private:
     ILocaleHandler* m_pLocaleHandler = nullptr;
     IVideoHandler* m_pVideoHandler = nullptr;
     KyvManagerOptions_s m_options;
+    std::span<const KyvObjectRegistration> m_ObjectRegistrations;
     bool b_UseMousePointer = false;
     u32 m_LastTickMs = 0; // the in-game clock at the previous tick, in ms
 };

@@ -22,6 +22,7 @@
 #include "ui/KyvSystem.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ScreenInput.h"
+#include "ui/ScreenObjects.h"
 #include "ui/UIScreen.h"
 #include "uiruntime/KyvRuntime.h"
 
@@ -887,6 +888,7 @@ void UIScreenManager::InitializeService(Jx::Allocator::IAllocator* allocator)
     Kyv::KyvManager* movies =
         new ("Mirel::Kyv::KyvManager") Kyv::KyvManager(allocator, Kyv::KyvManager::GameOptions());
     movies->SetPreUpdateCallback(&ProcessScreenManagement);
+    movies->SetObjectRegistrations(ScreenObjectRegistrations());
     CreateUIScreens();
     // Started once the screens are made, so the movies find their script objects.
     static_cast<void>(movies->StartKyvService());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "filesys/ErrorHandler.h"
@@ -220,12 +221,12 @@ void ConsoleHomeMenuController::Initialise()
         m_bWideBanBitmap = WideOutput();
         AddClient(m_HBMBmp, m_bWideBanBitmap ? "ConsoleHomeBtnBan_wide.bmp" : "ConsoleHomeBtnBan.bmp");
         AddClient(m_saveBannerAsset, "banner.5a3");
-        for (u32 i = 0; i < 8; ++i)
-        {
-            char name[16];
-            (void)std::snprintf(name, sizeof(name), "icon%u.5a3", i);
-            AddClient(m_saveIconAssets[i], name);
-        }
+        // The asset manager keeps the names it is given, so they are constants.
+        static constexpr const char* kSaveIconNames[] = {"icon0.5a3", "icon1.5a3", "icon2.5a3", "icon3.5a3",
+                                                         "icon4.5a3", "icon5.5a3", "icon6.5a3", "icon7.5a3"};
+        static_assert(std::size(kSaveIconNames) == sizeof(m_saveIconAssets) / sizeof(m_saveIconAssets[0]));
+        for (u32 i = 0; i < std::size(kSaveIconNames); ++i)
+            AddClient(m_saveIconAssets[i], kSaveIconNames[i]);
         m_bClientsAdded = true;
     }
 

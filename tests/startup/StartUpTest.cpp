@@ -93,6 +93,9 @@
 #include "tests/streaming/StreamTestSupport.h"
 #include "text/Locale.h"
 #include "tools/writers/RpmWriter.h"
+#include "ui/KyvManager.h"
+#include "ui/ScreenObjects.h"
+#include "uiruntime/KyvValue/KyvObject.h"
 
 namespace
 {
@@ -1180,6 +1183,36 @@ TEST_F(StartedProgram, TheNativesReachTheGameShellAndTheWorldServicesStartUpInst
     EXPECT_FALSE(Entities::ManagerEntityFader::GetSingleton()->IsEntityExcludedFromFade(0x1234u));
     EXPECT_EQ(static_cast<u32>(CallNative("GetCurrentActive").answer), 0xFFFFFFFFu);
     EXPECT_TRUE(world->GetStandIn().m_Calls.empty()) << "the fix-up did not go to the stand-in";
+}
+
+// The game's movie service started with every screen's movie-side object
+// registered, as the screens' library lists them.
+TEST_F(StartedProgram, TheMovieServiceHasEveryScreensObject)
+{
+    const Mirel::Kyv::KyvManager* movies = Mirel::Kyv::KyvManager::GetSingleton();
+    ASSERT_NE(movies, nullptr);
+    ASSERT_TRUE(movies->IsServiceStarted());
+    ASSERT_FALSE(Mirel::UI::ScreenObjectRegistrations().empty());
+    for (const Mirel::Kyv::KyvObjectRegistration& object : Mirel::UI::ScreenObjectRegistrations())
+    {
+        const JxStringC name(object.name);
+        EXPECT_NE(gpGlobalExtensionObject->GetNativeHashVirtual()->Lookup(&name), nullptr) << object.name;
+    }
+}
+
+// The home-button menu's switch of the UI movies reaches the game's movie
+// manager: held off while the menu shows, as it was once it closes.
+TEST_F(StartedProgram, TheHomeMenuHoldsTheGamesUiOffWhileItShows)
+{
+    Mirel::Kyv::KyvManager* movies = Mirel::Kyv::KyvManager::GetSingleton();
+    ASSERT_NE(movies, nullptr);
+    const bool on = movies->IsActivated();
+    FE::HomeMenuNeighbours().SetMoviesActive(false);
+    EXPECT_TRUE(movies->IsHeldOff());
+    EXPECT_FALSE(movies->IsActivated());
+    FE::HomeMenuNeighbours().SetMoviesActive(true);
+    EXPECT_FALSE(movies->IsHeldOff());
+    EXPECT_EQ(movies->IsActivated(), on);
 }
 
 // The game's audio events with cues bound in C++ (scripts bind them once they

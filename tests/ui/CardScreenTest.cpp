@@ -15,6 +15,7 @@
 #include "ui/KyvManager.h"
 #include "ui/KyvUiHost.h"
 #include "ui/ModuleSkellanCard.h"
+#include "ui/ScreenObjects.h"
 #include "uiruntime/KyvValue/KyvObject.h"
 
 namespace
@@ -255,6 +256,7 @@ TEST(CardScreenObject, TheMovieServiceRegistersItAsItStarts)
     for (int start = 0; start < 2; ++start)
     {
         Mirel::Kyv::KyvManager movies(nullptr, Mirel::Kyv::KyvManager::GameOptions());
+        movies.SetObjectRegistrations(Mirel::UI::ScreenObjectRegistrations());
         ASSERT_TRUE(movies.StartKyvService());
         const JxStringC name("UISkellanCard");
         KyvValue* object = gpGlobalExtensionObject->GetNativeHashVirtual()->Lookup(&name);

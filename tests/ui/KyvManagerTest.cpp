@@ -111,6 +111,28 @@ bool Traced(const std::string& line)
     return false;
 }
 
+// The "uix" handler feeding the screen table while it lives, told of
+// "UI\\HUD_Main.uix".
+struct ScreenFeed
+{
+    ScreenFeed()
+    {
+        file.mpFileName = "UI\\HUD_Main.uix";
+        handler.SetUixLoadCallback(&Mirel::UI::UIScreenManager::SetScreenDataLoaded);
+        handler.SetUixUnloadCallback(&Mirel::UI::UIScreenManager::SetScreenDataUnloaded);
+    }
+    ~ScreenFeed()
+    {
+        handler.SetUixLoadCallback(nullptr);
+        handler.SetUixUnloadCallback(nullptr);
+    }
+    ScreenFeed(const ScreenFeed&) = delete;
+    ScreenFeed& operator=(const ScreenFeed&) = delete;
+
+    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
+    cPloskFileIdentifier file;
+};
+
 class KyvManagerTest : public ::testing::Test
 {
 protected:
@@ -588,11 +610,9 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
     std::copy(bytes.begin(), bytes.end(), asset);
-    cPloskFileIdentifier file;
-    file.mpFileName = "UI\\HUD_Main.uix";
-    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
-    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
-    handler.SetUixUnloadCallback(&UIScreenManager::SetScreenDataUnloaded);
+    const ScreenFeed feed;
+    Mirel::Kyv::KyvResourceHandler& handler = feed.handler;
+    const cPloskFileIdentifier& file = feed.file;
     {
         KyvManager manager(nullptr, KyvManager::GameOptions());
         manager.SetPreUpdateCallback(&UIScreenManager::ProcessScreenManagement);
@@ -638,8 +658,6 @@ TEST_F(KyvManagerTest, AStreamedScreenOpensShowsTakesInputAndCloses)
     EXPECT_TRUE(handler.DeInit(asset, 0, &file));
     EXPECT_EQ(AnimationManager::GetAnimation("hud_main"), nullptr);
     heap.Free(asset, 0);
-    handler.SetUixLoadCallback(nullptr);
-    handler.SetUixUnloadCallback(nullptr);
 }
 
 // A screen movie on level 4: its first frame reports the load and defines
@@ -667,11 +685,9 @@ TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsRea
     using Mirel::UI::UIScreenManager;
     const RunningTick running;
     AddTickingBase();
-    cPloskFileIdentifier file;
-    file.mpFileName = "UI\\HUD_Main.uix";
-    Mirel::Kyv::KyvResourceHandler& handler = Mirel::Kyv::KyvResourceHandler::Get();
-    handler.SetUixLoadCallback(&UIScreenManager::SetScreenDataLoaded);
-    handler.SetUixUnloadCallback(&UIScreenManager::SetScreenDataUnloaded);
+    const ScreenFeed feed;
+    Mirel::Kyv::KyvResourceHandler& handler = feed.handler;
+    const cPloskFileIdentifier& file = feed.file;
     KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
     {
         KyvManager manager(nullptr, KyvManager::GameOptions());
@@ -723,8 +739,121 @@ TEST_F(KyvManagerTest, AnUnloadedContainersMovieIsLetGoAndAStreamedAgainOneIsRea
             manager.Deactivate(); // as the home-button menu does
         }
     }
-    handler.SetUixLoadCallback(nullptr);
-    handler.SetUixUnloadCallback(nullptr);
+}
+
+// The home-button menu holds the UI off while it shows: nothing switches it
+// on under the menu, and as the menu closes the UI is as it was before, or as
+// it was asked to be since (a screen opened: on; switched off or the service
+// stopped: off). The menu holds it again on every frame it shows.
+TEST_F(KyvManagerTest, TheHomeMenusHoldKeepsTheUiOffAndGivesItBackAsItWas)
+{
+    Data image, constants;
+    TracingMovie("base frame", image, constants);
+    ASSERT_TRUE(AnimationManager::AddMovie("base", image, constants, KyvUnits::WriteUnits({})));
+    enum Under
+    {
+        kNothing,
+        kScreenOpens,
+        kSwitchedOff,
+        kServiceStops
+    };
+    const struct
+    {
+        bool onBefore;
+        Under under;
+        bool onAfter;
+    } cases[] = {
+        {true, kNothing, true},        {false, kNothing, false},    {true, kScreenOpens, true},
+        {false, kScreenOpens, true},   {true, kSwitchedOff, false}, {true, kServiceStops, false},
+        {false, kServiceStops, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.onBefore << " " << c.under);
+        KyvManager manager(nullptr, KyvManager::GameOptions());
+        Listener listener;
+        ASSERT_TRUE(manager.StartKyvService());
+        if (c.onBefore)
+            manager.Activate();
+        const int activates = listener.activates;
+        const int deactivates = listener.deactivates;
+        manager.HoldOff(true);
+        EXPECT_TRUE(manager.IsHeldOff());
+        EXPECT_FALSE(manager.IsActivated());
+        EXPECT_EQ(listener.deactivates, deactivates + (c.onBefore ? 1 : 0));
+        switch (c.under)
+        {
+        case kNothing:
+            break;
+        case kScreenOpens:
+            static_cast<void>(Mirel::Kyv::KyvScreen::ActivateKyv()); // the screens' switch
+            break;
+        case kSwitchedOff:
+            manager.Deactivate();
+            break;
+        case kServiceStops:
+            manager.StopKyvService();
+            break;
+        }
+        manager.HoldOff(true);
+        EXPECT_FALSE(manager.IsActivated()) << "nothing switches the UI on under the menu";
+        EXPECT_EQ(listener.activates, activates);
+        if (c.under == kNothing || c.under == kScreenOpens)
+        {
+            EXPECT_EQ(listener.deactivates, deactivates + (c.onBefore ? 1 : 0)) << "held once";
+        }
+
+        manager.HoldOff(false);
+        EXPECT_FALSE(manager.IsHeldOff());
+        EXPECT_EQ(manager.IsActivated(), c.onAfter);
+        EXPECT_EQ(listener.activates, activates + (c.onAfter ? 1 : 0));
+        manager.HoldOff(false);
+        EXPECT_EQ(manager.IsActivated(), c.onAfter) << "no hold to end";
+    }
+}
+
+// The menu opens, a screen's container streams in and its screen opens under
+// the menu, the menu closes: the screen's movie neither plays nor shows until
+// the menu has closed, then the UI is on and the screen shows.
+TEST_F(KyvManagerTest, AScreenOpeningUnderTheHomeMenuShowsOnceTheMenuCloses)
+{
+    using Mirel::UI::UIScreenManager;
+    const RunningTick running;
+    AddTickingBase();
+    const ScreenFeed feed;
+    Mirel::Kyv::KyvResourceHandler& handler = feed.handler;
+    const cPloskFileIdentifier& file = feed.file;
+    KESTRA::GlobalAllocator& heap = KESTRA::GlobalAllocator::GetSingleton();
+    const Data bytes = ScreenContainer("under the menu");
+    auto* asset = static_cast<u8*>(heap.Alloc(static_cast<u32>(bytes.size()), "asset", 0, 32, 0));
+    std::copy(bytes.begin(), bytes.end(), asset);
+    {
+        KyvManager manager(nullptr, KyvManager::GameOptions());
+        manager.SetPreUpdateCallback(&UIScreenManager::ProcessScreenManagement);
+        ASSERT_TRUE(manager.StartKyvService());
+        GameTicks ticks;
+        manager.HoldOff(true);
+        ASSERT_TRUE(handler.Init(asset, static_cast<u32>(bytes.size()), &file));
+        for (int i = 0; i < 12; ++i)
+        {
+            ticks(1);
+            manager.HoldOff(true); // every frame the menu shows
+        }
+        EXPECT_FALSE(manager.IsActivated());
+        EXPECT_FALSE(UIScreenManager::IsScreenShowing(5));
+
+        manager.HoldOff(false);
+        EXPECT_TRUE(manager.IsActivated()) << "the screen asked for the UI under the menu";
+        ticks(8);
+        ASSERT_TRUE(UIScreenManager::IsScreenShowing(5));
+        UiHostTest::TraceLines().clear();
+        EXPECT_TRUE(UIScreenManager::CallKyvFunctionOneArg(5, "Got", 1));
+        EXPECT_TRUE(Traced("KyvTrace: under the menu"));
+        static_cast<void>(UIScreenManager::CloseSelectedScreen(5, true));
+        ticks(4);
+    }
+    EXPECT_TRUE(handler.DeInit(asset, 0, &file));
+    heap.Free(asset, 0);
 }
 
 } // namespace

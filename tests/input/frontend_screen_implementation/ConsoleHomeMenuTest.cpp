@@ -45,10 +45,12 @@ public:
     void StartAutoSave() override { log.push_back("autosave"); }
     void ReturnToMenu() override { log.push_back("console menu"); }
     void Restart() override { log.push_back("restart"); }
+    void SetMoviesActive(bool active) override { movies.push_back(active); }
     bool entitiesPaused = false;
     bool storage = false;
     bool saved = false;
     std::vector<std::string> log;
+    std::vector<bool> movies; // the UI movies switched on (true) or held off
 };
 
 KPADStatus s_Remote;
@@ -163,6 +165,29 @@ TEST_F(HomeMenu, HomeOpensTheMenuOverThePausedGameAndHomeClosesIt)
     Home(true, true);
     Frame();
     EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_PauseGame);
+}
+
+// The UI movies are held off on every frame the menu shows, not while the
+// picture fades, and let go once as it closes.
+TEST_F(HomeMenu, TheUiMoviesAreHeldOffWhileTheMenuShowsAndLetGoAsItCloses)
+{
+    Home(true, true);
+    Frame();
+    Home(true, false);
+    Frame();
+    EXPECT_TRUE(game.movies.empty()) << "the picture fades down";
+    Frame();
+    ASSERT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_HomeMenuActive);
+    Frame();
+    EXPECT_EQ(game.movies, (std::vector<bool>{false, false}));
+    game.movies.clear();
+    Home(true, true);
+    Frame();
+    EXPECT_EQ(game.movies, (std::vector<bool>{false, true}));
+    At(10201);
+    Frame();
+    EXPECT_EQ(menu.GetState(), FE::ConsoleHomeMenuController::eState_Inactive);
+    EXPECT_EQ(game.movies.size(), 2u) << "nothing while the picture fades up";
 }
 
 TEST_F(HomeMenu, HomeHeldOnAnotherRemoteAcrossTheMenuDoesNotReopenIt)
@@ -550,6 +575,34 @@ TEST_F(DiscErrorIcon, HomeIsReadOncePerPressOnEachRemote)
         Set(s_SecondRemote, c.second);
         EXPECT_EQ(menu.AsyncHBMButtonPressed(), c.result) << std::hex << c.first << " " << c.second;
     }
+}
+
+// Writes over the stack below the caller, where a returned function's
+// locals were.
+[[gnu::noinline]] void OverwriteStack()
+{
+    volatile char junk[4096];
+    for (volatile char& c : junk)
+        c = 'X';
+}
+
+// The asset manager keeps the names the menu's clients were added with: each
+// still names its file after the menu's start has returned.
+TEST(HomeMenuAssets, TheClientsFileNamesOutliveTheMenusStart)
+{
+    FE::ConsoleHomeMenuController menu;
+    menu.Initialise();
+    OverwriteStack();
+    for (const char* name : {"config.txt", "banner.5a3", "icon0.5a3", "icon3.5a3", "icon7.5a3"})
+    {
+        cPloskFileIdentifier id;
+        id.SetFileName(name, FE::ConsoleHomeMenuController::kAssetType);
+        const cPloskAsset* record = gPloskAssetManager.Find(id);
+        ASSERT_NE(record, nullptr) << name;
+        ASSERT_NE(record->mFileID.mpFileName, nullptr) << name;
+        EXPECT_STREQ(record->mFileID.mpFileName, name);
+    }
+    menu.DeInitialise();
 }
 
 TEST(HomeMenuAssets, AGoneMenuLeavesNoClientWithTheAssetManager)
