@@ -2,7 +2,8 @@
 // header is a heap block of exactly its bytes, so AddressSanitizer sees any read
 // past it. Whatever the check answers, every routine must stay inside the bytes;
 // when it accepts a header, every member lies inside the file, every name inside
-// the header, and a name lookup finds the first member of that name.
+// the header, a name lookup finds the first member of that name, and a walk
+// of the directory with a cursor meets the members in their numbered order.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -62,6 +63,28 @@ void Exercise(const u8* header, u32 available, u64 fileSize, bool accepted)
         BigEntry byName;
         Check(BIG_findentry(header, available, upper.data(), byName));
         Check(byName.mpName <= entry.mpName && SameFolded(byName.mpName, entry.mpName));
+        Check(BIG_namesmatch(upper.data(), entry.mpName) &&
+              BIG_namehash(upper.data()) == BIG_namehash(entry.mpName));
+        int offset = -1;
+        int length = -1;
+        Check(BIG_locateentryz(header, available, nullptr, i, &offset, &length) == entry.mpName);
+        Check(u32(offset) == u32(entry.mOffset) && u32(length) == u32(entry.mSize));
+    }
+
+    // The archive file system walks the directory with a cursor: the same
+    // entries in the same order as by number, then an end.
+    u32 cursor = 0;
+    for (int i = 0; i < 257; ++i)
+    {
+        BigEntry walked;
+        BigEntry numbered;
+        const bool more = BIG_nextentry(header, available, cursor, walked);
+        Check(more == BIG_entryat(header, available, i, numbered));
+        if (!more)
+            break;
+        Check(walked.mpName == numbered.mpName && walked.mOffset == numbered.mOffset &&
+              walked.mSize == numbered.mSize && walked.mAt == numbered.mAt);
+        Check(cursor > walked.mAt && cursor <= available);
     }
 }
 

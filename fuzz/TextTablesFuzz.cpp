@@ -1,8 +1,7 @@
-// Drives the string-table reader, the LOCALE table reader and the font-map and
-// glyph-list readers with arbitrary assets. Every asset is a heap block of
-// exactly its size, so AddressSanitizer sees any read or write past it; every
-// text a look-up answers is read to its end, and the readers must never write
-// into an asset they refuse.
+// Drives the string-table reader, the LOCALE table reader, the font-map and
+// glyph-list readers and the product-region (SKU) reader with arbitrary assets. Every asset is a heap block
+// of exactly its size, so AddressSanitizer sees any read or write past it; every text a look-up answers is
+// read to its end, and the readers must never write into an asset they refuse.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "filesys/LocaleTable.h"
 #include "text/FontDataManager.h"
 #include "text/LexmoorDataBase.h"
+#include "text/SKU.h"
 #include "text/TextAssetLines.h"
 
 namespace
@@ -237,13 +237,58 @@ void FuzzTextAssets(FuzzedDataProvider& in)
     fonts.FontMapAssetUnLoad(asset.data);
 }
 
+// Key, code and languages all end inside the asset (or are empty), and a
+// refused asset lists nothing.
+void FuzzSku(FuzzedDataProvider& in)
+{
+    static cSKU sku;
+    const std::vector<u8> bytes = in.ConsumeBool()
+                                      ? in.ConsumeBytes<u8>(in.ConsumeIntegralInRange<std::size_t>(0, 1024))
+                                      : std::vector<u8>{};
+    std::string text;
+    if (bytes.empty())
+    {
+        // Lines the reader knows, cut or long, in any order, usually with the
+        // end line.
+        static const char* const kLines[] = {"SKUKEY:", "SKUCODE:", "LANGUAGE:", "SKUKEY", "EOF", "#"};
+        while (in.remaining_bytes() > 0 && text.size() < 2048)
+        {
+            text += in.PickValueInArray(kLines);
+            text += in.ConsumeRandomLengthString(48);
+            text.push_back('\0');
+        }
+    }
+    const std::vector<u8> asset = bytes.empty() ? std::vector<u8>(text.begin(), text.end()) : bytes;
+    Asset block(asset);
+    const u32 status = sku.LoadSKUAsset(block.data, block.size);
+    if (KESTRA::Text::IsRefused(status))
+    {
+        Check(sku.LanguageCount() == 0 && block.Same(asset));
+        return;
+    }
+    Check(std::strlen(sku.GetSKUKey()) < cSKU::kTextSize && std::strlen(sku.GetSKUCode()) < cSKU::kTextSize);
+    Check(sku.LanguageCount() >= 0 && sku.LanguageCount() <= int(cSKU::kMaxLanguages));
+    for (int i = 0; i < sku.LanguageCount(); ++i)
+    {
+        const char* code = sku.GetLanguage(i);
+        Check(code >= reinterpret_cast<const char*>(block.data) &&
+              code + std::strlen(code) < reinterpret_cast<const char*>(block.data) + block.size);
+        Check(sku.HasLanguage(code));
+    }
+    Check(sku.GetLanguage(sku.LanguageCount()) == nullptr && !sku.HasLanguage(nullptr));
+    sku.UnloadSKUAsset();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    switch (in.ConsumeIntegralInRange<int>(0, 2))
+    switch (in.ConsumeIntegralInRange<int>(0, 3))
     {
+    case 3:
+        FuzzSku(in);
+        break;
     case 0:
         FuzzLocale(in);
         break;

@@ -1,6 +1,7 @@
-// Animated-material ("GPR") and binding-group ("GBS") images from the input
-// (its first byte picks the kind), loaded beside a fixed image of the other
-// kind, applied to a slot and walked at times from the input, then unloaded.
+// Animated-material ("GPR") and binding-group ("GBS") images, or their text
+// forms, from the input (its first byte picks the kind and the form), loaded
+// beside a fixed image of the other kind, applied to a slot and walked at times
+// from the input, then unloaded.
 // Checks: a refused image is left byte for byte as it was; the renderer is
 // asked to release only what it made and not yet released; and once
 // everything is unloaded nothing the renderer made is left.
@@ -48,6 +49,27 @@ VranerWriter::Group FixedGroup()
     return g;
 }
 
+// Text forms of a material and a group, as seeds of the text inputs.
+const char kMaterialText[] =
+    "< VRANER name = \"fuzz_m\" >\n{\nNAME = fuzz_m\n"
+    "< VRANER_PASS name = \"p\" >\n{\nTEXTURECOUNT = 2\nTEXTURE0 = a\n"
+    "TEXTURE1 = b\nBLENDMODE = SRCALPHA_ADD\nRGBA0 = 16, 32, 48, 64\nFLAG_LOOPING = 1\n"
+    "< VRANER_UV name = \"uv\" >\n{\nTYPE = SCROLL\nBASEU = 0.5\n"
+    "< WAVEFORM name = \"UV\" >\n{\nTYPE = SAW\nAMP = 2\n}\n}\n"
+    "< WAVEFORM name = \"RGB\" >\n{\nFREQ = 4\n}\n}\n}\n";
+const char kGroupText[] =
+    "< VRANER_BINDGROUP name = \"g\" >\n{\nBASE_TEXTURE = fuzz_t\nPRUVO_NODE = hand_bone\n"
+    "< VRANER_BINDING name = \"b\" >\n{\nPRUVO_VAR = STATE\nFLAG_CROSSFADE = 1\n"
+    "CROSSFADETIME = 0.5\n< VRANER_STATE name = \"0\" >\n{\nVRANER = fuzz_m\n}\n"
+    "< VRANER_STATE name = \"1\" >\n{\nVRANER = other\n}\n}\n}\n";
+
+std::vector<u8> TextSeed(u8 kind, const char* text)
+{
+    std::vector<u8> seed{kind};
+    seed.insert(seed.end(), text, text + std::strlen(text));
+    return seed;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -56,7 +78,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     std::vector<u8> group = VranerWriter::Write(FixedGroup());
     material.insert(material.begin(), 0);
     group.insert(group.begin(), 1);
-    SeedEmptyCorpus(FuzzCorpusFolder(*argc, *argv), {material, group});
+    SeedEmptyCorpus(FuzzCorpusFolder(*argc, *argv),
+                    {material, group, TextSeed(4, kMaterialText), TextSeed(5, kGroupText)});
     return 0;
 }
 
@@ -71,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     VRANERS::AppInit(&KESTRA::GlobalAllocator::GetSingleton());
     VRANERS::SetpRenderer(&renderer);
     const bool isGroup = (data[0] & 1) != 0;
+    const bool isText = (data[0] & 4) != 0;
     const std::vector<u8> input(data + 1, data + size);
     VranerTest::Block fuzzed(input);
     VranerTest::Block fixed(isGroup ? VranerWriter::Write(FixedMaterial())
@@ -79,8 +103,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)VRANERS::VranerBinLoad(fixed.data(), fixed.size());
     else
         (void)VRANERS::BindGroupBinLoad(fixed.data(), fixed.size());
-    const bool loaded = isGroup ? VRANERS::BindGroupBinLoad(fuzzed.data(), fuzzed.size()) != nullptr
-                                : VRANERS::VranerBinLoad(fuzzed.data(), fuzzed.size()) != nullptr;
+    cVraner* textMaterial = nullptr;
+    cVranerBindGroup* textGroup = nullptr;
+    bool loaded = false;
+    if (isText)
+    {
+        // The text is read in place: a copy of exactly its bytes.
+        const char* text = reinterpret_cast<const char*>(fuzzed.data());
+        const u32 length = static_cast<u32>(input.size());
+        u32 position = 0;
+        if (isGroup)
+            textGroup = VRANERS::BindGroupTextLoad(text, length);
+        else
+            textMaterial = VRANERS::VranerTextLoad(text, length, position);
+        if (position > length)
+            std::abort();
+        loaded = textGroup != nullptr || textMaterial != nullptr;
+    }
+    else
+    {
+        loaded = isGroup ? VRANERS::BindGroupBinLoad(fuzzed.data(), fuzzed.size()) != nullptr
+                         : VRANERS::VranerBinLoad(fuzzed.data(), fuzzed.size()) != nullptr;
+    }
     if (!loaded && (input.empty() ? 0 : std::memcmp(fuzzed.data(), input.data(), input.size())) != 0)
         std::abort();
     // A slot of the group's texture (the fixed group's, or the first byte's
@@ -101,6 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     VRANERS::TextureUnRegister(slot);
+    if (textMaterial != nullptr)
+        VRANERS::VranerUnLoad(textMaterial);
+    if (textGroup != nullptr)
+        VRANERS::BindGroupUnLoad(textGroup);
     VRANERS::VranerBinUnLoad(isGroup ? fixed.data() : fuzzed.data());
     VRANERS::BindGroupBinUnLoad(isGroup ? fuzzed.data() : fixed.data());
     if (VRANERS::GetpVraners() != nullptr || VRANERS::GetpBindGroups() != nullptr ||

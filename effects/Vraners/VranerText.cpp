@@ -140,6 +140,11 @@ cVraner* VRANERS::VranerTextLoad(const char* apText, u32 aSize, u32& aPosition)
     if (material == nullptr)
         return nullptr;
     material->Build();
+    // A text that ends inside a pass never closed it: every pass is built
+    // (again: building is idempotent), so that none asks for more textures
+    // than its arrays hold.
+    for (u32 p = 0; p < material->mPassCount; ++p)
+        material->mpPasses[p].Build();
     for (u32 p = material->mPassCount; p-- > 0;)
         if ((material->mpPasses[p].mFlags & cVranerPass::FLAG_DISABLED) != 0)
             material->PassRemove(&material->mpPasses[p]);

@@ -304,6 +304,32 @@ TEST_F(Images, TheTextFormKeepsTheLastOfSeveralChunksAndNeedsAHeader)
     EXPECT_EQ(VRANERS::BindGroupTextLoad("", 0), nullptr);
 }
 
+// A text cut inside a pass (or inside one of its chunks) never closes the
+// pass: it still keeps no more textures than its arrays hold, or registering
+// its materials would write past them.
+TEST_F(Images, ATextCutInsideAPassKeepsItsTexturesToWhatTheArraysHold)
+{
+    const std::string pass =
+        "< VRANER name = \"cut\" >\n{\n< VRANER_PASS name = \"p\" >\n{\nTEXTURECOUNT = 32\n";
+    for (const std::string& text : {pass, pass + "< VRANER_UV name = \"uv\" >\n{\nTYPE = SCROLL\n",
+                                    pass + "< WAVEFORM name = \"RGB\" >\n{\nFREQ = 4\n"})
+    {
+        u32 position = 0;
+        cVraner* v = VRANERS::VranerTextLoad(text.c_str(), static_cast<u32>(text.size()), position);
+        ASSERT_NE(v, nullptr) << text;
+        ASSERT_EQ(v->mPassCount, 1u) << text;
+        EXPECT_EQ(v->mpPasses[0].mTextureCount, cVranerPass::kMaxTextures) << text;
+        EXPECT_EQ(v->GetTextureCount(), cVranerPass::kMaxTextures) << text;
+        const std::size_t before = renderer.materials.size();
+        u32* handles = VRANERS::VranerMaterialsLoad(v, "WORLD", 0, 0, 0, 0, 0.0f);
+        ASSERT_NE(handles, nullptr) << text;
+        EXPECT_EQ(renderer.materials.size() - before, cVranerPass::kMaxTextures) << text;
+        VRANERS::VranerMaterialsUnLoad(v, handles);
+        VRANERS::VranerUnLoad(v);
+        EXPECT_EQ(VRANERS::GetpVraners(), nullptr) << text;
+    }
+}
+
 const char kPondText[] = R"(< VRANER_BINDGROUP name = "pond" >
 {
 BASE_TEXTURE = pond
