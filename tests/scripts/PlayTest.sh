@@ -2,7 +2,8 @@
 # scripts/play as a person meets it, on a stand-in program (no build: cmake
 # and the package check are stubs): the game's turning points show as they
 # come and the next game's do not, the winner with its seat; a damaged file's line shows while the game
-# waits; a Ctrl-C in the terminal presses the program's power button once.
+# waits; a Ctrl-C in the terminal presses the program's power button once; seats
+# that could never end a game are refused.
 #   PlayTest.sh SOURCE_DIR WORK_DIR
 set -uo pipefail
 source="$1" work="$2"
@@ -120,5 +121,15 @@ if [[ $status -ne 1 || "$out" != *"the program ended (status 0) before the game 
     echo "a stopped program was not reported (status $status): $out" >&2
     fail=1
 fi
+# Seats of people alone, all on the scripted input, would never end a game:
+# refused before anything is built or played.
+out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEATS="Human, empty,human" "$work/repo/scripts/play" 2>&1)
+status=$?
+if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=Human, empty,human: the scripted person buys nothing"* ||
+    "$out" == *"tenura: disc"* ]]; then
+    echo "seats of people alone were not refused (status $status): $out" >&2
+    fail=1
+fi
+
 [[ $fail -eq 0 ]] && rm -rf "$work"
 exit $fail
