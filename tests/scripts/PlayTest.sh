@@ -24,6 +24,7 @@ signals=0
 trap 'signals=$((signals + 1)); echo $signals >"$here/signals"' INT TERM
 echo "Mem1 Space: 1"
 if [[ $TENURA_SEED == 1 ]]; then
+    echo "storage: no popup screen asks LC_FILE_CORRUPT: answered LC_DELETE_FILE"
     echo "trace game: game: in play, 4 players"
     for ((i = 0; i < 600 && signals == 0; i++)); do [[ -e "$here/seen" ]] && break; sleep 0.1; done
     echo "trace game: scene dice-finished player 0 faces 1 2 0"
@@ -88,6 +89,10 @@ out=$(cat "$work/out.txt")
 if [[ $status -ne 0 || "$out" != *'tenura: the game: over, winner player 1 "Captain Tallow" (computer) with 5 in cash, worth 9 (seat 3: hard)'* ||
     "$out" != *"a whole game on the sample disc: 1 rolls"*"worth 9 (seat 3: hard); back in the front end"* ]]; then
     echo "a whole game did not end as played (status $status): $out" >&2
+    fail=1
+fi
+if [[ "$out" != *"storage: no popup screen asks LC_FILE_CORRUPT: answered LC_DELETE_FILE"* ]]; then
+    echo "the damaged save's deletion was not shown: $out" >&2
     fail=1
 fi
 if [[ $(grep -c "in play" <<<"$out") -ne 1 ]]; then
