@@ -136,5 +136,16 @@ if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=Human, empty,human: the scripted
     fail=1
 fi
 
+# A mistyped option, or one out of its place, is refused before anything is built.
+for args in "--tabel" "--live --table"; do
+    # shellcheck disable=SC2086
+    out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 "$work/repo/scripts/play" $args 2>&1)
+    status=$?
+    if [[ $status -ne 2 || "$out" != "tenura: scripts/play takes no option ${args##* } here"* ]]; then
+        echo "scripts/play $args was not refused (status $status): $out" >&2
+        fail=1
+    fi
+done
+
 [[ $fail -eq 0 ]] && rm -rf "$work"
 exit $fail
