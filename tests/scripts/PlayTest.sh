@@ -23,6 +23,7 @@ here=$(dirname "$0")
 signals=0
 trap 'signals=$((signals + 1)); echo $signals >"$here/signals"' INT TERM
 echo "Mem1 Space: 1"
+echo "$TENURA_FLASH" >"$here/flash"
 if [[ $TENURA_SEED == 1 ]]; then
     echo "storage: no popup screen asks LC_FILE_CORRUPT: answered LC_DELETE_FILE"
     echo "trace game: game: in play, 4 players"
@@ -126,6 +127,23 @@ if [[ $status -ne 1 || "$out" != *"the program ended (status 0) before the game 
     echo "a stopped program was not reported (status $status): $out" >&2
     fail=1
 fi
+# Without a flash folder of the caller's, the scripted person's game is saved
+# in a fresh one of the run's own, never in a person's profile.
+rm -f "$work/repo/build/optimised/program/seen"
+set -m
+PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEED=1 HOME="$work/home" XDG_DATA_HOME= "$work/repo/scripts/play" \
+    >"$work/out.txt" 2>&1 &
+job=$!
+set +m
+await "tenura: the game: in play, 4 players"
+touch "$work/repo/build/optimised/program/seen"
+finish
+flash=$(cat "$work/repo/build/optimised/program/flash" 2>/dev/null)
+if [[ "$flash" != "$work/repo/build/optimised/play/flash" ]]; then
+    echo "the scripted person's game was given the flash folder '$flash': $(cat "$work/out.txt")" >&2
+    fail=1
+fi
+
 # Seats of people alone, all on the scripted input, would never end a game:
 # refused before anything is built or played.
 out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEATS="Human, empty,human" "$work/repo/scripts/play" 2>&1)
