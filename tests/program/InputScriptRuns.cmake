@@ -89,3 +89,17 @@ if(HAVE_SDL)
     endif()
   endforeach()
 endif()
+
+# A recording into the very script the run replays would overwrite it: refused
+# with a line, and the script is left as it was.
+file(WRITE ${OUT}/input-self.txt "tenura-input 1\n0 0 connect\n")
+file(REMOVE_RECURSE ${flash})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=5 TENURA_INPUT=${OUT}/input-self.txt
+          TENURA_RECORD=${OUT}/../program/input-self.txt TENURA_DISC=${OUT}/input-disc TENURA_FLASH=${flash} ${PROGRAM}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+file(READ ${OUT}/input-self.txt script)
+string(FIND "${out}${err}" "input-self.txt: is the input script TENURA_INPUT replays" at)
+if(NOT status EQUAL 0 OR at EQUAL -1 OR NOT script STREQUAL "tenura-input 1\n0 0 connect\n")
+  message(FATAL_ERROR "a recording into the replayed script ended with ${status}, left \"${script}\" and said\n${out}${err}")
+endif()
