@@ -154,6 +154,13 @@ if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=Human, empty,human: the scripted
     fail=1
 fi
 
+# --live with an input script, which would replace the keys, is refused too.
+out=$(PATH="$work/bin:$PATH" TENURA_INPUT=person.txt "$work/repo/scripts/play" --live 2>&1)
+status=$?
+if [[ $status -ne 2 || "$out" != "tenura: --live plays the person's seat from the keys, and TENURA_INPUT="*"person.txt would replace them"* ]]; then
+    echo "scripts/play --live with an input script was not refused (status $status): $out" >&2
+    fail=1
+fi
 # A mistyped option, or one out of its place, is refused before anything is built.
 for args in "--tabel" "--live --table"; do
     # shellcheck disable=SC2086
