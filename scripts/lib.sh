@@ -21,11 +21,17 @@ TENURA_PACKAGES+=(libvorbis-dev)
 # The profile benchmark compares its formatting with fmt (bench only).
 TENURA_PACKAGES+=(libfmt-dev)
 
-# The packages named that are not installed, one a line.
+# The packages named that are not installed, one a line. A package counts as
+# installed whatever is wanted of it (held, say), and so does a name that only
+# an installed package provides (a virtual package, which apt installs as its
+# provider); a name may carry its architecture (libfoo-dev:amd64).
 tenura_not_installed() {
-    local p
+    local p provided
+    provided=$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2>/dev/null |
+        sed -n 's/^installed //p' | tr ',' '\n' | sed 's/^ *//; s/[ :].*//')
     for p in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        if ! dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed &&
+            ! grep -qxF "${p%%:*}" <<<"$provided"; then
             echo "$p"
         fi
     done

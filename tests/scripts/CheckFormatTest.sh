@@ -9,7 +9,7 @@ rm -rf "$work" && mkdir -p "$work/repo/scripts" "$work/bin" || exit 1
 cp "$source/scripts/check-format" "$source/scripts/lib.sh" "$work/repo/scripts/" || exit 1
 printf 'int main() { return 0; }\n' >"$work/repo/a.cpp"
 git -C "$work/repo" init -q && git -C "$work/repo" add a.cpp || exit 1
-printf '#!/bin/sh\necho "install ok installed"\n' >"$work/bin/dpkg-query"
+printf '#!/bin/sh\necho installed\n' >"$work/bin/dpkg-query"
 chmod +x "$work/bin/dpkg-query"
 fail=0
 # Each case: the stand-in's words and status, the status expected, the line.

@@ -11,13 +11,20 @@ rm -rf "$work" && mkdir -p "$work/stubs" "$work/tools" "$work/state" "$work/repo
 cp "$source/scripts/lib.sh" "$source/scripts/play" "$source/scripts/person-input" "$work/repo/scripts/" || exit 1
 # The few host tools the step and the script use, and nothing else (no sudo,
 # no apt): each case adds its stand-ins.
-for tool in bash grep mktemp rm dirname cat sed touch; do
+for tool in bash grep mktemp rm dirname cat sed touch tr; do
     ln -s "$(command -v "$tool")" "$work/tools/$tool" || exit 1
 done
-# A package is installed while a file of its name is in the state folder.
+# A package is installed while a file of its name is in the state folder; the
+# file holds the names it provides. Without a name, every installed package. PKGS
+# lists the packages asked for, parted by commas.
 cat >"$work/stubs/dpkg-query" <<'STUB'
 #!/bin/bash
-[[ -e "$STATE/${!#}" ]] && echo "install ok installed" || exit 1
+if [[ $# -eq 2 ]]; then
+    for f in "$STATE"/pkg-*; do echo "installed $(cat "$f")"; done
+    exit 0
+fi
+name=${!#}
+[[ -e "$STATE/${name%%:*}" ]] && echo installed || exit 1
 STUB
 # APT_UPDATE: the update's status; APT_INSTALL: ok (installs), fail (no
 # network), noop (says it did and installs nothing).
@@ -45,6 +52,7 @@ fail=0
 # must have had (a pattern).
 cases=(
     "all installed|dpkg-query id|PKGS=pkg-a|0||^$"
+    "virtual and with its architecture|dpkg-query id|PKGS=pkg-a:amd64,virt-b|0||^$"
     "root installs|dpkg-query id apt-get||0|installing: pkg-b|^apt-get update -qq apt-get install -y -qq pkg-b $"
     "sudo installs|dpkg-query id apt-get sudo|FAKE_UID=1000|0|installing: pkg-b|^sudo apt-get update -qq sudo apt-get install"
     "no sudo|dpkg-query id apt-get|FAKE_UID=1000|1|scripts/installer: pkg-b not installed, and installing needs root or sudo|^$"
@@ -55,10 +63,11 @@ cases=(
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r name stubs settings want text calls <<<"$entry"
-    rm -rf "$work/bin" "$work/state" && mkdir -p "$work/bin" "$work/state" && touch "$work/state/pkg-a" "$work/state/calls"
+    rm -rf "$work/bin" "$work/state" && mkdir -p "$work/bin" "$work/state" && touch "$work/state/calls" &&
+        echo "virt-b (= 1.0), virt-c" >"$work/state/pkg-a"
     for stub in $stubs; do ln -s "$work/stubs/$stub" "$work/bin/$stub"; done
     # The line names the script that runs the step.
-    printf '#!/bin/bash\nsource "%s"\ntenura_install ${PKGS:-pkg-a pkg-b}\n' "$work/repo/scripts/lib.sh" >"$work/repo/scripts/installer"
+    printf '#!/bin/bash\nsource "%s"\npackages=${PKGS:-pkg-a,pkg-b}\ntenura_install ${packages//,/ }\n' "$work/repo/scripts/lib.sh" >"$work/repo/scripts/installer"
     out=$(env -i PATH="$work/bin:$work/tools" STATE="$work/state" TMPDIR="$work" $settings \
         bash "$work/repo/scripts/installer" 2>&1)
     status=$?

@@ -12,7 +12,7 @@ rm -rf "$work" && mkdir -p "$work/repo/scripts" "$work/repo/build/optimised/prog
 cp "$source/scripts/play" "$source/scripts/lib.sh" "$source/scripts/person-input" "$work/repo/scripts/" || exit 1
 touch "$work/repo/build/optimised/disc/game.rpk"
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/cmake"
-printf '#!/bin/sh\necho "install ok installed"\n' >"$work/bin/dpkg-query"
+printf '#!/bin/sh\necho installed\n' >"$work/bin/dpkg-query"
 # The stand-in counts the signals it gets and ends a second after the first;
 # TENURA_SEED picks its game: 1 plays one to its end once the test has seen it
 # in play, 2 waits for ever behind a damaged board chapter.
