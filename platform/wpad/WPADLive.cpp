@@ -412,14 +412,9 @@ bool WPADHostLoadSettings()
     if (record == nullptr || *record == '\0')
         return true;
     // A recording of the script being replayed would overwrite it as it starts.
-    struct stat recorded = {};
-    struct stat replayed = {};
-    if (input != nullptr && *input != '\0' && stat(record, &recorded) == 0 && stat(input, &replayed) == 0 &&
-        recorded.st_dev == replayed.st_dev && recorded.st_ino == replayed.st_ino)
-        OSReport("TENURA_RECORD=%s: is the input script TENURA_INPUT replays, which a recording would "
-                 "overwrite; nothing is recorded\n",
-                 record);
-    else if (!WPADHostRecordTo(record))
+    if (OSHostWritesInputScript("TENURA_RECORD", record, "nothing is recorded"))
+        return true;
+    if (!WPADHostRecordTo(record))
         OSReport("TENURA_RECORD=%s: cannot be written (%s); nothing is recorded\n", record,
                  std::strerror(errno));
     return true;
