@@ -21,22 +21,66 @@ TENURA_PACKAGES+=(libvorbis-dev)
 # The profile benchmark compares its formatting with fmt (bench only).
 TENURA_PACKAGES+=(libfmt-dev)
 
-tenura_install() {
-    local missing=()
-    local p
+# The packages named that are not installed, one a line. A package counts as
+# installed whatever is wanted of it (held, say), and so does a name that only
+# an installed package provides (a virtual package, which apt installs as its
+# provider); a name may carry its architecture (libfoo-dev:amd64).
+tenura_not_installed() {
+    local p provided
+    provided=$(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2>/dev/null |
+        sed -n 's/^installed //p' | tr ',' '\n' | sed 's/^ *//; s/[ :].*//')
     for p in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$p")
+        if ! dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed &&
+            ! grep -qxF "${p%%:*}" <<<"$provided"; then
+            echo "$p"
         fi
     done
+}
+
+# Installs the Debian packages named that are not installed yet. Anything that
+# stops it (no dpkg or apt, neither root nor sudo, apt failing, say without a
+# network, or a package still missing afterwards) is one line naming the
+# packages, and the script stops: it never goes on to build half a tree.
+tenura_install() {
+    local missing=() still=()
+    local script="scripts/${0##*/}"
+    if ! command -v dpkg-query >/dev/null 2>&1; then
+        echo "$script: cannot check the Debian packages this needs (no dpkg-query here): $*" >&2
+        return 1
+    fi
+    mapfile -t missing < <(tenura_not_installed "$@")
     if [ ${#missing[@]} -eq 0 ]; then
         return 0
     fi
     echo "installing: ${missing[*]}"
     local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "$script: ${missing[*]} not installed, and installing needs root or sudo (neither is here)" >&2
+            return 1
+        fi
+        sudo="sudo"
+    fi
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "$script: ${missing[*]} not installed, and there is no apt-get to install them" >&2
+        return 1
+    fi
+    # apt's own words go to a log; a failed update (no network) may still leave
+    # lists that have the packages, so the install is tried all the same.
+    local log
+    log=$(mktemp "${TMPDIR:-/tmp}/tenura-install.XXXXXX")
+    local updated=1
+    $sudo apt-get update -qq >"$log" 2>&1 || updated=0
+    if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >>"$log" 2>&1; then
+        echo "$script: apt-get could not install ${missing[*]}$([ $updated -eq 1 ] || echo " (its package lists could not be updated either: no network?)"); apt's words are in $log" >&2
+        return 1
+    fi
+    mapfile -t still < <(tenura_not_installed "${missing[@]}")
+    if [ ${#still[@]} -ne 0 ]; then
+        echo "$script: ${still[*]} still not installed after apt-get; apt's words are in $log" >&2
+        return 1
+    fi
+    rm -f "$log"
 }
 
 tenura_jobs() {

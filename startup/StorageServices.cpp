@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "filesys/VrelThread.h"
 #include "game/GameFlowStateController.h"
@@ -13,6 +14,7 @@
 #include "platform/os/OSTime.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "startup/StartUp.h"
+#include "storage/Localisation.h"
 #include "storage/MemcardThread.h"
 #include "storage/StorageEventHandler.h"
 #include "storage/StorageGame.h"
@@ -94,7 +96,8 @@ public:
                       Callback1<long> answer) override
     {
         const int buttons = (button0 != nullptr ? 1 : 0) + (button1 != nullptr ? 1 : 0);
-        std::string line = Ascii(message);
+        const KESTRA::MEMCARD::TRCMessages* store = StoreOf(message);
+        std::string line = Said(message, store != nullptr ? store->m_MessageId : 0);
         const bool onScreen = IsOnScreen();
         m_Answer = answer;
         m_Shown = {message, button0, button1, leaving};
@@ -122,13 +125,15 @@ public:
         // A popup nobody has answered is shown again on every pass it stays
         // up: the line is for each popup, not each pass.
         if (!m_Logged || line != m_LastPopup || buttons != m_LoggedButtons)
-            OSReport("storage: system popup \"%s\" (%d buttons)\n", line.c_str(), buttons);
+            OSReport("storage: system popup %s (%d buttons)\n", line.c_str(), buttons);
         m_Logged = true;
         m_LoggedButtons = buttons;
         m_LastPopup = std::move(line);
         m_Pending = m_QuestionUp && !m_OnScreen;
         m_PendingButton = leaving == 1 ? 0 : 1;
-        m_PendingText = m_Pending ? Ascii(m_PendingButton == 0 ? button0 : button1) : std::string();
+        m_PendingText = m_Pending ? Said(m_PendingButton == 0 ? button0 : button1,
+                                         store != nullptr ? store->m_OptionIds[m_PendingButton] : 0)
+                                  : std::string();
         if (buttons == 1 && !m_OnScreen)
             Tenz::gTQGameSceneMessageBox.OnButtonPress(button0 != nullptr ? 0 : 1);
     }
@@ -149,7 +154,7 @@ public:
         }
         if (!m_QuestionUp || !m_Pending)
             return;
-        OSReport("storage: no popup screen asks \"%s\": answered \"%s\"\n", m_LastPopup.c_str(),
+        OSReport("storage: no popup screen asks %s: answered %s\n", m_LastPopup.c_str(),
                  m_PendingText.c_str());
         m_Pending = false;
         Tenz::gTQGameSceneMessageBox.OnButtonPress(m_PendingButton);
@@ -299,13 +304,36 @@ private:
         const Entities::ModuleTRCPopup* popups = Entities::ModuleTRCPopup::GetModule();
         return popups != nullptr && popups->IsShownOnScreen();
     }
-    // A popup's text for the log: 7-bit characters, others as '?', cut.
+    // A popup's text for the log: printable 7-bit characters, others (line
+    // breaks too: the log has a line a popup) as '?', cut.
     static std::string Ascii(const char16_t* text)
     {
         std::string line;
         for (const char16_t* c = text; c != nullptr && *c != 0 && line.size() < 200; ++c)
-            line.push_back(*c < 0x80 ? static_cast<char>(*c) : '?');
+            line.push_back(*c >= 0x20 && *c < 0x7f ? static_cast<char>(*c) : '?');
         return line;
+    }
+    // The library's message store, when the text shown is its message.
+    static const KESTRA::MEMCARD::TRCMessages* StoreOf(const char16_t* message)
+    {
+        const NStorage::VrelmcGame* game = NStorage::GetVrelmcGame();
+        return game != nullptr && message != nullptr && message == game->m_TRCMessages.GetTRCMessage()
+                   ? &game->m_TRCMessages
+                   : nullptr;
+    }
+    // A popup's text for the log, quoted; where the disc has no words for it
+    // (the placeholder) the save library's name of the text stands instead,
+    // so that the line still says what was asked (LC_FILE_CORRUPT, LC_YES).
+    static std::string Said(const char16_t* text, u32 id)
+    {
+        const KESTRA::MEMCARD::Localisation* texts = KESTRA::MEMCARD::Localisation::GetSingleton();
+        const char* name = nullptr;
+        if (texts != nullptr && id != 0 && text != nullptr &&
+            std::u16string_view(text) == KESTRA::MEMCARD::pPlaceholderString)
+            name = texts->FindTextId(static_cast<int>(id));
+        if (name != nullptr && *name != 0)
+            return name;
+        return '"' + Ascii(text) + '"';
     }
 
     // The popup shown last, as the library gave it.

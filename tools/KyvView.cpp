@@ -33,15 +33,18 @@
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 #include "tools/KyvDemoPlayer.h"
+#include "tools/writers/ToolFiles.h"
 #include "ui/KyvUiHost.h"
 
 namespace
 {
 constexpr u32 kSceneBytes = 4u << 20;
 
+constexpr const char* kForms = "kyv-view DEMO [--input FILE], or kyv-view --list";
+
 int Usage(const char* what)
 {
-    std::fprintf(stderr, "kyv-view: %s (kyv-view DEMO [--input FILE], or kyv-view --list)\n", what);
+    std::fprintf(stderr, "kyv-view: %s (%s)\n", what, kForms);
     return 2;
 }
 
@@ -112,6 +115,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (const int status =
+            ToolFiles::AnswerOptions(argc, argv, std::string("usage: ") + kForms, {"--input", "--list"});
+        status >= 0)
+        return status;
     if (argc != 2 && argc != 4)
         return Usage(argc < 2 ? "no demo named" : "one demo at a time");
     std::vector<KyvDemo::Input> inputs;

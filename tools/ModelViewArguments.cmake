@@ -15,6 +15,7 @@ tenura_bad_arguments(
   CASES "none||no model named" "demo|--demo|--demo needs a name" "unknown|--demo|nothing|no demo model \"nothing\""
         "option|--cube|unknown option --cube" "missing|${work}/none.rpm|cannot read .*none.rpm"
         "folder|${work}/folder.rpm|cannot read .*folder.rpm" "empty|${work}/empty.rpm|empty.rpm is empty")
+tenura_help_arguments(USAGE "usage: model-view \\[--demo NAME" COMMAND ${VIEW})
 # A host setting the program cannot use: its line, status 2, and the empty disc
 # folder the tool made for itself is gone again.
 file(MAKE_DIRECTORY ${work}/tmp)

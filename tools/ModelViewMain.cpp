@@ -132,14 +132,20 @@ std::string BaseName(const std::string& path)
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-int Usage(const char* what)
+// The usage line, with the demo models' names.
+std::string UsageText()
 {
-    std::fprintf(stderr, "model-view: %s; usage: model-view [--demo NAME | FILE.rpm]... (demos:", what);
+    std::string usage = "usage: model-view [--demo NAME | FILE.rpm]... (demos:";
     for (const std::string& n : RpmWriter::DemoNames())
     {
-        std::fprintf(stderr, " %s", n.c_str());
+        usage += " " + n;
     }
-    std::fprintf(stderr, ")\n");
+    return usage + ")";
+}
+
+int Usage(const char* what)
+{
+    std::fprintf(stderr, "model-view: %s; %s\n", what, UsageText().c_str());
     return 2;
 }
 
@@ -258,6 +264,8 @@ sCameraUpdate CircleCamera(f32 angle, f32 radius, f32 height)
 
 int main(int argc, char** argv)
 {
+    if (const int status = ToolFiles::AnswerOptions(argc, argv, UsageText(), {"--demo"}); status >= 0)
+        return status;
     std::vector<Asset> assets;
     std::vector<std::string> models;
     if (const int status = Collect(argc, argv, assets, models); status != 0)

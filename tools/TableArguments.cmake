@@ -31,6 +31,7 @@ set(cases
     "tokens-seats|--seats|human,easy|--tokens|0,1,2|2|more tokens than seats \\(2\\)"
     "no-screens|--seats|human,easy|--no-screens|--max-turns|2|0|Seat 1, person: no screens \\(every choice"
     "trace|--trace|${OUT}/no-such-folder/game.trace|2|--trace ${OUT}/no-such-folder/game.trace: the file cannot be written"
+    "both-paces|--every-frame|--max-turns|1|--skip-idle|2|--skip-idle and --every-frame cannot both be given"
     "help|--help|0|usage: tenura-sim"
     "help-names|--help|0|T_AIPER_STANDARD1"
     "seed-top|--seed|2147483647|--max-turns|2|--json|0|\"seed\":2147483647"

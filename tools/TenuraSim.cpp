@@ -133,6 +133,10 @@ bool ParseOptions(int argc, char** argv, Options& o)
         }
         if (a == "--skip-idle" || a == "--every-frame")
         {
+            // The two pace the same games two ways: both at once asks for neither.
+            const std::string other = a == "--skip-idle" ? "--every-frame" : "--skip-idle";
+            if (std::find(argv + 1, argv + i, other) != argv + i)
+                return Refuse(a + " and " + other + " cannot both be given (one pace a run)");
             o.game.skipIdle = a == "--skip-idle";
             o.game.checkWaits = !o.game.skipIdle;
             continue;

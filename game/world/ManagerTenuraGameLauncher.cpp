@@ -594,10 +594,14 @@ bool ManagerTenuraGameLauncher::ParseSeats(const char* text, SeatChoice& out)
                                  [](TokenSlotState kind) { return kind != EMPTY_SLOT; }) >= 2;
     if (!good)
     {
-        std::fprintf(stderr,
-                     "TENURA_SEATS=%s: the seats are one to four of human, easy, medium, hard, empty, "
-                     "separated by commas, two of them at least not empty, such as human,easy,medium,hard\n",
-                     text != nullptr ? text : "");
+        std::fprintf(
+            stderr,
+            "TENURA_SEATS=%s: the seats are one to four of human, easy, medium, hard, empty, "
+            "separated by commas%s, two of them at least not empty, such as human,easy,medium,hard\n",
+            text != nullptr ? text : "",
+            text != nullptr && std::strchr(text, ' ') != nullptr
+                ? " and no spaces (a space is read as part of its word)"
+                : "");
         return false;
     }
     out = seats;

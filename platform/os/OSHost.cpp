@@ -16,6 +16,8 @@
 #include <x86intrin.h>
 #endif
 
+#include "platform/os/OS.h"
+
 const char* OSGetHostSetting(const char* name)
 {
     if (name == nullptr)
@@ -23,6 +25,23 @@ const char* OSGetHostSetting(const char* name)
         return nullptr;
     }
     return std::getenv(name);
+}
+
+bool OSHostWritesInputScript(const char* setting, const char* file, const char* leftOut)
+{
+    const char* input = OSGetHostSetting("TENURA_INPUT");
+    struct stat written = {};
+    struct stat replayed = {};
+    if (file == nullptr || input == nullptr || *input == '\0' || stat(file, &written) != 0 ||
+        stat(input, &replayed) != 0 || written.st_dev != replayed.st_dev || written.st_ino != replayed.st_ino)
+    {
+        return false;
+    }
+    const char* value = OSGetHostSetting(setting);
+    const bool itself = value != nullptr && std::strcmp(value, file) == 0;
+    OSReport("%s=%s: %s%sis the input script TENURA_INPUT replays, which writing would overwrite; %s\n",
+             setting, value != nullptr ? value : "", itself ? "" : file, itself ? "" : " ", leftOut);
+    return true;
 }
 
 namespace

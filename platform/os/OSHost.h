@@ -34,6 +34,14 @@ bool OSHostTraceHas(const char* word);
 // not understood (a value not understood is reported once on stderr).
 u8 OSGetHostLanguage();
 
+// Whether file, which the output setting named writes (its own file, or one it
+// makes in the setting's folder), is the input script TENURA_INPUT replays,
+// which writing would overwrite: then one line names the setting, the file and
+// what is left out (leftOut, such as "nothing is recorded"), and the caller
+// writes nothing there. Another spelling of the script's path is the script
+// too; a file that does not exist yet is none.
+bool OSHostWritesInputScript(const char* setting, const char* file, const char* leftOut);
+
 // Checks the host settings that the program cannot run without understanding:
 // TENURA_FRAMES (a whole number of retraces, 1 to 4294967295), TENURA_GAMECODE
 // (four letters or digits), TENURA_DISC (a folder) and TENURA_FLASH (a folder, or

@@ -1020,7 +1020,7 @@ SNDResult SNDEngineInit(u32 defaultPoolSize, u32 lowerPoolSize)
     }
     Trace("output %s", e.output.IsOpen() ? "device" : "null");
     if (const char* dump = OSGetHostSetting("TENURA_AUDIO_DUMP"); dump != nullptr && dump[0] != '\0')
-        if (!e.dump.Open(dump))
+        if (!OSHostWritesInputScript("TENURA_AUDIO_DUMP", dump, "no dump") && !e.dump.Open(dump))
             std::fprintf(stderr, "sound: TENURA_AUDIO_DUMP=%s cannot be written: no dump\n", dump);
     e.mixing = e.output.IsOpen() || e.dump.IsOpen() || e.capture;
     e.accum.assign(kChunkFrames * 2, 0.0f);

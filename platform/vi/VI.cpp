@@ -215,6 +215,11 @@ std::FILE* HashFile()
         }
         s_HashName = file;
         s_bOpened = true;
+        s_pHashFile = nullptr;
+        if (OSHostWritesInputScript("TENURA_HASH", file, "no hash lines are written"))
+        {
+            return nullptr;
+        }
         s_pHashFile = std::fopen(file, "w");
         if (s_pHashFile == nullptr)
         {
@@ -231,6 +236,10 @@ void DumpPicture(const char* dir, u32 frame, const u8* picture, u32 width, u32 h
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06u.png", frame);
     const HostString path = HostString(dir) + name;
+    if (OSHostWritesInputScript("TENURA_DUMP", path.c_str(), "that picture is left out"))
+    {
+        return;
+    }
     if (!VIHostWritePng(path.c_str(), picture, width, height) && s_Refused != dir)
     {
         s_Refused = dir;

@@ -409,7 +409,12 @@ bool WPADHostLoadSettings()
         return false;
     }
     const char* record = OSGetHostSetting("TENURA_RECORD");
-    if (record != nullptr && *record != '\0' && !WPADHostRecordTo(record))
+    if (record == nullptr || *record == '\0')
+        return true;
+    // A recording of the script being replayed would overwrite it as it starts.
+    if (OSHostWritesInputScript("TENURA_RECORD", record, "nothing is recorded"))
+        return true;
+    if (!WPADHostRecordTo(record))
         OSReport("TENURA_RECORD=%s: cannot be written (%s); nothing is recorded\n", record,
                  std::strerror(errno));
     return true;

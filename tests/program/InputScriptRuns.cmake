@@ -3,7 +3,8 @@
 # button, trace each change of the remotes and each edge the game's steps
 # read, in order, then the shut-down's quieting, and record the script
 # back line for line. Then a script that cannot be read stops the program at
-# start, and a recording that cannot be written only costs a line.
+# start, and a recording that cannot be written only costs a line, as does
+# any output that would overwrite the script.
 # The script's times start 3,220 ms in: the save check at the start holds the
 # main loop's first pass that long (on a fresh flash), and the remote's
 # events keep their places against the game's first steps.
@@ -89,3 +90,28 @@ if(HAVE_SDL)
     endif()
   endforeach()
 endif()
+
+# A recording, a hash file, a sound dump or a frame picture written into the
+# very script the run replays would overwrite it: each is refused with a line,
+# and the script is left as it was. The script is named by another path, and
+# sits where the first frame's picture of TENURA_DUMP would go.
+set(self ${OUT}/input-self/frame-000001.png)
+set(other ${OUT}/../program/input-self/frame-000001.png)
+foreach(setting "TENURA_RECORD=${other}" "TENURA_HASH=${other}" "TENURA_AUDIO_DUMP=${other}"
+                "TENURA_DUMP=${OUT}/../program/input-self")
+  file(WRITE ${self} "tenura-input 1\n0 0 connect\n")
+  file(REMOVE_RECURSE ${flash})
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env TENURA_LOCKSTEP=1 TENURA_HEADLESS=1 TENURA_FRAMES=60 TENURA_INPUT=${self}
+            ${setting} TENURA_DISC=${OUT}/input-disc TENURA_FLASH=${flash} ${PROGRAM}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  file(READ ${self} script)
+  string(FIND "${out}${err}" "frame-000001.png: is the input script TENURA_INPUT replays" at)
+  string(FIND "${out}${err}" "frame-000001.png is the input script TENURA_INPUT replays" in_folder)
+  if(setting MATCHES "^TENURA_DUMP=")
+    set(at ${in_folder})
+  endif()
+  if(NOT status EQUAL 0 OR at EQUAL -1 OR NOT script STREQUAL "tenura-input 1\n0 0 connect\n")
+    message(FATAL_ERROR "${setting} into the replayed script ended with ${status}, left \"${script}\" and said\n${out}${err}")
+  endif()
+endforeach()

@@ -322,7 +322,10 @@ TEST_F(ProfileAcrossRuns, ADamagedFileIsReplacedByTheDefaultProfileTheNextRunRea
         // save take the library's notices, about 6.4 s).
         const ProgramRun b = Play(flash, 600);
         ASSERT_EQ(b.status, 0) << b.output;
-        EXPECT_GE(CountOf(b.output, "storage: no popup screen asks"), 1) << b.output;
+        // The lines say what was asked and answered, though the disc has no words for it.
+        EXPECT_EQ(
+            CountOf(b.output, "storage: no popup screen asks LC_FILE_CORRUPT: answered LC_DELETE_FILE\n"), 1)
+            << b.output;
         EXPECT_EQ(CountOf(b.output, std::string("trace flash: commit ") + kSave), 1) << b.output;
         EXPECT_NE(Bytes(flash / kSave), file);
         TenuraProfileManager profile;

@@ -139,6 +139,14 @@ def main():
             after = open(os.path.join(root, "README.md"), encoding="utf-8").read()
             if after != README.format(table):
                 failures.append(f"{name}: --write changed more than the table:\n{after}")
+    # --help is the usage; an option it lacks or a second folder is refused, never checked as a folder.
+    for args, code, text in [(["--help"], 0, "Usage: scripts/check-layers"),
+                             (["--tabel", FIXTURE], 2, "check-layers: no option --tabel;"),
+                             ([FIXTURE, FIXTURE], 2, "check-layers: one ROOT at most")]:
+        done = subprocess.run([sys.executable, CHECKER] + args, capture_output=True, text=True)
+        said = done.stdout if code == 0 else done.stderr
+        if done.returncode != code or not said.startswith(text):
+            failures.append(f"{args[0]}: status {done.returncode}, said:\n{done.stdout}{done.stderr}")
     for f in failures:
         print(f)
     return 1 if failures else 0

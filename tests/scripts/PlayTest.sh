@@ -2,7 +2,8 @@
 # scripts/play as a person meets it, on a stand-in program (no build: cmake
 # and the package check are stubs): the game's turning points show as they
 # come and the next game's do not, the winner with its seat; a damaged file's line shows while the game
-# waits; a Ctrl-C in the terminal presses the program's power button once.
+# waits; a Ctrl-C in the terminal presses the program's power button once; seats
+# that could never end a game are refused.
 #   PlayTest.sh SOURCE_DIR WORK_DIR
 set -uo pipefail
 source="$1" work="$2"
@@ -11,7 +12,7 @@ rm -rf "$work" && mkdir -p "$work/repo/scripts" "$work/repo/build/optimised/prog
 cp "$source/scripts/play" "$source/scripts/lib.sh" "$source/scripts/person-input" "$work/repo/scripts/" || exit 1
 touch "$work/repo/build/optimised/disc/game.rpk"
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/cmake"
-printf '#!/bin/sh\necho "install ok installed"\n' >"$work/bin/dpkg-query"
+printf '#!/bin/sh\necho installed\n' >"$work/bin/dpkg-query"
 # The stand-in counts the signals it gets and ends a second after the first;
 # TENURA_SEED picks its game: 1 plays one to its end once the test has seen it
 # in play, 2 waits for ever behind a damaged board chapter.
@@ -22,7 +23,9 @@ here=$(dirname "$0")
 signals=0
 trap 'signals=$((signals + 1)); echo $signals >"$here/signals"' INT TERM
 echo "Mem1 Space: 1"
+echo "$TENURA_FLASH" >"$here/flash"
 if [[ $TENURA_SEED == 1 ]]; then
+    echo "storage: no popup screen asks LC_FILE_CORRUPT: answered LC_DELETE_FILE"
     echo "trace game: game: in play, 4 players"
     for ((i = 0; i < 600 && signals == 0; i++)); do [[ -e "$here/seen" ]] && break; sleep 0.1; done
     echo "trace game: scene dice-finished player 0 faces 1 2 0"
@@ -89,6 +92,10 @@ if [[ $status -ne 0 || "$out" != *'tenura: the game: over, winner player 1 "Capt
     echo "a whole game did not end as played (status $status): $out" >&2
     fail=1
 fi
+if [[ "$out" != *"storage: no popup screen asks LC_FILE_CORRUPT: answered LC_DELETE_FILE"* ]]; then
+    echo "the damaged save's deletion was not shown: $out" >&2
+    fail=1
+fi
 if [[ $(grep -c "in play" <<<"$out") -ne 1 ]]; then
     echo "the next game's start was shown: $out" >&2
     fail=1
@@ -120,5 +127,50 @@ if [[ $status -ne 1 || "$out" != *"the program ended (status 0) before the game 
     echo "a stopped program was not reported (status $status): $out" >&2
     fail=1
 fi
+# Without a flash folder of the caller's, the scripted person's game is saved
+# in a fresh one of the run's own, never in a person's profile.
+rm -f "$work/repo/build/optimised/program/seen"
+set -m
+PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEED=1 HOME="$work/home" XDG_DATA_HOME= "$work/repo/scripts/play" \
+    >"$work/out.txt" 2>&1 &
+job=$!
+set +m
+await "tenura: the game: in play, 4 players"
+touch "$work/repo/build/optimised/program/seen"
+finish
+flash=$(cat "$work/repo/build/optimised/program/flash" 2>/dev/null)
+if [[ "$flash" != "$work/repo/build/optimised/play/flash" ]]; then
+    echo "the scripted person's game was given the flash folder '$flash': $(cat "$work/out.txt")" >&2
+    fail=1
+fi
+
+# Seats of people alone, all on the scripted input, would never end a game:
+# refused before anything is built or played.
+out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEATS="Human, empty,human" "$work/repo/scripts/play" 2>&1)
+status=$?
+if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=Human, empty,human: the scripted person buys nothing"* ||
+    "$out" == *"tenura: disc"* ]]; then
+    echo "seats of people alone were not refused (status $status): $out" >&2
+    fail=1
+fi
+
+# --live with an input script, which would replace the keys, is refused too.
+out=$(PATH="$work/bin:$PATH" TENURA_INPUT=person.txt "$work/repo/scripts/play" --live 2>&1)
+status=$?
+if [[ $status -ne 2 || "$out" != "tenura: --live plays the person's seat from the keys, and TENURA_INPUT="*"person.txt would replace them"* ]]; then
+    echo "scripts/play --live with an input script was not refused (status $status): $out" >&2
+    fail=1
+fi
+# A mistyped option, or one out of its place, is refused before anything is built.
+for args in "--tabel" "--live --table"; do
+    # shellcheck disable=SC2086
+    out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 "$work/repo/scripts/play" $args 2>&1)
+    status=$?
+    if [[ $status -ne 2 || "$out" != "tenura: scripts/play takes no option ${args##* } here"* ]]; then
+        echo "scripts/play $args was not refused (status $status): $out" >&2
+        fail=1
+    fi
+done
+
 [[ $fail -eq 0 ]] && rm -rf "$work"
 exit $fail

@@ -82,6 +82,24 @@ TEST(StorageServices, EveryPopupIsOnTheLogOnce)
                    "storage: system popup \"VMC\" (0 buttons)\n");
 }
 
+// A popup's text from the disc stays on its one line: a line break or another
+// control character prints as '?'.
+TEST(StorageServices, APopupsLineHoldsNoControlCharacters)
+{
+    QXS::StartUp::InstallStorageServices();
+    StorageTasks::IStorageGame* host = StorageTasks::GetStorageGame();
+    ASSERT_NE(host, nullptr);
+    const Callback1<long> ignore([](void*, long) {}, nullptr);
+    testing::internal::CaptureStderr();
+    host->DisplayPopup(u"Saved\ngame\x1b[2J", u"OK\r", u"No", -1, ignore);
+    QXS::StartUp::AnswerStorageQuestion();
+    const std::string log = testing::internal::GetCapturedStderr();
+    host->ClearPopup();
+    StorageTasks::SetStorageGame(nullptr);
+    EXPECT_EQ(log, "storage: system popup \"Saved?game?[2J\" (2 buttons)\n"
+                   "storage: no popup screen asks \"Saved?game?[2J\": answered \"No\"\n");
+}
+
 // The start's storage steps stop while the library waits for an answer that
 // no popup is up to give: the tasks go on with the game's ticks.
 TEST(StorageServices, TheStartStopsWhileTheLibraryWaitsForAnAnswerNoPopupAsks)

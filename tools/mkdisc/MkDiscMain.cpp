@@ -7,12 +7,16 @@
 #include <string>
 
 #include "tools/mkdisc/SampleDisc.h"
+#include "tools/writers/ToolFiles.h"
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: mkdisc SOURCE-FOLDER DISC-FOLDER";
+    if (const int status = ToolFiles::AnswerOptions(argc, argv, kUsage); status >= 0)
+        return status;
     if (argc != 3 || argv[1][0] == '\0' || argv[2][0] == '\0')
     {
-        std::fprintf(stderr, "usage: mkdisc SOURCE-FOLDER DISC-FOLDER\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
     MkDisc::Source source;

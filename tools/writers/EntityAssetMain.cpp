@@ -8,9 +8,12 @@
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: entity-asset IN OUT (IN: an object text, OUT: its Entity image)";
+    if (const int status = ToolFiles::AnswerOptions(argc, argv, kUsage); status >= 0)
+        return status;
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: entity-asset IN OUT (IN: an object text, OUT: its Entity image)\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
     std::string text;

@@ -8,9 +8,12 @@
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: kyv-filters-movie OUT";
+    if (const int status = ToolFiles::AnswerOptions(argc, argv, kUsage); status >= 0)
+        return status;
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: kyv-filters-movie OUT\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
     std::vector<u8> image, consts;

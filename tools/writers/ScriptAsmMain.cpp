@@ -8,9 +8,12 @@
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: script-asm IN OUT";
+    if (const int status = ToolFiles::AnswerOptions(argc, argv, kUsage); status >= 0)
+        return status;
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: script-asm IN OUT\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
     std::string text;

@@ -17,9 +17,12 @@ std::string Folder(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: sound-bank IN OUT";
+    if (const int status = ToolFiles::AnswerOptions(argc, argv, kUsage); status >= 0)
+        return status;
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: sound-bank IN OUT\n");
+        std::fprintf(stderr, "%s\n", kUsage);
         return 2;
     }
     std::string text;

@@ -26,4 +26,20 @@ tenura_bad_arguments(
   COMMAND ${CMAKE_COMMAND} -E chdir ${BIN}
   CASES "rpm-demo name|./rpm-demo|nothing|${work}/o|no demo model \"nothing\".*cube"
         "zdfr-demo name|./zdfr-demo|nothing|${work}/o|no demo level \"nothing\".*rooms")
+# --help and -h print the usage on standard output; an argument that reads as
+# an option is refused where a file's name belongs: nothing is written.
+file(MAKE_DIRECTORY ${work}/help)
+foreach(tool script-asm sound-bank entity-asset kyv-filters-movie rpm-demo zdfr-demo)
+  tenura_help_arguments(USAGE "usage: ${tool} " COMMAND ${CMAKE_COMMAND} -E chdir ${work}/help ${BIN}/${tool})
+endforeach()
+tenura_bad_arguments(
+  STATUS 2
+  COMMAND ${CMAKE_COMMAND} -E chdir ${work}/help
+  CASES "kyv-filters-movie option|${BIN}/kyv-filters-movie|--out|kyv-filters-movie: unknown option --out; usage: "
+        "script-asm option|${BIN}/script-asm|${work}/empty.txt|-o|script-asm: unknown option -o; usage: "
+        "rpm-demo option|${BIN}/rpm-demo|cube|--force|rpm-demo: unknown option --force; usage: rpm-demo NAME")
+file(GLOB written ${work}/help/*)
+if(written)
+  message(FATAL_ERROR "an option was taken for a file: ${written}")
+endif()
 file(REMOVE_RECURSE ${work})

@@ -8,22 +8,31 @@
 
 namespace
 {
+// The usage line, with the demos' names.
+std::string UsageText()
+{
+    std::string usage = "usage: zdfr-demo NAME OUT | zdfr-demo --list (NAME one of:";
+    for (const std::string& n : ZdfrWriter::DemoNames())
+    {
+        usage += " " + n;
+    }
+    return usage + ")";
+}
+
 // The usage line, after what was wrong when there is something.
 int Usage(const std::string& what = "")
 {
-    std::fprintf(stderr, "%s%susage: zdfr-demo NAME OUT | zdfr-demo --list (NAME one of:", what.c_str(),
-                 what.empty() ? "" : "; ");
-    for (const std::string& n : ZdfrWriter::DemoNames())
-    {
-        std::fprintf(stderr, " %s", n.c_str());
-    }
-    std::fprintf(stderr, ")\n");
+    std::fprintf(stderr, "%s%s%s\n", what.c_str(), what.empty() ? "" : "; ", UsageText().c_str());
     return 2;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const int status = ToolFiles::AnswerOptions(argc, argv, UsageText(), {"--list"}); status >= 0)
+    {
+        return status;
+    }
     if (argc == 2 && std::string(argv[1]) == "--list")
     {
         for (const std::string& n : ZdfrWriter::DemoNames())

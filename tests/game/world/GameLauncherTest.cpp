@@ -3,6 +3,7 @@
 // the game's set-up record, and the seats of the host setting.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +367,7 @@ TEST(GameLauncherSeats, TheSettingTakesOneToFourSeatWordsTwoOfThemTaken)
         {"empty,empty", false, {}},
         {"human", false, {}},
         {"empty,hard,empty", false, {}},
+        {"human, easy", false, {}},
     };
     for (const auto& c : cases)
     {
@@ -378,6 +380,8 @@ TEST(GameLauncherSeats, TheSettingTakesOneToFourSeatWordsTwoOfThemTaken)
         {
             EXPECT_EQ(err.find("TENURA_SEATS="), 0u) << err;
             EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line";
+            // A space is the fault the line names, when there is one.
+            EXPECT_EQ(err.find("no spaces") != std::string::npos, std::strchr(c.text, ' ') != nullptr) << err;
             continue;
         }
         EXPECT_TRUE(err.empty());

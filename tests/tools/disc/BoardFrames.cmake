@@ -86,7 +86,7 @@ file(READ ${dir}/output.txt output)
 file(STRINGS ${dir}/output.txt lines)
 # The run on a fresh flash also starts with the save check's new-profile notice
 # and the notice while it saves.
-list(FILTER lines EXCLUDE REGEX "^Mem1 Space|^CheckResetStatus|^OSShutdownSystem|^storage: system popup \"VMC\" \\([01] buttons\\)$")
+list(FILTER lines EXCLUDE REGEX "^Mem1 Space|^CheckResetStatus|^OSShutdownSystem|^storage: system popup LC_SAVE_(READY \\(1|WARNING \\(0) buttons\\)$")
 set(want "world: \"SampleDie.rpm\" refused: the block is not a model block"
     "streams: \"chapters/tenurabl/zones/zone_world1.rpk\" could not be opened; the slot holds nothing")
 if(NOT status EQUAL 0 OR NOT lines STREQUAL want)

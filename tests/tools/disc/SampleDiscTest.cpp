@@ -356,8 +356,8 @@ Reached Reach(StartedProgram& program)
 // notice while it saves.
 int LinesAfterTheFirst(const std::string& text)
 {
-    return CountOf(text, "\n") - 1 - CountOf(text, "storage: system popup \"VMC\" (1 buttons)\n") -
-           CountOf(text, "storage: system popup \"VMC\" (0 buttons)\n");
+    return CountOf(text, "\n") - 1 - CountOf(text, "storage: system popup LC_SAVE_READY (1 buttons)\n") -
+           CountOf(text, "storage: system popup LC_SAVE_WARNING (0 buttons)\n");
 }
 
 // A flash folder of the run's own: a saved game another run left in the

@@ -23,6 +23,20 @@ usage "$source" ""
 usage "" disc
 usage "" ""
 usage "$source" disc more
+# --help is the usage on standard output; an option where a folder belongs is refused.
+for help in --help -h; do
+  out=$("$mkdisc" "$help" 2>&1)
+  status=$?
+  if [[ $status -ne 0 || "$out" != "usage: mkdisc SOURCE-FOLDER DISC-FOLDER" ]]; then
+    echo "mkdisc-arguments: mkdisc $help gave status $status: $out"
+    failed=1
+  fi
+done
+err=$("$mkdisc" "$source" --disc 2>&1 >/dev/null)
+if [[ $? -ne 2 || "$err" != "mkdisc: unknown option --disc; usage: mkdisc SOURCE-FOLDER DISC-FOLDER" ]]; then
+  echo "mkdisc-arguments: an option where the disc folder belongs: $err"
+  failed=1
+fi
 if [[ -n "$(ls -A)" ]]; then
   echo "mkdisc-arguments: bad arguments wrote $(ls -A | tr '\n' ' ')"
   failed=1
