@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -782,6 +783,43 @@ TEST_F(GeneralAllocatorTest, FourThreadsShareOneLockedHeap)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(heap->GetLargestFreeBlock(true), initialTop);
+}
+
+// The debugging switches flipped while other threads allocate: each call
+// reads them once, so a thread's blocks keep what it wrote and the heap stays
+// whole (the thread sanitizer would see a plain byte here as a race).
+TEST_F(GeneralAllocatorTest, SwitchesFlipWhileOtherThreadsAllocate)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads;
+    for (u32 t = 0; t < 2; ++t)
+    {
+        threads.emplace_back(
+            [this, t]
+            {
+                Shadow shadow(heap, 2000 + t, Memory().core, CoreEnd());
+                shadow.Run(3000, 100000, 500);
+                shadow.FreeAll();
+            });
+    }
+    threads.emplace_back(
+        [this, &done]
+        {
+            for (u32 i = 0; !done; ++i)
+            {
+                heap->SetDebugFill(i % 2 == 0);
+                heap->SetAutoHeapValidation(
+                    i % 3 == 0 ? GA::kHeapValidationLevelBasic : GA::kHeapValidationLevelNone, 64);
+                std::this_thread::yield();
+            }
+        });
+    threads[0].join();
+    threads[1].join();
+    done = true;
+    threads[2].join();
+    heap->SetDebugFill(false);
+    heap->SetAutoHeapValidation(GA::kHeapValidationLevelNone, 1);
+    EXPECT_TRUE(heap->IsConsistent());
 }
 
 // ---- the thread's front ----------------------------------------------------------------------------
