@@ -764,22 +764,31 @@ TEST_F(GeneralAllocatorTest, SizeIndexMakesTheChoicesOfTheRingWalk)
     ref->~GeneralAllocator();
 }
 
-TEST_F(GeneralAllocatorTest, FourThreadsShareOneLockedHeap)
+// Threads that each run a shadow of their own over the heap (seeds from
+// seed on). Each thread checks its own blocks; a block shared by mistake
+// shows as changed contents.
+std::vector<std::thread> ShadowThreads(GeneralAllocator* heap, u32 count, u32 seed, int ops, u32 liveBudget,
+                                       int checkEvery, const u8* lo, const u8* hi)
 {
-    const u32 initialTop = heap->GetTopChunkSize();
     std::vector<std::thread> threads;
-    for (u32 t = 0; t < 4; ++t)
+    for (u32 t = 0; t < count; ++t)
     {
-        // Each thread checks its own blocks; a block shared by mistake shows as
-        // changed contents.
         threads.emplace_back(
-            [this, t]
+            [=]
             {
-                Shadow shadow(heap, 1000 + t, Memory().core, CoreEnd());
-                shadow.Run(6000, 250000, 1000);
+                Shadow shadow(heap, seed + t, lo, hi);
+                shadow.Run(ops, liveBudget, checkEvery);
                 shadow.FreeAll();
             });
     }
+    return threads;
+}
+
+TEST_F(GeneralAllocatorTest, FourThreadsShareOneLockedHeap)
+{
+    const u32 initialTop = heap->GetTopChunkSize();
+    std::vector<std::thread> threads =
+        ShadowThreads(heap, 4, 1000, 6000, 250000, 1000, Memory().core, CoreEnd());
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(heap->GetLargestFreeBlock(true), initialTop);
@@ -791,17 +800,8 @@ TEST_F(GeneralAllocatorTest, FourThreadsShareOneLockedHeap)
 TEST_F(GeneralAllocatorTest, SwitchesFlipWhileOtherThreadsAllocate)
 {
     std::atomic<bool> done{false};
-    std::vector<std::thread> threads;
-    for (u32 t = 0; t < 2; ++t)
-    {
-        threads.emplace_back(
-            [this, t]
-            {
-                Shadow shadow(heap, 2000 + t, Memory().core, CoreEnd());
-                shadow.Run(3000, 100000, 500);
-                shadow.FreeAll();
-            });
-    }
+    std::vector<std::thread> threads =
+        ShadowThreads(heap, 2, 2000, 3000, 100000, 500, Memory().core, CoreEnd());
     threads.emplace_back(
         [this, &done]
         {
