@@ -13,11 +13,9 @@
 #include "game/ModuleKyvTrigger.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TenuraModules.h"
-#include "rules/Simulator.h"
 #include "rules/clients/HudPopups.h"
-#include "rules/clients/PresenterClients.h"
-#include "startup/GameSessionServices.h"
 #include "tests/entities/EntityTestSupport.h"
+#include "tests/startup/GamePresentersInstalled.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
@@ -298,7 +296,7 @@ TEST_F(KyvTrigger, InformationAndCardsGoToTheirScreens)
 TEST_F(KyvTrigger, StartUpsPopupAdapterFillsTheTextIntoTheHud)
 {
     MakeScreens();
-    QXS::StartUp::InstallGamePresenters();
+    const StartUpTest::GamePresentersInstalled presenters;
     std::vector<std::string> lines;
     SceneLog::SetSink(&KeepLine, &lines);
     Tenz::HudPopups::Show("Paid %1 rent", {Tenz::Locale::StringParam(u"50")}, 4);
@@ -310,9 +308,6 @@ TEST_F(KyvTrigger, StartUpsPopupAdapterFillsTheTextIntoTheHud)
     SceneLog::SetSink(nullptr, nullptr);
     ASSERT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.size(), 1u);
     EXPECT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.back().message, std::string(127, 'x'));
-    Tenz::HudPopups::Install(nullptr);
-    Tenz::iTQPresenterClients::Install(nullptr);
-    Tenz::cTQCSimulator::SetTurnSummary(nullptr);
 }
 
 TEST_F(KyvTrigger, ALongWideTextIsCutBetweenCharacters)

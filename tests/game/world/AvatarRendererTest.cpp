@@ -15,15 +15,12 @@
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "platform/avatar/PFL.h"
 #include "renderframework/RenderScene.h"
-#include "rules/Simulator.h"
-#include "rules/clients/HudPopups.h"
-#include "rules/clients/PresenterClients.h"
 #include "rules/state/TQBoardSaveData.h"
 #include "rules/state/TQPlayerState.h"
-#include "startup/GameSessionServices.h"
 #include "streaming/PloskAssetManager.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
+#include "tests/startup/GamePresentersInstalled.h"
 
 namespace
 {
@@ -176,7 +173,7 @@ TEST_F(AvatarRenderer, ASavedGameRecordsItsAvatarsThroughStartUpsAdapter)
         launcher.m_TokenList[slot] = static_cast<s32>(slot);
     }
     launcher.SetTokenToBeAvatar("Lantern", 1);
-    QXS::StartUp::InstallGamePresenters();
+    const StartUpTest::GamePresentersInstalled presenters;
     Tenz::cTQPlayerState players[Tenz::cTQBoardSaveData::kNumPlayers];
     players[0].m_TokenID = 100;
     players[1].m_TokenID = 101;
@@ -187,10 +184,6 @@ TEST_F(AvatarRenderer, ASavedGameRecordsItsAvatarsThroughStartUpsAdapter)
     EXPECT_EQ(save.m_pPlayers[0].m_PersonaCreateID[0], 7);
     EXPECT_EQ(save.m_pPlayers[1].m_PlayerWasAvatar, 0);
     EXPECT_EQ(save.m_pPlayers[1].m_PersonaCreateID[0], 0);
-    Tenz::cTQBoardSaveData::SetAvatars(nullptr);
-    Tenz::HudPopups::Install(nullptr);
-    Tenz::iTQPresenterClients::Install(nullptr);
-    Tenz::cTQCSimulator::SetTurnSummary(nullptr);
 }
 
 // The console keeps up to 100 slots: an avatar stored in a slot past the
