@@ -119,12 +119,29 @@ bool ReadEntityRecords(ByteReader& cursor, u32& difficulty, Helper::eParseType_A
 
 constexpr const char* kAbsentBlueprint = "names a blueprint that is not loaded";
 
+bool Named(const cPloskFileIdentifier* file)
+{
+    return file != nullptr && file->mpFileName != nullptr;
+}
+
 // A refused file of a bundle costs that file and says so once, by its name in
 // the bundle. An image handed in without a name (no file) is not reported.
 void Refused(const char* kind, const cPloskFileIdentifier* file, const char* why)
 {
-    if (file != nullptr && file->mpFileName != nullptr)
+    if (Named(file))
         OSReport("entities: %s \"%s\" %s\n", kind, file->mpFileName, why);
+}
+
+// The blueprint a refused file would have registered is absent, and its
+// refusal said so: under the name it holds, when that could be read, and under
+// its file's base name (a damaged name may not read).
+void RefusedBlueprintIsSaid(const char* name, const cPloskFileIdentifier* file)
+{
+    if (!Named(file))
+        return;
+    if (name != nullptr)
+        (void)Blueprints()->FirstToSayAbsent(ELFHASH::BuildHash(name));
+    (void)Blueprints()->FirstToSayAbsent(cPloskFileIdentifier::HashBaseName(file->mpFileName));
 }
 
 bool KnownImage(detail::ImageSizes& sizes, void* data, u32& size, const char* kind)
@@ -142,19 +159,21 @@ bool HandlerBlueprintAsset::Init(void* data, u32 size, const cPloskFileIdentifie
 {
     if (Blueprints() == nullptr)
         return false;
-    if (Read(data, size))
+    const char* name = nullptr;
+    if (Read(data, size, name))
         return true;
     Refused("blueprint file", file, "is damaged; no blueprint is registered");
+    RefusedBlueprintIsSaid(name, file);
     return false;
 }
 
-bool HandlerBlueprintAsset::Read(void* data, u32 size)
+bool HandlerBlueprintAsset::Read(void* data, u32 size, const char*& name)
 {
     ManagerBlueprint* manager = Blueprints();
     ByteReader cursor;
     if (!OpenImage(cursor, data, size, kMagic))
         return false;
-    const char* name = Helper::ReadString(cursor);
+    name = Helper::ReadString(cursor);
     cMatrix matrix;
     if (name == nullptr || !ReadMatrixBlock(cursor, matrix))
         return false;
@@ -228,7 +247,7 @@ bool HandlerConstructAsset::Init(void* data, u32 size, const cPloskFileIdentifie
 {
     if (Blueprints() == nullptr || ManagerEntity::GetSingleton() == nullptr)
         return false;
-    const char* why = Read(data, size);
+    const char* why = Read(data, size, file);
     if (why == nullptr)
         return true;
     if (why != kAbsentBlueprint)
@@ -236,7 +255,7 @@ bool HandlerConstructAsset::Init(void* data, u32 size, const cPloskFileIdentifie
     return false;
 }
 
-const char* HandlerConstructAsset::Read(void* data, u32 size)
+const char* HandlerConstructAsset::Read(void* data, u32 size, const cPloskFileIdentifier* file)
 {
     constexpr const char* kDamaged = "is damaged; no entity is created";
     ManagerBlueprint* manager = Blueprints();
@@ -248,11 +267,17 @@ const char* HandlerConstructAsset::Read(void* data, u32 size)
     const char* blueprintName = entityName != nullptr ? Helper::ReadString(cursor) : nullptr;
     if (blueprintName == nullptr)
         return kDamaged;
-    if (manager->GetBlueprintIdByName(blueprintName) == 0xFFFFFFFFu)
+    if (const u32 id = manager->GetBlueprintIdByName(blueprintName); id == 0xFFFFFFFFu)
     {
-        // Not damaged: its blueprint is absent (refused, or never on the disc).
-        Trace::Line(Trace::kEntities, "placed entity \"%s\" names blueprint \"%s\", which is not loaded",
-                    entityName, blueprintName);
+        // Not damaged: its blueprint is absent (refused, or not on the disc
+        // under that name). Said once per name, unless its refusal said it.
+        if (Named(file) && manager->FirstToSayAbsent(ELFHASH::BuildHash(blueprintName)))
+            OSReport("entities: placed-entity file \"%s\" names blueprint \"%s\", which is not loaded; no "
+                     "entity of that blueprint is created\n",
+                     file->mpFileName, blueprintName);
+        else
+            Trace::Line(Trace::kEntities, "placed entity \"%s\" names blueprint \"%s\", which is not loaded",
+                        entityName, blueprintName);
         return kAbsentBlueprint;
     }
     cMatrix matrix;

@@ -8,8 +8,10 @@
 // reverses that. A damaged file is refused (Init answers false) and costs only
 // that file: whatever its reading built is deleted and nothing is registered
 // or created, and one line names the file of the bundle and why (an image
-// handed in without a file name is refused quietly; a placed entity whose
-// blueprint is absent is not damaged: traced on "entities"). Unload calls
+// handed in without a file name is refused quietly). A placed entity whose
+// blueprint is absent is not damaged: the first file that names an absent
+// blueprint says so in one line naming both, unless the blueprint's own file
+// was refused, which said it; the others are traced on "entities". Unload calls
 // carry size 0: each handler remembers the size of every image it accepted
 // and re-reads within it; an image it does not know answers false (traced on
 // "entities"). Main thread only.
@@ -36,7 +38,8 @@ public:
 
 private:
     // Registers the blueprint of an image; false when the image is damaged.
-    bool Read(void* data, u32 size);
+    // name is the blueprint's name once it was read.
+    bool Read(void* data, u32 size, const char*& name);
 
     detail::ImageSizes m_Sizes;
 };
@@ -58,7 +61,7 @@ public:
 
 private:
     // Creates the entity of an image; null, or why it is refused.
-    const char* Read(void* data, u32 size);
+    const char* Read(void* data, u32 size, const cPloskFileIdentifier* file);
 
     detail::ImageSizes m_Sizes;
 };

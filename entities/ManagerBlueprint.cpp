@@ -51,6 +51,7 @@ s32 ManagerBlueprint::AddBlueprint(std::unique_ptr<Blueprint> blueprint)
     if (blueprint == nullptr)
         return 1;
     const u32 id = blueprint->GetNameHash();
+    m_AbsenceSaid.erase(id);
     if (BlueprintInfo* existing = Find(id))
     {
         // The blueprint already here stays; the one handed in goes with its
@@ -213,6 +214,7 @@ void ManagerBlueprint::ClearAllBlueprints()
             delete info.pBlueprint;
         bucket.clear();
     }
+    m_AbsenceSaid.clear();
 }
 
 } // namespace Entities

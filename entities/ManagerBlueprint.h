@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,12 @@ public:
 
     [[nodiscard]] const GroupLayerMap& GetGroupLayerMap() const { return m_GroupLayerMap; }
 
+    // Whether the absence of the blueprint of this name hash is still to be
+    // said, and from now on not: a refused file of the name or the first file
+    // that names it says so once. A blueprint added under the name (or
+    // clearing them all) makes a later absence said again.
+    bool FirstToSayAbsent(u32 id) { return m_AbsenceSaid.insert(id).second; }
+
 private:
     BlueprintInfo* Find(u32 id);
     const BlueprintInfo* Find(u32 id) const;
@@ -128,6 +135,7 @@ private:
 
     std::vector<BlueprintInfo> m_Blueprints[kBucketCount];
     GroupLayerMap m_GroupLayerMap;
+    std::set<u32> m_AbsenceSaid;
 };
 
 } // namespace Entities

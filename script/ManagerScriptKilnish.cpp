@@ -183,6 +183,8 @@ void ManagerScriptKilnish::LoadScripts(const u8* pData, u32 size, const char* as
     m_StartUp = true;
     if (pData == nullptr)
         return;
+    if (size == 0 && asset != nullptr)
+        OSReport("scripts: \"%s\" is empty; it holds no script\n", asset);
     u32 at = 0;
     while (at < size)
     {

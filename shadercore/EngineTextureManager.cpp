@@ -774,6 +774,19 @@ namespace
 // data is unloaded: a file loaded again is said again.
 const void* s_ToldData = nullptr;
 char s_ToldName[64] = {};
+
+// Damaged disc data says so outside any trace, once for the file however many
+// textures of its name take it.
+void SayUnusable(const EngineTexture& texture, const void* data, const cPloskFileIdentifier* file,
+                 const char* why)
+{
+    if (file == nullptr ||
+        (data == s_ToldData && std::strncmp(texture.name, s_ToldName, sizeof(s_ToldName) - 1) == 0))
+        return;
+    s_ToldData = data;
+    std::snprintf(s_ToldName, sizeof(s_ToldName), "%s", texture.name);
+    OSReport("textures: \"%s\" %s\n", texture.name, why);
+}
 } // namespace
 
 bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* data, u32 size,
@@ -787,6 +800,7 @@ bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* d
     {
         PlatformTrace("EngineTextureManager::On_Register_Texture_Load : Texture Was Not Found? %s\n",
                       hTex->name);
+        SayUnusable(*hTex, data, file, "is empty; it is not loaded");
         return false;
     }
     if (data == nullptr)
@@ -891,17 +905,8 @@ bool EngineTextureManager::On_Register_Texture_Load(EngineTexture* hTex, void* d
         PatchMaterials(hTex);
         return true;
     }
-    // Damaged disc data says so outside any trace, once for the file however
-    // many textures of its name take it.
-    if (file != nullptr &&
-        (data != s_ToldData || std::strncmp(hTex->name, s_ToldName, sizeof(s_ToldName) - 1) != 0))
-    {
-        s_ToldData = data;
-        std::snprintf(s_ToldName, sizeof(s_ToldName), "%s", hTex->name);
-        OSReport("textures: \"%s\" is damaged or of a size that cannot be used; it shows the bad "
-                 "placeholder\n",
-                 hTex->name);
-    }
+    SayUnusable(*hTex, data, file,
+                "is damaged or of a size that cannot be used; it shows the bad placeholder");
     SetBadPlaceholder(*hTex);
     PatchMaterials(hTex);
     return false;

@@ -35,7 +35,8 @@ bool ReadSeed(s32& out, bool& set)
     const long long value = digits ? std::strtoll(text, nullptr, 10) : -1;
     if (!digits || errno != 0 || value > 2147483647LL)
     {
-        std::fprintf(stderr, "TENURA_SEED=%s: the seed is a whole number from 0 to 2147483647\n", text);
+        std::fprintf(stderr, "TENURA_SEED=%s: the seed is a whole number from 0 to 2147483647\n",
+                     OSHostShownValue(text).text);
         return false;
     }
     out = static_cast<s32>(value);

@@ -132,6 +132,19 @@ cPloskAssetHandler* cPloskAssetManager::AssetHandlerFind(const cPloskAsset* asse
     return nullptr;
 }
 
+bool cPloskAssetManager::HasHandlerFor(u32 extHash) const
+{
+    for (const cPloskAssetHandler* h = HashAssetHandlerTable[HandlerBucket(extHash)]; h != nullptr;
+         h = h->mpHashAssetHandlerNext)
+    {
+        if (h->mExtHash == extHash)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 constinit cPloskAssetList gPloskAssetList;
 
 cPloskAsset* cPloskAssetManager::Find(const cPloskFileIdentifier& id) const

@@ -52,6 +52,8 @@ public:
     // The first handler of the asset's bucket whose extension hash equals the
     // asset's and whose IsType takes the asset; null when none does.
     [[nodiscard]] cPloskAssetHandler* AssetHandlerFind(const cPloskAsset* asset) const;
+    // Whether a handler is registered under the extension hash.
+    [[nodiscard]] bool HasHandlerFor(u32 extHash) const;
 
     [[nodiscard]] static u32 HandlerBucket(u32 extHash);
 

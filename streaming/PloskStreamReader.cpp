@@ -1,6 +1,7 @@
 #include "streaming/PloskStreamReader.h"
 
 #include "foundation/core/ElfHash.h"
+#include "platform/os/OS.h"
 #include "streaming/PloskAssetManager.h"
 
 namespace VOQ
@@ -19,9 +20,20 @@ cPloskFileIdentifier MakeFileIdentifier(const ResourceHeader& resource)
     return id;
 }
 
-void PloskStreamReader::OnResource(const GroupHeader* /*group*/, const ResourceHeader* resource)
+void PloskStreamReader::OnResource(const GroupHeader* group, const ResourceHeader* resource)
 {
     const cPloskFileIdentifier id = MakeFileIdentifier(*resource);
+    // An asset of a type no handler takes stays plain data. Where that type is
+    // not its group's either, its type hash was damaged: said once per load.
+    if (group != nullptr && group->mTypename != nullptr &&
+        resource->mGuid[1] != cPloskFileIdentifier::HashExtension(group->mTypename) &&
+        !gPloskAssetManager.HasHandlerFor(resource->mGuid[1]))
+    {
+        OSReport(
+            "streams: asset \"%s\" is of an unknown type (0x%08X, not its group's \"%s\"); it is kept as "
+            "plain data\n",
+            resource->mFilename != nullptr ? resource->mFilename : "", resource->mGuid[1], group->mTypename);
+    }
     (void)gPloskAssetManager.AssetLoad(resource->mpData, resource->mDataSize, &id);
 }
 

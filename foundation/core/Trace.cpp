@@ -56,7 +56,8 @@ u32 detail::ReadChannels()
             std::snprintf(words + used, sizeof(words) - used, "%s, ", named.name);
         }
         std::fprintf(stderr, "TENURA_TRACE: unknown %s %s ignored; the words are %sand all\n",
-                     std::strchr(unknown, ',') != nullptr ? "words" : "word", unknown, words);
+                     std::strchr(unknown, ',') != nullptr ? "words" : "word", OSHostShownValue(unknown).text,
+                     words);
     }
     return s_Channels;
 }

@@ -50,7 +50,9 @@ constexpr u32 kFarBelowTop = 0x1400000u; // 20,971,520
 constexpr u32 kDefaultNewCoreSize = 0x800000u;
 constexpr u32 kDefaultCoreIncrementSize = 0x200000u;
 constexpr u32 kNoHookSlot = ~0u;
-// mnDebugSwitches
+// mnDebugSwitches: a byte as before, read relaxed (a switch flipped while
+// other threads allocate takes effect on their next call).
+static_assert(sizeof(std::atomic<u8>) == 1 && std::atomic<u8>::is_always_lock_free);
 constexpr u8 kSwitchAutoValidation = 0x1;
 constexpr u8 kSwitchDebugFill = 0x2;
 
@@ -909,7 +911,7 @@ TENURA_HEAP_NO_ASAN inline u32 GeneralAllocator::Split(u32 chunk, u32 size, u32 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::Malloc(u32 size, u32 flags)
 {
     // While the debugging switches are off they cost this one test.
-    if (__builtin_expect(mnDebugSwitches != 0, 0))
+    if (__builtin_expect(Switches() != 0, 0))
         return MallocWithDebugSwitches(size, flags);
     u32 usable;
     return MallocFront(size, flags, usable);
@@ -917,7 +919,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::Malloc(u32 size, u32 flags)
 
 TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocUsable(u32 size, u32 flags, u32& usable)
 {
-    if (__builtin_expect(mnDebugSwitches != 0, 0))
+    if (__builtin_expect(Switches() != 0, 0))
         return MallocWithDebugSwitches(size, flags, usable);
     return MallocFront(size, flags, usable);
 }
@@ -1365,7 +1367,7 @@ TENURA_HEAP_NO_ASAN void* GeneralAllocator::MallocAlignedUsable(u32 size, u32 al
     SettleForRequest();
     void* block = MallocAlignedInternal(size, align, alignOffset, flags);
     usable = block ? SizeOf(ConsoleOf(block) - kChunkHeader) - 12 : 0;
-    if (__builtin_expect(mnDebugSwitches != 0, 0))
+    if (__builtin_expect(Switches() != 0, 0))
         DebugMalloc(block, size, usable);
     return block;
 }
@@ -1560,7 +1562,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::Free(void* block)
     if (!block)
         return;
     // While the debugging switches are off they cost this one test.
-    if (__builtin_expect(mnDebugSwitches != 0, 0))
+    if (__builtin_expect(Switches() != 0, 0))
         return FreeWithDebugSwitches(block);
     FreeToFrontOrUnbound(block);
 }
@@ -1581,7 +1583,7 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::FreeWithDebugSwitches(void* block)
 {
     DebugFree(block);
     FreeToFrontOrUnbound(block);
-    if (mnDebugSwitches & kSwitchAutoValidation)
+    if (Switches() & kSwitchAutoValidation)
         CountDebugEvent();
 }
 
@@ -2341,8 +2343,7 @@ void GeneralAllocator::SetAutoHeapValidation(HeapValidationLevel level, u32 freq
     mAutoHeapValidationLevel = on ? level : kHeapValidationLevelNone;
     mnAutoHeapValidationFrequency = frequency ? frequency : 1;
     mnAutoHeapValidationEventCount = 0;
-    mnDebugSwitches = static_cast<u8>(on ? mnDebugSwitches | kSwitchAutoValidation
-                                         : mnDebugSwitches & ~kSwitchAutoValidation);
+    SetSwitch(kSwitchAutoValidation, on);
 }
 
 void GeneralAllocator::SetAssertionFailureFunction(AssertionFailureFunction hook, void* context)
@@ -2356,10 +2357,9 @@ void GeneralAllocator::SetDebugFill(bool on)
 {
     KWMAutoMutex lock(mpMutex);
     Settle();
-    if (on && !(mnDebugSwitches & kSwitchDebugFill) && mpTopChunk != NoTopChunk())
+    if (on && !(Switches() & kSwitchDebugFill) && mpTopChunk != NoTopChunk())
         FillFreeSpace(mpTopChunk, SizeOf(mpTopChunk), kFillUnusedCore);
-    mnDebugSwitches =
-        static_cast<u8>(on ? mnDebugSwitches | kSwitchDebugFill : mnDebugSwitches & ~kSwitchDebugFill);
+    SetSwitch(kSwitchDebugFill, on);
 }
 
 // Fills a free chunk's data, past its header, with value.
@@ -2373,19 +2373,19 @@ TENURA_HEAP_NO_ASAN void GeneralAllocator::FillFreeSpace(u32 chunk, u32 size, u8
 
 void GeneralAllocator::DebugMalloc(void* block, u32 size, u32 usable)
 {
-    if (block && (mnDebugSwitches & kSwitchDebugFill))
+    if (block && (Switches() & kSwitchDebugFill))
     {
         const u32 asked = size < usable ? size : usable;
         std::memset(block, kFillNew, asked);
         std::memset(static_cast<u8*>(block) + asked, kFillGuard, usable - asked);
     }
-    if (mnDebugSwitches & kSwitchAutoValidation)
+    if (Switches() & kSwitchAutoValidation)
         CountDebugEvent();
 }
 
 TENURA_HEAP_NO_ASAN void GeneralAllocator::DebugFree(void* block)
 {
-    if (!(mnDebugSwitches & kSwitchDebugFill))
+    if (!(Switches() & kSwitchDebugFill))
         return;
     const u32 word = Ch(ConsoleOf(block) - kChunkHeader)->mnSize;
     if (!(word & kObtainedElsewhere))
@@ -2493,7 +2493,7 @@ TENURA_HEAP_NO_ASAN bool GeneralAllocator::AddCoreBlock(void* core, u32 size, bo
     f2->mnPriorSize = kFenceChunkSize;
     f2->mnSize = kFenceChunkSize | kPrevInUse;
 
-    if (mnDebugSwitches & kSwitchDebugFill)
+    if (Switches() & kSwitchDebugFill)
         FillFreeSpace(first, chunkSize, kFillUnusedCore);
     if (mpTopChunk != NoTopChunk())
         InsertUnsorted(mpTopChunk, SizeOf(mpTopChunk));

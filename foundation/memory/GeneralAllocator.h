@@ -42,6 +42,8 @@
 // one host mapping.
 #pragma once
 
+#include <atomic>
+
 #include "foundation/memory/detail/HeapChunk.h"
 #include "platform/os/OSThread.h"
 #include "platform/os/OSTypes.h"
@@ -280,6 +282,13 @@ private:
     void DebugFree(void* block);
     void CountDebugEvent();
     void FillFreeSpace(u32 chunk, u32 size, u8 value);
+    [[nodiscard]] u8 Switches() const { return mnDebugSwitches.load(std::memory_order_relaxed); }
+    // Under the lock.
+    void SetSwitch(u8 bit, bool on)
+    {
+        mnDebugSwitches.store(static_cast<u8>(on ? Switches() | bit : Switches() & ~bit),
+                              std::memory_order_relaxed);
+    }
     void* MallocRetry(u32 n, u32 flags, u32 chunkSize, u32 chunk);
     u32 MallocChunk(u32 chunkSize, u32 flags);
     [[gnu::always_inline]] inline u32 MallocChunkInline(u32 chunkSize, u32 flags);
@@ -367,8 +376,9 @@ private:
     bool mbTraceInternalMemory = false;
     bool mbCoreTopDown = false;
     s8 mNotifyInitState = 0;
-    // Bit 0: automatic validation on; bit 1: debug fill on.
-    u8 mnDebugSwitches = 0;
+    // Bit 0: automatic validation on; bit 1: debug fill on. Set under the lock
+    // and read without it on every call (Switches()), so an atomic byte.
+    std::atomic<u8> mnDebugSwitches = 0;
     HeapValidationLevel mAutoHeapValidationLevel = kHeapValidationLevelNone;
     u32 mnAutoHeapValidationFrequency = 0;
     u32 mnAutoHeapValidationEventCount = 0;

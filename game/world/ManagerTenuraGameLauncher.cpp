@@ -13,6 +13,7 @@
 #include "game/Tenura.h"
 #include "game/world/ManagerTenuraVrelMemCard.h"
 #include "game/world/Modules/Shared/ModuleRegister.h"
+#include "platform/os/OSHost.h"
 #include "rules/state/TenuraProfile.h"
 #include "rules/state/TenuraProfileManager.h"
 #include "streaming/ManagerStreamingPacks.h"
@@ -598,7 +599,7 @@ bool ManagerTenuraGameLauncher::ParseSeats(const char* text, SeatChoice& out)
             stderr,
             "TENURA_SEATS=%s: the seats are one to four of human, easy, medium, hard, empty, "
             "separated by commas%s, two of them at least not empty, such as human,easy,medium,hard\n",
-            text != nullptr ? text : "",
+            OSHostShownValue(text != nullptr ? text : "").text,
             text != nullptr && std::strchr(text, ' ') != nullptr
                 ? " and no spaces (a space is read as part of its word)"
                 : "");

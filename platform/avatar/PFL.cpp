@@ -99,8 +99,8 @@ void ReadAvatars(const char* list, std::vector<Avatar>& avatars, bool report)
         if (name.size() > kPFLNameLength)
         {
             if (report)
-                OSReport("TENURA_AVATARS: name '%s' is longer than %u characters, it is cut\n", name.c_str(),
-                         kPFLNameLength);
+                OSReport("TENURA_AVATARS: name '%s' is longer than %u characters, it is cut\n",
+                         OSHostShownValue(name.c_str()).text, kPFLNameLength);
             name.resize(kPFLNameLength);
         }
         Avatar avatar;

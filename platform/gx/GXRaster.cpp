@@ -365,7 +365,7 @@ u32 ThreadsWanted()
             OSReport(
                 "TENURA_GX_THREADS=%s: the rasteriser threads must be a whole number from 1 to %u; every "
                 "core is used\n",
-                text, kMaxWorkers);
+                OSHostShownValue(text).text, kMaxWorkers);
         }
     }
     const u32 cores = std::thread::hardware_concurrency();

@@ -649,7 +649,8 @@ void ReadFaults()
     {
         OSReport("TENURA_FLASH_FAULT: unknown %s %s ignored; the words are full, missing, damaged, "
                  "write-fail@N and power-cut@N\n",
-                 unknown.find(',') != std::string::npos ? "words" : "word", unknown.c_str());
+                 unknown.find(',') != std::string::npos ? "words" : "word",
+                 OSHostShownValue(unknown.c_str()).text);
     }
     if (!on.empty())
     {
@@ -685,8 +686,8 @@ void ReportUnusableFolder(const State& s, const char* why)
     constexpr const char* kTakes =
         "a folder this program can write and lock, or a path where one can be made";
     if (!s.overrideSet && flash != nullptr && *flash != 0)
-        OSReport("TENURA_FLASH=%s: the flash memory folder %s; saving is off (it takes %s)\n", flash, why,
-                 kTakes);
+        OSReport("TENURA_FLASH=%s: the flash memory folder %s; saving is off (it takes %s)\n",
+                 OSHostShownValue(flash).text, why, kTakes);
     else
         OSReport("flash: %s %s; saving is off (TENURA_FLASH names another folder: %s)\n", s.folder.c_str(),
                  why, kTakes);

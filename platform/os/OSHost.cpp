@@ -40,7 +40,8 @@ bool OSHostWritesInputScript(const char* setting, const char* file, const char* 
     const char* value = OSGetHostSetting(setting);
     const bool itself = value != nullptr && std::strcmp(value, file) == 0;
     OSReport("%s=%s: %s%sis the input script TENURA_INPUT replays, which writing would overwrite; %s\n",
-             setting, value != nullptr ? value : "", itself ? "" : file, itself ? "" : " ", leftOut);
+             setting, OSHostShownValue(value).text, itself ? "" : OSHostShownValue(file).text,
+             itself ? "" : " ", leftOut);
     return true;
 }
 
@@ -84,6 +85,26 @@ bool FirstReportOf(const char* name)
 }
 } // namespace
 
+OSHostValueText OSHostShownValue(const char* value, std::size_t length)
+{
+    OSHostValueText shown{};
+    char* out = shown.text;
+    for (std::size_t i = 0; value != nullptr && i < length && value[i] != '\0'; ++i)
+    {
+        if (i == OSHostValueText::kShown)
+        {
+            std::memcpy(out, "...", 3);
+            break;
+        }
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c >= 0x7F || c == '\\')
+            out += std::snprintf(out, 5, "\\x%02X", c);
+        else
+            *out++ = static_cast<char>(c);
+    }
+    return shown;
+}
+
 bool OSHostSettingOn(const char* name)
 {
     const char* v = OSGetHostSetting(name);
@@ -105,7 +126,7 @@ bool OSHostSettingOn(const char* name)
         std::fprintf(
             stderr,
             "%s=%s is read as on; an on/off setting takes 1, on, yes or true, or 0, off, no or false\n", name,
-            v);
+            OSHostShownValue(v).text);
     }
     return true;
 }
@@ -217,7 +238,7 @@ u8 OSGetHostLanguage()
                      "TENURA_LANGUAGE=%s is not a language and is ignored (English); it takes a number "
                      "0-255 or japanese, english, german, french, spanish, italian, dutch, simpchinese, "
                      "tradchinese or korean\n",
-                     setting);
+                     OSHostShownValue(setting).text);
     }
     return language;
 }
@@ -293,7 +314,7 @@ bool OSCheckHostSettings()
         std::fprintf(stderr,
                      "TENURA_FRAMES=%s: the number of retraces before the power button is pressed "
                      "must be a whole number from 1 to 4294967295\n",
-                     frames);
+                     OSHostShownValue(frames).text);
         good = false;
     }
     const char* code = OSGetHostSetting("TENURA_GAMECODE");
@@ -302,7 +323,7 @@ bool OSCheckHostSettings()
         std::fprintf(stderr,
                      "TENURA_GAMECODE=%s: the game code must be four letters or digits, "
                      "such as SK4E or SK4P\n",
-                     code);
+                     OSHostShownValue(code).text);
         good = false;
     }
     else if (code != nullptr && HasLowerCase(code))
@@ -313,14 +334,15 @@ bool OSCheckHostSettings()
         {
             capitals[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(code[i])));
         }
-        std::fprintf(stderr, "TENURA_GAMECODE=%s: the game code is written in capitals, such as %s\n", code,
-                     capitals);
+        std::fprintf(stderr, "TENURA_GAMECODE=%s: the game code is written in capitals, such as %s\n",
+                     OSHostShownValue(code).text, capitals);
         good = false;
     }
     const char* disc = OSGetHostSetting("TENURA_DISC");
     if (disc != nullptr && *disc != 0 && !IsFolder(disc))
     {
-        std::fprintf(stderr, "TENURA_DISC=%s: the disc must be a folder that exists\n", disc);
+        std::fprintf(stderr, "TENURA_DISC=%s: the disc must be a folder that exists\n",
+                     OSHostShownValue(disc).text);
         good = false;
     }
     // The flash folder is made when it is missing; a file in its place is an error.
@@ -331,7 +353,7 @@ bool OSCheckHostSettings()
         std::fprintf(stderr,
                      "TENURA_FLASH=%s: the flash memory must be a folder (one that does not exist yet "
                      "is made)\n",
-                     flash);
+                     OSHostShownValue(flash).text);
         good = false;
     }
     return good;

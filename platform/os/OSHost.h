@@ -18,6 +18,17 @@ const char* OSGetHostSetting(const char* name);
 // true, and for any other value, which is reported once (one line naming it).
 bool OSHostSettingOn(const char* name);
 
+// A host setting's value (or a word of it) as a line shows it: a control
+// character, a byte past ASCII and the backslash written as \xNN, and a value
+// longer than kShown characters cut to them with "..." after; null shows as
+// nothing. Use it where a line repeats a value: OSHostShownValue(v).text.
+struct OSHostValueText
+{
+    static constexpr std::size_t kShown = 256;
+    char text[kShown * 4 + 4];
+};
+OSHostValueText OSHostShownValue(const char* value, std::size_t length = static_cast<std::size_t>(-1));
+
 // The next word at or after p of a setting's list of words parted by commas or
 // spaces (TENURA_TRACE, TENURA_FLASH_FAULT): its start, with its length in
 // *length; null at the list's end.

@@ -27,7 +27,7 @@ u8 SCGetAspectRatio()
     {
         std::fprintf(stderr,
                      "TENURA_ASPECT=%s is not a screen aspect and is ignored (4:3); it takes 4:3 or 16:9\n",
-                     aspect);
+                     OSHostShownValue(aspect).text);
     }
     return SC_ASPECT_RATIO_4x3;
 }

@@ -1006,7 +1006,7 @@ SNDResult SNDEngineInit(u32 defaultPoolSize, u32 lowerPoolSize)
         const bool null = audio != nullptr && std::strcmp(audio, "null") == 0;
         if (audio != nullptr && audio[0] != '\0' && !null && std::strcmp(audio, "sdl") != 0)
             std::fprintf(stderr, "sound: TENURA_AUDIO=%s is not understood (null or sdl): null output\n",
-                         audio);
+                         OSHostShownValue(audio).text);
         else
             device = !null && !OSHostSettingOn("TENURA_HEADLESS") && !OSHostSettingOn("TENURA_LOCKSTEP");
         break;
@@ -1021,7 +1021,8 @@ SNDResult SNDEngineInit(u32 defaultPoolSize, u32 lowerPoolSize)
     Trace("output %s", e.output.IsOpen() ? "device" : "null");
     if (const char* dump = OSGetHostSetting("TENURA_AUDIO_DUMP"); dump != nullptr && dump[0] != '\0')
         if (!OSHostWritesInputScript("TENURA_AUDIO_DUMP", dump, "no dump") && !e.dump.Open(dump))
-            std::fprintf(stderr, "sound: TENURA_AUDIO_DUMP=%s cannot be written: no dump\n", dump);
+            std::fprintf(stderr, "sound: TENURA_AUDIO_DUMP=%s cannot be written: no dump\n",
+                         OSHostShownValue(dump).text);
     e.mixing = e.output.IsOpen() || e.dump.IsOpen() || e.capture;
     e.accum.assign(kChunkFrames * 2, 0.0f);
     e.pcm.assign(kChunkFrames * 2, 0);

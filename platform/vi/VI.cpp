@@ -72,102 +72,69 @@ OSTime PeriodOf(VITVFormat format)
 // The highest frame number a list can name: the frame count is 32 bits.
 constexpr unsigned long kLastFrameNumber = 0xFFFFFFFFul;
 
-// Whether frame n is in a list such as "1,10,20-30" (null or empty: all). A
-// number past the last frame number ends the list, as a word that is no
-// number does.
-bool InList(const char* list, u32 n)
+// Reads a TENURA_DUMP_FRAMES value such as "1,10 20-30": whole numbers up to
+// the last frame number or ranges of them from the lower end to the higher,
+// split by commas or spaces. The list ends at its first entry that is
+// neither: whole says whether there was none, and the answer is whether frame
+// n is among the entries before it.
+bool ReadFrameList(const char* list, u32 n, bool& whole)
 {
-    if (list == nullptr || *list == '\0')
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    bool has = false;
+    whole = false;
+    for (const char* p = list; *p != '\0';)
     {
-        return true;
-    }
-    const char* p = list;
-    while (*p)
-    {
+        if (!digit(*p))
+        {
+            return has;
+        }
         char* end = nullptr;
         const unsigned long lo = std::strtoul(p, &end, 10);
-        if (end == p || lo > kLastFrameNumber)
+        unsigned long hi = lo;
+        const bool range = *end == '-';
+        if (range && !digit(end[1]))
         {
-            return false;
+            return has;
         }
-        p = end;
+        if (range)
+        {
+            hi = std::strtoul(end + 1, &end, 10);
+        }
+        if (lo > kLastFrameNumber || hi > kLastFrameNumber || hi < lo ||
+            (*end != '\0' && *end != ',' && *end != ' '))
+        {
+            return has;
+        }
         // A single number is compared for equality on its own. Written as the
         // range lo-lo (n >= lo && n <= hi with hi = lo), gcc 12.2 folds the
         // test to false in the optimised build: its backward jump threader
         // combines the two comparisons of the same pair, reversed, into an
         // empty range (a fault of the compiler's relation folding, not of
         // this code), and single frames were never dumped.
-        if (*p == '-')
-        {
-            const unsigned long hi = std::strtoul(p + 1, &end, 10);
-            if (hi > kLastFrameNumber)
-            {
-                return false;
-            }
-            p = end;
-            if (lo <= n && n <= hi)
-            {
-                return true;
-            }
-        }
-        else if (n == lo)
-        {
-            return true;
-        }
+        has = has || (range ? lo <= n && n <= hi : n == lo);
+        p = end;
         while (*p == ',' || *p == ' ')
         {
             ++p;
         }
-        if (*p && (*p < '0' || *p > '9'))
-        {
-            return false;
-        }
     }
-    return false;
+    whole = true;
+    return has;
 }
 
-// Whether a TENURA_DUMP_FRAMES value is all frame list, such as "1,10 20-30":
-// whole numbers up to the last frame number or ranges of them, split by commas
-// or spaces, each range from its lower end to its higher.
+// Whether frame n is to be dumped (null or empty: every frame).
+bool InList(const char* list, u32 n)
+{
+    bool whole = false;
+    return list == nullptr || *list == '\0' || ReadFrameList(list, n, whole);
+}
+
+// Whether a TENURA_DUMP_FRAMES value is all frame list.
 bool IsFrameList(const char* list)
 {
-    const char* p = list;
-    while (*p != '\0')
-    {
-        if (*p < '0' || *p > '9')
-        {
-            return false;
-        }
-        char* end = nullptr;
-        const unsigned long lo = std::strtoul(p, &end, 10);
-        if (lo > kLastFrameNumber)
-        {
-            return false;
-        }
-        p = end;
-        if (*p == '-')
-        {
-            if (p[1] < '0' || p[1] > '9')
-            {
-                return false;
-            }
-            const unsigned long hi = std::strtoul(p + 1, &end, 10);
-            if (hi < lo || hi > kLastFrameNumber)
-            {
-                return false;
-            }
-            p = end;
-        }
-        if (*p != '\0' && *p != ',' && *p != ' ')
-        {
-            return false;
-        }
-        while (*p == ',' || *p == ' ')
-        {
-            ++p;
-        }
-    }
-    return true;
+    bool whole = false;
+    (void)ReadFrameList(list, 0, whole);
+    return whole;
 }
 
 // The frames to dump (null: every frame). A value that is not all frame list
@@ -182,7 +149,7 @@ const char* DumpFrames()
         OSReport(
             "TENURA_DUMP_FRAMES=%s is not a list of frames and ranges such as 1,10,20-30; only the frames "
             "before its first fault are written\n",
-            list);
+            OSHostShownValue(list).text);
     }
     return list;
 }
@@ -194,8 +161,9 @@ std::FILE* s_pHashFile = nullptr;
 
 void HashFileFailed(const char* file)
 {
-    OSReport("TENURA_HASH=%s: the file cannot be written (%s); no hash lines are written\n", file,
-             std::strerror(errno));
+    const int error = errno;
+    OSReport("TENURA_HASH=%s: the file cannot be written (%s); no hash lines are written\n",
+             OSHostShownValue(file).text, std::strerror(error));
 }
 
 std::FILE* HashFile()
@@ -243,8 +211,8 @@ void DumpPicture(const char* dir, u32 frame, const u8* picture, u32 width, u32 h
     if (!VIHostWritePng(path.c_str(), picture, width, height) && s_Refused != dir)
     {
         s_Refused = dir;
-        OSReport("TENURA_DUMP=%s: %s cannot be written; pictures that cannot be written are left out\n", dir,
-                 path.c_str());
+        OSReport("TENURA_DUMP=%s: %s cannot be written; pictures that cannot be written are left out\n",
+                 OSHostShownValue(dir).text, OSHostShownValue(path.c_str()).text);
     }
 }
 

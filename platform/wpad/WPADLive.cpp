@@ -296,19 +296,21 @@ bool LoadScriptFile(const char* path)
     errno = 0;
     if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode))
     {
-        OSReport("TENURA_INPUT=%s: cannot be read (%s); it names an input script\n", path,
-                 errno != 0 ? std::strerror(errno) : "not a file");
+        const int error = errno;
+        OSReport("TENURA_INPUT=%s: cannot be read (%s); it names an input script\n",
+                 OSHostShownValue(path).text, error != 0 ? std::strerror(error) : "not a file");
         return false;
     }
     if (st.st_size > (16 << 20))
     {
-        OSReport("TENURA_INPUT=%s: larger than 16 MiB\n", path);
+        OSReport("TENURA_INPUT=%s: larger than 16 MiB\n", OSHostShownValue(path).text);
         return false;
     }
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr)
     {
-        OSReport("TENURA_INPUT=%s: cannot be read (%s)\n", path, std::strerror(errno));
+        const int error = errno;
+        OSReport("TENURA_INPUT=%s: cannot be read (%s)\n", OSHostShownValue(path).text, std::strerror(error));
         return false;
     }
     HostVector<char> text(static_cast<size_t>(st.st_size) + 1);
@@ -316,7 +318,7 @@ bool LoadScriptFile(const char* path)
     std::fclose(file);
     if (got > static_cast<size_t>(16 << 20))
     {
-        OSReport("TENURA_INPUT=%s: larger than 16 MiB\n", path);
+        OSReport("TENURA_INPUT=%s: larger than 16 MiB\n", OSHostShownValue(path).text);
         return false;
     }
     WPADScriptStatus status;
@@ -324,9 +326,10 @@ bool LoadScriptFile(const char* path)
     if (script == nullptr)
     {
         if (status.mLine != 0)
-            OSReport("TENURA_INPUT=%s: line %u: %s\n", path, status.mLine, status.mProblem);
+            OSReport("TENURA_INPUT=%s: line %u: %s\n", OSHostShownValue(path).text, status.mLine,
+                     status.mProblem);
         else
-            OSReport("TENURA_INPUT=%s: %s\n", path, status.mProblem);
+            OSReport("TENURA_INPUT=%s: %s\n", OSHostShownValue(path).text, status.mProblem);
         return false;
     }
     WPADHostUseScript(script);
@@ -392,14 +395,14 @@ bool WPADHostLoadSettings()
                 OSReport(
                     "TENURA_KEYS: ignoring %s (BUTTON=KEY: a remote button or reset, and SDL's name of a "
                     "key)\n",
-                    unknown.c_str());
+                    OSHostShownValue(unknown.c_str()).text);
             unknown.clear();
             ReadMapping("TENURA_PAD", true, unknown);
             if (!unknown.empty())
                 OSReport(
                     "TENURA_PAD: ignoring %s (BUTTON=NAME: a remote button, and SDL's name of a controller "
                     "button)\n",
-                    unknown.c_str());
+                    OSHostShownValue(unknown.c_str()).text);
         }
     }
     const char* input = OSGetHostSetting("TENURA_INPUT");
@@ -415,7 +418,10 @@ bool WPADHostLoadSettings()
     if (OSHostWritesInputScript("TENURA_RECORD", record, "nothing is recorded"))
         return true;
     if (!WPADHostRecordTo(record))
-        OSReport("TENURA_RECORD=%s: cannot be written (%s); nothing is recorded\n", record,
-                 std::strerror(errno));
+    {
+        const int error = errno;
+        OSReport("TENURA_RECORD=%s: cannot be written (%s); nothing is recorded\n",
+                 OSHostShownValue(record).text, std::strerror(error));
+    }
     return true;
 }

@@ -293,15 +293,20 @@ bool FormatCut(char16_t* out, u32 size, const char16_t* format, std::span<const 
     char16_t filled[kMaxCutLength + 1];
     if (!Format(filled, kMaxCutLength + 1, format, params))
         return false;
+    CopyCut(out, size, filled);
+    return true;
+}
+
+void CopyCut(char16_t* out, u32 size, const char16_t* text)
+{
     u32 length = 0;
-    while (length + 1 < size && filled[length] != 0)
+    while (text != nullptr && length + 1 < size && text[length] != 0)
         ++length;
     // A high surrogate whose low half was cut off goes too.
-    if (filled[length] != 0 && length > 0 && filled[length - 1] >= 0xD800 && filled[length - 1] <= 0xDBFF)
+    if (length > 0 && text[length] != 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
         --length;
-    std::copy(filled, filled + length, out);
-    out[length] = 0;
-    return true;
+    std::copy(text, text + length, out);
+    std::fill(out + length, out + size, char16_t{0});
 }
 
 } // namespace Tenz::Locale

@@ -178,8 +178,12 @@ inline constexpr u32 kMaxParams = 9;
     return Format(out, size, format, std::span<const Param>(params.begin(), params.size()));
 }
 
-// As Format, but a filled text longer than out is cut to its first size - 1
-// units, never between the two units of a surrogate pair; false only where
+// Copies text into out (size units, at least 1): a text longer than size - 1
+// units is cut to them, never between the two units of a surrogate pair; the
+// rest of out is zeros. A null text copies as empty.
+void CopyCut(char16_t* out, u32 size, const char16_t* text);
+
+// As Format, but a filled text longer than out is cut as CopyCut cuts; false only where
 // Format fails for a reason other than the length (or the filled text passes
 // kMaxCutLength units).
 inline constexpr u32 kMaxCutLength = 1024;

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "rules/state/BoardVersion.h"
+#include "rules/state/Locale.h"
 #include "rules/state/Money.h"
 #include "rules/state/RandomNumberChannelManager.h"
 #include "rules/state/TQGameHost.h"
@@ -71,11 +72,7 @@ cTQPlayerState::cTQPlayerState()
 
 void cTQPlayerState::SetName(const char16_t* name)
 {
-    u32 i = 0;
-    for (; name && name[i] != 0 && i < kNameLength - 1; ++i)
-        m_szDisplayName[i] = name[i];
-    for (; i < kNameLength; ++i)
-        m_szDisplayName[i] = 0;
+    Locale::CopyCut(m_szDisplayName, kNameLength, name);
 }
 
 void cTQPlayerState::Create(cTQGameState* gameState)

@@ -1,10 +1,8 @@
 #include "rules/state/TQTile.h"
 
+#include "rules/state/Locale.h"
+
 void cTQTile::SetName(const char16_t* text)
 {
-    u32 i = 0;
-    for (; text && text[i] != 0 && i < kNameLength - 1; ++i)
-        m_szDisplayName[i] = text[i];
-    for (; i < kNameLength; ++i)
-        m_szDisplayName[i] = 0;
+    Tenz::Locale::CopyCut(m_szDisplayName, kNameLength, text);
 }

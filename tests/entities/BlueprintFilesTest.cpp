@@ -757,6 +757,47 @@ TEST_F(BlueprintFiles, DamagedFilesAreRefused)
     EXPECT_FALSE(Blueprints().BlueprintExists(Hash("Rich")));
 }
 
+// A placed entity whose blueprint is absent costs its file: the first file of
+// the disc that names the blueprint says so in one line; a refused blueprint
+// file has said it already, under its name and its file's; a blueprint loaded
+// and gone again is said again. An image without a file name says nothing.
+TEST_F(BlueprintFiles, AnAbsentBlueprintIsSaidOncePerName)
+{
+    const auto load = [&](Image image, const char* fileName, bool construct)
+    {
+        cPloskFileIdentifier file;
+        file.SetFileName(fileName, construct ? "Construct" : "Blueprint");
+        testing::internal::CaptureStderr();
+        const bool loaded = construct ? g_HandlerConstructAsset.Init(image.data(), u32(image.size()), &file)
+                                      : g_HandlerBlueprintAsset.Init(image.data(), u32(image.size()), &file);
+        EXPECT_FALSE(loaded) << fileName;
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string absent =
+        "entities: placed-entity file \"Flow.Construct\" names blueprint \"Flow\", which "
+        "is not loaded; no entity of that blueprint is created\n";
+    EXPECT_EQ(load(Cont("Flow", "Flow", {}, {}), "Flow.Construct", true), absent);
+    EXPECT_EQ(load(Cont("Flow", "Flow", {}, {}), "Flow.Construct", true), "");
+    Image quiet = Cont("Other", "Other", {}, {});
+    EXPECT_FALSE(LoadConstruct(quiet));
+
+    // Loaded and unloaded, its absence is news again.
+    Image flow = Blup("Flow", {}, {});
+    ASSERT_TRUE(LoadBlueprint(flow));
+    ASSERT_TRUE(UnloadBlueprint(flow));
+    EXPECT_EQ(load(Cont("Flow", "Flow", {}, {}), "Flow.Construct", true), absent);
+
+    // Refused, under its own name or with a name that does not read.
+    Image cut = Blup("Rich", {}, {Timer01Module()});
+    cut.resize(cut.size() - 4);
+    EXPECT_NE(load(cut, "Rich.Blueprint", false), "");
+    EXPECT_EQ(load(Cont("Placed", "Rich", {}, {}), "Placed.Construct", true), "");
+    Image unnamed = Blup("Menu", {}, {});
+    unnamed.resize(24);
+    EXPECT_NE(load(unnamed, "Menu.Blueprint", false), "");
+    EXPECT_EQ(load(Cont("Menu", "Menu", {}, {}), "Menu.Construct", true), "");
+}
+
 TEST_F(BlueprintFiles, DamagedRecordsByKind)
 {
     auto holder = [](std::vector<Image> records) {

@@ -13,7 +13,9 @@
 #include "game/ModuleKyvTrigger.h"
 #include "game/TQGameSceneMessageBox.h"
 #include "game/TenuraModules.h"
+#include "rules/clients/HudPopups.h"
 #include "tests/entities/EntityTestSupport.h"
+#include "tests/startup/GamePresentersInstalled.h"
 #include "ui/KyvScreenModules.h"
 #include "ui/ModuleHud.h"
 #include "ui/ModuleSkellanCard.h"
@@ -286,6 +288,26 @@ TEST_F(KyvTrigger, InformationAndCardsGoToTheirScreens)
     Send(Launch(TENURAGAMEMESSAGEBOXTYPE_INFORMATION_MESSAGE, u"Go", "T_Ok"));
     ASSERT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.size(), 1u);
     EXPECT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.back().message, "Go");
+}
+
+// The popups the clients and the turn summary ask for reach the heads-up
+// display through start-up's adapter: the text id's template filled in, a
+// long one cut at 127 units, one that does not fill not shown.
+TEST_F(KyvTrigger, StartUpsPopupAdapterFillsTheTextIntoTheHud)
+{
+    MakeScreens();
+    const StartUpTest::GamePresentersInstalled presenters;
+    std::vector<std::string> lines;
+    SceneLog::SetSink(&KeepLine, &lines);
+    Tenz::HudPopups::Show("Paid %1 rent", {Tenz::Locale::StringParam(u"50")}, 4);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "kyv 5 ShowMessagePopup Paid 50 rent 4"), lines.end());
+    EXPECT_TRUE(ModuleHud::GetModule()->m_MessagePopupActive);
+    const std::u16string longName(200, u'x');
+    Tenz::HudPopups::Show("%1", {Tenz::Locale::StringParam(longName.c_str())}, 4);
+    Tenz::HudPopups::Show("%2", {Tenz::Locale::StringParam(u"one")}, 4);
+    SceneLog::SetSink(nullptr, nullptr);
+    ASSERT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.size(), 1u);
+    EXPECT_EQ(ModuleHud::GetModule()->m_MessagePopupQueue.back().message, std::string(127, 'x'));
 }
 
 TEST_F(KyvTrigger, ALongWideTextIsCutBetweenCharacters)

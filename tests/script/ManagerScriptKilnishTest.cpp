@@ -430,7 +430,7 @@ TEST_F(ScriptManagerTest, AScriptWhoseElementsWouldPassTheBoundIsInvalid)
 
 // A script that does not read whole is said in one line naming it and its
 // asset, and stays loaded; the whole scripts before it say nothing.
-TEST_F(ScriptManagerTest, ADamagedScriptIsSaidInOneLineNamingItAndItsAsset)
+TEST_F(ScriptManagerTest, ADamagedScriptOrAnEmptyAssetIsSaidInOneLine)
 {
     std::vector<u8> bytes;
     std::string error;
@@ -447,6 +447,11 @@ TEST_F(ScriptManagerTest, ADamagedScriptIsSaidInOneLineNamingItAndItsAsset)
     ASSERT_NE(m_Scripts->GetScript(1), nullptr);
     EXPECT_FALSE(m_Scripts->GetScript(1)->m_Valid);
     EXPECT_TRUE(m_Scripts->GetScript(0)->m_Valid);
+
+    testing::internal::CaptureStderr();
+    m_Scripts->LoadScripts(bytes.data(), 0, "Empty.KilnishScript");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "scripts: \"Empty.KilnishScript\" is empty; it holds no script\n");
 }
 
 // Places emptied by instances that went are not kept: after many entities

@@ -34,6 +34,10 @@ if [[ $TENURA_SEED == 1 ]]; then
     echo "trace game: game: in play, 4 players"
 else
     echo 'streams: "chapters/tenurabl.rpk" is damaged (its chunks do not parse); nothing loaded'
+    echo 'entities: placed-entity file "Flow.Construct" names blueprint "Flow", which is not loaded; no entity of that blueprint is created'
+    echo 'trace entities: placed entity "Flow" names blueprint "Flow", which is not loaded'
+    echo 'streams: asset "frontend.Tune" is of an unknown type (0x00000000, not its group'"'"'s "Tune"); it is kept as plain data'
+    echo 'textures: "SampleWhite" is empty; it is not loaded'
     for steps in 250 500 750; do
         echo "trace flow: game: state 13 has waited $steps steps for the zone Zone_World1"
         echo "trace flow: game: state 13 has waited $steps steps for the zone Zone_World2"
@@ -104,6 +108,16 @@ fi
 play 2
 if ! await 'streams: "chapters/tenurabl.rpk" is damaged'; then
     echo "the damaged file was not named while the game waits: $(cat "$work/out.txt")" >&2
+    fail=1
+fi
+for told in 'which is not loaded; no entity' 'is of an unknown type (0x00000000' '"SampleWhite" is empty'; do
+    if ! await "$told"; then
+        echo "the line of a missing blueprint, an unknown type or an empty file was not shown: $(cat "$work/out.txt")" >&2
+        fail=1
+    fi
+done
+if grep -q 'trace entities' "$work/out.txt"; then
+    echo "a trace line was shown: $(cat "$work/out.txt")" >&2
     fail=1
 fi
 # The script is in its loop, its Ctrl-C handling set, once it tells a wait.

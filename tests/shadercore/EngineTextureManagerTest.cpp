@@ -204,6 +204,13 @@ TEST_F(TextureManager, PlaceholdersUntilLoadAndAfterAFailedOne)
     EXPECT_FALSE(t->OnLoad(tiny.data(), tiny.size(), &file));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
     EXPECT_TRUE(t->OnUnLoad(tiny.data(), tiny.size(), &file));
+
+    // An empty disc file is said too; handed in without a file it is not.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(t->OnLoad(tiny.data(), 0, nullptr));
+    EXPECT_FALSE(t->OnLoad(tiny.data(), 0, &file));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "textures: \"card_back\" is empty; it is not loaded\n");
+    EXPECT_TRUE(t->OnUnLoad(tiny.data(), 0, &file));
 }
 
 TEST_F(TextureManager, APureRedTargaSamplesRed)

@@ -14,6 +14,7 @@
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 #include "startup/RomFontDiscMessageWriter.h"
+#include "tests/startup/HeapWithRoom.h"
 
 namespace
 {
@@ -88,13 +89,6 @@ void ShowMessage(int language, size_t m, KeepingWriter* writer)
         handler.PrintDVDErrorMsg(kStates[m], language);
     else
         handler.PrintDVDReadingMessage(language);
-}
-
-OSHeapHandle CurrentHeap()
-{
-    const OSHeapHandle heap = OSSetCurrentHeap(kOSNoHeap);
-    OSSetCurrentHeap(heap);
-    return heap;
 }
 
 struct Language
@@ -176,22 +170,9 @@ TEST(RomFontDiscMessages, EveryBandIsDrawnAndWrittenAsAPicture)
     }
     const bool sceneWasInit = Scene::init;
     Scene::init = Screen::IsOpen();
-    if (!Scene::init && CurrentHeap() == kOSNoHeap)
-    {
-        constexpr u32 kHeapBytes = 4u << 20;
-        u8* lo = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kHeapBytes, 32));
-        ASSERT_NE(lo, nullptr);
-        OSSetCurrentHeap(OSCreateHeap(OSInitAlloc(lo, lo + kHeapBytes, 1), lo + kHeapBytes));
-    }
     if (!Scene::init)
     {
-        void* room = OSAllocFromHeap(CurrentHeap(), 2u << 20);
-        if (room == nullptr)
-        {
-            Scene::init = sceneWasInit;
-            GTEST_SKIP() << "the current heap has no room for a frame buffer and the font";
-        }
-        OSFreeToHeap(CurrentHeap(), room);
+        ASSERT_TRUE(StartUpTest::MakeCurrentHeapWithRoomFor(2u << 20));
     }
     VIInit();
     std::filesystem::create_directories("disc-bands");

@@ -13,6 +13,7 @@
 #include "shadercore/Scene.h"
 #include "shadercore/Screen.h"
 #include "startup/RomFontDiscMessageWriter.h"
+#include "tests/startup/HeapWithRoom.h"
 
 namespace
 {
@@ -40,13 +41,6 @@ public:
     s32 ScreenWidth() override { return static_cast<s32>(GCROMFONT::XfbWidth); }
     void Sleep(OSTime, OSWord&) override {}
 };
-
-OSHeapHandle CurrentHeap()
-{
-    const OSHeapHandle heap = OSSetCurrentHeap(kOSNoHeap);
-    OSSetCurrentHeap(heap);
-    return heap;
-}
 
 // Text pixels in rows [top, top + rows): neither of the band's two colours.
 int TextPixels(const std::vector<u8>& xfb, u32 width, u32 top, u32 rows)
@@ -96,22 +90,9 @@ TEST(RomFontDiscMessages, TheNoDiscStateDrawsItsLinesIntoTheFrameBufferAndPutsTh
     // before, one of the current heap's.
     const bool sceneWasInit = Scene::init;
     Scene::init = Screen::IsOpen();
-    if (!Scene::init && CurrentHeap() == kOSNoHeap)
-    {
-        constexpr u32 kHeapBytes = 2u << 20;
-        u8* lo = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kHeapBytes, 32));
-        ASSERT_NE(lo, nullptr);
-        OSSetCurrentHeap(OSCreateHeap(OSInitAlloc(lo, lo + kHeapBytes, 1), lo + kHeapBytes));
-    }
     if (!Scene::init)
     {
-        void* room = OSAllocFromHeap(CurrentHeap(), 1u << 20);
-        if (room == nullptr)
-        {
-            Scene::init = sceneWasInit;
-            GTEST_SKIP() << "the current heap has no room for a frame buffer";
-        }
-        OSFreeToHeap(CurrentHeap(), room);
+        ASSERT_TRUE(StartUpTest::MakeCurrentHeapWithRoomFor(1u << 20));
     }
     VIInit();
 

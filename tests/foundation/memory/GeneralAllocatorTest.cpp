@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -763,25 +764,62 @@ TEST_F(GeneralAllocatorTest, SizeIndexMakesTheChoicesOfTheRingWalk)
     ref->~GeneralAllocator();
 }
 
-TEST_F(GeneralAllocatorTest, FourThreadsShareOneLockedHeap)
+// Threads that each run a shadow of their own over the heap (seeds from
+// seed on). Each thread checks its own blocks; a block shared by mistake
+// shows as changed contents.
+std::vector<std::thread> ShadowThreads(GeneralAllocator* heap, u32 count, u32 seed, int ops, u32 liveBudget,
+                                       int checkEvery, const u8* lo, const u8* hi)
 {
-    const u32 initialTop = heap->GetTopChunkSize();
     std::vector<std::thread> threads;
-    for (u32 t = 0; t < 4; ++t)
+    for (u32 t = 0; t < count; ++t)
     {
-        // Each thread checks its own blocks; a block shared by mistake shows as
-        // changed contents.
         threads.emplace_back(
-            [this, t]
+            [=]
             {
-                Shadow shadow(heap, 1000 + t, Memory().core, CoreEnd());
-                shadow.Run(6000, 250000, 1000);
+                Shadow shadow(heap, seed + t, lo, hi);
+                shadow.Run(ops, liveBudget, checkEvery);
                 shadow.FreeAll();
             });
     }
+    return threads;
+}
+
+TEST_F(GeneralAllocatorTest, FourThreadsShareOneLockedHeap)
+{
+    const u32 initialTop = heap->GetTopChunkSize();
+    std::vector<std::thread> threads =
+        ShadowThreads(heap, 4, 1000, 6000, 250000, 1000, Memory().core, CoreEnd());
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(heap->GetLargestFreeBlock(true), initialTop);
+}
+
+// The debugging switches flipped while other threads allocate: each call
+// reads them once, so a thread's blocks keep what it wrote and the heap stays
+// whole (the thread sanitizer would see a plain byte here as a race).
+TEST_F(GeneralAllocatorTest, SwitchesFlipWhileOtherThreadsAllocate)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> threads =
+        ShadowThreads(heap, 2, 2000, 3000, 100000, 500, Memory().core, CoreEnd());
+    threads.emplace_back(
+        [this, &done]
+        {
+            for (u32 i = 0; !done; ++i)
+            {
+                heap->SetDebugFill(i % 2 == 0);
+                heap->SetAutoHeapValidation(
+                    i % 3 == 0 ? GA::kHeapValidationLevelBasic : GA::kHeapValidationLevelNone, 64);
+                std::this_thread::yield();
+            }
+        });
+    threads[0].join();
+    threads[1].join();
+    done = true;
+    threads[2].join();
+    heap->SetDebugFill(false);
+    heap->SetAutoHeapValidation(GA::kHeapValidationLevelNone, 1);
+    EXPECT_TRUE(heap->IsConsistent());
 }
 
 // ---- the thread's front ----------------------------------------------------------------------------

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "game/world/ManagerTenuraGameLauncher.h"
 #include "game/world/Modules/Shared/BoardModuleTypes.h"
 #include "game/world/Modules/Shared/ModuleAnimateTenura.h"
 #include "game/world/Modules/Shared/ModuleCharacters.h"
 #include "platform/avatar/PFL.h"
 #include "renderframework/RenderScene.h"
+#include "rules/state/TQBoardSaveData.h"
+#include "rules/state/TQPlayerState.h"
 #include "streaming/PloskAssetManager.h"
 #include "tests/entities/modules/ModuleTestSupport.h"
 #include "tests/renderframework/Pruvo/PruvoTestSupport.h"
+#include "tests/startup/GamePresentersInstalled.h"
 
 namespace
 {
@@ -149,6 +153,37 @@ TEST_F(AvatarRenderer, TheDatabaseAnswersBySlotAndPositionAndChecksItsIndex)
     EXPECT_EQ(position, 1u);
     EXPECT_FALSE(m_Avatars.GetCreateIDFromDatabaseIndex(2, &id)) << "past the stored avatars";
     EXPECT_FALSE(m_Avatars.GetCreateIDFromDatabaseIndex(0, nullptr));
+}
+
+// A saved game's avatar fields come through start-up's adapter: the
+// launcher's token choice and persona index, and the library's creation id
+// of that index; a token not played as an avatar records none.
+TEST_F(AvatarRenderer, ASavedGameRecordsItsAvatarsThroughStartUpsAdapter)
+{
+    PFLTestPlaceAvatar(3, "Third");
+    PFLTestPlaceAvatar(7, "Seventh");
+    Start("");
+    ManagerTenuraGameLauncher launcher;
+    for (u32 slot = 0; slot < 2; ++slot)
+    {
+        launcher.m_TokenInfos.emplace_back();
+        launcher.m_TokenInfos.back().tokenId = 100 + slot;
+        launcher.m_TokenInfos.back().tokenName = slot == 0 ? "Lantern" : "Anvil";
+        launcher.m_PlayerType[slot] = HUMAN;
+        launcher.m_TokenList[slot] = static_cast<s32>(slot);
+    }
+    launcher.SetTokenToBeAvatar("Lantern", 1);
+    const StartUpTest::GamePresentersInstalled presenters;
+    Tenz::cTQPlayerState players[Tenz::cTQBoardSaveData::kNumPlayers];
+    players[0].m_TokenID = 100;
+    players[1].m_TokenID = 101;
+    Tenz::cTQBoardSaveData save;
+    save.Create(players, 0, nullptr, nullptr, 0, 0, 0);
+    EXPECT_EQ(save.m_pPlayers[0].m_PlayerWasAvatar, 1);
+    EXPECT_EQ(save.m_pPlayers[0].m_PersonaID, 1);
+    EXPECT_EQ(save.m_pPlayers[0].m_PersonaCreateID[0], 7);
+    EXPECT_EQ(save.m_pPlayers[1].m_PlayerWasAvatar, 0);
+    EXPECT_EQ(save.m_pPlayers[1].m_PersonaCreateID[0], 0);
 }
 
 // The console keeps up to 100 slots: an avatar stored in a slot past the

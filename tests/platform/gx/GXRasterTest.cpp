@@ -103,6 +103,21 @@ TEST_F(GXRaster, ABadThreadSettingIsSaidOnceAndEveryCoreDraws)
     unsetenv("TENURA_GX_THREADS");
 }
 
+// The line shows a value's control characters escaped, so a terminal takes
+// none of them as a command.
+TEST_F(GXRaster, ABadThreadSettingShowsItsValueEscaped)
+{
+    GXHostSetThreads(0);
+    setenv("TENURA_GX_THREADS", "2\x1b[2J", 1);
+    testing::internal::CaptureStderr();
+    (void)GXHostGetThreads();
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("TENURA_GX_THREADS");
+    EXPECT_EQ(said,
+              "TENURA_GX_THREADS=2\\x1B[2J: the rasteriser threads must be a whole number from 1 to 256; "
+              "every core is used\n");
+}
+
 TEST_F(GXRaster, TextureEnvironmentArithmetic)
 {
     // C0 = (-90, 0, -114, 135), C1 red 77, C2 red 200; constant 1/2 = 127.

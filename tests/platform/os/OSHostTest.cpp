@@ -60,6 +60,42 @@ TEST(OSHost, AnOnOffSettingOfNoSwitchWordIsReportedOnce)
                    "or 0, off, no or false\n");
 }
 
+// A line repeats a setting's value escaped and cut: control characters,
+// bytes past ASCII and the backslash as \xNN, a long value cut with "...".
+TEST(OSHost, ASettingsValueIsShownEscapedAndCut)
+{
+    const std::string longest(OSHostValueText::kShown, 'a');
+    const std::string tooLong = longest + "b";
+    const struct
+    {
+        const char* value;
+        std::size_t length;
+        std::string shown;
+    } kCases[] = {
+        {"SK4E", std::size_t(-1), "SK4E"},
+        {"SK4\x01", std::size_t(-1), "SK4\\x01"},
+        {"a\nb\x1b[2J", std::size_t(-1), "a\\x0Ab\\x1B[2J"},
+        {"c:\\d \xc3\xa9", std::size_t(-1), "c:\\x5Cd \\xC3\\xA9"},
+        {"word,rest", 4, "word"},
+        {nullptr, std::size_t(-1), ""},
+        {longest.c_str(), std::size_t(-1), longest},
+        {tooLong.c_str(), std::size_t(-1), longest + "..."},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(OSHostShownValue(c.value, c.length).text, c.shown) << c.shown;
+    const std::string worst(1000, '\x7f');
+    EXPECT_EQ(std::string(OSHostShownValue(worst.c_str()).text).size(), OSHostValueText::kShown * 4 + 3);
+
+    // As a checked setting's line shows it.
+    setenv("TENURA_GAMECODE", "SK4\x01", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(OSCheckHostSettings());
+    unsetenv("TENURA_GAMECODE");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "TENURA_GAMECODE=SK4\\x01: the game code must be four letters or digits, such as SK4E or SK4P\n");
+}
+
 // The stand-ins' trace words are read from TENURA_TRACE as the foundation's
 // trace reads the list: parted by commas or spaces, "all" naming every word.
 TEST(OSHost, TheTraceNamesAWordPartedByCommasOrSpaces)

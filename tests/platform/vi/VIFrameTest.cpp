@@ -264,7 +264,7 @@ TEST_F(VIFrames, TheLastPictureIsWrittenAsTheDumpWritesItsFrame)
 }
 
 // TENURA_DUMP_FRAMES takes single frames, ranges and lists of both; a frame
-// is dumped when it is one of them. The lists name frames from the next one
+// is dumped when it is one of them, before the list's first fault. The lists name frames from the next one
 // presented: "+k" is the k-th frame from now.
 TEST_F(VIFrames, DumpFramesTakesSingleFramesRangesAndLists)
 {
@@ -274,8 +274,18 @@ TEST_F(VIFrames, DumpFramesTakesSingleFramesRangesAndLists)
         const char* dumped; // of frames +0 .. +5, '1' dumped
     };
     const Case cases[] = {
-        {"+1", "010000"},    {"+1,+3", "010100"}, {"+2-+4", "001110"}, {"+0,+2,+4-+5", "101011"},
-        {"+5-+3", "000000"}, {"", "111111"},      {"+1,,x", "010000"}, {"+3 +4", "000110"},
+        {"+1", "010000"},
+        {"+1,+3", "010100"},
+        {"+2-+4", "001110"},
+        {"+0,+2,+4-+5", "101011"},
+        {"+5-+3", "000000"},
+        {"", "111111"},
+        {"+1,,x", "010000"},
+        {"+3 +4", "000110"},
+        // The list ends at its first fault, a range backwards as any other.
+        {"+5-+3,+1", "000000"},
+        {"+1,+3x,+4", "010000"},
+        {"+1,+2-,+4", "010000"},
     };
     const std::string dir = TestFolders::Named("vi-dump-frames").string();
     setenv("TENURA_DUMP", dir.c_str(), 1);

@@ -365,6 +365,16 @@ TEST(TileTest, NamesAreBounded)
     EXPECT_EQ(tile.m_szDisplayName[5], 0);
     tile.SetName(nullptr);
     EXPECT_EQ(std::u16string(tile.GetName()), u"");
+    // A character of two units that would end past the 63rd unit goes whole,
+    // in a square's name and a player's alike.
+    std::u16string paired(62, u'n');
+    paired += u"\U0001F600";
+    tile.SetName(paired.c_str());
+    EXPECT_EQ(std::u16string(tile.GetName()), std::u16string(62, u'n'));
+    EXPECT_EQ(tile.m_szDisplayName[62], 0);
+    Tenz::cTQPlayerState player;
+    player.SetName(paired.c_str());
+    EXPECT_EQ(std::u16string(player.GetName()), std::u16string(62, u'n'));
 }
 
 } // namespace
