@@ -604,26 +604,45 @@ void BM_Frame(benchmark::State& state, u32 threads, bool world)
     }
     GXHostSetRecordOnly(false);
     GXHostSetThreads(threads);
-    const GXHostCounters before = GXHostGetCounters();
     static Retraces s_Retraces;
-    for (auto _ : state)
+    // One frame made ahead of the timing and shown in the first iteration:
+    // each iteration shows the frame before and makes its own, so that it
+    // takes one whole frame period, and the last frame is shown after the
+    // timing and the counting (no retrace comes before it is handed over).
+    u32 id = 0;
+    const auto make = [&id]
     {
         if (!ModelCrowd::Begin())
+        {
+            return false;
+        }
+        cRenderFrameWork::GetMe()->Update();
+        s_Retraces.WaitShown();
+        id = Scene::GetID();
+        Scene::End(false);
+        return true;
+    };
+    if (!make())
+    {
+        state.SkipWithError("the scene refused a frame");
+        return;
+    }
+    const GXHostCounters before = GXHostGetCounters();
+    for (auto _ : state)
+    {
+        s_Retraces.Made(id);
+        if (!make())
         {
             state.SkipWithError("the scene refused a frame");
             break;
         }
-        cRenderFrameWork::GetMe()->Update();
-        s_Retraces.WaitShown();
-        const u32 id = Scene::GetID();
-        Scene::End(false);
-        s_Retraces.Made(id);
     }
-    s_Retraces.WaitShown();
-    GXHostSetThreads(0);
     // What a frame sends the graphics processor: commands, vertices decoded
     // and texture or display copies.
     const GXHostCounters after = GXHostGetCounters();
+    s_Retraces.Made(id);
+    s_Retraces.WaitShown();
+    GXHostSetThreads(0);
     auto perFrame = [](u64 n)
     { return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations); };
     state.counters["commands"] = perFrame(after.mCommands - before.mCommands);
