@@ -8,14 +8,18 @@
 //   10,000 objects' cells tested against the visible ones, against testing
 //   every object's sphere against the view's frustum;
 // - a whole world frame (the model crowd lit, fogged, shadowed and culled) on
-//   1 and 8 rasteriser threads, against the crowd's bare frame.
+//   1 and 8 rasteriser threads, against the crowd's bare frame: frames made
+//   one after another as the frame loop makes them, each shown at a retrace
+//   while the next is made.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchReporters.h"
@@ -520,6 +524,71 @@ bool MakeWorld()
     return level != nullptr;
 }
 
+// The retraces that show the frames made, brought on a thread of their own as
+// the alarm thread brings them in the program: a frame's display copy is drawn
+// at its retrace while the frame loop makes the next frame, which goes to the
+// processor once the one before is shown (waited for here, so that only this
+// thread moves the stepped clock, and only while a frame waits to be shown).
+// One thread for the run: the drawing keeps a block for each thread that
+// copies.
+class Retraces
+{
+public:
+    Retraces() : mThread([this] { Run(); }) {}
+
+    ~Retraces()
+    {
+        mStop.store(true);
+        mMade.fetch_add(1);
+        mMade.notify_one();
+        mThread.join();
+    }
+
+    Retraces(const Retraces&) = delete;
+    Retraces& operator=(const Retraces&) = delete;
+
+    // Frame `id` is made: shown at a retrace to come.
+    void Made(u32 id)
+    {
+        mLast.store(id);
+        mMade.fetch_add(1);
+        mMade.notify_one();
+    }
+
+    // Waits until every frame made is shown.
+    void WaitShown()
+    {
+        for (u32 shown = mShown.load(); shown != mMade.load(); shown = mShown.load())
+        {
+            mShown.wait(shown);
+        }
+    }
+
+private:
+    void Run()
+    {
+        for (u32 shown = 0;;)
+        {
+            mMade.wait(shown);
+            if (mStop.load())
+            {
+                return;
+            }
+            const u32 made = mMade.load();
+            BenchWorld::WaitShown(mLast.load());
+            shown = made;
+            mShown.store(shown);
+            mShown.notify_one();
+        }
+    }
+
+    std::atomic<u32> mMade{0};
+    std::atomic<u32> mShown{0};
+    std::atomic<u32> mLast{0};
+    std::atomic<bool> mStop{false};
+    std::thread mThread;
+};
+
 void BM_Frame(benchmark::State& state, u32 threads, bool world)
 {
     LoadCrowd();
@@ -535,15 +604,45 @@ void BM_Frame(benchmark::State& state, u32 threads, bool world)
     }
     GXHostSetRecordOnly(false);
     GXHostSetThreads(threads);
+    static Retraces s_Retraces;
+    // One frame made ahead of the timing and shown in the first iteration:
+    // each iteration shows the frame before and makes its own, so that it
+    // takes one whole frame period, and the last frame is shown after the
+    // timing and the counting (no retrace comes before it is handed over).
+    u32 id = 0;
+    const auto make = [&id]
+    {
+        if (!ModelCrowd::Begin())
+        {
+            return false;
+        }
+        cRenderFrameWork::GetMe()->Update();
+        s_Retraces.WaitShown();
+        id = Scene::GetID();
+        Scene::End(false);
+        return true;
+    };
+    if (!make())
+    {
+        state.SkipWithError("the scene refused a frame");
+        return;
+    }
     const GXHostCounters before = GXHostGetCounters();
     for (auto _ : state)
     {
-        BenchWorld::WaitShown(ModelCrowd::Frame());
+        s_Retraces.Made(id);
+        if (!make())
+        {
+            state.SkipWithError("the scene refused a frame");
+            break;
+        }
     }
-    GXHostSetThreads(0);
     // What a frame sends the graphics processor: commands, vertices decoded
     // and texture or display copies.
     const GXHostCounters after = GXHostGetCounters();
+    s_Retraces.Made(id);
+    s_Retraces.WaitShown();
+    GXHostSetThreads(0);
     auto perFrame = [](u64 n)
     { return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations); };
     state.counters["commands"] = perFrame(after.mCommands - before.mCommands);
