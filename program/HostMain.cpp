@@ -5,6 +5,7 @@
 #include "platform/avatar/PFL.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
+#include "platform/vi/VI.h"
 #include "platform/wpad/WPADHost.h"
 #include "startup/StartUp.h"
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
     // The stored avatars' bad names get their lines now, whether or not the
     // disc ever starts the avatar library.
     PFLCheckHostSetting();
+    // So do the frame settings that are read only when frames are presented.
+    VIHostCheckSettings();
     DefaultToTheSampleDisc();
     // The main thread passes the suspend gate at every main-loop pass and wait
     // loop: the disc-error thread that suspends it waits until it stands there.

@@ -154,6 +154,23 @@ const char* DumpFrames()
     return list;
 }
 
+} // namespace
+
+void VIHostCheckSettings()
+{
+    const char* list = OSGetHostSetting("TENURA_DUMP_FRAMES");
+    const char* dir = OSGetHostSetting("TENURA_DUMP");
+    if (list != nullptr && *list != '\0' && (dir == nullptr || *dir == '\0'))
+    {
+        OSReport("TENURA_DUMP_FRAMES=%s has no effect without TENURA_DUMP, the folder the frames are "
+                 "written to\n",
+                 OSHostShownValue(list).text);
+    }
+}
+
+namespace
+{
+
 // The TENURA_HASH file, opened (and emptied) on first use; null when unset or
 // when it cannot be written (opened, or a line written, as on a full disc),
 // which is said once for each name.

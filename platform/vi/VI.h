@@ -108,3 +108,7 @@ bool VIHostEncodePng(const u8* picture, u32 width, u32 height, VIHostPngWriter w
 // writer runs while the picture is held: it must not call the video interface.
 bool VIHostWriteLastPicture(const char* path);
 bool VIHostEncodeLastPicture(VIHostPngWriter write);
+// Says at start-up what the frame settings' lines would say later, so a run
+// that ends before its frames are dumped still hears of them: a
+// TENURA_DUMP_FRAMES set without TENURA_DUMP, which has no effect then.
+void VIHostCheckSettings();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -464,6 +465,43 @@ TEST(VIModes, RecordsAndTheOverscanAdjustment)
     EXPECT_EQ(m.viYOrigin, 16);
     EXPECT_EQ(m.viWidth, 680);
     EXPECT_EQ(m.fbWidth, 512);
+}
+
+// The start-up check says of the frame settings what the frames would only say
+// once a run gets that far.
+TEST(VIHostSettings, TheStartUpCheckSaysOfTheFrameSettings)
+{
+    struct Row
+    {
+        const char* dump;
+        const char* frames;
+        const char* said; // empty: nothing
+    };
+    const std::string folder = ::testing::TempDir();
+    const Row rows[] = {
+        {nullptr, "1,10",
+         "TENURA_DUMP_FRAMES=1,10 has no effect without TENURA_DUMP, the folder the frames "
+         "are written to\n"},
+        {"", "2\x1b[2J", "TENURA_DUMP_FRAMES=2\\x1B[2J has no effect without TENURA_DUMP"},
+        {folder.c_str(), "1,10", ""},
+        {nullptr, "", ""},
+        {nullptr, nullptr, ""},
+    };
+    for (const Row& row : rows)
+    {
+        row.dump == nullptr ? unsetenv("TENURA_DUMP") : setenv("TENURA_DUMP", row.dump, 1);
+        row.frames == nullptr ? unsetenv("TENURA_DUMP_FRAMES") : setenv("TENURA_DUMP_FRAMES", row.frames, 1);
+        testing::internal::CaptureStderr();
+        VIHostCheckSettings();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (*row.said == '\0')
+            EXPECT_EQ(said, "") << (row.frames ? row.frames : "(unset)");
+        else
+            EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    unsetenv("TENURA_DUMP");
+    unsetenv("TENURA_DUMP_FRAMES");
 }
 
 #ifdef TENURA_HAVE_SDL
