@@ -3,8 +3,10 @@
 #include <system_error>
 
 #include "platform/avatar/PFL.h"
+#include "platform/nand/NAND.h"
 #include "platform/os/OSHost.h"
 #include "platform/os/OSThread.h"
+#include "platform/sound/SoundEngine.h"
 #include "platform/vi/VI.h"
 #include "platform/wpad/WPADHost.h"
 #include "startup/StartUp.h"
@@ -54,11 +56,16 @@ int main(int argc, char** argv)
     {
         return 2;
     }
-    // The stored avatars' bad names get their lines now, whether or not the
-    // disc ever starts the avatar library.
+    // The settings read only once a run gets to them say their bad values
+    // now, each in its reader's own line (which that reader does not repeat):
+    // the stored avatars' names, whether or not the disc ever starts the
+    // avatar library, the language, the frames to dump, the flash faults and
+    // the audio output.
     PFLCheckHostSetting();
-    // So do the frame settings that are read only when frames are presented.
+    (void)OSGetHostLanguage();
     VIHostCheckSettings();
+    NANDHostCheckSettings();
+    SNDHostCheckSettings();
     DefaultToTheSampleDisc();
     // The main thread passes the suspend gate at every main-loop pass and wait
     // loop: the disc-error thread that suspends it waits until it stands there.

@@ -98,6 +98,8 @@ struct State
     bool damaged = false;
     u64 writeFailAt = kOff;
     u64 powerCutAt = kOff;
+    // The value whose unknown words were said: read again, it says nothing.
+    std::string faultWordsSaid;
 
     Handle handles[kMaxHandles];
     std::map<std::string, NANDStatus> pending;  // created, not yet committed
@@ -598,16 +600,20 @@ s32 Commit(Handle& h)
     return NAND_RESULT_OK;
 }
 
-void ReadFaults()
+// Reads TENURA_FLASH_FAULT, saying its unknown words once for each value;
+// with turnOn the faults it names are turned on (and said), and the rest off.
+void ReadFaults(bool turnOn)
 {
     State& s = S();
-    s.full = s.missing = s.damaged = false;
-    s.freedBlocks = 0;
-    s.writeFailAt = s.powerCutAt = kOff;
+    struct
+    {
+        bool full = false, missing = false, damaged = false;
+        u64 writeFailAt = kOff, powerCutAt = kOff;
+    } faults;
     const char* list = OSGetHostSetting("TENURA_FLASH_FAULT");
     if (list == nullptr || *list == 0)
     {
-        return;
+        list = "";
     }
     std::string on, unknown;
     std::size_t length = 0;
@@ -631,27 +637,38 @@ void ReadFaults()
             return true;
         };
         if (word == "full")
-            s.full = true;
+            faults.full = true;
         else if (word == "missing")
-            s.missing = true;
+            faults.missing = true;
         else if (word == "damaged")
-            s.damaged = true;
+            faults.damaged = true;
         else if (number("write-fail@"))
-            s.writeFailAt = at;
+            faults.writeFailAt = at;
         else if (number("power-cut@"))
-            s.powerCutAt = at;
+            faults.powerCutAt = at;
         else
             known = false;
         std::string& into = known ? on : unknown;
         into += (into.empty() ? "" : ", ") + (known ? word : "\"" + word + "\"");
     }
-    if (!unknown.empty())
+    if (!unknown.empty() && s.faultWordsSaid != list)
     {
+        s.faultWordsSaid = list;
         OSReport("TENURA_FLASH_FAULT: unknown %s %s ignored; the words are full, missing, damaged, "
                  "write-fail@N and power-cut@N\n",
                  unknown.find(',') != std::string::npos ? "words" : "word",
                  OSHostShownValue(unknown.c_str()).text);
     }
+    if (!turnOn)
+    {
+        return;
+    }
+    s.full = faults.full;
+    s.missing = faults.missing;
+    s.damaged = faults.damaged;
+    s.freedBlocks = 0;
+    s.writeFailAt = faults.writeFailAt;
+    s.powerCutAt = faults.powerCutAt;
     if (!on.empty())
     {
         OSReport("flash: faults on: %s\n", on.c_str());
@@ -721,7 +738,7 @@ s32 NANDInit()
     s.initialised = true;
     s.unusable = false;
     s.trace = OSHostTraceHas("flash");
-    ReadFaults();
+    ReadFaults(true);
     s.folder = s.overrideSet ? s.folderOverride : DefaultFolder();
     FileOps& ops = Ops();
     int error = ops.Prepare(s.folder.c_str());
@@ -1583,6 +1600,13 @@ void NANDHostForgetReadAhead()
     DropAhead();
 }
 
+void NANDHostCheckSettings()
+{
+    State& s = S();
+    const CallLock lock(s);
+    ReadFaults(false);
+}
+
 void NANDHostShutdown()
 {
     State& s = S();
@@ -1598,8 +1622,10 @@ void NANDHostShutdown()
     DropAhead();
     s.pending.clear();
     s.statuses.clear();
-    // The entries skipped so far were said for this run; the next is told again.
+    // The entries skipped and the fault words said so far were said for this
+    // run; the next is told again.
     s.reported.clear();
+    s.faultWordsSaid.clear();
     s.skipLines = 0;
     if (s.locked)
     {

@@ -179,6 +179,12 @@ void NANDHostReadAhead(const char* name);
 // file opened ahead, if any, is let go at once. It is no call either.
 void NANDHostForgetReadAhead();
 
+// Reads TENURA_FLASH_FAULT as NANDInit does, saying its unknown words, without
+// turning any fault on: the program calls it at start-up, so a run that ends
+// before the flash starts hears of them too. NANDInit reading the same value
+// says nothing again.
+void NANDHostCheckSettings();
+
 // Forgets everything the program held, as if it ended here: handles are
 // dropped uncommitted (their staged files stay behind for the next NANDInit to
 // remove), pending names and the skipped entries already said are forgotten

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -921,6 +922,27 @@ bool ReadDiscFile(const std::string& path, std::vector<u8>* bytes)
     return ok;
 }
 
+// Whether TENURA_AUDIO asks for the null output: a value other than null or
+// sdl does too, and is said once for each value.
+bool AudioSettingIsNull()
+{
+    static std::mutex s_Lock;
+    static std::string s_Said;
+    const char* audio = OSGetHostSetting("TENURA_AUDIO");
+    if (audio == nullptr || audio[0] == '\0' || std::strcmp(audio, "sdl") == 0)
+        return false;
+    if (std::strcmp(audio, "null") == 0)
+        return true;
+    const std::lock_guard<std::mutex> lock(s_Lock);
+    if (s_Said != audio)
+    {
+        s_Said = audio;
+        std::fprintf(stderr, "sound: TENURA_AUDIO=%s is not understood (null or sdl): null output\n",
+                     OSHostShownValue(audio).text);
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Ids, names -------------------------------------------------------------
@@ -1002,13 +1024,8 @@ SNDResult SNDEngineInit(u32 defaultPoolSize, u32 lowerPoolSize)
         break;
     case SNDOutput::kHost:
     {
-        const char* audio = OSGetHostSetting("TENURA_AUDIO");
-        const bool null = audio != nullptr && std::strcmp(audio, "null") == 0;
-        if (audio != nullptr && audio[0] != '\0' && !null && std::strcmp(audio, "sdl") != 0)
-            std::fprintf(stderr, "sound: TENURA_AUDIO=%s is not understood (null or sdl): null output\n",
-                         OSHostShownValue(audio).text);
-        else
-            device = !null && !OSHostSettingOn("TENURA_HEADLESS") && !OSHostSettingOn("TENURA_LOCKSTEP");
+        device = !AudioSettingIsNull() && !OSHostSettingOn("TENURA_HEADLESS") &&
+                 !OSHostSettingOn("TENURA_LOCKSTEP");
         break;
     }
     }
@@ -1583,6 +1600,11 @@ SNDResult SNDRenderAudio()
 }
 
 // ---- Test interface ------------------------------------------------------
+
+void SNDHostCheckSettings()
+{
+    (void)AudioSettingIsNull();
+}
 
 void SNDTestReset()
 {

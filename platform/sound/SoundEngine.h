@@ -200,6 +200,12 @@ enum class SNDOutput : u32
     kDevice,
 };
 
+// Reads TENURA_AUDIO as the engine's start does, saying a value it does not
+// understand: the program calls it at start-up, so a run that ends before the
+// engine starts hears of it too. The start reading the same value says
+// nothing again.
+void SNDHostCheckSettings();
+
 // Terminates everything, forgets banks, packages, knobs and the log.
 void SNDTestReset();
 void SNDTestFailStep(SNDStep step);

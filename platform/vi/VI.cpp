@@ -166,6 +166,10 @@ void VIHostCheckSettings()
                  "written to\n",
                  OSHostShownValue(list).text);
     }
+    else
+    {
+        (void)DumpFrames();
+    }
 }
 
 namespace

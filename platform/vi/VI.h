@@ -110,5 +110,6 @@ bool VIHostWriteLastPicture(const char* path);
 bool VIHostEncodeLastPicture(VIHostPngWriter write);
 // Says at start-up what the frame settings' lines would say later, so a run
 // that ends before its frames are dumped still hears of them: a
-// TENURA_DUMP_FRAMES set without TENURA_DUMP, which has no effect then.
+// TENURA_DUMP_FRAMES set without TENURA_DUMP, which has no effect then, or one
+// that is not all frame list (its own line, which the frames do not repeat).
 void VIHostCheckSettings();

@@ -175,6 +175,30 @@ TEST_F(ProgramTest, BadValuesThatLeaveTheProgramGoingAreEachReportedOnce)
         1)
         << avatars.output;
 
+    // The settings read late are checked at start-up, so a run that ends at
+    // once hears of them too, and a run that reads them later is not told twice.
+    const std::vector<std::string> late = {
+        "TENURA_LANGUAGE=klingon is not a language and is ignored (English)",
+        "TENURA_DUMP_FRAMES=1-x is not a list of frames and ranges",
+        "TENURA_FLASH_FAULT: unknown word \"bogus\" ignored",
+        "sound: TENURA_AUDIO=loud is not understood (null or sdl): null output\n",
+    };
+    for (const char* frames : {"TENURA_FRAMES=3", "TENURA_FRAMES=30"})
+    {
+        const ProgramRun run =
+            RunProgram({Disc(), kLockstep, frames, "TENURA_LANGUAGE=klingon",
+                        "TENURA_DUMP=" + (m_Disc / "frames").string(), "TENURA_DUMP_FRAMES=1-x",
+                        "TENURA_FLASH_FAULT=bogus,full", "TENURA_AUDIO=loud"});
+        EXPECT_EQ(run.status, 0) << frames << run.output;
+        for (const std::string& line : late)
+            EXPECT_EQ(CountOf(run.output, line), 1) << frames << ": " << line << "\n" << run.output;
+    }
+    // The longer run got as far as the flash, which read the setting again.
+    EXPECT_EQ(
+        CountOf(RunProgram({Disc(), kLockstep, "TENURA_FRAMES=30", "TENURA_FLASH_FAULT=bogus,full"}).output,
+                "flash: faults on: full\n"),
+        1);
+
     // A flash folder that cannot be made costs saving only; its line names the setting.
     const std::string file = (m_Disc / "plain").string();
     std::ofstream(file) << "x";

@@ -1035,6 +1035,26 @@ TEST(NANDPosix, TransactionsCommitOnTheHostAndFilesTooLargeAreRefused)
     EXPECT_EQ(TestFlash::Write("NEW", {1}), NAND_RESULT_NO_FOLDER);
 }
 
+// The start-up check says the unknown words and turns no fault on; the start
+// that reads the same value turns its faults on without saying them again.
+TEST(NANDFaultSetting, TheStartUpCheckSaysUnknownWordsOnceAndTurnsNothingOn)
+{
+    TestFlash flash;
+    setenv("TENURA_FLASH_FAULT", "full,bogus", 1);
+    NANDHostShutdown();
+    ::testing::internal::CaptureStderr();
+    NANDHostCheckSettings();
+    const std::string checked = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(checked,
+              "TENURA_FLASH_FAULT: unknown word \"bogus\" ignored; the words are full, missing, damaged, "
+              "write-fail@N and power-cut@N\n");
+    ::testing::internal::CaptureStderr();
+    NANDInit();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "flash: faults on: full\n");
+    unsetenv("TENURA_FLASH_FAULT");
+    flash.Restart();
+}
+
 TEST(NANDFaultSetting, WordsNameTheirFaultsAndUnknownWordsAreIgnored)
 {
     TestFlash flash;
