@@ -24,6 +24,11 @@ signals=0
 trap 'signals=$((signals + 1)); echo $signals >"$here/signals"' INT TERM
 echo "Mem1 Space: 1"
 echo "$TENURA_FLASH" >"$here/flash"
+# 3: seats the program refuses with its own line.
+if [[ $TENURA_SEED == 3 ]]; then
+    echo "TENURA_SEATS=$TENURA_SEATS: the seats are one to four of human, easy, medium, hard, empty"
+    exit 2
+fi
 if [[ $TENURA_SEED == 1 ]]; then
     echo "storage: no popup screen asks LC_FILE_CORRUPT: answered LC_DELETE_FILE"
     echo "trace game: game: in play, 4 players"
@@ -159,14 +164,27 @@ if [[ "$flash" != "$work/repo/build/optimised/play/flash" ]]; then
 fi
 
 # Seats of people alone, all on the scripted input, would never end a game:
-# refused before anything is built or played.
-out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEATS="Human, empty,human" "$work/repo/scripts/play" 2>&1)
-status=$?
-if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=Human, empty,human: the scripted person buys nothing"* ||
-    "$out" == *"tenura: disc"* ]]; then
-    echo "seats of people alone were not refused (status $status): $out" >&2
-    fail=1
-fi
+# refused before anything is built or played. Seats the program refuses for
+# another reason are left to the program's own line.
+for seats in "Human,empty,human" "human,human,human,human"; do
+    out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEATS="$seats" "$work/repo/scripts/play" 2>&1)
+    status=$?
+    if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=$seats: the scripted person buys nothing"* ||
+        "$out" == *"tenura: disc"* ]]; then
+        echo "seats of people alone ($seats) were not refused (status $status): $out" >&2
+        fail=1
+    fi
+done
+for seats in "human" "human,foo" "human, human" "empty,human" "human,human,human,human,human"; do
+    out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEED=3 TENURA_SEATS="$seats" TENURA_FLASH="$work/flash" \
+        "$work/repo/scripts/play" 2>&1)
+    status=$?
+    if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=$seats: the seats are one to four of"* ||
+        "$out" == *"buys nothing"* ]]; then
+        echo "seats the program refuses ($seats) did not reach its line (status $status): $out" >&2
+        fail=1
+    fi
+done
 
 # --live with an input script, which would replace the keys, is refused too.
 out=$(PATH="$work/bin:$PATH" TENURA_INPUT=person.txt "$work/repo/scripts/play" --live 2>&1)
