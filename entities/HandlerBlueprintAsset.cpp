@@ -10,6 +10,7 @@
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalOperators.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
 #include "streaming/PloskFileIdentifier.h"
 
 namespace Entities
@@ -129,7 +130,7 @@ bool Named(const cPloskFileIdentifier* file)
 void Refused(const char* kind, const cPloskFileIdentifier* file, const char* why)
 {
     if (Named(file))
-        OSReport("entities: %s \"%s\" %s\n", kind, file->mpFileName, why);
+        OSReport("entities: %s \"%s\" %s\n", kind, OSHostShownValue(file->mpFileName).text, why);
 }
 
 // The blueprint a refused file would have registered is absent, and its
@@ -274,7 +275,7 @@ const char* HandlerConstructAsset::Read(void* data, u32 size, const cPloskFileId
         if (Named(file) && manager->FirstToSayAbsent(ELFHASH::BuildHash(blueprintName)))
             OSReport("entities: placed-entity file \"%s\" names blueprint \"%s\", which is not loaded; no "
                      "entity of that blueprint is created\n",
-                     file->mpFileName, blueprintName);
+                     OSHostShownValue(file->mpFileName).text, OSHostShownValue(blueprintName).text);
         else
             Trace::Line(Trace::kEntities, "placed entity \"%s\" names blueprint \"%s\", which is not loaded",
                         entityName, blueprintName);

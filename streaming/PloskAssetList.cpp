@@ -1,6 +1,7 @@
 #include "streaming/PloskAssetList.h"
 
 #include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
 #include "streaming/PloskAssetClient.h"
 
 namespace
@@ -134,7 +135,7 @@ cPloskAsset* cPloskAssetList::Alloc(const cPloskFileIdentifier& id)
     {
         // A record with name hash 0 would read as free.
         OSReport("Asset list: asset %s has an empty name and cannot be registered\n",
-                 id.mpFileName != nullptr ? id.mpFileName : "(no name)");
+                 id.mpFileName != nullptr ? OSHostShownValue(id.mpFileName).text : "(no name)");
         return nullptr;
     }
     const u32 bucket = Bucket(id);
@@ -155,7 +156,7 @@ cPloskAsset* cPloskAssetList::Alloc(const cPloskFileIdentifier& id)
         return &mArray[i];
     }
     OSReport("Asset list: all %u records in use, %s not registered\n", kRecords,
-             id.mpFileName != nullptr ? id.mpFileName : "(no name)");
+             id.mpFileName != nullptr ? OSHostShownValue(id.mpFileName).text : "(no name)");
     return nullptr;
 }
 

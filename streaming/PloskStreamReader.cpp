@@ -2,6 +2,7 @@
 
 #include "foundation/core/ElfHash.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
 #include "streaming/PloskAssetManager.h"
 
 namespace VOQ
@@ -32,7 +33,8 @@ void PloskStreamReader::OnResource(const GroupHeader* group, const ResourceHeade
         OSReport(
             "streams: asset \"%s\" is of an unknown type (0x%08X, not its group's \"%s\"); it is kept as "
             "plain data\n",
-            resource->mFilename != nullptr ? resource->mFilename : "", resource->mGuid[1], group->mTypename);
+            OSHostShownValue(resource->mFilename).text, resource->mGuid[1],
+            OSHostShownValue(group->mTypename).text);
     }
     (void)gPloskAssetManager.AssetLoad(resource->mpData, resource->mDataSize, &id);
 }

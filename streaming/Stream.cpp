@@ -7,6 +7,7 @@
 #include "foundation/core/Trace.h"
 #include "foundation/memory/GlobalAllocator.h"
 #include "platform/os/OS.h"
+#include "platform/os/OSHost.h"
 #include "streaming/PlatformResource.h"
 #include "streaming/PloskStreamReader.h"
 #include "streaming/ResourceDePacker.h"
@@ -296,7 +297,8 @@ bool Stream::Load(const char* path)
     if (!MakeDiscPath(path, mPath, sizeof(mPath)) || buffer->mBuffer == nullptr)
     {
         // No file can be opened under that name: the load completes empty.
-        OSReport("streams: cannot open \"%s\" (no disc name or no buffer memory)\n", path ? path : "");
+        OSReport("streams: cannot open \"%s\" (no disc name or no buffer memory)\n",
+                 OSHostShownValue(path).text);
         ReleaseBuffers();
         return true;
     }
@@ -333,7 +335,7 @@ void Stream::ReportOverBudget(u32 size, u32 budget) const
     else
     {
         OSReport("SLOT BUDGET buffer memory exceeded for %s! Stream cancelled!!\nActual:%u Budget:%u\n",
-                 mPath, size, budget);
+                 OSHostShownValue(mPath).text, size, budget);
     }
 }
 
@@ -343,7 +345,8 @@ void Stream::BeginDecompress(StreamBuffer& buffer)
     u32 unpacked = 0;
     if (!ResourceDePacker::GetDecompressedSize(packed, buffer.mLength, unpacked))
     {
-        OSReport("streams: \"%s\" is damaged (too short for its header); nothing loaded\n", mPath);
+        OSReport("streams: \"%s\" is damaged (too short for its header); nothing loaded\n",
+                 OSHostShownValue(mPath).text);
         ReleaseBuffers();
         mState = STREAMSTATE_CLOSING;
         return;
@@ -353,7 +356,7 @@ void Stream::BeginDecompress(StreamBuffer& buffer)
         // Not a bundle at all: its size field means nothing, so no budget line.
         OSReport("streams: \"%s\" is damaged (it does not start with a packed bundle's header); nothing "
                  "loaded\n",
-                 mPath);
+                 OSHostShownValue(mPath).text);
         ReleaseBuffers();
         mState = STREAMSTATE_CLOSING;
         return;
@@ -382,7 +385,8 @@ void Stream::BeginParse(StreamBuffer& buffer)
     buffer.BSS_InitAfterData();
     if (!reader.ParseData(buffer.mBuffer, static_cast<int>(buffer.mLength), true))
     {
-        OSReport("streams: \"%s\" is damaged (its chunks do not parse); nothing loaded\n", mPath);
+        OSReport("streams: \"%s\" is damaged (its chunks do not parse); nothing loaded\n",
+                 OSHostShownValue(mPath).text);
         ReleaseBuffers();
         mState = STREAMSTATE_CLOSING;
         return;
@@ -393,12 +397,13 @@ void Stream::BeginParse(StreamBuffer& buffer)
     {
         if (reader.mAssetList.assetCount == 0)
         {
-            OSReport("streams: \"%s\" is damaged (its chunks are of no known kind); nothing loaded\n", mPath);
+            OSReport("streams: \"%s\" is damaged (its chunks are of no known kind); nothing loaded\n",
+                     OSHostShownValue(mPath).text);
         }
         else
         {
-            OSReport("streams: \"%s\" holds %u chunk%s of no known kind; skipped\n", mPath, unknown,
-                     unknown == 1 ? "" : "s");
+            OSReport("streams: \"%s\" holds %u chunk%s of no known kind; skipped\n",
+                     OSHostShownValue(mPath).text, unknown, unknown == 1 ? "" : "s");
         }
     }
     mState = STREAMSTATE_PARSING;
@@ -422,7 +427,8 @@ bool Stream::StepOnce()
         if (status < 0)
         {
             (void)VOQ_gethandle(); // completing it hands the failed open back
-            OSReport("streams: \"%s\" could not be opened; the slot holds nothing\n", mPath);
+            OSReport("streams: \"%s\" could not be opened; the slot holds nothing\n",
+                     OSHostShownValue(mPath).text);
             ReleaseBuffers();
             mHandle = nullptr;
             mState = STREAMSTATE_NULL;
@@ -448,7 +454,8 @@ bool Stream::StepOnce()
             }
             else
             {
-                OSReport("streams: \"%s\" has no size; the slot holds nothing\n", mPath);
+                OSReport("streams: \"%s\" has no size; the slot holds nothing\n",
+                         OSHostShownValue(mPath).text);
             }
             VOQ_close(mHandle);
             ReleaseBuffers();
@@ -484,7 +491,8 @@ bool Stream::StepOnce()
         if (bytes != mSize)
         {
             // Read errors are handled below this layer; a short read is not parsed.
-            OSReport("streams: \"%s\" read %d of %d bytes; nothing loaded\n", mPath, bytes, mSize);
+            OSReport("streams: \"%s\" read %d of %d bytes; nothing loaded\n", OSHostShownValue(mPath).text,
+                     bytes, mSize);
             ReleaseBuffers();
             mState = STREAMSTATE_CLOSING;
             return true;
@@ -507,12 +515,13 @@ bool Stream::StepOnce()
             {
                 OSReport("streams: \"%s\" is damaged (it ends %u bytes short of its %u-byte size); nothing "
                          "loaded\n",
-                         mPath, gResourceDePacker.DepackLength - gResourceDePacker.GetOutputCount(),
+                         OSHostShownValue(mPath).text,
+                         gResourceDePacker.DepackLength - gResourceDePacker.GetOutputCount(),
                          gResourceDePacker.DepackLength);
             }
             else
             {
-                OSReport("streams: \"%s\" is damaged (%s); nothing loaded\n", mPath,
+                OSReport("streams: \"%s\" is damaged (%s); nothing loaded\n", OSHostShownValue(mPath).text,
                          ResourceDePacker::ErrorText(gResourceDePacker.GetError()));
             }
             ReleaseBuffers();

@@ -18,10 +18,12 @@ const char* OSGetHostSetting(const char* name);
 // true, and for any other value, which is reported once (one line naming it).
 bool OSHostSettingOn(const char* name);
 
-// A host setting's value (or a word of it) as a line shows it: a control
+// A host setting's value (or a word of it), or a name read from the disc, as
+// a line shows it, so neither can put escape sequences on the console: a control
 // character, a byte past ASCII and the backslash written as \xNN, and a value
 // longer than kShown characters cut to them with "..." after; null shows as
-// nothing. Use it where a line repeats a value: OSHostShownValue(v).text.
+// nothing. Use it where a line repeats a value or a name:
+// OSHostShownValue(v).text.
 struct OSHostValueText
 {
     static constexpr std::size_t kShown = 256;

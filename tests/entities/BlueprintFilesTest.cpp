@@ -787,6 +787,11 @@ TEST_F(BlueprintFiles, AnAbsentBlueprintIsSaidOncePerName)
     ASSERT_TRUE(UnloadBlueprint(flow));
     EXPECT_EQ(load(Cont("Flow", "Flow", {}, {}), "Flow.Construct", true), absent);
 
+    // The names the disc gives are shown escaped.
+    EXPECT_EQ(load(Cont("Bell", "Bell\x07", {}, {}), "Bell\x1b[2J.Construct", true),
+              "entities: placed-entity file \"Bell\\x1B[2J.Construct\" names blueprint \"Bell\\x07\", which "
+              "is not loaded; no entity of that blueprint is created\n");
+
     // Refused, under its own name or with a name that does not read.
     Image cut = Blup("Rich", {}, {Timer01Module()});
     cut.resize(cut.size() - 4);

@@ -429,8 +429,8 @@ TEST(BundleReader, BundlesLoadIntoTheAssetManagerAndUnloadInTwoPhases)
 }
 
 // An asset of a type that no handler takes and that is not its group's (its
-// type hash damaged) is said once as it loads, and stays as plain data. A
-// type its group names, or one a handler takes, is not news.
+// type hash damaged) is said once as it loads, its name escaped, and stays as
+// plain data. A type its group names, or one a handler takes, is not news.
 TEST(BundleReader, AnAssetOfAnUnknownTypeIsSaidOnceAndKeptAsPlainData)
 {
     SteppedClock stepped;
@@ -439,7 +439,7 @@ TEST(BundleReader, AnAssetOfAnUnknownTypeIsSaidOnceAndKeptAsPlainData)
     std::vector<std::string> log;
     CallLog tga(&log);
     gPloskAssetManager.AssetHandlerAdd(&tga, "TGA");
-    Group textures{"TGA", 16, {MakeAsset("Wall", "TGA", 4, 1), MakeAsset("Sky", "TGX", 4, 2)}};
+    Group textures{"TGA", 16, {MakeAsset("Wall", "TGA", 4, 1), MakeAsset("Sky\x1b[2J", "TGX", 4, 2)}};
     Group mixed{"Things", 16, {MakeAsset("Floor", "TGA", 4, 3)}};
     Group plain{"NAV_DATA", 16, {MakeAsset("Paths", "NAV_DATA", 4, 4)}};
     BundleWrite::ConsoleBytes bundle(BundleWrite::Write({textures, mixed, plain}));
@@ -447,15 +447,16 @@ TEST(BundleReader, AnAssetOfAnUnknownTypeIsSaidOnceAndKeptAsPlainData)
     ASSERT_TRUE(VOQ::reader.ParseData(bundle.data(), int(bundle.size()), true));
     EXPECT_TRUE(VOQ::reader.ProcessAssets(3, true, nullptr));
     char expected[160];
-    std::snprintf(expected, sizeof expected,
-                  "streams: asset \"Sky.TGX\" is of an unknown type (0x%08X, not its group's \"TGA\"); it is "
-                  "kept as plain data\n",
-                  cPloskFileIdentifier::HashExtension("TGX"));
+    std::snprintf(
+        expected, sizeof expected,
+        "streams: asset \"Sky\\x1B[2J.TGX\" is of an unknown type (0x%08X, not its group's \"TGA\"); it is "
+        "kept as plain data\n",
+        cPloskFileIdentifier::HashExtension("TGX"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
     EXPECT_EQ(log, (std::vector<std::string>{"Relocate Wall.TGA 4", "Init Wall.TGA 4", "Relocate Floor.TGA 4",
                                              "Init Floor.TGA 4"}));
     cPloskFileIdentifier sky;
-    sky.SetFileName("Sky", "TGX");
+    sky.SetFileName("Sky\x1b[2J", "TGX");
     const cPloskAsset* kept = gPloskAssetManager.Find(sky);
     ASSERT_NE(kept, nullptr);
     EXPECT_TRUE(kept->IsLoaded());
