@@ -165,23 +165,20 @@ fi
 
 # Seats of people alone, all on the scripted input, would never end a game:
 # refused before anything is built or played. Seats the program refuses for
-# another reason are left to the program's own line.
-for seats in "Human,empty,human" "human,human,human,human"; do
-    out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEATS="$seats" "$work/repo/scripts/play" 2>&1)
-    status=$?
-    if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=$seats: the scripted person buys nothing"* ||
-        "$out" == *"tenura: disc"* ]]; then
-        echo "seats of people alone ($seats) were not refused (status $status): $out" >&2
-        fail=1
+# another reason are left to the program's own line. Each row: who refuses
+# the seats (the script, or the program), then the seats.
+for row in "script Human,empty,human" "script human,human,human,human" "program human" "program human,foo" \
+    "program human, human" "program empty,human" "program human,human,human,human,human"; do
+    by=${row%% *} seats=${row#* }
+    said="TENURA_SEATS=$seats: the scripted person buys nothing" unsaid="tenura: disc"
+    if [[ $by == program ]]; then
+        said="TENURA_SEATS=$seats: the seats are one to four of" unsaid="buys nothing"
     fi
-done
-for seats in "human" "human,foo" "human, human" "empty,human" "human,human,human,human,human"; do
     out=$(PATH="$work/bin:$PATH" TENURA_HEADLESS=1 TENURA_SEED=3 TENURA_SEATS="$seats" TENURA_FLASH="$work/flash" \
         "$work/repo/scripts/play" 2>&1)
     status=$?
-    if [[ $status -ne 2 || "$out" != *"TENURA_SEATS=$seats: the seats are one to four of"* ||
-        "$out" == *"buys nothing"* ]]; then
-        echo "seats the program refuses ($seats) did not reach its line (status $status): $out" >&2
+    if [[ $status -ne 2 || "$out" != *"$said"* || "$out" == *"$unsaid"* ]]; then
+        echo "seats $seats were not refused by the $by (status $status): $out" >&2
         fail=1
     fi
 done
