@@ -106,8 +106,9 @@ u32 SetUpFormat(FuzzInput& in, GXVtxFmt format, u8* data, u32 dataSize)
         GXAttr mAttr;
         bool mRequired;
     };
-    static constexpr Attribute kAttributes[] = {{GX_VA_POS, true},   {GX_VA_NRM, false},  {GX_VA_CLR0, false},
-                                                {GX_VA_CLR1, false}, {GX_VA_TEX0, false}, {GX_VA_TEX1, false}};
+    static constexpr Attribute kAttributes[] = {{GX_VA_POS, true},   {GX_VA_NRM, false},
+                                                {GX_VA_CLR0, false}, {GX_VA_CLR1, false},
+                                                {GX_VA_TEX0, false}, {GX_VA_TEX1, false}};
     for (const Attribute& a : kAttributes)
     {
         const u8 bits = in.Byte();
@@ -137,8 +138,8 @@ void SetUpShading(FuzzInput& in, u8* data)
     const u8 light = in.Byte();
     GXSetNumChans(static_cast<u8>(light & 1 ? 2 : 1));
     GXSetChanCtrl(GX_COLOR0A0, (light & 2) != 0, static_cast<GXColorSrc>((light >> 2) & 1),
-                  static_cast<GXColorSrc>((light >> 3) & 1), GX_LIGHT0, static_cast<GXDiffuseFn>((light >> 4) % 3),
-                  static_cast<GXAttnFn>((light >> 6) % 3));
+                  static_cast<GXColorSrc>((light >> 3) & 1), GX_LIGHT0,
+                  static_cast<GXDiffuseFn>((light >> 4) % 3), static_cast<GXAttnFn>((light >> 6) % 3));
     GXLightObj obj{};
     GXInitLightColor(&obj, GXColor{in.Byte(), in.Byte(), in.Byte(), 255});
     GXInitLightPos(&obj, in.Raw(), in.Raw(), in.Raw());
@@ -152,8 +153,9 @@ void SetUpShading(FuzzInput& in, u8* data)
     static constexpr GXTexFmt kFormats[] = {GX_TF_I4,     GX_TF_I8,     GX_TF_IA4,   GX_TF_IA8,
                                             GX_TF_RGB565, GX_TF_RGB5A3, GX_TF_RGBA8, GX_TF_CMPR};
     GXTexObj tex;
-    GXInitTexObj(&tex, data, static_cast<u16>(8u << (texture & 1)), static_cast<u16>(8u << ((texture >> 1) & 1)),
-                 kFormats[(texture >> 2) & 7], static_cast<GXTexWrapMode>((texture >> 5) % 3),
+    GXInitTexObj(&tex, data, static_cast<u16>(8u << (texture & 1)),
+                 static_cast<u16>(8u << ((texture >> 1) & 1)), kFormats[(texture >> 2) & 7],
+                 static_cast<GXTexWrapMode>((texture >> 5) % 3),
                  static_cast<GXTexWrapMode>((texture >> 6) % 3), false);
     GXInitTexObjFilter(&tex, static_cast<GXTexFilter>(in.Byte() % 2), GX_LINEAR);
     GXLoadTexObj(&tex, GX_TEXMAP0);
@@ -195,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput in(data, size);
     const u8 draw = in.Byte();
     const GXVtxFmt format = static_cast<GXVtxFmt>(draw & 7);
-    const u8 primitive = static_cast<u8>(GX_QUADS + 8 * ((draw >> 3) % 7));
+    const u8 primitive = static_cast<u8>(GX_QUADS + 8 * ((draw >> 3) & 7));
     const u32 stride = SetUpFormat(in, format, s_pData, kDataSize);
     SetUpShading(in, s_pData);
     // Positions of -1..1 cover a 64 × 64 box, and nothing is drawn outside it.
@@ -225,4 +227,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GXHostPeekColour(0, 0);
     return 0;
 }
-
