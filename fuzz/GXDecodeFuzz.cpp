@@ -6,10 +6,12 @@
 // (each attribute absent, direct or indexed, of any component type), arrays
 // inside a buffer this target owns and fills with the input, lighting, a
 // texture stage and a small viewport and scissor box. A draw of that format
-// follows, its vertices the next bytes of the input, and the rest of the
-// input is raw commands: in the called list after the draw, and then alone
-// in the FIFO. An input is at most a few kilobytes, so a run draws a few
-// hundred primitives at most.
+// follows, its vertices the next bytes of the input (256 at most), and the
+// rest of the input is raw commands in the called list after the draw. The
+// FIFO then reads the whole input as raw commands, in the state the list
+// left. An input is at most 8 kilobytes, and the viewport and scissor box
+// keep what is drawn inside 64 × 64 pixels until raw commands move them, so
+// a run takes milliseconds.
 //
 // Random bytes point vertex, matrix, light, texture and palette arrays
 // anywhere in console memory, and the decoder fetches from wherever they
@@ -210,7 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const u32 wanted = in.Byte() + 1u;
     const std::size_t begin = std::min(in.At(), size);
     const u32 vertices = std::min<u32>(wanted, static_cast<u32>((size - begin) / stride));
-    const std::size_t end = begin + std::size_t{vertices} * stride;
     std::memset(s_pList, 0, kListSize);
     s_pList[0] = static_cast<u8>(primitive | format);
     s_pList[1] = static_cast<u8>(vertices >> 8);
@@ -221,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     GXCallDisplayList(s_pList, static_cast<u32>((3 + size - begin + 31) & ~std::size_t{31}));
     GXFlush();
-    GXHostWriteFifo(data + end, static_cast<u32>(size - end));
+    GXHostWriteFifo(data, static_cast<u32>(size));
     GXFlush();
     GXSetDrawDone();
     GXHostPeekColour(0, 0);
