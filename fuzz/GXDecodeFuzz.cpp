@@ -5,13 +5,13 @@
 // An input's first bytes choose a state the calls set up: a vertex format
 // (each attribute absent, direct or indexed, of any component type), arrays
 // inside a buffer this target owns and fills with the input, lighting, a
-// texture stage and a small viewport and scissor box. A draw of that format
-// follows, its vertices the next bytes of the input (256 at most), and the
-// rest of the input is raw commands in the called list after the draw. The
-// FIFO then reads the whole input as raw commands, in the state the list
-// left. An input is at most 8 kilobytes, and the viewport and scissor box
-// keep what is drawn inside 64 × 64 pixels until raw commands move them, so
-// a run takes milliseconds.
+// texture stage and a small viewport and scissor box. A draw of that format,
+// or two one after the other, follows: its vertices (256 at most) are the
+// next bytes of the input, and the rest of the input is raw commands in the
+// called list after the draws. The FIFO then reads the whole input as raw
+// commands, in the state the list left. An input is at most 8 kilobytes, and
+// the viewport and scissor box keep what is drawn inside 64 × 64 pixels until
+// raw commands move them, so a run takes milliseconds.
 //
 // Random bytes point vertex, matrix, light, texture and palette arrays
 // anywhere in console memory, and the decoder fetches from wherever they
@@ -159,11 +159,14 @@ void SetUpShading(FuzzInput& in, u8* data)
                  static_cast<u16>(8u << ((texture >> 1) & 1)), kFormats[(texture >> 2) & 7],
                  static_cast<GXTexWrapMode>((texture >> 5) % 3),
                  static_cast<GXTexWrapMode>((texture >> 6) % 3), false);
-    GXInitTexObjFilter(&tex, static_cast<GXTexFilter>(in.Byte() % 2), GX_LINEAR);
+    const u8 coord = in.Byte();
+    GXInitTexObjFilter(&tex, static_cast<GXTexFilter>(coord & 1), GX_LINEAR);
     GXLoadTexObj(&tex, GX_TEXMAP0);
+    static constexpr GXTexGenSrc kSources[] = {GX_TG_POS,  GX_TG_NRM,  GX_TG_BINRM,  GX_TG_TEX0,
+                                               GX_TG_TEX1, GX_TG_TEX7, GX_TG_COLOR0, GX_TG_COLOR1};
     GXSetNumTexGens(1);
-    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, static_cast<GXTexGenSrc>(GX_TG_TEX0 + (texture >> 7)),
-                     GX_IDENTITY);
+    GXSetTexCoordGen2(GX_TEXCOORD0, coord & 16 ? GX_TG_MTX3x4 : GX_TG_MTX2x4, kSources[(coord >> 1) & 7],
+                      GX_IDENTITY, (coord & 32) != 0, GX_PTIDENTITY);
     const u8 stage = in.Byte();
     GXSetNumTevStages(1);
     GXSetTevOrder(GX_TEVSTAGE0, GX_TEXCOORD0, stage & 8 ? GX_TEXMAP_NULL : GX_TEXMAP0, GX_COLOR0A0);
@@ -183,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static u8* s_pFifo = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kFifoSize, 32));
     static u8* s_pData = static_cast<u8*>(OSAllocFromMEM2ArenaLo(kDataSize, 32));
     static const bool s_bLive = ArenasAreLive();
-    // The list holds a draw command and the input (a few kilobytes).
+    // The list holds two draw commands and the input.
     if (s_pList == nullptr || s_pFifo == nullptr || s_pData == nullptr || !s_bLive || size > kListSize - 64)
     {
         return 0;
@@ -212,15 +215,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const u32 wanted = in.Byte() + 1u;
     const std::size_t begin = std::min(in.At(), size);
     const u32 vertices = std::min<u32>(wanted, static_cast<u32>((size - begin) / stride));
+    // Split in two draws one after the other, which the drawing threads may
+    // decode together.
+    const u32 first = draw & 64 ? vertices / 2 : vertices;
     std::memset(s_pList, 0, kListSize);
-    s_pList[0] = static_cast<u8>(primitive | format);
-    s_pList[1] = static_cast<u8>(vertices >> 8);
-    s_pList[2] = static_cast<u8>(vertices);
-    if (size > begin)
+    u8* at = s_pList;
+    auto header = [&](u32 count)
     {
-        std::memcpy(s_pList + 3, data + begin, size - begin);
+        at[0] = static_cast<u8>(primitive | format);
+        at[1] = static_cast<u8>(count >> 8);
+        at[2] = static_cast<u8>(count);
+        at += 3;
+    };
+    header(first);
+    std::memcpy(at, data + begin, std::size_t{first} * stride);
+    at += std::size_t{first} * stride;
+    if (first != vertices)
+    {
+        header(vertices - first);
     }
-    GXCallDisplayList(s_pList, static_cast<u32>((3 + size - begin + 31) & ~std::size_t{31}));
+    if (size > begin + std::size_t{first} * stride)
+    {
+        const std::size_t rest = size - begin - std::size_t{first} * stride;
+        std::memcpy(at, data + begin + std::size_t{first} * stride, rest);
+        at += rest;
+    }
+    GXCallDisplayList(s_pList, static_cast<u32>((at - s_pList + 31) & ~std::ptrdiff_t{31}));
     GXFlush();
     GXHostWriteFifo(data, static_cast<u32>(size));
     GXFlush();
