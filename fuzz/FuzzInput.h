@@ -11,6 +11,8 @@ class FuzzInput
 public:
     FuzzInput(const uint8_t* data, size_t size) : m_pData(data), m_Size(size) {}
     bool More() const { return m_At < m_Size; }
+    // Bytes read so far.
+    size_t At() const { return m_At; }
     uint8_t Byte() { return m_At < m_Size ? m_pData[m_At++] : 0; }
     // Four bytes, big-endian.
     uint32_t Word()
